@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace veskar {
+
+// Hands files and folders to the desktop's file manager. Never fails to the caller:
+// what cannot be opened leaves the error line "Could not open <path>".
+class FileOpener {
+public:
+  // Opens a file with its associated program, or a folder in a file manager window.
+  // Executable files are refused: opening them would run them.
+  static void open(const QString& path);
+  // A folder opens itself; a file opens its folder (with the file selected on Windows).
+  static void reveal(const QString& path);
+};
+
+} // namespace veskar

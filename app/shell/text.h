@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace veskar {
+
+// Every ASCII digit 0-9 replaced by the Arabic-Indic digit of the same value
+// (U+0660..U+0669); nothing else changes.
+std::string toArabicDigits(std::string_view text);
+
+// U+2066 (left-to-right isolate), the text, U+2069 (pop directional isolate):
+// keeps number ranges and fractions reading left to right inside Arabic text.
+std::string ltrRun(std::string_view text);
+
+// Orders two UTF-8 texts as their UTF-16 code units would order (the order of
+// sorted keys and names). Negative, zero or positive like strcmp.
+int compareUtf16(std::string_view a, std::string_view b);
+inline bool lessUtf16(std::string_view a, std::string_view b) {
+  return compareUtf16(a, b) < 0;
+}
+
+// The text form of a stored value: null -> "null", text -> itself, true/false,
+// integers in decimal, reals in their shortest round-trip form with ".0" when whole.
+std::string textForm(const nlohmann::ordered_json& value);
+
+// Halves away from zero (unlike cvRound, which rounds halves to even).
+inline long long roundHalfAway(double v) {
+  return std::llround(v);
+}
+
+} // namespace veskar

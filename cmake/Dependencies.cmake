@@ -1,0 +1,21 @@
+# Every outside library comes from Debian packages (scripts/install-deps.sh).
+set(CMAKE_AUTOMOC OFF)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Pdf Test Concurrent)
+find_package(ZXing 1.4 REQUIRED)
+find_package(OpenSSL 3.0 REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip>=1.7)
+
+# Debian's per-module OpenCV packages ship no CMake config: import the three modules by hand.
+find_path(OpenCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+foreach(m core imgproc imgcodecs)
+  find_library(OpenCV_${m}_LIBRARY NAMES opencv_${m} REQUIRED)
+  add_library(opencv::${m} SHARED IMPORTED)
+  set_target_properties(opencv::${m} PROPERTIES
+    IMPORTED_LOCATION "${OpenCV_${m}_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${OpenCV_INCLUDE_DIR}")
+endforeach()

@@ -1,0 +1,59 @@
+#include "shell/app_logger.h"
+#include "shell/text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace veskar;
+
+TEST(Text, ArabicDigitsReplaceOnlyAsciiDigits) {
+  EXPECT_EQ(toArabicDigits("2024-05"), "٢٠٢٤-٠٥");
+  EXPECT_EQ(toArabicDigits("0123456789"), "٠١٢٣٤٥٦٧٨٩");
+  EXPECT_EQ(toArabicDigits("بلا أرقام x"), "بلا أرقام x");
+  EXPECT_EQ(toArabicDigits(""), "");
+}
+
+TEST(Text, LtrRunWrapsInIsolates) {
+  EXPECT_EQ(ltrRun(""), "\xE2\x81\xA6\xE2\x81\xA9");
+  EXPECT_EQ(ltrRun("3/20"), "\u20663/20\u2069");
+}
+
+TEST(Text, Utf16OrderPutsSupplementaryCharactersBeforeHighBmp) {
+  // U+1F600 is D83D DE00 in UTF-16, which sorts before U+FF21 although its code point is larger.
+  EXPECT_LT(compareUtf16("\U0001F600", "\uFF21"), 0);
+  EXPECT_GT(compareUtf16("b", "a"), 0);
+  EXPECT_LT(compareUtf16("ab", "abc"), 0);
+  EXPECT_EQ(compareUtf16("أحمد", "أحمد"), 0);
+  std::vector<std::string> names{"ي", "ا", "b", "A"};
+  std::sort(names.begin(), names.end(), lessUtf16);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "ا", "ي"}));
+}
+
+TEST(Text, TextFormOfStoredValues) {
+  using J = nlohmann::ordered_json;
+  EXPECT_EQ(textForm(J()), "null");
+  EXPECT_EQ(textForm(J(1)), "1");
+  EXPECT_EQ(textForm(J(1.0)), "1.0");
+  EXPECT_EQ(textForm(J(1.5)), "1.5");
+  EXPECT_EQ(textForm(J(true)), "true");
+  EXPECT_EQ(textForm(J("نص")), "نص");
+}
+
+TEST(Text, RoundingTakesHalvesAwayFromZero) {
+  EXPECT_EQ(roundHalfAway(2.5), 3);
+  EXPECT_EQ(roundHalfAway(-2.5), -3);
+  EXPECT_EQ(roundHalfAway(0.49999999999999994), 0);
+  EXPECT_EQ(roundHalfAway(-0.4), 0);
+}
+
+TEST(AppLogger, PrefixesOnlyTheFirstLine) {
+  std::vector<std::string> lines;
+  AppLogger::setSink([&](std::string_view l) { lines.emplace_back(l); });
+  AppLogger::error("a\nb");
+  AppLogger::warning("x");
+  AppLogger::setSink({});
+  EXPECT_EQ(lines, (std::vector<std::string>{"[error] a", "b", "[warn] x"}));
+}

@@ -1,0 +1,50 @@
+#include "command.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace omrdev {
+
+std::map<std::string, Command>& commands() {
+  static std::map<std::string, Command> table;
+  return table;
+}
+
+Registration::Registration(const std::string& name, std::string usage, Handler run) {
+  commands()[name] = Command{std::move(usage), std::move(run)};
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+} // namespace omrdev
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: omrdev <command> [args...]\n";
+  for (const auto& [name, cmd] : omrdev::commands())
+    std::cerr << "  " << name << " " << cmd.usage << "\n";
+  return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const auto it = omrdev::commands().find(argv[1]);
+  if (it == omrdev::commands().end()) return usage();
+  try {
+    return it->second.run(omrdev::Args(argv + 2, argv + argc));
+  } catch (const std::exception& e) {
+    std::cerr << "omrdev " << argv[1] << ": " << e.what() << "\n";
+    return 1;
+  }
+}
