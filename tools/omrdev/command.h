@@ -24,6 +24,10 @@ struct Registration {
   Registration(const std::string& name, std::string usage, Handler run);
 };
 
+// Makes the process's QGuiApplication (offscreen unless a platform is set) for
+// subcommands that paint, render PDFs or need an event loop. Idempotent.
+void ensureGuiApp();
+
 // Reads a whole file as bytes; throws std::runtime_error naming the path.
 std::string readFile(const std::string& path);
 

@@ -1,5 +1,8 @@
 #include "command.h"
 
+#include <QGuiApplication>
+#include <cstdlib>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +17,15 @@ std::map<std::string, Command>& commands() {
 
 Registration::Registration(const std::string& name, std::string usage, Handler run) {
   commands()[name] = Command{std::move(usage), std::move(run)};
+}
+
+void ensureGuiApp() {
+  if (QCoreApplication::instance()) return;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "omrdev";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
 }
 
 std::string readFile(const std::string& path) {

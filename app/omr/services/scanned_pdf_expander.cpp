@@ -1,0 +1,123 @@
+#include "omr/services/scanned_pdf_expander.h"
+
+#include "omr/pdf/scanned_page_job.h"
+#include "shell/app_logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace veskar::omr {
+namespace {
+
+void warn(const QString& text) {
+  AppLogger::warning(text.toStdString());
+}
+
+// Within one expansion, a second PDF with an already used base name gets "_2",
+// "_3", ... so that its pages never replace the first one's.
+QString uniqueStem(const QString& base, QSet<QString>& used) {
+  QString stem = base;
+  for (int n = 2; used.contains(stem); ++n)
+    stem = base + "_" + QString::number(n);
+  used.insert(stem);
+  return stem;
+}
+
+ScannedPageJob jobFor(const QImage& page) {
+  const QImage rgba = page.convertToFormat(QImage::Format_RGBA8888);
+  ScannedPageJob job;
+  job.width = rgba.width();
+  job.height = rgba.height();
+  job.pixels.resize(static_cast<size_t>(job.width) * job.height * 4);
+  for (int y = 0; y < job.height; ++y)
+    std::memcpy(job.pixels.data() + static_cast<size_t>(y) * job.width * 4, rgba.constScanLine(y),
+                static_cast<size_t>(job.width) * 4);
+  return job;
+}
+
+} // namespace
+
+bool ScannedPdfExpander::isPdf(const QString& path) {
+  return QFileInfo(path).suffix().toLower() == "pdf";
+}
+
+QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QString& outputFolder,
+                                           const Progress& onProgress) {
+  QStringList written;
+  if (pdfPaths.isEmpty()) return written;
+  if (!QDir().mkpath(outputFolder)) throw PdfExpansionError("Cannot create folder " + outputFolder);
+
+  QSet<QString> usedStems;
+  for (const QString& pdfPath : pdfPaths) {
+    const QString fileName = QFileInfo(pdfPath).fileName();
+    const QString stem = uniqueStem(QFileInfo(pdfPath).completeBaseName(), usedStems);
+    try {
+      QPdfDocument doc;
+      const auto status = doc.load(pdfPath);
+      if (status != QPdfDocument::Error::None)
+        throw std::runtime_error("cannot read the document (error " +
+                                 std::to_string(static_cast<int>(status)) + ")");
+      if (doc.pageCount() == 0) {
+        warn("Scanned PDF produced no pages: " + pdfPath);
+        continue;
+      }
+      for (int i = 0; i < doc.pageCount(); ++i) {
+        const QSizeF points = doc.pagePointSize(i);
+        const QSize size(static_cast<int>(std::lround(points.width() * kDotsPerInch / 72.0)),
+                         static_cast<int>(std::lround(points.height() * kDotsPerInch / 72.0)));
+        const QImage page = size.isEmpty() ? QImage() : doc.render(i, size);
+        const auto jpeg = page.isNull() ? std::nullopt : encodeScannedPage(jobFor(page));
+        const int number = i + 1;
+        if (!jpeg) {
+          warn("Skipped unencodable page " + QString::number(number) + " of " + pdfPath);
+          continue;
+        }
+        const QString out =
+            QDir(outputFolder).filePath(stem + "_p" + QString("%1").arg(number, 4, 10, QChar('0')) + ".jpg");
+        QSaveFile file(out);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char*>(jpeg->data()), static_cast<qint64>(jpeg->size())) !=
+                static_cast<qint64>(jpeg->size()) ||
+            !file.commit())
+          throw std::runtime_error("cannot write " + out.toStdString());
+        written << out;
+        if (onProgress) onProgress(static_cast<int>(written.size()), fileName);
+      }
+    } catch (const std::exception& e) {
+      warn("Failed to expand scanned PDF " + pdfPath + ": " + QString::fromUtf8(e.what()));
+    }
+  }
+  return written;
+}
+
+QFuture<QStringList> ScannedPdfExpander::expand(const QStringList& pdfPaths, const QString& outputFolder,
+                                                Progress onProgress, QObject* context) {
+  QPointer<QObject> target(context);
+  Progress relay;
+  if (onProgress && context) {
+    relay = [target, onProgress](int count, const QString& name) {
+      if (!target) return;
+      QMetaObject::invokeMethod(
+          target.data(),
+          [target, onProgress, count, name] {
+            if (target) onProgress(count, name);
+          },
+          Qt::QueuedConnection);
+    };
+  } else {
+    relay = onProgress;
+  }
+  return QtConcurrent::run(
+      [pdfPaths, outputFolder, relay] { return expandHere(pdfPaths, outputFolder, relay); });
+}
+
+} // namespace veskar::omr

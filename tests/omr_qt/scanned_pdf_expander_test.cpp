@@ -1,0 +1,126 @@
+#include "omr/services/scanned_pdf_expander.h"
+#include "shell/app_logger.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace veskar;
+using namespace veskar::omr;
+
+namespace {
+
+void writePdf(const QString& path, int pages) {
+  QPdfWriter writer(path);
+  writer.setResolution(150);
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+  QPainter p(&writer);
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) writer.newPage();
+    p.fillRect(QRect(100, 100, 300, 300), Qt::black);
+    p.drawText(QPoint(600, 600), QString("page %1").arg(i + 1));
+  }
+}
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogCapture() {
+    AppLogger::setSink([this](std::string_view l) { lines.emplace_back(l); });
+  }
+  ~LogCapture() { AppLogger::setSink({}); }
+};
+
+} // namespace
+
+TEST(ScannedPdfExpander, NoPdfsCreateNothing) {
+  QTemporaryDir dir;
+  EXPECT_TRUE(ScannedPdfExpander::expandHere({}, dir.filePath("out")).isEmpty());
+  EXPECT_FALSE(QFile::exists(dir.filePath("out")));
+}
+
+TEST(ScannedPdfExpander, PagesAreNumberedAndProgressCountsAcrossPdfs) {
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath("a"));
+  QDir().mkpath(dir.filePath("b"));
+  writePdf(dir.filePath("a/class3.pdf"), 3);
+  writePdf(dir.filePath("b/class3.pdf"), 2);
+  std::vector<std::pair<int, QString>> progress;
+  const QStringList out = ScannedPdfExpander::expandHere(
+      {dir.filePath("a/class3.pdf"), dir.filePath("b/class3.pdf")}, dir.filePath("scans"),
+      [&](int n, const QString& name) { progress.emplace_back(n, name); });
+
+  QStringList names;
+  for (const auto& p : out)
+    names << QFileInfo(p).fileName();
+  // The second PDF of the same name keeps its own pages instead of replacing the first one's.
+  EXPECT_EQ(names, QStringList({"class3_p0001.jpg", "class3_p0002.jpg", "class3_p0003.jpg",
+                                "class3_2_p0001.jpg", "class3_2_p0002.jpg"}));
+  ASSERT_EQ(progress.size(), 5u);
+  EXPECT_EQ(progress[0], std::make_pair(1, QString("class3.pdf")));
+  EXPECT_EQ(progress[3].first, 4);
+
+  const QImage first(out[0]);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_NEAR(first.width(), 1405, 2);
+  EXPECT_NEAR(first.height(), 1988, 2);
+  EXPECT_LT(qGray(first.pixel(first.width() * 250 / 1240, first.height() * 250 / 1754)), 60);
+}
+
+TEST(ScannedPdfExpander, ABadPdfIsSkippedAndTheNextStillExpands) {
+  QTemporaryDir dir;
+  QFile bad(dir.filePath("broken.pdf"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("this is not a pdf");
+  bad.close();
+  writePdf(dir.filePath("good.pdf"), 1);
+  LogCapture log;
+  const QStringList out = ScannedPdfExpander::expandHere(
+      {dir.filePath("broken.pdf"), dir.filePath("good.pdf")}, dir.filePath("scans"));
+  ASSERT_EQ(out.size(), 1);
+  EXPECT_TRUE(out[0].endsWith("good_p0001.jpg"));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind(
+                "[warn] Failed to expand scanned PDF " + dir.filePath("broken.pdf").toStdString() + ": ", 0),
+            0u);
+}
+
+TEST(ScannedPdfExpander, AnUncreatableFolderFailsTheCall) {
+  QTemporaryDir dir;
+  writePdf(dir.filePath("good.pdf"), 1);
+  QFile file(dir.filePath("plain"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_THROW(ScannedPdfExpander::expandHere({dir.filePath("good.pdf")}, dir.filePath("plain/out")),
+               PdfExpansionError);
+}
+
+TEST(ScannedPdfExpander, ExpandRunsOffTheCallingThreadAndReportsProgressOnIt) {
+  QTemporaryDir dir;
+  writePdf(dir.filePath("s.pdf"), 2);
+  QObject context;
+  std::vector<int> counts;
+  bool onCaller = true;
+  auto future = ScannedPdfExpander::expand(
+      {dir.filePath("s.pdf")}, dir.filePath("scans"),
+      [&](int n, const QString&) {
+        counts.push_back(n);
+        onCaller = onCaller && QThread::currentThread() == context.thread();
+      },
+      &context);
+  QTRY_VERIFY_WITH_TIMEOUT(future.isFinished() && counts.size() == 2, 20000);
+  EXPECT_EQ(future.result().size(), 2);
+  EXPECT_TRUE(onCaller);
+}
+
+TEST(ScannedPdfExpander, IsPdfLooksAtTheLastExtensionOnly) {
+  EXPECT_TRUE(ScannedPdfExpander::isPdf("SCAN.PDF"));
+  EXPECT_TRUE(ScannedPdfExpander::isPdf("/a/b/x.pdf"));
+  EXPECT_FALSE(ScannedPdfExpander::isPdf("scan.pdf.bak"));
+  EXPECT_FALSE(ScannedPdfExpander::isPdf("pdf"));
+}
