@@ -59,6 +59,7 @@ ordered_json PreferencesStore::readFile(const fs::path& file) {
     if (ec) throw PreferencesIoError("cannot read " + file.string() + ": " + ec.message());
     return ordered_json::object();
   }
+  if (!fs::is_regular_file(file, ec)) throwIo("cannot read", file, ec ? ec.value() : EISDIR);
   std::ifstream in(file, std::ios::binary);
   if (!in) throwIo("cannot read", file, errno);
   std::ostringstream text;
