@@ -26,6 +26,10 @@ void AppLogger::warning(std::string_view message) {
   write("[warn] ", message);
 }
 
+void AppLogger::plain(std::string_view message) {
+  write("", message);
+}
+
 void AppLogger::setSink(Sink sink) {
   std::lock_guard lock(logMutex());
   currentSink() = std::move(sink);

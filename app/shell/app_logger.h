@@ -12,6 +12,8 @@ class AppLogger {
 public:
   static void error(std::string_view message);
   static void warning(std::string_view message);
+  // A line with no level prefix (plain diagnostic output).
+  static void plain(std::string_view message);
 
   // Where whole lines go (default: standard error). Tests capture the output here;
   // an empty function restores the default.

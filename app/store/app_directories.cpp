@@ -1,0 +1,235 @@
+#include "store/app_directories.h"
+
+#include "shell/app_logger.h"
+#include "shell/date_time.h"
+#include "store/file_name_rules.h"
+#include "store/folder_moves.h"
+#include "store/folder_name_migration.h"
+#include "store/folder_names.h"
+#include "store/path_rules.h"
+
+#include <system_error>
+
+namespace veskar::store {
+namespace fs = std::filesystem;
+namespace names = folder_names;
+
+namespace {
+
+bool isBlank(std::string_view s) {
+  return s.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+}
+
+} // namespace
+
+AppDirectories& AppDirectories::instance() {
+  static AppDirectories directories;
+  return directories;
+}
+
+void AppDirectories::initialize(const KnownFolderPaths& known, PreferencesStore& prefs) {
+  prefs_ = &prefs;
+  appData_ = known.applicationSupport / names::kAppData;
+  documentsFolder_ = known.documents;
+  userData_ = customRoot().value_or(documentsFolder_) / names::kUserData;
+  migrateOldFolderNames();
+  createBaseFolders();
+}
+
+std::optional<fs::path> AppDirectories::customRoot() const {
+  const auto root = prefs_->getString(kUserDataRootKey);
+  if (!root || isBlank(*root)) return std::nullopt;
+  return fs::path(*root);
+}
+
+void AppDirectories::requireInitialized() const {
+  if (!isInitialized()) throw DirectoryStateError(kNotInitialized);
+}
+
+void AppDirectories::createBaseFolders() const {
+  for (const fs::path& folder :
+       {schoolsPath(), templatesPath(), backupsPath(), tempPath(), hivePath(), cachePath()})
+    fs::create_directories(folder);
+}
+
+void AppDirectories::migrateOldFolderNames() {
+  try {
+    if (prefs_->getBool(kMigratedKey).value_or(false)) return;
+    std::error_code ec;
+    const fs::path old = userData_.parent_path() / names::kOldUserData;
+    if (fs::is_directory(old, ec) && !samePath(old, userData_) && !fs::exists(userData_, ec))
+      moveEntryNoReplace(old, userData_);
+    if (fs::is_directory(userData_, ec)) renameKnownFolders(userData_);
+    prefs_->setBool(kMigratedKey, true);
+  } catch (const std::exception& e) {
+    // Tried again at the next start.
+    AppLogger::warning(std::string("Folder name migration failed: ") + e.what());
+  }
+}
+
+fs::path AppDirectories::appDataPath() const {
+  requireInitialized();
+  return appData_;
+}
+
+fs::path AppDirectories::hivePath() const {
+  return appDataPath() / names::kHive;
+}
+
+fs::path AppDirectories::cachePath() const {
+  return appDataPath() / names::kCache;
+}
+
+fs::path AppDirectories::documentsPath() const {
+  requireInitialized();
+  return userData_;
+}
+
+fs::path AppDirectories::userDataParent() const {
+  return documentsPath().parent_path();
+}
+
+fs::path AppDirectories::schoolsPath() const {
+  return documentsPath() / names::kSchools;
+}
+
+fs::path AppDirectories::templatesPath() const {
+  return documentsPath() / names::kTemplates;
+}
+
+fs::path AppDirectories::backupsPath() const {
+  return documentsPath() / names::kBackups;
+}
+
+fs::path AppDirectories::tempPath() const {
+  return documentsPath() / names::kTemp;
+}
+
+fs::path AppDirectories::getSchoolPath(std::string_view schoolName) const {
+  return schoolsPath() / fs::path(sanitizeFileName(schoolName));
+}
+
+fs::path AppDirectories::getStudentsPath(std::string_view schoolName) const {
+  return getSchoolPath(schoolName) / names::kStudents;
+}
+
+fs::path AppDirectories::getStudentListsPath(std::string_view schoolName) const {
+  return getStudentsPath(schoolName) / names::kLists;
+}
+
+fs::path AppDirectories::getStudentDataPath(std::string_view schoolName) const {
+  return getStudentsPath(schoolName) / names::kData;
+}
+
+fs::path AppDirectories::getExamsPath(std::string_view schoolName) const {
+  return getSchoolPath(schoolName) / names::kExams;
+}
+
+fs::path AppDirectories::getExamPapersPath(std::string_view schoolName) const {
+  return getExamsPath(schoolName) / names::kPapers;
+}
+
+fs::path AppDirectories::getExamResultsPath(std::string_view schoolName) const {
+  return getExamsPath(schoolName) / names::kResults;
+}
+
+fs::path AppDirectories::getExamScansPath(std::string_view schoolName) const {
+  return getExamsPath(schoolName) / names::kScans;
+}
+
+fs::path AppDirectories::getReportsPath(std::string_view schoolName) const {
+  return getSchoolPath(schoolName) / names::kReports;
+}
+
+fs::path AppDirectories::getExportsPath(std::string_view schoolName) const {
+  return getSchoolPath(schoolName) / names::kExports;
+}
+
+void AppDirectories::createSchoolDirectories(std::string_view schoolName) const {
+  for (const fs::path& folder :
+       {getStudentListsPath(schoolName), getStudentDataPath(schoolName), getExamPapersPath(schoolName),
+        getExamResultsPath(schoolName), getExamScansPath(schoolName), getReportsPath(schoolName),
+        getExportsPath(schoolName)})
+    fs::create_directories(folder);
+}
+
+void AppDirectories::renameSchoolDirectory(std::string_view oldName, std::string_view newName) const {
+  if (oldName == newName) return;
+  const fs::path from = getSchoolPath(oldName);
+  const fs::path to = getSchoolPath(newName);
+  if (from == to) return; // two names with the same safe folder name
+  std::error_code ec;
+  if (fs::exists(from, ec) && !fs::exists(to, ec)) moveEntryNoReplace(from, to);
+}
+
+bool AppDirectories::hasCustomRoot() const {
+  requireInitialized();
+  return customRoot().has_value();
+}
+
+void AppDirectories::cleanTempDirectory() const {
+  for (const auto& child : fs::directory_iterator(tempPath())) {
+    std::error_code ec;
+    fs::remove_all(child.path(), ec); // a child that cannot be deleted stays
+  }
+}
+
+fs::path AppDirectories::changeUserDataLocation(const fs::path& newParent) {
+  requireInitialized();
+  const fs::path parent = normalisedAbsolute(newParent);
+  const fs::path target = parent / names::kUserData;
+  if (samePath(target, userData_)) throw DirectoryStateError("same_location");
+  if (isInsidePath(target, userData_)) throw DirectoryStateError("nested_location");
+  std::error_code ec;
+  if (fs::is_directory(target, ec) && !fs::is_empty(target))
+    throw DirectoryStateError("destination_not_empty");
+
+  fs::create_directories(target);
+  if (fs::exists(userData_, ec)) {
+    for (const auto& child : fs::directory_iterator(userData_)) {
+      const fs::path to = target / child.path().filename();
+      if (!moveEntryNoReplace(child.path(), to))
+        throw fs::filesystem_error("cannot move", child.path(), to,
+                                   std::make_error_code(std::errc::file_exists));
+    }
+    fs::remove(userData_, ec); // only when empty; a failure is ignored
+  }
+
+  // The documents folder is the default: choosing it again forgets the custom root.
+  if (samePath(parent, documentsFolder_))
+    prefs_->remove(kUserDataRootKey);
+  else
+    prefs_->setString(kUserDataRootKey, parent.string());
+  userData_ = target;
+  createBaseFolders();
+  return target;
+}
+
+fs::path AppDirectories::resetUserDataLocation() {
+  requireInitialized();
+  return changeUserDataLocation(documentsFolder_);
+}
+
+fs::path AppDirectories::ensureDirectory(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) fs::create_directories(path);
+  return path;
+}
+
+fs::path AppDirectories::getTimestampedFilePath(const fs::path& dir) {
+  return dir / ("veskar_backup_" + DateTime::now().toLocal().toFileNameStamp() + ".vskrbak");
+}
+
+std::uintmax_t AppDirectories::getDirectorySize(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) return 0;
+  std::uintmax_t total = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(path)) {
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    const auto size = entry.file_size(ec);
+    if (!ec) total += size; // a length that cannot be read is left out
+  }
+  return total;
+}
+
+} // namespace veskar::store

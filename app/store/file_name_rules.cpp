@@ -1,0 +1,140 @@
+#include "store/file_name_rules.h"
+
+#include "shell/text.h"
+
+#include <array>
+
+namespace veskar::store {
+namespace {
+
+constexpr std::size_t kMaxUtf16Units = 100;
+
+std::u32string decodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool ok = extra >= 0 && i + extra < text.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD); // a broken byte sequence cannot name a folder
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+std::string encodeUtf8(const std::u32string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t cp : text) {
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// The white space of regular expressions ("\s") and of trimming.
+bool isSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+bool isReservedDeviceName(const std::u32string& upper) {
+  static const std::array<std::u32string, 4> plain{U"CON", U"PRN", U"AUX", U"NUL"};
+  for (const auto& n : plain)
+    if (upper == n) return true;
+  if (upper.size() == 4 && (upper.starts_with(U"COM") || upper.starts_with(U"LPT")))
+    return upper[3] >= U'1' && upper[3] <= U'9';
+  return false;
+}
+
+void trimTrailingDotsAndSpaces(std::u32string& s) {
+  while (!s.empty() && (s.back() == U'.' || s.back() == U' '))
+    s.pop_back();
+}
+
+} // namespace
+
+std::string sanitizeFileName(std::string_view name) {
+  std::u32string s = decodeUtf8(name);
+
+  for (char32_t& c : s) {
+    if (std::u32string_view(U"<>:\"/\\|?*").find(c) != std::u32string_view::npos) c = U'_';
+    if (c <= 0x1F || c == 0x7F) c = U'_';
+  }
+
+  std::u32string collapsed;
+  collapsed.reserve(s.size());
+  for (const char32_t c : s) {
+    if (isSpace(c)) {
+      if (!collapsed.empty() && collapsed.back() != U' ') collapsed.push_back(U' ');
+      // leading white space is dropped here; a trailing single space is trimmed below
+    } else {
+      collapsed.push_back(c);
+    }
+  }
+  if (!collapsed.empty() && collapsed.back() == U' ') collapsed.pop_back();
+  s = std::move(collapsed);
+
+  const auto firstNonDot = s.find_first_not_of(U'.');
+  s.erase(0, firstNonDot == std::u32string::npos ? s.size() : firstNonDot);
+  if (s.empty()) return "untitled";
+
+  std::u32string upper = s.substr(0, s.find(U'.'));
+  for (char32_t& c : upper)
+    if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+  if (isReservedDeviceName(upper)) s.insert(s.begin(), U'_');
+
+  trimTrailingDotsAndSpaces(s);
+  if (s.empty()) return "untitled";
+
+  // Cut at 100 UTF-16 units without splitting a surrogate pair; a cut can expose
+  // a trailing space or dot, which Windows would drop from the folder name.
+  std::size_t units = 0, keep = 0;
+  for (; keep < s.size(); ++keep) {
+    const std::size_t w = s[keep] >= 0x10000 ? 2 : 1;
+    if (units + w > kMaxUtf16Units) break;
+    units += w;
+  }
+  if (keep < s.size()) {
+    s.resize(keep);
+    trimTrailingDotsAndSpaces(s);
+    if (s.empty()) return "untitled";
+  }
+  return encodeUtf8(s);
+}
+
+std::string formatBytes(std::int64_t bytes) {
+  constexpr std::int64_t kKb = 1024, kMb = kKb * 1024, kGb = kMb * 1024;
+  if (bytes < kKb) return ltrRun(std::to_string(bytes) + " B");
+  const std::int64_t unit = bytes < kMb ? kKb : bytes >= kGb ? kGb : kMb;
+  const char* suffix = unit == kKb ? " KB" : unit == kMb ? " MB" : " GB";
+  // Tenths rounded half up on the exact quotient (1280 B is 1.25 KB and shows 1.3).
+  const std::int64_t tenths = bytes / unit * 10 + (bytes % unit * 20 + unit) / (2 * unit);
+  return ltrRun(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + suffix);
+}
+
+} // namespace veskar::store

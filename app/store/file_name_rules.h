@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veskar::store {
+
+// The Windows-safe folder name of a school (or any user-named folder): forbidden
+// characters and control characters become "_", white space runs shrink to one
+// space, leading dots and trailing dots and spaces go, reserved device names (CON,
+// PRN, AUX, NUL, COM1-9, LPT1-9, also before an extension) get a leading "_", and
+// the name is cut to 100 UTF-16 units. Empty results give "untitled". The rule is
+// the same on every platform, since data folders travel between machines.
+std::string sanitizeFileName(std::string_view name);
+
+// A size for people: "1023 B", "1.5 KB", "1.0 MB", "2.3 GB" (one decimal, halves
+// rounded up), wrapped in U+2066 ... U+2069 so it keeps its order in Arabic text.
+std::string formatBytes(std::int64_t bytes);
+
+} // namespace veskar::store

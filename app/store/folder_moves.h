@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+namespace veskar::store {
+
+// Renames `from` to `to` only when `to` does not exist; returns false (and moves
+// nothing) when it does. On Linux a plain rename would replace an existing file or
+// empty folder, so the check is made by the kernel where it can. When the rename
+// itself fails with a file-system error (another device, for one), the entry is
+// copied and the source then deleted with everything in it.
+bool moveEntryNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A folder is created at the target (with missing parents) and each child copied
+// into it under its own name; a file is copied over the target; other kinds of
+// entries are skipped. Failures throw std::filesystem::filesystem_error.
+void copyEntry(const std::filesystem::path& from, const std::filesystem::path& to);
+
+} // namespace veskar::store
