@@ -78,7 +78,11 @@ QWidget* AppToast::host() {
   return state().host;
 }
 void AppToast::setTimerFactory(OneShotTimerFactory factory) {
-  state().factory = std::move(factory);
+  // Timers of the old source go with the toast they would have dismissed.
+  dismiss();
+  auto& s = state();
+  s.retired.reset();
+  s.factory = std::move(factory);
 }
 QFrame* AppToast::current() {
   return state().current;

@@ -44,6 +44,7 @@ public:
   static void setHost(QWidget* window);
   static QWidget* host();
   // Where dismissal timers come from; an empty factory restores the event loop's timers.
+  // The toast on screen, if any, is dismissed.
   static void setTimerFactory(OneShotTimerFactory factory);
   // The toast on screen, or none.
   static QFrame* current();

@@ -75,8 +75,19 @@ LineClampLabel::Laid LineClampLabel::lay(int width) const {
 }
 
 int LineClampLabel::naturalWidth() const {
-  const QFontMetrics fm(font());
-  return fm.horizontalAdvance(text_) + 1;
+  if (text_.isEmpty()) return 0;
+  // Measured as laid out, so that this width holds the text on one line.
+  QTextLayout layout(text_, font());
+  QTextOption option;
+  option.setTextDirection(Qt::RightToLeft);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  const qreal natural = line.naturalTextWidth();
+  layout.endLayout();
+  return static_cast<int>(std::ceil(natural)) + 2;
 }
 
 int LineClampLabel::heightForWidth(int width) const {
