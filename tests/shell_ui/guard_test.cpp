@@ -76,3 +76,15 @@ TEST_F(GuardTest, APageThatIsGoneBeforeTheAnswerIsNotLeftAgain) {
   QTest::mouseClick(question->findChild<QPushButton*>("confirmDialogConfirm"), Qt::LeftButton);
   EXPECT_EQ(left_, 0);
 }
+
+TEST_F(GuardTest, AltLeftIsTheBackAction) {
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  editor_->setFocus();
+  QTest::keyClick(editor_, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(left_, 1);
+  changed_ = true;
+  QTest::keyClick(editor_, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_NE(guard_->pendingQuestion(), nullptr);
+  EXPECT_EQ(left_, 1);
+}

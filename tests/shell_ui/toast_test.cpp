@@ -43,6 +43,9 @@ TEST_F(ToastTest, EachKindHasItsColourAndStaysForItsOwnTime) {
     EXPECT_EQ(toast->kind(), row.kind);
     EXPECT_EQ(toastStyle(row.kind).color, row.color);
     EXPECT_TRUE(toast->isVisible());
+    // The box is painted in the kind's colour (a point inside its right padding).
+    const QImage image = window_->grab(toast->geometry()).toImage();
+    EXPECT_EQ(image.pixelColor(image.width() - 6, image.height() / 2).rgba(), row.color);
     clock_.advance(row.ms - 1);
     EXPECT_EQ(AppToast::current(), toast);
     clock_.advance(1);
