@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace veskar::shell {
+
+// A colour as 0xAARRGGBB.
+using Argb = std::uint32_t;
+
+enum class Brightness { light, dark };
+
+// The colour roles of one theme. Screens refer to these roles by name; the text
+// colour is `onSurface`.
+struct ColorScheme {
+  Brightness brightness;
+  Argb primary;
+  Argb onPrimary;
+  Argb primaryContainer;
+  Argb onPrimaryContainer;
+  Argb secondary;
+  Argb onSecondary;
+  Argb error;
+  Argb onError;
+  Argb surface;
+  Argb onSurface;
+  Argb surfaceContainerHighest;
+  Argb onSurfaceVariant;
+  Argb outline;
+  Argb background;
+  Argb onBackground;
+  Argb pageBackground;
+  // Component colours that differ between the two themes.
+  Argb appBarBackground;
+  Argb hintText;
+  Argb inputErrorBorder;
+  // Cards: shadow colour (with its opacity) and elevation.
+  Argb cardShadow;
+  int cardElevation;
+
+  static ColorScheme light();
+  static ColorScheme dark();
+  static const ColorScheme& of(Brightness brightness);
+};
+
+// Status colours in the shade that reads well on the given brightness (the light
+// theme takes the darker shades).
+struct StatusColors {
+  static Argb success(Brightness brightness);
+  static Argb warning(Brightness brightness);
+  static Argb error(Brightness brightness);
+};
+
+// The fifteen named text styles; every one uses the application's font family and
+// the theme's text colour.
+enum class TextStyle {
+  displayLarge,
+  displayMedium,
+  displaySmall,
+  headlineLarge,
+  headlineMedium,
+  headlineSmall,
+  titleLarge,
+  titleMedium,
+  titleSmall,
+  bodyLarge,
+  bodyMedium,
+  bodySmall,
+  labelLarge,
+  labelMedium,
+  labelSmall,
+};
+
+struct TextStyleSpec {
+  TextStyle style;
+  std::string_view name;
+  int pixelSize;
+  int weight; // CSS-like weight: 400 regular, 500 medium
+};
+
+const std::array<TextStyleSpec, 15>& textStyleSpecs();
+const TextStyleSpec& textStyleSpec(TextStyle style);
+
+// The one font family of every text style. The design calls for "Tajawal"; the
+// application ships with the system's Noto Sans Arabic, which shapes Arabic fully.
+inline constexpr std::string_view kFontFamily = "Noto Sans Arabic";
+
+// Where a dialog sits in the window and how it is shaped.
+struct DialogGeometry {
+  enum class Alignment { center, bottomCenter };
+  Alignment alignment;
+  // Distance from the window edges (horizontal, vertical); zero is flush.
+  int insetHorizontal;
+  int insetVertical;
+  int topRadius;
+  int bottomRadius;
+  int borderWidth; // 0: no border
+  Argb borderColor;
+
+  // Compact windows: bottom centre, flush, top corners 24 and square bottom ones,
+  // no border. Wide windows: the centred default with its standard inset, radius 16
+  // and a 1 px border in `borderColor`.
+  static DialogGeometry of(bool compact, Argb borderColor);
+};
+
+// The only breakpoint of the interface kit: windows narrower than this are compact.
+inline constexpr int kCompactBreakpoint = 800;
+
+// `color` with its opacity replaced by `opacity` (0..1), rounded half away from zero.
+Argb withOpacity(Argb color, double opacity);
+
+} // namespace veskar::shell

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QRect>
+
+#include <any>
+#include <functional>
+#include <optional>
+
+class QPropertyAnimation;
+class QVBoxLayout;
+
+namespace veskar::shell {
+
+// A dialog or bottom sheet open over the main window: a dimming barrier over the
+// whole window (objectName "appDialogBarrier") holding the panel ("appDialogPanel"
+// or "appSheetPanel"). It ends with a value, or with none when dismissed by a click
+// outside (if allowed), by Escape or by the back action.
+class AppDialogRoute : public QFrame {
+  Q_OBJECT
+public:
+  enum class Kind { dialog, sheet };
+  using Completion = std::function<void(std::optional<std::any>)>;
+
+  // None when `context` has no window to open in.
+  static AppDialogRoute* open(QWidget* context, Kind kind, bool barrierDismissible, Completion onClosed,
+                              const QString& sheetTitle = {});
+  void setContent(QWidget* content);
+  void present();
+
+  void finish(std::any value);
+  void dismiss();
+
+  Kind kind() const { return kind_; }
+  bool isCompact() const { return compact_; }
+  QFrame* panel() const { return panel_; }
+  // Where the panel rests once it has slid in.
+  QRect targetGeometry() const;
+  // The slide of compact dialogs and of sheets; none for centred dialogs.
+  QPropertyAnimation* slideAnimation() const { return slide_; }
+
+signals:
+  void closed();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissible, Completion onClosed,
+                 const QString& sheetTitle);
+  void complete(std::optional<std::any> value);
+  void relayout();
+
+  Kind kind_;
+  bool barrierDismissible_;
+  bool compact_ = false;
+  bool done_ = false;
+  Completion onClosed_;
+  QFrame* panel_;
+  QVBoxLayout* contentLayout_;
+  QPropertyAnimation* slide_ = nullptr;
+};
+
+// Closes a dialog from inside: with a value, or dismissed (no value).
+template <typename T>
+struct DialogCloser {
+  QPointer<AppDialogRoute> route;
+  void operator()(T value) const {
+    if (route) route->finish(std::any(std::move(value)));
+  }
+  void dismiss() const {
+    if (route) route->dismiss();
+  }
+};
+
+template <typename T>
+using DialogBuilder = std::function<QWidget*(const DialogCloser<T>& close)>;
+
+namespace detail {
+template <typename T>
+AppDialogRoute::Completion completionOf(std::function<void(std::optional<T>)> onClosed) {
+  return [onClosed = std::move(onClosed)](std::optional<std::any> value) {
+    if (!onClosed) return;
+    if (value && value->type() == typeid(T)) {
+      onClosed(std::any_cast<T>(*value));
+    } else {
+      onClosed(std::nullopt);
+    }
+  };
+}
+
+template <typename T>
+AppDialogRoute* openRoute(QWidget* context, AppDialogRoute::Kind kind, const DialogBuilder<T>& builder,
+                          std::function<void(std::optional<T>)> onClosed, bool barrierDismissible,
+                          const QString& title) {
+  AppDialogRoute* route =
+      AppDialogRoute::open(context, kind, barrierDismissible, completionOf<T>(std::move(onClosed)), title);
+  if (route == nullptr) return nullptr;
+  route->setContent(builder(DialogCloser<T>{route}));
+  route->present();
+  return route;
+}
+} // namespace detail
+
+// Shows the dialog that `builder` makes, centred with a thin border on wide windows
+// and as a bottom sheet that slides up on compact ones. `onClosed` receives the
+// value the dialog was closed with, or none when it was dismissed.
+template <typename T>
+AppDialogRoute* showAppDialog(QWidget* context, const DialogBuilder<T>& builder,
+                              std::function<void(std::optional<T>)> onClosed = {},
+                              bool barrierDismissible = true) {
+  return detail::openRoute<T>(context, AppDialogRoute::Kind::dialog, builder, std::move(onClosed),
+                              barrierDismissible, {});
+}
+
+// A modal bottom sheet (at most 90 % of the window's height, drag handle, optional
+// heading at the start side). Full width on compact windows, centred on wide ones.
+template <typename T>
+AppDialogRoute* showAppSheet(QWidget* context, const DialogBuilder<T>& builder,
+                             std::function<void(std::optional<T>)> onClosed = {}, const QString& title = {}) {
+  return detail::openRoute<T>(context, AppDialogRoute::Kind::sheet, builder, std::move(onClosed), true,
+                              title);
+}
+
+// A message with one "حسنًا" button; `onClosed` runs when it is closed.
+AppDialogRoute* showRefusal(QWidget* context, const QString& message,
+                            const QString& title = QStringLiteral("لم يتم الحفظ"),
+                            std::function<void()> onClosed = {});
+
+} // namespace veskar::shell

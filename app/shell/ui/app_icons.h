@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+namespace veskar::shell {
+
+// The kit's own symbols, drawn as vectors so that they are sharp at every size.
+enum class AppIcon { error, warning, checkCircle, info, undo, close, add, inbox, folder };
+
+QIcon appIcon(AppIcon icon, const QColor& color);
+
+// `icon` drawn at `size` logical pixels in one colour (its shape kept, its colours replaced).
+QPixmap tintedPixmap(const QIcon& icon, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+
+} // namespace veskar::shell

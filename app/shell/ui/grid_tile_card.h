@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFrame>
+#include <QIcon>
+
+#include <functional>
+
+class QTimer;
+
+namespace veskar::shell {
+
+class LineClampLabel;
+
+// A clickable tile (objectName "gridTileCard"). The row layout puts the symbol, the
+// title and the trailing view on one line with the subtitle under it; the centred
+// layout stands a large symbol above a centred title.
+class GridTileCard : public QFrame {
+  Q_OBJECT
+public:
+  using PointAction = std::function<void(const QPoint& globalPos)>;
+  struct Params {
+    QIcon icon;
+    QString title;
+    int maxLines = 1;
+    QWidget* subtitle = nullptr;
+    QWidget* trailing = nullptr;
+    std::function<void()> onTap;
+    std::function<void()> onLongPress; // used only without onLongPressStart
+    PointAction onSecondaryTapUp;
+    PointAction onLongPressStart;
+    bool centered = false;
+  };
+
+  explicit GridTileCard(Params params, QWidget* parent = nullptr);
+  LineClampLabel* titleLabel() const { return title_; }
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  Params params_;
+  LineClampLabel* title_;
+  QTimer* longPress_;
+  QPoint pressPos_;
+  bool longPressed_ = false;
+};
+
+} // namespace veskar::shell

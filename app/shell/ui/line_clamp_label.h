@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace veskar::shell {
+
+// Right-to-left text that wraps onto at most `maxLines` lines; the last line is
+// cut with an ellipsis when the text does not fit.
+class LineClampLabel : public QWidget {
+  Q_OBJECT
+public:
+  explicit LineClampLabel(const QString& text = {}, int maxLines = 1, QWidget* parent = nullptr);
+
+  void setText(const QString& text);
+  QString text() const { return text_; }
+  void setMaxLines(int maxLines);
+  void setAlignment(Qt::Alignment alignment);
+  void setLineHeight(qreal factor);
+
+  // Width of the text on one line, and height when laid out in `width`.
+  int naturalWidth() const;
+  int heightForWidth(int width) const override;
+  bool hasHeightForWidth() const override { return true; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  // The lines as shown at the current width, and whether the text was cut.
+  QStringList shownLines() const;
+  bool isElided() const;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  struct Laid {
+    QStringList lines;
+    bool elided = false;
+  };
+  Laid lay(int width) const;
+  int lineSpacing() const;
+
+  QString text_;
+  int maxLines_;
+  Qt::Alignment alignment_ = Qt::AlignRight | Qt::AlignAbsolute;
+  qreal lineHeight_ = 0;
+};
+
+} // namespace veskar::shell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace veskar::shell {
+
+class AppDialogRoute;
+
+// Holds a page while it has unsaved changes. The back action (Alt+Left, the mouse's
+// back button, or a call to back()) and closing the window ask confirmDiscardChanges
+// first; "البقاء" keeps the page as it is.
+class UnsavedChangesGuard : public QWidget {
+  Q_OBJECT
+public:
+  // `hasChanges` is read on every back action; `onLeave` leaves the page.
+  UnsavedChangesGuard(std::function<bool()> hasChanges, QWidget* child, std::function<void()> onLeave,
+                      QWidget* parent = nullptr);
+  ~UnsavedChangesGuard() override;
+
+  QWidget* child() const { return child_; }
+  // The back action: leaves at once without changes, else asks.
+  void back();
+  // The question on screen, if any.
+  AppDialogRoute* pendingQuestion() const { return question_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void ask(std::function<void()> leave);
+  void watchWindow();
+
+  std::function<bool()> hasChanges_;
+  QWidget* child_;
+  std::function<void()> onLeave_;
+  QPointer<AppDialogRoute> question_;
+  QPointer<QWidget> watchedWindow_;
+  bool closingAllowed_ = false;
+};
+
+} // namespace veskar::shell

@@ -1,0 +1,178 @@
+#include "kit_fixture.h"
+
+#include "shell/ui/app_dialog.h"
+#include "shell/ui/confirm_dialog.h"
+#include "shell/ui/responsive_context.h"
+
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTest>
+
+using namespace veskar::shell;
+using veskar::shell::testing::KitTest;
+
+using DialogTest = KitTest;
+
+namespace {
+
+QWidget* simpleBody(QString text) {
+  auto* body = new QLabel(std::move(text));
+  body->setObjectName("body");
+  body->setMinimumSize(300, 120);
+  return body;
+}
+
+} // namespace
+
+TEST_F(DialogTest, CompactIsBelowEightHundredPixels) {
+  for (auto [width, compact] : {std::pair{799, true}, {800, false}, {400, true}, {1200, false}}) {
+    resizeWindow(width, 600);
+    EXPECT_EQ(ResponsiveContext::isCompact(window_.get()), compact) << width;
+  }
+}
+
+TEST_F(DialogTest, DialogsAreBottomSheetsBelowTheBreakpointAndCentredAtIt) {
+  resizeWindow(799, 600);
+  AppDialogRoute* route = showAppDialog<int>(window_.get(), [](const auto&) { return simpleBody("صغير"); });
+  ASSERT_NE(route, nullptr);
+  EXPECT_TRUE(route->isCompact());
+  EXPECT_EQ(route->panel()->property("compact").toBool(), true);
+  QRect target = route->targetGeometry();
+  EXPECT_EQ(target.x(), 0);
+  EXPECT_EQ(target.width(), 799);
+  EXPECT_EQ(target.bottom() + 1, 600);
+  ASSERT_NE(route->slideAnimation(), nullptr);
+  EXPECT_EQ(route->slideAnimation()->startValue().toPoint(), QPoint(0, 600));
+  EXPECT_EQ(route->slideAnimation()->endValue().toPoint(), target.topLeft());
+  EXPECT_EQ(route->slideAnimation()->easingCurve().type(), QEasingCurve::OutCubic);
+  route->dismiss();
+  flush();
+
+  resizeWindow(800, 600);
+  route = showAppDialog<int>(window_.get(), [](const auto&) { return simpleBody("كبير"); });
+  EXPECT_FALSE(route->isCompact());
+  EXPECT_EQ(route->slideAnimation(), nullptr);
+  target = route->targetGeometry();
+  EXPECT_EQ(route->panel()->geometry(), target);
+  EXPECT_NEAR(target.center().x(), 400, 1);
+  EXPECT_NEAR(target.center().y(), 300, 1);
+  EXPECT_LE(target.width(), 560);
+  route->dismiss();
+}
+
+TEST_F(DialogTest, ADialogEndsWithItsValueOrWithNoneWhenDismissed) {
+  std::vector<std::optional<int>> results;
+  const auto record = [&](std::optional<int> v) { results.push_back(v); };
+  const DialogBuilder<int> builder = [](const DialogCloser<int>& close) {
+    auto* button = new QPushButton("اختر");
+    button->setObjectName("choose");
+    QObject::connect(button, &QPushButton::clicked, [close] { close(7); });
+    return button;
+  };
+
+  AppDialogRoute* route = showAppDialog<int>(window_.get(), builder, record);
+  QTest::mouseClick(route->findChild<QPushButton*>("choose"), Qt::LeftButton);
+  flush();
+  // A click outside the panel, Escape and Alt+Left dismiss.
+  route = showAppDialog<int>(window_.get(), builder, record);
+  QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
+  flush();
+  route = showAppDialog<int>(window_.get(), builder, record);
+  QTest::keyClick(route, Qt::Key_Escape);
+  flush();
+  route = showAppDialog<int>(window_.get(), builder, record);
+  QTest::keyClick(route, Qt::Key_Left, Qt::AltModifier);
+  flush();
+  // Without barrier dismissal a click outside does nothing.
+  route = showAppDialog<int>(window_.get(), builder, record, false);
+  QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(route->isVisible());
+  route->finish(3);
+  route->dismiss(); // a second ending is ignored
+
+  EXPECT_EQ(results, (std::vector<std::optional<int>>{7, std::nullopt, std::nullopt, std::nullopt, 3}));
+}
+
+TEST_F(DialogTest, ConfirmDialogDefaultsToADestructiveDeleteWithCancel) {
+  std::vector<std::optional<bool>> results;
+  AppDialogRoute* route = ConfirmDialog::show(window_.get(), "حذف الامتحان", "سيُحذف الامتحان نهائيًا.",
+                                              [&](auto v) { results.push_back(v); });
+  auto* cancel = route->findChild<QPushButton*>("confirmDialogCancel");
+  auto* confirm = route->findChild<QPushButton*>("confirmDialogConfirm");
+  ASSERT_TRUE(cancel && confirm);
+  EXPECT_EQ(cancel->text(), "إلغاء");
+  EXPECT_EQ(confirm->text(), "حذف");
+  EXPECT_EQ(confirm->accessibleDescription(), "إجراء لا يمكن التراجع عنه");
+  EXPECT_EQ(confirm->property("tone").toString(), "error");
+  // Drawn in the scheme's error colour through the style sheet.
+  EXPECT_EQ(confirm->palette().color(QPalette::ButtonText).rgba(), AppTheme::current().scheme().error);
+  EXPECT_EQ(route->findChild<QLabel*>("confirmDialogTitle")->text(), "حذف الامتحان");
+  // The cancelling button stands first, at the right.
+  EXPECT_GT(cancel->mapTo(window_.get(), QPoint()).x(), confirm->mapTo(window_.get(), QPoint()).x());
+  QTest::mouseClick(confirm, Qt::LeftButton);
+  flush();
+
+  route = ConfirmDialog::show(
+      window_.get(), "نقل", "نقل الامتحان؟", [&](auto v) { results.push_back(v); }, "لا", "نقل", false);
+  confirm = route->findChild<QPushButton*>("confirmDialogConfirm");
+  EXPECT_TRUE(confirm->accessibleDescription().isEmpty());
+  EXPECT_EQ(confirm->palette().color(QPalette::ButtonText).rgba(), AppTheme::current().scheme().primary);
+  QTest::mouseClick(route->findChild<QPushButton*>("confirmDialogCancel"), Qt::LeftButton);
+  flush();
+
+  route = ConfirmDialog::show(window_.get(), "حذف", "؟", [&](auto v) { results.push_back(v); });
+  QTest::keyClick(route, Qt::Key_Escape);
+
+  EXPECT_EQ(results, (std::vector<std::optional<bool>>{true, false, std::nullopt}));
+}
+
+TEST_F(DialogTest, DiscardQuestionTurnsADismissalIntoStay) {
+  std::vector<bool> answers;
+  AppDialogRoute* route = confirmDiscardChanges(window_.get(), [&](bool v) { answers.push_back(v); });
+  EXPECT_EQ(route->findChild<QLabel*>("confirmDialogTitle")->text(), "تغييرات غير محفوظة");
+  EXPECT_EQ(route->findChild<QLabel*>("confirmDialogMessage")->text(),
+            "لديك تغييرات لم تُحفظ بعد. سيتم فقدانها إذا خرجت الآن.");
+  EXPECT_EQ(route->findChild<QPushButton*>("confirmDialogCancel")->text(), "البقاء");
+  EXPECT_EQ(route->findChild<QPushButton*>("confirmDialogConfirm")->text(), "خروج بدون حفظ");
+  QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
+TEST_F(DialogTest, RefusalShowsItsDefaultTitleAndOneOkButton) {
+  int closed = 0;
+  AppDialogRoute* route =
+      showRefusal(window_.get(), "الاسم مستخدم من قبل.", QStringLiteral("لم يتم الحفظ"), [&] { ++closed; });
+  EXPECT_EQ(route->findChild<QLabel*>("appDialogTitle")->text(), "لم يتم الحفظ");
+  const auto buttons = route->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0]->text(), "حسنًا");
+  QTest::mouseClick(buttons[0], Qt::LeftButton);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DialogTest, SheetsRiseFromTheBottomWithinNinetyPercentOfTheHeight) {
+  const DialogBuilder<QString> tall = [](const DialogCloser<QString>&) {
+    auto* body = new QWidget;
+    body->setMinimumHeight(2000);
+    return body;
+  };
+  for (auto [width, expectedWidth] : {std::pair{700, 700}, {1200, 640}}) {
+    resizeWindow(width, 600);
+    AppDialogRoute* route = showAppSheet<QString>(window_.get(), tall, {}, "اختيار الطلاب");
+    const QRect target = route->targetGeometry();
+    EXPECT_EQ(target.width(), expectedWidth);
+    EXPECT_EQ(target.x(), (width - expectedWidth) / 2);
+    EXPECT_EQ(target.bottom() + 1, 600);
+    EXPECT_LE(target.height(), 540);
+    EXPECT_NE(route->slideAnimation(), nullptr);
+    EXPECT_EQ(route->findChild<QLabel*>("appSheetTitle")->text(), "اختيار الطلاب");
+    EXPECT_NE(route->findChild<QFrame*>("appSheetHandle"), nullptr);
+    route->dismiss();
+    flush();
+  }
+}
+
+TEST_F(DialogTest, NoWindowMeansNoDialog) {
+  EXPECT_EQ(showAppDialog<int>(nullptr, [](const auto&) { return new QWidget; }), nullptr);
+}

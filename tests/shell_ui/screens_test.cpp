@@ -1,0 +1,121 @@
+// Renders the kit's main views in both themes. With VESKAR_SCREENS_DIR set, the
+// images are written there as PNG for review.
+#include "kit_fixture.h"
+
+#include "shell/ui/app_dialog.h"
+#include "shell/ui/app_icons.h"
+#include "shell/ui/confirm_dialog.h"
+#include "shell/ui/empty_state.h"
+#include "shell/ui/tag_chip.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+using namespace veskar::shell;
+using veskar::shell::testing::KitTest;
+
+namespace {
+
+void save(const QImage& image, const QString& name) {
+  ASSERT_FALSE(image.isNull());
+  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(QString::fromLocal8Bit(dir));
+  ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
+}
+
+// The window as the user sees it, with any slide finished.
+QImage shot(QWidget* window) {
+  for (auto* animation : window->findChildren<QPropertyAnimation*>()) {
+    animation->setCurrentTime(animation->duration());
+  }
+  QApplication::sendPostedEvents();
+  return window->grab().toImage();
+}
+
+// A page with a heading, so that overlays show against real content.
+void fillPage(QWidget* window) {
+  auto* layout = new QVBoxLayout(window);
+  auto* heading = new QLabel("الامتحانات");
+  heading->setProperty("textStyle", "headlineSmall");
+  heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  layout->addWidget(heading);
+  auto* text = new QLabel("امتحان نهاية الفصل الدراسي الأول - الصف الثالث - ٤٢ طالبًا");
+  text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  layout->addWidget(text);
+  auto* chips = new QHBoxLayout;
+  chips->addWidget(new TagChip("رياضيات"));
+  chips->addWidget(new TagChip("تم التصحيح", QColor(AppColors::successOf(window->palette()))));
+  chips->addStretch(1);
+  layout->addLayout(chips);
+  layout->addStretch(1);
+}
+
+class ScreensTest : public KitTest, public ::testing::WithParamInterface<Brightness> {
+protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    dark_ = GetParam() == Brightness::dark;
+    installAppTheme(dark_ ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    suffix_ = dark_ ? "-dark.png" : "-light.png";
+  }
+  bool dark_ = false;
+  QString suffix_;
+};
+
+} // namespace
+
+TEST_P(ScreensTest, ToastsOfEveryKind) {
+  resizeWindow(640, 110);
+  const std::vector<std::function<void()>> kinds = {
+      [] { AppToast::showError("تعذّر فتح ملف الإجابات: الملف تالف أو غير مدعوم."); },
+      [] { AppToast::showWarning("٣ أوراق لم يُتعرّف على رمز الطالب فيها."); },
+      [] { AppToast::showSuccess("تم حفظ الامتحان."); },
+      [] { AppToast::showInfo("جارٍ فحص ١٢٠ ورقة..."); },
+      [] { AppToast::showAction("تم حذف امتحان الرياضيات.", "تراجع", [] {}); },
+  };
+  std::vector<QImage> rows;
+  for (const auto& show : kinds) {
+    show();
+    ASSERT_NE(AppToast::current(), nullptr);
+    rows.push_back(shot(window_.get()));
+  }
+  QImage sheet(rows[0].width(), rows[0].height() * static_cast<int>(rows.size()), QImage::Format_ARGB32);
+  QPainter p(&sheet);
+  for (size_t i = 0; i < rows.size(); ++i)
+    p.drawImage(0, static_cast<int>(i) * rows[0].height(), rows[i]);
+  p.end();
+  save(sheet, "toasts" + suffix_);
+}
+
+TEST_P(ScreensTest, ConfirmationDialogWideAndCompact) {
+  fillPage(window_.get());
+  resizeWindow(900, 520);
+  ConfirmDialog::show(window_.get(), "حذف الامتحان؟", "سيُحذف امتحان الرياضيات وكل أوراقه الممسوحة نهائيًا.",
+                      {});
+  save(shot(window_.get()), "confirm" + suffix_);
+  for (auto* route : window_->findChildren<AppDialogRoute*>())
+    route->dismiss();
+  flush();
+  resizeWindow(420, 640);
+  confirmDiscardChanges(window_.get(), {});
+  save(shot(window_.get()), "confirm-compact" + suffix_);
+}
+
+TEST_P(ScreensTest, EmptyState) {
+  auto* layout = new QVBoxLayout(window_.get());
+  layout->addWidget(new EmptyState({appIcon(AppIcon::inbox, Qt::black),
+                                    "لا توجد امتحانات بعد",
+                                    "أنشئ امتحانًا جديدًا لتبدأ بتصميم ورقة الإجابة وطباعتها.",
+                                    "امتحان جديد",
+                                    [] {},
+                                    std::nullopt,
+                                    {}}));
+  resizeWindow(900, 560);
+  save(shot(window_.get()), "empty-state" + suffix_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ScreensTest, ::testing::Values(Brightness::light, Brightness::dark),
+                         [](const auto& info) { return info.param == Brightness::dark ? "Dark" : "Light"; });

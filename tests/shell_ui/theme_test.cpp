@@ -1,0 +1,143 @@
+#include "shell/services/app_theme.h"
+#include "shell/ui/theme_installer.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace veskar::shell;
+
+namespace {
+
+struct RoleRow {
+  const char* role;
+  Argb ColorScheme::*member;
+  Argb light;
+  Argb dark;
+};
+
+const RoleRow kRoles[] = {
+    {"primary", &ColorScheme::primary, 0xFF3B82F6, 0xFF3B82F6},
+    {"onPrimary", &ColorScheme::onPrimary, 0xFFFFFFFF, 0xFFFFFFFF},
+    {"primaryContainer", &ColorScheme::primaryContainer, 0xFF60A5FA, 0xFF2563EB},
+    {"onPrimaryContainer", &ColorScheme::onPrimaryContainer, 0xFF2563EB, 0xFF60A5FA},
+    {"secondary", &ColorScheme::secondary, 0xFF64748B, 0xFF64748B},
+    {"onSecondary", &ColorScheme::onSecondary, 0xFFFFFFFF, 0xFFFFFFFF},
+    {"error", &ColorScheme::error, 0xFFEF4444, 0xFFEF4444},
+    {"onError", &ColorScheme::onError, 0xFFFFFFFF, 0xFFFFFFFF},
+    {"surface", &ColorScheme::surface, 0xFFF8FAFC, 0xFF1F2128},
+    {"onSurface", &ColorScheme::onSurface, 0xFF111827, 0xFFF9FAFB},
+    {"surfaceContainerHighest", &ColorScheme::surfaceContainerHighest, 0xFFF1F5F9, 0xFF2D313A},
+    {"onSurfaceVariant", &ColorScheme::onSurfaceVariant, 0xFF475569, 0xFF9CA3AF},
+    {"outline", &ColorScheme::outline, 0xFFD6DEE8, 0xFF3A3D45},
+    {"background", &ColorScheme::background, 0xFFFFFFFF, 0xFF121212},
+    {"onBackground", &ColorScheme::onBackground, 0xFF000000, 0xFFFFFFFF},
+    {"pageBackground", &ColorScheme::pageBackground, 0xFFFFFFFF, 0xFF141619},
+    {"hintText", &ColorScheme::hintText, 0xFF94A3B8, 0xFF4B5563},
+};
+
+} // namespace
+
+TEST(AppTheme, ColourSchemesHoldTheDesignedValuesInBothBrightnesses) {
+  const AppTheme light = AppTheme::lightTheme();
+  const AppTheme dark = AppTheme::darkTheme();
+  EXPECT_EQ(light.brightness(), Brightness::light);
+  EXPECT_EQ(dark.brightness(), Brightness::dark);
+  for (const RoleRow& row : kRoles) {
+    EXPECT_EQ(light.scheme().*row.member, row.light) << row.role;
+    EXPECT_EQ(dark.scheme().*row.member, row.dark) << row.role;
+  }
+}
+
+TEST(AppTheme, PaletteCarriesTheSchemeRoles) {
+  for (const AppTheme& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+    const ColorScheme& s = theme.scheme();
+    const QPalette p = theme.palette();
+    EXPECT_EQ(p.color(QPalette::Window).rgba(), s.pageBackground);
+    EXPECT_EQ(p.color(QPalette::WindowText).rgba(), s.onSurface);
+    EXPECT_EQ(p.color(QPalette::Text).rgba(), s.onSurface);
+    EXPECT_EQ(p.color(QPalette::Base).rgba(), s.surface);
+    EXPECT_EQ(p.color(QPalette::Button).rgba(), s.surfaceContainerHighest);
+    EXPECT_EQ(p.color(QPalette::Highlight).rgba(), s.primary);
+    EXPECT_EQ(p.color(QPalette::HighlightedText).rgba(), s.onPrimary);
+    EXPECT_EQ(p.color(QPalette::PlaceholderText).rgba(), s.hintText);
+    EXPECT_EQ(p.color(QPalette::Mid).rgba(), s.outline);
+  }
+}
+
+TEST(AppColors, StatusColoursFollowTheBrightnessOfThePalette) {
+  const QPalette light = AppTheme::lightTheme().palette();
+  const QPalette dark = AppTheme::darkTheme().palette();
+  EXPECT_EQ(AppColors::successOf(light).rgba(), 0xFF16A34Au);
+  EXPECT_EQ(AppColors::successOf(dark).rgba(), 0xFF34D399u);
+  EXPECT_EQ(AppColors::warningOf(light).rgba(), 0xFFB26A00u);
+  EXPECT_EQ(AppColors::warningOf(dark).rgba(), 0xFFFFB74Du);
+  EXPECT_EQ(AppColors::errorOf(light).rgba(), 0xFFDC2626u);
+  EXPECT_EQ(AppColors::errorOf(dark).rgba(), 0xFFF87171u);
+}
+
+TEST(AppTheme, EveryTextStyleHasItsSizeWeightAndTheArabicFamily) {
+  struct Row {
+    TextStyle style;
+    int size;
+    int weight;
+  };
+  const Row rows[] = {
+      {TextStyle::displayLarge, 57, 400},   {TextStyle::displayMedium, 45, 400},
+      {TextStyle::displaySmall, 36, 400},   {TextStyle::headlineLarge, 32, 400},
+      {TextStyle::headlineMedium, 28, 400}, {TextStyle::headlineSmall, 24, 400},
+      {TextStyle::titleLarge, 22, 500},     {TextStyle::titleMedium, 16, 500},
+      {TextStyle::titleSmall, 14, 500},     {TextStyle::bodyLarge, 16, 400},
+      {TextStyle::bodyMedium, 14, 400},     {TextStyle::bodySmall, 12, 400},
+      {TextStyle::labelLarge, 14, 500},     {TextStyle::labelMedium, 12, 500},
+      {TextStyle::labelSmall, 11, 500},
+  };
+  for (const AppTheme& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+    for (const Row& row : rows) {
+      const QFont f = theme.font(row.style);
+      EXPECT_EQ(f.pixelSize(), row.size);
+      EXPECT_EQ(static_cast<int>(f.weight()), row.weight);
+      // The family must really be present, not a fallback.
+      EXPECT_EQ(QFontInfo(f).family(), "Noto Sans Arabic") << textStyleSpec(row.style).name;
+    }
+  }
+}
+
+TEST(AppTheme, DialogGeometryIsABottomSheetWhenCompactAndABorderedCardOtherwise) {
+  for (const QColor& border : {QColor(0xD6, 0xDE, 0xE8, 77), QColor(Qt::red)}) {
+    const DialogGeometry compact = AppTheme::dialogGeometry(true, border);
+    EXPECT_EQ(compact.alignment, DialogGeometry::Alignment::bottomCenter);
+    EXPECT_EQ(compact.insetHorizontal, 0);
+    EXPECT_EQ(compact.insetVertical, 0);
+    EXPECT_EQ(compact.topRadius, 24);
+    EXPECT_EQ(compact.bottomRadius, 0);
+    EXPECT_EQ(compact.borderWidth, 0);
+
+    const DialogGeometry wide = AppTheme::dialogGeometry(false, border);
+    EXPECT_EQ(wide.alignment, DialogGeometry::Alignment::center);
+    EXPECT_EQ(wide.topRadius, 16);
+    EXPECT_EQ(wide.bottomRadius, 16);
+    EXPECT_EQ(wide.borderWidth, 1);
+    EXPECT_EQ(wide.borderColor, border.rgba());
+  }
+}
+
+TEST(AppTheme, InstallingAThemeSetsPaletteDirectionAndAStyleSheetThatParsesCleanly) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+  for (const AppTheme& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+    installAppTheme(theme);
+    QWidget probe;
+    probe.ensurePolished(); // the style sheet is parsed when first used
+    EXPECT_EQ(AppTheme::current().brightness(), theme.brightness());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), theme.scheme().pageBackground);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(qApp->styleSheet().contains(cssColor(theme.scheme().surface)));
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}

@@ -1,0 +1,158 @@
+#include "kit_fixture.h"
+
+#include "shell/ui/line_clamp_label.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace veskar::shell;
+using veskar::shell::testing::KitTest;
+
+namespace {
+
+LineClampLabel* messageOf(QFrame* toast) {
+  return toast->findChild<LineClampLabel*>("appToastMessage");
+}
+QString shownMessage() {
+  return AppToast::current() ? messageOf(AppToast::current())->text() : QString();
+}
+
+} // namespace
+
+using ToastTest = KitTest;
+
+TEST_F(ToastTest, EachKindHasItsColourAndStaysForItsOwnTime) {
+  struct Row {
+    std::function<void()> show;
+    ToastKind kind;
+    int ms;
+    Argb color;
+  };
+  const Row rows[] = {
+      {[] { AppToast::showError("خطأ"); }, ToastKind::error, 5000, 0xFFEF4444},
+      {[] { AppToast::showWarning("تنبيه"); }, ToastKind::warning, 4000, 0xFFF59E0B},
+      {[] { AppToast::showSuccess("تم"); }, ToastKind::success, 3000, 0xFF10B981},
+      {[] { AppToast::showInfo("معلومة"); }, ToastKind::info, 3000, 0xFF3B82F6},
+      {[] { AppToast::showAction("حُذف", "تراجع", [] {}); }, ToastKind::action, 8000, 0xFF3B82F6},
+  };
+  for (const Row& row : rows) {
+    row.show();
+    auto* toast = qobject_cast<ToastView*>(AppToast::current());
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->kind(), row.kind);
+    EXPECT_EQ(toastStyle(row.kind).color, row.color);
+    EXPECT_TRUE(toast->isVisible());
+    // The box is painted in the kind's colour (a point inside its right padding).
+    const QImage image = window_->grab(toast->geometry()).toImage();
+    EXPECT_EQ(image.pixelColor(image.width() - 6, image.height() / 2).rgba(), row.color);
+    clock_.advance(row.ms - 1);
+    EXPECT_EQ(AppToast::current(), toast);
+    clock_.advance(1);
+    EXPECT_EQ(AppToast::current(), nullptr);
+    EXPECT_FALSE(toast->isVisible());
+    flush();
+  }
+}
+
+TEST_F(ToastTest, ANewToastReplacesTheOldOneAndKeepsItsFullDuration) {
+  AppToast::showSuccess("الأول"); // 3 s
+  QPointer<QFrame> first = AppToast::current();
+  clock_.advance(1000);
+  AppToast::showError("الثاني"); // 5 s from now
+  EXPECT_EQ(shownMessage(), "الثاني");
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
+  EXPECT_EQ(window_->findChildren<ToastView*>().size() - (first ? 1 : 0), 1);
+
+  // The first toast's time runs out at 3 s; the second stays.
+  clock_.advance(2000);
+  EXPECT_EQ(shownMessage(), "الثاني");
+  // A click on the replaced toast does nothing to the one on screen.
+  if (first) QTest::mouseClick(first, Qt::LeftButton);
+  EXPECT_EQ(shownMessage(), "الثاني");
+  clock_.advance(2999);
+  EXPECT_EQ(shownMessage(), "الثاني");
+  clock_.advance(1);
+  EXPECT_EQ(AppToast::current(), nullptr);
+  EXPECT_EQ(clock_.pendingCount(), 0u);
+}
+
+TEST_F(ToastTest, TheActionRunsOnceAndClosesTheToastWhileAClickElsewhereOnlyCloses) {
+  int runs = 0;
+  AppToast::showAction("حُذف الامتحان", "تراجع", [&] { ++runs; });
+  auto* link = AppToast::current()->findChild<QPushButton*>("appToastAction");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->text(), "تراجع");
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(AppToast::current(), nullptr);
+  EXPECT_EQ(clock_.pendingCount(), 0u);
+  flush();
+
+  AppToast::showAction("حُذف الامتحان", "تراجع", [&] { ++runs; });
+  QFrame* toast = AppToast::current();
+  QTest::mouseClick(toast->findChild<QWidget*>("appToastMessage"), Qt::LeftButton);
+  EXPECT_EQ(AppToast::current(), nullptr);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ToastTest, ActionLinkNeedsBothALabelAndAnAction) {
+  AppToast::showAction("رسالة", "تراجع", nullptr);
+  EXPECT_EQ(AppToast::current()->findChild<QPushButton*>("appToastAction"), nullptr);
+  AppToast::showAction("رسالة", "", [] {});
+  EXPECT_EQ(AppToast::current()->findChild<QPushButton*>("appToastAction"), nullptr);
+}
+
+TEST_F(ToastTest, LongMessagesAreCutAfterThreeLinesAndTheBoxNeverPassesItsWidthLimit) {
+  QString longText;
+  for (int i = 0; i < 60; ++i)
+    longText += "رسالة طويلة جدا ";
+  for (int width : {1400, 700, 420}) {
+    resizeWindow(width, 700);
+    AppToast::showError(longText);
+    QFrame* toast = AppToast::current();
+    EXPECT_LE(toast->width(), 560);
+    EXPECT_LE(toast->width(), width - 32);
+    EXPECT_EQ(toast->x(), (width - toast->width()) / 2);
+    EXPECT_EQ(toast->y(), 12);
+    const LineClampLabel* message = messageOf(toast);
+    EXPECT_EQ(message->shownLines().size(), 3);
+    EXPECT_TRUE(message->isElided());
+    // The ellipsis is drawn as three dots where the font has no ellipsis sign.
+    const QString last = message->shownLines().last();
+    EXPECT_TRUE(last.endsWith(QChar(0x2026)) || last.endsWith("...")) << last.toStdString();
+    EXPECT_LE(message->height(), toast->height());
+  }
+  // A short message takes only the width it needs, on one line.
+  AppToast::showInfo("تم الحفظ");
+  EXPECT_LT(AppToast::current()->width(), 300);
+  EXPECT_EQ(messageOf(AppToast::current())->shownLines(), QStringList{"تم الحفظ"});
+  EXPECT_FALSE(messageOf(AppToast::current())->isElided());
+}
+
+TEST_F(ToastTest, TheRowStartsAtTheRightEdge) {
+  AppToast::showAction("حُذف", "تراجع", [] {});
+  QFrame* toast = AppToast::current();
+  const int icon = toast->findChild<QWidget*>("appToastIcon")->x();
+  const int message = toast->findChild<QWidget*>("appToastMessage")->x();
+  const int action = toast->findChild<QWidget*>("appToastAction")->x();
+  const int close = toast->findChild<QWidget*>("appToastClose")->x();
+  EXPECT_GT(icon, message);
+  EXPECT_GT(message, action);
+  EXPECT_GT(action, close);
+}
+
+TEST_F(ToastTest, AToastWithoutAMainWindowIsDropped) {
+  AppToast::setHost(nullptr);
+  AppToast::showError("لا نافذة");
+  AppToast::showAction("لا نافذة", "تراجع", [] {});
+  EXPECT_EQ(AppToast::current(), nullptr);
+  EXPECT_EQ(clock_.pendingCount(), 0u);
+
+  // A window that has gone counts as none.
+  auto gone = std::make_unique<QWidget>();
+  AppToast::setHost(gone.get());
+  gone.reset();
+  AppToast::showInfo("بعد الإغلاق");
+  EXPECT_EQ(AppToast::current(), nullptr);
+}
