@@ -2,6 +2,7 @@
 
 #include "sheet/essay_section_layout.h"
 #include "sheet/flag_marker.h"
+#include "sheet/layout_format_error.h"
 #include "sheet/section_layout.h"
 
 #include <nlohmann/json.hpp>

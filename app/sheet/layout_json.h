@@ -1,17 +1,13 @@
 #pragma once
 
+#include "sheet/layout_format_error.h"
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace veskar::sheet {
-
-// A stored layout map that lacks a key or holds a value of the wrong kind.
-class LayoutFormatError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
 
 namespace layout_json {
 
