@@ -114,7 +114,8 @@ BubbleLayoutResult BubbleLayout::layoutFor(const ExamCanvasConfig& content) {
   return engine::placeSheet(content.paperSettings.isRtl(), bubbles, essays);
 }
 
-std::vector<std::string> BubbleLayout::optionLabelsFor(const ExamSection& section, std::string_view language) {
+std::vector<std::string> BubbleLayout::optionLabelsFor(const ExamSection& section,
+                                                       std::string_view language) {
   return optionLabels(store::toString(section.type), std::min(section.options, kMaxOptions), language);
 }
 
@@ -145,7 +146,8 @@ std::vector<std::int64_t> BubbleLayout::bubblesOnLaterPages(const ExamCanvasConf
   for (const SectionLayout& s : layout.sections) {
     if (s.pageIndex == 0) continue;
     for (const QuestionColumnLayout& c : s.columns)
-      for (std::int64_t r = 0; r < c.rows; ++r) numbers.push_back(c.firstQuestionNumber + r);
+      for (std::int64_t r = 0; r < c.rows; ++r)
+        numbers.push_back(c.firstQuestionNumber + r);
   }
   for (const EssaySectionLayout& s : layout.essaySections) {
     if (s.pageIndex == 0) continue;
@@ -161,7 +163,8 @@ QrRect BubbleLayout::qrRectPx() {
 
 std::vector<EssayGradeRow> BubbleLayout::essayGradeRowsFor(const ExamSection& section, std::int64_t question,
                                                            double width, double left, double top) {
-  return engine::gradeRows(integerCells(section, question), fractionCells(section, question), width, left, top);
+  return engine::gradeRows(integerCells(section, question), fractionCells(section, question), width, left,
+                           top);
 }
 
 double BubbleLayout::essayAnswerHeight(const ExamSection& section, std::int64_t question) {
@@ -169,13 +172,13 @@ double BubbleLayout::essayAnswerHeight(const ExamSection& section, std::int64_t 
   if (fixed >= 0) return fixed;
   switch (essayVariantFor(section, question)) {
   case store::EssayAnswerType::lines:
-    return static_cast<double>(std::clamp<std::int64_t>(setting<std::int64_t>(section, question, "lineCount", 5), 1,
-                                                        20)) *
+    return static_cast<double>(
+               std::clamp<std::int64_t>(setting<std::int64_t>(section, question, "lineCount", 5), 1, 20)) *
                essayLineGapFor(section, question) +
            36;
   case store::EssayAnswerType::verticalNumber:
-    return static_cast<double>(
-               std::clamp<std::int64_t>(setting<std::int64_t>(section, question, "verticalAnswerCount", 3), 1, 12)) *
+    return static_cast<double>(std::clamp<std::int64_t>(
+               setting<std::int64_t>(section, question, "verticalAnswerCount", 3), 1, 12)) *
                36 +
            36;
   case store::EssayAnswerType::horizontalNumber:
@@ -205,7 +208,8 @@ store::EssayAnswerType BubbleLayout::essayVariantFor(const ExamSection& section,
 }
 
 int BubbleLayout::essayBoxRows(const ExamSection& section, std::int64_t question) {
-  return static_cast<int>(std::clamp<std::int64_t>(setting<std::int64_t>(section, question, "gridRows", 8), 1, 40));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(setting<std::int64_t>(section, question, "gridRows", 8), 1, 40));
 }
 
 double BubbleLayout::essayLineGapFor(const ExamSection& section, std::int64_t question) {

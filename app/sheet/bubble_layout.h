@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/bubble_layout_result.h"
+#include "store/content/essay_answer_type.h"
 #include "store/content/exam_canvas_config.h"
 
 #include <cstdint>
@@ -35,7 +36,8 @@ public:
   static constexpr std::int64_t kMaxOptions = 100;
 
   static BubbleLayoutResult layoutFor(const store::ExamCanvasConfig& content);
-  static std::vector<std::string> optionLabelsFor(const store::ExamSection& section, std::string_view language);
+  static std::vector<std::string> optionLabelsFor(const store::ExamSection& section,
+                                                  std::string_view language);
 
   // Share of the band used on the last page, in percent; above 100 when a section runs past it.
   static double usagePercent(const store::ExamCanvasConfig& content);
@@ -45,8 +47,9 @@ public:
   static std::vector<std::int64_t> bubblesOnLaterPages(const store::ExamCanvasConfig& content);
   static QrRect qrRectPx();
 
-  static std::vector<EssayGradeRow> essayGradeRowsFor(const store::ExamSection& section, std::int64_t question,
-                                                      double width, double left, double top);
+  static std::vector<EssayGradeRow> essayGradeRowsFor(const store::ExamSection& section,
+                                                      std::int64_t question, double width, double left,
+                                                      double top);
   static double essayAnswerHeight(const store::ExamSection& section, std::int64_t question);
   static double essayGradeBarHeight(const store::ExamSection& section, std::int64_t question);
   static bool essayShowsQuestion(const store::ExamSection& section, std::int64_t question);
