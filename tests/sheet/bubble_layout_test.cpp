@@ -2,6 +2,7 @@
 
 #include "support/content_builder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace veskar::sheet {
@@ -279,6 +280,26 @@ TEST(BubbleLayout, EssaySectionMovesWhenItsFirstQuestionAndPictureDoNotFit) {
   EXPECT_EQ(layout.essaySections[0].y, 238);
   EXPECT_EQ(layout.essaySections[0].questions[0].stimulus->y, 238);
   EXPECT_EQ(layout.essaySections[0].questions[0].y, 538);
+}
+
+} // namespace
+} // namespace veskar::sheet
+
+namespace veskar::sheet {
+namespace {
+
+TEST(BubbleLayout, StoredExamContentLaysOutAsPrinted) {
+  const auto file = nlohmann::ordered_json::parse(std::ifstream(VESKAR_TEST_DATA "/worked_exam.json"));
+  const auto content = store::ExamCanvasConfig::fromContentMap(file["canvasConfig"], "worked", "Worked case",
+                                                               "", "", 50, "ar");
+  const auto layout = BubbleLayout::layoutFor(content);
+  EXPECT_EQ(layout.sections[0].x, 402);
+  EXPECT_EQ(layout.sections[0].columns[1].numberX, 562);
+  const auto& question = layout.essaySections[0].questions[0];
+  EXPECT_EQ(question.y, 688);
+  EXPECT_EQ(question.height, 216 + 8 + 76 + 58);
+  EXPECT_EQ(question.gradeRows[0].x, 533);
+  EXPECT_EQ(question.gradeRows[1].x, 593);
 }
 
 } // namespace
