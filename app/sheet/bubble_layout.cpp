@@ -41,7 +41,8 @@ int fractionCells(const ExamSection& section, std::int64_t question) {
 void checkSize(const ExamSection& section) {
   if (section.count > BubbleLayout::kMaxQuestionsPerSection)
     throw SheetContentError("section " + section.id + " has more questions than a sheet can hold");
-  if (section.type != SectionType::essay && section.options > BubbleLayout::kMaxOptions)
+  const bool optionsUsed = section.type == SectionType::mcq || section.type == SectionType::matching;
+  if (optionsUsed && section.options > BubbleLayout::kMaxOptions)
     throw SheetContentError("section " + section.id + " has more options than a sheet can hold");
 }
 
@@ -232,7 +233,8 @@ double BubbleLayout::stimulusImageHeight(const StimulusImage& stimulus) {
 }
 
 double BubbleLayout::stimulusHeight(const StimulusImage& stimulus) {
-  if (stimulus.reservedHeight) return *stimulus.reservedHeight;
+  // A negative reserved height would pull the question up over the blocks above it.
+  if (stimulus.reservedHeight) return std::max(0.0, *stimulus.reservedHeight);
   const double h = stimulusImageHeight(stimulus) + kCaptionBand + kCaptionGap;
   return static_cast<double>(roundHalfAway(h * 100)) / 100;
 }
