@@ -146,12 +146,18 @@ TEST(BoxCodec, DamagedFramesAreNotTornTails) {
       reference_box::encryptBlocks(key, iv, Bytes{3, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 5});
   badPadding.insert(badPadding.end(), block.begin(), block.end());
   const Bytes shortValue(20, 0x42);
+  Bytes bare{8, 0, 0, 0}; // a length and a checksum, nothing between
+  const uint32_t crc = crc32Continue(cipher.keyChecksum(), bare.data(), 4);
+  for (int i = 0; i < 4; ++i)
+    bare.push_back(static_cast<uint8_t>(crc >> (8 * i)));
   struct Case {
     const char* name;
     Bytes frame;
   };
   const Case cases[] = {
       {"key kind 2", reference_box::frame(key, 2, {0, 0, 0, 0}, {})},
+      {"no key kind", bare},
+      {"integer key cut", reference_box::frame(key, 0, {1, 0}, {})},
       {"key past the frame", reference_box::frame(key, 1, {9, 'a'}, {})},
       {"bad padding", reference_box::frame(key, 1, reference_box::textKey("k"), badPadding)},
       {"value shorter than vector and block",

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,50 @@ TEST(BoxProcess, SecondProcessIsRefusedAndTouchesNothing) {
   EXPECT_EQ(box->get("a"), Json(2));
   EXPECT_EQ(box->supersededCount(), 1u);
   EXPECT_FALSE(fs::exists(folder / "items.hivec"));
+}
+
+// A write that fails half way (here: the file-size limit) leaves file, index and write
+// position as before, and later writes and opens work.
+TEST(BoxProcess, FailedWriteChangesNothing) {
+  TempFolder dir;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto check = [](bool ok, int code) {
+      if (!ok) ::_exit(code);
+    };
+    ::signal(SIGXFSZ, SIG_IGN);
+    BoxStore store;
+    store.setFolder(dir.path());
+    auto box = store.open("items", BoxCipher(keyBytes()));
+    box->put("a", 1);
+    box->put("a", 2);
+    const auto length = fs::file_size(dir.path() / "items.hive");
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit tight{static_cast<rlim_t>(length + 20), limit.rlim_max};
+    check(::setrlimit(RLIMIT_FSIZE, &tight) == 0, 10);
+    bool failed = false;
+    try {
+      box->putAll({{"b", std::string(200, 'x')}, {"a", 3}});
+    } catch (const BoxIoError&) {
+      failed = true;
+    }
+    check(failed, 11);
+    check(fs::file_size(dir.path() / "items.hive") == length, 12);
+    check(box->writePosition() == length && box->supersededCount() == 1, 13);
+    check(!box->get("b") && box->get("a") == Json(2), 14);
+    check(::setrlimit(RLIMIT_FSIZE, &limit) == 0, 15);
+    box->put("c", 3);
+    store.closeAll();
+    box = store.open("items", BoxCipher(keyBytes()));
+    check(box->get("a") == Json(2) && box->get("c") == Json(3) && !box->get("b"), 16);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(BoxProcess, ToolFilesAndSeparateReaderAgree) {

@@ -93,6 +93,7 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
   }
 
   const size_t end = length - 4; // first byte of the checksum, relative to f
+  if (end < 5) throw BoxCannotOpen("Frame without a key kind");
   size_t at = 4;
   BoxFrame frame{BoxKey(int64_t{0}), std::nullopt, length};
   const uint8_t kind = f[at++];
