@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,12 +269,10 @@ void Box::removeAll(const std::vector<BoxKey>& keys) {
   ensureOpen();
   Bytes buffer;
   std::vector<Pending> frames;
-  std::vector<const BoxKey*> taken; // keys already deleted by this call
+  std::set<BoxKey, BoxKeyLess> taken; // keys already deleted by this call
   for (const BoxKey& key : keys) {
     key.validate();
-    if (!index_.contains(key)) continue;
-    if (std::any_of(taken.begin(), taken.end(), [&](const BoxKey* k) { return *k == key; })) continue;
-    taken.push_back(&key);
+    if (!index_.contains(key) || !taken.insert(key).second) continue;
     const size_t before = buffer.size();
     box_frame::appendDeletion(buffer, key, cipher_);
     frames.push_back({key, std::nullopt, static_cast<uint32_t>(buffer.size() - before)});
