@@ -1,0 +1,408 @@
+#include "store/box/box.h"
+
+#include "shell/app_logger.h"
+#include "shell/date_time.h"
+#include "store/box/box_errors.h"
+#include "store/box/box_frame.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veskar::store {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t copyBufferSize = 64000;
+constexpr size_t compactAbove = 60;
+constexpr double compactRatio = 0.15;
+
+[[noreturn]] void ioFailure(const std::string& what, const fs::path& path, int err = errno) {
+  throw BoxIoError(what + " " + path.string() + ": " + std::strerror(err));
+}
+
+int openFile(const fs::path& path, int flags) {
+  int fd;
+  do
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void closeFile(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+void writeAll(int fd, const uint8_t* data, size_t size, uint64_t offset, const fs::path& path) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ioFailure("Cannot write", path);
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+}
+
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+size_t readAt(int fd, uint8_t* data, size_t size, uint64_t offset, const fs::path& path) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, data + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ioFailure("Cannot read", path);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+// Makes a rename or a new file in the folder survive a crash.
+void syncFolder(const fs::path& folder) {
+  const int fd = openFile(folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool pathExists(const fs::path& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+} // namespace
+
+Box::Box(fs::path folder, std::string name, const BoxCipher& cipher)
+    : folder_(std::move(folder)), name_(std::move(name)), cipher_(cipher),
+      boxPath_(folder_ / (name_ + ".hive")), lockPath_(folder_ / (name_ + ".lock")),
+      compactPath_(folder_ / (name_ + ".hivec")) {}
+
+Box::~Box() {
+  close();
+}
+
+std::unique_ptr<Box> Box::open(const fs::path& folder, const std::string& name, const BoxCipher& cipher) {
+  std::unique_ptr<Box> box(new Box(folder, name, cipher));
+  box->load();
+  return box;
+}
+
+void Box::load() {
+  // The lock comes first: a second process must never touch the first one's files, and
+  // POSIX would let it delete or rename them.
+  for (int attempt = 0;; ++attempt) {
+    lockFd_ = openFile(lockPath_, O_RDWR | O_CREAT);
+    if (lockFd_ < 0) ioFailure("Cannot open the lock file", lockPath_);
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      closeFile(lockFd_);
+      if (err == EWOULDBLOCK)
+        throw BoxAccessRefused("Box \"" + name_ + "\" is held by another process (" + lockPath_.string() +
+                               ")");
+      ioFailure("Cannot lock", lockPath_, err);
+    }
+    // A closing process deletes its lock file while holding it; a lock taken on such a
+    // deleted file protects nothing, so take the one now at the path.
+    struct stat held, named;
+    if (::fstat(lockFd_, &held) == 0 && ::stat(lockPath_.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+      break;
+    closeFile(lockFd_);
+    if (attempt == 10) throw BoxAccessRefused("Box \"" + name_ + "\" lock file keeps changing");
+  }
+  try {
+    if (::ftruncate(lockFd_, 0) != 0) ioFailure("Cannot empty the lock file", lockPath_);
+
+    // A compaction cut short: either the box file is whole (drop the copy) or it was
+    // already replaced (the copy is the box).
+    const bool hasBox = pathExists(boxPath_);
+    if (hasBox && pathExists(compactPath_)) {
+      if (::unlink(compactPath_.c_str()) != 0) ioFailure("Cannot delete", compactPath_);
+    } else if (!hasBox && pathExists(compactPath_)) {
+      if (::rename(compactPath_.c_str(), boxPath_.c_str()) != 0) ioFailure("Cannot restore", compactPath_);
+      syncFolder(folder_);
+      AppLogger::warning("Box \"" + name_ + "\": restored the box file from its compaction file");
+    }
+    fd_ = openFile(boxPath_, O_RDWR | O_CREAT);
+    if (fd_ < 0) ioFailure("Cannot open", boxPath_);
+
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) ioFailure("Cannot read", boxPath_);
+    Bytes file(static_cast<size_t>(st.st_size));
+    file.resize(readAt(fd_, file.data(), file.size(), 0, boxPath_));
+
+    size_t at = 0;
+    while (at < file.size()) {
+      std::optional<BoxFrame> decoded;
+      try {
+        decoded = box_frame::decode(file.data(), file.size(), at, cipher_);
+      } catch (const BoxTornTail&) {
+        cutTornTail(file, at);
+        break;
+      }
+      BoxFrame& frame = *decoded;
+      auto it = index_.find(frame.key);
+      if (frame.value) {
+        if (it != index_.end()) {
+          ++superseded_;
+          it->second = Entry{std::move(*frame.value), at, frame.length};
+        } else {
+          index_.emplace(std::move(frame.key), Entry{std::move(*frame.value), at, frame.length});
+        }
+      } else if (it != index_.end()) {
+        ++superseded_;
+        index_.erase(it);
+      }
+      at += frame.length;
+    }
+    writePos_ = at;
+  } catch (const BoxCannotOpen& e) {
+    index_.clear();
+    closeFile(fd_);
+    ::unlink(lockPath_.c_str());
+    closeFile(lockFd_);
+    throw BoxCannotOpen("Box \"" + name_ + "\" cannot be opened: " + e.what());
+  } catch (...) {
+    index_.clear();
+    closeFile(fd_);
+    ::unlink(lockPath_.c_str());
+    closeFile(lockFd_);
+    throw;
+  }
+}
+
+// The bytes after the last whole frame are copied aside (made durable) before the file
+// is cut, so nothing is lost without a copy.
+void Box::cutTornTail(const Bytes& file, uint64_t at) {
+  const std::string base = name_ + ".hive.torn-" + DateTime::now().toFileNameStamp();
+  fs::path aside = folder_ / base;
+  int fd = -1;
+  for (int n = 1; (fd = openFile(aside, O_WRONLY | O_CREAT | O_EXCL)) < 0; ++n) {
+    if (errno != EEXIST || n > 1000) ioFailure("Cannot keep the cut-off tail in", aside);
+    aside = folder_ / (base + "-" + std::to_string(n));
+  }
+  try {
+    writeAll(fd, file.data() + at, file.size() - at, 0, aside);
+    if (::fdatasync(fd) != 0) ioFailure("Cannot write", aside);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(aside.c_str());
+    throw;
+  }
+  ::close(fd);
+  syncFolder(folder_);
+  if (::ftruncate(fd_, static_cast<off_t>(at)) != 0) ioFailure("Cannot cut the torn tail of", boxPath_);
+  AppLogger::error("Box \"" + name_ + "\": the file ended inside a frame at offset " + std::to_string(at) +
+                   "; " + std::to_string(file.size() - at) + " bytes were cut off and kept in " +
+                   aside.string());
+}
+
+void Box::ensureOpen() const {
+  if (!isOpen() || fd_ < 0) throw BoxNotOpen("Box \"" + name_ + "\" is not open");
+}
+
+const Box::Value* Box::find(const BoxKey& key) const {
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : &it->second.value;
+}
+
+std::optional<Box::Value> Box::get(const BoxKey& key) const {
+  if (const Value* v = find(key)) return *v;
+  return std::nullopt;
+}
+
+std::vector<BoxKey> Box::keys() const {
+  std::vector<BoxKey> out;
+  out.reserve(index_.size());
+  for (const auto& [k, e] : index_)
+    out.push_back(k);
+  return out;
+}
+
+std::vector<std::string> Box::keysWithPrefix(std::string_view prefix) const {
+  // Texts that begin with the prefix follow each other in UTF-16 order, starting at the
+  // prefix itself.
+  std::vector<std::string> out;
+  for (auto it = index_.lower_bound(BoxKey(prefix)); it != index_.end(); ++it) {
+    const std::string& t = it->first.text();
+    if (!t.starts_with(prefix)) break;
+    out.push_back(t);
+  }
+  return out;
+}
+
+void Box::put(BoxKey key, Value value) {
+  Entries one;
+  one.emplace_back(std::move(key), std::move(value));
+  putAll(std::move(one));
+}
+
+void Box::putAll(Entries entries) {
+  ensureOpen();
+  Bytes buffer;
+  std::vector<Pending> frames;
+  frames.reserve(entries.size());
+  for (auto& [key, value] : entries) {
+    const size_t before = buffer.size();
+    box_frame::appendValue(buffer, key, value, cipher_);
+    frames.push_back({std::move(key), std::move(value), static_cast<uint32_t>(buffer.size() - before)});
+  }
+  append(std::move(frames), buffer);
+}
+
+void Box::remove(const BoxKey& key) {
+  removeAll({key});
+}
+
+void Box::removeAll(const std::vector<BoxKey>& keys) {
+  ensureOpen();
+  Bytes buffer;
+  std::vector<Pending> frames;
+  std::set<BoxKey, BoxKeyLess> taken; // keys already deleted by this call
+  for (const BoxKey& key : keys) {
+    key.validate();
+    if (!index_.contains(key) || !taken.insert(key).second) continue;
+    const size_t before = buffer.size();
+    box_frame::appendDeletion(buffer, key, cipher_);
+    frames.push_back({key, std::nullopt, static_cast<uint32_t>(buffer.size() - before)});
+  }
+  append(std::move(frames), buffer);
+}
+
+// Every frame of the call is in `buffer`; it goes to the file with one write, and only
+// then to the index, so a failed write leaves index and write position as they were.
+void Box::append(std::vector<Pending> frames, const Bytes& buffer) {
+  if (frames.empty()) return;
+  try {
+    writeAll(fd_, buffer.data(), buffer.size(), writePos_, boxPath_);
+  } catch (...) {
+    // Drop whatever part of the buffer reached the file, so the next frames do not land
+    // behind a broken one.
+    if (::ftruncate(fd_, static_cast<off_t>(writePos_)) != 0)
+      AppLogger::error("Box \"" + name_ + "\": cannot cut a failed write off " + boxPath_.string());
+    throw;
+  }
+  uint64_t at = writePos_;
+  for (Pending& f : frames) {
+    auto it = index_.find(f.key);
+    if (f.value) {
+      if (it != index_.end()) {
+        ++superseded_;
+        it->second = Entry{std::move(*f.value), at, f.length};
+      } else {
+        index_.emplace(std::move(f.key), Entry{std::move(*f.value), at, f.length});
+      }
+    } else if (it != index_.end()) {
+      ++superseded_;
+      index_.erase(it);
+    }
+    at += f.length;
+  }
+  writePos_ = at;
+  compactIfDue();
+}
+
+void Box::compactIfDue() {
+  if (superseded_ <= compactAbove) return;
+  if (!index_.empty() &&
+      static_cast<double>(superseded_) / static_cast<double>(index_.size()) <= compactRatio)
+    return;
+  // The frames are written already: a failed compaction leaves a valid (longer) file.
+  try {
+    compact();
+  } catch (const BoxError& e) {
+    AppLogger::error("Box \"" + name_ + "\": compaction failed: " + e.what());
+  }
+}
+
+void Box::compact() {
+  ensureOpen();
+  if (superseded_ == 0 || compacting_) return;
+  compacting_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{compacting_};
+
+  std::vector<Entry*> live;
+  live.reserve(index_.size());
+  for (auto& [k, e] : index_)
+    live.push_back(&e);
+  std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
+
+  int out = openFile(compactPath_, O_WRONLY | O_CREAT | O_TRUNC);
+  if (out < 0) ioFailure("Cannot create", compactPath_);
+  Bytes buffer(copyBufferSize);
+  uint64_t written = 0;
+  try {
+    for (const Entry* e : live) {
+      uint64_t from = e->offset;
+      size_t left = e->length;
+      while (left > 0) {
+        const size_t want = std::min(left, buffer.size());
+        const size_t got = readAt(fd_, buffer.data(), want, from, boxPath_);
+        if (got < want) throw BoxIoError("Box \"" + name_ + "\": the box file ends inside a live frame");
+        writeAll(out, buffer.data(), got, written, compactPath_);
+        from += got;
+        written += got;
+        left -= got;
+      }
+    }
+    // The copy must be on disk before it replaces the box file.
+    if (::fdatasync(out) != 0) ioFailure("Cannot write", compactPath_);
+  } catch (...) {
+    ::close(out); // left behind; the next open deletes it
+    throw;
+  }
+  ::close(out);
+
+  if (::rename(compactPath_.c_str(), boxPath_.c_str()) != 0) ioFailure("Cannot replace", boxPath_);
+  syncFolder(folder_);
+  closeFile(fd_);
+  fd_ = openFile(boxPath_, O_RDWR);
+  if (fd_ < 0) ioFailure("Cannot reopen", boxPath_);
+
+  uint64_t at = 0;
+  for (Entry* e : live) {
+    e->offset = at;
+    at += e->length;
+  }
+  writePos_ = at;
+  superseded_ = 0;
+}
+
+void Box::clear() {
+  ensureOpen();
+  if (::ftruncate(fd_, 0) != 0) ioFailure("Cannot empty", boxPath_);
+  writePos_ = 0;
+  index_.clear();
+  superseded_ = 0;
+}
+
+void Box::close() {
+  if (lockFd_ < 0) return;
+  closeFile(fd_);
+  // The lock file is deleted while still held, so no other process can take a lock on a
+  // file that is about to vanish.
+  ::unlink(lockPath_.c_str());
+  closeFile(lockFd_);
+  index_.clear();
+  superseded_ = 0;
+  if (auto done = std::move(onClose_)) {
+    onClose_ = nullptr;
+    done(); // may destroy this box: nothing after this line
+  }
+}
+
+} // namespace veskar::store

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/box/box_cipher.h"
+#include "store/box/box_key.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace veskar::store {
+
+// One frame of a box file (all numbers little-endian):
+//   u32 length of the whole frame, this field and the checksum included
+//   u8  key kind: 0 integer key (u32 follows), 1 text key (u8 n, then n bytes of UTF-8)
+//   the value: 16-byte vector and AES-256-CBC ciphertext; absent in a deletion frame
+//   u32 checksum: CRC-32 of every byte before it, continued from the key checksum
+struct BoxFrame {
+  BoxKey key;
+  std::optional<nlohmann::ordered_json> value; // none: a deletion frame
+  uint32_t length = 0;
+};
+
+namespace box_frame {
+
+constexpr size_t minLength = 8;
+
+// Appends a value frame for `key` holding the already encoded value `plain`. The key is
+// validated first; on any error `out` is left as it was.
+void appendValue(Bytes& out, const BoxKey& key, const uint8_t* plain, size_t plainSize,
+                 const BoxCipher& cipher, const BoxCipher::Iv& iv);
+// Encodes `value` and appends its frame with a fresh random vector (or the given one).
+void appendValue(Bytes& out, const BoxKey& key, const nlohmann::ordered_json& value, const BoxCipher& cipher,
+                 const std::optional<BoxCipher::Iv>& iv = std::nullopt);
+void appendDeletion(Bytes& out, const BoxKey& key, const BoxCipher& cipher);
+
+// Decodes the frame at `offset` of a file's bytes. Throws BoxTornTail when the file ends
+// inside the frame (or the last frame, not the first, fails its checksum) and
+// BoxCannotOpen for a damaged frame or another key.
+BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCipher& cipher);
+
+} // namespace box_frame
+} // namespace veskar::store

@@ -1,0 +1,112 @@
+#include "store/box/box_store.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+using veskar::store::Box;
+using veskar::store::BoxCipher;
+using veskar::store::BoxStore;
+using Json = nlohmann::ordered_json;
+
+constexpr int recordCount = 20000;
+constexpr int schoolCount = 20;
+
+BoxCipher cipher() {
+  veskar::Bytes key(32);
+  for (int i = 0; i < 32; ++i)
+    key[i] = static_cast<uint8_t>(i * 7);
+  return BoxCipher(key);
+}
+
+// A student-like record of about 1 KB.
+Json record(int i, std::mt19937& rng) {
+  Json r = Json::object();
+  r["id"] = "school" + std::to_string(i % schoolCount) + "_" + std::to_string(i);
+  r["name"] = "\xd8\xb7\xd8\xa7\xd9\x84\xd8\xa8 " + std::to_string(i);
+  r["number"] = static_cast<int64_t>(100000 + i);
+  r["createdAt"] = "2024-05-01T10:20:30.123";
+  r["average"] = std::uniform_real_distribution<double>(0, 100)(rng);
+  Json marks = Json::array();
+  for (int k = 0; k < 40; ++k)
+    marks.push_back(static_cast<int64_t>(rng() % 100));
+  r["marks"] = marks;
+  Json answers = Json::object();
+  static const char* const letters[] = {"A", "B", "C", "D"};
+  for (int k = 0; k < 30; ++k) {
+    std::string q = "q";
+    q += std::to_string(k);
+    answers[q] = letters[rng() % 4];
+  }
+  r["answers"] = answers;
+  r["notes"] = std::string(60, 'n');
+  return r;
+}
+
+// One box of 20,000 records across 20 schools, written once per run.
+const fs::path& boxFolder() {
+  static const fs::path folder = [] {
+    const fs::path f = fs::temp_directory_path() / ("veskar-box-bench-" + std::to_string(::getpid()));
+    fs::remove_all(f);
+    BoxStore store;
+    store.setFolder(f);
+    auto box = store.open("students", cipher());
+    std::mt19937 rng(42);
+    Box::Entries entries;
+    for (int i = 0; i < recordCount; ++i)
+      entries.emplace_back(record(i, rng)["id"].get<std::string>(), record(i, rng));
+    box->putAll(std::move(entries));
+    store.closeAll();
+    std::atexit([] { fs::remove_all(boxFolder()); });
+    return f;
+  }();
+  return folder;
+}
+
+void BM_BoxOpen20000Records(benchmark::State& state) {
+  const fs::path& folder = boxFolder();
+  const BoxCipher c = cipher();
+  for (auto _ : state) {
+    BoxStore store;
+    store.setFolder(folder);
+    auto box = store.open("students", c);
+    benchmark::DoNotOptimize(box->size());
+    state.PauseTiming(); // closing (freeing the index) is not part of the open
+    store.closeAll();
+    box.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(folder / "students.hive"));
+}
+BENCHMARK(BM_BoxOpen20000Records)->Unit(benchmark::kMillisecond);
+
+void BM_BoxListOneSchool(benchmark::State& state) {
+  BoxStore store;
+  store.setFolder(boxFolder());
+  auto box = store.open("students", cipher());
+  for (auto _ : state) {
+    auto keys = box->keysWithPrefix("school7_");
+    benchmark::DoNotOptimize(keys.data());
+  }
+  state.counters["keys"] = static_cast<double>(box->keysWithPrefix("school7_").size());
+}
+BENCHMARK(BM_BoxListOneSchool)->Unit(benchmark::kMicrosecond);
+
+// The record store's way: every key in order, keeping those with the school prefix.
+void BM_BoxScanAllKeysForOneSchool(benchmark::State& state) {
+  BoxStore store;
+  store.setFolder(boxFolder());
+  auto box = store.open("students", cipher());
+  for (auto _ : state) {
+    std::vector<std::string> mine;
+    for (const auto& k : box->keys())
+      if (!k.isInteger() && k.text().starts_with("school7_")) mine.push_back(k.text());
+    benchmark::DoNotOptimize(mine.data());
+  }
+}
+BENCHMARK(BM_BoxScanAllKeysForOneSchool)->Unit(benchmark::kMicrosecond);
+
+} // namespace

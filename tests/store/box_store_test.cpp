@@ -1,0 +1,364 @@
+#include "box_test_support.h"
+#include "random_value.h"
+#include "reference_box.h"
+
+#include "shell/app_logger.h"
+#include "store/box/box_errors.h"
+#include "store/box/box_frame.h"
+#include "store/box/box_store.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar::store {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+// Frame lengths of a file, walked by their length fields.
+std::vector<uint32_t> frameLengths(const Bytes& file) {
+  std::vector<uint32_t> out;
+  for (size_t at = 0; at + 4 <= file.size();) {
+    const uint32_t len = file[at] | file[at + 1] << 8 | file[at + 2] << 16 | uint32_t(file[at + 3]) << 24;
+    out.push_back(len);
+    at += len;
+  }
+  return out;
+}
+
+class BoxStoreTest : public ::testing::Test {
+protected:
+  BoxStoreTest() {
+    store.setFolder(dir.path() / "hive");
+    AppLogger::setSink([this](std::string_view line) { log.emplace_back(line); });
+  }
+  ~BoxStoreTest() override { AppLogger::setSink({}); }
+
+  fs::path file(const std::string& name) const { return dir.path() / "hive" / name; }
+  std::shared_ptr<Box> open(const BoxCipher& c) { return store.open("items", c); }
+  std::shared_ptr<Box> reopen() {
+    store.closeAll();
+    return open(cipher);
+  }
+  // Writes a box with the given entries and closes it; returns the file's bytes.
+  Bytes boxWith(const std::vector<std::pair<std::string, Json>>& entries) {
+    auto box = open(cipher);
+    for (const auto& [k, v] : entries)
+      box->put(k, v);
+    store.closeAll();
+    return readBytes(file("items.hive"));
+  }
+
+  TempFolder dir;
+  BoxStore store;
+  BoxCipher cipher{keyBytes()};
+  std::vector<std::string> log;
+};
+
+TEST_F(BoxStoreTest, NewBoxHasEmptyFileAndLockUntilClosed) {
+  auto box = store.open("Items", cipher);
+  EXPECT_TRUE(store.isOpen("items"));
+  EXPECT_EQ(store.open("ITEMS", cipher), box);
+  EXPECT_EQ(fs::file_size(file("items.hive")), 0u);
+  EXPECT_TRUE(fs::exists(file("items.lock")));
+
+  box->put("k", 1);
+  // The first frame's checksum depends on the key.
+  const Bytes bytes = readBytes(file("items.hive"));
+  EXPECT_EQ(bytes.size(), 43u);
+  EXPECT_EQ(reference_box::read(bytes, keyBytes())["live"].dump(), R"({"k":1})");
+  EXPECT_THROW(reference_box::read(bytes, keyBytes(1)), std::runtime_error);
+
+  box->close();
+  box->close(); // closing a closed box does nothing
+  EXPECT_FALSE(store.isOpen("items"));
+  EXPECT_FALSE(fs::exists(file("items.lock")));
+  EXPECT_THROW(store.box("items"), BoxNotOpen);
+  EXPECT_THROW(box->put("k", 2), BoxNotOpen);
+  EXPECT_THROW(box->compact(), BoxNotOpen);
+  EXPECT_EQ(readBytes(file("items.hive")), bytes);
+}
+
+TEST_F(BoxStoreTest, LaterFrameWinsAndCountsAsSupersededAfterReopen) {
+  auto box = open(cipher);
+  box->put("k", "first");
+  box->put("k", "second");
+  box->put("gone", true);
+  box->remove("gone");
+  box = reopen();
+  EXPECT_EQ(box->get("k"), Json("second"));
+  EXPECT_FALSE(box->get("gone"));
+  EXPECT_EQ(box->supersededCount(), 2u);
+  EXPECT_EQ(box->size(), 1u);
+}
+
+TEST_F(BoxStoreTest, StoredNullIsAValueNotADeletion) {
+  auto box = open(cipher);
+  box->put("n", nullptr);
+  box = reopen();
+  ASSERT_TRUE(box->get("n"));
+  EXPECT_TRUE(box->get("n")->is_null());
+}
+
+TEST_F(BoxStoreTest, DeletingKeysThatAreNotLiveWritesNothing) {
+  auto box = open(cipher);
+  box->put("a", 1);
+  const auto length = fs::file_size(file("items.hive"));
+  box->remove("missing");
+  box->removeAll({"x", "y"});
+  EXPECT_EQ(fs::file_size(file("items.hive")), length);
+  // Only live keys get frames, once each, all in one write.
+  box->removeAll({"a", "missing", "a"});
+  EXPECT_EQ(fs::file_size(file("items.hive")), length + 11);
+  EXPECT_EQ(box->size(), 0u);
+}
+
+TEST_F(BoxStoreTest, TornTailIsCutAndKeptAside) {
+  const Bytes whole = boxWith({{"a", 1}, {"b", 2}});
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  Bytes badLastChecksum = whole;
+  badLastChecksum.back() ^= 0x80;
+  const Case cases[] = {
+      {"seven bytes of garbage",
+       [&] {
+         Bytes f = whole;
+         f.insert(f.end(), {0x40, 0, 0, 0, 1, 1, 'c'});
+         return f;
+       }()},
+      {"last frame cut short", Bytes(whole.begin(), whole.end() - 5)},
+      {"two bytes of a length",
+       [&] {
+         Bytes f = whole;
+         f.insert(f.end(), {9, 0});
+         return f;
+       }()},
+      {"last frame with a bad checksum", badLastChecksum},
+  };
+  for (const auto& c : cases) {
+    for (const auto& e : fs::directory_iterator(dir.path() / "hive"))
+      if (e.path().filename().string().starts_with("items.hive.torn-")) fs::remove(e.path());
+    writeBytes(file("items.hive"), c.file);
+    log.clear();
+    const size_t keep = c.file.size() > whole.size() ? whole.size() : 43;
+
+    auto box = open(cipher);
+    EXPECT_EQ(fs::file_size(file("items.hive")), keep) << c.name;
+    EXPECT_EQ(box->writePosition(), keep) << c.name;
+    EXPECT_EQ(box->get("a"), Json(1)) << c.name;
+    ASSERT_EQ(log.size(), 1u) << c.name;
+    EXPECT_TRUE(log[0].starts_with("[error] ")) << log[0];
+
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir.path() / "hive"))
+      if (e.path().filename().string().starts_with("items.hive.torn-")) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u) << c.name;
+    EXPECT_EQ(readBytes(aside[0]), Bytes(c.file.begin() + static_cast<long>(keep), c.file.end())) << c.name;
+    store.closeAll();
+  }
+}
+
+TEST_F(BoxStoreTest, BoxThatCannotBeOpenedStaysByteIdentical) {
+  const Bytes key = keyBytes();
+  const Bytes iv(16, 7);
+  auto withMiddle = [&](const Bytes& middle) {
+    Bytes f = boxWith({{"a", 1}});
+    fs::remove(file("items.hive"));
+    f.insert(f.end(), middle.begin(), middle.end());
+    Bytes last;
+    box_frame::appendValue(last, "z", Json(2), cipher);
+    f.insert(f.end(), last.begin(), last.end());
+    return f;
+  };
+  Bytes flipped = boxWith({{"a", 1}, {"b", 2}, {"c", 3}});
+  flipped[43 + 20] ^= 0x04;
+  Bytes badPadding = iv;
+  const Bytes block = reference_box::encryptBlocks(key, iv, Bytes(16, 0x11));
+  badPadding.insert(badPadding.end(), block.begin(), block.end());
+  struct Case {
+    const char* name;
+    Bytes file;
+    Bytes key;
+  };
+  const Case cases[] = {
+      {"another key", boxWith({{"a", 1}, {"b", 2}}), keyBytes(1)},
+      {"bit flip in a middle frame", flipped, key},
+      {"bad padding", withMiddle(reference_box::frame(key, 1, reference_box::textKey("m"), badPadding)), key},
+      {"unknown tag", withMiddle(reference_box::valueFrame(key, "m", {42}, iv)), key},
+      {"malformed UTF-8", withMiddle(reference_box::valueFrame(key, "m", {4, 2, 0, 0, 0, 0xC3, 0x28}, iv)),
+       key},
+      {"key kind 2", withMiddle(reference_box::frame(key, 2, {1, 0, 0, 0}, {})), key},
+      {"one damaged frame", Bytes(flipped.begin() + 43, flipped.begin() + 86), key},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir.path() / "hive");
+    fs::create_directories(dir.path() / "hive");
+    writeBytes(file("items.hive"), c.file);
+    EXPECT_THROW(open(BoxCipher(c.key)), BoxCannotOpen) << c.name;
+    EXPECT_EQ(readBytes(file("items.hive")), c.file) << c.name;
+    EXPECT_FALSE(store.isOpen("items")) << c.name;
+    EXPECT_FALSE(fs::exists(file("items.lock"))) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "hive"), {}), 1) << c.name;
+  }
+}
+
+TEST_F(BoxStoreTest, KeysBeyondTheLimitsAreRefusedAndNothingIsWritten) {
+  auto box = open(cipher);
+  box->put(std::string(255, 'k'), 1);
+  const auto length = fs::file_size(file("items.hive"));
+  EXPECT_THROW(box->put(std::string(256, 'k'), 1), BoxRefused);
+  EXPECT_THROW(box->put(int64_t{4294967296}, 1), BoxRefused);
+  EXPECT_THROW(box->putAll({{"fine", 1}, {int64_t{-1}, 2}}), BoxRefused);
+  EXPECT_THROW(box->put("big", int64_t{1} << 60), BoxRefused);
+  EXPECT_THROW(box->remove(std::string(256, 'k')), BoxRefused);
+  EXPECT_EQ(fs::file_size(file("items.hive")), length);
+  EXPECT_EQ(box->keys(), std::vector<BoxKey>{std::string(255, 'k')});
+
+  box->put(int64_t{4294967295}, "top");
+  box = reopen();
+  EXPECT_EQ(box->get(int64_t{4294967295}), Json("top"));
+  EXPECT_TRUE(box->keys().front().isInteger());
+}
+
+TEST_F(BoxStoreTest, InterruptedCompactionIsResolvedAtOpen) {
+  const Bytes content = boxWith({{"a", 1}, {"b", 2}});
+  // Only the compaction file: it had replaced nothing yet, it becomes the box.
+  fs::rename(file("items.hive"), file("items.hivec"));
+  log.clear();
+  auto box = open(cipher);
+  EXPECT_EQ(box->get("b"), Json(2));
+  EXPECT_FALSE(fs::exists(file("items.hivec")));
+  EXPECT_EQ(readBytes(file("items.hive")), content);
+  EXPECT_EQ(log.size(), 1u);
+  store.closeAll();
+  // Both: the box file is whole and the copy is dropped.
+  writeBytes(file("items.hivec"), Bytes(10, 1));
+  box = open(cipher);
+  EXPECT_FALSE(fs::exists(file("items.hivec")));
+  EXPECT_EQ(readBytes(file("items.hive")), content);
+}
+
+TEST_F(BoxStoreTest, CompactionStartsAboveSixtySupersededAndFifteenPercent) {
+  auto fill = [&](int live) {
+    store.closeAll();
+    fs::remove_all(dir.path() / "hive");
+    auto box = open(cipher);
+    Box::Entries entries;
+    for (int i = 0; i < live; ++i)
+      entries.emplace_back("k" + std::to_string(i), i);
+    box->putAll(entries);
+    return box;
+  };
+  // 500 live keys: 61 overwrites are 12.2 %, no compaction.
+  auto box = fill(500);
+  for (int i = 0; i < 61; ++i)
+    box->put("k" + std::to_string(i), -i);
+  EXPECT_EQ(frameLengths(readBytes(file("items.hive"))).size(), 561u);
+  EXPECT_EQ(box->supersededCount(), 61u);
+
+  // 100 live keys: the 61st overwrite compacts.
+  box = fill(100);
+  for (int i = 0; i < 60; ++i)
+    box->put("k" + std::to_string(i), -i);
+  EXPECT_EQ(box->supersededCount(), 60u);
+  box->put("k60", -60);
+  EXPECT_EQ(box->supersededCount(), 0u);
+  EXPECT_EQ(frameLengths(readBytes(file("items.hive"))).size(), 100u);
+  EXPECT_FALSE(fs::exists(file("items.hivec")));
+  // Offsets stay right: later writes and a reopen see every value.
+  box->put("k0", "after");
+  box = reopen();
+  EXPECT_EQ(box->get("k0"), Json("after"));
+  EXPECT_EQ(box->get("k99"), Json(99));
+  EXPECT_EQ(box->get("k60"), Json(-60));
+  EXPECT_EQ(box->supersededCount(), 1u);
+
+  // With no live key, any count above 60 compacts: the file ends empty.
+  box->removeAll(box->keys());
+  EXPECT_EQ(box->supersededCount(), 0u);
+  EXPECT_EQ(fs::file_size(file("items.hive")), 0u);
+}
+
+TEST_F(BoxStoreTest, CompactCopiesLiveFramesUnchanged) {
+  auto box = open(cipher);
+  box->put("a", 1);
+  box->put("b", 2);
+  box->put("a", 3);
+  const Bytes before = readBytes(file("items.hive"));
+  box->compact();
+  const Bytes after = readBytes(file("items.hive"));
+  // "b" (offset 43) then the second "a" (offset 86), byte for byte.
+  EXPECT_EQ(after, Bytes(before.begin() + 43, before.end()));
+  EXPECT_EQ(box->supersededCount(), 0u);
+  box->compact(); // nothing superseded: nothing happens
+  EXPECT_EQ(readBytes(file("items.hive")), after);
+}
+
+TEST_F(BoxStoreTest, ClearEmptiesFileAndIndex) {
+  auto box = open(cipher);
+  box->putAll({{"a", 1}, {"b", 2}});
+  box->clear();
+  EXPECT_EQ(fs::file_size(file("items.hive")), 0u);
+  EXPECT_TRUE(box->keys().empty());
+  box->put("c", 3);
+  box = reopen();
+  EXPECT_EQ(box->keys(), std::vector<BoxKey>{"c"});
+}
+
+TEST_F(BoxStoreTest, KeysFollowStoredOrderAndPrefixesSelectOneSchool) {
+  auto box = open(cipher);
+  box->putAll({{"s2_b", 1}, {"s1_b", 2}, {"s1", 3}, {5, 4}, {"s1_a", 5}, {"s10_a", 6}});
+  box = reopen();
+  std::vector<std::string> shown;
+  for (const auto& k : box->keys())
+    shown.push_back(k.toString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"5", "s1", "s10_a", "s1_a", "s1_b", "s2_b"}));
+  EXPECT_EQ(box->keysWithPrefix("s1_"), (std::vector<std::string>{"s1_a", "s1_b"}));
+  EXPECT_TRUE(box->keysWithPrefix("s3_").empty());
+}
+
+TEST_F(BoxStoreTest, MapValueReadsBackInOrderWithItsKinds) {
+  auto box = open(cipher);
+  box->put("m", Json::parse(R"({"b": 1, "a": 2.0, "c": [true, null]})"));
+  box = reopen();
+  const Json m = *box->get("m");
+  EXPECT_EQ(m.dump(), R"({"b":1,"a":2.0,"c":[true,null]})");
+  EXPECT_TRUE(m["b"].is_number_integer());
+  EXPECT_TRUE(m["a"].is_number_float());
+}
+
+TEST_F(BoxStoreTest, RandomValuesSurviveReopenAndCompaction) {
+  RandomValue random(7);
+  std::vector<std::pair<std::string, Json>> expected;
+  Box::Entries entries;
+  for (int i = 0; i < 10000; ++i) {
+    expected.emplace_back("v" + std::to_string(i), random.next());
+    entries.emplace_back(expected.back().first, expected.back().second);
+  }
+  auto box = open(cipher);
+  box->putAll(std::move(entries));
+  // Supersede a tenth (below the automatic threshold) so the compaction has work.
+  Box::Entries again;
+  for (int i = 0; i < 10000; i += 10)
+    again.emplace_back(expected[i].first, expected[i].second);
+  box->putAll(std::move(again));
+  auto check = [&](const char* stage) {
+    ASSERT_EQ(box->size(), expected.size()) << stage;
+    for (const auto& [k, v] : expected)
+      ASSERT_EQ(box->find(k)->dump(), v.dump()) << stage << " " << k;
+  };
+  box = reopen();
+  check("reopened");
+  EXPECT_EQ(box->supersededCount(), 1000u);
+  box->compact();
+  check("compacted");
+  box = reopen();
+  check("reopened after compaction");
+  EXPECT_EQ(box->supersededCount(), 0u);
+}
+
+} // namespace
+} // namespace veskar::store
