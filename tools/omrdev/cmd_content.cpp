@@ -12,13 +12,21 @@ namespace {
 using nlohmann::ordered_json;
 using veskar::store::ExamCanvasConfig;
 
-// content blank [ar|en]      the content map of a new exam
+// content blank [[--lang] LANG]   the content map of a new exam
 // content read FILE [LANG]   a stored content map read and written back
 int content(const omrdev::Args& args) {
   try {
-    if (!args.empty() && args[0] == "blank" && args.size() <= 2) {
-      std::cout << ExamCanvasConfig::blank(args.size() == 2 ? args[1] : "ar").toContentMap().dump(2) << "\n";
-      return 0;
+    if (!args.empty() && args[0] == "blank" && args.size() <= 3) {
+      // The language may be given bare or after "--lang".
+      const bool flagged = args.size() == 3 && args[1] == "--lang";
+      if (args.size() == 2 || flagged) {
+        std::cout << ExamCanvasConfig::blank(args.back()).toContentMap().dump(2) << "\n";
+        return 0;
+      }
+      if (args.size() == 1) {
+        std::cout << ExamCanvasConfig::blank().toContentMap().dump(2) << "\n";
+        return 0;
+      }
     }
     if (!args.empty() && args[0] == "read" && (args.size() == 2 || args.size() == 3)) {
       const ordered_json map = ordered_json::parse(omrdev::readFile(args[1]));
@@ -31,7 +39,7 @@ int content(const omrdev::Args& args) {
     std::cerr << e.what() << "\n";
     return 1;
   }
-  std::cerr << "usage: omrdev content blank [LANG] | read FILE [LANG]\n";
+  std::cerr << "usage: omrdev content blank [[--lang] LANG] | read FILE [LANG]\n";
   return 2;
 }
 
@@ -62,7 +70,7 @@ int scoring(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration contentCommand("content", "blank [LANG] | read FILE [LANG]", content);
+const omrdev::Registration contentCommand("content", "blank [[--lang] LANG] | read FILE [LANG]", content);
 const omrdev::Registration scoringCommand("scoring", "config|key|result FILE", scoring);
 
 } // namespace
