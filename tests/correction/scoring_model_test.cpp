@@ -90,6 +90,7 @@ TEST(ScoringModel, MissingOrWrongKindFailsNamingTheKey) {
       {"key", R"({"examId": "e", "answers": [], "createdAt": "2026-01-01T00:00:00.000", "version": 1.0})",
        "version"},
       {"key", R"({"examId": "e", "answers": []})", "createdAt"},
+      {"key", R"({"examId": "e", "answers": [5], "createdAt": "2026-01-01T00:00:00.000"})", "answers"},
       {"key", R"({"examId": "e", "answers": [], "createdAt": "yesterday"})", "createdAt"},
       {"key", R"({"examId": "e", "createdAt": "2026-01-01T00:00:00.000"})", "answers"},
       {"key", R"({"examId": "e", "answers": [{"questionNumber": 1, "sectionId": "1"}],

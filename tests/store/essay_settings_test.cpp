@@ -47,13 +47,15 @@ TEST(EssaySettings, QuestionValueThenSectionValueThenField) {
 
 TEST(EssaySettings, LookupKeepsTheFallbackKind) {
   const std::optional<ordered_json> config = ordered_json::parse(
-      R"({"showQuestion": 1, "questionText": 5, "answerHeightPx": 80, "questions": {"1": {"showQuestion": false,
+      R"({"showQuestion": 1, "questionText": 5, "answerHeightPx": 80.5, "questions": {"1": {"showQuestion": false,
           "questionText": "نص"}}})");
-  EXPECT_EQ(ExamSection::essayConfigValue(config, 0, "answerHeightPx", -1.0), 80.0);
+  EXPECT_EQ(ExamSection::essayConfigValue(config, 0, "answerHeightPx", -1.0), 80.5);
   EXPECT_EQ(ExamSection::essayConfigValue(config, 0, "showQuestion", true), true);
   EXPECT_EQ(ExamSection::essayConfigValue(config, 1, "showQuestion", true), false);
   EXPECT_EQ(ExamSection::essayConfigValue(config, 0, "questionText", std::string("d")), "d");
-  EXPECT_EQ(ExamSection::essayConfigValue(config, 1, "questionText", std::string("d")), "نص");
+  EXPECT_EQ(ExamSection::essayConfigValue(config, 1, "questionText", "d"), "نص");
+  EXPECT_EQ(ExamSection::essayConfigValue(config, 0, "answerHeightPx", 0),
+            80); // an integer fallback truncates
 }
 
 TEST(EssaySettings, MarksAreClamped) {

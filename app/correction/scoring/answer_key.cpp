@@ -31,7 +31,7 @@ AnswerKey AnswerKey::fromJson(const ordered_json& j) {
   key.examId = json::text(j, r, "examId");
   key.version = json::integerOr(j, r, "version", 1);
   for (const ordered_json& a : json::list(j, r, "answers"))
-    key.answers.push_back(CorrectAnswer::fromJson(a));
+    key.answers.push_back(CorrectAnswer::fromJson(json::element(a, r, "answers")));
   const std::optional<veskar::DateTime> created = veskar::DateTime::parse(json::text(j, r, "createdAt"));
   if (!created) throw ScoringFormatError(r, "createdAt", "is not a time");
   key.createdAt = created->toLocal();

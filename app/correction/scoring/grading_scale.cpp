@@ -92,7 +92,7 @@ GradingScale GradingScale::fromJson(const ordered_json& j) {
     LetterGradingScale letter;
     if (json::find(j, "thresholds"))
       for (const ordered_json& t : json::list(j, "GradingScale", "thresholds"))
-        letter.thresholds.push_back(GradeThreshold::fromJson(t));
+        letter.thresholds.push_back(GradeThreshold::fromJson(json::element(t, "GradingScale", "thresholds")));
     return letter;
   }
   if (type == "percentage") return PercentageGradingScale{};

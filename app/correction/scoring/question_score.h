@@ -1,5 +1,7 @@
 #pragma once
 
+#include "correction/scoring/scoring_format_error.h"
+
 #include "correction/scoring/question_score_status.h"
 
 #include <nlohmann/json.hpp>

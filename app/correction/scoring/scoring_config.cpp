@@ -38,7 +38,7 @@ ScoringConfig ScoringConfig::fromJson(const ordered_json& j) {
                                                                         : ordered_json::object());
   if (json::find(j, "sectionRules"))
     for (const ordered_json& rule : json::list(j, r, "sectionRules"))
-      c.sectionRules.push_back(SectionScoringRule::fromJson(rule));
+      c.sectionRules.push_back(SectionScoringRule::fromJson(json::element(rule, r, "sectionRules")));
   return c;
 }
 

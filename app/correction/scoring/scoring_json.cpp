@@ -47,6 +47,11 @@ void requireObject(const Json& value, const char* record) {
   if (!value.is_object()) throw ScoringFormatError(record, "", "is not a map");
 }
 
+const Json& element(const Json& value, const char* record, const char* key) {
+  if (!value.is_object()) fail(record, key, "holds a value that is not a map");
+  return value;
+}
+
 const Json* find(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
   auto it = object.find(key);

@@ -18,6 +18,10 @@ using Json = nlohmann::ordered_json;
 // Throws unless `value` is a map.
 void requireObject(const Json& value, const char* record);
 
+// `value` itself when it is a map; throws naming `key` (the list or map holding it)
+// otherwise.
+const Json& element(const Json& value, const char* record, const char* key);
+
 // The value under `key`, or nullptr when the key is missing or null.
 const Json* find(const Json& object, const char* key);
 

@@ -43,9 +43,9 @@ ScoringResult ScoringResult::fromJson(const ordered_json& j) {
   s.sessionId = json::text(j, r, "sessionId");
   s.paperId = json::text(j, r, "paperId");
   for (const ordered_json& q : json::list(j, r, "questionScores"))
-    s.questionScores.push_back(QuestionScore::fromJson(q));
+    s.questionScores.push_back(QuestionScore::fromJson(json::element(q, r, "questionScores")));
   for (const auto& [id, section] : json::object(j, r, "sectionScores").items())
-    s.sectionScores.emplace(id, SectionScore::fromJson(section));
+    s.sectionScores.emplace(id, SectionScore::fromJson(json::element(section, r, "sectionScores")));
   s.totalScore = json::real(j, r, "totalScore");
   s.maxPossibleScore = json::real(j, r, "maxPossibleScore");
   s.percentage = json::real(j, r, "percentage");

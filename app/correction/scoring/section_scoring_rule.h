@@ -1,5 +1,7 @@
 #pragma once
 
+#include "correction/scoring/scoring_format_error.h"
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #include "store/content/answer_model.h"
 
+#include "store/content/content_json.h"
+
 namespace veskar::store {
 
 nlohmann::ordered_json AnswerModel::toJson() const {
@@ -7,6 +9,10 @@ nlohmann::ordered_json AnswerModel::toJson() const {
   j["label"] = label;
   j["seed"] = seed;
   return j;
+}
+
+AnswerModel AnswerModel::fromJson(const nlohmann::ordered_json& j) {
+  return {json::text(j, "label").value_or("أ"), json::integer(j, "seed").value_or(0)};
 }
 
 } // namespace veskar::store

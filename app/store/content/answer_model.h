@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/content/content_format_error.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,6 +13,9 @@ struct AnswerModel {
   std::int64_t seed = 0;
 
   nlohmann::ordered_json toJson() const; // {"label", "seed"}
+  // "label" text (missing = "أ"), "seed" any number truncated (missing = 0); a present
+  // value of another kind throws ContentFormatError.
+  static AnswerModel fromJson(const nlohmann::ordered_json& json);
 
   friend bool operator==(const AnswerModel&, const AnswerModel&) = default;
 };

@@ -107,8 +107,7 @@ std::vector<AnswerModel> readModels(const ordered_json& map) {
   const ordered_json* list = json::find(map, "models");
   if (!list || !list->is_array()) return models;
   for (const ordered_json& m : *list) {
-    if (!m.is_object()) continue;
-    models.push_back({json::text(m, "label").value_or("أ"), json::integer(m, "seed").value_or(0)});
+    if (m.is_object()) models.push_back(AnswerModel::fromJson(m));
   }
   return models;
 }

@@ -72,6 +72,16 @@ struct ExamSection {
                                       std::int64_t i, std::string_view key, const std::string& fallback);
   static bool essayConfigValue(const std::optional<nlohmann::ordered_json>& essayConfig, std::int64_t i,
                                std::string_view key, bool fallback);
+  // Literal fallbacks: a text literal must not pick the flag overload, nor a plain
+  // int be ambiguous.
+  static std::string essayConfigValue(const std::optional<nlohmann::ordered_json>& essayConfig,
+                                      std::int64_t i, std::string_view key, const char* fallback) {
+    return essayConfigValue(essayConfig, i, key, std::string(fallback));
+  }
+  static std::int64_t essayConfigValue(const std::optional<nlohmann::ordered_json>& essayConfig,
+                                       std::int64_t i, std::string_view key, int fallback) {
+    return essayConfigValue(essayConfig, i, key, static_cast<std::int64_t>(fallback));
+  }
 
   std::int64_t essayIntegerCountFor(std::int64_t i) const; // not clamped
   std::int64_t essayDecimalCountFor(std::int64_t i) const; // not clamped
