@@ -2,7 +2,6 @@
 
 #include "omr/image_views.h"
 #include "omr/paper_template.h"
-#include "shell/text.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -54,12 +53,27 @@ struct Image {
   int width;
   int height;
 
-  // Darkness (255 - grey) at the rounded position, or -1 outside the image.
+  // Darkness (255 - grey) at the position rounded half away from zero, or -1
+  // outside the image.
   int darkness(double x, double y) const {
-    const long long px = veskar::roundHalfAway(x);
-    const long long py = veskar::roundHalfAway(y);
+    // Far (or not a number) positions are outside; near ones are rounded inline,
+    // this being the innermost loop of the search.
+    if (!(x > -1.0 && y > -1.0 && x < width + 1.0 && y < height + 1.0)) return -1;
+    const long long px = roundNear(x);
+    const long long py = roundNear(y);
     if (px < 0 || py < 0 || px >= width || py >= height) return -1;
     return 255 - pixels[size_t(py) * size_t(width) + size_t(px)];
+  }
+
+  // Halves away from zero, like veskar::roundHalfAway, for |v| well below 2^53.
+  static long long roundNear(double v) {
+    long long i = static_cast<long long>(v); // towards zero
+    const double fraction = v - double(i);   // exact
+    if (fraction >= 0.5)
+      ++i;
+    else if (fraction <= -0.5)
+      --i;
+    return i;
   }
 };
 
@@ -237,8 +251,8 @@ cv::Mat LocalAlignment::remap(const cv::Mat& grey, const std::vector<Shift>& shi
   // Displacement at nodes every 20 pixels, by inverse-square weighting of all anchors.
   const int nodesX = w / kNodeSpacing + 2;
   const int nodesY = h / kNodeSpacing + 2;
-  std::vector<float> nodeDx(size_t(nodesX) * size_t(nodesY));
-  std::vector<float> nodeDy(nodeDx.size());
+  std::vector<double> nodeDx(size_t(nodesX) * size_t(nodesY));
+  std::vector<double> nodeDy(nodeDx.size());
   for (int j = 0; j < nodesY; ++j)
     for (int i = 0; i < nodesX; ++i) {
       const double nx = double(kNodeSpacing) * i;
@@ -254,32 +268,40 @@ cv::Mat LocalAlignment::remap(const cv::Mat& grey, const std::vector<Shift>& shi
         sx += weight * a.dx;
         sy += weight * a.dy;
       }
-      nodeDx[size_t(j) * size_t(nodesX) + size_t(i)] = float(sx / sw);
-      nodeDy[size_t(j) * size_t(nodesX) + size_t(i)] = float(sy / sw);
+      nodeDx[size_t(j) * size_t(nodesX) + size_t(i)] = sx / sw;
+      nodeDy[size_t(j) * size_t(nodesX) + size_t(i)] = sy / sw;
     }
 
+  // Per pixel: bilinear between the four nodes of its cell (cell column and
+  // fraction of every x computed once; the node rows blended once per row).
+  std::vector<int> cellX(static_cast<size_t>(w));
+  std::vector<double> fracX(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) {
+    const double gx = double(x) / kNodeSpacing;
+    cellX[size_t(x)] = int(std::floor(gx));
+    fracX[size_t(x)] = gx - std::floor(gx);
+  }
+  std::vector<double> rowDx(static_cast<size_t>(nodesX));
+  std::vector<double> rowDy(static_cast<size_t>(nodesX));
   cv::Mat mapX(h, w, CV_32FC1);
   cv::Mat mapY(h, w, CV_32FC1);
   for (int y = 0; y < h; ++y) {
-    float* mx = mapX.ptr<float>(y);
-    float* my = mapY.ptr<float>(y);
     const double gy = double(y) / kNodeSpacing;
     const int cy = int(std::floor(gy));
     const double fy = gy - cy;
+    const double* top = &nodeDx[size_t(cy) * size_t(nodesX)];
+    const double* topY = &nodeDy[size_t(cy) * size_t(nodesX)];
+    for (int i = 0; i < nodesX; ++i) {
+      rowDx[size_t(i)] = top[i] * (1 - fy) + top[i + nodesX] * fy;
+      rowDy[size_t(i)] = topY[i] * (1 - fy) + topY[i + nodesX] * fy;
+    }
+    float* mx = mapX.ptr<float>(y);
+    float* my = mapY.ptr<float>(y);
     for (int x = 0; x < w; ++x) {
-      const double gx = double(x) / kNodeSpacing;
-      const int cx = int(std::floor(gx));
-      const double fx = gx - cx;
-      const size_t i00 = size_t(cy) * size_t(nodesX) + size_t(cx);
-      const size_t i10 = i00 + 1;
-      const size_t i01 = i00 + size_t(nodesX);
-      const size_t i11 = i01 + 1;
-      const double dx = (nodeDx[i00] * (1 - fx) + nodeDx[i10] * fx) * (1 - fy) +
-                        (nodeDx[i01] * (1 - fx) + nodeDx[i11] * fx) * fy;
-      const double dy = (nodeDy[i00] * (1 - fx) + nodeDy[i10] * fx) * (1 - fy) +
-                        (nodeDy[i01] * (1 - fx) + nodeDy[i11] * fx) * fy;
-      mx[x] = float(x + dx);
-      my[x] = float(y + dy);
+      const size_t c = size_t(cellX[size_t(x)]);
+      const double fx = fracX[size_t(x)];
+      mx[x] = float(x + (rowDx[c] * (1 - fx) + rowDx[c + 1] * fx));
+      my[x] = float(y + (rowDy[c] * (1 - fx) + rowDy[c + 1] * fx));
     }
   }
   cv::Mat out;

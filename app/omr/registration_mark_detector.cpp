@@ -52,8 +52,10 @@ double quadArea(const std::array<const Candidate*, 4>& quad) {
   std::array<std::pair<double, Point>, 4> byAngle;
   for (size_t i = 0; i < 4; ++i)
     byAngle[i] = {std::atan2(quad[i]->centre.y - my, quad[i]->centre.x - mx), quad[i]->centre};
-  std::stable_sort(byAngle.begin(), byAngle.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Stable insertion sort of four entries by angle, ascending.
+  for (size_t i = 1; i < 4; ++i)
+    for (size_t j = i; j > 0 && byAngle[j].first < byAngle[j - 1].first; --j)
+      std::swap(byAngle[j], byAngle[j - 1]);
   double twice = 0;
   for (size_t i = 0; i < 4; ++i) {
     const Point& p = byAngle[i].second;
