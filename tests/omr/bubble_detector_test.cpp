@@ -313,6 +313,11 @@ TEST(BubbleDetector, UniformBoxesGiveFiniteRatios) {
     EXPECT_DOUBLE_EQ(b.fillRatio, c.fill);
     EXPECT_TRUE(std::isfinite(b.confidence));
   }
+  // A huge grid image is read box by box like any other.
+  const auto huge =
+      d.analyzeSection(cv::Mat(8000, 4000, CV_8UC3, cv::Scalar::all(255)), 4, kLabels, false, 30, "s", 1);
+  ASSERT_EQ(huge.size(), 30u);
+  EXPECT_EQ(huge[29].status, DetectedAnswerStatus::blank);
   // Tiny grid images are read from the pixels that exist.
   const auto tiny = d.analyzeSection(cv::Mat(3, 5, CV_8UC1, cv::Scalar(255)), 5, kLabels, false, 3, "s", 1);
   ASSERT_EQ(tiny.size(), 3u);

@@ -172,6 +172,7 @@ TEST(LocalAlignment, BadInputGivesNoneWithoutThrowing) {
       {"white", synth::blankPage()},
       {"black", cv::Mat(1754, 1240, CV_8UC1, cv::Scalar(0))},
       {"tiny", cv::Mat(3, 2, CV_8UC1, cv::Scalar(0))},
+      {"huge white", cv::Mat(7016, 4960, CV_8UC1, cv::Scalar(255))},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(LocalAlignment::refine(c.image, t).has_value()) << c.name;
