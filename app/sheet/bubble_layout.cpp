@@ -30,6 +30,12 @@ T setting(const ExamSection& section, std::int64_t question, const char* key, T 
   return ExamSection::essayConfigValue(section.essayConfig, question, key, fallback);
 }
 
+// An integer setting of question i (or its default) clamped to low..high.
+std::int64_t clampedSetting(const ExamSection& section, std::int64_t question, const char* key,
+                            std::int64_t fallback, std::int64_t low, std::int64_t high) {
+  return std::clamp(setting<std::int64_t>(section, question, key, fallback), low, high);
+}
+
 int integerCells(const ExamSection& section, std::int64_t question) {
   return static_cast<int>(std::clamp<std::int64_t>(section.essayIntegerCountFor(question), 0, 20));
 }
@@ -41,7 +47,8 @@ int fractionCells(const ExamSection& section, std::int64_t question) {
 void checkSize(const ExamSection& section) {
   if (section.count > BubbleLayout::kMaxQuestionsPerSection)
     throw SheetContentError("section " + section.id + " has more questions than a sheet can hold");
-  if (section.type != SectionType::essay && section.options > BubbleLayout::kMaxOptions)
+  const bool optionsUsed = section.type == SectionType::mcq || section.type == SectionType::matching;
+  if (optionsUsed && section.options > BubbleLayout::kMaxOptions)
     throw SheetContentError("section " + section.id + " has more options than a sheet can hold");
 }
 
@@ -172,15 +179,9 @@ double BubbleLayout::essayAnswerHeight(const ExamSection& section, std::int64_t 
   if (fixed >= 0) return fixed;
   switch (essayVariantFor(section, question)) {
   case store::EssayAnswerType::lines:
-    return static_cast<double>(
-               std::clamp<std::int64_t>(setting<std::int64_t>(section, question, "lineCount", 5), 1, 20)) *
-               essayLineGapFor(section, question) +
-           36;
+    return clampedSetting(section, question, "lineCount", 5, 1, 20) * essayLineGapFor(section, question) + 36;
   case store::EssayAnswerType::verticalNumber:
-    return static_cast<double>(std::clamp<std::int64_t>(
-               setting<std::int64_t>(section, question, "verticalAnswerCount", 3), 1, 12)) *
-               36 +
-           36;
+    return clampedSetting(section, question, "verticalAnswerCount", 3, 1, 12) * 36 + 36;
   case store::EssayAnswerType::horizontalNumber:
     return 62;
   case store::EssayAnswerType::boxes:
@@ -208,8 +209,7 @@ store::EssayAnswerType BubbleLayout::essayVariantFor(const ExamSection& section,
 }
 
 int BubbleLayout::essayBoxRows(const ExamSection& section, std::int64_t question) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(setting<std::int64_t>(section, question, "gridRows", 8), 1, 40));
+  return static_cast<int>(clampedSetting(section, question, "gridRows", 8, 1, 40));
 }
 
 double BubbleLayout::essayLineGapFor(const ExamSection& section, std::int64_t question) {
@@ -232,7 +232,8 @@ double BubbleLayout::stimulusImageHeight(const StimulusImage& stimulus) {
 }
 
 double BubbleLayout::stimulusHeight(const StimulusImage& stimulus) {
-  if (stimulus.reservedHeight) return *stimulus.reservedHeight;
+  // A negative reserved height would pull the question up over the blocks above it.
+  if (stimulus.reservedHeight) return std::max(0.0, *stimulus.reservedHeight);
   const double h = stimulusImageHeight(stimulus) + kCaptionBand + kCaptionGap;
   return static_cast<double>(roundHalfAway(h * 100)) / 100;
 }

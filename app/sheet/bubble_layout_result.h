@@ -23,14 +23,18 @@ struct BubbleLayoutResult {
   // The highest page index of both lists plus one; 1 when both are empty.
   int pageCount() const;
 
-  // The entries standing on one page, in placement order (filtered lazily).
-  auto sectionsOnPage(int page) const {
+  // The entries standing on one page, in placement order (filtered lazily; the view refers
+  // into this result, so it is not offered on a temporary).
+  auto sectionsOnPage(int page) const& {
     return sections | std::views::filter([page](const SectionLayout& s) { return s.pageIndex == page; });
   }
-  auto essaySectionsOnPage(int page) const {
+  auto essaySectionsOnPage(int page) const& {
     return essaySections |
            std::views::filter([page](const EssaySectionLayout& s) { return s.pageIndex == page; });
   }
+
+  void sectionsOnPage(int page) const&& = delete;
+  void essaySectionsOnPage(int page) const&& = delete;
 
   nlohmann::ordered_json toJson() const;
   static BubbleLayoutResult fromJson(const nlohmann::ordered_json& json);

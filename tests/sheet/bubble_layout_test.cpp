@@ -99,7 +99,8 @@ TEST(BubbleLayout, BadCountsFallBackToTheClamps) {
   // Sizes no sheet can hold are refused instead of filling memory.
   EXPECT_THROW(BubbleLayout::layoutFor(content({mcq("1", 10001)})), SheetContentError);
   EXPECT_THROW(BubbleLayout::layoutFor(content({mcq("1", 1, 1, 101)})), SheetContentError);
-  EXPECT_NO_THROW(BubbleLayout::layoutFor(content({mcq("1", 1, 1, 100), essay("e", 10000)})));
+  EXPECT_NO_THROW(BubbleLayout::layoutFor(
+      content({mcq("1", 1, 1, 100), section("t", SectionType::trueFalse, 1, 5000), essay("e", 10000)})));
 }
 
 TEST(BubbleLayout, ContentWithoutSections) {
@@ -251,7 +252,8 @@ TEST(BubbleLayout, StimulusPictureBlocks) {
   for (const Case& k :
        {Case{800, 400, std::nullopt, 1044, 522, 558}, Case{100, 400, std::nullopt, 150, 600, 636},
         Case{0, 0, std::nullopt, 900, 600, 636}, Case{800, 400, 236, 400, 200, 236},
-        Case{700, 300, std::nullopt, 1044, 1044 / (7.0 / 3), 483.43}, Case{0, 0, 20, 0, 0, 20}}) {
+        Case{700, 300, std::nullopt, 1044, 1044 / (7.0 / 3), 483.43}, Case{0, 0, 20, 0, 0, 20},
+        Case{0, 0, -50, 0, 0, 0}}) {
     ExamSection s = essay("e", 2);
     s.startNumber = 4;
     s.stimuli.push_back(store::StimulusImage{"p", 1, 0, "", k.width, k.height, k.reserved});

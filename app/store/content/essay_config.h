@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/content/content_format_error.h"
+
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -41,17 +43,17 @@ struct EssayConfig {
   // The fields the designer edits; the carried fields are always kept.
   struct Changes {
     bool clearImage = false; // drops imageData and imagePath whatever is given for them
-    std::optional<std::int64_t> gridRows;
-    std::optional<std::int64_t> horizontalAnswerCount;
-    std::optional<std::string> imageAspectRatio;
-    std::optional<std::string> imageData;
-    std::optional<double> imageHeight;
-    std::optional<std::string> imagePath;
-    std::optional<double> imageWidth;
-    std::optional<bool> isBlankSpace;
-    std::optional<std::int64_t> lineCount;
-    std::optional<double> lineGapPx;
-    std::optional<std::int64_t> verticalAnswerCount;
+    std::optional<std::int64_t> gridRows{};
+    std::optional<std::int64_t> horizontalAnswerCount{};
+    std::optional<std::string> imageAspectRatio{};
+    std::optional<std::string> imageData{};
+    std::optional<double> imageHeight{};
+    std::optional<std::string> imagePath{};
+    std::optional<double> imageWidth{};
+    std::optional<bool> isBlankSpace{};
+    std::optional<std::int64_t> lineCount{};
+    std::optional<double> lineGapPx{};
+    std::optional<std::int64_t> verticalAnswerCount{};
   };
   EssayConfig copyWith(const Changes& changes) const;
 

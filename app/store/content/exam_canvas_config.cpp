@@ -271,7 +271,8 @@ std::string ExamCanvasConfig::dirtySignature() const {
   j["examName"] = examName;
   j["courseName"] = courseName;
   j["className"] = className;
-  for (auto& [key, value] : toContentMap().items())
+  ordered_json content = toContentMap();
+  for (auto& [key, value] : content.items())
     j[key] = std::move(value);
   return j.dump();
 }

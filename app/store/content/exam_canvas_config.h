@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/content/content_format_error.h"
+
 #include "correction/scoring/grading_scale.h"
 #include "store/content/answer_model.h"
 #include "store/content/exam_objective.h"
@@ -65,24 +67,24 @@ struct ExamCanvasConfig {
   // inner optional: an empty inner value clears them. committeeNumber and
   // passingScore are always kept.
   struct Changes {
-    std::optional<ContentAnswerKey> answerKey;
-    std::optional<std::string> className;
-    std::optional<std::string> courseName;
-    std::optional<std::string> examId;
-    std::optional<std::string> examName;
-    std::optional<veskar::correction::GradingScale> gradingScale;
-    std::optional<std::vector<AnswerModel>> models;
-    std::optional<std::vector<ExamObjective>> objectives;
-    std::optional<PaperSettings> paperSettings;
-    std::optional<QuestionGrades> questionGrades;
-    std::optional<std::optional<std::string>> scopeNodeId;
-    std::optional<std::optional<std::int64_t>> scopeTierIndex;
-    std::optional<std::int64_t> seatNumber;
-    std::optional<SectionGrades> sectionGrades;
-    std::optional<std::vector<ExamSection>> sections;
-    std::optional<std::string> studentId;
-    std::optional<std::string> studentName;
-    std::optional<double> totalGrade;
+    std::optional<ContentAnswerKey> answerKey{};
+    std::optional<std::string> className{};
+    std::optional<std::string> courseName{};
+    std::optional<std::string> examId{};
+    std::optional<std::string> examName{};
+    std::optional<veskar::correction::GradingScale> gradingScale{};
+    std::optional<std::vector<AnswerModel>> models{};
+    std::optional<std::vector<ExamObjective>> objectives{};
+    std::optional<PaperSettings> paperSettings{};
+    std::optional<QuestionGrades> questionGrades{};
+    std::optional<std::optional<std::string>> scopeNodeId{};
+    std::optional<std::optional<std::int64_t>> scopeTierIndex{};
+    std::optional<std::int64_t> seatNumber{};
+    std::optional<SectionGrades> sectionGrades{};
+    std::optional<std::vector<ExamSection>> sections{};
+    std::optional<std::string> studentId{};
+    std::optional<std::string> studentName{};
+    std::optional<double> totalGrade{};
   };
   ExamCanvasConfig copyWith(const Changes& changes) const;
 

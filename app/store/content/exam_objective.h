@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/content/content_format_error.h"
+
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>

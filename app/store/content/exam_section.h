@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/content/content_format_error.h"
+
 #include "store/content/section_type.h"
 #include "store/content/stimulus_image.h"
 
@@ -39,13 +41,13 @@ struct ExamSection {
 
   // Only these can be replaced; id, type, startNumber and the rest are kept.
   struct Changes {
-    std::optional<std::int64_t> columns;
-    std::optional<std::int64_t> count;
-    std::optional<nlohmann::ordered_json> essayConfig;
-    std::optional<std::int64_t> essayMaxMark;
-    std::optional<std::int64_t> options;
-    std::optional<std::vector<StimulusImage>> stimuli;
-    std::optional<std::string> title;
+    std::optional<std::int64_t> columns{};
+    std::optional<std::int64_t> count{};
+    std::optional<nlohmann::ordered_json> essayConfig{};
+    std::optional<std::int64_t> essayMaxMark{};
+    std::optional<std::int64_t> options{};
+    std::optional<std::vector<StimulusImage>> stimuli{};
+    std::optional<std::string> title{};
   };
   ExamSection copyWith(const Changes& changes) const;
 

@@ -1,0 +1,205 @@
+#include "store/content/content_format_error.h"
+#include "store/content/essay_answer_type.h"
+#include "store/content/essay_config.h"
+#include "store/content/exam_canvas_config.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar::store {
+namespace {
+
+using nlohmann::ordered_json;
+using Range = std::pair<std::int64_t, std::int64_t>;
+
+ExamSection essaySection(std::int64_t count, std::int64_t integerCount, const char* config = nullptr) {
+  ExamSection s;
+  s.id = "4";
+  s.type = SectionType::essay;
+  s.count = count;
+  s.essayIntegerCount = integerCount;
+  if (config) s.essayConfig = ordered_json::parse(config);
+  return s;
+}
+
+TEST(EssaySettings, QuestionValueThenSectionValueThenField) {
+  const struct {
+    const char* config;
+    std::int64_t question;
+    std::int64_t cells;
+  } cases[] = {
+      {nullptr, 2, 4},
+      {R"({"questions": {"2": {"integerCount": 7.9}}})", 2, 7},
+      {R"({"questions": {"2": {"integerCount": 7.9}}})", 0, 4},
+      {R"({"integerCount": 3, "questions": {"0": {"integerCount": "x"}}})", 0, 3},
+      {R"({"integerCount": 3, "questions": {"0": {"integerCount": -2}}})", 0, -2}, // not clamped
+      {R"({"questions": {"0": 5}})", 0, 4},
+      {R"({"questions": [ {"integerCount": 9} ]})", 0, 4},
+      {R"({"questions": {"00": {"integerCount": 9}}})", 0, 4},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.config ? test.config : "no config");
+    EXPECT_EQ(essaySection(3, 4, test.config).essayIntegerCountFor(test.question), test.cells);
+  }
+  const ExamSection plain = essaySection(3, 4);
+  EXPECT_EQ(plain.essayMaxGradeFor(2), 4.0);
+  EXPECT_EQ(plain.essayKeyGradeFor(2), 4.0);
+}
+
+TEST(EssaySettings, LookupKeepsTheFallbackKind) {
+  const std::optional<ordered_json> config = ordered_json::parse(
+      R"({"showQuestion": 1, "questionText": 5, "answerHeightPx": 80, "questions": {"1": {"showQuestion": false,
+          "questionText": "نص"}}})");
+  EXPECT_EQ(ExamSection::essayConfigValue(config, 0, "answerHeightPx", -1.0), 80.0);
+  EXPECT_EQ(ExamSection::essayConfigValue(config, 0, "showQuestion", true), true);
+  EXPECT_EQ(ExamSection::essayConfigValue(config, 1, "showQuestion", true), false);
+  EXPECT_EQ(ExamSection::essayConfigValue(config, 0, "questionText", std::string("d")), "d");
+  EXPECT_EQ(ExamSection::essayConfigValue(config, 1, "questionText", std::string("d")), "نص");
+}
+
+TEST(EssaySettings, MarksAreClamped) {
+  EXPECT_EQ(essaySection(1, 25).essayMaxGradeFor(0), 20.0);
+  EXPECT_EQ(essaySection(1, -3).essayMaxGradeFor(0), 0.0);
+  EXPECT_EQ(essaySection(1, 8, R"({"keyGrade": 9.5})").essayKeyGradeFor(0), 8.0);
+  EXPECT_EQ(essaySection(1, 8, R"({"questions": {"0": {"keyGrade": -1}}})").essayKeyGradeFor(0), 0.0);
+  EXPECT_EQ(essaySection(1, 8, R"({"keyGrade": 2.5})").essayKeyGradeFor(0), 2.5);
+}
+
+TEST(EssaySettings, ReservedMarksSumEveryEssayQuestion) {
+  ExamSection mcq;
+  mcq.type = SectionType::mcq;
+  mcq.count = 10;
+  mcq.essayIntegerCount = 10;
+  const std::vector<ExamSection> sections = {
+      essaySection(3, 2, R"({"questions": {"0": {"integerCount": 5}, "1": {"integerCount": 30}}})"), mcq};
+  EXPECT_EQ(ExamCanvasConfig::essayReservedFor(sections), 27.0);
+  EXPECT_EQ(ExamCanvasConfig::essayReservedFor({essaySection(0, 5)}), 0.0);
+
+  // A stored count of any size is summed without visiting every question.
+  const ExamSection huge = essaySection(1'000'000'000'000, 1, R"({"questions": {"7": {"integerCount": 3}}})");
+  EXPECT_EQ(ExamCanvasConfig::essayReservedFor({huge}), 999'999'999'999.0 + 3.0);
+  ExamCanvasConfig c = ExamCanvasConfig::blank();
+  c.sections = sections;
+  EXPECT_EQ(c.essayReservedTotal(), 27.0);
+}
+
+TEST(EssaySettings, AnswerKindNames) {
+  EXPECT_EQ(essayAnswerTypeFromString("image"), EssayAnswerType::image);
+  EXPECT_EQ(essayAnswerTypeFromString("verticalNumber"), EssayAnswerType::verticalNumber);
+  EXPECT_EQ(essayAnswerTypeFromString(""), EssayAnswerType::lines);
+  EXPECT_EQ(essayAnswerTypeFromString("zzz"), EssayAnswerType::lines);
+  EXPECT_EQ(essayAnswerTypeFromString(std::nullopt), EssayAnswerType::lines);
+  EXPECT_EQ(toString(EssayAnswerType::horizontalNumber), "horizontalNumber");
+}
+
+TEST(EssaySettings, PresetsWriteOnlyTheirFields) {
+  const struct {
+    const char* kind;
+    const char* json;
+  } cases[] = {
+      {"lines", R"({"lineCount":5,"lineSpacing":15.0})"},
+      {"verticalNumber", R"({"verticalAnswerCount":3})"},
+      {"horizontalNumber", R"({"horizontalAnswerCount":4})"},
+      {"boxes", R"({"gridRows":5,"gridColumns":5,"gridSize":10.0})"},
+      {"points", R"({"pointCount":5,"dotSpacing":10.0,"dotSize":1.2})"},
+      {"image",
+       R"({"imageWidth":80.0,"imageHeight":100.0,"imageAspectRatio":"1:1","isBlankSpace":true,"dotSpacing":10.0,"dotSize":1.2})"},
+      {"other", R"({"lineCount":5,"lineSpacing":15.0})"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.kind);
+    const EssayConfig preset = EssayConfig::forType(test.kind);
+    EXPECT_EQ(preset.toJson().dump(), test.json);
+    EXPECT_EQ(EssayConfig::fromJson(preset.toJson()), preset);
+  }
+}
+
+TEST(EssaySettings, FullConfigWritesInStoredOrder) {
+  EssayConfig c;
+  c.dotSize = 1.5;
+  c.dotSpacing = 9.0;
+  c.isBlankSpace = false;
+  c.imageAspectRatio = "3:1";
+  c.imagePath = "p";
+  c.imageData = "d";
+  c.imageHeight = 2.0;
+  c.imageWidth = 1.0;
+  c.pointCount = 4;
+  c.gridSize = 8.0;
+  c.gridColumns = 3;
+  c.gridRows = 2;
+  c.horizontalAnswerCount = 6;
+  c.verticalAnswerCount = 5;
+  c.lineGapPx = 12.0;
+  c.lineSpacing = 14.0;
+  c.lineCount = 7;
+  EXPECT_EQ(c.toJson().dump(),
+            R"({"lineCount":7,"lineSpacing":14.0,"lineGapPx":12.0,"verticalAnswerCount":5,)"
+            R"("horizontalAnswerCount":6,"gridRows":2,"gridColumns":3,"gridSize":8.0,"pointCount":4,)"
+            R"("imageWidth":1.0,"imageHeight":2.0,"imageData":"d","imagePath":"p","imageAspectRatio":"3:1",)"
+            R"("isBlankSpace":false,"dotSpacing":9.0,"dotSize":1.5})");
+  EXPECT_EQ(EssayConfig::fromJson(c.toJson()), c);
+}
+
+TEST(EssaySettings, ReadingIsStrictOnKindsAndSafeReadingFallsBackToThePreset) {
+  for (const char* bad : {R"({"lineSpacing": 15})", R"({"lineCount": 5.0})", R"({"imageData": 1})",
+                          R"({"isBlankSpace": "yes"})", R"({"lineGapPx": "12"})", "[]"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(EssayConfig::fromJson(ordered_json::parse(bad)), ContentFormatError);
+  }
+  EXPECT_EQ(EssayConfig::safeFromJson(ordered_json::parse(R"({"lineSpacing": 15})"), "lines"),
+            EssayConfig::forType("lines"));
+  EXPECT_EQ(EssayConfig::safeFromJson(ordered_json::parse(R"({"gridRows": "5"})"), "boxes"),
+            EssayConfig::forType("boxes"));
+  // The gap takes any number; null counts as absent.
+  const EssayConfig gap =
+      EssayConfig::fromJson(ordered_json::parse(R"({"lineGapPx": 12, "lineCount": null})"));
+  EXPECT_EQ(gap.lineGapPx, 12.0);
+  EXPECT_FALSE(gap.lineCount.has_value());
+}
+
+TEST(EssaySettings, CopyWithKeepsCarriedFieldsAndClearsThePicture) {
+  const EssayConfig image = EssayConfig::forType("image").copyWith({.imagePath = "old.png"});
+  const EssayConfig cleared = image.copyWith({.clearImage = true, .imageData = "x", .imageWidth = 50.0});
+  EXPECT_FALSE(cleared.imageData.has_value());
+  EXPECT_FALSE(cleared.imagePath.has_value());
+  EXPECT_EQ(cleared.imageWidth, 50.0);
+  EXPECT_EQ(cleared.dotSize, 1.2);
+  EXPECT_EQ(cleared.isBlankSpace, true);
+}
+
+TEST(EssaySettings, PicturesCoverQuestionsAndAreCaptioned) {
+  ExamSection s = essaySection(6, 2);
+  s.stimuli = {{"b", 3, 0, "", 0, 0, std::nullopt}, {"a", 0, 0, "", 0, 0, std::nullopt}};
+  EXPECT_EQ(s.stimulusRange(s.stimuli[1]), Range(0, 3));
+  EXPECT_EQ(s.stimulusRange(s.stimuli[0]), Range(3, 6));
+  // "الشكل ١ — الأسئلة ١–٣" with an em dash (U+2014) and an en dash (U+2013).
+  EXPECT_EQ(s.stimulusCaption(s.stimuli[1]), "\u0627\u0644\u0634\u0643\u0644 \u0661 \u2014 "
+                                             "\u0627\u0644\u0623\u0633\u0626\u0644\u0629 \u0661\u2013\u0663");
+  EXPECT_EQ(s.stimulusCaption(s.stimuli[0]), "الشكل ٢ — الأسئلة ٤–٦");
+
+  s.stimuli = {{"c", 4, 1, "", 0, 0, std::nullopt}};
+  s.startNumber = 1;
+  EXPECT_EQ(s.stimulusCaption(s.stimuli[0]), "الشكل ١ — السؤال ٥");
+
+  // A picture of given length ends before the next one or the section's end.
+  s.stimuli = {{"d", 1, 2, "", 0, 0, std::nullopt}, {"e", 2, 0, "", 0, 0, std::nullopt}};
+  EXPECT_EQ(s.stimulusRange(s.stimuli[0]), Range(1, 2));
+  s.startNumber = 11;
+  EXPECT_EQ(s.stimulusCaption(s.stimuli[1]), "الشكل ٢ — الأسئلة ١٣–١٦");
+}
+
+TEST(EssaySettings, PictureBeforeAQuestion) {
+  ExamSection s = essaySection(6, 2);
+  s.stimuli = {{"a", 2, 0, "", 0, 0, std::nullopt},
+               {"b", 2, 0, "", 0, 0, std::nullopt},
+               {"c", 6, 0, "", 0, 0, std::nullopt}};
+  ASSERT_NE(s.stimulusBefore(2), nullptr);
+  EXPECT_EQ(s.stimulusBefore(2)->id, "a");
+  EXPECT_EQ(s.stimulusBefore(0), nullptr);
+  EXPECT_EQ(s.stimulusBefore(6), nullptr); // at the section's count
+  s.type = SectionType::mcq;
+  EXPECT_EQ(s.stimulusBefore(2), nullptr);
+}
+
+} // namespace
+} // namespace veskar::store
