@@ -1,0 +1,254 @@
+#include "omr/registration_mark_detector.h"
+
+#include "omr/image_views.h"
+#include "shell/text.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace veskar::omr {
+
+namespace {
+
+constexpr double kMinRelativeArea = 0.00002;
+constexpr double kMaxRelativeArea = 0.005;
+constexpr double kMinAspect = 0.6;
+constexpr double kMaxAspect = 1.6;
+constexpr double kMinExtent = 0.5;
+constexpr size_t kMaxQuadCandidates = 32;
+constexpr double kMaxSquareCircularity = 0.86;
+constexpr double kDiscMargin = 0.03;
+constexpr double kMaxSideRatio = 1.4;
+constexpr double kCrowdingShare = 0.06;
+
+using Candidate = RegistrationMarkDetector::Candidate;
+
+double squaredDistance(const Point& a, const Point& b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+double distance(const Point& a, const Point& b) {
+  return std::sqrt(squaredDistance(a, b));
+}
+
+// Area of the polygon through the four centres taken in the order of their
+// angle around the centres' mean.
+double quadArea(const std::array<const Candidate*, 4>& quad) {
+  double mx = 0;
+  double my = 0;
+  for (const auto* c : quad) {
+    mx += c->centre.x;
+    my += c->centre.y;
+  }
+  mx /= 4;
+  my /= 4;
+  std::array<std::pair<double, Point>, 4> byAngle;
+  for (size_t i = 0; i < 4; ++i)
+    byAngle[i] = {std::atan2(quad[i]->centre.y - my, quad[i]->centre.x - mx), quad[i]->centre};
+  // Stable insertion sort of four entries by angle, ascending.
+  for (size_t i = 1; i < 4; ++i)
+    for (size_t j = i; j > 0 && byAngle[j].first < byAngle[j - 1].first; --j)
+      std::swap(byAngle[j], byAngle[j - 1]);
+  double twice = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const Point& p = byAngle[i].second;
+    const Point& q = byAngle[(i + 1) % 4].second;
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::abs(twice) / 2;
+}
+
+struct OrderedQuad {
+  const Candidate* topLeft;
+  const Candidate* topRight;
+  const Candidate* bottomLeft;
+  const Candidate* round;
+};
+
+OrderedQuad orderByRole(const std::array<const Candidate*, 4>& quad) {
+  size_t disc = 0;
+  for (size_t i = 1; i < 4; ++i)
+    if (quad[i]->circularity > quad[disc]->circularity) disc = i;
+  const Candidate* round = quad[disc];
+  std::vector<const Candidate*> squares;
+  for (size_t i = 0; i < 4; ++i)
+    if (i != disc) squares.push_back(quad[i]);
+  std::stable_sort(squares.begin(), squares.end(), [&](const Candidate* a, const Candidate* b) {
+    return squaredDistance(a->centre, round->centre) > squaredDistance(b->centre, round->centre);
+  });
+  const Point& tl = squares[0]->centre;
+  const Point& a = squares[1]->centre;
+  const double c = (round->centre.x - tl.x) * (a.y - tl.y) - (round->centre.y - tl.y) * (a.x - tl.x);
+  if (c < 0) return {squares[0], squares[1], squares[2], round};
+  return {squares[0], squares[2], squares[1], round};
+}
+
+bool sidesAlike(double a, double b) {
+  if (!(a > 0) || !(b > 0)) return false;
+  return std::max(a, b) / std::min(a, b) <= kMaxSideRatio;
+}
+
+bool plausible(const OrderedQuad& q, const std::vector<Candidate>& all) {
+  const double squareMax =
+      std::max({q.topLeft->circularity, q.topRight->circularity, q.bottomLeft->circularity});
+  if (!(squareMax <= kMaxSquareCircularity)) return false;
+  if (!(q.round->circularity >= squareMax + kDiscMargin)) return false;
+
+  const double top = distance(q.topLeft->centre, q.topRight->centre);
+  const double bottom = distance(q.bottomLeft->centre, q.round->centre);
+  const double left = distance(q.topLeft->centre, q.bottomLeft->centre);
+  const double right = distance(q.topRight->centre, q.round->centre);
+  if (!sidesAlike(top, bottom) || !sidesAlike(left, right)) return false;
+
+  const double r = kCrowdingShare * (top + bottom + left + right) / 4;
+  const double r2 = r * r;
+  const std::array<const Candidate*, 4> marks{q.topLeft, q.topRight, q.bottomLeft, q.round};
+  for (const auto& other : all) {
+    if (std::find(marks.begin(), marks.end(), &other) != marks.end()) continue;
+    for (const auto* m : marks)
+      if (squaredDistance(other.centre, m->centre) < r2) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+RegistrationMarks RegistrationMarkDetector::detect(const cv::Mat& image) const {
+  try {
+    const cv::Mat grey = greyView(image);
+    if (grey.empty()) return {};
+    return fromCandidates(findCandidates(grey), grey.cols, grey.rows);
+  } catch (const cv::Exception&) {
+    return {};
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+std::vector<Candidate> RegistrationMarkDetector::findCandidates(const cv::Mat& grey) {
+  std::vector<Candidate> out;
+  if (grey.empty()) return out;
+  cv::Mat binary;
+  cv::adaptiveThreshold(grey, binary, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY_INV, 21, 10);
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+
+  const double imageArea = double(grey.cols) * double(grey.rows);
+  for (const auto& contour : contours) {
+    const double area = cv::contourArea(contour);
+    const double relative = area / imageArea;
+    if (relative < kMinRelativeArea || relative > kMaxRelativeArea) continue;
+    const cv::Rect box = cv::boundingRect(contour);
+    const double aspect = double(box.width) / double(box.height);
+    if (aspect < kMinAspect || aspect > kMaxAspect) continue;
+    const double boxArea = double(box.width) * double(box.height);
+    const double extent = boxArea < 1 ? 0.0 : area / boxArea;
+    if (extent < kMinExtent) continue;
+    const double perimeter = cv::arcLength(contour, true);
+    const double circularity = perimeter > 0 ? 4 * std::numbers::pi * area / (perimeter * perimeter) : 0.0;
+    out.push_back(Candidate{Point{box.x + box.width / 2.0, box.y + box.height / 2.0}, circularity});
+  }
+  return out;
+}
+
+RegistrationMarks RegistrationMarkDetector::fromCandidates(const std::vector<Candidate>& candidates,
+                                                           int width, int height) {
+  if (candidates.size() < 4) return partialAssignment(candidates, width, height);
+
+  std::vector<const Candidate*> pool;
+  pool.reserve(candidates.size());
+  for (const auto& c : candidates)
+    pool.push_back(&c);
+  if (pool.size() > kMaxQuadCandidates) {
+    double mx = 0;
+    double my = 0;
+    for (const auto* c : pool) {
+      mx += c->centre.x;
+      my += c->centre.y;
+    }
+    const Point mean{mx / double(pool.size()), my / double(pool.size())};
+    std::stable_sort(pool.begin(), pool.end(), [&](const Candidate* a, const Candidate* b) {
+      return squaredDistance(a->centre, mean) > squaredDistance(b->centre, mean);
+    });
+    pool.resize(kMaxQuadCandidates);
+  }
+
+  std::array<const Candidate*, 4> best{pool[0], pool[1], pool[2], pool[3]};
+  if (pool.size() > 4) {
+    double bestArea = -1;
+    const size_t n = pool.size();
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 1; j < n; ++j)
+        for (size_t k = j + 1; k < n; ++k)
+          for (size_t l = k + 1; l < n; ++l) {
+            const std::array<const Candidate*, 4> quad{pool[i], pool[j], pool[k], pool[l]};
+            const double area = quadArea(quad);
+            if (area > bestArea) {
+              bestArea = area;
+              best = quad;
+            }
+          }
+  }
+
+  const OrderedQuad q = orderByRole(best);
+  if (!plausible(q, candidates)) return {};
+  RegistrationMarks marks;
+  marks.topLeft = q.topLeft->centre;
+  marks.topRight = q.topRight->centre;
+  marks.bottomLeft = q.bottomLeft->centre;
+  marks.bottomRight = q.round->centre;
+  marks.orientation = orientationOf(q.topLeft->centre, q.topRight->centre);
+  return marks;
+}
+
+RegistrationMarks RegistrationMarkDetector::partialAssignment(const std::vector<Candidate>& candidates,
+                                                              int width, int height) {
+  RegistrationMarks marks;
+  if (candidates.empty()) return marks;
+  const std::array<Point, 4> corners{Point{0, 0}, Point{double(width), 0}, Point{0, double(height)},
+                                     Point{double(width), double(height)}};
+  const std::array<std::optional<Point>*, 4> slots{&marks.topLeft, &marks.topRight, &marks.bottomLeft,
+                                                   &marks.bottomRight};
+  std::vector<bool> taken(candidates.size(), false);
+  for (size_t c = 0; c < 4; ++c) {
+    std::optional<size_t> nearest;
+    double nearestDistance = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      if (taken[i]) continue;
+      const double d = distance(candidates[i].centre, corners[c]);
+      if (!nearest || d < nearestDistance) {
+        nearest = i;
+        nearestDistance = d;
+      }
+    }
+    if (!nearest) continue;
+    taken[*nearest] = true;
+    *slots[c] = candidates[*nearest].centre;
+  }
+  marks.orientation = PaperOrientation::unknown;
+  return marks;
+}
+
+PaperOrientation RegistrationMarkDetector::orientationOf(const Point& topLeft, const Point& topRight) {
+  const double angle = std::atan2(topRight.y - topLeft.y, topRight.x - topLeft.x);
+  const long long q = veskar::roundHalfAway(angle / (std::numbers::pi / 2));
+  switch (((q % 4) + 4) % 4) {
+  case 0:
+    return PaperOrientation::normal;
+  case 1:
+    return PaperOrientation::rotated90;
+  case 2:
+    return PaperOrientation::rotated180;
+  default:
+    return PaperOrientation::rotated270;
+  }
+}
+
+} // namespace veskar::omr
