@@ -1,5 +1,9 @@
 #include "correction/scoring/question_type_config.h"
 
+#include "shell/text.h"
+
+#include <algorithm>
+
 namespace veskar::correction {
 
 using veskar::store::SectionType;
@@ -14,6 +18,33 @@ const QuestionTypeConfig& QuestionTypeConfig::forType(SectionType type) {
   for (const QuestionTypeConfig& row : rows)
     if (row.type == type) return row;
   return rows[0];
+}
+
+} // namespace veskar::correction
+
+namespace veskar::correction {
+
+std::vector<std::string> QuestionTypeConfig::getQuickFillLabels(veskar::store::SectionType type,
+                                                                std::int64_t count,
+                                                                std::string_view language) {
+  using veskar::store::SectionType;
+  if (!forType(type).supportsQuickFill) return {};
+  if (type == SectionType::trueFalse) {
+    if (language == "ar" || language == "math") return {"صح", "خطأ"};
+    return {"T", "F"};
+  }
+  std::vector<std::string> labels;
+  if (count <= 0) return labels;
+  if (language != "ar") {
+    static const char* latin[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
+    for (std::int64_t i = 0; i < std::min<std::int64_t>(count, 11); ++i)
+      labels.emplace_back(latin[i]);
+    return labels;
+  }
+  static const char* arabic[] = {"أ", "ب", "ج", "د", "ه", "و", "ز", "ح", "ط", "ي", "ك"};
+  for (std::int64_t i = 0; i < count; ++i)
+    labels.push_back(i < 11 ? std::string(arabic[i]) : toArabicDigits(std::to_string(i + 1)));
+  return labels;
 }
 
 } // namespace veskar::correction

@@ -3,6 +3,8 @@
 #include "store/content/section_type.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace veskar::correction {
 
@@ -21,6 +23,11 @@ struct QuestionTypeConfig {
 
   // The row of the type; every type has one.
   static const QuestionTypeConfig& forType(veskar::store::SectionType type);
+
+  // The option labels offered as buttons to fill a section's answers at once, for
+  // the sheet language ("ar", "en" or "math").
+  static std::vector<std::string> getQuickFillLabels(veskar::store::SectionType type, std::int64_t count,
+                                                     std::string_view language);
 };
 
 } // namespace veskar::correction
