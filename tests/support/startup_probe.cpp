@@ -6,6 +6,7 @@
 //   second  report, then press the start-up error view's close button
 //   damaged the record-store step fails; report, then press close
 //   throw   a slot throws, Qt reports a critical message, a network error escapes
+// VESKAR_PROBE_SCREENSHOT=<file.png> saves the start-up error view when it shows.
 #include "shell/services/app_theme.h"
 #include "shell/services/guarded_network_call.h"
 #include "shell/ui/app_start.h"
@@ -23,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
 #include <stdexcept>
@@ -45,6 +47,8 @@ void report() {
     } else if (auto* error = qobject_cast<shell::StartupErrorApp*>(widget)) {
       out["view"] = "startupError";
       out["message"] = error->message().toStdString();
+      if (const char* shot = std::getenv("VESKAR_PROBE_SCREENSHOT"))
+        error->grab().save(QString::fromUtf8(shot));
     } else {
       continue;
     }

@@ -4,6 +4,7 @@
 #include "shell/ui/app_icons.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -73,24 +74,32 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
       " padding: 10px 24px; font-size: 14px; }"
       "#startupErrorClose:hover { background: #7965AF; }"));
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(32, 32, 32, 32);
+  // A centred column at most 560 wide; the stretches on both sides share the rest.
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(32, 32, 32, 32);
+  auto* content = new QWidget(this);
+  content->setMaximumWidth(560);
+  row->addStretch(1);
+  row->addWidget(content, 100);
+  row->addStretch(1);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
   column->addStretch(1);
 
-  auto* icon = new QLabel(this);
+  auto* icon = new QLabel(content);
   icon->setObjectName("startupErrorIcon");
   icon->setPixmap(lockPixmap(72, kOrange, devicePixelRatioF()));
   icon->setAlignment(Qt::AlignCenter);
   column->addWidget(icon);
 
-  auto* title = new QLabel(QString::fromUtf8(kTitle), this);
+  auto* title = new QLabel(QString::fromUtf8(kTitle), content);
   title->setObjectName("startupErrorTitle");
   title->setAlignment(Qt::AlignCenter);
   column->addWidget(title);
 
   // Generous line height for a message that may run over several lines.
-  message_ = new QLabel(this);
+  message_ = new QLabel(content);
   message_->setObjectName("startupErrorMessage");
   message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignCenter);
@@ -98,10 +107,9 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
   message_->setText(QStringLiteral("<div style=\"line-height: 160%;\">%1</div>")
                         .arg(message.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
   message_->setProperty("plainMessage", message);
-  message_->setMaximumWidth(560);
-  column->addWidget(message_, 0, Qt::AlignHCenter);
+  column->addWidget(message_);
 
-  close_ = new QPushButton(appIcon(AppIcon::close, Qt::white), QStringLiteral("إغلاق"), this);
+  close_ = new QPushButton(appIcon(AppIcon::close, Qt::white), QStringLiteral("إغلاق"), content);
   close_->setObjectName("startupErrorClose");
   close_->setCursor(Qt::PointingHandCursor);
   column->addSpacing(8);
