@@ -1,4 +1,5 @@
 // The whole start, each in a process of its own with a temporary HOME.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -127,4 +128,19 @@ TEST(StartUp, FailedRecordStoreStepShowsTheStartupErrorViewAndIsRecorded) {
   const QString log = crashLog(home);
   EXPECT_TRUE(log.startsWith(kRule + "\n[")) << log.toStdString();
   EXPECT_TRUE(log.contains("(ZoneGuarded)\nbox file students.hive is damaged\n"));
+}
+
+TEST(StartUp, UnusableSupportFolderStillShowsAWindowWithoutACrashLogPath) {
+  QTemporaryDir home;
+  QDir(home.path()).mkpath(".local/share");
+  QFile blocker(home.filePath(".local/share/veskar"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+  blocker.close();
+  StartedProgram program(home, "damaged");
+  const auto report = program.report();
+  EXPECT_TRUE(program.finishedWithZero());
+  EXPECT_EQ(report["view"], "startupError");
+  const std::string message = report["message"];
+  EXPECT_EQ(message.find("crash.log"), std::string::npos) << message;
+  EXPECT_TRUE(program.errors().contains("CrashLog init failed (non-fatal): "));
 }

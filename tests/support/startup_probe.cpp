@@ -71,19 +71,26 @@ void pressClose() {
     if (auto* error = qobject_cast<shell::StartupErrorApp*>(widget)) error->closeButton()->click();
 }
 
+std::string mode;
+
+// Scheduled as soon as the application object exists, whatever the start does next.
+void scheduleReport() {
+  QTimer::singleShot(300, [] {
+    report();
+    if (mode == "start" || mode == "throw") QApplication::exit(0);
+    if (mode == "second" || mode == "damaged") pressClose();
+  });
+}
+Q_COREAPP_STARTUP_FUNCTION(scheduleReport)
+
 } // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "start";
+  mode = argc > 1 ? argv[1] : "start";
   shell::StartOptions options;
   options.splashPage = [](shell::Navigator&) { return new QLabel("splash"); };
   options.homePage = [](shell::Navigator&) { return new QLabel("home"); };
-  options.openRecordStore = [mode] {
-    QTimer::singleShot(300, [mode] {
-      report();
-      if (mode == "start" || mode == "throw") QApplication::exit(0);
-      if (mode == "second" || mode == "damaged") pressClose();
-    });
+  options.openRecordStore = [] {
     if (mode == "throw") {
       QTimer::singleShot(0, [] { throw std::runtime_error("probe slot failure"); });
       QTimer::singleShot(20, [] { qCritical("probe critical message"); });
