@@ -81,7 +81,8 @@ TEST(DatabaseModel, JsonKeepsItsOrderAndReadsStrictly) {
       R"(["x"])",
   };
   for (const char* text : bad)
-    EXPECT_THROW(DatabaseModel::fromJson(nlohmann::ordered_json::parse(text)), DatabaseModelFormatError) << text;
+    EXPECT_THROW(DatabaseModel::fromJson(nlohmann::ordered_json::parse(text)), DatabaseModelFormatError)
+        << text;
 }
 
 TEST(DatabaseManager, SchoolIdIsTheLowerCaseUuidBeforeTheUnderscore) {
