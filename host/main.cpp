@@ -1,12 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/ui/app_start.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setLayoutDirection(Qt::RightToLeft);
-  QMainWindow window;
-  window.setWindowTitle(QString::fromUtf8("تلمار"));
-  window.resize(1200, 800);
-  window.show();
-  return app.exec();
+  veskar::shell::StartOptions options;
+  return veskar::shell::runApplication(argc, argv, std::move(options));
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/date_time.h"
+#include "store/preferences_store.h"
+
+#include <filesystem>
+#include <string>
+
+namespace veskar::settings {
+
+// The weekly reminder to make a backup: at most once per local calendar day, only
+// when the last backup is missing or a week old and there are records to lose.
+class BackupReminderService {
+public:
+  static constexpr const char* kLastPromptedKey = "backup_reminder_last_prompted_date";
+  static constexpr const char* kLastBackupKey = "backup_reminder_last_backup_at";
+  static constexpr int kIntervalDays = 7;
+
+  // True when today (local "YYYY-MM-DD") is not the stored reminder day, the last
+  // backup time is missing, unreadable or at least seven days old, and at least one
+  // box file (".hive") lies in `storeFolder`.
+  static bool shouldPrompt(const store::PreferencesStore& prefs, const std::filesystem::path& storeFolder,
+                           const DateTime& now = DateTime::now());
+  // Stores today's local date as the reminder day.
+  static void markPrompted(store::PreferencesStore& prefs, const DateTime& now = DateTime::now());
+
+  // The local calendar day of `moment` as "YYYY-MM-DD".
+  static std::string localDate(const DateTime& moment);
+};
+
+} // namespace veskar::settings

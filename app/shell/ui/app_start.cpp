@@ -1,0 +1,175 @@
+#include "shell/ui/app_start.h"
+
+#include "settings/backup_reminder_service.h"
+#include "settings/ui/backup_section.h"
+#include "shell/app_logger.h"
+#include "shell/crash_log.h"
+#include "shell/services/guarded_network_call.h"
+#include "shell/services/theme_notifier.h"
+#include "shell/ui/desktop_window.h"
+#include "shell/ui/omr_app.h"
+#include "shell/ui/startup_error_view.h"
+#include "store/app_directories.h"
+#include "store/hive_errors.h"
+#include "store/registry/database_manager.h"
+#include "store/services/known_folders.h"
+#include "store/services/shared_prefs_service.h"
+
+#include <QTimer>
+
+#include <iostream>
+#include <memory>
+
+namespace veskar::shell {
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt's own critical and fatal messages are errors of the UI framework.
+void frameworkMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    AppLogger::error("Qt framework error");
+    CrashLog::record(CrashLog::kFrameworkTag, message.toStdString());
+    if (type == QtCriticalMsg) return;
+  }
+  if (previousHandler != nullptr) previousHandler(type, context, message);
+}
+
+// An exception that leaves everything: recorded before the program ends.
+void platformTerminate() {
+  std::string text = "terminate called without an active exception";
+  if (const auto error = std::current_exception()) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      text = e.what();
+    } catch (...) {
+      text = "unknown exception";
+    }
+  }
+  CrashLog::logUncaught(CrashLog::ErrorKind::other);
+  CrashLog::record(CrashLog::kPlatformTag, text);
+  std::abort();
+}
+
+std::filesystem::path storeFolder() {
+  return store::AppDirectories::instance().hivePath();
+}
+
+BackupReminderObserver::Actions reminderActions() {
+  return {[] {
+            return settings::BackupReminderService::shouldPrompt(store::SharedPrefsService::getInstance(),
+                                                                 storeFolder());
+          },
+          [] { settings::BackupReminderService::markPrompted(store::SharedPrefsService::getInstance()); },
+          [](QWidget* context, std::function<void()> done) {
+            settings::BackupSection::runBackupFlow(context, std::move(done));
+          }};
+}
+
+// The background start-up work: the registry first, then the rest, each failure to the zone.
+void initializeBackgroundServices(const StartOptions& options) {
+  runGuarded([&] {
+    const store::BoxKeySource keys =
+        options.openBoxKeys ? options.openBoxKeys : store::boxFileKeySource(storeFolder());
+    store::DatabaseManager::initialize(store::SharedPrefsService::getInstance(), keys);
+  });
+  for (const auto& work : options.backgroundWork)
+    if (work) runGuarded(work);
+}
+
+QString crashLogPathText() {
+  const auto path = CrashLog::path();
+  return path ? QString::fromStdString(path->string()) : QString();
+}
+
+std::unique_ptr<QWidget> showStartupError(const QString& message) {
+  auto view = std::make_unique<StartupErrorApp>(message);
+  initDesktopWindow(view.get());
+  return view;
+}
+
+} // namespace
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    recordZoneError(std::current_exception());
+  }
+  return false;
+}
+
+void recordZoneError(std::exception_ptr error) {
+  std::string text = "unknown exception";
+  CrashLog::ErrorKind kind = CrashLog::ErrorKind::other;
+  try {
+    std::rethrow_exception(error);
+  } catch (const NetworkTimeoutError& e) {
+    text = e.what();
+    kind = CrashLog::ErrorKind::network;
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  CrashLog::logUncaught(kind);
+  CrashLog::record(CrashLog::kZoneTag, text);
+}
+
+void runGuarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (...) {
+    recordZoneError(std::current_exception());
+  }
+}
+
+int runApplication(int& argc, char** argv, StartOptions options) {
+  GuardedApplication app(argc, argv);
+
+  try {
+    CrashLog::init(store::KnownFolders::applicationSupport());
+  } catch (const std::exception& e) {
+    std::cerr << "CrashLog init failed (non-fatal): " << e.what() << std::endl;
+  }
+  previousHandler = qInstallMessageHandler(frameworkMessageHandler);
+  std::set_terminate(platformTerminate);
+
+  std::unique_ptr<QWidget> root;
+  try {
+    store::initializeAppDirectories();
+    store::SharedPrefsService::getInstance();
+    try {
+      if (options.openRecordStore) options.openRecordStore();
+    } catch (const store::HiveAlreadyRunningException& e) {
+      // Another running copy holds the store: only the refusal, no background work.
+      root = showStartupError(QString::fromUtf8(e.what()));
+      return app.exec();
+    }
+    auto window = std::make_unique<OMRApp>(Routes(options.splashPage, options.homePage),
+                                           ThemeNotifier::themeProvider(), reminderActions());
+    initDesktopWindow(window.get());
+    root = std::move(window);
+    QTimer::singleShot(0, &app, [&options] { initializeBackgroundServices(options); });
+  } catch (...) {
+    const auto error = std::current_exception();
+    recordZoneError(error);
+    QString text;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      text = QString::fromUtf8(e.what());
+    } catch (...) {
+      text = QStringLiteral("unknown exception");
+    }
+    root.reset();
+    root = showStartupError(StartupErrorApp::failureMessage(text, crashLogPathText()));
+  }
+  const int code = app.exec();
+  root.reset();
+  return code;
+}
+
+} // namespace veskar::shell

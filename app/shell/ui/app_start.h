@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/ui/routes.h"
+#include "store/registry/box_key_scan.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace veskar::shell {
+
+// What the start is given: the record-store step, the pages of the two routes and
+// the background work that follows the school registry's reconciliation.
+struct StartOptions {
+  // Opens the record store; a store held by another running copy throws
+  // store::HiveAlreadyRunningException, any other failure any exception.
+  std::function<void()> openRecordStore;
+  PageBuilder splashPage;
+  PageBuilder homePage;
+  // Run after the registry reconciliation, without being waited for (the archive
+  // and the subject list).
+  std::vector<std::function<void()>> backgroundWork;
+  // The keys of the open record boxes, for adopting schools; by default the box
+  // files of the record-store folder are read.
+  store::BoxKeySource openBoxKeys;
+};
+
+// The error zone: an exception that escapes a slot or an event handler is logged
+// and recorded in the crash log ("ZoneGuarded") instead of ending the program.
+class GuardedApplication : public QApplication {
+  Q_OBJECT
+public:
+  GuardedApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Logs (network errors write no line) and records an error that reached the zone.
+void recordZoneError(std::exception_ptr error);
+
+// Runs `work` inside the error zone.
+void runGuarded(const std::function<void()>& work);
+
+// The whole start and run of the application: error zone, crash log and error
+// hooks, folders, preferences, record store, window and root view, then the
+// background start-up work. Returns the process's exit code.
+int runApplication(int& argc, char** argv, StartOptions options);
+
+} // namespace veskar::shell

@@ -1,0 +1,135 @@
+#include "shell/ui/omr_app.h"
+
+#include "shell/app_logger.h"
+#include "shell/crash_log.h"
+#include "shell/ui/app_icons.h"
+#include "shell/ui/app_toast.h"
+#include "shell/ui/desktop_window.h"
+#include "shell/ui/theme_installer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace veskar::shell {
+
+OMRApp::OMRApp(Routes routes, ThemeNotifier& theme, BackupReminderObserver::Actions reminder, QWidget* parent)
+    : QMainWindow(parent), routes_(std::move(routes)) {
+  setObjectName("omrApp");
+  setWindowTitle(QString::fromUtf8(kProductName));
+  QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+  setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  setLayoutDirection(Qt::RightToLeft);
+
+  pages_ = new QStackedWidget(this);
+  pages_->setObjectName("rootNavigator");
+  setCentralWidget(pages_);
+
+  applyTheme(theme.state());
+  connect(&theme, &ThemeNotifier::changed, this, [this](const ThemeState& state) { applyTheme(state); });
+
+  // Toasts and dialogs open over this window.
+  AppToast::setHost(this);
+  reminder_ = new BackupReminderObserver([this] { return currentPage(); }, std::move(reminder), this);
+  pushNamed(Routes::kInitialRoute);
+}
+
+OMRApp::~OMRApp() {
+  if (AppToast::host() == this) AppToast::setHost(nullptr);
+}
+
+void OMRApp::applyTheme(const ThemeState& state) {
+  installAppTheme(state.mode == AppThemeMode::light ? AppTheme::lightTheme() : AppTheme::darkTheme());
+}
+
+QWidget* OMRApp::build(const Route& route) {
+  QWidget* page = nullptr;
+  try {
+    page = route.builder ? route.builder(*this) : nullptr;
+    if (page == nullptr)
+      throw std::runtime_error("the page builder of " + route.settings.name.toStdString() + " gave no page");
+  } catch (const std::exception& e) {
+    AppLogger::error("A page failed to build");
+    CrashLog::record(CrashLog::kFrameworkTag, e.what());
+    page = errorPlaceholder();
+  }
+  page->setProperty("routeName", route.settings.name);
+  page->setLayoutDirection(Qt::RightToLeft);
+  return page;
+}
+
+void OMRApp::pushNamed(const QString& name) {
+  const auto route = routes_.generateRoute({name, {}});
+  if (!route) {
+    AppLogger::warning("No route named " + name.toStdString());
+    return;
+  }
+  QWidget* page = build(*route);
+  pages_->addWidget(page);
+  pages_->setCurrentWidget(page);
+  stack_.push_back({name, page});
+  reminder_->didPush(name);
+}
+
+void OMRApp::replaceNamed(const QString& name) {
+  const auto route = routes_.generateRoute({name, {}});
+  if (!route) {
+    AppLogger::warning("No route named " + name.toStdString());
+    return;
+  }
+  QWidget* page = build(*route);
+  pages_->addWidget(page);
+  pages_->setCurrentWidget(page);
+  if (!stack_.empty()) {
+    QWidget* old = stack_.back().page;
+    stack_.pop_back();
+    pages_->removeWidget(old);
+    old->deleteLater();
+  }
+  stack_.push_back({name, page});
+  reminder_->didReplace(name);
+}
+
+void OMRApp::pop() {
+  if (stack_.size() <= 1) return;
+  QWidget* old = stack_.back().page;
+  stack_.pop_back();
+  pages_->setCurrentWidget(stack_.back().page);
+  pages_->removeWidget(old);
+  old->deleteLater();
+}
+
+QString OMRApp::currentRoute() const {
+  return stack_.empty() ? QString() : stack_.back().name;
+}
+
+QWidget* OMRApp::currentPage() const {
+  return stack_.empty() ? nullptr : stack_.back().page;
+}
+
+QWidget* OMRApp::errorPlaceholder() {
+  auto* block = new QWidget;
+  block->setObjectName("buildErrorPlaceholder");
+  block->setLayoutDirection(Qt::RightToLeft);
+  block->setAttribute(Qt::WA_StyledBackground);
+  block->setStyleSheet(QStringLiteral("#buildErrorPlaceholder { background: #FFEBEE; }"
+                                      "#buildErrorText { color: #B71C1C; font-weight: bold; }"));
+  auto* column = new QVBoxLayout(block);
+  column->addStretch(1);
+  auto* icon = new QLabel(block);
+  icon->setPixmap(appIcon(AppIcon::error, QColor(0xD3, 0x2F, 0x2F)).pixmap(48, 48));
+  icon->setAlignment(Qt::AlignCenter);
+  auto* text = new QLabel(QString::fromUtf8(kBuildFailedText), block);
+  text->setObjectName("buildErrorText");
+  text->setAlignment(Qt::AlignCenter);
+  text->setWordWrap(true);
+  column->addWidget(icon);
+  column->addWidget(text);
+  column->addStretch(1);
+  return block;
+}
+
+} // namespace veskar::shell

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shell/services/theme_notifier.h"
+#include "shell/ui/backup_reminder_observer.h"
+#include "shell/ui/navigator.h"
+#include "shell/ui/routes.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QStackedWidget;
+
+namespace veskar::shell {
+
+// The root view: right to left, Arabic (Egypt), the theme of the run's
+// ThemeNotifier, and the one navigator of the application: a stack of full pages
+// built from the route table, starting at "/".
+class OMRApp : public QMainWindow, public Navigator {
+  Q_OBJECT
+public:
+  static constexpr const char* kBuildFailedText = "حدث خطأ في عرض هذا الجزء";
+
+  OMRApp(Routes routes, ThemeNotifier& theme, BackupReminderObserver::Actions reminder,
+         QWidget* parent = nullptr);
+  ~OMRApp() override;
+
+  void pushNamed(const QString& name) override;
+  void replaceNamed(const QString& name) override;
+  void pop() override;
+  QString currentRoute() const override;
+
+  // The page of the current route, or none.
+  QWidget* currentPage() const;
+  int depth() const { return static_cast<int>(stack_.size()); }
+  BackupReminderObserver* backupReminder() const { return reminder_; }
+
+  // The stand-in for a page whose building failed: a pale red block with a red
+  // error icon above the bold, centred text "حدث خطأ في عرض هذا الجزء".
+  static QWidget* errorPlaceholder();
+
+private:
+  struct Entry {
+    QString name;
+    QWidget* page;
+  };
+  QWidget* build(const Route& route);
+  void applyTheme(const ThemeState& state);
+
+  Routes routes_;
+  QStackedWidget* pages_;
+  std::vector<Entry> stack_;
+  BackupReminderObserver* reminder_;
+};
+
+} // namespace veskar::shell

@@ -1,0 +1,140 @@
+#include "shell/ui/startup_error_view.h"
+
+#include "shell/text.h"
+#include "shell/ui/app_icons.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace veskar::shell {
+namespace {
+
+const QColor kOrange(0xFF, 0x98, 0x00);
+
+// A closed padlock in one colour.
+QPixmap lockPixmap(int size, const QColor& color, qreal ratio) {
+  QPixmap pixmap(QSize(size, size) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal u = size / 24.0;
+  QPen shackle(color, 2.2 * u);
+  shackle.setCapStyle(Qt::FlatCap);
+  painter.setPen(shackle);
+  painter.setBrush(Qt::NoBrush);
+  QPainterPath arc;
+  arc.moveTo(7.5 * u, 11 * u);
+  arc.lineTo(7.5 * u, 7.5 * u);
+  arc.arcTo(QRectF(7.5 * u, 3 * u, 9 * u, 9 * u), 180, -180);
+  arc.lineTo(16.5 * u, 11 * u);
+  painter.drawPath(arc);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawRoundedRect(QRectF(5 * u, 10.5 * u, 14 * u, 11 * u), 2 * u, 2 * u);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QPointF(12 * u, 15 * u), 1.6 * u, 1.6 * u);
+  painter.drawRect(QRectF(11.3 * u, 15 * u, 1.4 * u, 3.2 * u));
+  return pixmap;
+}
+
+QPalette lightPalette() {
+  QPalette palette;
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::WindowText, QColor(0x1C, 0x1B, 0x1F));
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, QColor(0x1C, 0x1B, 0x1F));
+  palette.setColor(QPalette::Button, QColor(0x67, 0x50, 0xA4));
+  palette.setColor(QPalette::ButtonText, Qt::white);
+  return palette;
+}
+
+} // namespace
+
+StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("startupErrorApp");
+  setLayoutDirection(Qt::RightToLeft);
+  setLocale(QLocale(QLocale::Arabic));
+  setPalette(lightPalette());
+  setAutoFillBackground(true);
+  // The view keeps its own look whatever the application's style sheet says.
+  setStyleSheet(QStringLiteral(
+      "#startupErrorApp { background: #FFFFFF; }"
+      "#startupErrorTitle { color: #1C1B1F; font-size: 22px; font-weight: bold; }"
+      "#startupErrorMessage { color: #49454F; font-size: 15px; }"
+      "#startupErrorClose { background: #6750A4; color: #FFFFFF; border: none; border-radius: 20px;"
+      " padding: 10px 24px; font-size: 14px; }"
+      "#startupErrorClose:hover { background: #7965AF; }"));
+
+  // A centred column at most 560 wide; the stretches on both sides share the rest.
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(32, 32, 32, 32);
+  auto* content = new QWidget(this);
+  content->setMaximumWidth(560);
+  row->addStretch(1);
+  row->addWidget(content, 100);
+  row->addStretch(1);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(16);
+  column->addStretch(1);
+
+  auto* icon = new QLabel(content);
+  icon->setObjectName("startupErrorIcon");
+  icon->setPixmap(lockPixmap(72, kOrange, devicePixelRatioF()));
+  icon->setAlignment(Qt::AlignCenter);
+  column->addWidget(icon);
+
+  auto* title = new QLabel(QString::fromUtf8(kTitle), content);
+  title->setObjectName("startupErrorTitle");
+  title->setAlignment(Qt::AlignCenter);
+  column->addWidget(title);
+
+  // Generous line height for a message that may run over several lines.
+  message_ = new QLabel(content);
+  message_->setObjectName("startupErrorMessage");
+  message_->setWordWrap(true);
+  message_->setAlignment(Qt::AlignCenter);
+  message_->setTextFormat(Qt::RichText);
+  message_->setText(QStringLiteral("<div style=\"line-height: 160%;\">%1</div>")
+                        .arg(message.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+  message_->setProperty("plainMessage", message);
+  column->addWidget(message_);
+
+  close_ = new QPushButton(appIcon(AppIcon::close, Qt::white), QStringLiteral("إغلاق"), content);
+  close_->setObjectName("startupErrorClose");
+  close_->setCursor(Qt::PointingHandCursor);
+  column->addSpacing(8);
+  column->addWidget(close_, 0, Qt::AlignHCenter);
+  column->addStretch(1);
+
+  connect(close_, &QPushButton::clicked, this, [onClose = std::move(onClose)] {
+    if (onClose) {
+      onClose();
+    } else {
+      QCoreApplication::exit(0);
+    }
+  });
+}
+
+QString StartupErrorApp::message() const {
+  return message_->property("plainMessage").toString();
+}
+
+QString StartupErrorApp::failureMessage(const QString& errorText, const QString& crashLogPath) {
+  QString text = QStringLiteral("حدث خطأ أثناء بدء التطبيق:\n") + errorText;
+  if (!crashLogPath.isEmpty())
+    text +=
+        QStringLiteral("\nسُجّل الخطأ في الملف: ") + QString::fromStdString(ltrRun(crashLogPath.toStdString()));
+  return text;
+}
+
+} // namespace veskar::shell

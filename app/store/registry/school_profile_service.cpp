@@ -1,0 +1,81 @@
+#include "store/registry/school_profile_service.h"
+
+#include "shell/app_logger.h"
+#include "shell/codec.h"
+
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace veskar::store {
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n\f\v");
+  return text.substr(first, last - first + 1);
+}
+
+// Writes `bytes` to a temporary file beside `file`, flushes it and renames it over `file`.
+void writeFileReplacing(const std::filesystem::path& file, const Bytes& bytes) {
+  const auto temporary = std::filesystem::path(file).concat(".tmp");
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + temporary.string());
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    std::filesystem::remove(temporary);
+    throw std::runtime_error("cannot write " + temporary.string());
+  }
+  std::filesystem::rename(temporary, file);
+}
+
+} // namespace
+
+SchoolProfile SchoolProfileService::getProfile(const PreferencesStore& prefs,
+                                               const AppDirectories& directories) {
+  SchoolProfile profile;
+  const auto stored = prefs.getString(kProfileKey);
+  if (!stored) return profile;
+  nlohmann::ordered_json json;
+  try {
+    json = nlohmann::ordered_json::parse(*stored);
+  } catch (const std::exception& e) {
+    AppLogger::warning(std::string("School profile cannot be read: ") + e.what());
+    return profile;
+  }
+  if (!json.is_object()) return profile;
+  auto text = [&](const char* key) {
+    const auto it = json.find(key);
+    return it != json.end() && it->is_string() ? trimmed(it->get<std::string>()) : std::string();
+  };
+  profile.ministryNumber = text("ministryNumber");
+  profile.city = text("city");
+  profile.address = text("address");
+  profile.responsibleContact = text("responsibleContact");
+
+  const std::string logo = text("logoBase64");
+  const std::string schoolName = text("schoolName");
+  if (logo.empty() || schoolName.empty()) return profile;
+  try {
+    const auto comma = logo.rfind(',');
+    const Bytes bytes = base64Decode(comma == std::string::npos ? logo : logo.substr(comma + 1));
+    const auto folder = AppDirectories::ensureDirectory(directories.getSchoolPath(schoolName));
+    const auto file = folder / kLogoFileName;
+    writeFileReplacing(file, bytes);
+    profile.logoPath = file.string();
+  } catch (const std::exception& e) {
+    AppLogger::warning(std::string("School logo not written: ") + e.what());
+  }
+  return profile;
+}
+
+} // namespace veskar::store

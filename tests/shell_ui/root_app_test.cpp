@@ -1,0 +1,211 @@
+#include "kit_fixture.h"
+#include "shell/crash_log.h"
+#include "shell/ui/desktop_window.h"
+#include "shell/ui/omr_app.h"
+#include "shell/ui/routes.h"
+#include "shell/ui/startup_error_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace veskar;
+using namespace veskar::shell;
+
+namespace {
+
+PageBuilder standIn(const QString& name) {
+  return [name](Navigator&) {
+    auto* page = new QLabel(name);
+    page->setObjectName(name);
+    return page;
+  };
+}
+
+// What the reminder did, in order.
+struct ReminderLog {
+  bool shouldPrompt = true;
+  std::vector<std::string> calls;
+  QWidget* flowContext = nullptr;
+
+  BackupReminderObserver::Actions actions() {
+    return {[this] {
+              calls.push_back("shouldPrompt");
+              return shouldPrompt;
+            },
+            [this] { calls.push_back("markPrompted"); },
+            [this](QWidget* context, std::function<void()>) {
+              calls.push_back("runBackupFlow");
+              flowContext = context;
+            }};
+  }
+};
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+} // namespace
+
+TEST(Routes, UnknownNamesGiveNoRouteAndKnownOnesKeepTheirSettings) {
+  const Routes routes(standIn("splash"), standIn("home"));
+  EXPECT_FALSE(routes.generateRoute({"/x", {}}));
+  EXPECT_FALSE(routes.generateRoute({"", {}}));
+  const auto home = routes.generateRoute({"/home", QVariant(42)});
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->settings.name, "/home");
+  EXPECT_EQ(home->settings.arguments.toInt(), 42);
+  EXPECT_EQ(routes.routes().size(), 2u);
+}
+
+TEST(OMRApp, StartsDarkRightToLeftOnTheStartScreenAndNavigates) {
+  ThemeNotifier theme;
+  ReminderLog log;
+  log.shouldPrompt = false;
+  OMRApp app(Routes(standIn("splash"), standIn("home")), theme, log.actions());
+  EXPECT_EQ(app.windowTitle(), "تلمار");
+  EXPECT_EQ(app.layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(QLocale().language(), QLocale::Arabic);
+  EXPECT_EQ(QLocale().territory(), QLocale::Egypt);
+  EXPECT_EQ(AppTheme::current().brightness(), Brightness::dark);
+  EXPECT_EQ(app.currentRoute(), "/");
+  EXPECT_EQ(app.currentPage()->objectName(), "splash");
+
+  app.pushNamed("/x");
+  EXPECT_EQ(app.currentRoute(), "/");
+  EXPECT_EQ(app.depth(), 1);
+
+  app.replaceNamed("/home");
+  EXPECT_EQ(app.currentRoute(), "/home");
+  EXPECT_EQ(app.depth(), 1);
+  app.pop(); // the last page stays
+  EXPECT_EQ(app.currentRoute(), "/home");
+  app.pushNamed("/");
+  app.pop();
+  EXPECT_EQ(app.currentPage()->objectName(), "home");
+
+  theme.toggleTheme();
+  EXPECT_EQ(AppTheme::current().brightness(), Brightness::light);
+  theme.toggleTheme();
+  EXPECT_EQ(AppTheme::current().brightness(), Brightness::dark);
+  settle();
+}
+
+TEST(OMRApp, PageThatFailsToBuildIsReplacedByThePlaceholderAndRecorded) {
+  QTemporaryDir dir;
+  CrashLog::init(dir.path().toStdString());
+  ThemeNotifier theme;
+  ReminderLog log;
+  PageBuilder failing = [](Navigator&) -> QWidget* { throw std::runtime_error("home could not be built"); };
+  OMRApp app(Routes(standIn("splash"), failing), theme, log.actions());
+  app.pushNamed("/home");
+  CrashLog::resetForTesting();
+
+  ASSERT_EQ(app.currentRoute(), "/home");
+  EXPECT_EQ(app.currentPage()->objectName(), "buildErrorPlaceholder");
+  auto* text = app.currentPage()->findChild<QLabel*>("buildErrorText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "حدث خطأ في عرض هذا الجزء");
+  std::ifstream in((dir.path() + "/crash.log").toStdString());
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_NE(content.str().find("(FrameworkError)\nhome could not be built\n"), std::string::npos);
+  settle();
+}
+
+TEST(BackupReminder, OffersABackupOnceWhenHomeFirstArrives) {
+  struct Case {
+    const char* what;
+    bool shouldPrompt;
+    const char* button; // nullptr: no dialog expected
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"nothing to remind", false, nullptr, {"shouldPrompt"}},
+      {"later", true, "backupReminderLater", {"shouldPrompt", "markPrompted"}},
+      {"back up now", true, "backupReminderNow", {"shouldPrompt", "markPrompted", "runBackupFlow"}},
+  };
+  for (const auto& c : cases) {
+    ThemeNotifier theme;
+    ReminderLog log;
+    log.shouldPrompt = c.shouldPrompt;
+    OMRApp app(Routes(standIn("splash"), standIn("home")), theme, log.actions());
+    app.resize(1200, 800);
+    app.show();
+    settle();
+    EXPECT_TRUE(log.calls.empty()) << c.what; // the start screen does not remind
+
+    app.replaceNamed("/home");
+    EXPECT_TRUE(log.calls.empty()) << c.what; // only after the frame
+    settle();
+    auto* dialog = app.backupReminder()->openDialog();
+    if (c.button == nullptr) {
+      EXPECT_EQ(dialog, nullptr) << c.what;
+    } else {
+      ASSERT_NE(dialog, nullptr) << c.what;
+      EXPECT_NE(dialog->findChild<QLabel*>("appDialogTitle"), nullptr);
+      EXPECT_EQ(dialog->findChild<QLabel*>("appDialogTitle")->text(), "نسخ احتياطي");
+      EXPECT_EQ(dialog->findChild<QLabel*>("appDialogMessage")->text(),
+                "لم تُنشئ نسخة احتياطية منذ فترة. يُنصح بعمل واحدة الآن لحماية بياناتك من فقدانها.");
+      QTest::mouseClick(dialog->findChild<QPushButton*>(c.button), Qt::LeftButton);
+      settle();
+    }
+    EXPECT_EQ(log.calls, c.calls) << c.what;
+    if (log.flowContext != nullptr) {
+      EXPECT_EQ(log.flowContext, app.currentPage()) << c.what;
+    }
+
+    // Home arriving again does not remind a second time.
+    app.pushNamed("/");
+    app.pushNamed("/home");
+    settle();
+    EXPECT_EQ(log.calls, c.calls) << c.what;
+    settle();
+  }
+}
+
+TEST(DesktopWindow, OpensAtItsSizeCentredAndCannotShrinkBelowTheMinimum) {
+  QWidget window;
+  window.setWindowState(Qt::WindowMaximized);
+  initDesktopWindow(&window);
+  EXPECT_EQ(window.size(), QSize(1200, 800));
+  EXPECT_EQ(window.minimumSize(), QSize(400, 300));
+  EXPECT_EQ(window.windowTitle(), "تلمار");
+  EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(window.isVisible());
+  window.resize(100, 100);
+  EXPECT_EQ(window.size(), QSize(400, 300));
+
+  // Centred in the visible area of the screen that holds the cursor.
+  EXPECT_EQ(centredIn({1200, 800}, QRect(1920, 0, 2560, 1400)), QRect(1920 + 680, 300, 1200, 800));
+  EXPECT_EQ(centredIn({1200, 800}, QRect(0, 0, 800, 800)).center(), QRect(0, 0, 800, 800).center());
+}
+
+TEST(StartupErrorApp, ShowsTheMessageAndItsButtonCloses) {
+  int closed = 0;
+  StartupErrorApp view(QStringLiteral("رسالة"), [&] { ++closed; });
+  view.resize(800, 600);
+  view.show();
+  EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(view.findChild<QLabel*>("startupErrorTitle")->text(), "تعذّر بدء التطبيق");
+  EXPECT_EQ(view.message(), "رسالة");
+  EXPECT_EQ(view.closeButton()->text(), "إغلاق");
+  QTest::mouseClick(view.closeButton(), Qt::LeftButton);
+  EXPECT_EQ(closed, 1);
+
+  const QString general = StartupErrorApp::failureMessage("disk full", "/home/u/crash.log");
+  EXPECT_TRUE(general.contains("disk full"));
+  EXPECT_TRUE(general.contains(QString::fromUtf8("\u2066/home/u/crash.log\u2069")));
+  EXPECT_FALSE(StartupErrorApp::failureMessage("disk full", "").contains("crash.log"));
+}

@@ -1,0 +1,106 @@
+// Starts the application the way the program does, with stand-in pages and a
+// record-store step that only takes a lock, and reports what it shows as JSON
+// lines on stdout. The first argument chooses what else happens:
+//   start   report, then leave with code 0
+//   hold    report, then keep running (the test ends it)
+//   second  report, then press the start-up error view's close button
+//   damaged the record-store step fails; report, then press close
+//   throw   a slot throws, Qt reports a critical message, a network error escapes
+// VESKAR_PROBE_SCREENSHOT=<file.png> saves the start-up error view when it shows.
+#include "shell/services/app_theme.h"
+#include "shell/services/guarded_network_call.h"
+#include "shell/ui/app_start.h"
+#include "shell/ui/omr_app.h"
+#include "shell/ui/startup_error_view.h"
+#include "store/app_directories.h"
+#include "store/hive_errors.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <sys/file.h>
+
+using namespace veskar;
+
+namespace {
+
+void report() {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible()) continue;
+    if (auto* app = qobject_cast<shell::OMRApp*>(widget)) {
+      out["view"] = "app";
+      out["route"] = app->currentRoute().toStdString();
+      out["dark"] = shell::AppTheme::current().brightness() == shell::Brightness::dark;
+      out["rtl"] = app->layoutDirection() == Qt::RightToLeft;
+    } else if (auto* error = qobject_cast<shell::StartupErrorApp*>(widget)) {
+      out["view"] = "startupError";
+      out["message"] = error->message().toStdString();
+      if (const char* shot = std::getenv("VESKAR_PROBE_SCREENSHOT"))
+        error->grab().save(QString::fromUtf8(shot));
+    } else {
+      continue;
+    }
+    out["title"] = widget->windowTitle().toStdString();
+    out["width"] = widget->width();
+    out["height"] = widget->height();
+    out["minWidth"] = widget->minimumWidth();
+    out["minHeight"] = widget->minimumHeight();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    out["centreX"] = widget->geometry().center().x();
+    out["centreY"] = widget->geometry().center().y();
+    out["screenCentreX"] = available.center().x();
+    out["screenCentreY"] = available.center().y();
+  }
+  std::cout << out.dump() << std::endl;
+}
+
+void pressClose() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* error = qobject_cast<shell::StartupErrorApp*>(widget)) error->closeButton()->click();
+}
+
+std::string mode;
+
+// Scheduled as soon as the application object exists, whatever the start does next.
+void scheduleReport() {
+  QTimer::singleShot(300, [] {
+    report();
+    if (mode == "start" || mode == "throw") QApplication::exit(0);
+    if (mode == "second" || mode == "damaged") pressClose();
+  });
+}
+Q_COREAPP_STARTUP_FUNCTION(scheduleReport)
+
+} // namespace
+
+int main(int argc, char** argv) {
+  mode = argc > 1 ? argv[1] : "start";
+  shell::StartOptions options;
+  options.splashPage = [](shell::Navigator&) { return new QLabel("splash"); };
+  options.homePage = [](shell::Navigator&) { return new QLabel("home"); };
+  options.openRecordStore = [] {
+    if (mode == "throw") {
+      QTimer::singleShot(0, [] { throw std::runtime_error("probe slot failure"); });
+      QTimer::singleShot(20, [] { qCritical("probe critical message"); });
+      QTimer::singleShot(40, [] { throw NetworkTimeoutError(); });
+    }
+    if (mode == "damaged") throw std::runtime_error("box file students.hive is damaged");
+    const auto lock = store::AppDirectories::instance().hivePath() / "probe.lock";
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) throw store::HiveAlreadyRunningException();
+    // The lock is held for the whole run.
+  };
+  return shell::runApplication(argc, argv, std::move(options));
+}
