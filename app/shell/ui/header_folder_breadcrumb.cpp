@@ -4,8 +4,11 @@
 #include "shell/services/folder_nav_controller.h"
 #include "shell/ui/shell_icons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace veskar::shell {
@@ -44,6 +47,7 @@ HeaderFolderBreadcrumb::HeaderFolderBreadcrumb(FolderNavController* controller, 
                 "{ background: transparent; border: none; }");
   row_->setObjectName("breadcrumbRow");
   setWidget(row_);
+  row_->installEventFilter(this);
   new QHBoxLayout(row_);
   if (controller_)
     connect(controller_, &FolderNavController::changed, this, &HeaderFolderBreadcrumb::rebuild);
@@ -53,7 +57,10 @@ HeaderFolderBreadcrumb::HeaderFolderBreadcrumb(FolderNavController* controller, 
 void HeaderFolderBreadcrumb::rebuild() {
   auto* layout = static_cast<QHBoxLayout*>(row_->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget() != nullptr) item->widget()->deleteLater();
+    if (item->widget() != nullptr) {
+      item->widget()->hide();
+      item->widget()->deleteLater();
+    }
     delete item;
   }
   layout->setContentsMargins(0, 0, 0, 0);
@@ -87,6 +94,24 @@ void HeaderFolderBreadcrumb::rebuild() {
     layout->addWidget(crumb);
   }
   layout->addStretch(1);
+  QTimer::singleShot(0, this, &HeaderFolderBreadcrumb::showCurrent);
+}
+
+void HeaderFolderBreadcrumb::showCurrent() {
+  // The current place stays in view when the path is longer than the header.
+  // The path ends with it, in either reading direction at the scroll bar's maximum.
+  horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+}
+
+void HeaderFolderBreadcrumb::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  showCurrent();
+}
+
+bool HeaderFolderBreadcrumb::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == row_ && event->type() == QEvent::Resize)
+    QTimer::singleShot(0, this, &HeaderFolderBreadcrumb::showCurrent);
+  return QScrollArea::eventFilter(watched, event);
 }
 
 } // namespace veskar::shell

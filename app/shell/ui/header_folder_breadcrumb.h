@@ -20,8 +20,13 @@ public:
   HeaderFolderBreadcrumb(FolderNavController* controller, const QString& schoolName,
                          QWidget* parent = nullptr);
 
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void rebuild();
+  void showCurrent();
 
   QPointer<FolderNavController> controller_;
   QString schoolName_;

@@ -134,8 +134,13 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   documents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   documents_->setStyleSheet(
       QString("QScrollArea#termsDocumentsCard { background-color: %1; border: 1px solid %2; "
-              "border-radius: 14px; } QWidget#termsDocuments { background: transparent; }")
-          .arg(cssColor(role(&ColorScheme::surface)), cssColor(role(&ColorScheme::outline, 0.4))));
+              "border-radius: 14px; } QWidget#termsDocuments { background: transparent; }"
+              "QScrollBar:vertical { background: transparent; width: 10px; margin: 10px 2px; }"
+              "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 40px; }"
+              "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+              "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+          .arg(cssColor(role(&ColorScheme::surface)), cssColor(role(&ColorScheme::outline, 0.4)),
+               cssColor(role(&ColorScheme::onSurfaceVariant, 0.45))));
   documents_->viewport()->setAutoFillBackground(false);
   documents_->setWidget(documentsColumn(documents_));
   connect(documents_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TermsGatePage::onScroll);
