@@ -404,3 +404,20 @@ TEST_F(HomeShellTest, NoSchoolStateLeadsToSettings) {
   EXPECT_EQ(home_->currentView(), "account");
   EXPECT_EQ(home_->folderController(), nullptr);
 }
+
+TEST_F(HomeShellTest, AFirstSchoolIsPickedUpWhenTheShellIsToldToReadAgain) {
+  std::optional<ActiveSchool> registered;
+  HomePage::Params params;
+  params.activeSchool = [&] { return registered; };
+  home_ = std::make_unique<HomePage>(params);
+  home_->resize(1200, 700);
+  home_->show();
+  TempPrefs::settle();
+  EXPECT_FALSE(home_->canNavigateTo("exams"));
+  registered = ActiveSchool{"s9", "مدرسة جديدة"};
+  EXPECT_FALSE(home_->canNavigateTo("exams")) << "read once, when created";
+  home_->reloadActiveSchool();
+  TempPrefs::settle();
+  EXPECT_TRUE(home_->canNavigateTo("exams"));
+  EXPECT_TRUE(home_->sidebar()->destination("students")->isEnabled());
+}

@@ -43,7 +43,13 @@ protected:
   static QCheckBox* consent(QWidget* page) { return page->findChild<QCheckBox*>("termsConsentBox"); }
 
   TempPrefs prefs_;
-  TermsService terms_{[this]() -> veskar::store::PreferencesStore& { return prefs_.store(); }};
+  int storeUses_ = 0;
+  bool storeFails_ = false;
+  TermsService terms_{[this]() -> veskar::store::PreferencesStore& {
+    ++storeUses_;
+    if (storeFails_) throw veskar::store::PreferencesIoError("disk full");
+    return prefs_.store();
+  }};
   int accepted_ = 0;
   int closed_ = 0;
   std::vector<int> exitCodes_;
@@ -150,8 +156,10 @@ TEST_F(TermsTest, DoublePressStoresTheAcceptanceOnce) {
   auto gate = showGate({900, 2600});
   consent(gate.get())->click();
   QPushButton* accept = button(gate.get(), "termsAcceptButton");
+  storeUses_ = 0;
   accept->click();
   accept->click();
+  EXPECT_EQ(storeUses_, 1);
   EXPECT_EQ(accepted_, 1);
   EXPECT_TRUE(gate->saving());
   EXPECT_FALSE(accept->isEnabled());
@@ -165,6 +173,20 @@ TEST_F(TermsTest, DoublePressStoresTheAcceptanceOnce) {
   EXPECT_EQ(at->find_first_of("Z+"), std::string::npos) << "local time without a zone";
   EXPECT_TRUE(terms_.hasAccepted());
   EXPECT_TRUE(exitCodes_.empty());
+}
+
+TEST_F(TermsTest, AFailedStoreKeepsTheGateOpenForAnotherTry) {
+  auto gate = showGate({900, 2600});
+  consent(gate.get())->click();
+  storeFails_ = true;
+  button(gate.get(), "termsAcceptButton")->click();
+  EXPECT_EQ(accepted_, 0);
+  EXPECT_FALSE(gate->saving());
+  EXPECT_TRUE(button(gate.get(), "termsAcceptButton")->isEnabled());
+  storeFails_ = false;
+  button(gate.get(), "termsAcceptButton")->click();
+  EXPECT_EQ(accepted_, 1);
+  EXPECT_TRUE(terms_.hasAccepted());
 }
 
 TEST_F(TermsTest, RefusingExitsWithZeroAndStoresNothing) {
