@@ -1,5 +1,4 @@
 #include "settings/backup_reminder_service.h"
-#include "settings/update_service.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +69,4 @@ TEST(BackupReminderService, MarkPromptedUsesUpTheLocalDay) {
   EXPECT_EQ(prefs->getString(BackupReminderService::kLastPromptedKey), "2026-03-05");
   EXPECT_FALSE(BackupReminderService::shouldPrompt(*prefs, folder.path, local("2026-03-05T23:59:59.500")));
   EXPECT_TRUE(BackupReminderService::shouldPrompt(*prefs, folder.path, local("2026-03-06T00:00:00.000")));
-}
-
-TEST(UpdateService, PlaceholderFindsNoUpdate) {
-  bool called = false;
-  UpdateService::instance().checkForUpdate([&](UpdateCheckResult result) {
-    called = true;
-    EXPECT_EQ(result.availability, UpdateAvailability::none);
-    EXPECT_FALSE(result.info);
-  });
-  EXPECT_TRUE(called);
 }

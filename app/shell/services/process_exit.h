@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace veskar::shell {
+
+// Ends the program with an exit code. Screens that may end the program (refusing the
+// terms, leaving a required update) take one, so tests can see the call instead.
+using ExitFunction = std::function<void(int code)>;
+
+// Leaves the event loop with `code`; the program then returns it from main.
+void exitProcess(int code);
+
+} // namespace veskar::shell

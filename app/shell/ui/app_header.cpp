@@ -1,0 +1,208 @@
+#include "shell/ui/app_header.h"
+
+#include "shell/services/app_theme.h"
+#include "shell/ui/app_dialog.h"
+#include "shell/ui/line_clamp_label.h"
+#include "shell/ui/shell_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace veskar::shell {
+namespace {
+
+QColor role(Argb ColorScheme::*r) {
+  return AppTheme::current().color(r);
+}
+
+void clearLayout(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (item->widget() != nullptr) {
+      item->widget()->hide();
+      item->widget()->deleteLater();
+    }
+    delete item;
+  }
+}
+
+QWidget* actionRow(const std::vector<HeaderAction>& actions, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  row->setObjectName("headerActionsRow");
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  // Aligned to the end of the line (the left in right-to-left).
+  layout->addStretch(1);
+  for (const HeaderAction& action : actions) {
+    if (QWidget* view = action.build()) layout->addWidget(view);
+  }
+  return row;
+}
+
+} // namespace
+
+HeaderActionsSlot::HeaderActionsSlot(HeaderActionsController* controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+  setObjectName("headerActionsSlot");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  if (controller_) connect(controller_, &HeaderActionsController::changed, this, &HeaderActionsSlot::rebuild);
+  rebuild();
+}
+
+bool HeaderActionsSlot::folds(const std::vector<HeaderAction>& actions) {
+  if (actions.size() < 2) return false;
+  for (const HeaderAction& a : actions) {
+    if (!a.button) return false;
+  }
+  return true;
+}
+
+void HeaderActionsSlot::rebuild() {
+  clearLayout(layout());
+  if (!controller_ || controller_->value().empty()) return;
+  const auto& actions = controller_->value();
+  if (folds(actions)) {
+    auto* more = new QToolButton(this);
+    more->setObjectName("headerMoreButton");
+    more->setFixedSize(40, 40);
+    more->setIconSize(QSize(22, 22));
+    more->setIcon(shellIcon(ShellIcon::moreVertical, role(&ColorScheme::onSurface)));
+    more->setToolTip("المزيد من الخيارات");
+    more->setStyleSheet("QToolButton { background: transparent; border: none; border-radius: 20px; }");
+    connect(more, &QToolButton::clicked, this, &HeaderActionsSlot::openMenu);
+    layout()->addWidget(more);
+    return;
+  }
+  for (const HeaderAction& action : actions) {
+    if (QWidget* view = action.build()) layout()->addWidget(view);
+  }
+}
+
+void HeaderActionsSlot::openMenu() {
+  if (!controller_) return;
+  std::vector<StudentsHeaderActionData> items;
+  for (const HeaderAction& a : controller_->value()) {
+    if (a.button) items.push_back(*a.button);
+  }
+  const DialogBuilder<int> builder = [items](const DialogCloser<int>& close) {
+    auto* list = new QWidget;
+    list->setObjectName("headerActionsSheet");
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(0);
+    for (size_t i = 0; i < items.size(); ++i) {
+      auto* row = new QPushButton(items[i].icon, items[i].tooltip, list);
+      row->setObjectName(QString("headerSheetRow%1").arg(i));
+      row->setProperty("variant", "text");
+      row->setStyleSheet(QString("QPushButton { color: %1; text-align: right; padding: 14px 16px; "
+                                 "font-weight: 400; font-size: 15px; }")
+                             .arg(cssColor(role(&ColorScheme::onSurface))));
+      row->setIconSize(QSize(22, 22));
+      QObject::connect(row, &QPushButton::clicked, row, [close, i] { close(static_cast<int>(i)); });
+      column->addWidget(row);
+    }
+    return list;
+  };
+  // The sheet closes first; the chosen action runs after.
+  showAppSheet<int>(this, builder, [items](std::optional<int> chosen) {
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(items.size())) return;
+    if (auto action = items[*chosen].action) QTimer::singleShot(0, [action] { action(); });
+  });
+}
+
+AppHeader::AppHeader(Params params, QWidget* parent) : QFrame(parent), params_(std::move(params)) {
+  setObjectName("appHeader");
+  setProperty("compact", params_.compact);
+  const QString surface = cssColor(role(&ColorScheme::surface));
+  const QString border =
+      cssColor(QColor::fromRgba((role(&ColorScheme::outline).rgba() & 0x00FFFFFFu) | 0x55000000u));
+  row_ = new QHBoxLayout(this);
+  if (params_.compact) {
+    setFixedHeight(48);
+    setStyleSheet(
+        QString("QFrame#appHeader { background-color: %1; border: none; border-bottom-left-radius: 16px; "
+                "border-bottom-right-radius: 16px; }")
+            .arg(surface));
+    row_->setContentsMargins(12, 0, 8, 0);
+    row_->setSpacing(6);
+    if (params_.breadcrumb == nullptr) {
+      auto* badge = new QLabel(this);
+      badge->setObjectName("headerBadge");
+      badge->setFixedSize(30, 30);
+      badge->setAlignment(Qt::AlignCenter);
+      badge->setStyleSheet(
+          QString("background-color: %1; border-radius: 8px;").arg(cssColor(role(&ColorScheme::primary))));
+      badge->setPixmap(shellIcon(ShellIcon::graduationCap, role(&ColorScheme::onPrimary)).pixmap(18, 18));
+      row_->addWidget(badge);
+      auto* name = new QLabel("تلمار", this);
+      name->setObjectName("headerProductName");
+      name->setStyleSheet("font-size: 17px; font-weight: 700;");
+      row_->addWidget(name);
+      row_->addStretch(1);
+    } else {
+      auto* up = new QToolButton(this);
+      up->setObjectName("headerUpButton");
+      up->setToolTip("المجلد الأعلى");
+      up->setIcon(shellIcon(ShellIcon::upArrow, role(&ColorScheme::onSurface)));
+      up->setIconSize(QSize(20, 20));
+      up->setFixedSize(36, 36);
+      up->setStyleSheet("QToolButton { background: transparent; border: none; border-radius: 18px; }");
+      connect(up, &QToolButton::clicked, this, [this] {
+        if (params_.goUp) params_.goUp();
+      });
+      row_->addWidget(up);
+      params_.breadcrumb->setParent(this);
+      row_->addWidget(params_.breadcrumb, 1);
+    }
+    row_->addWidget(new HeaderActionsSlot(params_.controller, this));
+    return;
+  }
+
+  setFixedHeight(56);
+  setStyleSheet(
+      QString("QFrame#appHeader { background-color: %1; border: 1px solid %2; border-radius: 14px; }")
+          .arg(surface, border));
+  row_->setContentsMargins(16, 0, 12, 0);
+  row_->setSpacing(8);
+  if (params_.breadcrumb != nullptr) {
+    params_.breadcrumb->setParent(this);
+    first_ = params_.breadcrumb;
+  } else {
+    auto* title = new LineClampLabel(params_.title, 1, this);
+    title->setObjectName("headerTitle");
+    QFont font = title->font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    first_ = title;
+  }
+  row_->addWidget(first_, 1, Qt::AlignVCenter);
+  if (params_.controller) {
+    connect(params_.controller, &HeaderActionsController::changed, this, &AppHeader::rebuildWideActions);
+  }
+  rebuildWideActions();
+}
+
+void AppHeader::rebuildWideActions() {
+  if (actions_ != nullptr) {
+    row_->removeWidget(actions_);
+    actions_->hide();
+    actions_->deleteLater();
+    actions_ = nullptr;
+  }
+  const bool any = params_.controller && !params_.controller->value().empty();
+  if (any) {
+    actions_ = actionRow(params_.controller->value(), this);
+    row_->addWidget(actions_, 3);
+  }
+  row_->setStretchFactor(first_, 1);
+}
+
+} // namespace veskar::shell

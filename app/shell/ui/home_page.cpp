@@ -1,0 +1,301 @@
+#include "shell/ui/home_page.h"
+
+#include "shell/ui/app_header.h"
+#include "shell/ui/app_navigation.h"
+#include "shell/ui/empty_state.h"
+#include "shell/ui/header_folder_breadcrumb.h"
+#include "shell/ui/nav_items.h"
+#include "shell/ui/responsive_context.h"
+#include "shell/ui/shell_icons.h"
+#include "shell/ui/update_dialog.h"
+
+#include "shell/services/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veskar::shell {
+namespace {
+
+void discard(QWidget*& widget) {
+  if (widget == nullptr) return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+  widget = nullptr;
+}
+
+template <typename T>
+void discardAs(T*& widget) {
+  QWidget* w = widget;
+  discard(w);
+  widget = nullptr;
+}
+
+} // namespace
+
+HomePage::HomePage(Params params, QWidget* parent)
+    : QWidget(parent), params_(std::move(params)), currentView_(params_.initialView),
+      headerActions_(new HeaderActionsController(this)) {
+  setObjectName("homePage");
+  if (params_.updates == nullptr) {
+    ownUpdates_ = std::make_unique<NoUpdateService>();
+    params_.updates = ownUpdates_.get();
+  }
+  if (params_.views == nullptr) {
+    ownViews_ = std::make_unique<PlaceholderHomeViews>();
+    params_.views = ownViews_.get();
+  }
+  // The only time the shell reads the active school (see reloadActiveSchool).
+  if (params_.activeSchool) school_ = params_.activeSchool();
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scope_ = new HeaderActionsScope(headerActions_, this);
+  outer->addWidget(scope_);
+  row_ = new QHBoxLayout(scope_);
+  row_->setContentsMargins(0, 0, 0, 0);
+  row_->setSpacing(0);
+
+  contentHost_ = new QWidget(scope_);
+  contentHost_->setObjectName("homeContentHost");
+  auto* contentLayout = new QVBoxLayout(contentHost_);
+  contentLayout->setContentsMargins(0, 0, 0, 0);
+
+  compact_ = ResponsiveContext::isCompact(this);
+  rebuild(true);
+}
+
+HomePage::~HomePage() {
+  if (folders_ != nullptr) {
+    folders_->disconnect(this);
+    delete folders_;
+    folders_ = nullptr;
+  }
+  headerActions_->dispose();
+}
+
+bool HomePage::canNavigateTo(const QString& id) const {
+  if (id == "account") return true;
+  if (!school_) return false;
+  return id == "exams" || id == "students" || id == "committees";
+}
+
+void HomePage::navigateTo(const QString& id) {
+  if (!canNavigateTo(id) || id == currentView_) return;
+  headerActions_->clear();
+  currentView_ = id;
+  rebuild(true);
+}
+
+bool HomePage::handleBackRequest() {
+  if (currentView_ == "exams" && folders_ != nullptr && folders_->currentFolderId()) {
+    folders_->goUp();
+    return true;
+  }
+  return false;
+}
+
+void HomePage::reloadActiveSchool() {
+  std::optional<ActiveSchool> school = params_.activeSchool ? params_.activeSchool() : std::nullopt;
+  const bool same = school.has_value() == school_.has_value() && (!school || school->id == school_->id);
+  if (same) return;
+  school_ = std::move(school);
+  if (folders_ != nullptr) {
+    folders_->disconnect(this);
+    folders_->deleteLater();
+    folders_ = nullptr;
+  }
+  headerActions_->clear();
+  rebuild(true);
+}
+
+void HomePage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (firstFrameSeen_) return;
+  firstFrameSeen_ = true;
+  QTimer::singleShot(0, this, &HomePage::checkForUpdate);
+}
+
+void HomePage::checkForUpdate() {
+  QPointer<HomePage> self(this);
+  params_.updates->checkForUpdate([self](UpdateCheckResult result) {
+    if (!self || result.availability == UpdateAvailability::none || !result.info) return;
+    if (result.availability == UpdateAvailability::required) {
+      UpdateDialog::show(self, *result.info, true, self->params_.updates, {}, self->params_.exit);
+      return;
+    }
+    self->pendingUpdate_ = result.info;
+    self->rebuild(false);
+  });
+}
+
+void HomePage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool compact = ResponsiveContext::isCompact(this);
+  if (compact != compact_) {
+    compact_ = compact;
+    rebuild(false);
+  } else if (sidebar_ != nullptr) {
+    sidebar_->setWindowWidth(windowWidth());
+  }
+}
+
+void HomePage::keyPressEvent(QKeyEvent* event) {
+  const bool back =
+      event->key() == Qt::Key_Back || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+  if (back && handleBackRequest()) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void HomePage::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::BackButton && handleBackRequest()) {
+    event->accept();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+int HomePage::windowWidth() const {
+  return window()->width();
+}
+
+void HomePage::ensureFolderController() {
+  if (folders_ == nullptr) {
+    folders_ = new FolderNavController;
+    connect(folders_, &FolderNavController::changed, this, [this] { rebuild(false); });
+  }
+  if (!folders_->loadedSchoolId()) {
+    // Not awaited: the folders arrive after this build.
+    const QString schoolId = school_->id;
+    QTimer::singleShot(0, folders_, [f = folders_, schoolId, source = params_.folderSource] {
+      f->load(schoolId, source ? source : ExamFolderSource([](const QString&) {
+                return std::vector<ExamFolderEntry>{};
+              }));
+    });
+  }
+}
+
+QWidget* HomePage::makeContent() {
+  if (currentView_ == "account") return params_.views->makeSettingsPage();
+  if (!school_) {
+    EmptyState::Params empty;
+    empty.icon = shellIcon(ShellIcon::folder, AppTheme::current().color(&ColorScheme::primary));
+    empty.title = "لا توجد مدرسة بعد";
+    empty.actionLabel = "الإعدادات";
+    empty.actionIcon = shellIcon(ShellIcon::gear, AppTheme::current().color(&ColorScheme::onPrimary));
+    empty.onAction = [this] { navigateTo("account"); };
+    auto* view = new EmptyState(empty);
+    view->setObjectName("noSchoolState");
+    return view;
+  }
+  ensureFolderController();
+  if (currentView_ == "exams") return params_.views->makeExamsPage(*school_, folders_);
+  if (currentView_ == "students") return params_.views->makeStudentsPage(school_->id);
+  if (currentView_ == "committees") return params_.views->makeCommitteesPage(school_->id);
+  return nullptr;
+}
+
+void HomePage::rebuild(bool newContent) {
+  // Take the content out while the frame around it is rebuilt.
+  if (content_ != nullptr) contentHost_->layout()->removeWidget(content_);
+  if (newContent && content_ != nullptr) {
+    QWidget* old = content_;
+    discard(old);
+  }
+  contentHost_->setParent(scope_);
+  discardAs(sidebar_);
+  discardAs(mobileNav_);
+  discardAs(header_);
+  discardAs(banner_);
+  discard(headerHost_);
+  discard(main_);
+
+  const auto test = [this](const QString& id) { return canNavigateTo(id); };
+  const auto go = [this](const QString& id) {
+    // Leave the button's click before the navigation views are replaced.
+    QTimer::singleShot(0, this, [this, id] { navigateTo(id); });
+  };
+
+  main_ = new QWidget(scope_);
+  main_->setObjectName("homeMainColumn");
+  mainColumn_ = new QVBoxLayout(main_);
+  mainColumn_->setContentsMargins(0, 0, 0, 0);
+  mainColumn_->setSpacing(0);
+
+  if (newContent || content_ == nullptr) {
+    content_ = makeContent();
+  }
+
+  // Header.
+  const NavItem* item = navItemOf(currentView_);
+  AppHeader::Params header;
+  header.title = item != nullptr ? item->label : QString();
+  header.controller = headerActions_;
+  header.compact = compact_;
+  const bool crumbs =
+      currentView_ == "exams" && folders_ != nullptr && folders_->currentFolderId() && school_;
+  if (crumbs) {
+    header.breadcrumb = new HeaderFolderBreadcrumb(folders_, school_->name);
+    header.goUp = [f = QPointer<FolderNavController>(folders_)] {
+      if (f) f->goUp();
+    };
+  }
+  headerHost_ = new QWidget(main_);
+  auto* headerLayout = new QVBoxLayout(headerHost_);
+  headerLayout->setContentsMargins(compact_ ? 0 : 16, compact_ ? 0 : 12, compact_ ? 0 : 16, 0);
+  header_ = new AppHeader(header, headerHost_);
+  headerLayout->addWidget(header_);
+  mainColumn_->addWidget(headerHost_);
+
+  if (pendingUpdate_) {
+    banner_ = new UpdateBanner(*pendingUpdate_, params_.updates, [this] {
+      QTimer::singleShot(0, this, [this] {
+        pendingUpdate_.reset();
+        rebuild(false);
+      });
+    });
+    auto* bannerHost = new QWidget(main_);
+    auto* bannerLayout = new QVBoxLayout(bannerHost);
+    bannerLayout->setContentsMargins(compact_ ? 8 : 16, 8, compact_ ? 8 : 16, 0);
+    banner_->setParent(bannerHost);
+    bannerLayout->addWidget(banner_);
+    mainColumn_->addWidget(bannerHost);
+  }
+
+  contentHost_->setParent(main_);
+  contentHost_->layout()->setContentsMargins(compact_ ? 8 : 16, compact_ ? 8 : 12, compact_ ? 8 : 16,
+                                             compact_ ? 0 : 12);
+  if (content_ != nullptr) {
+    content_->setParent(contentHost_);
+    contentHost_->layout()->addWidget(content_);
+    content_->show();
+  }
+  mainColumn_->addWidget(contentHost_, 1);
+  contentHost_->show();
+
+  if (compact_) {
+    mobileNav_ = new MobileNav(currentView_, test, go, main_);
+    mainColumn_->addWidget(mobileNav_);
+    row_->addWidget(main_, 1);
+  } else {
+    sidebar_ = new AppSidebar(currentView_, test, go, scope_);
+    sidebar_->setWindowWidth(windowWidth());
+    // The rail stands at the right edge in either reading direction.
+    if (layoutDirection() == Qt::RightToLeft) {
+      row_->addWidget(sidebar_);
+      row_->addWidget(main_, 1);
+    } else {
+      row_->addWidget(main_, 1);
+      row_->addWidget(sidebar_);
+    }
+  }
+}
+
+} // namespace veskar::shell

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "shell/services/folder_nav_controller.h"
+#include "shell/services/process_exit.h"
+#include "shell/services/update_service.h"
+#include "shell/ui/header_actions_controller.h"
+#include "shell/ui/home_views.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace veskar::shell {
+
+class AppSidebar;
+class MobileNav;
+class AppHeader;
+class UpdateBanner;
+
+// The screen of the route "/home": the exam library, the students, the committees
+// and the settings behind a navigation rail (wide windows) or a bottom bar (compact
+// ones), a header with the view's title or the exam-folder path and the actions the
+// view publishes, and the banner of an optional update. It reads the active school
+// when it is created and checks for an update after its first frame.
+class HomePage : public QWidget {
+  Q_OBJECT
+public:
+  struct Params {
+    QString initialView = "account";
+    // Reads the active school (the school registry's active entry); empty: none.
+    std::function<std::optional<ActiveSchool>()> activeSchool;
+    ExamFolderSource folderSource;    // empty: no folders
+    UpdateService* updates = nullptr; // none: no update is ever found
+    HomeViewFactory* views = nullptr; // none: placeholder views
+    ExitFunction exit = exitProcess;  // the mandatory update's "خروج"
+  };
+
+  explicit HomePage(Params params, QWidget* parent = nullptr);
+  ~HomePage() override;
+
+  const QString& currentView() const { return currentView_; }
+  const std::optional<ActiveSchool>& activeSchool() const { return school_; }
+  HeaderActionsController* headerActions() const { return headerActions_; }
+  FolderNavController* folderController() const { return folders_; }
+  const std::optional<UpdateInfo>& pendingUpdate() const { return pendingUpdate_; }
+  bool isCompactLayout() const { return compact_; }
+  QWidget* content() const { return content_; }
+  AppSidebar* sidebar() const { return sidebar_; }
+  MobileNav* mobileNav() const { return mobileNav_; }
+  AppHeader* header() const { return header_; }
+
+  bool canNavigateTo(const QString& id) const;
+  void navigateTo(const QString& id);
+  // A back request: inside an open exam folder it goes one folder up and is consumed
+  // (true); elsewhere it is left to the navigator (false).
+  bool handleBackRequest();
+  // Reads the active school again (after the first school has been registered).
+  void reloadActiveSchool();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  void checkForUpdate();
+  void ensureFolderController();
+  QWidget* makeContent();
+  void rebuild(bool newContent);
+  int windowWidth() const;
+
+  Params params_;
+  std::unique_ptr<UpdateService> ownUpdates_;
+  std::unique_ptr<HomeViewFactory> ownViews_;
+  QString currentView_;
+  std::optional<ActiveSchool> school_;
+  FolderNavController* folders_ = nullptr;
+  std::optional<UpdateInfo> pendingUpdate_;
+  HeaderActionsController* headerActions_;
+  bool firstFrameSeen_ = false;
+  bool compact_ = false;
+
+  HeaderActionsScope* scope_;
+  QHBoxLayout* row_;
+  QVBoxLayout* mainColumn_ = nullptr;
+  QWidget* main_ = nullptr;
+  AppSidebar* sidebar_ = nullptr;
+  MobileNav* mobileNav_ = nullptr;
+  AppHeader* header_ = nullptr;
+  QWidget* headerHost_ = nullptr;
+  UpdateBanner* banner_ = nullptr;
+  QWidget* contentHost_ = nullptr;
+  QPointer<QWidget> content_;
+};
+
+} // namespace veskar::shell

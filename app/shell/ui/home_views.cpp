@@ -1,0 +1,36 @@
+#include "shell/ui/home_views.h"
+
+#include "shell/ui/empty_state.h"
+#include "shell/ui/nav_items.h"
+#include "shell/ui/shell_icons.h"
+
+#include "shell/services/app_theme.h"
+
+namespace veskar::shell {
+namespace {
+
+QWidget* placeholder(const QString& id, ShellIcon icon) {
+  EmptyState::Params params;
+  params.icon = shellIcon(icon, AppTheme::current().color(&ColorScheme::primary));
+  params.title = navItemOf(id)->label;
+  auto* view = new EmptyState(params);
+  view->setObjectName("placeholder_" + id);
+  return view;
+}
+
+} // namespace
+
+QWidget* PlaceholderHomeViews::makeExamsPage(const ActiveSchool&, FolderNavController*) {
+  return placeholder("exams", ShellIcon::clipboard);
+}
+QWidget* PlaceholderHomeViews::makeStudentsPage(const QString&) {
+  return placeholder("students", ShellIcon::graduationCap);
+}
+QWidget* PlaceholderHomeViews::makeCommitteesPage(const QString&) {
+  return placeholder("committees", ShellIcon::people);
+}
+QWidget* PlaceholderHomeViews::makeSettingsPage() {
+  return placeholder("account", ShellIcon::gear);
+}
+
+} // namespace veskar::shell

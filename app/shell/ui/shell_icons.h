@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+namespace veskar::shell {
+
+// Symbols of the start screen, the terms gate and the home shell, drawn as vectors.
+// The "filled" forms mark the selected destination of the navigation.
+enum class ShellIcon {
+  graduationCap,
+  clipboard,
+  clipboardFilled,
+  people,
+  peopleFilled,
+  gear,
+  gearFilled,
+  graduationCapFilled,
+  privacyShield,
+  gavel,
+  verifiedShield,
+  update,
+  chevron, // points towards the end of a right-to-left line (left)
+  upArrow,
+  moreVertical,
+  folder,
+  close,
+};
+
+QIcon shellIcon(ShellIcon icon, const QColor& color);
+
+} // namespace veskar::shell

@@ -1,0 +1,279 @@
+#include "shell/ui/terms_gate_page.h"
+
+#include "shell/app_logger.h"
+#include "shell/legal_section.h"
+#include "shell/services/app_theme.h"
+#include "shell/services/terms_service.h"
+#include "shell/ui/app_toast.h"
+#include "shell/ui/shell_icons.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace veskar::shell {
+namespace {
+
+QColor role(Argb ColorScheme::*r, double opacity = 1.0) {
+  QColor c = AppTheme::current().color(r);
+  c.setAlphaF(opacity);
+  return c;
+}
+
+QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
+  if (!style.isEmpty()) l->setStyleSheet(style);
+  return l;
+}
+
+// A small white spinner shown in the accept button while the acceptance is stored.
+class SmallSpinner : public QWidget {
+public:
+  explicit SmallSpinner(QWidget* parent) : QWidget(parent) {
+    setFixedSize(20, 20);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(2, 2, 16, 16), 90 * 16, 270 * 16);
+  }
+};
+
+QWidget* documentsColumn(QWidget* parent) {
+  auto* column = new QWidget(parent);
+  column->setObjectName("termsDocuments");
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(20, 18, 20, 18);
+  layout->setSpacing(12);
+  const auto& sections = legalSections();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const LegalSection& section = sections[i];
+    if (i > 0) {
+      auto* divider = new QFrame(column);
+      divider->setFrameShape(QFrame::HLine);
+      layout->addSpacing(6);
+      layout->addWidget(divider);
+      layout->addSpacing(6);
+    }
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    auto* icon = new QLabel(column);
+    icon->setPixmap(
+        shellIcon(section.icon == LegalIcon::privacy ? ShellIcon::privacyShield : ShellIcon::gavel,
+                  role(&ColorScheme::primary))
+            .pixmap(24, 24));
+    heading->addWidget(icon);
+    heading->addWidget(
+        label(QString::fromStdString(section.title), column, "font-size: 17px; font-weight: 700;"), 1);
+    layout->addLayout(heading);
+    auto* body = label(QString::fromStdString(trimmedBody(section.body)), column, "font-size: 14px;");
+    body->setObjectName(section.icon == LegalIcon::privacy ? "privacyBody" : "termsBody");
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(body);
+  }
+  layout->addStretch(1);
+  return column;
+}
+
+} // namespace
+
+TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params)) {
+  setObjectName("termsGatePage");
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QString("QWidget#termsGatePage { background-color: %1; }")
+                    .arg(cssColor(role(&ColorScheme::pageBackground))));
+
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(16, 16, 16, 16);
+  auto* columnHost = new QWidget(this);
+  columnHost->setMaximumWidth(720);
+  outer->addWidget(columnHost, 1, Qt::AlignHCenter);
+  auto* column = new QVBoxLayout(columnHost);
+  column->setContentsMargins(0, 8, 0, 0);
+  column->setSpacing(12);
+
+  // Header.
+  auto* shield = new QLabel(columnHost);
+  shield->setFixedSize(64, 64);
+  shield->setAlignment(Qt::AlignCenter);
+  shield->setStyleSheet(
+      QString("background-color: %1; border-radius: 32px;").arg(cssColor(role(&ColorScheme::primary, 0.12))));
+  shield->setPixmap(shellIcon(ShellIcon::verifiedShield, role(&ColorScheme::primary)).pixmap(36, 36));
+  column->addWidget(shield, 0, Qt::AlignHCenter);
+  auto* title = new QLabel("قبل البدء", columnHost);
+  title->setObjectName("termsTitle");
+  title->setAlignment(Qt::AlignCenter);
+  title->setStyleSheet("font-size: 26px; font-weight: 700;");
+  column->addWidget(title);
+  auto* intro = new QLabel("يرجى قراءة السياسات والشروط التالية والموافقة عليها للمتابعة", columnHost);
+  intro->setAlignment(Qt::AlignCenter);
+  intro->setWordWrap(true);
+  intro->setProperty("secondaryText", true);
+  column->addWidget(intro);
+
+  // The documents card.
+  documents_ = new QScrollArea(columnHost);
+  documents_->setObjectName("termsDocumentsCard");
+  documents_->setWidgetResizable(true);
+  documents_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  documents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  documents_->setStyleSheet(
+      QString("QScrollArea#termsDocumentsCard { background-color: %1; border: 1px solid %2; "
+              "border-radius: 14px; } QWidget#termsDocuments { background: transparent; }"
+              "QScrollBar:vertical { background: transparent; width: 10px; margin: 10px 2px; }"
+              "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 40px; }"
+              "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+              "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+          .arg(cssColor(role(&ColorScheme::surface)), cssColor(role(&ColorScheme::outline, 0.4)),
+               cssColor(role(&ColorScheme::onSurfaceVariant, 0.45))));
+  documents_->viewport()->setAutoFillBackground(false);
+  documents_->setWidget(documentsColumn(documents_));
+  connect(documents_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TermsGatePage::onScroll);
+  column->addWidget(documents_, 1);
+
+  if (params_.viewOnly) {
+    auto* close = new QPushButton("إغلاق", columnHost);
+    close->setObjectName("termsCloseButton");
+    connect(close, &QPushButton::clicked, this, [this] {
+      if (params_.onClose) {
+        params_.onClose();
+      } else {
+        this->close();
+      }
+    });
+    column->addWidget(close);
+    return;
+  }
+
+  hint_ = new QLabel("مرّر لأسفل لقراءة كامل النص", columnHost);
+  hint_->setObjectName("termsScrollHint");
+  hint_->setAlignment(Qt::AlignCenter);
+  hint_->setStyleSheet(
+      QString("color: %1; font-weight: 500;").arg(cssColor(AppColors::warningOf(palette()))));
+  column->addWidget(hint_);
+
+  consentRow_ = new QWidget(columnHost);
+  consentRow_->setObjectName("termsConsentRow");
+  consentRow_->installEventFilter(this);
+  auto* consentLayout = new QHBoxLayout(consentRow_);
+  consentLayout->setContentsMargins(4, 0, 4, 0);
+  consentLayout->setSpacing(8);
+  consent_ = new QCheckBox(consentRow_);
+  consent_->setObjectName("termsConsentBox");
+  connect(consent_, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!reachedEnd_) return;
+    agreed_ = checked;
+    refresh();
+  });
+  consentLayout->addWidget(consent_);
+  consentText_ = label("لقد قرأت ووافقت على سياسة الخصوصية والشروط والأحكام", consentRow_);
+  consentText_->setObjectName("termsConsentText");
+  consentText_->installEventFilter(this);
+  consentLayout->addWidget(consentText_, 1);
+  column->addWidget(consentRow_);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(12);
+  refuse_ = new QPushButton("رفض وخروج", columnHost);
+  refuse_->setObjectName("termsRefuseButton");
+  refuse_->setProperty("variant", "outlined");
+  const QString red = cssColor(AppColors::errorOf(palette()));
+  refuse_->setStyleSheet(QString("QPushButton { color: %1; border-color: %1; }").arg(red));
+  connect(refuse_, &QPushButton::clicked, this, [this] {
+    if (saving_) return;
+    if (params_.exit) params_.exit(0);
+  });
+  acceptButton_ = new QPushButton("موافق ومتابعة", columnHost);
+  acceptButton_->setObjectName("termsAcceptButton");
+  auto* spinnerLayout = new QHBoxLayout(acceptButton_);
+  spinnerLayout->setContentsMargins(0, 0, 0, 0);
+  acceptSpinner_ = new SmallSpinner(acceptButton_);
+  acceptSpinner_->hide();
+  spinnerLayout->addWidget(acceptSpinner_, 0, Qt::AlignCenter);
+  connect(acceptButton_, &QPushButton::clicked, this, &TermsGatePage::accept);
+  buttons->addWidget(refuse_, 1);
+  buttons->addWidget(acceptButton_, 2);
+  column->addLayout(buttons);
+
+  auto* version = new QLabel(QString("نسخة السياسات %1").arg(TermsService::kCurrentVersion), columnHost);
+  version->setObjectName("termsVersion");
+  version->setAlignment(Qt::AlignCenter);
+  version->setStyleSheet(
+      QString("color: %1; font-size: 12px;").arg(cssColor(role(&ColorScheme::onSurfaceVariant, 0.8))));
+  column->addWidget(version);
+  refresh();
+}
+
+void TermsGatePage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (firstFrameChecked_) return;
+  firstFrameChecked_ = true;
+  // Once the first frame is laid out: documents that fit count as read at once.
+  QTimer::singleShot(0, this, [this] { onScroll(); });
+}
+
+void TermsGatePage::onScroll() {
+  if (!firstFrameChecked_) return; // no scroll position before the first frame
+  const QScrollBar* bar = documents_->verticalScrollBar();
+  if (bar->maximum() > 0 && bar->value() < bar->maximum() - kEndSlack) return;
+  if (reachedEnd_) return;
+  reachedEnd_ = true;
+  refresh();
+}
+
+bool TermsGatePage::eventFilter(QObject* watched, QEvent* event) {
+  // A click anywhere on the consent row other than the box flips the box.
+  if ((watched == consentRow_ || watched == consentText_) && event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton && reachedEnd_ && consent_ != nullptr) consent_->toggle();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TermsGatePage::accept() {
+  if (saving_ || !agreed_ || !reachedEnd_) return;
+  saving_ = true;
+  refresh();
+  try {
+    TermsService& terms = params_.terms != nullptr ? *params_.terms : TermsService::instance();
+    terms.accept();
+  } catch (const std::exception& error) {
+    // The gate stays, its buttons disabled except refusal; the next start asks again.
+    AppLogger::error(std::string("Storing the terms acceptance failed: ") + error.what());
+    AppToast::showError("تعذّر حفظ الموافقة. حاول مرة أخرى.");
+    saving_ = false;
+    refresh();
+    return;
+  }
+  if (params_.onAccepted) params_.onAccepted();
+}
+
+void TermsGatePage::refresh() {
+  if (params_.viewOnly) return;
+  hint_->setVisible(!reachedEnd_);
+  consent_->setEnabled(reachedEnd_);
+  consentText_->setEnabled(reachedEnd_);
+  consent_->setChecked(agreed_);
+  refuse_->setEnabled(!saving_);
+  acceptButton_->setEnabled(agreed_ && reachedEnd_ && !saving_);
+  acceptButton_->setText(saving_ ? QString() : QString("موافق ومتابعة"));
+  acceptSpinner_->setVisible(saving_);
+}
+
+} // namespace veskar::shell

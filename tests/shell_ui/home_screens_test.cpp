@@ -1,0 +1,204 @@
+// Renders the start screen, the terms gate and the home shell in both themes. With
+// VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
+#include "shell_fixture.h"
+
+#include "shell/services/terms_service.h"
+#include "shell/ui/app_dialog.h"
+#include "shell/ui/home_page.h"
+#include "shell/ui/shell_icons.h"
+#include "shell/ui/splash_page.h"
+#include "shell/ui/terms_gate_page.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace veskar::shell;
+using veskar::shell::testing::FakeClock;
+using veskar::shell::testing::FakeNavigator;
+using veskar::shell::testing::TempPrefs;
+
+namespace {
+
+void save(QWidget* window, const QString& name) {
+  for (auto* animation : window->findChildren<QPropertyAnimation*>()) {
+    animation->setCurrentTime(animation->duration());
+  }
+  TempPrefs::settle();
+  const QImage image = window->grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(QString::fromLocal8Bit(dir));
+  ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
+}
+
+// A stand-in exam library page with a few rows, so the shell shows around content.
+class SampleViews : public HomeViewFactory {
+public:
+  QWidget* makeExamsPage(const ActiveSchool&, FolderNavController*) override {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    for (const char* name :
+         {"اختبار الوحدة الأولى - جبر", "اختبار منتصف الفصل", "الاختبار النهائي - هندسة"}) {
+      auto* row = new QLabel(QString::fromUtf8(name));
+      row->setProperty("card", true);
+      row->setFrameShape(QFrame::StyledPanel);
+      row->setStyleSheet("padding: 16px; font-size: 15px;");
+      row->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+      column->addWidget(row);
+    }
+    column->addStretch(1);
+    return page;
+  }
+  QWidget* makeStudentsPage(const QString& id) override { return placeholders_.makeStudentsPage(id); }
+  QWidget* makeCommitteesPage(const QString& id) override { return placeholders_.makeCommitteesPage(id); }
+  QWidget* makeSettingsPage() override { return placeholders_.makeSettingsPage(); }
+
+private:
+  PlaceholderHomeViews placeholders_;
+};
+
+class FixedUpdate : public UpdateService {
+public:
+  explicit FixedUpdate(UpdateCheckResult r) : result_(std::move(r)) {}
+  void checkForUpdate(std::function<void(UpdateCheckResult)> done) override { done(result_); }
+  void startUpdate(const UpdateInfo&) override {}
+
+private:
+  UpdateCheckResult result_;
+};
+
+class HomeScreensTest : public ::testing::TestWithParam<Brightness> {
+protected:
+  void SetUp() override {
+    dark_ = GetParam() == Brightness::dark;
+    installAppTheme(dark_ ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    suffix_ = dark_ ? "-dark.png" : "-light.png";
+  }
+  void TearDown() override { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  std::unique_ptr<HomePage> home(int width, int height, UpdateService* updates, bool school = true) {
+    HomePage::Params params;
+    if (school) params.activeSchool = [] { return ActiveSchool{"s1", "مدرسة النور الثانوية"}; };
+    params.folderSource = [](const QString&) {
+      return std::vector<ExamFolderEntry>{{"a", std::nullopt, "الفصل الدراسي الأول"},
+                                          {"b", QString("a"), "الرياضيات"}};
+    };
+    params.views = &views_;
+    params.updates = updates;
+    params.exit = [](int) {};
+    auto page = std::make_unique<HomePage>(params);
+    page->resize(width, height);
+    page->show();
+    TempPrefs::settle();
+    return page;
+  }
+
+  bool dark_ = false;
+  QString suffix_;
+  SampleViews views_;
+};
+
+HeaderAction action(ShellIcon icon, const QString& tip) {
+  return HeaderAction::ofButton(
+      {shellIcon(icon, AppTheme::current().color(&ColorScheme::primary)), tip, [] {}});
+}
+
+} // namespace
+
+TEST_P(HomeScreensTest, StartScreen) {
+  FakeClock clock;
+  FakeNavigator navigator;
+  TempPrefs prefs;
+  TermsService terms([&]() -> veskar::store::PreferencesStore& { return prefs.store(); });
+  SplashPage splash(navigator, {clock.factory(), &terms, {}});
+  splash.resize(1200, 800);
+  splash.show();
+  save(&splash, "start-screen" + suffix_);
+}
+
+TEST_P(HomeScreensTest, TermsGate) {
+  TempPrefs prefs;
+  TermsService terms([&]() -> veskar::store::PreferencesStore& { return prefs.store(); });
+  for (auto [width, height, name] : {std::tuple{1200, 800, "terms-gate"}, {420, 760, "terms-gate-compact"}}) {
+    TermsGatePage::Params params;
+    params.terms = &terms;
+    params.exit = [](int) {};
+    TermsGatePage gate(params);
+    gate.resize(width, height);
+    gate.show();
+    TempPrefs::settle();
+    save(&gate, QString(name) + suffix_);
+    if (width > 800) {
+      // Read to the end and ticked.
+      QScrollBar* bar = gate.documents()->verticalScrollBar();
+      bar->setValue(bar->maximum());
+      gate.findChild<QCheckBox*>("termsConsentBox")->click();
+      save(&gate, QString(name) + "-accepted" + suffix_);
+    }
+  }
+}
+
+TEST_P(HomeScreensTest, HomeShellWideInAFolderWithTheUpdateBanner) {
+  FixedUpdate updates({UpdateAvailability::optional,
+                       UpdateInfo{"1.4.0",
+                                  14,
+                                  10,
+                                  "https://example.invalid/setup.exe",
+                                  {},
+                                  QString("تحسين سرعة قراءة الأوراق الممسوحة وإصلاح أخطاء في تصدير النتائج"),
+                                  false}});
+  auto page = home(1280, 760, &updates);
+  page->navigateTo("exams");
+  TempPrefs::settle();
+  page->folderController()->setFolder(QString("b"));
+  page->headerActions()->set(
+      {action(ShellIcon::folder, "مجلد جديد"), action(ShellIcon::clipboard, "اختبار جديد")}, "exams:sample");
+  save(page.get(), "home-wide" + suffix_);
+}
+
+TEST_P(HomeScreensTest, HomeShellWideWithoutASchool) {
+  NoUpdateService updates;
+  auto page = home(1000, 640, &updates, false);
+  page->navigateTo("exams"); // refused: stays on the settings view
+  save(page.get(), "home-settings-narrow-rail" + suffix_);
+}
+
+TEST_P(HomeScreensTest, HomeShellCompact) {
+  NoUpdateService updates;
+  auto page = home(420, 760, &updates);
+  page->navigateTo("students");
+  TempPrefs::settle();
+  page->headerActions()->set({action(ShellIcon::people, "إضافة طالب"), action(ShellIcon::update, "استيراد")},
+                             "students:false");
+  save(page.get(), "home-compact" + suffix_);
+
+  page->navigateTo("exams");
+  TempPrefs::settle();
+  page->folderController()->setFolder(QString("b"));
+  save(page.get(), "home-compact-folder" + suffix_);
+}
+
+TEST_P(HomeScreensTest, RequiredUpdateDialog) {
+  FixedUpdate updates({UpdateAvailability::required, UpdateInfo{"2.0.0",
+                                                                20,
+                                                                20,
+                                                                "https://example.invalid/setup.exe",
+                                                                {},
+                                                                QString("تنسيق جديد لملفات النسخ الاحتياطي"),
+                                                                true}});
+  auto page = home(1280, 760, &updates);
+  auto* route = page->findChild<AppDialogRoute*>();
+  ASSERT_NE(route, nullptr);
+  save(page.get(), "home-required-update" + suffix_);
+  route->dismiss();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, HomeScreensTest, ::testing::Values(Brightness::light, Brightness::dark),
+                         [](const auto& info) { return info.param == Brightness::dark ? "Dark" : "Light"; });

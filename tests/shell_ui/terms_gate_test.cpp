@@ -1,0 +1,255 @@
+#include "shell_fixture.h"
+
+#include "shell/date_time.h"
+#include "shell/legal_section.h"
+#include "shell/services/terms_service.h"
+#include "shell/ui/splash_page.h"
+#include "shell/ui/terms_gate_page.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace veskar::shell;
+using veskar::shell::testing::FakeClock;
+using veskar::shell::testing::FakeNavigator;
+using veskar::shell::testing::TempPrefs;
+
+namespace {
+
+class TermsTest : public ::testing::Test {
+protected:
+  void SetUp() override { installAppTheme(AppTheme::lightTheme()); }
+
+  // A gate shown in a window of the given size.
+  std::unique_ptr<TermsGatePage> showGate(QSize size, bool viewOnly = false) {
+    TermsGatePage::Params params;
+    params.viewOnly = viewOnly;
+    params.terms = &terms_;
+    params.onAccepted = [this] { ++accepted_; };
+    params.onClose = [this] { ++closed_; };
+    params.exit = [this](int code) { exitCodes_.push_back(code); };
+    auto gate = std::make_unique<TermsGatePage>(params);
+    gate->resize(size);
+    gate->show();
+    TempPrefs::settle();
+    return gate;
+  }
+
+  static QPushButton* button(QWidget* page, const char* name) { return page->findChild<QPushButton*>(name); }
+  static QCheckBox* consent(QWidget* page) { return page->findChild<QCheckBox*>("termsConsentBox"); }
+
+  TempPrefs prefs_;
+  int storeUses_ = 0;
+  bool storeFails_ = false;
+  TermsService terms_{[this]() -> veskar::store::PreferencesStore& {
+    ++storeUses_;
+    if (storeFails_) throw veskar::store::PreferencesIoError("disk full");
+    return prefs_.store();
+  }};
+  int accepted_ = 0;
+  int closed_ = 0;
+  std::vector<int> exitCodes_;
+};
+
+} // namespace
+
+TEST_F(TermsTest, AcceptedMeansAStoredIntegerVersionAboveZero) {
+  struct Case {
+    const char* name;
+    std::function<void(veskar::store::PreferencesStore&)> store;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"absent", [](auto&) {}, false},
+      {"zero", [](auto& s) { s.setInt("terms_accepted_version", 0); }, false},
+      {"negative", [](auto& s) { s.setInt("terms_accepted_version", -3); }, false},
+      {"one", [](auto& s) { s.setInt("terms_accepted_version", 1); }, true},
+      {"later version", [](auto& s) { s.setInt("terms_accepted_version", 2); }, true},
+      {"text", [](auto& s) { s.setString("terms_accepted_version", "1"); }, false},
+  };
+  for (const Case& c : cases) {
+    prefs_.store().clear();
+    c.store(prefs_.store());
+    EXPECT_EQ(terms_.hasAccepted(), c.accepted) << c.name;
+  }
+}
+
+TEST_F(TermsTest, LegalDocumentsComeInOrderWithTheirLabels) {
+  const auto& sections = legalSections();
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0].icon, LegalIcon::privacy);
+  EXPECT_EQ(sections[0].title, "سياسة الخصوصية");
+  EXPECT_EQ(sections[1].icon, LegalIcon::terms);
+  EXPECT_EQ(sections[1].title, "الشروط والأحكام");
+  const std::string privacy = trimmedBody(sections[0].body);
+  EXPECT_EQ(privacy.rfind("نحن نحترم خصوصيتك ونلتزم بحماية بياناتك.", 0), 0u);
+  size_t at = 0;
+  for (const char* label : {"• البيانات المحلية:", "• التحديثات:", "• المشاركة:", "• مسؤوليتك:"}) {
+    const size_t found = privacy.find(std::string("\n\n") + label, at);
+    ASSERT_NE(found, std::string::npos) << label;
+    at = found + 1;
+  }
+  const std::string terms = trimmedBody(sections[1].body);
+  EXPECT_EQ(terms.rfind("باستخدامك لهذا التطبيق فإنك توافق على الشروط التالية:", 0), 0u);
+  at = 0;
+  for (const char* label : {"• الاستخدام المسموح:", "• الملكية الفكرية:", "• المسؤولية:", "• التحديثات:"}) {
+    const size_t found = terms.find(std::string("\n\n") + label, at);
+    ASSERT_NE(found, std::string::npos) << label;
+    at = found + 1;
+  }
+  EXPECT_NE(terms.back(), '\n');
+}
+
+TEST_F(TermsTest, LongDocumentsUnlockOnlyWithinTwentyFourPixelsOfTheEnd) {
+  auto gate = showGate({700, 520});
+  QScrollBar* bar = gate->documents()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 100) << "the documents must be taller than the card here";
+  QCheckBox* box = consent(gate.get());
+  QPushButton* accept = button(gate.get(), "termsAcceptButton");
+  auto* hint = gate->findChild<QLabel*>("termsScrollHint");
+
+  EXPECT_FALSE(gate->reachedEnd());
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_FALSE(accept->isEnabled());
+  EXPECT_TRUE(hint->isVisible());
+  // The row does not react before the end.
+  QTest::mouseClick(gate->findChild<QLabel*>("termsConsentText"), Qt::LeftButton);
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_FALSE(gate->agreed());
+
+  bar->setValue(bar->maximum() - 25);
+  EXPECT_FALSE(gate->reachedEnd());
+  bar->setValue(bar->maximum() - 24);
+  EXPECT_TRUE(gate->reachedEnd());
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_FALSE(accept->isEnabled()) << "not yet agreed";
+
+  // The row flips the box; the box enables accepting; scrolling up keeps it.
+  QTest::mouseClick(gate->findChild<QLabel*>("termsConsentText"), Qt::LeftButton);
+  EXPECT_TRUE(gate->agreed());
+  EXPECT_TRUE(accept->isEnabled());
+  bar->setValue(0);
+  EXPECT_TRUE(gate->reachedEnd());
+  EXPECT_TRUE(accept->isEnabled());
+  box->click();
+  EXPECT_FALSE(gate->agreed());
+  EXPECT_FALSE(accept->isEnabled());
+  box->click();
+  EXPECT_TRUE(accept->isEnabled());
+}
+
+TEST_F(TermsTest, DocumentsThatFitCountAsReadAfterTheFirstFrame) {
+  auto gate = showGate({900, 2600});
+  EXPECT_EQ(gate->documents()->verticalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(gate->reachedEnd());
+  EXPECT_FALSE(gate->findChild<QLabel*>("termsScrollHint")->isVisible());
+  consent(gate.get())->click();
+  EXPECT_TRUE(button(gate.get(), "termsAcceptButton")->isEnabled());
+}
+
+TEST_F(TermsTest, DoublePressStoresTheAcceptanceOnce) {
+  auto gate = showGate({900, 2600});
+  consent(gate.get())->click();
+  QPushButton* accept = button(gate.get(), "termsAcceptButton");
+  storeUses_ = 0;
+  accept->click();
+  accept->click();
+  EXPECT_EQ(storeUses_, 1);
+  EXPECT_EQ(accepted_, 1);
+  EXPECT_TRUE(gate->saving());
+  EXPECT_FALSE(accept->isEnabled());
+  EXPECT_FALSE(button(gate.get(), "termsRefuseButton")->isEnabled());
+  EXPECT_EQ(prefs_.store().getInt("terms_accepted_version"), 1);
+  const auto at = prefs_.store().getString("terms_accepted_at");
+  ASSERT_TRUE(at.has_value());
+  const auto parsed = veskar::DateTime::parse(*at);
+  ASSERT_TRUE(parsed.has_value()) << *at;
+  EXPECT_FALSE(parsed->isUtc);
+  EXPECT_EQ(at->find_first_of("Z+"), std::string::npos) << "local time without a zone";
+  EXPECT_TRUE(terms_.hasAccepted());
+  EXPECT_TRUE(exitCodes_.empty());
+}
+
+TEST_F(TermsTest, AFailedStoreKeepsTheGateOpenForAnotherTry) {
+  auto gate = showGate({900, 2600});
+  consent(gate.get())->click();
+  storeFails_ = true;
+  button(gate.get(), "termsAcceptButton")->click();
+  EXPECT_EQ(accepted_, 0);
+  EXPECT_FALSE(gate->saving());
+  EXPECT_TRUE(button(gate.get(), "termsAcceptButton")->isEnabled());
+  storeFails_ = false;
+  button(gate.get(), "termsAcceptButton")->click();
+  EXPECT_EQ(accepted_, 1);
+  EXPECT_TRUE(terms_.hasAccepted());
+}
+
+TEST_F(TermsTest, RefusingExitsWithZeroAndStoresNothing) {
+  auto gate = showGate({900, 2600});
+  consent(gate.get())->click();
+  button(gate.get(), "termsRefuseButton")->click();
+  EXPECT_EQ(exitCodes_, std::vector<int>{0});
+  EXPECT_TRUE(prefs_.store().getKeys().empty());
+  EXPECT_EQ(accepted_, 0);
+  EXPECT_FALSE(terms_.hasAccepted()) << "the next start shows the gate again";
+}
+
+TEST_F(TermsTest, ViewOnlyShowsOnlyCloseAndChangesNothing) {
+  auto gate = showGate({900, 700}, true);
+  EXPECT_EQ(consent(gate.get()), nullptr);
+  EXPECT_EQ(button(gate.get(), "termsAcceptButton"), nullptr);
+  EXPECT_EQ(button(gate.get(), "termsRefuseButton"), nullptr);
+  EXPECT_EQ(gate->findChild<QLabel*>("termsScrollHint"), nullptr);
+  QPushButton* close = button(gate.get(), "termsCloseButton");
+  ASSERT_NE(close, nullptr);
+  close->click();
+  EXPECT_EQ(closed_, 1);
+  EXPECT_TRUE(prefs_.store().getKeys().empty());
+}
+
+TEST_F(TermsTest, StartScreenGoesHomeAfterTwoSecondsWhenAccepted) {
+  prefs_.store().setInt("terms_accepted_version", 1);
+  FakeClock clock;
+  FakeNavigator navigator;
+  SplashPage splash(navigator, {clock.factory(), &terms_, {}});
+  clock.advance(1999);
+  EXPECT_TRUE(navigator.calls.empty());
+  clock.advance(1);
+  EXPECT_EQ(navigator.calls, std::vector<QString>{"replace /home"});
+  EXPECT_EQ(splash.gate(), nullptr);
+}
+
+TEST_F(TermsTest, FirstStartShowsTheGateThenGoesHomeOnceAccepted) {
+  FakeClock clock;
+  FakeNavigator navigator;
+  SplashPage splash(navigator, {clock.factory(), &terms_, {}});
+  splash.resize(900, 2600);
+  splash.show();
+  clock.advance(2000);
+  auto* gate = qobject_cast<TermsGatePage*>(splash.gate());
+  ASSERT_NE(gate, nullptr);
+  EXPECT_TRUE(navigator.calls.empty()) << "home waits for the gate";
+  TempPrefs::settle();
+  consent(gate)->click();
+  button(gate, "termsAcceptButton")->click();
+  button(gate, "termsAcceptButton")->click();
+  EXPECT_EQ(navigator.calls, std::vector<QString>{"replace /home"});
+  EXPECT_EQ(splash.gate(), nullptr);
+  EXPECT_EQ(prefs_.store().getInt("terms_accepted_version"), 1);
+}
+
+TEST_F(TermsTest, AStartScreenThatIsGoneOpensNothing) {
+  FakeClock clock;
+  FakeNavigator navigator;
+  auto splash = std::make_unique<SplashPage>(navigator, SplashPage::Params{clock.factory(), &terms_, {}});
+  clock.advance(1000);
+  splash.reset();
+  clock.advance(5000);
+  EXPECT_TRUE(navigator.calls.empty());
+  EXPECT_EQ(clock.pendingCount(), 0u);
+}
