@@ -11,9 +11,6 @@
 namespace veskar::store {
 namespace {
 
-// The folder of the app-data folder that holds the per-user key file.
-constexpr const char* kKeyFolder = "secure_storage";
-
 std::string versionKey(std::string_view box) {
   return "schema_version_" + std::string(box);
 }
@@ -35,7 +32,7 @@ void HiveService::resolveDefaults() {
     auto& dirs = AppDirectories::instance();
     folder_ = dirs.hivePath();
     if (!keys_) {
-      ownKeys_ = std::make_unique<FileKeyStorage>(dirs.appDataPath() / kKeyFolder);
+      ownKeys_ = std::make_unique<FileKeyStorage>(dirs.appDataPath());
       keys_ = ownKeys_.get();
     }
   }

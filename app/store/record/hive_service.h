@@ -54,7 +54,8 @@ public:
   using Options = HiveServiceOptions;
 
   // The process-wide store: its folder is the record-store folder of AppDirectories and
-  // its key lives in the per-user key file of the app-data folder.
+  // its key lives in the key file of the app-data folder (FileKeyStorage, which keeps
+  // that folder to this user alone).
   static HiveService& instance();
 
   // A store over `folder` whose key is kept in `keys` (which must outlive it).
