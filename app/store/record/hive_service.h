@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/hive_errors.h"
+
 #include "store/box/box.h"
 #include "store/box/box_cipher.h"
 #include "store/box/box_store.h"
@@ -17,14 +19,6 @@
 #include <string_view>
 
 namespace veskar::store {
-
-// The record boxes stay locked by another running copy of the program.
-struct HiveAlreadyRunningException : std::runtime_error {
-  static constexpr const char* kMessage =
-      "قاعدة البيانات مقفولة بواسطة نسخة أخرى من التطبيق قيد التشغيل. أغلق النسخة الأخرى (أو أنهِ "
-      "عملية veskar.exe المعلّقة) ثم أعد المحاولة.";
-  HiveAlreadyRunningException() : std::runtime_error(kMessage) {}
-};
 
 // What a HiveService may be given instead of the defaults.
 struct HiveServiceOptions {
