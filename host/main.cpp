@@ -1,6 +1,5 @@
-#include "shell/ui/app_start.h"
+#include "shell/ui/app_pages.h"
 
 int main(int argc, char** argv) {
-  veskar::shell::StartOptions options;
-  return veskar::shell::runApplication(argc, argv, std::move(options));
+  return veskar::shell::runApplication(argc, argv, veskar::shell::applicationStartOptions());
 }

@@ -1,0 +1,26 @@
+#include "shell/ui/app_pages.h"
+
+#include "shell/ui/home_page.h"
+#include "shell/ui/splash_page.h"
+#include "store/record/hive_service.h"
+#include "store/registry/database_manager.h"
+
+namespace veskar::shell {
+
+StartOptions applicationStartOptions() {
+  StartOptions options;
+  options.openRecordStore = [] { store::HiveService::instance().initialize(); };
+  options.splashPage = [](Navigator& navigator) -> QWidget* { return new SplashPage(navigator); };
+  options.homePage = [](Navigator&) -> QWidget* {
+    HomePage::Params params;
+    params.activeSchool = []() -> std::optional<ActiveSchool> {
+      const auto school = store::DatabaseManager::getActiveDatabase();
+      if (!school) return std::nullopt;
+      return ActiveSchool{QString::fromStdString(school->id), QString::fromStdString(school->name)};
+    };
+    return new HomePage(std::move(params));
+  };
+  return options;
+}
+
+} // namespace veskar::shell
