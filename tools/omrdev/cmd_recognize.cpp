@@ -4,7 +4,7 @@
 #include "command.h"
 #include "distortion_matrix.h"
 #include "exam_file.h"
-#include "synthetic_sheet.h"
+#include "synthetic_scan.h"
 
 #include "omr/paper_processor.h"
 

@@ -4,7 +4,7 @@
 // exercised without the painter.
 #include "command.h"
 #include "exam_file.h"
-#include "synthetic_sheet.h"
+#include "synthetic_scan.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>

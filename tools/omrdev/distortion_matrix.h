@@ -5,7 +5,7 @@
 // quarter turns, perspective, blur, noise, JPEG, 150 to 300 dpi, light and
 // partial fills), and the check of a recognition result against what was drawn.
 
-#include "synthetic_sheet.h"
+#include "synthetic_scan.h"
 
 #include "omr/paper_processing_result.h"
 

@@ -1,4 +1,4 @@
-#include "synthetic_sheet.h"
+#include "synthetic_scan.h"
 
 #include "sheet/bubble_layout.h"
 
@@ -101,12 +101,17 @@ public:
     }
   }
 
-  // A printed label in black, centred; `height` is the glyphs' height in sheet pixels.
-  void label(double cx, double cy, const std::string& text, double height) {
-    const int thickness = std::max(1, int(std::lround(1.6 * scale_)));
-    const double fontScale = height * scale_ / 22.0; // Hershey simplex capitals are 22 units high
+  // A printed label in black, centred: glyphs `height` sheet pixels high, no
+  // wider than `maxWidth`.
+  void label(double cx, double cy, const std::string& text, double height, double maxWidth) {
+    const int thickness = std::max(1, int(std::lround(height / 5 * scale_)));
+    double fontScale = height * scale_ / 22.0; // Hershey simplex capitals are 22 units high
     int baseline = 0;
-    const cv::Size size = cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, fontScale, thickness, &baseline);
+    cv::Size size = cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, fontScale, thickness, &baseline);
+    if (size.width > maxWidth * scale_) {
+      fontScale *= maxWidth * scale_ / size.width;
+      size = cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, fontScale, thickness, &baseline);
+    }
     const cv::Point origin(int(std::lround(cx * scale_ - size.width / 2.0)),
                            int(std::lround(cy * scale_ + size.height / 2.0)));
     cv::putText(page_, text, origin, cv::FONT_HERSHEY_SIMPLEX, fontScale, cv::Scalar(0), thickness,
@@ -136,7 +141,8 @@ public:
         break;
       }
     }
-    if (!text.empty() && !(fill && fill->kind == SheetFill::Kind::full)) label(cx, cy, text, diameter * 0.28);
+    if (!text.empty() && !(fill && fill->kind == SheetFill::Kind::full))
+      label(cx, cy, text, diameter * 0.28, diameter * 0.6);
     ring(cx, cy, r - 1, 1.4);
   }
 
