@@ -1,5 +1,6 @@
 #include "correction/scoring/scoring_engine.h"
 
+#include "correction/scoring/flat_index.h"
 #include "shell/text.h"
 
 #include <algorithm>
@@ -20,10 +21,16 @@ struct SectionNumber {
   bool operator==(const SectionNumber&) const = default;
 };
 
+// Question numbers are small and dense; spread them over the table's low bits.
+struct NumberHash {
+  std::size_t operator()(std::int64_t n) const noexcept {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(n) * 0x9E3779B97F4A7C15ull >> 32);
+  }
+};
+
 struct SectionNumberHash {
   std::size_t operator()(const SectionNumber& k) const noexcept {
-    return std::hash<std::string_view>{}(k.sectionId) ^
-           (std::hash<std::int64_t>{}(k.number) * 0x9E3779B97F4A7C15ull);
+    return std::hash<std::string_view>{}(k.sectionId) ^ NumberHash {}(k.number);
   }
 };
 
@@ -174,10 +181,10 @@ ScoringResult ScoringEngine::score(const AnswerKey& answerKey, const ScoringConf
 
   std::vector<SectionAccumulator> accumulators;
   accumulators.reserve(config.sectionRules.size());
-  std::unordered_map<std::string_view, std::size_t> ruleIndex;
-  ruleIndex.reserve(config.sectionRules.size());
+  FlatIndex<std::string_view, std::size_t> ruleIndex(config.sectionRules.size());
   for (const SectionScoringRule& rule : config.sectionRules) {
-    if (!ruleIndex.emplace(rule.sectionId, accumulators.size()).second) continue;
+    if (ruleIndex.find(rule.sectionId)) continue; // ids are unique; the first rule stands
+    ruleIndex.put(rule.sectionId, accumulators.size(), false);
     SectionAccumulator acc;
     acc.rule = &rule;
     acc.score.sectionId = rule.sectionId;
@@ -185,13 +192,11 @@ ScoringResult ScoringEngine::score(const AnswerKey& answerKey, const ScoringConf
     accumulators.push_back(std::move(acc));
   }
 
-  std::unordered_map<std::int64_t, const CorrectAnswer*> byNumber;
-  std::unordered_map<SectionNumber, const CorrectAnswer*, SectionNumberHash> bySection;
-  byNumber.reserve(answerKey.answers.size());
-  bySection.reserve(answerKey.answers.size());
+  FlatIndex<std::int64_t, const CorrectAnswer*, NumberHash> byNumber(answerKey.answers.size());
+  FlatIndex<SectionNumber, const CorrectAnswer*, SectionNumberHash> bySection(answerKey.answers.size());
   for (const CorrectAnswer& a : answerKey.answers) {
-    byNumber.emplace(a.questionNumber, &a);                                       // the first one wins
-    bySection.insert_or_assign(SectionNumber{a.sectionId, a.questionNumber}, &a); // the last one wins
+    byNumber.put(a.questionNumber, &a, false);                             // the first one wins
+    bySection.put(SectionNumber{a.sectionId, a.questionNumber}, &a, true); // the last one wins
   }
 
   SectionScoringRule fallback;
@@ -207,14 +212,13 @@ ScoringResult ScoringEngine::score(const AnswerKey& answerKey, const ScoringConf
   for (const DetectedAnswer& d : detection.answers) {
     const CorrectAnswer* key = nullptr;
     if (!d.sectionId.empty()) {
-      if (auto it = bySection.find(SectionNumber{d.sectionId, d.questionNumber}); it != bySection.end())
-        key = it->second;
-    } else if (auto it = byNumber.find(d.questionNumber); it != byNumber.end()) {
-      key = it->second;
+      if (const auto* found = bySection.find(SectionNumber{d.sectionId, d.questionNumber})) key = *found;
+    } else if (const auto* found = byNumber.find(d.questionNumber)) {
+      key = *found;
     }
     if (!key) continue;
-    const auto rule = ruleIndex.find(key->sectionId);
-    SectionAccumulator* acc = rule == ruleIndex.end() ? nullptr : &accumulators[rule->second];
+    const std::size_t* rule = ruleIndex.find(key->sectionId);
+    SectionAccumulator* acc = rule ? &accumulators[*rule] : nullptr;
     const SectionScoringRule& r = acc ? *acc->rule : fallback;
     const double maxMark = key->customWeight.value_or(r.markPerCorrect);
     QuestionScore q = scoreQuestion(d, *key, r, config, maxMark);
