@@ -12,21 +12,23 @@ namespace veskar::correction {
 
 namespace fs = std::filesystem;
 
+nlohmann::ordered_json AnswerKeySidecarWriter::encode(const store::ExamCanvasConfig& config) {
+  const omr::PaperTemplate paperTemplate = omr::TemplateGenerator::generate(config);
+  // The side file numbers questions as printed, not by their place in the section.
+  const auto byNumber = omr::TemplateGenerator::keyByQuestionNumber(config, true);
+  std::optional<AnswerKey> key;
+  std::optional<ScoringConfig> scoring;
+  if (!byNumber.empty()) {
+    key = omr::TemplateGenerator::generateAnswerKey(config, byNumber);
+    scoring = omr::TemplateGenerator::generateScoringConfig(config);
+  }
+  return omr::OmrLayoutResolver::encodeSidecar(key, config.examId, config.examName, scoring, paperTemplate);
+}
+
 bool AnswerKeySidecarWriter::write(const store::ExamCanvasConfig& config, const fs::path& folder) {
   fs::path temporary;
   try {
-    const omr::PaperTemplate paperTemplate = omr::TemplateGenerator::generate(config);
-    // The side file numbers questions as printed, not by their place in the section.
-    const auto byNumber = omr::TemplateGenerator::keyByQuestionNumber(config, true);
-    std::optional<AnswerKey> key;
-    std::optional<ScoringConfig> scoring;
-    if (!byNumber.empty()) {
-      key = omr::TemplateGenerator::generateAnswerKey(config, byNumber);
-      scoring = omr::TemplateGenerator::generateScoringConfig(config);
-    }
-    const std::string text =
-        omr::OmrLayoutResolver::encodeSidecar(key, config.examId, config.examName, scoring, paperTemplate)
-            .dump(2);
+    const std::string text = encode(config).dump(2);
 
     // Written beside the target and renamed over it, so a failed write never leaves a
     // torn side file behind.
