@@ -42,9 +42,9 @@ void runScanWorker(const ScanWorkerConfig& config, const PageProcessorFactory& m
     const int index = config.indices[i];
     PaperProcessingResult result;
     try {
-      const Bytes bytes = readFileBytes(config.paths[i]);
+      Bytes bytes = readFileBytes(config.paths[i]);
       if (stop.stop_requested()) return;
-      result = process(bytes, paperTemplate);
+      result = process(std::move(bytes), paperTemplate);
     } catch (const std::exception& e) {
       result = failedPageResult(index, e.what());
     } catch (...) {

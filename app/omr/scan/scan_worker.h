@@ -14,7 +14,7 @@
 namespace veskar::omr {
 
 // Reads one page image's bytes against a template. One instance serves one thread.
-using PageProcessor = std::function<PaperProcessingResult(const Bytes& imageBytes, const PaperTemplate&)>;
+using PageProcessor = std::function<PaperProcessingResult(Bytes imageBytes, const PaperTemplate&)>;
 // Makes a worker's own page processor; called on the worker's thread.
 using PageProcessorFactory = std::function<PageProcessor()>;
 
