@@ -1,12 +1,14 @@
 // A folder scan of 200 synthetic pages scanned at 170 dpi (JPEG, slight noise),
 // read through the page pipeline on 1, 2 and 4 worker threads. items_per_second
-// is pages per second.
+// is pages per second; the CPU column is the UI thread's share.
 #include "synthetic_scan.h"
 
 #include "omr/layout/omr_layout_resolver.h"
 #include "omr/services/scan_session_service.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 
 #include <benchmark/benchmark.h>
 
@@ -87,8 +89,11 @@ void BM_ScanFolder(benchmark::State& state) {
   for (auto _ : state) {
     ScanCancelToken token;
     auto future = service.scanFolderWithLayout(token, layout, dir.path.string(), [](const ScanProgress&) {});
-    while (!future.isFinished())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QFutureWatcher<ScanSession> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<ScanSession>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished()) loop.exec();
     const ScanSession session = future.result();
     if (session.papers.size() != kPages) state.SkipWithError("pages missing");
     benchmark::DoNotOptimize(session.papers.data());
