@@ -45,6 +45,10 @@ Bytes SecureKeyStore::getOrCreateHiveKey() {
   return key;
 }
 
+BoxCipher SecureKeyStore::getHiveCipher() {
+  return BoxCipher(getOrCreateHiveKey());
+}
+
 void SecureKeyStore::setHiveKey(const Bytes& key) {
   if (key.size() != kKeyLength)
     throw std::invalid_argument("Hive key must be 32 bytes, got " + std::to_string(key.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/codec.h"
+#include "store/box/box_cipher.h"
 #include "store/key/secure_key_storage.h"
 
 #include <filesystem>
@@ -23,6 +24,8 @@ public:
   // `storeFolder` is the record-store folder, looked at before a key is made.
   SecureKeyStore(SecureKeyStorage& storage, std::filesystem::path storeFolder);
 
+  // The store cipher over getOrCreateHiveKey().
+  BoxCipher getHiveCipher();
   // The stored key; a new one only while no box file in the store folder holds data.
   Bytes getOrCreateHiveKey();
   // Stores a key from a restored backup; any length but 32 throws std::invalid_argument

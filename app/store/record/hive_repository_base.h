@@ -1,0 +1,132 @@
+#pragma once
+
+#include "shell/app_logger.h"
+#include "store/record/hive_service.h"
+#include "store/record/quarantine_store.h"
+
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace veskar::store {
+
+// The base of the record repositories: one box of maps, each record under a key that
+// begins with its school's id and "_".
+template <typename T>
+class HiveRepositoryBase {
+public:
+  using Json = nlohmann::ordered_json;
+
+  virtual ~HiveRepositoryBase() = default;
+
+  const std::string& boxName() const { return boxName_; }
+
+  // The school's decodable records in the box's key order. A record that is not a map
+  // is logged and skipped; one that fromJson rejects is copied to the quarantine box and
+  // skipped (it stays in its box). Other failures (the box not open) are logged and thrown.
+  std::vector<T> getAll(const std::string& schoolId) const {
+    try {
+      const auto box = hive_.getBox(boxName_);
+      std::vector<T> out;
+      for (const std::string& key : box->keysWithPrefix(schoolId + "_")) {
+        const Json* value = box->find(key);
+        if (!value || value->is_null()) continue;
+        if (!value->is_object()) {
+          AppLogger::error("Failed to read \"" + boxName_ + "\" record (key=" + key + ")");
+          continue;
+        }
+        Json copy = *value; // a deep copy: the decoder never sees the box's own value
+        try {
+          out.push_back(fromJson(copy));
+        } catch (const std::exception& e) {
+          QuarantineStore::quarantine(hive_, boxName_, key, e.what(), *box->find(key));
+        }
+      }
+      return out;
+    } catch (const std::exception&) {
+      AppLogger::error("Failed to read \"" + boxName_ + "\" records for database " + schoolId);
+      throw;
+    }
+  }
+
+  void save(const T& item) const { hive_.getBox(boxName_)->put(getId(item), toJson(item)); }
+
+  // One write per item, in order; the first failure stops the rest and is thrown.
+  void saveAll(const std::vector<T>& items) const {
+    for (const T& item : items)
+      save(item);
+  }
+
+  // Deletes the key; nothing is written when it is absent.
+  void remove(const std::string& key) const { hive_.getBox(boxName_)->remove(key); }
+
+  // Deletes every key of the school, one write each, in key order.
+  void deleteAll(const std::string& schoolId) const {
+    const auto box = hive_.getBox(boxName_);
+    for (const std::string& key : box->keysWithPrefix(schoolId + "_"))
+      box->remove(key);
+  }
+
+  // The record under the key, or none; a decoding failure is thrown.
+  std::optional<T> getById(const std::string& key) const {
+    const Json* value = hive_.getBox(boxName_)->find(key);
+    if (!value) return std::nullopt;
+    return fromJson(Json(*value));
+  }
+
+  // Makes `items` the school's whole content of the box: all of them in one write, then
+  // every other key of the school deleted, except records that cannot be decoded (kept,
+  // so that the next getAll quarantines them instead of losing them).
+  void replaceForDatabase(const std::string& schoolId, const std::vector<T>& items) const {
+    const auto box = hive_.getBox(boxName_);
+    const std::string prefix = schoolId + "_";
+    Box::Entries entries;
+    std::unordered_map<std::string, size_t> position;
+    for (const T& item : items) {
+      std::string key = HiveService::generateKey(schoolId, getId(item));
+      Json value = toJson(item);
+      const auto [it, added] = position.try_emplace(key, entries.size());
+      if (added)
+        entries.emplace_back(std::move(key), std::move(value));
+      else
+        entries[it->second].second = std::move(value); // a later item with the same key wins
+    }
+    box->putAll(std::move(entries));
+
+    for (const std::string& key : box->keysWithPrefix(prefix)) {
+      if (position.contains(key)) continue;
+      if (const Json* value = box->find(key); value && !value->is_null() && !decodes(*value)) continue;
+      box->remove(key);
+    }
+  }
+
+protected:
+  HiveRepositoryBase(HiveService& hive, std::string boxName) : hive_(hive), boxName_(std::move(boxName)) {}
+
+  // The record's key in the box.
+  virtual std::string getId(const T& item) const = 0;
+  virtual Json toJson(const T& item) const = 0;
+  // Throws when the map cannot be decoded.
+  virtual T fromJson(const Json& map) const = 0;
+
+  HiveService& hive() const { return hive_; }
+
+private:
+  bool decodes(const Json& value) const {
+    try {
+      (void)fromJson(Json(value));
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  HiveService& hive_;
+  std::string boxName_;
+};
+
+} // namespace veskar::store

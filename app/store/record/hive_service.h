@@ -1,0 +1,102 @@
+#pragma once
+
+#include "store/box/box.h"
+#include "store/box/box_cipher.h"
+#include "store/box/box_store.h"
+#include "store/key/secure_key_storage.h"
+#include "store/record/schema_migrations.h"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace veskar::store {
+
+// The record boxes stay locked by another running copy of the program.
+struct HiveAlreadyRunningException : std::runtime_error {
+  static constexpr const char* kMessage =
+      "قاعدة البيانات مقفولة بواسطة نسخة أخرى من التطبيق قيد التشغيل. أغلق النسخة الأخرى (أو أنهِ "
+      "عملية veskar.exe المعلّقة) ثم أعد المحاولة.";
+  HiveAlreadyRunningException() : std::runtime_error(kMessage) {}
+};
+
+// What a HiveService may be given instead of the defaults.
+struct HiveServiceOptions {
+  std::function<void(std::chrono::milliseconds)> sleep; // default: the thread sleeps
+  const SchemaMigrations* migrations = nullptr;         // default: SchemaMigrations::standard()
+};
+
+// Opens the record boxes once at start with the store cipher and hands them out.
+// Every record of every school lives in these boxes under keys that begin with the
+// school's id and "_". One process-wide instance (`instance()`); tests make their own.
+// All calls run on one thread and finish their disk work before they return.
+class HiveService {
+public:
+  using Sleeper = std::function<void(std::chrono::milliseconds)>;
+
+  static constexpr const char* kSettingsBox = "settings";
+  // The boxes opened together at start.
+  static constexpr std::array<const char*, 10> kBoxNames = {
+      "org_nodes",  "students",         "exams",        "exam_folders",  "external_files",
+      "committees", "session_students", "exam_results", "scan_sessions", kSettingsBox};
+  // The boxes the version pass looks at, in this order.
+  static constexpr std::array<const char*, 8> kVersionedBoxes = {
+      "students",         "exams",        "exam_folders", "external_files", "committees",
+      "session_students", "exam_results", "scan_sessions"};
+  static constexpr int kOpenAttempts = 4;
+
+  using Options = HiveServiceOptions;
+
+  // The process-wide store: its folder is the record-store folder of AppDirectories and
+  // its key lives in the key file of the app-data folder (FileKeyStorage, which keeps
+  // that folder to this user alone).
+  static HiveService& instance();
+
+  // A store over `folder` whose key is kept in `keys` (which must outlive it).
+  HiveService(std::filesystem::path folder, SecureKeyStorage& keys, Options options = {});
+  HiveService(const HiveService&) = delete;
+  HiveService& operator=(const HiveService&) = delete;
+  ~HiveService();
+
+  // Opens the ten boxes, then runs the version pass. Boxes held by another copy are
+  // tried again after 250, 500 and 750 ms, then HiveAlreadyRunningException. Any other
+  // failure is thrown at once (StoreKeyUnavailableError, BoxCannotOpen, BoxIoError).
+  // Calls after a success return at once.
+  void initialize();
+  bool isInitialized() const { return initialized_; }
+
+  // The open box; BoxNotOpen when it is not open.
+  std::shared_ptr<Box> getBox(std::string_view name) const;
+  std::shared_ptr<Box> getSettingsBox() const { return getBox(kSettingsBox); }
+  // The box, opened with the store cipher when it is not open yet.
+  std::shared_ptr<Box> ensureBoxOpen(std::string_view name);
+  // schoolId + "_" + id.
+  static std::string generateKey(std::string_view schoolId, std::string_view id);
+  // The store cipher, made from the stored key on the first call and kept for the run.
+  const BoxCipher& cipher();
+
+  const std::filesystem::path& folder();
+
+private:
+  HiveService() = default;
+  void resolveDefaults();
+  void openBoxes();
+  void runVersionPass();
+  void checkVersion(Box& settings, const char* boxName);
+
+  std::optional<std::filesystem::path> folder_;
+  SecureKeyStorage* keys_ = nullptr;
+  std::unique_ptr<SecureKeyStorage> ownKeys_;
+  Options options_;
+  BoxStore store_;
+  std::optional<BoxCipher> cipher_;
+  bool initialized_ = false;
+};
+
+} // namespace veskar::store
