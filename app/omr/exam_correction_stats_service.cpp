@@ -27,7 +27,7 @@ ExamCorrectionStatsService::loadForDatabase(const std::string& schoolId) const {
         if (added)
           merged.push_back(p);
         else
-          merged[it->second] = SavedScannedPaper(p); // replaced by a copy: a score cannot be assigned
+          merged[it->second] = p;
       }
     out.emplace(examId, ExamCorrectionStats::fromPapers(merged));
   }

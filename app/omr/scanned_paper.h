@@ -17,6 +17,14 @@ struct ScannedPaper {
   // The barcode that marks the answer-key sheet.
   static constexpr const char* kAnswerKeyBarcode = "000000";
 
+  ScannedPaper() = default;
+  ScannedPaper(const ScannedPaper&) = default;
+  ScannedPaper(ScannedPaper&&) = default;
+  ScannedPaper& operator=(ScannedPaper&&) = default;
+  // A score cannot be assigned in place (its section map holds constant keys): the
+  // other value is copied, then moved in.
+  ScannedPaper& operator=(const ScannedPaper& other) { return *this = ScannedPaper(other); }
+
   std::string filePath; // the page image on disk
   std::string fileName;
   PaperProcessingResult detection;

@@ -70,3 +70,20 @@ TEST(ScannedPaper, KeySheetFlagAndRepairGetters) {
 
 } // namespace
 } // namespace veskar::omr
+
+namespace veskar::omr {
+namespace {
+
+TEST(ScannedPaper, APaperInASessionListCanBeReplaced) {
+  ScannedPaper scored = paper();
+  scored.scoring.emplace();
+  scored.scoring->sectionScores["s1"] = {};
+  std::vector<ScannedPaper> papers = {paper(), paper()};
+  papers[1] = scored; // a score's section map cannot be assigned in place
+  papers[0] = papers[1];
+  EXPECT_EQ(papers[0], scored);
+  static_assert(std::is_copy_assignable_v<ScannedPaper>);
+}
+
+} // namespace
+} // namespace veskar::omr

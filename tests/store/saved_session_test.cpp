@@ -137,6 +137,13 @@ TEST(SavedScanSessionRecord, WrittenInTheStoredKeyOrderAndReadBack) {
   EXPECT_TRUE(full["expectedPaperCount"].is_number_integer());
   EXPECT_EQ(SavedScanSession::fromJson(full), s);
   EXPECT_EQ(s.copyWith({}), s); // nothing given, nothing changes
+
+  // Records holding scores can be assigned (a score's section map cannot, in place).
+  static_assert(std::is_copy_assignable_v<SavedScanSession>);
+  static_assert(std::is_copy_assignable_v<ExamResultV2>);
+  SavedScanSession other = session("x", "X", 1);
+  other = s;
+  EXPECT_EQ(other, s);
 }
 
 TEST(SavedScanSessionRecord, AbsentOptionalKeysTakeTheirDefaults) {

@@ -13,6 +13,14 @@ namespace veskar::store {
 // The final result of one scanned paper, written when a correction is finalised (box
 // "exam_results"). The system writes these records and never reads them back.
 struct ExamResultV2 {
+  ExamResultV2() = default;
+  ExamResultV2(const ExamResultV2&) = default;
+  ExamResultV2(ExamResultV2&&) = default;
+  ExamResultV2& operator=(ExamResultV2&&) = default;
+  // A score cannot be assigned in place (its section map holds constant keys): the
+  // other value is copied, then moved in.
+  ExamResultV2& operator=(const ExamResultV2& other) { return *this = ExamResultV2(other); }
+
   std::string studentKey; // the student's id, else "barcode_<barcode>", else "file_<file name>"
   std::string examId;
   std::string databaseId;              // the school

@@ -11,7 +11,7 @@ SavedScanSession SavedScanSession::copyWith(const Changes& c) const {
   if (c.id) s.id = *c.id;
   if (c.sourceFolder) s.sourceFolder = *c.sourceFolder;
   if (c.updatedAt) s.updatedAt = *c.updatedAt;
-  if (c.papers) s.papers = std::vector<SavedScannedPaper>(*c.papers); // a scored paper copies, never assigns
+  if (c.papers) s.papers = *c.papers;
   if (c.finalized) s.finalized = *c.finalized;
   if (c.finalizedAt) s.finalizedAt = c.finalizedAt;
   if (c.inProgress) s.inProgress = *c.inProgress;

@@ -17,6 +17,14 @@ namespace veskar::store {
 // recognition result without image data, the score, the student link by id and the
 // teacher's marks; the preview image is a file referenced by path.
 struct SavedScannedPaper {
+  SavedScannedPaper() = default;
+  SavedScannedPaper(const SavedScannedPaper&) = default;
+  SavedScannedPaper(SavedScannedPaper&&) = default;
+  SavedScannedPaper& operator=(SavedScannedPaper&&) = default;
+  // A score cannot be assigned in place (its section map holds constant keys): the
+  // other value is copied, then moved in.
+  SavedScannedPaper& operator=(const SavedScannedPaper& other) { return *this = SavedScannedPaper(other); }
+
   std::string filePath; // the scanned image
   std::string fileName;
   omr::PaperProcessingResult detection;
