@@ -1,0 +1,17 @@
+#pragma once
+
+#include "store/content/exam_canvas_config.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace omrdev {
+
+// exam.json is either an exam record (content under "canvasConfig", the record's own name,
+// pass mark and language as fallbacks) or a bare content map.
+veskar::store::ExamCanvasConfig readExamContent(const nlohmann::ordered_json& file);
+
+// Reads and parses the file at `path`, then as readExamContent.
+veskar::store::ExamCanvasConfig readExamFile(const std::string& path);
+
+} // namespace omrdev
