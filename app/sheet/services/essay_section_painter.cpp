@@ -99,14 +99,14 @@ void paintVerticalNumber(QPainter& painter, const QRectF& area, int n) {
   paintOutline(painter, area, 0.4, kBlack54, 4);
   const QRectF inner = area.adjusted(14, 12, -14, -12);
   const SheetTextStyle style{15, 700};
-  const QFontMetricsF metrics(sheetFont(style), painter.device());
-  const double rowHeight = metrics.height();
+  const double rowHeight = sheetLineHeight(style);
   const double space = std::max(0.0, (inner.height() - n * rowHeight) / (n + 1));
   for (int k = 0; k < n; ++k) {
     const double top = inner.top() + space + k * (rowHeight + space);
     drawSheetText(painter, QRectF(inner.right() - 26, top, 26, rowHeight), numberDot(k + 1), style,
                   Qt::AlignRight | Qt::AlignVCenter, kRtl, TextFit::clip);
-    const double y = top + (rowHeight - metrics.height()) / 2 + metrics.ascent();
+    const double y =
+        top + (rowHeight - 1.1 * style.size) / 2 + 0.8 * style.size + 2; // just under the baseline
     drawLine(painter, QPointF(inner.left(), y), QPointF(inner.right() - 26 - 6, y), 1.4, kBlack87);
   }
 }

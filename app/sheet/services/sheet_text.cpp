@@ -9,6 +9,14 @@
 namespace veskar::sheet {
 namespace {
 
+// Lines are set on nominal measures (in multiples of the size), not on the font's own:
+// Arabic fonts differ widely in their vertical metrics (Noto Sans Arabic reserves more than
+// twice the size for stacked marks), and the sheet's boxes are made for a line of about
+// 1.3 times the size with the letters' body centred in it.
+constexpr double kNominalLineHeight = 1.3;
+constexpr double kInkAscent = 0.8;
+constexpr double kInkHeight = 1.1;
+
 struct Laid {
   std::vector<QTextLine> lines;
   double width = 0;
@@ -41,6 +49,10 @@ QFont sheetFont(const SheetTextStyle& style) {
   return font;
 }
 
+double sheetLineHeight(const SheetTextStyle& style) {
+  return (style.lineHeight > 0 ? style.lineHeight : kNominalLineHeight) * style.size;
+}
+
 QRectF toRect(const SheetBox& box) {
   return {box.left, box.top, box.width, box.height};
 }
@@ -50,7 +62,7 @@ void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, co
   if (text.isEmpty()) return;
   const QFont font = sheetFont(style);
   const QFontMetricsF metrics(font, painter.device());
-  const double lineHeight = style.lineHeight > 0 ? style.lineHeight * style.size : metrics.height();
+  const double lineHeight = (style.lineHeight > 0 ? style.lineHeight : kNominalLineHeight) * style.size;
   maxLines = std::max(1, maxLines);
 
   QString shown = text;
@@ -119,7 +131,7 @@ void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, co
     else if (align & Qt::AlignHCenter)
       x = (contentWidth - width) / 2;
     const QRectF natural = line.naturalTextRect();
-    const double baseline = y + (lineHeight - (line.ascent() + line.descent())) / 2 + line.ascent();
+    const double baseline = y + (lineHeight - kInkHeight * style.size) / 2 + kInkAscent * style.size;
     line.draw(&painter, QPointF(x - natural.left(), baseline - line.ascent() - line.y()));
     y += lineHeight;
   }

@@ -16,7 +16,7 @@ struct SheetTextStyle {
   int weight = 400; // 100..900
   QColor color = Qt::black;
   double letterSpacing = 0;
-  double lineHeight = 0; // multiple of the size; 0 = the font's own line height
+  double lineHeight = 0; // multiple of the size; 0 = the sheet's nominal 1.3
 };
 
 enum class TextFit {
@@ -30,6 +30,9 @@ enum class TextFit {
 QFont sheetFont(const SheetTextStyle& style);
 
 QRectF toRect(const SheetBox& box);
+
+// Height of one line of text of the given style (nominal, independent of the font).
+double sheetLineHeight(const SheetTextStyle& style);
 
 // Draws text in a box. `align` is absolute (Qt::AlignLeft means the left edge on every
 // direction); `direction` orders the text (right-to-left for Arabic).
