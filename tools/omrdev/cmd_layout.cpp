@@ -1,5 +1,5 @@
 #include "command.h"
-#include "exam_reader.h"
+#include "exam_file.h"
 
 #include "sheet/bubble_layout.h"
 

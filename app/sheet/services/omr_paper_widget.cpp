@@ -1,5 +1,6 @@
 #include "sheet/services/omr_paper_widget.h"
 
+#include "omr/key_qr_codec.h"
 #include "sheet/bubble_layout.h"
 #include "sheet/services/essay_section_painter.h"
 #include "sheet/services/sheet_text.h"
@@ -16,7 +17,7 @@ QString q(const std::string& text) {
 }
 
 KeyPayloadFn defaultKeyPayload() {
-  return {};
+  return [](const store::ExamCanvasConfig& content) { return omr::KeyQrCodec::encodeKeyPayload(content); };
 }
 
 void paintBubble(QPainter& painter, const QRectF& box, const QString& label, bool filled) {

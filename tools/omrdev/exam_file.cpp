@@ -1,10 +1,11 @@
-#include "exam_reader.h"
+#include "exam_file.h"
 
 #include "command.h"
 
 #include <stdexcept>
 
 namespace omrdev {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
