@@ -20,6 +20,19 @@ void ensureApp() {
   static QGuiApplication app(argc, argv);
 }
 
+store::ExamSection section(const char* id, store::SectionType type, const char* title, int start, int count,
+                           int options, int columns) {
+  store::ExamSection s;
+  s.id = id;
+  s.type = type;
+  s.title = title;
+  s.startNumber = start;
+  s.count = count;
+  s.options = options;
+  s.columns = columns;
+  return s;
+}
+
 // 60 four-option questions in three columns, 10 true/false and one graded essay question.
 store::ExamCanvasConfig content() {
   store::ExamCanvasConfig c;
@@ -30,29 +43,11 @@ store::ExamCanvasConfig content() {
   c.studentName = "أحمد محمد عبد الله";
   c.studentId = "912345";
   c.seatNumber = 17;
-  store::ExamSection mcq;
-  mcq.id = "1";
-  mcq.title = "الاختيار من متعدد";
-  mcq.count = 60;
-  mcq.options = 4;
-  mcq.columns = 3;
-  store::ExamSection tf = mcq;
-  tf.id = "2";
-  tf.type = store::SectionType::trueFalse;
-  tf.title = "صح أو خطأ";
-  tf.startNumber = 61;
-  tf.count = 10;
-  tf.options = 2;
-  tf.columns = 2;
-  store::ExamSection essay;
-  essay.id = "3";
-  essay.type = store::SectionType::essay;
-  essay.title = "مقالي";
-  essay.startNumber = 71;
-  essay.count = 1;
+  store::ExamSection essay = section("3", store::SectionType::essay, "مقالي", 71, 1, 0, 1);
   essay.essayIntegerCount = 5;
   essay.essayDecimalCount = 2;
-  c.sections = {mcq, tf, essay};
+  c.sections = {section("1", store::SectionType::mcq, "الاختيار من متعدد", 1, 60, 4, 3),
+                section("2", store::SectionType::trueFalse, "صح أو خطأ", 61, 10, 2, 2), essay};
   return c;
 }
 
