@@ -26,10 +26,10 @@ std::optional<std::int64_t> readInteger(std::string_view text) {
   return value;
 }
 
-// Where question j goes when one question is inserted at (step +1) or removed
-// from (step -1) `index`; none for the removed question itself.
 constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
 
+// Where question j goes when one question is inserted at (step +1) or removed
+// from (step -1) `index`; none for the removed question itself.
 struct Reindex {
   std::int64_t index;
   int step;
