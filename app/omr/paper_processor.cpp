@@ -244,8 +244,11 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
   // 4. Detection copy. 5. Quality.
   DetectionCopy detection = detectionCopy(page);
   {
+    // The aperture-1 Laplacian of 8-bit pixels is a whole number within +-1020:
+    // 16-bit results hold it exactly, so mean and deviation are those of the
+    // 64-bit float image, at a quarter of its memory.
     cv::Mat laplacian;
-    cv::Laplacian(detection.image, laplacian, CV_64F, 1, 1, 0);
+    cv::Laplacian(detection.image, laplacian, CV_16S, 1, 1, 0);
     cv::Scalar mean, deviation;
     cv::meanStdDev(laplacian, mean, deviation);
     metrics.imageSharpness = deviation[0] * deviation[0];
