@@ -99,7 +99,7 @@ TEST(CanvasPdfGenerator, StudentsDocumentHasOnePagePerStudentEachWithItsQrAndNam
     EXPECT_GT(darkness(page, 30, 1724, 12), 0.9);
     const std::string text = pdf.text(i + 1);
     EXPECT_NE(text.find(list[i].name), std::string::npos) << "page " << i + 1 << ": " << text;
-    EXPECT_NE(text.find("اختبار الرياضيات النهائي"), std::string::npos)
+    EXPECT_EQ(text.find("اختبار الرياضيات النهائي"), std::string::npos)
         << "the shared part is a picture only";
   }
   // Another student's name is not on the page.
@@ -136,7 +136,9 @@ TEST(CanvasPdfGenerator, CancelAndProgressFollowTheStudents) {
     for (int k = 1; k <= c.pages; ++k)
       expected.emplace_back(k, c.students);
     EXPECT_EQ(progress, expected) << c.name;
-    if (bytes) EXPECT_EQ(PdfPages(*bytes).count(), c.pages) << c.name;
+    if (bytes) {
+      EXPECT_EQ(PdfPages(*bytes).count(), c.pages) << c.name;
+    }
   }
 }
 
