@@ -106,6 +106,19 @@ TEST(CanvasPdfGenerator, StudentsDocumentHasOnePagePerStudentEachWithItsQrAndNam
   EXPECT_EQ(pdf.text(2).find(list[0].name), std::string::npos);
 }
 
+TEST(CanvasPdfGenerator, StudentsDocumentOfATwoPageSheetHasOnePagePerStudent) {
+  store::ExamCanvasConfig base = examContent("essay_exam.json");
+  ASSERT_EQ(BubbleLayout::layoutFor(base).pageCount(), 2);
+  base.answerKey = {};
+  std::vector<store::ExamCanvasConfig> contents;
+  for (const SheetStudent& s : students(2))
+    contents.push_back(s.applyTo(base));
+  const auto bytes = CanvasPdfGenerator().generateStudentsBatchPdf(
+      base, [] { return false; }, [](int, int) {}, contents);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(PdfPages(*bytes).count(), 2);
+}
+
 TEST(CanvasPdfGenerator, SharedSheetPictureIsEmbeddedOnceWhateverTheNumberOfStudents) {
   const auto two = studentsPdf(contentsOf(students(2)));
   const auto twelve = studentsPdf(contentsOf(students(12)));
