@@ -71,9 +71,8 @@ Bytes pngOf(const QImage& page) {
 TEST(PrintedStudentsPages, RecogniseAsTheirStudentWithNoAnswers) {
   store::ExamCanvasConfig base = examContent("student_exam.json");
   base.answerKey = {};
-  // The page pipeline finds no corner marks inside the sheet border yet; the border is left
-  // out until it does.
-  base.paperSettings.showSheetBorder = false;
+  // Printed with the sheet border: it must not hide the corner marks.
+  base.paperSettings.showSheetBorder = true;
   std::vector<SheetStudent> students{
       {"أحمد محمد عبد الله", "912345", "الأول الثانوي", "", {}},
       {"فاطمة علي حسن", "S-12", "الأول الثانوي", "", {}},
