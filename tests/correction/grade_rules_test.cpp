@@ -86,8 +86,9 @@ TEST(GradeRules, ParseGradeTakesOnlyPlainDecimals) {
   struct Case {
     const char* text;
     double value;
-  } cases[] = {{" 7.5 ", 7.5}, {"10", 10},  {"-2", -2},  {".5", 0.5},   {"٧", -1}, {"", -1},
-               {"1e3", -1},    {"inf", -1}, {"7,5", -1}, {"1.2.3", -1}, {"+", -1}, {"nan", -1}};
+  } cases[] = {{" 7.5 ", 7.5}, {"10", 10},  {"-2", -2},  {".5", 0.5},   {"٧", -1},     {"", -1},
+               {"1e3", -1},    {"inf", -1}, {"7,5", -1}, {"1.2.3", -1}, {"+", -1},     {"nan", -1},
+               {"٧٫٥", -1},    {"٧.٥", -1}, {"۷", -1},   {"７", -1},    {"7.5abc", -1}};
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(GradeRules::parseGrade(c.text, -1), c.value) << c.text;
 }

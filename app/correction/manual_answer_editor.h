@@ -1,0 +1,22 @@
+#pragma once
+
+#include "correction/tapped_bubble.h"
+#include "omr/paper_processing_result.h"
+#include "omr/paper_template.h"
+
+namespace veskar::correction {
+
+// Turns the teacher's tap on a bubble into a corrected reading of the page.
+struct ManualAnswerEditor {
+  // Tapping the one marked option of a question (not a multiple mark) clears the
+  // question to blank; any other tap makes the tapped option its only mark. The
+  // question's bubbles are rebuilt as the template grid has them, the answer is
+  // marked as overridden by hand, marking one flag box clears the other, the
+  // question leaves the flagged list, and a page that waited for review only on
+  // such questions becomes a success. Images, barcode, errors and metrics are kept.
+  static veskar::omr::PaperProcessingResult applyTap(const veskar::omr::PaperProcessingResult& result,
+                                                     const TappedBubble& tappedBubble,
+                                                     const veskar::omr::PaperTemplate& paperTemplate);
+};
+
+} // namespace veskar::correction

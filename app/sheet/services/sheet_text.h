@@ -1,0 +1,55 @@
+#pragma once
+
+#include "sheet/sheet_header_plan.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+namespace veskar::sheet {
+
+// How one text of the sheet is set. Sizes are sheet pixels.
+struct SheetTextStyle {
+  int size = 14;
+  int weight = 400; // 100..900
+  QColor color = Qt::black;
+  double letterSpacing = 0;
+  double lineHeight = 0; // multiple of the size; 0 = the sheet's nominal 1.3
+};
+
+enum class TextFit {
+  clip,      // laid out in the box; what does not fit is cut off (overflow stays visible)
+  ellipsis,  // the last line is cut with an ellipsis
+  scaleDown, // laid out at natural size and, only when larger than the box, scaled to fit
+};
+
+// The sheet's font: "Tajawal" where installed, else Noto Sans Arabic, then the system's
+// fallback. Positions never depend on the glyphs.
+QFont sheetFont(const SheetTextStyle& style);
+
+QRectF toRect(const SheetBox& box);
+
+// Height of one line of text of the given style (nominal, independent of the font).
+double sheetLineHeight(const SheetTextStyle& style);
+
+// Draws text in a box. `align` is absolute (Qt::AlignLeft means the left edge on every
+// direction); `direction` orders the text (right-to-left for Arabic).
+void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
+                   Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines = 1);
+
+} // namespace veskar::sheet
+
+namespace veskar::sheet {
+
+// A section title turned a quarter turn counter-clockwise (reading from bottom to top),
+// centred in `box`, cut with an ellipsis when longer than the box is high.
+void paintTitleStrip(QPainter& painter, const QRectF& box, const QString& title,
+                     Qt::LayoutDirection direction);
+
+// A rounded outline whose stroke lies inside `box`, optionally on a filled ground.
+void paintOutline(QPainter& painter, const QRectF& box, double width, const QColor& color, double radius,
+                  const QBrush& fill = Qt::NoBrush);
+
+} // namespace veskar::sheet

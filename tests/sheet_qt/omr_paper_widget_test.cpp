@@ -1,0 +1,177 @@
+#include "sheet_render_support.h"
+
+#include "omr/key_qr_codec.h"
+#include "sheet/bubble_layout.h"
+#include "sheet/sheet_student.h"
+
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+
+namespace veskar::sheet {
+namespace {
+
+using testing::darkness;
+using testing::examContent;
+using testing::inkIn;
+using testing::render;
+
+store::ExamCanvasConfig studentContent() {
+  SheetStudent student{"أحمد محمد", "912345", "الأول الثانوي", "3", 17};
+  return student.applyTo(examContent("student_exam.json"));
+}
+
+store::ExamCanvasConfig keyContent() {
+  store::ExamCanvasConfig content = examContent("student_exam.json");
+  content.studentId = "000000";
+  return content;
+}
+
+ZXing::Result readQr(const QImage& page) {
+  const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+  return ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(),
+                                             ZXing::ImageFormat::Lum, gray.bytesPerLine()),
+                            ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true));
+}
+
+TEST(OmrPaperWidget, KeyBubblesAreDarkAndOthersLightWhereTheLayoutPlacesThem) {
+  const store::ExamCanvasConfig content = keyContent();
+  const QImage page = render(OmrPaperWidget(content, 0, OmrHeaderLayer::full,
+                                            OmrPaperWidget::filledFromAnswerKey(content.answerKey), true));
+  ASSERT_EQ(page.size(), QSize(1240, 1754));
+
+  for (const auto& [x, y] : {std::pair{30, 30}, {1210, 30}, {30, 1724}, {1210, 1724}})
+    EXPECT_GT(darkness(page, x, y, 13), 0.95) << "mark at " << x << "," << y;
+  EXPECT_LT(darkness(page, 60, 1724, 5), 0.05);
+
+  const BubbleLayoutResult layout = BubbleLayout::layoutFor(content);
+  int filled = 0;
+  for (const SectionLayout& section : layout.sectionsOnPage(0))
+    for (const QuestionColumnLayout& column : section.columns)
+      for (std::int64_t r = 0; r < column.rows; ++r) {
+        const std::string key = section.sectionId + "-" + std::to_string(column.firstQuestionIndex + r);
+        for (int k = 0; k < column.options; ++k) {
+          const bool expected = content.answerKey.count(key) && content.answerKey.at(key) == k;
+          const double dark = darkness(page, column.optionCenterX(k), column.rowCenterY(r), 13);
+          EXPECT_EQ(dark > 0.5, expected) << key << " option " << k << " darkness " << dark;
+          filled += expected;
+        }
+      }
+  EXPECT_EQ(filled, 28);
+  for (const FlagMarker& flag : {layout.absentFlag, layout.cheaterFlag})
+    EXPECT_LT(darkness(page, flag.centerX, flag.centerY, 12), 0.05);
+
+  // The essay key mark 3.5 fills the integer bubble 3; the fraction row (0.33, 0.25) has no 0.5.
+  const EssaySectionLayout& essay = layout.essaySections.at(0);
+  const auto rows =
+      BubbleLayout::essayGradeRowsFor(content.sections[2], 0, essay.width, essay.x, essay.questions[0].y);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const EssayGradeRow& row : rows)
+    for (std::size_t k = 0; k < row.values.size(); ++k) {
+      const double cx = row.x + k * 30 + 12, cy = row.y + 12;
+      EXPECT_EQ(darkness(page, cx, cy, 9) > 0.5, !row.isFraction && row.values[k] == 3) << row.values[k];
+    }
+}
+
+TEST(OmrPaperWidget, WithoutFilledOptionsEveryBubbleAndGradeBubbleIsLight) {
+  const store::ExamCanvasConfig content = studentContent();
+  const QImage page = render(OmrPaperWidget(content, 0));
+  const BubbleLayoutResult layout = BubbleLayout::layoutFor(content);
+  for (const SectionLayout& section : layout.sectionsOnPage(0))
+    for (const QuestionColumnLayout& column : section.columns)
+      for (std::int64_t r = 0; r < column.rows; ++r)
+        for (int k = 0; k < column.options; ++k)
+          EXPECT_LT(darkness(page, column.optionCenterX(k), column.rowCenterY(r), 13), 0.5);
+  const EssaySectionLayout& essay = layout.essaySections.at(0);
+  for (const EssayGradeRow& row : essay.questions[0].gradeRows)
+    for (std::size_t k = 0; k < row.values.size(); ++k)
+      EXPECT_LT(darkness(page, row.x + k * 30 + 12, row.y + 12, 9), 0.5);
+}
+
+TEST(OmrPaperWidget, TwoIndicesFillTwoBubblesOfTheRow) {
+  const store::ExamCanvasConfig content = studentContent();
+  const QImage page =
+      render(OmrPaperWidget(content, 0, OmrHeaderLayer::full, FilledOptions{{"1-4", {1, 3}}}));
+  const BubbleLayoutResult layout = BubbleLayout::layoutFor(content);
+  const QuestionColumnLayout& column = layout.sections[0].columns[0];
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(darkness(page, column.optionCenterX(k), column.rowCenterY(4), 13) > 0.5, k == 1 || k == 3);
+}
+
+TEST(OmrPaperWidget, StudentQrCarriesTheNumberWithMediumCorrection) {
+  const QImage page = render(OmrPaperWidget(studentContent(), 0));
+  const ZXing::Result result = readQr(page);
+  ASSERT_TRUE(result.isValid());
+  EXPECT_EQ(result.text(), "912345");
+  EXPECT_EQ(result.ecLevel(), "M");
+  // The code fills the square (102, 20, 160) inside its 8 px margin.
+  EXPECT_GT(darkness(page, 113, 31, 3), 0.9);
+  EXPECT_LT(darkness(page, 105, 24, 2), 0.05);
+}
+
+TEST(OmrPaperWidget, KeySheetQrCarriesTheAnswerKeyPayloadWithLowCorrection) {
+  const store::ExamCanvasConfig content = keyContent();
+  const QImage page = render(OmrPaperWidget(content, 0));
+  const ZXing::Result result = readQr(page);
+  ASSERT_TRUE(result.isValid());
+  EXPECT_EQ(result.text(), omr::KeyQrCodec::encodeKeyPayload(content));
+  EXPECT_TRUE(omr::KeyQrCodec::decodeKeyPayload(result.text()).has_value());
+  EXPECT_EQ(result.ecLevel(), "L");
+  // The 176 square starts at x 94: its code's finder pattern begins at x 102.
+  EXPECT_GT(darkness(page, 105, 31, 2), 0.9);
+  // No number below the key sheet's code.
+  EXPECT_EQ(inkIn(page, QRect(100, 199, 170, 6)), 0);
+}
+
+TEST(OmrPaperWidget, PageIndicatorOnlyOnSheetsOfSeveralPages) {
+  const QRect indicator(70, 1688, 1100, 16);
+  EXPECT_EQ(inkIn(render(OmrPaperWidget(studentContent(), 0)), indicator), 0);
+  const store::ExamCanvasConfig essays = examContent("essay_exam.json");
+  ASSERT_EQ(BubbleLayout::layoutFor(essays).pageCount(), 2);
+  EXPECT_GT(inkIn(render(OmrPaperWidget(essays, 1)), indicator), 20);
+}
+
+TEST(OmrPaperWidget, SheetBorderOnlyWhenAskedAndMarksAlways) {
+  store::ExamCanvasConfig content = studentContent();
+  content.paperSettings.showSheetBorder = false;
+  const QImage page = render(OmrPaperWidget(content, 0));
+  EXPECT_EQ(inkIn(page, QRect(4, 600, 5, 200)), 0);
+  EXPECT_GT(darkness(page, 1210, 1724, 12), 0.95);
+  content.paperSettings.showSheetBorder = true;
+  EXPECT_GT(inkIn(render(OmrPaperWidget(content, 0)), QRect(4, 600, 5, 200)), 150);
+}
+
+TEST(OmrHeaderLayers, StaticBaseHasNoStudentPartsAndTheOverlayCompletesIt) {
+  const store::ExamCanvasConfig content = studentContent();
+  const QImage base = render(OmrPaperWidget(content, 0, OmrHeaderLayer::staticBase));
+  EXPECT_EQ(inkIn(base, QRect(102, 20, 160, 160)), 0) << "QR";
+  EXPECT_EQ(inkIn(base, QRect(485, 155, 350, 28)), 0) << "name and seat";
+  EXPECT_EQ(inkIn(base, QRect(944, 68, 198, 48)), 0) << "class line";
+  EXPECT_GT(inkIn(base, QRect(844, 155, 60, 28)), 20) << "name label";
+
+  const QImage overlay =
+      render(OmrStudentHeaderOverlay(content), OmrStudentHeaderOverlay::kSize, Qt::transparent);
+  ASSERT_EQ(overlay.size(), QSize(1240, 210));
+  // Transparent outside the class line, the QR block, the name and the seat.
+  const QRect drawn[] = {QRect(940, 64, 206, 56), QRect(80, 16, 204, 184), QRect(481, 151, 361, 36)};
+  for (int y = 0; y < overlay.height(); ++y)
+    for (int x = 0; x < overlay.width(); ++x) {
+      const bool inside =
+          std::any_of(std::begin(drawn), std::end(drawn), [&](const QRect& r) { return r.contains(x, y); });
+      if (!inside) {
+        ASSERT_EQ(qAlpha(overlay.pixel(x, y)), 0) << x << "," << y;
+      }
+    }
+
+  // The base with the overlay on top is the full sheet.
+  QImage composed = base;
+  QPainter(&composed).drawImage(0, 0, overlay);
+  const QImage full = render(OmrPaperWidget(content, 0));
+  int differing = 0;
+  for (int y = 0; y < 210; ++y)
+    for (int x = 0; x < 1240; ++x)
+      differing += std::abs(qGray(composed.pixel(x, y)) - qGray(full.pixel(x, y))) > 40;
+  EXPECT_EQ(differing, 0);
+}
+
+} // namespace
+} // namespace veskar::sheet
