@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -70,12 +71,14 @@ const BenchFolder& folder() {
   return f;
 }
 
+// The same application the painting benchmarks make, whichever runs first.
 void ensureApp() {
   if (QCoreApplication::instance()) return;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
-  static char name[] = "bench";
+  static char name[] = "veskar_bench";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  static QGuiApplication app(argc, argv);
 }
 
 void BM_ScanFolder(benchmark::State& state) {
