@@ -1,6 +1,7 @@
 #include "shell/ui/app_pages.h"
 
 #include "correction/exam_rules_installer.h"
+#include "omr/scan/preview_folder.h"
 #include "shell/ui/home_page.h"
 #include "shell/ui/splash_page.h"
 #include "store/record/hive_service.h"
@@ -13,6 +14,8 @@ StartOptions applicationStartOptions() {
   options.openRecordStore = [] {
     correction::installExamRules();
     store::HiveService::instance().initialize();
+    // Preview folders a crashed scan left behind hold students' pages: remove them.
+    omr::removeStalePreviewFolders();
   };
   options.splashPage = [](Navigator& navigator) -> QWidget* { return new SplashPage(navigator); };
   options.homePage = [](Navigator&) -> QWidget* {
