@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/date_time.h"
+#include "store/library/exam.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,5 +45,8 @@ struct ExamProgress {
 // expected to sit the exam, when known.
 ExamProgress examProgress(const std::vector<std::string>& warnings, std::int64_t questionCount,
                           const ExamPaperCounts& stats, std::optional<std::int64_t> roster = std::nullopt);
+// The same for an exam record: its warnings and question count.
+ExamProgress examProgress(const veskar::store::Exam& exam, const ExamPaperCounts& stats,
+                          std::optional<std::int64_t> roster = std::nullopt);
 
 } // namespace veskar::correction

@@ -1,5 +1,6 @@
 #include "correction/counting_phrases.h"
 #include "correction/exam_progress.h"
+#include "correction/exam_rules_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,31 @@ TEST(ExamProgress, UnlinkedAndDuplicatePapersAskForReview) {
   counts.duplicateCount = 3;
   p = examProgress({}, 20, counts);
   EXPECT_EQ(p.correctionSubtitle, "28 ورقة · 3 أوراق مكررة");
+}
+
+TEST(ExamProgress, ExamRecordWarningsComeFromTheRealValidator) {
+  installExamRules();
+  veskar::store::ExamCanvasConfig content;
+  veskar::store::ExamSection tall;
+  tall.id = "s";
+  tall.count = 60;
+  tall.options = 4;
+  content.sections = {tall};
+  content.className = "الصف الأول";
+  for (int j = 0; j < 60; ++j)
+    content.answerKey["s-" + std::to_string(j)] = 1;
+  content.passingScore = 150; // medium: never a warning
+  const auto exam = veskar::store::Exam::fromConfig(content);
+  const std::string overflow = "الأسئلة أكثر من المساحة المتاحة في الورقة — سيتم قصّها عند الطباعة بينما يبقى "
+                               "قالب المسح يتوقعها، فتُصحَّح فارغة لكل الطلاب.";
+  EXPECT_EQ(exam.warnings(), std::vector<std::string>{overflow});
+
+  const auto p = examProgress(exam, {});
+  EXPECT_EQ(p.designState, ExamStepState::warn);
+  EXPECT_EQ(p.headline, overflow);
+  EXPECT_EQ(p.nextAction, ExamNextAction::completeDesign);
+
+  content.sections[0].count = 20;
+  const auto ready = examProgress(veskar::store::Exam::fromConfig(content), {});
+  EXPECT_EQ(ready.designSubtitle, "20 سؤال · المفتاح كامل");
 }
