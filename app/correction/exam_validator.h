@@ -1,0 +1,28 @@
+#pragma once
+
+#include "correction/scoring/answer_key.h"
+#include "correction/validation_report.h"
+#include "omr/paper_template.h"
+#include "store/content/exam_canvas_config.h"
+
+#include <optional>
+
+namespace veskar::correction {
+
+// Checks an exam's content for the faults that would make printed sheets unreadable
+// or papers wrongly scored, each worded in Arabic for the teacher. Stateless and pure;
+// never throws on any content, however absurd.
+class ExamValidator {
+public:
+  // In this order: answer-key, mark-total, essay, passing-score, overflow and
+  // later-page issues.
+  static ValidationReport validate(const veskar::store::ExamCanvasConfig& config);
+
+  // The layout a folder of scans is about to be read with, against the current content
+  // and the key the scan will use (none: no key): layout issues, then key issues.
+  static ValidationReport validateForScan(const std::optional<AnswerKey>& answerKey,
+                                          const veskar::store::ExamCanvasConfig& config,
+                                          const veskar::omr::PaperTemplate& layout);
+};
+
+} // namespace veskar::correction
