@@ -1,7 +1,9 @@
 #include "correction/exam_rules_installer.h"
 
 #include "correction/exam_config_converter.h"
-#include "store/library/exam_rules.h"
+#include "correction/exam_validator.h"
+
+#include <memory>
 
 namespace veskar::correction {
 namespace {
@@ -16,8 +18,17 @@ public:
 
 } // namespace
 
+std::vector<std::string>
+CriticalMessagesValidator::criticalMessages(const veskar::store::ExamCanvasConfig& content) const {
+  std::vector<std::string> messages;
+  for (const ValidationIssue& issue : ExamValidator::validate(content).critical())
+    messages.push_back(issue.message);
+  return messages;
+}
+
 void installExamRules() {
-  store::ExamRules::installLegacyConverter(std::make_shared<LegacyConverter>());
+  store::ExamRules::installLegacyConverter(std::make_shared<const LegacyConverter>());
+  store::ExamRules::installValidator(std::make_shared<const CriticalMessagesValidator>());
 }
 
 } // namespace veskar::correction

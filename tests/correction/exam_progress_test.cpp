@@ -1,6 +1,6 @@
 #include "correction/counting_phrases.h"
 #include "correction/exam_progress.h"
-#include "correction/exam_rules_setup.h"
+#include "correction/exam_rules_installer.h"
 
 #include <gtest/gtest.h>
 
