@@ -1,33 +1,25 @@
 // Answer-key QR payload of a 120-question exam with essays: written by the key-sheet
 // painter, read for every key sheet found in a scan, hashed when a folder's layout is resolved.
+#include "bench_support.h"
 #include "omr/key_qr_codec.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using veskar::bench::section;
 using veskar::omr::KeyQrCodec;
 using veskar::store::ExamCanvasConfig;
 using veskar::store::ExamSection;
 using veskar::store::SectionType;
 
-ExamSection section(std::string id, SectionType type, std::int64_t count, std::int64_t options) {
-  ExamSection s;
-  s.id = std::move(id);
-  s.type = type;
-  s.count = count;
-  s.options = options;
-  s.columns = 3;
-  return s;
-}
-
 ExamCanvasConfig exam() {
   ExamCanvasConfig c;
   c.examId = "123e4567-e89b-42d3-a456-426614174000";
   c.examName = "bench";
-  c.sections = {section("1700000000001", SectionType::mcq, 80, 4),
-                section("1700000000002", SectionType::trueFalse, 20, 2),
-                section("1700000000003", SectionType::essay, 20, 0)};
+  c.sections = {section("1700000000001", SectionType::mcq, "", 1, 80, 4, 3),
+                section("1700000000002", SectionType::trueFalse, "", 1, 20, 2, 3),
+                section("1700000000003", SectionType::essay, "", 1, 20, 0, 3)};
   c.sections[2].essayAnswerType = "lines";
   veskar::store::StimulusImage picture;
   picture.fromIndex = 5;

@@ -1,36 +1,26 @@
 // Sheet geometry of a 200-question exam: the designer lays the sheet out again on every edit.
+#include "bench_support.h"
 #include "sheet/bubble_layout.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using veskar::bench::section;
 using veskar::store::ExamCanvasConfig;
 using veskar::store::ExamSection;
 using veskar::store::SectionType;
-
-ExamSection section(std::string id, SectionType type, std::int64_t count, std::int64_t options,
-                    std::int64_t columns) {
-  ExamSection s;
-  s.id = std::move(id);
-  s.type = type;
-  s.title = "section " + s.id;
-  s.count = count;
-  s.options = options;
-  s.columns = columns;
-  return s;
-}
 
 // 120 multiple-choice, 40 true/false, 20 matching and 20 graded essay questions with pictures.
 ExamCanvasConfig twoHundredQuestions() {
   ExamCanvasConfig c;
   c.examId = "bench";
   c.paperSettings.language = "ar";
-  c.sections.push_back(section("mcq-a", SectionType::mcq, 60, 4, 3));
-  c.sections.push_back(section("mcq-b", SectionType::mcq, 60, 5, 3));
-  c.sections.push_back(section("tf", SectionType::trueFalse, 40, 2, 4));
-  c.sections.push_back(section("match", SectionType::matching, 20, 6, 1));
-  ExamSection essay = section("essay", SectionType::essay, 20, 0, 1);
+  c.sections.push_back(section("mcq-a", SectionType::mcq, "section mcq-a", 1, 60, 4, 3));
+  c.sections.push_back(section("mcq-b", SectionType::mcq, "section mcq-b", 1, 60, 5, 3));
+  c.sections.push_back(section("tf", SectionType::trueFalse, "section tf", 1, 40, 2, 4));
+  c.sections.push_back(section("match", SectionType::matching, "section match", 1, 20, 6, 1));
+  ExamSection essay = section("essay", SectionType::essay, "section essay", 1, 20, 0, 1);
   essay.essayAnswerType = "lines";
   essay.essayIntegerCount = 5;
   essay.essayDecimalCount = 2;

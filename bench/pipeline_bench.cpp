@@ -6,6 +6,7 @@
 // the metrics' total. OpenCV runs on the calling thread only.
 #include "synthetic_scan.h"
 
+#include "bench_support.h"
 #include "omr/layout/template_generator.h"
 #include "omr/paper_processor.h"
 
@@ -19,27 +20,18 @@
 namespace {
 
 using namespace veskar::omr;
+using veskar::bench::section;
 using veskar::store::ExamCanvasConfig;
-using veskar::store::ExamSection;
 using veskar::store::SectionType;
 
 constexpr int kPages = 8;
 
 ExamCanvasConfig benchExam() {
-  auto section = [](std::string id, SectionType type, int count, int options, int columns) {
-    ExamSection s;
-    s.id = std::move(id);
-    s.type = type;
-    s.title = "s" + s.id;
-    s.count = count;
-    s.options = options;
-    s.columns = columns;
-    return s;
-  };
   ExamCanvasConfig c;
   c.examId = "bench";
   c.paperSettings.language = "ar";
-  c.sections = {section("1", SectionType::mcq, 30, 4, 2), section("2", SectionType::trueFalse, 10, 2, 1)};
+  c.sections = {section("1", SectionType::mcq, "s1", 1, 30, 4, 2),
+                section("2", SectionType::trueFalse, "s2", 1, 10, 2, 1)};
   return c;
 }
 

@@ -1,51 +1,19 @@
 // The students' print document for a whole year group: one shared sheet picture and one
 // header overlay per student. Reports seconds per document and its size in bytes.
+#include "bench_support.h"
 #include "sheet/services/canvas_pdf_generator.h"
 #include "sheet/sheet_student.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 namespace {
 
 using namespace veskar;
 
-void ensureApp() {
-  if (QCoreApplication::instance()) return;
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "veskar_bench";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-}
-
-store::ExamSection section(const char* id, store::SectionType type, const char* title, int start, int count,
-                           int options, int columns) {
-  store::ExamSection s;
-  s.id = id;
-  s.type = type;
-  s.title = title;
-  s.startNumber = start;
-  s.count = count;
-  s.options = options;
-  s.columns = columns;
-  return s;
-}
-
-// 60 four-option questions in three columns, 10 true/false and one graded essay question.
+// The shared sheet of the final exam, printed for committee 3.
 store::ExamCanvasConfig base() {
-  store::ExamCanvasConfig c;
-  c.examName = "اختبار الرياضيات النهائي";
-  c.courseName = "الرياضيات";
-  c.className = "الأول الثانوي";
-  c.paperSettings.schoolName = "مدرسة النور";
+  store::ExamCanvasConfig c = bench::finalMathsExam();
   c.committeeNumber.emplace("3");
-  store::ExamSection essay = section("3", store::SectionType::essay, "مقالي", 71, 1, 0, 1);
-  essay.essayIntegerCount = 5;
-  essay.essayDecimalCount = 2;
-  c.sections = {section("1", store::SectionType::mcq, "الاختيار من متعدد", 1, 60, 4, 3),
-                section("2", store::SectionType::trueFalse, "صح أو خطأ", 61, 10, 2, 2), essay};
   return c;
 }
 
@@ -63,7 +31,7 @@ std::vector<store::ExamCanvasConfig> students(int n) {
 }
 
 void BM_StudentsPdf(benchmark::State& state) {
-  ensureApp();
+  bench::ensureGuiApp();
   const auto list = students(static_cast<int>(state.range(0)));
   const store::ExamCanvasConfig shared = base();
   std::int64_t bytes = 0;

@@ -89,6 +89,8 @@ function(veskar_test name)
   veskar_deps(ARG_LIBS ${ARG_LIBS})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Shared test helpers: #include "support/<name>.h".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE veskar_test_qt_main)
   else()

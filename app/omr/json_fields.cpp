@@ -1,5 +1,7 @@
 #include "omr/json_fields.h"
 
+#include "shell/json_map.h"
+
 #include <limits>
 
 namespace veskar::omr::json_fields {
@@ -24,9 +26,7 @@ const Json& required(const Json& obj, const char* key) {
 }
 
 const Json* optional(const Json& obj, const char* key) {
-  const auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return nullptr;
-  return &*it;
+  return json_map::find(obj, key);
 }
 
 long long asInt64(const Json& value, const char* key) {

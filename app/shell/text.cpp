@@ -109,6 +109,12 @@ int compareUtf16(std::string_view a, std::string_view b) {
   }
 }
 
+std::string asciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
 std::string textForm(const nlohmann::ordered_json& value) {
   if (value.is_null()) return "null";
   if (value.is_string()) return value.get<std::string>();

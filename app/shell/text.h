@@ -15,6 +15,9 @@ std::string toArabicDigits(std::string_view text);
 // keeps number ranges and fractions reading left to right inside Arabic text.
 std::string ltrRun(std::string_view text);
 
+// A–Z turned to a–z; every other byte (UTF-8 sequences included) unchanged.
+std::string asciiLower(std::string text);
+
 // Orders two UTF-8 texts as their UTF-16 code units would order (the order of
 // sorted keys and names). Negative, zero or positive like strcmp.
 int compareUtf16(std::string_view a, std::string_view b);

@@ -1,28 +1,12 @@
 #include "store/record_fields.h"
 
-#include <cmath>
-#include <limits>
+#include "shell/json_map.h"
 
 namespace veskar::store::fields {
 namespace {
 
 std::string keyText(std::string_view key) {
   return std::string(key);
-}
-
-std::int64_t truncate(const Json& number) {
-  constexpr auto max = std::numeric_limits<std::int64_t>::max();
-  constexpr auto min = std::numeric_limits<std::int64_t>::min();
-  if (number.is_number_unsigned()) {
-    const auto u = number.get<std::uint64_t>();
-    return u > static_cast<std::uint64_t>(max) ? max : static_cast<std::int64_t>(u);
-  }
-  if (number.is_number_integer()) return number.get<std::int64_t>();
-  const double d = number.get<double>();
-  if (std::isnan(d)) return 0;
-  if (d >= 9223372036854775808.0) return max;
-  if (d < -9223372036854775808.0) return min;
-  return static_cast<std::int64_t>(d);
 }
 
 bool isSpace(char32_t c) {
@@ -49,10 +33,7 @@ std::pair<char32_t, size_t> decodeAt(std::string_view s, size_t i) {
 } // namespace
 
 const Json* find(const Json& map, std::string_view key) {
-  if (!map.is_object()) return nullptr;
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null()) return nullptr;
-  return &*it;
+  return json_map::find(map, key);
 }
 
 Present firstPresent(const Json& map, std::initializer_list<std::string_view> keys) {
@@ -69,10 +50,7 @@ std::string requiredText(const Json& map, std::string_view key) {
 }
 
 std::optional<std::string> optionalText(const Json& map, std::string_view key) {
-  const Json* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (!v->is_string()) throw RecordFormatError(keyText(key), "is not text");
-  return v->get<std::string>();
+  return json_map::optionalText<RecordFormatError>(map, key);
 }
 
 std::int64_t requiredInteger(const Json& map, std::string_view key) {
@@ -85,28 +63,19 @@ std::optional<std::int64_t> optionalInteger(const Json& map, std::string_view ke
   const Json* v = find(map, key);
   if (!v) return std::nullopt;
   if (!v->is_number_integer()) throw RecordFormatError(keyText(key), "is not a whole number");
-  return truncate(*v);
+  return json_map::truncated(*v);
 }
 
 std::optional<std::int64_t> optionalTruncated(const Json& map, std::string_view key) {
-  const Json* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (!v->is_number()) throw RecordFormatError(keyText(key), "is not a number");
-  return truncate(*v);
+  return json_map::optionalTruncated<RecordFormatError>(map, key);
 }
 
 std::optional<double> optionalReal(const Json& map, std::string_view key) {
-  const Json* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (!v->is_number()) throw RecordFormatError(keyText(key), "is not a number");
-  return v->get<double>();
+  return json_map::optionalReal<RecordFormatError>(map, key);
 }
 
 std::optional<bool> optionalFlag(const Json& map, std::string_view key) {
-  const Json* v = find(map, key);
-  if (!v) return std::nullopt;
-  if (!v->is_boolean()) throw RecordFormatError(keyText(key), "is not true or false");
-  return v->get<bool>();
+  return json_map::optionalFlag<RecordFormatError>(map, key);
 }
 
 DateTime requiredDateTime(const Json& map, std::string_view key) {

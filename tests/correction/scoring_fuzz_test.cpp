@@ -2,6 +2,7 @@
 #include "correction/scoring/answer_key.h"
 #include "correction/scoring/scoring_config.h"
 #include "correction/scoring/scoring_result.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace veskar::correction {
 namespace {
 
 using nlohmann::ordered_json;
+using veskar::testing::readTestData;
 
 const std::vector<std::string> scoringKeys = {"examId",
                                               "totalMarks",
@@ -43,13 +45,6 @@ const std::vector<std::string> scoringKeys = {"examId",
                                               "scoredAt",
                                               "2026-12-14T09:31:00.000"};
 
-std::string readFile(const std::string& name) {
-  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Reads with `read`; a success must write back to a value that reads equal.
 template <typename Record>
 void readOne(const ordered_json& j) {
@@ -63,9 +58,9 @@ void readOne(const ordered_json& j) {
 }
 
 TEST(ScoringRecordsFuzz, MutatedRecordsAreReadOrRefusedWithATypedError) {
-  const ordered_json config = ordered_json::parse(readFile("scoring_config.json"));
-  const ordered_json key = ordered_json::parse(readFile("answer_key.json"));
-  const ordered_json result = ordered_json::parse(readFile("scoring_result.json"));
+  const ordered_json config = ordered_json::parse(readTestData("scoring_config.json"));
+  const ordered_json key = ordered_json::parse(readTestData("answer_key.json"));
+  const ordered_json result = ordered_json::parse(readTestData("scoring_result.json"));
   veskar::testing::RandomJson random(5101, scoringKeys);
   for (int n = 0; n < 2000; ++n) {
     ASSERT_NO_FATAL_FAILURE(readOne<ScoringConfig>(random.mutate(config)));

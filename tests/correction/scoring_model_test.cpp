@@ -3,6 +3,7 @@
 #include "correction/scoring/scoring_config.h"
 #include "correction/scoring/scoring_format_error.h"
 #include "correction/scoring/scoring_result.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace veskar::correction {
 namespace {
 
 using nlohmann::ordered_json;
-
-std::string readFile(const std::string& name) {
-  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using veskar::testing::readTestData;
 
 // Expects `read` to fail with a format error naming `key`.
 void expectFailure(const std::function<void()>& read, const std::string& key) {
@@ -33,11 +28,11 @@ void expectFailure(const std::function<void()>& read, const std::string& key) {
 }
 
 TEST(ScoringModel, StoredRecordsRewriteByteForByte) {
-  const std::string config = readFile("scoring_config.json");
+  const std::string config = readTestData("scoring_config.json");
   EXPECT_EQ(ScoringConfig::fromJson(ordered_json::parse(config)).toJson().dump(2) + "\n", config);
-  const std::string key = readFile("answer_key.json");
+  const std::string key = readTestData("answer_key.json");
   EXPECT_EQ(AnswerKey::fromJson(ordered_json::parse(key)).toJson().dump(2) + "\n", key);
-  const std::string result = readFile("scoring_result.json");
+  const std::string result = readTestData("scoring_result.json");
   const ScoringResult score = ScoringResult::fromJson(ordered_json::parse(result));
   EXPECT_EQ(score.toJson().dump(2) + "\n", result);
   EXPECT_EQ(ScoringResult::fromJson(score.toJson()), score);
@@ -111,7 +106,7 @@ TEST(ScoringModel, MissingOrWrongKindFailsNamingTheKey) {
 }
 
 TEST(ScoringModel, EveryKeyOfAStoredScoreIsRequired) {
-  const ordered_json stored = ordered_json::parse(readFile("scoring_result.json"));
+  const ordered_json stored = ordered_json::parse(readTestData("scoring_result.json"));
   for (const auto& [key, _] : stored.items()) {
     SCOPED_TRACE(key);
     ordered_json missing = stored;

@@ -2,7 +2,7 @@
 #include "omr/exam_correction_stats_service.h"
 
 #include "../store/hive_test_support.h"
-#include "../store/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ protected:
     return s;
   }
 
-  store::testing::TempFolder root;
+  veskar::testing::TempFolder root;
   store::testing::TestHive hive{root.path()};
   store::ScanSessionRepositoryImpl repo{*hive.service};
   ExamCorrectionStatsService service{repo};

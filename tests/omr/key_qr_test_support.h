@@ -2,6 +2,7 @@
 
 #include "shell/codec.h"
 #include "store/content/exam_canvas_config.h"
+#include "support/exam_sections.h"
 
 #include <cstdint>
 #include <string>
@@ -12,27 +13,7 @@ using veskar::store::ExamCanvasConfig;
 using veskar::store::ExamSection;
 using veskar::store::SectionType;
 
-inline ExamSection section(std::string id, SectionType type, std::int64_t start, std::int64_t count,
-                           std::int64_t options = 4, std::int64_t columns = 1) {
-  ExamSection s;
-  s.id = std::move(id);
-  s.type = type;
-  s.title = "title " + s.id;
-  s.startNumber = start;
-  s.count = count;
-  s.options = options;
-  s.columns = columns;
-  return s;
-}
-
-inline ExamSection essay(std::string id, std::int64_t start, std::int64_t count,
-                         std::int64_t integerCount = 5, std::int64_t decimalCount = 0) {
-  ExamSection s = section(std::move(id), SectionType::essay, start, count, 0, 1);
-  s.essayAnswerType = "lines";
-  s.essayIntegerCount = integerCount;
-  s.essayDecimalCount = decimalCount;
-  return s;
-}
+using namespace veskar::testing::numbered;
 
 // The small exam of the format's worked example: one multiple-choice section.
 inline ExamCanvasConfig goldenExam() {

@@ -4,7 +4,7 @@
 #include "omr/key_qr_codec.h"
 #include "omr/layout/omr_layout_resolver.h"
 #include "omr/layout/template_generator.h"
-#include "shell/app_logger.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,8 @@ namespace veskar::omr {
 namespace {
 
 using namespace layout_test;
+using veskar::testing::LogCapture;
 namespace fs = std::filesystem;
-
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    AppLogger::setSink([this](std::string_view l) { lines.emplace_back(l); });
-  }
-  ~LogCapture() { AppLogger::setSink({}); }
-};
 
 const std::string kUnreadable =
     "[warn] Answer-key sidecar answer_key.json unreadable — falling back to exam config: ";

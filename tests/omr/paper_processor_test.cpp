@@ -8,6 +8,7 @@
 #include "omr/page_image_decoder.h"
 #include "omr/paper_processor.h"
 #include "omr/qr_reading.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -399,9 +400,8 @@ TEST(PaperProcessor, BlurIsAWarningOnly) {
 }
 
 TEST(PaperProcessor, StructureQrIsReadFromAFileAsWritten) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("veskar_qr_" + veskar::uuidV4());
-  std::filesystem::create_directories(dir);
+  const veskar::testing::TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
   const std::string payload = KeyQrCodec::encodeKeyPayload(exam());
   const auto write = [&](const char* name, const Bytes& bytes) {
     std::ofstream(dir / name, std::ios::binary)
@@ -416,7 +416,6 @@ TEST(PaperProcessor, StructureQrIsReadFromAFileAsWritten) {
   EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile(write("blank.png", scan({}, ""))), std::nullopt);
   EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile(write("notes.png", Bytes{'h', 'i'})), std::nullopt);
   EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile((dir / "missing.png").string()), std::nullopt);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(QrReading, TrimsAsciiAndUnicodeSpace) {

@@ -1,5 +1,5 @@
 #include "omr/services/scanned_pdf_expander.h"
-#include "shell/app_logger.h"
+#include "support/log_capture.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,6 +13,7 @@
 
 using namespace veskar;
 using namespace veskar::omr;
+using veskar::testing::LogCapture;
 
 namespace {
 
@@ -27,14 +28,6 @@ void writePdf(const QString& path, int pages) {
     p.drawText(QPoint(600, 600), QString("page %1").arg(i + 1));
   }
 }
-
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    AppLogger::setSink([this](std::string_view l) { lines.emplace_back(l); });
-  }
-  ~LogCapture() { AppLogger::setSink({}); }
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "sheet/sheet_student.h"
 #include "shell/app_logger.h"
+#include "support/exam_content.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +15,7 @@
 namespace veskar::reports {
 namespace {
 
-store::ExamCanvasConfig examContent() {
-  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/exam.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto record = nlohmann::ordered_json::parse(text.str());
-  return store::ExamCanvasConfig::fromContentMap(record["canvasConfig"], record["id"], record["name"],
-                                                 record["courseName"], record["className"], 50, "ar");
-}
+using veskar::testing::examContent;
 
 struct Bundle {
   store::ExamCanvasConfig key;
@@ -31,10 +25,10 @@ struct Bundle {
 
 Bundle bundle(int n) {
   Bundle b;
-  b.key = examContent();
+  b.key = examContent("exam.json");
   b.key.studentName = "نموذج الإجابة";
   b.key.studentId = "000000";
-  b.base = examContent();
+  b.base = examContent("exam.json");
   b.base.answerKey = {};
   for (int i = 0; i < n; ++i)
     b.students.push_back(

@@ -1,4 +1,5 @@
 #include "settings/backup_reminder_service.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,9 @@
 namespace fs = std::filesystem;
 using namespace veskar;
 using namespace veskar::settings;
+using Folder = veskar::testing::TempFolder;
 
 namespace {
-
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "veskar-settings-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 DateTime local(const char* text) {
   return *DateTime::parse(text);
@@ -50,8 +40,8 @@ TEST(BackupReminderService, PromptsOncePerDayWhenTheLastBackupIsAWeekOldAndThere
   };
   for (const auto& c : cases) {
     Folder folder;
-    auto prefs = store::PreferencesStore::open(folder.path / "prefs");
-    const fs::path store = folder.path / "store";
+    auto prefs = store::PreferencesStore::open(folder.path() / "prefs");
+    const fs::path store = folder.path() / "store";
     fs::create_directories(store);
     std::ofstream(store / "students.lock");
     if (c.boxFile) std::ofstream(store / "students.hive");
@@ -63,10 +53,10 @@ TEST(BackupReminderService, PromptsOncePerDayWhenTheLastBackupIsAWeekOldAndThere
 
 TEST(BackupReminderService, MarkPromptedUsesUpTheLocalDay) {
   Folder folder;
-  auto prefs = store::PreferencesStore::open(folder.path);
-  std::ofstream(folder.path / "exams.hive");
+  auto prefs = store::PreferencesStore::open(folder.path());
+  std::ofstream(folder.path() / "exams.hive");
   BackupReminderService::markPrompted(*prefs, local("2026-03-05T23:59:59.000"));
   EXPECT_EQ(prefs->getString(BackupReminderService::kLastPromptedKey), "2026-03-05");
-  EXPECT_FALSE(BackupReminderService::shouldPrompt(*prefs, folder.path, local("2026-03-05T23:59:59.500")));
-  EXPECT_TRUE(BackupReminderService::shouldPrompt(*prefs, folder.path, local("2026-03-06T00:00:00.000")));
+  EXPECT_FALSE(BackupReminderService::shouldPrompt(*prefs, folder.path(), local("2026-03-05T23:59:59.500")));
+  EXPECT_TRUE(BackupReminderService::shouldPrompt(*prefs, folder.path(), local("2026-03-06T00:00:00.000")));
 }

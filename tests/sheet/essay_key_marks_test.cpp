@@ -1,6 +1,7 @@
 #include "sheet/essay_image_bytes.h"
 #include "sheet/essay_key_marks.h"
 #include "sheet/sheet_student.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -62,8 +63,8 @@ TEST(EssayImageBytes, DecodesOnceAndRefusesNonBase64) {
 }
 
 TEST(EssayImageBytes, PictureFilesOnlyRegularAndUnderTheCap) {
-  const auto dir = std::filesystem::temp_directory_path() / ("veskar_pictures_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const veskar::testing::TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
   const auto small = dir / "small.png";
   std::ofstream(small, std::ios::binary) << "abc";
   const auto big = dir / "big.png";
@@ -77,7 +78,6 @@ TEST(EssayImageBytes, PictureFilesOnlyRegularAndUnderTheCap) {
   EXPECT_EQ(readPictureFile("/dev/zero"), nullptr);
   EXPECT_EQ(readPictureFile((dir / "missing.png").string()), nullptr);
   EXPECT_EQ(readPictureFile(""), nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SheetStudent, ReadsAndFillsTheContent) {

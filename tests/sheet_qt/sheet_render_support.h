@@ -2,6 +2,7 @@
 
 #include "sheet/services/omr_paper_widget.h"
 #include "store/content/exam_canvas_config.h"
+#include "support/exam_content.h"
 
 #include <QImage>
 #include <QPainter>
@@ -13,15 +14,7 @@
 // Rendering and pixel probes shared by the painter tests.
 namespace veskar::sheet::testing {
 
-// The content of a test exam record in the data folder.
-inline store::ExamCanvasConfig examContent(const std::string& file) {
-  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/" + file);
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto record = nlohmann::ordered_json::parse(text.str());
-  return store::ExamCanvasConfig::fromContentMap(record["canvasConfig"], record["id"], record["name"],
-                                                 record["courseName"], record["className"], 50, "ar");
-}
+using veskar::testing::examContent;
 
 template <typename View>
 QImage render(const View& view, QSize size = OmrPaperWidget::kSize, QColor ground = Qt::white) {

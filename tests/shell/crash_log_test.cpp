@@ -1,5 +1,6 @@
 #include "shell/app_logger.h"
 #include "shell/crash_log.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,17 @@ std::vector<std::string> linesOf(const fs::path& p) {
   return lines;
 }
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    char tmpl[] = "/tmp/veskar-crash-XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~TempFolder() {
-    CrashLog::resetForTesting();
-    fs::remove_all(path);
-  }
+// A temporary folder that also forgets the crash log set up inside it.
+struct TempFolder : veskar::testing::TempFolder {
+  ~TempFolder() { CrashLog::resetForTesting(); }
 };
 
 } // namespace
 
 TEST(CrashLog, EntriesAppendWithRuleTimeSourceErrorAndStack) {
   TempFolder dir;
-  CrashLog::init(dir.path / "support");
-  ASSERT_EQ(CrashLog::path(), dir.path / "support" / "crash.log");
+  CrashLog::init(dir.path() / "support");
+  ASSERT_EQ(CrashLog::path(), dir.path() / "support" / "crash.log");
   CrashLog::record(CrashLog::kZoneTag, "boom");
   CrashLog::record(CrashLog::kFrameworkTag, "bad widget", std::string_view("#0 a\n#1 b"));
 
@@ -58,15 +52,15 @@ TEST(CrashLog, EntriesAppendWithRuleTimeSourceErrorAndStack) {
   EXPECT_EQ(lines[7], "#1 b");
 
   // A second start appends; nothing truncates the log.
-  CrashLog::init(dir.path / "support");
+  CrashLog::init(dir.path() / "support");
   CrashLog::record(CrashLog::kPlatformTag, "again");
   EXPECT_EQ(linesOf(*CrashLog::path()).size(), 11u);
 }
 
 TEST(CrashLog, UnusableFolderLeavesTheLogOffAndRecordingHarmless) {
   TempFolder dir;
-  std::ofstream(dir.path / "file") << "x";
-  CrashLog::init(dir.path / "file" / "support");
+  std::ofstream(dir.path() / "file") << "x";
+  CrashLog::init(dir.path() / "file" / "support");
   EXPECT_EQ(CrashLog::path(), std::nullopt);
   CrashLog::record(CrashLog::kZoneTag, "nowhere to go");
 }

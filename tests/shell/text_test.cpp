@@ -16,6 +16,11 @@ TEST(Text, ArabicDigitsReplaceOnlyAsciiDigits) {
   EXPECT_EQ(toArabicDigits(""), "");
 }
 
+TEST(Text, AsciiLowerChangesOnlyAsciiCapitals) {
+  EXPECT_EQ(asciiLower("Z_ANSWER_KEY.PNG"), "z_answer_key.png");
+  EXPECT_EQ(asciiLower("ÄÖ مفتاح @[`{"), "ÄÖ مفتاح @[`{");
+}
+
 TEST(Text, LtrRunWrapsInIsolates) {
   EXPECT_EQ(ltrRun(""), "\xE2\x81\xA6\xE2\x81\xA9");
   EXPECT_EQ(ltrRun("3/20"), "\u20663/20\u2069");

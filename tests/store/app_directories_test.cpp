@@ -1,5 +1,5 @@
 #include "store/app_directories.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,10 @@
 #include <cctype>
 #include <functional>
 
+using namespace veskar::testing;
+
 namespace fs = std::filesystem;
 using namespace veskar::store;
-using namespace veskar::store::testing;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 

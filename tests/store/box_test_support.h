@@ -2,11 +2,11 @@
 
 #include "shell/codec.h"
 #include "store/box/box_cipher.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 namespace veskar::store::testing {
@@ -48,23 +48,6 @@ inline void writeBytes(const std::filesystem::path& p, const Bytes& b, bool appe
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-  TempFolder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("veskar-box-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
-private:
-  std::filesystem::path path_;
-};
+using veskar::testing::TempFolder;
 
 } // namespace veskar::store::testing

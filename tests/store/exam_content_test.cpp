@@ -1,4 +1,5 @@
 #include "store/content/exam_canvas_config.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ namespace {
 using nlohmann::ordered_json;
 using veskar::correction::ArabicGradingScale;
 using veskar::correction::LetterGradingScale;
-
-std::string readFile(const std::string& name) {
-  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using veskar::testing::readTestData;
 
 ExamCanvasConfig read(const ordered_json& map, const std::string& language = "ar") {
   return ExamCanvasConfig::fromContentMap(map, "rec-id", "Record name", "Record course", "Record class", 60.0,
@@ -40,7 +35,7 @@ TEST(ExamContent, BlankContentWritesTheStoredKeyOrderAndDefaults) {
     EXPECT_EQ(blank.examId.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_EQ(blank.examName, "امتحان جديد");
     blank = blank.copyWith({.examId = "1700000000000"});
-    EXPECT_EQ(blank.toContentMap().dump(2) + "\n", readFile("blank_content_" + language + ".json"));
+    EXPECT_EQ(blank.toContentMap().dump(2) + "\n", readTestData("blank_content_" + language + ".json"));
   }
 }
 
@@ -68,7 +63,7 @@ TEST(ExamContent, EmptyMapReadsAsBlankContentWithTheRecordValues) {
 }
 
 TEST(ExamContent, FullContentRewritesByteForByteAndReadsBackEqual) {
-  const std::string stored = readFile("full_content.json");
+  const std::string stored = readTestData("full_content.json");
   const ExamCanvasConfig c = read(ordered_json::parse(stored));
 
   EXPECT_EQ(c.examId, "exam-42");
@@ -96,7 +91,7 @@ TEST(ExamContent, FullContentRewritesByteForByteAndReadsBackEqual) {
 }
 
 TEST(ExamContent, PictureBlockHeightIsNotStored) {
-  ExamCanvasConfig c = read(ordered_json::parse(readFile("full_content.json")));
+  ExamCanvasConfig c = read(ordered_json::parse(readTestData("full_content.json")));
   std::vector<StimulusImage> pictures = c.sections[3].stimuli;
   pictures[1].reservedHeight = 240.0;
   std::vector<ExamSection> sections = c.sections;
@@ -230,7 +225,7 @@ TEST(ExamContent, WrongKindOfATypedValueFailsNamingTheKey) {
 }
 
 TEST(ExamContent, CopyWithKeepsWhatIsNotGiven) {
-  ExamCanvasConfig c = read(ordered_json::parse(readFile("full_content.json")));
+  ExamCanvasConfig c = read(ordered_json::parse(readTestData("full_content.json")));
   c.scopeNodeId = "node";
   c.scopeTierIndex = 2;
 
@@ -257,7 +252,7 @@ TEST(ExamContent, CopyWithKeepsWhatIsNotGiven) {
 }
 
 TEST(ExamContent, DirtySignatureFollowsEveryEdit) {
-  const ExamCanvasConfig c = read(ordered_json::parse(readFile("full_content.json")));
+  const ExamCanvasConfig c = read(ordered_json::parse(readTestData("full_content.json")));
   EXPECT_EQ(c.dirtySignature(), reread(c).dirtySignature());
   EXPECT_NE(c.dirtySignature(), c.copyWith({.courseName = "Other"}).dirtySignature());
   EXPECT_NE(c.dirtySignature(), c.copyWith({.answerKey = ContentAnswerKey{}}).dirtySignature());

@@ -4,6 +4,7 @@
 #include "store/library/external_file.h"
 #include "store/library/subject.h"
 #include "store/record_fields.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace veskar::store {
 namespace {
 
 using nlohmann::ordered_json;
-
-std::string readFile(const std::string& name) {
-  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using veskar::testing::readTestData;
 
 std::vector<std::string> keysOf(const ordered_json& map) {
   std::vector<std::string> keys;
@@ -91,7 +86,7 @@ TEST(ExamRecord, StoredExamRewritesInTheStoredKeyOrder) {
   stored["passingScore"] = 60.0;
   stored["createdAt"] = "2024-05-01T10:20:30.123456";
   stored["language"] = "en";
-  stored["canvasConfig"] = ordered_json::parse(readFile("full_content.json"));
+  stored["canvasConfig"] = ordered_json::parse(readTestData("full_content.json"));
   stored["folderId"] = "f1";
   stored["sourceFilePath"] = "/data/old.pdf";
   stored["classificationColor"] = 4294198070;

@@ -1,10 +1,13 @@
 #include "hive_test_support.h"
-#include "temp_folder.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #include "shell/date_time.h"
 #include "store/box/box_errors.h"
 
 #include <gtest/gtest.h>
+
+using namespace veskar::testing;
 
 namespace veskar::store {
 namespace {

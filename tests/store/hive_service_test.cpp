@@ -1,5 +1,6 @@
 #include "hive_test_support.h"
-#include "temp_folder.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #include "shell/codec.h"
 #include "store/box/box_errors.h"
@@ -9,6 +10,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace veskar::testing;
 
 namespace veskar::store {
 namespace {

@@ -1,12 +1,13 @@
 #include "store/folder_moves.h"
 #include "store/path_rules.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+using namespace veskar::testing;
+
 namespace fs = std::filesystem;
 using namespace veskar::store;
-using veskar::store::testing::TempFolder;
 
 TEST(PathRules, ComparesAsLinuxDoes) {
   TempFolder tmp;
@@ -29,14 +30,14 @@ TEST(PathRules, ComparesAsLinuxDoes) {
 
 TEST(FolderMoves, NeverRenamesOntoAnExistingName) {
   TempFolder tmp;
-  veskar::store::testing::writeText(tmp / "a.txt", "a");
-  veskar::store::testing::writeText(tmp / "b.txt", "b");
+  writeText(tmp / "a.txt", "a");
+  writeText(tmp / "b.txt", "b");
   fs::create_directories(tmp / "dir1" / "x");
   fs::create_directories(tmp / "dir2"); // empty: rename(2) would replace it
 
   EXPECT_FALSE(moveEntryNoReplace(tmp / "a.txt", tmp / "b.txt"));
   EXPECT_FALSE(moveEntryNoReplace(tmp / "dir1", tmp / "dir2"));
-  EXPECT_EQ(veskar::store::testing::readText(tmp / "b.txt"), "b");
+  EXPECT_EQ(readText(tmp / "b.txt"), "b");
   EXPECT_TRUE(fs::exists(tmp / "a.txt"));
   EXPECT_TRUE(fs::exists(tmp / "dir1" / "x"));
 

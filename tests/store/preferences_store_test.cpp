@@ -1,13 +1,15 @@
 #include "store/preferences_store.h"
-#include "temp_folder.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <gmock/gmock.h>
 
+using namespace veskar::testing;
+
 namespace fs = std::filesystem;
 using namespace veskar::store;
-using namespace veskar::store::testing;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;

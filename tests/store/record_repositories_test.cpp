@@ -1,5 +1,5 @@
 #include "hive_test_support.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include "store/box/box_errors.h"
 #include "store/library/exam_folder_repository.h"
@@ -12,6 +12,8 @@
 #include "store/school/student_repository.h"
 
 #include <gtest/gtest.h>
+
+using namespace veskar::testing;
 
 namespace veskar::store {
 namespace {

@@ -1,5 +1,6 @@
 #include "hive_test_support.h"
-#include "temp_folder.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #include "store/app_directories.h"
 #include "store/box/box_key.h"
@@ -9,6 +10,8 @@
 #include "store/session/scan_session_repository_impl.h"
 
 #include <gtest/gtest.h>
+
+using namespace veskar::testing;
 
 namespace veskar::store {
 namespace {

@@ -4,17 +4,18 @@
 #include "store/registry/box_key_scan.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_profile_service.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
 
+using namespace veskar::testing;
+
 namespace fs = std::filesystem;
 using namespace veskar;
 using namespace veskar::store;
-using namespace veskar::store::testing;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 

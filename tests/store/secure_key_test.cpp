@@ -1,5 +1,7 @@
 #include "shell/app_logger.h"
 #include "store/key/secure_key_store.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +13,10 @@
 using namespace veskar;
 using namespace veskar::store;
 namespace fs = std::filesystem;
+using veskar::testing::LogCapture;
+using veskar::testing::TempFolder;
 
 namespace {
-
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    char tmpl[] = "/tmp/veskar-key-XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-};
-
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    AppLogger::setSink([this](std::string_view l) { lines.emplace_back(l); });
-  }
-  ~LogCapture() { AppLogger::setSink({}); }
-};
 
 void writeFile(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
@@ -40,7 +27,7 @@ void writeFile(const fs::path& p, const std::string& bytes) {
 TEST(SecureKeyStore, FirstStartMakesAndKeepsOneKey) {
   TempFolder store;
   MemoryKeyStorage storage;
-  SecureKeyStore keys(storage, store.path);
+  SecureKeyStore keys(storage, store.path());
   const Bytes key = keys.getOrCreateHiveKey();
   ASSERT_EQ(key.size(), 32u);
   ASSERT_EQ(storage.entries.at("hive_aes_key_v1").size(), 44u);
@@ -63,26 +50,26 @@ TEST(SecureKeyStore, NoNewKeyOverStoredRecords) {
   };
   for (const auto& c : cases) {
     TempFolder store;
-    writeFile(store.path / "exams.hive", "");
-    writeFile(store.path / "students.hive", "frame");
+    writeFile(store.path() / "exams.hive", "");
+    writeFile(store.path() / "students.hive", "frame");
     MemoryKeyStorage storage;
     if (c.entry) storage.entries["hive_aes_key_v1"] = *c.entry;
     storage.failReads = c.failReads;
     const auto before = storage.entries;
-    SecureKeyStore keys(storage, store.path);
+    SecureKeyStore keys(storage, store.path());
     EXPECT_THROW(keys.getOrCreateHiveKey(), StoreKeyUnavailableError) << c.name;
     EXPECT_EQ(storage.entries, before) << c.name;
-    EXPECT_EQ(fs::file_size(store.path / "students.hive"), 5u);
+    EXPECT_EQ(fs::file_size(store.path() / "students.hive"), 5u);
   }
 }
 
 TEST(SecureKeyStore, BadEntryWithoutDataIsReplacedWithAWarning) {
   TempFolder store;
-  writeFile(store.path / "exams.hive", "");
+  writeFile(store.path() / "exams.hive", "");
   MemoryKeyStorage storage;
   storage.entries["hive_aes_key_v1"] = base64Encode(Bytes(16, 7));
   LogCapture log;
-  SecureKeyStore keys(storage, store.path);
+  SecureKeyStore keys(storage, store.path());
   EXPECT_EQ(keys.getOrCreateHiveKey().size(), 32u);
   EXPECT_EQ(log.lines,
             std::vector<std::string>{"[warn] Hive AES key in secure storage has wrong length, regenerating"});
@@ -99,7 +86,7 @@ TEST(SecureKeyStore, FailureToStoreTheKeyIsReported) {
   MemoryKeyStorage storage;
   storage.failWrites = true;
   LogCapture log;
-  SecureKeyStore keys(storage, store.path);
+  SecureKeyStore keys(storage, store.path());
   EXPECT_THROW(keys.getOrCreateHiveKey(), std::runtime_error);
   EXPECT_EQ(log.lines, std::vector<std::string>{"[error] Failed to persist Hive AES key"});
 }
@@ -107,7 +94,7 @@ TEST(SecureKeyStore, FailureToStoreTheKeyIsReported) {
 TEST(SecureKeyStore, SetHiveKeyTakesOnly32Bytes) {
   TempFolder store;
   MemoryKeyStorage storage;
-  SecureKeyStore keys(storage, store.path);
+  SecureKeyStore keys(storage, store.path());
   const Bytes old = keys.getOrCreateHiveKey();
   try {
     keys.setHiveKey(Bytes(16, 1));
@@ -122,7 +109,7 @@ TEST(SecureKeyStore, SetHiveKeyTakesOnly32Bytes) {
 
 TEST(FileKeyStorage, EntriesSurviveAndOnlyTheUserCanReadThem) {
   TempFolder home;
-  const fs::path folder = home.path / "support";
+  const fs::path folder = home.path() / "support";
   {
     FileKeyStorage storage(folder);
     EXPECT_EQ(storage.read("hive_aes_key_v1"), std::nullopt);

@@ -1,11 +1,12 @@
 #include "store/app_directories.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+using namespace veskar::testing;
+
 namespace fs = std::filesystem;
 using namespace veskar::store;
-using namespace veskar::store::testing;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "correction/scoring/scoring_json.h"
 
+#include "shell/json_map.h"
+
 #include <limits>
 
 namespace veskar::correction::json {
@@ -53,10 +55,7 @@ const Json& element(const Json& value, const char* record, const char* key) {
 }
 
 const Json* find(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return nullptr;
-  return &*it;
+  return json_map::find(object, key);
 }
 
 std::string text(const Json& object, const char* record, const char* key) {

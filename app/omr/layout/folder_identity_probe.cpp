@@ -2,6 +2,7 @@
 
 #include "omr/key_qr_codec.h"
 #include "omr/paper_processor.h"
+#include "shell/text.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,14 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return text;
-}
-
 bool isKeySheetName(const fs::path& file) {
-  return lower(file.stem().string()).find("answer_key") != std::string::npos;
+  return asciiLower(file.stem().string()).find("answer_key") != std::string::npos;
 }
 
 } // namespace
@@ -37,7 +32,7 @@ std::optional<KeyQrPayload> FolderIdentityProbe::probe(const fs::path& folderPat
   for (fs::directory_iterator it(folderPath, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    const std::string extension = lower(it->path().extension().string());
+    const std::string extension = asciiLower(it->path().extension().string());
     if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") images.push_back(it->path());
   }
   // Name order, so that the same folder is probed the same way on every machine.

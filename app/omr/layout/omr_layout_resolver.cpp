@@ -4,6 +4,7 @@
 #include "omr/layout/sidecar_limits.h"
 #include "omr/layout/template_generator.h"
 #include "shell/app_logger.h"
+#include "shell/text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,12 +16,6 @@ namespace veskar::omr {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return text;
-}
 
 std::string readWholeFile(const fs::path& file) {
   std::error_code ec;
@@ -81,7 +76,7 @@ std::optional<fs::path> OmrLayoutResolver::findSidecarFile(const fs::path& folde
   std::optional<fs::path> named;
   std::optional<fs::path> batch;
   for (const fs::path& file : files) {
-    const std::string name = lower(file.filename().string());
+    const std::string name = asciiLower(file.filename().string());
     if (name == kSidecarName) return file;
     if (name.ends_with(".json") && name.find("answer_key") != std::string::npos)
       named = file;

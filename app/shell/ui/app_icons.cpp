@@ -1,6 +1,6 @@
 #include "shell/ui/app_icons.h"
+#include "shell/ui/vector_icon.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -88,44 +88,10 @@ void drawSymbol(QPainter& p, AppIcon icon, const QColor& color) {
   }
 }
 
-class SymbolEngine final : public QIconEngine {
-public:
-  SymbolEngine(AppIcon icon, QColor color) : icon_(icon), color_(color) {}
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate(rect.topLeft());
-    painter->scale(rect.width() / 24.0, rect.height() / 24.0);
-    QColor c = color_;
-    if (mode == QIcon::Disabled) c.setAlphaF(c.alphaF() * 0.38f);
-    drawSymbol(*painter, icon_, c);
-    painter->restore();
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return scaledPixmap(size, mode, state, 1.0);
-  }
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-    QPixmap pm(size * scale);
-    pm.fill(Qt::transparent);
-    {
-      // The clear composition of some symbols needs a painter on the pixmap alone.
-      QPainter p(&pm);
-      paint(&p, QRect(QPoint(0, 0), pm.size()), mode, state);
-    }
-    pm.setDevicePixelRatio(scale);
-    return pm;
-  }
-  QIconEngine* clone() const override { return new SymbolEngine(icon_, color_); }
-
-private:
-  AppIcon icon_;
-  QColor color_;
-};
-
 } // namespace
 
 QIcon appIcon(AppIcon icon, const QColor& color) {
-  return QIcon(new SymbolEngine(icon, color));
+  return vectorIcon([icon](QPainter& p, const QColor& c) { drawSymbol(p, icon, c); }, color);
 }
 
 QPixmap tintedPixmap(const QIcon& icon, int size, const QColor& color, qreal devicePixelRatio) {

@@ -1,6 +1,6 @@
 #include "shell/ui/shell_icons.h"
+#include "shell/ui/vector_icon.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -184,37 +184,10 @@ void draw(QPainter& p, ShellIcon icon, const QColor& color) {
   }
 }
 
-class ShellIconEngine : public QIconEngine {
-public:
-  ShellIconEngine(ShellIcon icon, QColor color) : icon_(icon), color_(std::move(color)) {}
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate(rect.topLeft());
-    painter->scale(rect.width() / 24.0, rect.height() / 24.0);
-    QColor c = color_;
-    if (mode == QIcon::Disabled) c.setAlphaF(c.alphaF() * 0.38);
-    draw(*painter, icon_, c);
-    painter->restore();
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-    return pm;
-  }
-  QIconEngine* clone() const override { return new ShellIconEngine(icon_, color_); }
-
-private:
-  ShellIcon icon_;
-  QColor color_;
-};
-
 } // namespace
 
 QIcon shellIcon(ShellIcon icon, const QColor& color) {
-  return QIcon(new ShellIconEngine(icon, color));
+  return vectorIcon([icon](QPainter& p, const QColor& c) { draw(p, icon, c); }, color);
 }
 
 } // namespace veskar::shell

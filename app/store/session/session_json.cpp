@@ -1,5 +1,7 @@
 #include "store/session/session_json.h"
 
+#include "shell/json_map.h"
+
 #include <cstdint>
 
 namespace veskar::store::session_json {
@@ -10,14 +12,8 @@ namespace {
   throw SessionFormatError(std::string("\"") + key + "\": " + problem);
 }
 
-const Json* present(const Json& obj, const char* key) {
-  const auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return nullptr;
-  return &*it;
-}
-
 const Json& required(const Json& obj, const char* key) {
-  const Json* v = present(obj, key);
+  const Json* v = json_map::find(obj, key);
   if (!v) fail(key, "missing");
   return *v;
 }
@@ -43,21 +39,21 @@ std::string requiredText(const Json& obj, const char* key) {
 }
 
 std::optional<std::string> optionalText(const Json& obj, const char* key) {
-  const Json* v = present(obj, key);
+  const Json* v = json_map::find(obj, key);
   if (!v) return std::nullopt;
   if (!v->is_string()) fail(key, "expected a text");
   return v->get<std::string>();
 }
 
 std::optional<bool> optionalFlag(const Json& obj, const char* key) {
-  const Json* v = present(obj, key);
+  const Json* v = json_map::find(obj, key);
   if (!v) return std::nullopt;
   if (!v->is_boolean()) fail(key, "expected true or false");
   return v->get<bool>();
 }
 
 std::optional<std::int64_t> optionalInteger(const Json& obj, const char* key) {
-  const Json* v = present(obj, key);
+  const Json* v = json_map::find(obj, key);
   if (!v) return std::nullopt;
   if (v->is_number_unsigned()) {
     if (v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) fail(key, "integer out of range");
@@ -68,7 +64,7 @@ std::optional<std::int64_t> optionalInteger(const Json& obj, const char* key) {
 }
 
 const Json* optionalObject(const Json& obj, const char* key) {
-  const Json* v = present(obj, key);
+  const Json* v = json_map::find(obj, key);
   if (v && !v->is_object()) fail(key, "expected a map");
   return v;
 }
@@ -90,7 +86,7 @@ veskar::DateTime requiredTime(const Json& obj, const char* key) {
 }
 
 std::optional<veskar::DateTime> optionalTime(const Json& obj, const char* key) {
-  const Json* v = present(obj, key);
+  const Json* v = json_map::find(obj, key);
   if (!v) return std::nullopt;
   return parseTime(*v, key);
 }

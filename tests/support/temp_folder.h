@@ -1,20 +1,21 @@
 #pragma once
 
-#include "shell/app_logger.h"
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
-namespace veskar::store::testing {
+namespace veskar::testing {
 
 // A fresh folder under the system temporary folder, deleted with everything in it.
 class TempFolder {
 public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veskar-store-XXXXXX").string();
+  explicit TempFolder(const std::string& prefix = "veskar-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempFolder() {
@@ -26,6 +27,12 @@ public:
 
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
+
+  // Writes `text` to the file `name` inside the folder and gives its path.
+  std::filesystem::path write(const std::string& name, const std::string& text = "") const {
+    std::ofstream(path_ / name, std::ios::binary) << text;
+    return path_ / name;
+  }
 
 private:
   std::filesystem::path path_;
@@ -50,14 +57,4 @@ inline std::vector<std::string> listTree(const std::filesystem::path& root) {
   return out;
 }
 
-// Captures logger lines for the lifetime of the object.
-class LogCapture {
-public:
-  LogCapture() {
-    AppLogger::setSink([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogCapture() { AppLogger::setSink({}); }
-  std::vector<std::string> lines;
-};
-
-} // namespace veskar::store::testing
+} // namespace veskar::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+// Set-up shared by the benchmarks: an offscreen application for painting and the exam
+// contents they measure.
+
+#include "store/content/exam_canvas_config.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace veskar::bench {
+
+// A GUI application for the painters, offscreen unless a platform is set; made once.
+inline void ensureGuiApp() {
+  if (QCoreApplication::instance()) return;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "veskar_bench";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+}
+
+inline store::ExamSection section(std::string id, store::SectionType type, std::string title,
+                                  std::int64_t start, std::int64_t count, std::int64_t options,
+                                  std::int64_t columns) {
+  store::ExamSection s;
+  s.id = std::move(id);
+  s.type = type;
+  s.title = std::move(title);
+  s.startNumber = start;
+  s.count = count;
+  s.options = options;
+  s.columns = columns;
+  return s;
+}
+
+// A final mathematics exam: 60 four-option questions in three columns, 10 true/false
+// and one essay question graded in whole marks and fractions.
+inline store::ExamCanvasConfig finalMathsExam() {
+  store::ExamCanvasConfig c;
+  c.examName = "اختبار الرياضيات النهائي";
+  c.courseName = "الرياضيات";
+  c.className = "الأول الثانوي";
+  c.paperSettings.schoolName = "مدرسة النور";
+  store::ExamSection essay = section("3", store::SectionType::essay, "مقالي", 71, 1, 0, 1);
+  essay.essayIntegerCount = 5;
+  essay.essayDecimalCount = 2;
+  c.sections = {section("1", store::SectionType::mcq, "الاختيار من متعدد", 1, 60, 4, 3),
+                section("2", store::SectionType::trueFalse, "صح أو خطأ", 61, 10, 2, 2), essay};
+  return c;
+}
+
+} // namespace veskar::bench
