@@ -1,0 +1,30 @@
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace veskar::omr {
+
+// Width and height of an image as its file header states them.
+struct ImageHeader {
+  int width = 0;
+  int height = 0;
+};
+
+// The largest page decoded, in pixels: an A4 or legal page scanned at 600 dpi
+// fits; a header that asks for more is refused before any pixel is allocated.
+inline constexpr long long kMaxPagePixels = 50'000'000;
+
+// The size of a PNG or JPEG file read from its header alone; none for any other
+// content, a truncated header or a zero side.
+std::optional<ImageHeader> readImageHeader(std::span<const uint8_t> bytes);
+
+// The file decoded by OpenCV as one grey byte a pixel. An empty image when the
+// bytes are not a PNG or JPEG file, when the header states more than
+// kMaxPagePixels, or when the decoder gives nothing. Decoder exceptions pass.
+cv::Mat decodeGreyImage(std::span<const uint8_t> bytes);
+
+} // namespace veskar::omr

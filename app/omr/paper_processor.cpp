@@ -1,0 +1,425 @@
+#include "omr/paper_processor.h"
+
+#include "omr/key_qr_codec.h"
+#include "omr/local_alignment.h"
+#include "omr/page_image_decoder.h"
+#include "omr/qr_reading.h"
+#include "shell/text.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace veskar::omr {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Micros = ProcessingMetrics::Duration;
+
+constexpr int kDetectionSide = 1600;   // longer side of the copy the marks are found on
+constexpr int kSmallPageSide = 1000;   // a page below this is enlarged to it when marks are missing
+constexpr double kBlurLimit = 30;      // Laplacian variance below which the page is too blurry
+constexpr double kQrStripShare = 0.18; // share of the straightened page searched for the QR code
+constexpr int kAlignmentPasses = 2;
+constexpr double kReviewConfidence = 0.75;
+// Image files larger than this are not read for their QR code.
+constexpr std::uintmax_t kMaxImageFileBytes = 256u << 20;
+
+const char* const kVerifyAnswers = "Verify answers align with the correct questions";
+
+Micros since(Clock::time_point start) {
+  return std::chrono::duration_cast<Micros>(Clock::now() - start);
+}
+
+std::string freshPaperId() {
+  try {
+    return uuidV4();
+  } catch (...) {
+    return std::string();
+  }
+}
+
+ProcessingError entry(ProcessingErrorType type, std::string message,
+                      std::optional<std::string> details = std::nullopt) {
+  return ProcessingError{type, std::move(message), std::move(details)};
+}
+
+// A page reduced so that its longer side is at most 1600 pixels, and the factor
+// that leads from the page to it (1 when the page is used as it is).
+struct DetectionCopy {
+  cv::Mat image;
+  double scale = 1;
+};
+
+DetectionCopy detectionCopy(const cv::Mat& page) {
+  const int longer = std::max(page.cols, page.rows);
+  if (longer <= kDetectionSide) return {page, 1};
+  const double scale = double(kDetectionSide) / longer;
+  const cv::Size size(std::max(1, int(roundHalfAway(page.cols * scale))),
+                      std::max(1, int(roundHalfAway(page.rows * scale))));
+  DetectionCopy copy{cv::Mat(), scale};
+  cv::resize(page, copy.image, size, 0, 0, cv::INTER_AREA);
+  return copy;
+}
+
+std::optional<Point> divided(const std::optional<Point>& p, double factor) {
+  if (!p || factor == 1) return p;
+  return Point{p->x / factor, p->y / factor};
+}
+
+// Marks found on an image `factor` times the page, in page pixels.
+RegistrationMarks onPage(RegistrationMarks marks, double factor) {
+  marks.topLeft = divided(marks.topLeft, factor);
+  marks.topRight = divided(marks.topRight, factor);
+  marks.bottomLeft = divided(marks.bottomLeft, factor);
+  marks.bottomRight = divided(marks.bottomRight, factor);
+  return marks;
+}
+
+// round(v) clamped into lo..hi (a value that is not a number gives lo).
+int clampedRound(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;
+  if (!(v <= hi)) return hi;
+  return std::clamp(int(roundHalfAway(v)), lo, hi);
+}
+
+cv::Point2f rounded(const Point& p) {
+  return cv::Point2f(float(roundHalfAway(p.x)), float(roundHalfAway(p.y)));
+}
+
+int qrStripRows(int height) {
+  return std::clamp(int(roundHalfAway(kQrStripShare * height)), 1, std::max(1, height));
+}
+
+std::optional<QrReading> readQr(const cv::Mat& grey) {
+  if (auto code = decodeQrAtScale(grey, 1)) return code;
+  return decodeQrAtScale(grey, 2);
+}
+
+bool forcesReview(ProcessingErrorType type) {
+  switch (type) {
+  case ProcessingErrorType::registrationMarksNotFound:
+  case ProcessingErrorType::perspectiveCorrectionFailed:
+  case ProcessingErrorType::orientationDetectionFailed:
+  case ProcessingErrorType::outdatedPaper:
+  case ProcessingErrorType::barcodeNotFound:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Mean confidence of the answers that are not blank; of all when every one is
+// blank; 0 without answers.
+double overallConfidence(const std::vector<DetectedAnswer>& answers) {
+  double sum = 0;
+  int counted = 0;
+  for (const auto& a : answers)
+    if (a.status != DetectedAnswerStatus::blank) {
+      sum += a.confidence;
+      ++counted;
+    }
+  if (counted > 0) return sum / counted;
+  if (answers.empty()) return 0;
+  for (const auto& a : answers)
+    sum += a.confidence;
+  return sum / double(answers.size());
+}
+
+std::vector<int> flaggedOf(const std::vector<DetectedAnswer>& answers) {
+  std::vector<int> flagged;
+  for (const auto& a : answers)
+    if (a.needsReview) flagged.push_back(a.questionNumber);
+  return flagged;
+}
+
+// The result of a pass that could not go on (undecodable page, missing marks).
+PaperProcessingResult failedPass(std::string paperId, ProcessingError error, Micros total,
+                                 double sharpness = 0, double brightness = 0, int marksFound = 0) {
+  PaperProcessingResult r;
+  r.paperId = std::move(paperId);
+  r.status = ProcessingStatus::failed;
+  r.detectedOrientation = PaperOrientation::unknown;
+  r.errors = {std::move(error)};
+  r.metrics.totalTime = total;
+  r.metrics.imageSharpness = sharpness;
+  r.metrics.imageBrightness = brightness;
+  r.metrics.registrationMarksFound = marksFound;
+  return r;
+}
+
+// An error that escaped a pass. C++ exceptions carry no stack trace, so the
+// details hold the error's text and an empty trace after the line break.
+PaperProcessingResult pipelineFailure(const PaperProcessingResult::SharedBytes& bytes,
+                                      const std::string& what) {
+  PaperProcessingResult r;
+  r.paperId = freshPaperId();
+  r.status = ProcessingStatus::failed;
+  r.detectedOrientation = PaperOrientation::unknown;
+  r.errors = {
+      entry(ProcessingErrorType::imageQualityTooLow, "Pipeline error while processing paper", what + "\n")};
+  r.metrics = kEmptyMetrics;
+  r.rawImageBytes = bytes;
+  return r;
+}
+
+void checkPageSize(const PaperTemplate& t) {
+  if (t.templateWidth < 1 || t.templateHeight < 1 ||
+      (long long)t.templateWidth * t.templateHeight > kMaxPagePixels)
+    throw std::invalid_argument("template page size out of range: " + std::to_string(t.templateWidth) +
+                                " x " + std::to_string(t.templateHeight));
+}
+
+std::optional<Bytes> readBoundedFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p(path);
+  const auto size = std::filesystem::file_size(p, ec);
+  if (ec || size > kMaxImageFileBytes) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  Bytes bytes(size_t(size), 0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return std::nullopt;
+  return bytes;
+}
+
+} // namespace
+
+struct PaperProcessor::Pass {
+  PaperProcessingResult result;
+  bool qrMirrored = false;
+};
+
+PaperProcessingResult PaperProcessor::process(Bytes imageBytes, const PaperTemplate& paperTemplate,
+                                              int* passes) const {
+  PaperProcessingResult::SharedBytes bytes;
+  try {
+    bytes = std::make_shared<const Bytes>(std::move(imageBytes));
+    if (passes) *passes = 1;
+    Pass first = processInternal(bytes, paperTemplate, false);
+    const bool readAgain = first.qrMirrored ||
+                           (!first.result.detectedBarcode && first.result.status != ProcessingStatus::failed);
+    if (!readAgain) return std::move(first.result);
+    if (passes) *passes = 2;
+    Pass second = processInternal(bytes, paperTemplate, true);
+    if (second.result.detectedBarcode && !second.qrMirrored) return std::move(second.result);
+    return std::move(first.result);
+  } catch (const std::exception& e) {
+    return pipelineFailure(bytes, e.what());
+  } catch (...) {
+    return pipelineFailure(bytes, "unknown error");
+  }
+}
+
+PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult::SharedBytes& bytes,
+                                                     const PaperTemplate& t, bool mirrorSource) const {
+  // 1. Stopwatch, id, errors.
+  const Clock::time_point start = Clock::now();
+  std::string paperId = freshPaperId();
+  std::vector<ProcessingError> errors;
+  ProcessingMetrics metrics;
+
+  // 2. Decode as grey, the header's size checked first.
+  cv::Mat page = decodeGreyImage(*bytes);
+  if (page.empty())
+    return {failedPass(std::move(paperId),
+                       entry(ProcessingErrorType::imageQualityTooLow, "Failed to decode image"),
+                       since(start)),
+            false};
+
+  // 3. The mirror image on the second pass.
+  if (mirrorSource) {
+    cv::flip(page, page, 1);
+    errors.push_back(entry(ProcessingErrorType::paperMirrored, "Paper was scanned mirrored; auto-corrected",
+                           kVerifyAnswers));
+  }
+
+  // 4. Detection copy. 5. Quality.
+  DetectionCopy detection = detectionCopy(page);
+  {
+    // The aperture-1 Laplacian of 8-bit pixels is a whole number within +-1020:
+    // 16-bit results hold it exactly, so mean and deviation are those of the
+    // 64-bit float image, at a quarter of its memory.
+    cv::Mat laplacian;
+    cv::Laplacian(detection.image, laplacian, CV_16S, 1, 1, 0);
+    cv::Scalar mean, deviation;
+    cv::meanStdDev(laplacian, mean, deviation);
+    metrics.imageSharpness = deviation[0] * deviation[0];
+    metrics.imageBrightness = cv::mean(detection.image)[0];
+  }
+  if (metrics.imageSharpness < kBlurLimit)
+    errors.push_back(
+        entry(ProcessingErrorType::imageTooBlurry, "Image is too blurry for reliable detection"));
+  metrics.preprocessingTime = since(start);
+
+  // 6. Marks, then an equalised copy and (small pages) an enlargement.
+  const Clock::time_point marksStart = Clock::now();
+  RegistrationMarks marks = onPage(markDetector_.detect(detection.image), detection.scale);
+  metrics.registrationDetectionTime = since(marksStart);
+  if (!marks.allFound()) {
+    cv::Mat equalised;
+    cv::equalizeHist(detection.image, equalised);
+    RegistrationMarks again = onPage(markDetector_.detect(equalised), detection.scale);
+    if (again.foundCount() > marks.foundCount()) marks = again;
+  }
+  const int longer = std::max(page.cols, page.rows);
+  if (!marks.allFound() && longer < kSmallPageSide) {
+    const double factor = double(kSmallPageSide) / longer;
+    cv::Mat enlarged;
+    cv::resize(page, enlarged,
+               cv::Size(std::max(1, int(roundHalfAway(page.cols * factor))),
+                        std::max(1, int(roundHalfAway(page.rows * factor)))),
+               0, 0, cv::INTER_CUBIC);
+    RegistrationMarks again = onPage(markDetector_.detect(enlarged), factor);
+    if (again.foundCount() > marks.foundCount()) marks = again;
+  }
+  detection = {};
+  if (!marks.allFound()) {
+    const int found = marks.foundCount();
+    return {failedPass(std::move(paperId),
+                       entry(ProcessingErrorType::registrationMarksNotFound,
+                             "Cannot process paper without all 4 registration marks (found " +
+                                 std::to_string(found) + "/4)"),
+                       since(start), metrics.imageSharpness, metrics.imageBrightness, found),
+            false};
+  }
+
+  // 7. A rotated page turned upright and its marks found again.
+  const PaperOrientation orientation = marks.orientation;
+  if (orientation == PaperOrientation::rotated90 || orientation == PaperOrientation::rotated180 ||
+      orientation == PaperOrientation::rotated270) {
+    const int turn = orientation == PaperOrientation::rotated90    ? cv::ROTATE_90_COUNTERCLOCKWISE
+                     : orientation == PaperOrientation::rotated180 ? cv::ROTATE_180
+                                                                   : cv::ROTATE_90_CLOCKWISE;
+    cv::Mat turned;
+    cv::rotate(page, turned, turn);
+    const DetectionCopy turnedCopy = detectionCopy(turned);
+    const RegistrationMarks turnedMarks = onPage(markDetector_.detect(turnedCopy.image), turnedCopy.scale);
+    if (turnedMarks.foundCount() >= marks.foundCount()) {
+      page = turned;
+      marks = turnedMarks;
+    }
+    errors.push_back(entry(ProcessingErrorType::paperRotated,
+                           "Paper was rotated (" + std::string(toString(orientation)) + "); auto-corrected",
+                           kVerifyAnswers));
+  }
+
+  // 8. Perspective: the mark centres onto the template's.
+  const Clock::time_point warpStart = Clock::now();
+  checkPageSize(t);
+  const cv::Point2f from[4] = {rounded(*marks.topLeft), rounded(*marks.topRight), rounded(*marks.bottomRight),
+                               rounded(*marks.bottomLeft)};
+  const cv::Point2f to[4] = {rounded(t.regMarkTopLeft), rounded(t.regMarkTopRight),
+                             rounded(t.regMarkBottomRight), rounded(t.regMarkBottomLeft)};
+  cv::Mat straight;
+  cv::warpPerspective(page, straight, cv::getPerspectiveTransform(from, to),
+                      cv::Size(t.templateWidth, t.templateHeight), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                      cv::Scalar(0));
+  page.release();
+  Micros perspective = since(warpStart);
+
+  // 9. QR code in the top strip.
+  const Clock::time_point qrStart = Clock::now();
+  std::optional<std::string> barcode;
+  const std::optional<QrReading> code = readQr(straight.rowRange(0, qrStripRows(straight.rows)));
+  if (!code) {
+    errors.push_back(entry(ProcessingErrorType::barcodeNotFound, "Barcode not detected in expected region"));
+  } else {
+    barcode = KeyQrCodec::normalizeBarcode(code->text);
+    if (code->mirrored && !mirrorSource)
+      errors.push_back(
+          entry(ProcessingErrorType::paperMirrored, "Paper appears to be scanned mirrored",
+                "Answers may be read from reflected positions; verify or rescan the sheet face-up"));
+  }
+  metrics.barcodeDetectionTime = since(qrStart);
+
+  // 10. Local alignment.
+  const Clock::time_point alignStart = Clock::now();
+  for (int i = 0; i < kAlignmentPasses; ++i) {
+    std::optional<cv::Mat> aligned = LocalAlignment::refine(straight, t);
+    if (!aligned) break;
+    straight = std::move(*aligned);
+  }
+  perspective += since(alignStart);
+  metrics.perspectiveCorrectionTime = perspective;
+
+  // 11. Every bubble grid. 12. The page-level re-threshold.
+  const Clock::time_point bubblesStart = Clock::now();
+  std::vector<DetectedAnswer> answers;
+  std::vector<int> flagged;
+  for (const AnswerSectionTemplate& s : t.sections) {
+    try {
+      const int left = clampedRound(s.x, 0, straight.cols - 1);
+      const int top = clampedRound(s.y, 0, straight.rows - 1);
+      const int width = clampedRound(s.width, 1, straight.cols - left);
+      const int height = clampedRound(s.height, 1, straight.rows - top);
+      const std::vector<DetectedAnswer> read = bubbleDetector_.analyzeSection(
+          straight(cv::Rect(left, top, width, height)), s.optionsPerQuestion, s.optionLabels,
+          s.isEssayGrade(), s.questionCount, s.sectionId, s.startQuestion);
+      for (const DetectedAnswer& a : read) {
+        if (a.needsReview) flagged.push_back(a.questionNumber);
+        answers.push_back(a);
+      }
+    } catch (const std::exception& e) {
+      errors.push_back(entry(ProcessingErrorType::sectionExtractionFailed,
+                             "Failed to process section: " + s.sectionId, std::string(e.what())));
+    }
+  }
+  if (std::optional<std::vector<DetectedAnswer>> shifted = rethresholdPage(answers, t, bubbleDetector_)) {
+    answers = std::move(*shifted);
+    flagged = flaggedOf(answers);
+  }
+  metrics.bubbleDetectionTime = since(bubblesStart);
+  metrics.registrationMarksFound = marks.foundCount();
+  metrics.totalTime = since(start);
+
+  // 13. Confidence. 14. Status.
+  const double confidence = overallConfidence(answers);
+  const bool allBlank =
+      !answers.empty() && std::all_of(answers.begin(), answers.end(), [](const DetectedAnswer& a) {
+        return a.status == DetectedAnswerStatus::blank;
+      });
+  const bool review = std::any_of(errors.begin(), errors.end(),
+                                  [](const ProcessingError& e) { return forcesReview(e.type); }) ||
+                      !flagged.empty() || allBlank || confidence < kReviewConfidence;
+
+  // 15. The straightened page as JPEG, and the result.
+  std::vector<uint8_t> jpeg;
+  cv::imencode(".jpg", straight, jpeg);
+  straight.release();
+
+  Pass pass;
+  PaperProcessingResult& r = pass.result;
+  r.paperId = std::move(paperId);
+  r.status = review ? ProcessingStatus::needsReview : ProcessingStatus::success;
+  r.detectedOrientation = orientation;
+  r.detectedBarcode = std::move(barcode);
+  r.answers = std::move(answers);
+  r.overallConfidence = confidence;
+  r.flaggedQuestions = std::move(flagged);
+  r.errors = std::move(errors);
+  r.metrics = metrics;
+  r.processedImageBytes = std::make_shared<const Bytes>(std::move(jpeg));
+  r.rawImageBytes = bytes;
+  pass.qrMirrored = code && code->mirrored;
+  return pass;
+}
+
+std::optional<std::string> PaperProcessor::decodeStructureQrFromFile(const std::string& path) {
+  const std::optional<Bytes> bytes = readBoundedFile(path);
+  if (!bytes) return std::nullopt;
+  const cv::Mat image = decodeGreyImage(*bytes);
+  if (image.empty()) return std::nullopt;
+  if (auto code = readQr(image)) return code->text;
+  if (auto code = readQr(image.rowRange(0, qrStripRows(image.rows)))) return code->text;
+  return std::nullopt;
+}
+
+} // namespace veskar::omr

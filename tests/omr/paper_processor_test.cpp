@@ -1,0 +1,445 @@
+// One scanned page through the whole pipeline, on synthetic scans drawn like
+// `omrdev synth-sheet` from the sheet geometry.
+#include "distortion_matrix.h"
+#include "synthetic_scan.h"
+
+#include "omr/key_qr_codec.h"
+#include "omr/page_image_decoder.h"
+#include "omr/paper_processor.h"
+#include "omr/qr_reading.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using namespace veskar::omr;
+using omrdev::SheetFill;
+using omrdev::SheetFills;
+using veskar::Bytes;
+using veskar::store::ExamCanvasConfig;
+using veskar::store::ExamSection;
+using veskar::store::SectionType;
+
+ExamSection section(std::string id, SectionType type, int count, int options, int columns) {
+  ExamSection s;
+  s.id = std::move(id);
+  s.type = type;
+  s.title = "s" + s.id;
+  s.count = count;
+  s.options = options;
+  s.columns = columns;
+  return s;
+}
+
+// An Arabic exam: 12 four-option questions in two columns, 4 true/false
+// questions and one essay question with a grade strip of 0..3 and a fraction row.
+ExamCanvasConfig exam() {
+  ExamCanvasConfig c;
+  c.examId = "exam-7";
+  c.paperSettings.language = "ar";
+  ExamSection essay = section("9", SectionType::essay, 1, 0, 1);
+  essay.essayIntegerCount = 3;
+  essay.essayDecimalCount = 1;
+  c.sections = {section("1", SectionType::mcq, 12, 4, 2), section("2", SectionType::trueFalse, 4, 2, 1),
+                essay};
+  return c;
+}
+
+// Answers drawn on every page: section 1 question i takes option i % 4, except the
+// blank question 1-5; true/false alternates; the essay is graded 2 and 0.5.
+SheetFills fills() {
+  SheetFills f;
+  for (int i = 0; i < 12; ++i)
+    if (i != 5) f["1-" + std::to_string(i)][i % 4] = SheetFill{};
+  for (int i = 0; i < 4; ++i)
+    f["2-" + std::to_string(i)][i % 2] = SheetFill{};
+  f["9::grade::1::0"][1] = SheetFill{};
+  f["9::grade::1::1"][0] = SheetFill{};
+  return f;
+}
+
+// (section id, question number) -> the label expected, none for blank.
+std::map<std::pair<std::string, int>, std::optional<std::string>> expectedAnswers() {
+  static const char* const kArabic[] = {"أ", "ب", "ج", "د"};
+  static const char* const kTrueFalse[] = {"ص", "خ"};
+  std::map<std::pair<std::string, int>, std::optional<std::string>> want;
+  for (int i = 0; i < 12; ++i)
+    want[{"1", i + 1}] = i == 5 ? std::nullopt : std::optional<std::string>(kArabic[i % 4]);
+  for (int i = 0; i < 4; ++i)
+    want[{"2", i + 1}] = kTrueFalse[i % 2];
+  // Grade strips: the second whole value and the first fraction, as labelled.
+  for (const auto& grid : omrdev::sheetTemplate(exam()).sections)
+    if (grid.isEssayGrade())
+      want[{grid.sectionId, 1}] = grid.optionLabels.at(grid.sectionId.ends_with("::0") ? 1 : 0);
+  want[{"flag_absent", -1}] = std::nullopt;
+  want[{"flag_cheater", -2}] = std::nullopt;
+  return want;
+}
+
+Bytes scan(const omrdev::ScanDamage& damage = {}, const std::string& qr = "912345", double dpi = 150,
+           std::optional<int> jpeg = std::nullopt, const SheetFills& drawn = fills()) {
+  return omrdev::encodePage(omrdev::scanned(omrdev::drawSheet(exam(), drawn, 0, qr, dpi), damage), jpeg);
+}
+
+const PaperTemplate& sheet() {
+  static const PaperTemplate t = omrdev::sheetTemplate(exam());
+  return t;
+}
+
+void expectAnswersAsDrawn(const PaperProcessingResult& r) {
+  const auto want = expectedAnswers();
+  ASSERT_EQ(r.answers.size(), want.size());
+  for (const DetectedAnswer& a : r.answers) {
+    const auto it = want.find({a.sectionId, a.questionNumber});
+    ASSERT_NE(it, want.end()) << a.sectionId << " " << a.questionNumber;
+    EXPECT_EQ(a.selectedOption, it->second) << a.sectionId << " " << a.questionNumber;
+    EXPECT_EQ(a.status, it->second ? DetectedAnswerStatus::single : DetectedAnswerStatus::blank);
+    EXPECT_FALSE(a.needsReview) << a.sectionId << " " << a.questionNumber;
+  }
+}
+
+std::vector<std::string> messages(const PaperProcessingResult& r) {
+  std::vector<std::string> m;
+  for (const auto& e : r.errors)
+    m.push_back(e.message);
+  return m;
+}
+
+TEST(PaperProcessor, SyntheticSheetReadsEveryAnswerTheBarcodeAndSucceeds) {
+  const Bytes file = scan();
+  int passes = 0;
+  const PaperProcessingResult r = PaperProcessor().process(file, sheet(), &passes);
+  EXPECT_EQ(r.status, ProcessingStatus::success);
+  EXPECT_EQ(r.detectedBarcode, "912345");
+  EXPECT_EQ(r.detectedOrientation, PaperOrientation::normal);
+  EXPECT_TRUE(r.errors.empty()) << testing::PrintToString(messages(r));
+  EXPECT_TRUE(r.flaggedQuestions.empty());
+  EXPECT_GE(r.overallConfidence, 0.75);
+  EXPECT_EQ(r.metrics.registrationMarksFound, 4);
+  EXPECT_GT(r.metrics.imageSharpness, 30);
+  EXPECT_GT(r.metrics.imageBrightness, 200);
+  EXPECT_EQ(passes, 1);
+  expectAnswersAsDrawn(r);
+  EXPECT_EQ(r.paperId.size(), 36u);
+  ASSERT_TRUE(r.rawImageBytes);
+  EXPECT_EQ(*r.rawImageBytes, file);
+  ASSERT_TRUE(r.processedImageBytes);
+  const cv::Mat processed = cv::imdecode(*r.processedImageBytes, cv::IMREAD_UNCHANGED);
+  EXPECT_EQ(processed.cols, 1240);
+  EXPECT_EQ(processed.rows, 1754);
+  EXPECT_EQ(processed.channels(), 1);
+}
+
+TEST(PaperProcessor, EveryReadingGetsItsOwnPaperId) {
+  const Bytes file = scan();
+  const PaperProcessor processor;
+  EXPECT_NE(processor.process(file, sheet()).paperId, processor.process(file, sheet()).paperId);
+}
+
+// Turned and mirrored scans are repaired, read as drawn, and say so in their errors.
+TEST(PaperProcessor, TurnedAndMirroredScansAreRepairedWithTheirEntries) {
+  struct Case {
+    const char* name;
+    omrdev::ScanDamage damage;
+    double dpi;
+    std::optional<int> jpeg;
+    PaperOrientation orientation;
+    std::vector<std::string> errors;
+    int passes;
+  };
+  const std::vector<Case> cases = {
+      {"upside down",
+       {.quarters = 2},
+       150,
+       {},
+       PaperOrientation::rotated180,
+       {"Paper was rotated (rotated180); auto-corrected"},
+       1},
+      {"quarter turn clockwise, 200 dpi JPEG",
+       {.quarters = 1, .skew = 1.5},
+       200,
+       70,
+       PaperOrientation::rotated90,
+       {"Paper was rotated (rotated90); auto-corrected"},
+       1},
+      {"quarter turn anticlockwise",
+       {.quarters = 3},
+       170,
+       85,
+       PaperOrientation::rotated270,
+       {"Paper was rotated (rotated270); auto-corrected"},
+       1},
+      {"mirrored",
+       {.mirror = true},
+       150,
+       {},
+       PaperOrientation::normal,
+       {"Paper was scanned mirrored; auto-corrected"},
+       2},
+      {"mirrored and upside down",
+       {.quarters = 2, .mirror = true},
+       150,
+       {},
+       PaperOrientation::rotated180,
+       {"Paper was scanned mirrored; auto-corrected", "Paper was rotated (rotated180); auto-corrected"},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int passes = 0;
+    const PaperProcessingResult r =
+        PaperProcessor().process(scan(c.damage, "912345", c.dpi, c.jpeg), sheet(), &passes);
+    EXPECT_EQ(r.status, ProcessingStatus::success);
+    EXPECT_EQ(r.detectedOrientation, c.orientation);
+    EXPECT_EQ(r.detectedBarcode, "912345");
+    EXPECT_EQ(messages(r), c.errors);
+    for (const auto& e : r.errors)
+      EXPECT_EQ(e.details, "Verify answers align with the correct questions");
+    EXPECT_EQ(passes, c.passes);
+    expectAnswersAsDrawn(r);
+  }
+}
+
+TEST(PaperProcessor, PageWithoutQrIsReadTwiceAndKeepsTheFirstReadingForReview) {
+  int passes = 0;
+  const PaperProcessingResult r = PaperProcessor().process(scan({}, ""), sheet(), &passes);
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(r.status, ProcessingStatus::needsReview);
+  EXPECT_FALSE(r.detectedBarcode);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].type, ProcessingErrorType::barcodeNotFound);
+  EXPECT_EQ(r.errors[0].message, "Barcode not detected in expected region");
+  EXPECT_EQ(r.errors[0].details, std::nullopt);
+  expectAnswersAsDrawn(r); // the unflipped reading
+}
+
+TEST(PaperProcessor, QrTextIsTrimmedAndAKeyPayloadReadsAsTheKeySheetBarcode) {
+  const std::string payload = KeyQrCodec::encodeKeyPayload(exam());
+  EXPECT_EQ(PaperProcessor().process(scan({}, payload), sheet()).detectedBarcode, "000000");
+  EXPECT_EQ(PaperProcessor().process(scan({}, "  S-12 \n"), sheet()).detectedBarcode, "S-12");
+}
+
+TEST(PaperProcessor, UntouchedSheetIsReviewedAlthoughEveryBlankIsConfident) {
+  const PaperProcessingResult r = PaperProcessor().process(scan({}, "912345", 150, {}, {}), sheet());
+  EXPECT_EQ(r.status, ProcessingStatus::needsReview);
+  EXPECT_TRUE(r.flaggedQuestions.empty());
+  EXPECT_GE(r.overallConfidence, 0.75);
+  for (const auto& a : r.answers)
+    EXPECT_EQ(a.status, DetectedAnswerStatus::blank);
+}
+
+// Templates the pipeline must survive: no sections, a grid that cannot be cut,
+// a grid past the page edge, a page size no sheet has.
+TEST(PaperProcessor, TemplateOddities) {
+  const Bytes file = scan();
+  const PaperProcessor processor;
+
+  PaperTemplate empty = sheet();
+  empty.sections.clear();
+  PaperProcessingResult r = processor.process(file, empty);
+  EXPECT_TRUE(r.answers.empty());
+  EXPECT_EQ(r.overallConfidence, 0);
+  EXPECT_EQ(r.status, ProcessingStatus::needsReview);
+
+  PaperTemplate broken = sheet();
+  broken.sections[0].optionsPerQuestion = 0;
+  r = processor.process(file, broken);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].type, ProcessingErrorType::sectionExtractionFailed);
+  EXPECT_EQ(r.errors[0].message, "Failed to process section: 1");
+  EXPECT_EQ(r.errors[0].details, "grid has no options");
+  EXPECT_EQ(r.answers.size(), expectedAnswers().size() - 6); // the other grids are read
+
+  // The last grid of section 1 moved so that it reaches past the right edge.
+  PaperTemplate clipped = sheet();
+  AnswerSectionTemplate& grid = clipped.sections[1];
+  grid.width = 1240 - grid.x + 200;
+  r = processor.process(file, clipped);
+  EXPECT_EQ(r.answers.size(), expectedAnswers().size());
+  EXPECT_TRUE(r.errors.empty());
+
+  PaperTemplate huge = sheet();
+  huge.templateWidth = huge.templateHeight = 100000;
+  r = processor.process(file, huge);
+  EXPECT_EQ(r.status, ProcessingStatus::failed);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].type, ProcessingErrorType::imageQualityTooLow);
+  EXPECT_EQ(r.errors[0].message, "Pipeline error while processing paper");
+  EXPECT_EQ(r.errors[0].details, "template page size out of range: 100000 x 100000\n");
+  EXPECT_EQ(r.metrics, kEmptyMetrics);
+  ASSERT_TRUE(r.rawImageBytes);
+  EXPECT_EQ(*r.rawImageBytes, file);
+}
+
+Bytes pngHeaderOnly(uint32_t width, uint32_t height) {
+  Bytes b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      b.push_back(uint8_t(v >> shift));
+  for (uint8_t v : {8, 0, 0, 0, 0, 0, 0, 0, 0}) // depth, colour type, methods, CRC
+    b.push_back(v);
+  return b;
+}
+
+// A JPEG that declares its size after an APP0 segment and then ends.
+Bytes jpegHeaderOnly(uint16_t width, uint16_t height) {
+  Bytes b{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  const Bytes frame{
+      0xFF, 0xC2, 0, 11,   8,   uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), 1,
+      1,    0x11, 0, 0xFF, 0xD9};
+  b.insert(b.end(), frame.begin(), frame.end());
+  return b;
+}
+
+TEST(PaperProcessor, HeadersAreReadWithoutDecoding) {
+  const auto png = readImageHeader(pngHeaderOnly(20000, 20000));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 20000);
+  const auto jpeg = readImageHeader(jpegHeaderOnly(1406, 1988));
+  ASSERT_TRUE(jpeg);
+  EXPECT_EQ(jpeg->width, 1406);
+  EXPECT_EQ(jpeg->height, 1988);
+  const Bytes real = scan({}, "1", 170, 60);
+  const auto realJpeg = readImageHeader(real);
+  ASSERT_TRUE(realJpeg);
+  EXPECT_EQ(realJpeg->width, 1405);
+  EXPECT_EQ(realJpeg->height, 1988);
+  Bytes truncated = jpegHeaderOnly(10, 10);
+  truncated.resize(22);
+  EXPECT_FALSE(readImageHeader(truncated));
+  EXPECT_FALSE(readImageHeader(pngHeaderOnly(0, 10)));
+  EXPECT_FALSE(readImageHeader(Bytes{'B', 'M', 0, 0}));
+}
+
+// Input that is no page: a failed result with the entry and only the total time,
+// no crash and no large allocation (a huge header is refused before decoding).
+TEST(PaperProcessor, BadInputFailsWithTheEntry) {
+  cv::Mat dot(1, 1, CV_8UC1, cv::Scalar(255));
+  Bytes onePixel;
+  cv::imencode(".png", dot, onePixel);
+  const std::string text = "student,answer\n1,A\n";
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"text file", Bytes(text.begin(), text.end()), "Failed to decode image"},
+      {"empty file", Bytes{}, "Failed to decode image"},
+      {"20000 x 20000 PNG header", pngHeaderOnly(20000, 20000), "Failed to decode image"},
+      {"20000 x 20000 JPEG header", jpegHeaderOnly(20000, 20000), "Failed to decode image"},
+      {"1 x 1 image", onePixel, "Cannot process paper without all 4 registration marks (found 0/4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int passes = 0;
+    const PaperProcessingResult r = PaperProcessor().process(c.bytes, sheet(), &passes);
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(r.status, ProcessingStatus::failed);
+    EXPECT_EQ(r.detectedOrientation, PaperOrientation::unknown);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].message, c.message);
+    EXPECT_EQ(r.errors[0].details, std::nullopt);
+    EXPECT_TRUE(r.answers.empty());
+    EXPECT_FALSE(r.rawImageBytes);
+    EXPECT_FALSE(r.processedImageBytes);
+    EXPECT_EQ(r.metrics.preprocessingTime.count(), 0);
+    EXPECT_EQ(r.metrics.registrationDetectionTime.count(), 0);
+    EXPECT_EQ(r.metrics.bubbleDetectionTime.count(), 0);
+  }
+}
+
+// Three marks alone give their count. On a whole sheet with a torn-off mark the
+// mark detector finds other candidates (QR finder patterns, bubbles) and, with no
+// plausible quad among them, reports none: the page fails the same way.
+TEST(PaperProcessor, MissingMarkFailsWithTheCountFound) {
+  cv::Mat bare(1754, 1240, CV_8UC1, cv::Scalar(255));
+  cv::rectangle(bare, cv::Rect(15, 15, 30, 30), cv::Scalar(0), cv::FILLED);
+  cv::rectangle(bare, cv::Rect(15, 1709, 30, 30), cv::Scalar(0), cv::FILLED);
+  cv::circle(bare, cv::Point(1210, 1724), 15, cv::Scalar(0), cv::FILLED);
+  cv::Mat torn = omrdev::drawSheet(exam(), fills(), 0, "912345");
+  cv::rectangle(torn, cv::Rect(1190, 10, 40, 40), cv::Scalar(255), cv::FILLED);
+  struct Case {
+    const char* name;
+    cv::Mat page;
+    int found;
+  };
+  for (const Case& c : {Case{"three marks", bare, 3}, Case{"sheet with a torn-off mark", torn, 0}}) {
+    SCOPED_TRACE(c.name);
+    const PaperProcessingResult r =
+        PaperProcessor().process(omrdev::encodePage(c.page, std::nullopt), sheet());
+    EXPECT_EQ(r.status, ProcessingStatus::failed);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].type, ProcessingErrorType::registrationMarksNotFound);
+    EXPECT_EQ(r.errors[0].message, "Cannot process paper without all 4 registration marks (found " +
+                                       std::to_string(c.found) + "/4)");
+    EXPECT_EQ(r.metrics.registrationMarksFound, c.found);
+    EXPECT_GT(r.metrics.imageBrightness, 200);
+    EXPECT_GT(r.metrics.totalTime.count(), 0);
+    EXPECT_FALSE(r.rawImageBytes);
+  }
+}
+
+// A blurred page keeps the warning but is still read.
+TEST(PaperProcessor, BlurIsAWarningOnly) {
+  const PaperProcessingResult r = PaperProcessor().process(scan({.blur = 2.5}), sheet());
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_EQ(r.errors[0].type, ProcessingErrorType::imageTooBlurry);
+  EXPECT_EQ(r.errors[0].message, "Image is too blurry for reliable detection");
+  EXPECT_LT(r.metrics.imageSharpness, 30);
+  EXPECT_NE(r.status, ProcessingStatus::failed);
+}
+
+TEST(PaperProcessor, StructureQrIsReadFromAFileAsWritten) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("veskar_qr_" + veskar::uuidV4());
+  std::filesystem::create_directories(dir);
+  const std::string payload = KeyQrCodec::encodeKeyPayload(exam());
+  const auto write = [&](const char* name, const Bytes& bytes) {
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return (dir / name).string();
+  };
+  EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile(write("key.png", scan({}, payload))), payload);
+  EXPECT_EQ(
+      PaperProcessor::decodeStructureQrFromFile(write("turned.jpg", scan({.quarters = 1}, payload, 150, 80))),
+      payload);
+  EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile(write("student.png", scan({}, "912345"))), "912345");
+  EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile(write("blank.png", scan({}, ""))), std::nullopt);
+  EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile(write("notes.png", Bytes{'h', 'i'})), std::nullopt);
+  EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile((dir / "missing.png").string()), std::nullopt);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(QrReading, TrimsAsciiAndUnicodeSpace) {
+  EXPECT_EQ(trimmedText(" \t912345\r\n"), "912345");
+  EXPECT_EQ(trimmedText("\u00A0\uFEFFS-12\u3000"), "S-12");
+  EXPECT_EQ(trimmedText("a b"), "a b");
+  EXPECT_EQ(trimmedText(" \n "), "");
+}
+
+// A seeded slice of the distortion matrix (the full run is `omrdev
+// recognize-matrix`): every clearly filled or empty bubble read as drawn, and no
+// answer read wrong without being flagged.
+TEST(PaperProcessor, DistortionMatrixSlice) {
+  const PaperProcessor processor;
+  const PaperTemplate t = omrdev::sheetTemplate(omrdev::matrixExam());
+  for (unsigned seed : {3u, 5u, 9u, 14u, 16u, 17u, 18u, 22u}) {
+    const omrdev::MatrixPage page = omrdev::matrixPage(seed);
+    SCOPED_TRACE(page.describe());
+    const omrdev::PageCheck check =
+        omrdev::checkPage(page, processor.process(omrdev::matrixPageFile(page), t));
+    EXPECT_TRUE(check.pageErrors.empty()) << testing::PrintToString(check.pageErrors);
+    EXPECT_TRUE(check.clearBubbleErrors.empty()) << testing::PrintToString(check.clearBubbleErrors);
+    EXPECT_TRUE(check.wrongUnflagged.empty()) << testing::PrintToString(check.wrongUnflagged);
+  }
+}
+
+} // namespace
