@@ -1,0 +1,34 @@
+#pragma once
+
+#include "correction/scoring/answer_key.h"
+#include "correction/scoring/essay_grade_section.h"
+#include "correction/scoring/scoring_config.h"
+#include "correction/scoring/scoring_result.h"
+#include "omr/paper_processing_result.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace veskar::correction {
+
+// Input that cannot be scored: a configuration whose total marks are below 0.
+struct ScoringError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Scores one page's recognition result against a key and scoring rules. Keeps nothing
+// between calls: one instance serves any number of pages on any thread.
+class ScoringEngine {
+public:
+  // Answers are matched to the key by section id and question number (the number
+  // alone when the detection has no section id); detections the key does not hold
+  // count nowhere. Throws ScoringError for total marks below 0 and NoGradeError for a
+  // letter scale without thresholds.
+  ScoringResult score(const AnswerKey& answerKey, const ScoringConfig& scoringConfig,
+                      const std::vector<EssayGradeSection>& essayGradeSections,
+                      const omr::PaperProcessingResult& detection, const std::string& sessionId,
+                      const std::string& studentId) const;
+};
+
+} // namespace veskar::correction

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "correction/scoring/answer_key.h"
+#include "correction/scoring/scoring_config.h"
+#include "omr/layout/omr_layout_source.h"
+#include "omr/paper_template.h"
+
+#include <optional>
+
+namespace veskar::omr {
+
+// The template, key and scoring rules a scan folder is read with.
+struct ResolvedOmrLayout {
+  PaperTemplate paperTemplate; // "template" in the side file
+  std::optional<correction::AnswerKey> answerKey;
+  std::optional<correction::ScoringConfig> scoringConfig;
+  OmrLayoutSource source = OmrLayoutSource::examConfig;
+
+  bool operator==(const ResolvedOmrLayout&) const = default;
+};
+
+} // namespace veskar::omr

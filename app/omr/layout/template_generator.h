@@ -1,0 +1,42 @@
+#pragma once
+
+#include "correction/scoring/answer_key.h"
+#include "correction/scoring/scoring_config.h"
+#include "omr/paper_template.h"
+#include "store/content/exam_canvas_config.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace veskar::omr {
+
+// Builds the recognition template, the answer key and the scoring rules of an exam
+// from its content, through the one sheet geometry. Holds no state.
+class TemplateGenerator {
+public:
+  // Page 1 only: bubble grids (one per question column), then essay grade strips, then
+  // the absent and cheater flags. Throws sheet::SheetContentError for content no sheet
+  // can hold.
+  static PaperTemplate generate(const store::ExamCanvasConfig& config);
+
+  // `answers` maps "<sectionId>-<questionNumber>" (or the number alone) to an option
+  // index. Unanswered questions and out-of-range indexes are skipped.
+  static correction::AnswerKey generateAnswerKey(const store::ExamCanvasConfig& config,
+                                                 const std::map<std::string, std::int64_t>& answers);
+
+  // One rule per bubble section; missing grades take the defaults.
+  static correction::ScoringConfig generateScoringConfig(const store::ExamCanvasConfig& config);
+
+  // The label of an essay grade value: a whole number without decimals ("12"), any
+  // other value in its shortest decimal form ("0.25").
+  static std::string gradeValueLabel(double value);
+
+  // The content's stored key ("<sectionId>-<index>", 0-based) renumbered by printed
+  // question number ("<sectionId>-<startNumber + index>"). With `onlyValid`, entries
+  // whose option index is below 0 are left out.
+  static std::map<std::string, std::int64_t> keyByQuestionNumber(const store::ExamCanvasConfig& config,
+                                                                 bool onlyValid);
+};
+
+} // namespace veskar::omr
