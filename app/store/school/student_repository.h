@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/record/hive_repository_base.h"
+#include "store/school/student.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace veskar::store {
+
+// The students of every school in the box "students", each under its own id (which
+// already begins with the school's id).
+class StudentRepository : public HiveRepositoryBase<Student> {
+public:
+  explicit StudentRepository(HiveService& hive = HiveService::instance());
+
+  // The school's students whose node is in the set, by sortOrder; an empty set gives
+  // an empty list without reading the box.
+  std::vector<Student> getByNodes(const std::string& schoolId, const std::set<std::string>& nodeIds) const;
+
+protected:
+  std::string getId(const Student& s) const override { return s.id; }
+  Json toJson(const Student& s) const override { return s.toJson(); }
+  Student fromJson(const Json& map) const override { return Student::fromJson(map); }
+};
+
+} // namespace veskar::store
