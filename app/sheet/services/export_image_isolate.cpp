@@ -1,0 +1,77 @@
+#include "sheet/services/export_image_isolate.h"
+
+#include "sheet/services/sheet_render_error.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QImageWriter>
+#include <QTimer>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <thread>
+
+namespace veskar::sheet {
+
+ExportImageIsolate::RawRgba ExportImageIsolate::rawRgba(const QImage& image) {
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    throw SheetRenderError("Failed to read raw pixels from rendered image");
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+  if (rgba.isNull()) throw SheetRenderError("Failed to read raw pixels from rendered image");
+  RawRgba raw;
+  raw.width = rgba.width();
+  raw.height = rgba.height();
+  const auto rowBytes = static_cast<std::size_t>(raw.width) * 4;
+  raw.bytes.resize(rowBytes * static_cast<std::size_t>(raw.height));
+  for (int y = 0; y < raw.height; ++y)
+    std::memcpy(raw.bytes.data() + rowBytes * static_cast<std::size_t>(y), rgba.constScanLine(y), rowBytes);
+  return raw;
+}
+
+QImage ExportImageIsolate::imageFromRgba(const RawRgba& raw) {
+  // Wraps the caller's bytes without copying; the image lives no longer than `raw`.
+  return QImage(raw.bytes.data(), raw.width, raw.height, raw.width * 4, QImage::Format_RGBA8888);
+}
+
+QByteArray ExportImageIsolate::encodePngFromRgba(const RawRgba& raw) {
+  const QImage image = imageFromRgba(raw);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image))
+    throw SheetRenderError("PNG encoding failed: " + writer.errorString().toStdString());
+  return png;
+}
+
+QByteArray ExportImageIsolate::encodePng(const QImage& image) {
+  const RawRgba raw = rawRgba(image);
+
+  QByteArray png;
+  std::exception_ptr failure;
+  std::atomic<bool> done{false};
+  QEventLoop loop;
+  // The worker only flags its end; the loop polls the flag, so nothing is posted to an
+  // object that may be gone.
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done.load()) loop.quit();
+  });
+  std::thread worker([&] {
+    try {
+      png = encodePngFromRgba(raw);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done.store(true);
+  });
+  poll.start();
+  if (!done.load()) loop.exec();
+  poll.stop();
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+  return png;
+}
+
+} // namespace veskar::sheet

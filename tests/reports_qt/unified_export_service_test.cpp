@@ -1,0 +1,150 @@
+#include "reports/services/unified_export_service.h"
+
+#include "sheet/sheet_student.h"
+#include "shell/app_logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace veskar::reports {
+namespace {
+
+store::ExamCanvasConfig examContent() {
+  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/exam.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto record = nlohmann::ordered_json::parse(text.str());
+  return store::ExamCanvasConfig::fromContentMap(record["canvasConfig"], record["id"], record["name"],
+                                                 record["courseName"], record["className"], 50, "ar");
+}
+
+struct Bundle {
+  store::ExamCanvasConfig key;
+  store::ExamCanvasConfig base;
+  std::vector<store::ExamCanvasConfig> students;
+};
+
+Bundle bundle(int n) {
+  Bundle b;
+  b.key = examContent();
+  b.key.studentName = "نموذج الإجابة";
+  b.key.studentId = "000000";
+  b.base = examContent();
+  b.base.answerKey = {};
+  for (int i = 0; i < n; ++i)
+    b.students.push_back(
+        sheet::SheetStudent{"طالب " + std::to_string(i + 1), "S-" + std::to_string(i + 1), "الأول", "", {}}
+            .applyTo(b.base));
+  return b;
+}
+
+int pagesOf(const std::string& path) {
+  QPdfDocument document;
+  if (document.load(QString::fromStdString(path)) != QPdfDocument::Error::None) return -1;
+  return document.pageCount();
+}
+
+class UnifiedExportServiceTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    AppLogger::setSink([this](std::string_view line) { log_.emplace_back(line); });
+  }
+  void TearDown() override { AppLogger::setSink(nullptr); }
+
+  BatchExportResult run(const Bundle& b, const std::string& folder, int cancelAfterAsks = -1) {
+    int asked = 0;
+    return UnifiedExportService().exportStudentsPdfBundle(
+        b.key, b.base, [&] { return cancelAfterAsks >= 0 && asked++ >= cancelAfterAsks; },
+        [&](int done, int total) { progress_.emplace_back(done, total); }, folder, b.students);
+  }
+  std::string folder(const char* name) { return dir_.filePath(name).toStdString(); }
+  QStringList entries(const std::string& folder) {
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+  QTemporaryDir dir_;
+  std::vector<std::pair<int, int>> progress_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(UnifiedExportServiceTest, WritesTheKeySheetAndTheStudentsSheetsIntoANewFolder) {
+  const std::string out = folder("a/b");
+  const BatchExportResult result = run(bundle(3), out);
+  EXPECT_EQ(result.folder, out);
+  ASSERT_EQ(result.paths, (std::vector<std::string>{out + "/نموذج_الإجابة.pdf", out + "/أوراق_الطباعة.pdf"}));
+  EXPECT_EQ(result.sheets, 4);
+  EXPECT_EQ(result.failures, 0);
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_EQ(pagesOf(result.paths[0]), 1);
+  EXPECT_EQ(pagesOf(result.paths[1]), 3);
+  EXPECT_EQ(progress_, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+  EXPECT_EQ(entries(out).size(), 2) << entries(out).join(",").toStdString();
+}
+
+TEST_F(UnifiedExportServiceTest, EmptyListAndCancelKeepTheKeySheet) {
+  struct Case {
+    const char* name;
+    int students;
+    int cancelAfter;
+    int studentPages; // 0: no students' file
+    bool cancelled;
+  };
+  for (const Case& c :
+       {Case{"empty list", 0, -1, 0, false}, Case{"cancel before the students", 4, 0, 0, true},
+        Case{"cancel after two", 4, 3, 2, true}}) {
+    // The bundle asks once before the students' document, the document once per student.
+    progress_.clear();
+    const std::string out = folder(c.name);
+    const BatchExportResult result = run(bundle(c.students), out, c.cancelAfter);
+    EXPECT_EQ(result.sheets, 1 + c.studentPages) << c.name;
+    EXPECT_EQ(result.failures, 0) << c.name;
+    EXPECT_EQ(result.cancelled, c.cancelled) << c.name;
+    ASSERT_EQ(result.paths.size(), c.studentPages ? 2u : 1u) << c.name;
+    if (c.studentPages) EXPECT_EQ(pagesOf(result.paths[1]), c.studentPages) << c.name;
+    EXPECT_EQ(progress_.size(), 1u + c.studentPages) << c.name;
+    EXPECT_EQ(entries(out).size(), result.paths.size()) << c.name;
+  }
+}
+
+TEST_F(UnifiedExportServiceTest, FolderThatCannotBeMadeGoesToTheCaller) {
+  QFile blocker(dir_.filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_THROW(run(bundle(2), folder("file/sub")), ExportFolderError);
+  EXPECT_TRUE(progress_.empty());
+}
+
+TEST_F(UnifiedExportServiceTest, FilesThatCannotBeWrittenAreFailuresAndLeaveNothingBehind) {
+  // Folders standing where the two files go: neither can be put in place.
+  const std::string out = folder("blocked");
+  QDir().mkpath(QString::fromStdString(out + "/نموذج_الإجابة.pdf"));
+  QDir().mkpath(QString::fromStdString(out + "/أوراق_الطباعة.pdf"));
+  const BatchExportResult result = run(bundle(3), out);
+  EXPECT_TRUE(result.paths.empty());
+  EXPECT_EQ(result.sheets, 0);
+  EXPECT_EQ(result.failures, 4);
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_EQ(entries(out).size(), 2) << "no temporary file left: " << entries(out).join(",").toStdString();
+  EXPECT_EQ(log_.size(), 2u);
+}
+
+TEST_F(UnifiedExportServiceTest, StudentWithoutNumberFailsTheStudentsDocumentOnly) {
+  Bundle b = bundle(3);
+  b.students[2].studentId.reset();
+  const std::string out = folder("no-number");
+  const BatchExportResult result = run(b, out);
+  EXPECT_EQ(result.paths, std::vector<std::string>{out + "/نموذج_الإجابة.pdf"});
+  EXPECT_EQ(result.sheets, 1);
+  EXPECT_EQ(result.failures, 3);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("Student 3 has no student number"), std::string::npos) << log_[0];
+}
+
+} // namespace
+} // namespace veskar::reports
