@@ -6,6 +6,7 @@
 // the metrics' total. OpenCV runs on the calling thread only.
 #include "synthetic_scan.h"
 
+#include "omr/layout/template_generator.h"
 #include "omr/paper_processor.h"
 
 #include <benchmark/benchmark.h>
@@ -79,7 +80,7 @@ void runPages(benchmark::State& state, bool withQr) {
   const int threads = cv::getNumThreads();
   cv::setNumThreads(0);
   const std::vector<veskar::Bytes> pages = benchPages(withQr);
-  const PaperTemplate paperTemplate = omrdev::sheetTemplate(benchExam());
+  const PaperTemplate paperTemplate = TemplateGenerator::generate(benchExam());
   const PaperProcessor processor;
   std::vector<double> wall, total, pre, marks, perspective, barcode, bubbles, jpeg, passes;
   size_t next = 0;

@@ -2,6 +2,9 @@
 
 #include "omr/key_qr_codec.h"
 #include "omr/layout/folder_identity_probe.h"
+#include "omr/layout/omr_layout_resolver.h"
+#include "omr/layout/template_generator.h"
+#include "synthetic_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,30 @@ TEST(FolderIdentityProbe, UnreadableImagesAndStudentCodesAreNoKeySheet) {
   EXPECT_EQ(reader.tried, (std::vector<std::string>{"1.png", "2.jpeg", "3.JPG", "4.png"}));
 
   EXPECT_FALSE(reader.probe().probe(folder.path() / "missing"));
+}
+
+// Printed sheets read through the page pipeline's QR reading: the key sheet of
+// another exam is found among student sheets and gives the layout of its structure.
+TEST(FolderIdentityProbe, FindsAPrintedKeySheetAndItsStructureIsReadWith) {
+  ExamCanvasConfig printed;
+  printed.examId = "printed-exam";
+  printed.sections = {section("p", SectionType::mcq, 1, 20, 5, 2)};
+  const std::string payload = KeyQrCodec::encodeKeyPayload(printed);
+  TempFolder folder;
+  const auto writePage = [&](const std::string& name, const std::string& qr) {
+    const auto bytes = omrdev::encodePage(omrdev::drawSheet(printed, {}, 0, qr), std::nullopt);
+    std::ofstream(folder.path() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  writePage("a.png", "912345");
+  writePage("b.png", payload);
+
+  const auto found = FolderIdentityProbe().probe(folder.path());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->examId, "printed-exam");
+  const ResolvedOmrLayout layout = OmrLayoutResolver().resolve(workedExam(), folder.path(), found);
+  EXPECT_EQ(layout.source, OmrLayoutSource::embeddedKeyQr);
+  EXPECT_EQ(layout.paperTemplate.sections, TemplateGenerator::generate(printed).sections);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "synthetic_scan.h"
 
 #include "omr/key_qr_codec.h"
+#include "omr/layout/template_generator.h"
 #include "omr/page_image_decoder.h"
 #include "omr/paper_processor.h"
 #include "omr/qr_reading.h"
@@ -75,7 +76,7 @@ std::map<std::pair<std::string, int>, std::optional<std::string>> expectedAnswer
   for (int i = 0; i < 4; ++i)
     want[{"2", i + 1}] = kTrueFalse[i % 2];
   // Grade strips: the second whole value and the first fraction, as labelled.
-  for (const auto& grid : omrdev::sheetTemplate(exam()).sections)
+  for (const auto& grid : TemplateGenerator::generate(exam()).sections)
     if (grid.isEssayGrade())
       want[{grid.sectionId, 1}] = grid.optionLabels.at(grid.sectionId.ends_with("::0") ? 1 : 0);
   want[{"flag_absent", -1}] = std::nullopt;
@@ -89,7 +90,7 @@ Bytes scan(const omrdev::ScanDamage& damage = {}, const std::string& qr = "91234
 }
 
 const PaperTemplate& sheet() {
-  static const PaperTemplate t = omrdev::sheetTemplate(exam());
+  static const PaperTemplate t = TemplateGenerator::generate(exam());
   return t;
 }
 
@@ -430,7 +431,7 @@ TEST(QrReading, TrimsAsciiAndUnicodeSpace) {
 // answer read wrong without being flagged.
 TEST(PaperProcessor, DistortionMatrixSlice) {
   const PaperProcessor processor;
-  const PaperTemplate t = omrdev::sheetTemplate(omrdev::matrixExam());
+  const PaperTemplate t = TemplateGenerator::generate(omrdev::matrixExam());
   for (unsigned seed : {3u, 5u, 9u, 14u, 16u, 17u, 18u, 22u}) {
     const omrdev::MatrixPage page = omrdev::matrixPage(seed);
     SCOPED_TRACE(page.describe());

@@ -2,6 +2,7 @@
 
 #include "omr/layout/template_generator.h"
 #include "sheet/bubble_layout.h"
+#include "synthetic_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,16 @@ TEST(TemplateGenerator, WorkedExamGridsStripsAndFlagsInOrder) {
     EXPECT_EQ(flag->questionCount, 1);
     EXPECT_EQ(flag->gridRows * flag->gridCols, 1);
   }
+}
+
+// The synthetic scans of the page pipeline's tests place their grids independently;
+// both must agree with the template the scans are read with.
+TEST(TemplateGenerator, AgreesWithTheSyntheticSheetGeometry) {
+  ExamCanvasConfig english = workedExam();
+  english.paperSettings.language = "en";
+  for (const ExamCanvasConfig& config : {workedExam(), english})
+    EXPECT_EQ(TemplateGenerator::generate(config), omrdev::sheetTemplate(config))
+        << config.paperSettings.language;
 }
 
 TEST(TemplateGenerator, LeftToRightSheetKeepsLabelOrder) {

@@ -6,6 +6,7 @@
 #include "exam_file.h"
 #include "synthetic_scan.h"
 
+#include "omr/layout/template_generator.h"
 #include "omr/paper_processor.h"
 
 #include <algorithm>
@@ -23,11 +24,11 @@ using Json = nlohmann::ordered_json;
 using veskar::omr::PaperProcessingResult;
 using veskar::omr::PaperProcessor;
 using veskar::omr::PaperTemplate;
+using veskar::omr::TemplateGenerator;
 
-const char* const kRecognizeUsage =
-    "page.(png|jpg) (--template t.json | --exam exam.json) [--passes]\n"
-    "    --exam reads with the page-1 template built from the exam's sheet geometry;\n"
-    "    --passes adds the number of passes run on stderr";
+const char* const kRecognizeUsage = "page.(png|jpg) (--template t.json | --exam exam.json) [--passes]\n"
+                                    "    --exam reads with the template generated from the exam;\n"
+                                    "    --passes adds the number of passes run on stderr";
 
 int recognize(const omrdev::Args& args) {
   std::optional<std::string> templatePath;
@@ -59,7 +60,7 @@ int recognize(const omrdev::Args& args) {
   }
   const PaperTemplate paperTemplate =
       templatePath ? PaperTemplate::fromJson(Json::parse(omrdev::readFile(*templatePath)))
-                   : omrdev::sheetTemplate(omrdev::readExamFile(*examPath));
+                   : TemplateGenerator::generate(omrdev::readExamFile(*examPath));
   const std::string file = omrdev::readFile(*pagePath);
   int passCount = 0;
   const PaperProcessingResult result =
@@ -104,7 +105,7 @@ int recognizeMatrix(const omrdev::Args& args) {
   if (pages < 1) throw std::runtime_error("--pages must be at least 1");
   if (out) std::filesystem::create_directories(*out);
 
-  const PaperTemplate paperTemplate = omrdev::sheetTemplate(omrdev::matrixExam());
+  const PaperTemplate paperTemplate = TemplateGenerator::generate(omrdev::matrixExam());
   const PaperProcessor processor;
   int questions = 0;
   int flagged = 0;

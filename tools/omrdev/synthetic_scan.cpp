@@ -1,5 +1,6 @@
 #include "synthetic_scan.h"
 
+#include "omr/layout/template_generator.h"
 #include "sheet/bubble_layout.h"
 
 #include <ZXing/BitMatrix.h>
@@ -9,7 +10,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -18,8 +18,6 @@ namespace omrdev {
 
 namespace {
 
-using veskar::omr::AnswerSectionTemplate;
-using veskar::omr::PaperTemplate;
 using veskar::sheet::BubbleLayout;
 using veskar::sheet::BubbleLayoutResult;
 using veskar::store::ExamCanvasConfig;
@@ -164,13 +162,6 @@ private:
   double scale_;
 };
 
-std::string gradeLabel(double v) {
-  if (v == std::floor(v) && std::abs(v) < 1e15) return std::to_string((long long)v);
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, end);
-}
-
 } // namespace
 
 SheetFills parseSheetFills(const std::string& spec, const ExamCanvasConfig& content) {
@@ -243,7 +234,8 @@ cv::Mat drawSheet(const ExamCanvasConfig& content, const SheetFills& fills, int 
             block.sectionId + "::grade::" + std::to_string(question.number) + "::" + std::to_string(row);
         for (size_t v = 0; v < g.values.size(); ++v)
           bubble(g.x + double(v) * (g.bubbleSize + 6) + g.bubbleSize / 2, g.y + g.bubbleSize / 2,
-                 g.bubbleSize, findFill(fills, key, int(v)), gradeLabel(g.values[v]));
+                 g.bubbleSize, findFill(fills, key, int(v)),
+                 veskar::omr::TemplateGenerator::gradeValueLabel(g.values[v]));
       }
   if (filled) *filled = count;
   return page;
@@ -304,77 +296,6 @@ std::vector<uint8_t> encodePage(const cv::Mat& page, std::optional<int> jpegQual
                               : cv::imencode(".png", page, bytes);
   if (!ok) throw std::runtime_error("cannot encode the page");
   return bytes;
-}
-
-PaperTemplate sheetTemplate(const ExamCanvasConfig& content) {
-  PaperTemplate t;
-  t.id = content.examId + "_template";
-  t.examId = content.examId;
-  t.templateWidth = kWidth;
-  t.templateHeight = kHeight;
-  t.regMarkTopLeft = {30, 30};
-  t.regMarkTopRight = {1210, 30};
-  t.regMarkBottomLeft = {30, 1724};
-  t.regMarkBottomRight = {1210, 1724};
-  t.regMarkSizeLarge = t.regMarkSizeSmall = t.regMarkSizeMedium = t.regMarkSizeCircle = 30;
-  const auto qr = BubbleLayout::qrRectPx();
-  t.barcodeRegion = {qr.left / kWidth, qr.top / kHeight, qr.size / kWidth, qr.size / kHeight};
-
-  const BubbleLayoutResult layout = BubbleLayout::layoutFor(content);
-  for (const auto& section : layout.sectionsOnPage(0))
-    for (const auto& column : section.columns) {
-      AnswerSectionTemplate g;
-      g.sectionId = section.sectionId;
-      g.sectionType = section.typeName;
-      g.startQuestion = int(column.firstQuestionNumber);
-      g.questionCount = int(column.rows);
-      g.optionsPerQuestion = column.options;
-      g.x = column.bubblesX;
-      g.y = column.y;
-      g.width = column.bubblesWidth;
-      g.height = column.height;
-      g.gridRows = int(column.rows);
-      g.gridCols = column.options;
-      g.optionLabels.assign(column.labels.begin(), column.labels.end());
-      if (column.rtl) std::reverse(g.optionLabels.begin(), g.optionLabels.end());
-      t.sections.push_back(std::move(g));
-    }
-  for (const auto& block : layout.essaySectionsOnPage(0))
-    for (const auto& question : block.questions)
-      for (size_t row = 0; row < question.gradeRows.size(); ++row) {
-        const auto& r = question.gradeRows[row];
-        AnswerSectionTemplate g;
-        g.sectionId =
-            block.sectionId + "::grade::" + std::to_string(question.number) + "::" + std::to_string(row);
-        g.sectionType = "essayGrade";
-        g.startQuestion = int(question.number);
-        g.questionCount = 1;
-        g.optionsPerQuestion = int(r.values.size());
-        g.x = r.x - 3;
-        g.y = r.y;
-        g.width = 30.0 * double(r.values.size());
-        g.height = 24;
-        g.gridRows = 1;
-        g.gridCols = int(r.values.size());
-        for (double v : r.values)
-          g.optionLabels.push_back(gradeLabel(v));
-        t.sections.push_back(std::move(g));
-      }
-  auto flag = [](std::string id, int number, double x) {
-    AnswerSectionTemplate g;
-    g.sectionId = std::move(id);
-    g.sectionType = "flag";
-    g.startQuestion = number;
-    g.questionCount = g.optionsPerQuestion = g.gridRows = g.gridCols = 1;
-    g.x = x;
-    g.y = 152;
-    g.width = g.height = 32;
-    g.optionLabels = {"X"};
-    return g;
-  };
-  t.sections.push_back(flag("flag_absent", -1, 399));
-  t.sections.push_back(flag("flag_cheater", -2, 314));
-  return t;
 }
 
 } // namespace omrdev

@@ -5,7 +5,6 @@
 // with the damage of a scan, so that recognition can be exercised without the
 // painter. Shared by `omrdev synth-sheet`, the recognition tests and benchmarks.
 
-#include "omr/paper_template.h"
 #include "store/content/exam_canvas_config.h"
 
 #include <opencv2/core/mat.hpp>
@@ -57,10 +56,5 @@ cv::Mat scanned(const cv::Mat& sheet, const ScanDamage& damage);
 
 // The page as an image file: JPEG at the given quality, else PNG.
 std::vector<uint8_t> encodePage(const cv::Mat& page, std::optional<int> jpegQuality);
-
-// The recognition template of page 1 of a content, built from the sheet geometry
-// as the template generator lays it out: bubble grids per question column,
-// essay grade strips, the absent and the cheater flag.
-veskar::omr::PaperTemplate sheetTemplate(const veskar::store::ExamCanvasConfig& content);
 
 } // namespace omrdev

@@ -1,6 +1,7 @@
 #include "omr/layout/folder_identity_probe.h"
 
 #include "omr/key_qr_codec.h"
+#include "omr/paper_processor.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +23,10 @@ bool isKeySheetName(const fs::path& file) {
 }
 
 } // namespace
+
+FolderIdentityProbe::FolderIdentityProbe()
+    : readQrText_(
+          [](const fs::path& file) { return PaperProcessor::decodeStructureQrFromFile(file.string()); }) {}
 
 FolderIdentityProbe::FolderIdentityProbe(QrTextReader readQrText) : readQrText_(std::move(readQrText)) {}
 

@@ -20,6 +20,8 @@ public:
   // when the image cannot be read or holds no code.
   using QrTextReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
 
+  // Reads each page with the page pipeline's QR reading.
+  FolderIdentityProbe();
   explicit FolderIdentityProbe(QrTextReader readQrText);
 
   // Images whose name contains "answer_key" first, then at most twelve others; the

@@ -1,0 +1,162 @@
+#include "correction/paper_list_rules.h"
+
+#include "correction/scanned_paper_status.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <locale.h>
+
+namespace veskar::correction {
+
+namespace {
+
+using S = ScannedPaperStatus;
+
+constexpr PaperFilter kAllFilters[] = {PaperFilter::all,     PaperFilter::review, PaperFilter::duplicate,
+                                       PaperFilter::blank,   PaperFilter::failed, PaperFilter::unlinked,
+                                       PaperFilter::flagged, PaperFilter::voided};
+
+// The C library's Unicode character tables (the "C.UTF-8" locale), made once.
+locale_t unicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+// The text in lower case, letter by letter, by the C library's Unicode tables; only
+// ASCII letters change when those tables are not installed. Bytes that are not UTF-8
+// are kept as they are.
+std::string lowerCase(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const locale_t locale = unicodeLocale();
+  if (!locale) {
+    for (const char c : text)
+      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return out;
+  }
+  const locale_t previous = uselocale(locale);
+  std::mbstate_t in{};
+  size_t i = 0;
+  while (i < text.size()) {
+    wchar_t wc = 0;
+    const size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &in);
+    if (n == 0 || n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
+      out += text[i++]; // a NUL or a byte that starts no character
+      in = {};
+      continue;
+    }
+    char buffer[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const size_t m =
+        std::wcrtomb(buffer, static_cast<wchar_t>(towlower_l(static_cast<wint_t>(wc), locale)), &state);
+    if (m == static_cast<size_t>(-1))
+      out.append(text.data() + i, n);
+    else
+      out.append(buffer, m);
+    i += n;
+  }
+  uselocale(previous);
+  return out;
+}
+
+std::int64_t duplicateCount(const omr::ScannedPaper& paper) {
+  return paper.scoring ? paper.scoring->duplicateCount : 0;
+}
+
+std::int64_t blankCount(const omr::ScannedPaper& paper) {
+  return paper.scoring ? paper.scoring->blankCount : 0;
+}
+
+} // namespace
+
+bool matchesPaperFilter(const omr::ScannedPaper& paper, PaperFilter filter) {
+  switch (filter) {
+  case PaperFilter::all:
+    return true;
+  case PaperFilter::review:
+    return S::needsReview(paper) && !paper.reviewedAt;
+  case PaperFilter::duplicate:
+    return !S::isVoided(paper) && duplicateCount(paper) > 0;
+  case PaperFilter::blank:
+    return !S::isVoided(paper) && blankCount(paper) > 0;
+  case PaperFilter::failed:
+    return S::isDamaged(paper);
+  case PaperFilter::unlinked:
+    return !paper.matchedStudent && !paper.isAnswerKey();
+  case PaperFilter::flagged:
+    return paper.isFlagged();
+  case PaperFilter::voided:
+    return S::isVoided(paper);
+  }
+  return false;
+}
+
+std::map<PaperFilter, int> filterCounts(const std::vector<omr::ScannedPaper>& papers) {
+  std::map<PaperFilter, int> counts;
+  for (const PaperFilter filter : kAllFilters) {
+    int n = 0;
+    for (const omr::ScannedPaper& paper : papers)
+      n += matchesPaperFilter(paper, filter) ? 1 : 0;
+    counts[filter] = n;
+  }
+  return counts;
+}
+
+int pinnedKeyIndex(const std::vector<omr::ScannedPaper>& papers) {
+  for (size_t i = 0; i < papers.size(); ++i)
+    if (papers[i].isAnswerKey()) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<const omr::ScannedPaper*> listablePapers(const std::vector<omr::ScannedPaper>& papers,
+                                                     int pinnedIndex) {
+  std::vector<const omr::ScannedPaper*> out;
+  out.reserve(papers.size());
+  for (size_t i = 0; i < papers.size(); ++i)
+    if (static_cast<int>(i) != pinnedIndex) out.push_back(&papers[i]);
+  return out;
+}
+
+bool matchesPaperQuery(const omr::ScannedPaper& paper, std::string_view query,
+                       const SeatByStudentId& seatByStudentId) {
+  if (query.empty()) return true;
+  std::string searched = paper.fileName;
+  searched += ' ';
+  searched += paper.detection.detectedBarcode.value_or("");
+  searched += ' ';
+  if (paper.matchedStudent) searched += paper.matchedStudent->name;
+  searched += ' ';
+  if (paper.matchedStudent) {
+    if (const auto seat = seatByStudentId.find(paper.matchedStudent->id); seat != seatByStudentId.end())
+      searched += std::to_string(seat->second);
+  }
+  return lowerCase(searched).find(lowerCase(query)) != std::string::npos;
+}
+
+std::vector<PaperEntry> filteredPaperEntries(const std::vector<omr::ScannedPaper>& papers, int pinnedIndex,
+                                             PaperFilter filter, std::string_view query,
+                                             const SeatByStudentId& seatByStudentId) {
+  struct Ranked {
+    PaperEntry entry;
+    int priority;
+  };
+  std::vector<Ranked> kept;
+  for (size_t i = 0; i < papers.size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (index == pinnedIndex) continue;
+    const omr::ScannedPaper& paper = papers[i];
+    if (!matchesPaperFilter(paper, filter) || !matchesPaperQuery(paper, query, seatByStudentId)) continue;
+    kept.push_back({{index, &paper}, S::attentionPriority(paper)});
+  }
+  // Kept in index order already: a stable sort by priority leaves equal ones so.
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.priority > b.priority; });
+  std::vector<PaperEntry> out;
+  out.reserve(kept.size());
+  for (const Ranked& r : kept)
+    out.push_back(r.entry);
+  return out;
+}
+
+} // namespace veskar::correction

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace veskar::omr {
+
+// Writes a copy of a PNG or JPEG page turned clockwise by `degrees` (a multiple of
+// 90; negative turns the other way) beside it as "<stem>.rot<degrees>.jpg", JPEG
+// quality 90, flushed to disk, and gives its path. An image that cannot be decoded,
+// or any failure (logged "Manual rotate failed for <path>: <error>"), gives `path`
+// unchanged.
+std::string writeRotated(const std::string& path, int degrees);
+
+} // namespace veskar::omr

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace veskar::omr {
+
+// The failure of a scan the caller cancelled.
+struct ScanCancelledException : std::runtime_error {
+  ScanCancelledException() : std::runtime_error("Scan cancelled") {}
+};
+
+// The failure of a whole scan: a missing folder ("Scan folder does not exist: <path>"),
+// a worker thread that failed ("Scan worker crashed: <text>"), a layout that could
+// not be read.
+struct ScanError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+} // namespace veskar::omr

@@ -1,0 +1,295 @@
+#include "scan_test_support.h"
+
+#include "omr/scan/scan_rules.h"
+#include "shell/app_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace veskar::omr;
+using namespace scantest;
+
+namespace {
+
+// A page reader that names its result after the page's bytes and hands back a
+// "processed" image, optionally slowly.
+PaperProcessingResult fakeRead(const veskar::Bytes& bytes) {
+  PaperProcessingResult r;
+  r.paperId = std::string(bytes.begin(), bytes.end());
+  r.status = ProcessingStatus::success;
+  r.detectedBarcode = "4711";
+  r.rawImageBytes = std::make_shared<const veskar::Bytes>(bytes);
+  r.processedImageBytes = std::make_shared<const veskar::Bytes>(veskar::Bytes{0xff, 0xd8, 0xff});
+  return r;
+}
+
+ScanSessionService::Options fakeOptions(std::function<void(const veskar::Bytes&)> each = {}) {
+  ScanSessionService::Options options;
+  options.makeProcessor = [each] {
+    return [each](veskar::Bytes bytes, const PaperTemplate&) {
+      if (each) each(bytes);
+      return fakeRead(bytes);
+    };
+  };
+  options.processorCores = 8;
+  return options;
+}
+
+void fillPages(const TempFolder& dir, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "p%03d.jpg", i);
+    dir.touch(name, name);
+  }
+}
+
+struct Recorder {
+  std::vector<ScanProgress> progress;
+  std::vector<std::vector<std::string>> checkpoints; // file names of each checkpoint
+  ScanSessionService::ProgressCallback onProgress() {
+    return [this](const ScanProgress& p) { progress.push_back(p); };
+  }
+  ScanSessionService::CheckpointCallback onCheckpoint() {
+    return [this](const std::vector<ScannedPaper>& papers, int total) {
+      std::vector<std::string> names;
+      for (const auto& p : papers)
+        names.push_back(p.fileName);
+      names.push_back("of " + std::to_string(total));
+      checkpoints.push_back(names);
+    };
+  }
+};
+
+} // namespace
+
+TEST(ScanSessionService, ReadsImagesInCharacterCodeOrder) {
+  TempFolder dir;
+  for (const char* name : {"c.jpeg", "notes.txt", "a.png", "scan.pdf", "B.JPG"})
+    dir.touch(name, name);
+  ScanSessionService service(fakeOptions());
+  ScanCancelToken token;
+  Recorder rec;
+  auto future = service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), rec.onProgress());
+  ASSERT_TRUE(settle(future));
+  const ScanSession session = future.result();
+
+  EXPECT_EQ(session.folderPath, dir.path.string());
+  EXPECT_EQ(session.paperTemplate, plainLayout().paperTemplate);
+  ASSERT_EQ(session.papers.size(), 3u);
+  const char* expected[] = {"B.JPG", "a.png", "c.jpeg"};
+  for (int i = 0; i < 3; ++i) {
+    const ScannedPaper& p = session.papers[i];
+    EXPECT_EQ(p.fileName, expected[i]);
+    EXPECT_EQ(p.filePath, (dir.path / expected[i]).string());
+    EXPECT_EQ(p.detection.paperId, expected[i]);
+    EXPECT_FALSE(p.detection.rawImageBytes);
+    EXPECT_TRUE(p.detection.processedImageBytes); // small scans keep previews in memory
+    EXPECT_FALSE(p.scoring);
+    EXPECT_FALSE(p.matchedStudent || p.note || p.manualAbsent || p.manualCheater || p.reviewedAt);
+    EXPECT_FALSE(p.isDesignatedKey);
+  }
+  EXPECT_FALSE(session.previewDirectory);
+  ASSERT_EQ(rec.progress.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rec.progress[i].processed, i + 1);
+    EXPECT_EQ(rec.progress[i].total, 3);
+  }
+}
+
+TEST(ScanSessionService, NothingNewGivesAnEmptySession) {
+  TempFolder dir;
+  dir.touch("a.png");
+  dir.touch("b.png");
+  ScanSessionService service(fakeOptions());
+  ScanCancelToken token;
+  Recorder rec;
+  ResolvedOmrLayout layout = plainLayout();
+  layout.paperTemplate.sections.push_back(
+      AnswerSectionTemplate{"s::grade::1::0", "essayGrade", 1, 1, 2, 10, 10, 60, 30, 1, 2, {"1", "2"}});
+  auto future =
+      service.scanFolderWithLayout(token, layout, dir.path.string(), rec.onProgress(), {"a.png", "b.png"});
+  ASSERT_TRUE(settle(future));
+  const ScanSession session = future.result();
+  EXPECT_TRUE(session.papers.empty());
+  EXPECT_TRUE(session.essayGradeSections.empty());
+  EXPECT_FALSE(session.previewDirectory);
+  EXPECT_EQ(session.paperTemplate, layout.paperTemplate);
+  EXPECT_TRUE(rec.progress.empty());
+}
+
+TEST(ScanSessionService, FailuresOfTheWholeScan) {
+  TempFolder dir;
+  dir.touch("a.png", "a");
+  ScanCancelToken token;
+  {
+    ScanSessionService service(fakeOptions());
+    const std::string missing = (dir.path / "nowhere").string();
+    auto future = service.scanFolderWithLayout(token, plainLayout(), missing, [](const ScanProgress&) {});
+    ASSERT_TRUE(settle(future));
+    EXPECT_EQ(failureOf(future), "Scan folder does not exist: " + missing);
+  }
+  {
+    ScanSessionService::Options options = fakeOptions();
+    options.makeProcessor = []() -> PageProcessor { throw std::runtime_error("no pipeline here"); };
+    ScanSessionService service(options);
+    auto future =
+        service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), [](const ScanProgress&) {});
+    ASSERT_TRUE(settle(future));
+    EXPECT_EQ(failureOf(future), "Scan worker crashed: no pipeline here");
+    EXPECT_THROW(future.result(), ScanError);
+  }
+}
+
+TEST(ScanSessionService, APageGoneAfterListingIsAFailedPaper) {
+  TempFolder dir;
+  dir.touch("a.png", "a");
+  dir.touch("b.png", "b");
+  ScanSessionService::Options options = fakeOptions([&](const veskar::Bytes& bytes) {
+    if (bytes == veskar::Bytes{'a'}) std::filesystem::remove(dir.path / "b.png");
+  });
+  options.processorCores = 2; // one worker: a before b
+  ScanSessionService service(options);
+  ScanCancelToken token;
+  auto future =
+      service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), [](const ScanProgress&) {});
+  ASSERT_TRUE(settle(future));
+  const ScanSession session = future.result();
+  ASSERT_EQ(session.papers.size(), 2u);
+  EXPECT_EQ(session.papers[0].detection.paperId, "a");
+  const PaperProcessingResult& gone = session.papers[1].detection;
+  EXPECT_EQ(gone.paperId, "error-1");
+  EXPECT_EQ(gone.status, ProcessingStatus::failed);
+  ASSERT_EQ(gone.errors.size(), 1u);
+  EXPECT_EQ(gone.errors[0].message, "Failed to read or process paper");
+}
+
+TEST(ScanSessionService, LargeScansKeepPreviewsInAPrivateFolder) {
+  TempFolder temp;
+  for (int pages : {150, 151}) {
+    TempFolder dir;
+    fillPages(dir, pages);
+    ScanSessionService::Options options = fakeOptions();
+    options.temporaryFolder = temp.path;
+    ScanSessionService service(options);
+    ScanCancelToken token;
+    std::optional<std::filesystem::path> seen;
+    mode_t mode = 0;
+    auto future =
+        service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), [&](const ScanProgress&) {
+          for (const auto& e : std::filesystem::directory_iterator(temp.path)) {
+            seen = e.path();
+            struct stat info {};
+            ::stat(e.path().c_str(), &info);
+            mode = info.st_mode & 0777;
+          }
+        });
+    ASSERT_TRUE(settle(future));
+    const ScanSession session = future.result();
+    ASSERT_EQ(session.papers.size(), static_cast<size_t>(pages));
+    if (pages == 150) {
+      EXPECT_FALSE(seen);
+      EXPECT_FALSE(session.previewDirectory);
+      EXPECT_TRUE(session.papers[149].detection.processedImageBytes);
+      continue;
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->filename().string().rfind("omr_preview_", 0), 0u);
+    EXPECT_EQ(mode, 0700u);
+    ASSERT_EQ(session.previewDirectory, seen->string());
+    const PaperProcessingResult& last = session.papers[150].detection;
+    EXPECT_FALSE(last.processedImageBytes);
+    EXPECT_EQ(last.previewPath, (*seen / "preview_150.jpg").string());
+    EXPECT_TRUE(std::filesystem::exists(*last.previewPath));
+    session.dispose();
+    EXPECT_FALSE(std::filesystem::exists(*seen));
+  }
+}
+
+TEST(ScanSessionService, CheckpointsAfterTwentyFiveAndFiftyPagesInFileOrder) {
+  TempFolder dir;
+  fillPages(dir, 60);
+  ScanSessionService::Options options = fakeOptions();
+  options.clock = [] { return std::chrono::steady_clock::time_point{}; }; // time stands still
+  ScanSessionService service(options);
+  ScanCancelToken token;
+  Recorder rec;
+  auto future = service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), rec.onProgress(), {},
+                                             rec.onCheckpoint());
+  ASSERT_TRUE(settle(future));
+  ASSERT_EQ(future.result().papers.size(), 60u);
+  ASSERT_EQ(rec.checkpoints.size(), 2u);
+  for (size_t c = 0; c < 2; ++c) {
+    auto names = rec.checkpoints[c];
+    EXPECT_EQ(names.back(), "of 60");
+    names.pop_back();
+    EXPECT_EQ(names.size(), c == 0 ? 25u : 50u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  }
+}
+
+TEST(ScanSessionService, CancelEndsTheScanAtOnceAndDeliversNothingMore) {
+  TempFolder temp;
+  TempFolder dir;
+  fillPages(dir, 160);
+  std::atomic<bool> release{false};
+  ScanSessionService::Options options = fakeOptions([&](const veskar::Bytes&) {
+    while (!release.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  options.temporaryFolder = temp.path;
+  ScanSessionService service(options);
+  ScanCancelToken token;
+  Recorder rec;
+  auto future = service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), rec.onProgress());
+  ASSERT_FALSE(std::filesystem::is_empty(temp.path)); // the preview folder
+  // Let a few pages through, then cancel while the workers are inside a page.
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.progress.size() >= 3; }, 30000));
+  release = false;
+  QTest::qWait(20);
+  token.cancel();
+  const size_t seen = rec.progress.size();
+  ASSERT_TRUE(future.isFinished()); // no waiting for the pages in progress
+  EXPECT_EQ(failureOf(future), "Scan cancelled");
+  EXPECT_THROW(future.result(), ScanCancelledException);
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path));
+  release = true;
+  QTest::qWait(200);
+  EXPECT_EQ(rec.progress.size(), seen);
+  token.cancel(); // a second cancel does nothing
+}
+
+TEST(ScanSessionService, CancelledBeforeStartFailsAtOnce) {
+  TempFolder dir;
+  fillPages(dir, 5);
+  ScanSessionService service(fakeOptions());
+  ScanCancelToken token;
+  token.cancel();
+  Recorder rec;
+  auto future = service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), rec.onProgress());
+  ASSERT_TRUE(future.isFinished());
+  EXPECT_EQ(failureOf(future), "Scan cancelled");
+  QTest::qWait(100);
+  EXPECT_TRUE(rec.progress.empty());
+}
+
+TEST(ScanSessionService, ServiceGoneMidScanEndsItAsCancelled) {
+  TempFolder dir;
+  fillPages(dir, 40);
+  QFuture<ScanSession> future;
+  {
+    ScanSessionService service(
+        fakeOptions([](const veskar::Bytes&) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }));
+    ScanCancelToken token;
+    future =
+        service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), [](const ScanProgress&) {});
+  }
+  ASSERT_TRUE(future.isFinished());
+  EXPECT_EQ(failureOf(future), "Scan cancelled");
+}

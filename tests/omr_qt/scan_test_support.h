@@ -1,0 +1,59 @@
+#pragma once
+
+#include "omr/paper_template.h"
+#include "omr/services/scan_session_service.h"
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace scantest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed afterwards.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "scan_session_XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() { fs::remove_all(path); }
+  fs::path touch(const std::string& name, const std::string& content = "x") const {
+    std::ofstream(path / name, std::ios::binary) << content;
+    return path / name;
+  }
+};
+
+// Lets the event loop run until the future has finished (at most 60 s).
+template <typename T>
+bool settle(const QFuture<T>& future) {
+  return QTest::qWaitFor([&] { return future.isFinished(); }, 60000);
+}
+
+// The failure text of a finished future, or "" when it holds a value.
+template <typename T>
+std::string failureOf(QFuture<T> future) {
+  try {
+    future.result();
+    return "";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+inline veskar::omr::ResolvedOmrLayout plainLayout() {
+  veskar::omr::ResolvedOmrLayout layout;
+  layout.paperTemplate.id = "t";
+  layout.paperTemplate.examId = "exam-1";
+  layout.paperTemplate.templateWidth = 1240;
+  layout.paperTemplate.templateHeight = 1754;
+  return layout;
+}
+
+} // namespace scantest
