@@ -100,6 +100,6 @@ void BM_ScanFolder(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPages);
 }
-BENCHMARK(BM_ScanFolder)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ScanFolder)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -40,7 +40,7 @@ store::ExamCanvasConfig base() {
   c.courseName = "الرياضيات";
   c.className = "الأول الثانوي";
   c.paperSettings.schoolName = "مدرسة النور";
-  c.committeeNumber = "3";
+  c.committeeNumber.emplace("3");
   store::ExamSection essay = section("3", store::SectionType::essay, "مقالي", 71, 1, 0, 1);
   essay.essayIntegerCount = 5;
   essay.essayDecimalCount = 2;

@@ -50,6 +50,9 @@ function(veskar_subsystem sub)
   if(plain MATCHES "\\.cpp")
     add_library(veskar_${sub} STATIC ${plain})
     target_link_libraries(veskar_${sub} PUBLIC veskar_common ${ARG_PLAIN})
+    # The plain libraries depend on each other in a cycle; repeat it often enough on
+    # a link line that every member's needs are met whichever member comes first.
+    set_target_properties(veskar_${sub} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
     list(APPEND libs veskar_${sub})
   endif()
   if(qt MATCHES "\\.cpp")

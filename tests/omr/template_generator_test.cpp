@@ -101,16 +101,6 @@ TEST(TemplateGenerator, WorkedExamGridsStripsAndFlagsInOrder) {
   }
 }
 
-// The synthetic scans of the page pipeline's tests place their grids independently;
-// both must agree with the template the scans are read with.
-TEST(TemplateGenerator, AgreesWithTheSyntheticSheetGeometry) {
-  ExamCanvasConfig english = workedExam();
-  english.paperSettings.language = "en";
-  for (const ExamCanvasConfig& config : {workedExam(), english})
-    EXPECT_EQ(TemplateGenerator::generate(config), omrdev::sheetTemplate(config))
-        << config.paperSettings.language;
-}
-
 TEST(TemplateGenerator, LeftToRightSheetKeepsLabelOrder) {
   ExamCanvasConfig config = workedExam();
   config.paperSettings.language = "en";

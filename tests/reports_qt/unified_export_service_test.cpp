@@ -106,7 +106,9 @@ TEST_F(UnifiedExportServiceTest, EmptyListAndCancelKeepTheKeySheet) {
     EXPECT_EQ(result.failures, 0) << c.name;
     EXPECT_EQ(result.cancelled, c.cancelled) << c.name;
     ASSERT_EQ(result.paths.size(), c.studentPages ? 2u : 1u) << c.name;
-    if (c.studentPages) EXPECT_EQ(pagesOf(result.paths[1]), c.studentPages) << c.name;
+    if (c.studentPages) {
+      EXPECT_EQ(pagesOf(result.paths[1]), c.studentPages) << c.name;
+    }
     EXPECT_EQ(progress_.size(), 1u + c.studentPages) << c.name;
     EXPECT_EQ(entries(out).size(), result.paths.size()) << c.name;
   }

@@ -99,11 +99,24 @@ TEST(CanvasPdfGenerator, StudentsDocumentHasOnePagePerStudentEachWithItsQrAndNam
     EXPECT_GT(darkness(page, 30, 1724, 12), 0.9);
     const std::string text = pdf.text(i + 1);
     EXPECT_NE(text.find(list[i].name), std::string::npos) << "page " << i + 1 << ": " << text;
-    EXPECT_NE(text.find("اختبار الرياضيات النهائي"), std::string::npos)
+    EXPECT_EQ(text.find("اختبار الرياضيات النهائي"), std::string::npos)
         << "the shared part is a picture only";
   }
   // Another student's name is not on the page.
   EXPECT_EQ(pdf.text(2).find(list[0].name), std::string::npos);
+}
+
+TEST(CanvasPdfGenerator, StudentsDocumentOfATwoPageSheetHasOnePagePerStudent) {
+  store::ExamCanvasConfig base = examContent("essay_exam.json");
+  ASSERT_EQ(BubbleLayout::layoutFor(base).pageCount(), 2);
+  base.answerKey = {};
+  std::vector<store::ExamCanvasConfig> contents;
+  for (const SheetStudent& s : students(2))
+    contents.push_back(s.applyTo(base));
+  const auto bytes = CanvasPdfGenerator().generateStudentsBatchPdf(
+      base, [] { return false; }, [](int, int) {}, contents);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(PdfPages(*bytes).count(), 2);
 }
 
 TEST(CanvasPdfGenerator, SharedSheetPictureIsEmbeddedOnceWhateverTheNumberOfStudents) {
@@ -136,7 +149,9 @@ TEST(CanvasPdfGenerator, CancelAndProgressFollowTheStudents) {
     for (int k = 1; k <= c.pages; ++k)
       expected.emplace_back(k, c.students);
     EXPECT_EQ(progress, expected) << c.name;
-    if (bytes) EXPECT_EQ(PdfPages(*bytes).count(), c.pages) << c.name;
+    if (bytes) {
+      EXPECT_EQ(PdfPages(*bytes).count(), c.pages) << c.name;
+    }
   }
 }
 

@@ -5,7 +5,6 @@
 #include <QPdfDocument>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <ZXing/ReadBarcode.h>
 #include <memory>
 #include <string>
 
@@ -56,13 +55,7 @@ private:
   QPdfDocument document_;
 };
 
-inline std::string readQrText(const QImage& page) {
-  const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::Result result =
-      ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(),
-                                          ZXing::ImageFormat::Lum, gray.bytesPerLine()),
-                         ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true));
-  return result.isValid() ? result.text() : std::string();
-}
+// The text of the first QR code on the page; empty when none is read.
+std::string readQrText(const QImage& page);
 
 } // namespace veskar::sheet::testing

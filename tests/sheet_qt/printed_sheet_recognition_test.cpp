@@ -71,6 +71,8 @@ Bytes pngOf(const QImage& page) {
 TEST(PrintedStudentsPages, RecogniseAsTheirStudentWithNoAnswers) {
   store::ExamCanvasConfig base = examContent("student_exam.json");
   base.answerKey = {};
+  // Printed with the sheet border: it must not hide the corner marks.
+  base.paperSettings.showSheetBorder = true;
   std::vector<SheetStudent> students{
       {"أحمد محمد عبد الله", "912345", "الأول الثانوي", "", {}},
       {"فاطمة علي حسن", "S-12", "الأول الثانوي", "", {}},

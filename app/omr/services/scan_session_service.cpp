@@ -265,9 +265,7 @@ ResolvedOmrLayout ScanSessionService::resolveLayout(const store::ExamCanvasConfi
   const OmrLayoutResolver resolver;
   ResolvedOmrLayout layout = resolver.resolve(config, folderPath);
   if (layout.source != OmrLayoutSource::examConfig) return layout;
-  const FolderIdentityProbe probe([](const std::filesystem::path& path) {
-    return PaperProcessor::decodeStructureQrFromFile(path.string());
-  });
+  const FolderIdentityProbe probe;
   if (auto payload = probe.probe(folderPath)) return resolver.resolve(config, folderPath, payload);
   return layout;
 }

@@ -5,11 +5,10 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QImageWriter>
-#include <QTimer>
-#include <atomic>
+#include <QThread>
 #include <cstring>
 #include <exception>
-#include <thread>
+#include <memory>
 
 namespace veskar::sheet {
 
@@ -49,27 +48,20 @@ QByteArray ExportImageIsolate::encodePng(const QImage& image) {
 
   QByteArray png;
   std::exception_ptr failure;
-  std::atomic<bool> done{false};
-  QEventLoop loop;
-  // The worker only flags its end; the loop polls the flag, so nothing is posted to an
-  // object that may be gone.
-  QTimer poll;
-  poll.setInterval(1);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done.load()) loop.quit();
-  });
-  std::thread worker([&] {
+  // A Qt thread for this one encoding; its end is posted to this thread's event loop,
+  // which keeps running meanwhile.
+  const std::unique_ptr<QThread> worker(QThread::create([&] {
     try {
       png = encodePngFromRgba(raw);
     } catch (...) {
       failure = std::current_exception();
     }
-    done.store(true);
-  });
-  poll.start();
-  if (!done.load()) loop.exec();
-  poll.stop();
-  worker.join();
+  }));
+  QEventLoop loop;
+  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  worker->start();
+  loop.exec();
+  worker->wait();
   if (failure) std::rethrow_exception(failure);
   return png;
 }

@@ -135,8 +135,15 @@ void OmrPaperWidget::paint(QPainter& painter) const {
 
   if (content_.paperSettings.showSheetBorder) {
     painter.save();
-    painter.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(QRectF(6.6, 6.6, kSize.width() - 13.2, kSize.height() - 13.2));
+    // Four sides that stop short of the corners: a closed frame would enclose the
+    // registration marks, and the mark detector looks only at outermost shapes.
+    painter.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    constexpr double inset = 6.6, clear = 60;
+    const double right = kSize.width() - inset, bottom = kSize.height() - inset;
+    painter.drawLine(QPointF(clear, inset), QPointF(kSize.width() - clear, inset));
+    painter.drawLine(QPointF(clear, bottom), QPointF(kSize.width() - clear, bottom));
+    painter.drawLine(QPointF(inset, clear), QPointF(inset, kSize.height() - clear));
+    painter.drawLine(QPointF(right, clear), QPointF(right, kSize.height() - clear));
     painter.restore();
   }
   paintSheetHeader(painter, content_, headerLayer_, keyPayload_);

@@ -1,5 +1,6 @@
 #include "shell/ui/app_pages.h"
 
+#include "correction/exam_rules_installer.h"
 #include "shell/ui/home_page.h"
 #include "shell/ui/splash_page.h"
 #include "store/record/hive_service.h"
@@ -9,7 +10,10 @@ namespace veskar::shell {
 
 StartOptions applicationStartOptions() {
   StartOptions options;
-  options.openRecordStore = [] { store::HiveService::instance().initialize(); };
+  options.openRecordStore = [] {
+    correction::installExamRules();
+    store::HiveService::instance().initialize();
+  };
   options.splashPage = [](Navigator& navigator) -> QWidget* { return new SplashPage(navigator); };
   options.homePage = [](Navigator&) -> QWidget* {
     HomePage::Params params;
