@@ -7,11 +7,14 @@
 
 #include "correction/scoring/essay_grade_section.h"
 #include "correction/scoring/scoring_engine.h"
+#include "omr/scan/scan_rules.h"
+#include "omr/services/scan_session_service.h"
 #include "omr/services/scanned_pdf_expander.h"
 #include "sheet/services/canvas_pdf_generator.h"
 #include "sheet/sheet_student.h"
 #include "store/box/box_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,10 +39,6 @@ double rounded(double v, int digits = 2) {
   return std::round(v * f) / f;
 }
 
-int allWorkers() {
-  return std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
-}
-
 std::vector<veskar::store::ExamCanvasConfig> studentContents(int count) {
   std::vector<veskar::store::ExamCanvasConfig> contents;
   for (const auto& s : omrdev::road::roadStudents(count, 3)) {
@@ -50,6 +49,28 @@ std::vector<veskar::store::ExamCanvasConfig> studentContents(int count) {
     contents.push_back(who.applyTo(omrdev::road::roadExam()));
   }
   return contents;
+}
+
+// A folder read through the scan session service as the correction screen reads it;
+// `cores` decides its worker count as the machine's cores would.
+omrdev::road::ReadFolder scanWithService(const std::filesystem::path& folder, int cores) {
+  veskar::omr::ScanSessionService::Options options;
+  options.processorCores = cores;
+  veskar::omr::ScanSessionService service(options);
+  veskar::omr::ScanCancelToken token;
+  const auto& exam = omrdev::road::roadExam();
+  omrdev::road::ReadFolder out;
+  out.layout = veskar::omr::ScanSessionService::resolveLayout(exam, folder.string());
+  const auto start = Clock::now();
+  auto future = service.scanFolder(token, exam, folder.string(), [](const veskar::omr::ScanProgress&) {});
+  while (!future.isFinished())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const veskar::omr::ScanSession session = future.result();
+  out.seconds = since(start);
+  for (const auto& paper : session.papers)
+    out.pages.push_back(omrdev::road::ReadPage{paper.fileName, paper.detection, paper.scoring});
+  session.dispose();
+  return out;
 }
 
 Json timeStudentsPdf(int students, QByteArray* pdf) {
@@ -189,9 +210,9 @@ int benchRoad(const omrdev::Args& args) {
   const auto roster = omrdev::road::rosterOf(truth);
 
   // Reading: the main folder with one worker, then with all.
-  const auto& exam = omrdev::road::roadExam();
-  const auto one = omrdev::road::readFolder(dir / "corpus", exam, 1);
-  const auto all = omrdev::road::readFolder(dir / "corpus", exam, allWorkers());
+  const int cores = int(std::thread::hardware_concurrency());
+  const auto one = scanWithService(dir / "corpus", 2);
+  const auto all = scanWithService(dir / "corpus", cores);
   const double pages = double(one.pages.size());
   out["corpus"] =
       Json{{"students", students}, {"pages", one.pages.size()}, {"seconds", rounded(corpusSeconds, 1)}};
@@ -199,7 +220,7 @@ int benchRoad(const omrdev::Args& args) {
       {"pages", one.pages.size()},
       {"oneWorker", {{"seconds", rounded(one.seconds)}, {"pagesPerSecond", rounded(pages / one.seconds)}}},
       {"allWorkers",
-       {{"workers", allWorkers()},
+       {{"workers", veskar::omr::workerCountFor(int(one.pages.size()), cores)},
         {"seconds", rounded(all.seconds)},
         {"pagesPerSecond", rounded(pages / all.seconds)}}},
       {"msPerPageStep", stepTimes(one)}};
@@ -211,8 +232,7 @@ int benchRoad(const omrdev::Args& args) {
     if (path == ".")
       report.add(omrdev::road::checkFolder(folder, all, roster));
     else
-      report.add(omrdev::road::checkFolder(
-          folder, omrdev::road::readFolder(dir / "corpus" / path, exam, allWorkers()), roster));
+      report.add(omrdev::road::checkFolder(folder, scanWithService(dir / "corpus" / path, cores), roster));
   }
   Json accuracy = report.toJson();
   accuracy["ok"] = report.ok();
