@@ -107,7 +107,8 @@ struct CheckReport {
   int wrongUnflagged = 0; // any question read otherwise without a review flag
   // Of these, the two known faults of the bubble reader: light pencil read as blank
   // (the per-bubble Otsu threshold groups it with the paper), and part fills or
-  // crosses read as blank once the page-level shift has raised the thresholds.
+  // crosses read as blank because their fill ratio stays at or under the empty
+  // threshold (the standard one, or the one raised by the page-level shift).
   int knownFaint = 0;
   int knownWeak = 0;
   int wrongFlagged = 0;  // read otherwise, flagged
