@@ -16,7 +16,6 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <thread>
 
 namespace omrdev::road {
 namespace {
