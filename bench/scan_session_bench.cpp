@@ -6,9 +6,9 @@
 #include "omr/layout/omr_layout_resolver.h"
 #include "omr/services/scan_session_service.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -70,12 +70,15 @@ const BenchFolder& folder() {
   return f;
 }
 
+// A GUI application (offscreen), not a core one: the benchmarks that paint sheets run
+// in the same process and need one, and only one application object can exist.
 void ensureApp() {
   if (QCoreApplication::instance()) return;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  static QGuiApplication app(argc, argv);
 }
 
 void BM_ScanFolder(benchmark::State& state) {
