@@ -5,17 +5,16 @@
 
 #include "omr/layout/omr_layout_source.h"
 #include "omr/layout/template_generator.h"
-#include "omr/services/scan_session_service.h"
 #include "sheet/bubble_layout.h"
 
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace omrdev::road {
 namespace {
@@ -28,34 +27,12 @@ using veskar::omr::ProcessingStatus;
 // 56 students, the key sheet and a non-image file; 4 pages of another exam apart.
 constexpr int kStudents = 56;
 
-// A folder read as the correction screen reads it: through the scan session service
-// (layout resolved, pages on worker threads, each scored against the key).
-ReadFolder scanThroughService(const std::string& folder, int* progressCalls) {
-  veskar::omr::ScanSessionService service;
-  veskar::omr::ScanCancelToken token;
-  auto future = service.scanFolder(token, roadExam(), folder,
-                                   [progressCalls](const veskar::omr::ScanProgress&) { ++*progressCalls; });
-  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 600000))
-    throw std::runtime_error("scan timed out");
-  const veskar::omr::ScanSession session = future.result();
-  ReadFolder out;
-  out.layout = veskar::omr::ScanSessionService::resolveLayout(roadExam(), folder);
-  if (out.layout.paperTemplate != session.paperTemplate ||
-      out.layout.answerKey.has_value() != session.answerKey.has_value())
-    throw std::runtime_error("the session was read with another layout than the folder resolves to");
-  for (const veskar::omr::ScannedPaper& paper : session.papers)
-    out.pages.push_back(ReadPage{paper.fileName, paper.detection, paper.scoring});
-  session.dispose();
-  return out;
-}
-
 struct Road {
   QTemporaryDir dir;
   Json truth;
   std::vector<veskar::store::Student> roster;
   std::map<std::string, ReadFolder> read; // by truth folder path
   std::map<std::string, CheckReport> reports;
-  std::map<std::string, int> progressCalls;
 
   const Json& folder(const std::string& path) const {
     for (const Json& f : truth.at("folders"))
@@ -85,10 +62,8 @@ protected:
     road_->roster = rosterOf(road_->truth);
     for (const Json& f : road_->truth.at("folders")) {
       const std::string path = f.at("path");
-      int progress = 0;
-      road_->read[path] =
-          scanThroughService(road_->dir.filePath(QString::fromStdString(path)).toStdString(), &progress);
-      road_->progressCalls[path] = progress;
+      road_->read[path] = scanFolder(road_->dir.filePath(QString::fromStdString(path)).toStdString(),
+                                     roadExam(), std::max(2, int(std::thread::hardware_concurrency())));
       road_->reports[path] = checkFolder(f, road_->read[path], road_->roster);
     }
   }
@@ -193,7 +168,7 @@ TEST_F(MainRoad, FileThatIsNoImageFailsAloneAndTheOtherPagesAreRead) {
   EXPECT_EQ(failed, 2); // the non-image file and the page missing a corner mark
   EXPECT_EQ(expected, 2);
   // Every page, the failed ones included, was reported once.
-  EXPECT_EQ(road_->progressCalls.at("."), int(road_->folder(".").at("pages").size()));
+  EXPECT_EQ(road_->read.at(".").progressCalls, int(road_->folder(".").at("pages").size()));
 }
 
 TEST_F(MainRoad, PageMissingACornerMarkFailsForThatMarkOnly) {

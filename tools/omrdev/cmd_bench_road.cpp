@@ -8,13 +8,11 @@
 #include "correction/scoring/essay_grade_section.h"
 #include "correction/scoring/scoring_engine.h"
 #include "omr/scan/scan_rules.h"
-#include "omr/services/scan_session_service.h"
 #include "omr/services/scanned_pdf_expander.h"
 #include "sheet/services/canvas_pdf_generator.h"
 #include "sheet/sheet_student.h"
 #include "store/box/box_store.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,28 +47,6 @@ std::vector<veskar::store::ExamCanvasConfig> studentContents(int count) {
     contents.push_back(who.applyTo(omrdev::road::roadExam()));
   }
   return contents;
-}
-
-// A folder read through the scan session service as the correction screen reads it;
-// `cores` decides its worker count as the machine's cores would.
-omrdev::road::ReadFolder scanWithService(const std::filesystem::path& folder, int cores) {
-  veskar::omr::ScanSessionService::Options options;
-  options.processorCores = cores;
-  veskar::omr::ScanSessionService service(options);
-  veskar::omr::ScanCancelToken token;
-  const auto& exam = omrdev::road::roadExam();
-  omrdev::road::ReadFolder out;
-  out.layout = veskar::omr::ScanSessionService::resolveLayout(exam, folder.string());
-  const auto start = Clock::now();
-  auto future = service.scanFolder(token, exam, folder.string(), [](const veskar::omr::ScanProgress&) {});
-  while (!future.isFinished())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  const veskar::omr::ScanSession session = future.result();
-  out.seconds = since(start);
-  for (const auto& paper : session.papers)
-    out.pages.push_back(omrdev::road::ReadPage{paper.fileName, paper.detection, paper.scoring});
-  session.dispose();
-  return out;
 }
 
 Json timeStudentsPdf(int students, QByteArray* pdf) {
@@ -211,8 +187,8 @@ int benchRoad(const omrdev::Args& args) {
 
   // Reading: the main folder with one worker, then with all.
   const int cores = int(std::thread::hardware_concurrency());
-  const auto one = scanWithService(dir / "corpus", 2);
-  const auto all = scanWithService(dir / "corpus", cores);
+  const auto one = omrdev::road::scanFolder(dir / "corpus", omrdev::road::roadExam(), 2);
+  const auto all = omrdev::road::scanFolder(dir / "corpus", omrdev::road::roadExam(), cores);
   const double pages = double(one.pages.size());
   out["corpus"] =
       Json{{"students", students}, {"pages", one.pages.size()}, {"seconds", rounded(corpusSeconds, 1)}};
@@ -232,7 +208,8 @@ int benchRoad(const omrdev::Args& args) {
     if (path == ".")
       report.add(omrdev::road::checkFolder(folder, all, roster));
     else
-      report.add(omrdev::road::checkFolder(folder, scanWithService(dir / "corpus" / path, cores), roster));
+      report.add(omrdev::road::checkFolder(
+          folder, omrdev::road::scanFolder(dir / "corpus" / path, omrdev::road::roadExam(), cores), roster));
   }
   Json accuracy = report.toJson();
   accuracy["ok"] = report.ok();

@@ -10,7 +10,7 @@ using omrdev::road::Json;
 
 constexpr const char* kCorpusUsage = "--out DIR [--students N] [--seed S] [--unclear SHARE] [--pdf-every K] "
                                      "[--gentle] [--plain] [--fixture-pages]";
-constexpr const char* kCheckUsage = "DIR [--workers N]";
+constexpr const char* kCheckUsage = "DIR [--cores N]";
 
 int corpus(const omrdev::Args& args) {
   std::string out;
@@ -56,10 +56,10 @@ int corpus(const omrdev::Args& args) {
 
 int corpusCheck(const omrdev::Args& args) {
   std::string dir;
-  int workers = 1;
+  int cores = 8;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--workers" && i + 1 < args.size())
-      workers = std::stoi(args[++i]);
+    if (args[i] == "--cores" && i + 1 < args.size())
+      cores = std::stoi(args[++i]);
     else if (dir.empty() && args[i].rfind("--", 0) != 0)
       dir = args[i];
     else {
@@ -71,13 +71,14 @@ int corpusCheck(const omrdev::Args& args) {
     std::cerr << "usage: omrdev corpus-check " << kCheckUsage << "\n";
     return 2;
   }
+  omrdev::ensureGuiApp();
   const Json truth = Json::parse(omrdev::readFile(dir + "/truth.json"));
   const auto roster = omrdev::road::rosterOf(truth);
   omrdev::road::CheckReport total;
   double seconds = 0;
   for (const Json& folder : truth.at("folders")) {
-    const auto read = omrdev::road::readFolder(
-        std::filesystem::path(dir) / folder.at("path").get<std::string>(), omrdev::road::roadExam(), workers);
+    const auto read = omrdev::road::scanFolder(
+        std::filesystem::path(dir) / folder.at("path").get<std::string>(), omrdev::road::roadExam(), cores);
     seconds += read.seconds;
     total.add(omrdev::road::checkFolder(folder, read, roster));
   }

@@ -1,21 +1,18 @@
-// Reading a corpus folder on the road (layout, pipeline, scoring) and comparing the
-// reading with the truth written beside the pages.
+// Reading a corpus folder on the road (through the scan session service: layout,
+// pipeline on worker threads, scoring) and comparing the reading with the truth
+// written beside the pages.
 #include "road_corpus.h"
 
 #include "correction/scoring/essay_grade_section.h"
-#include "correction/scoring/scoring_engine.h"
-#include "omr/layout/folder_identity_probe.h"
-#include "omr/layout/omr_layout_resolver.h"
-#include "omr/paper_processor.h"
+#include "omr/services/scan_session_service.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
-#include <thread>
 
 namespace omrdev::road {
 
@@ -23,26 +20,10 @@ namespace {
 
 using veskar::correction::EssayGradeSection;
 using veskar::correction::QuestionScoreStatus;
-using veskar::correction::ScoringEngine;
 using veskar::omr::DetectedAnswer;
 using veskar::omr::DetectedAnswerStatus;
 using veskar::omr::PaperProcessingResult;
 using veskar::omr::ProcessingStatus;
-
-bool isPageImage(const std::filesystem::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
-}
-
-PaperProcessingResult unreadable(size_t index, const std::string& why) {
-  PaperProcessingResult r;
-  r.paperId = "error-" + std::to_string(index);
-  r.status = ProcessingStatus::failed;
-  r.errors.push_back(
-      {veskar::omr::ProcessingErrorType::imageQualityTooLow, "Failed to read or process paper", why});
-  return r;
-}
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());
@@ -75,66 +56,27 @@ std::string joined(const Json& list) {
 
 } // namespace
 
-ReadFolder readFolder(const std::filesystem::path& folder, const veskar::store::ExamCanvasConfig& exam,
-                      int workers) {
-  const auto start = std::chrono::steady_clock::now();
+ReadFolder scanFolder(const std::filesystem::path& folder, const veskar::store::ExamCanvasConfig& exam,
+                      int processorCores) {
+  veskar::omr::ScanSessionService::Options options;
+  options.processorCores = processorCores;
+  veskar::omr::ScanSessionService service(options);
+  veskar::omr::ScanCancelToken token;
   ReadFolder out;
-  const veskar::omr::OmrLayoutResolver resolver;
-  out.layout = resolver.resolve(exam, folder);
-  if (out.layout.source == veskar::omr::OmrLayoutSource::examConfig) {
-    const veskar::omr::FolderIdentityProbe probe([](const std::filesystem::path& p) {
-      return veskar::omr::PaperProcessor::decodeStructureQrFromFile(p.string());
-    });
-    if (const auto payload = probe.probe(folder)) out.layout = resolver.resolve(exam, folder, payload);
-  }
-
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.is_regular_file() && isPageImage(entry.path())) files.push_back(entry.path());
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.string() < b.string(); });
-
-  out.pages.resize(files.size());
-  const auto& layout = out.layout;
-  const auto essays = EssayGradeSection::fromTemplate(layout.paperTemplate);
-  auto readRange = [&](size_t from, size_t to) {
-    const veskar::omr::PaperProcessor processor;
-    const ScoringEngine engine;
-    for (size_t i = from; i < to; ++i) {
-      ReadPage& page = out.pages[i];
-      page.file = files[i].filename().string();
-      try {
-        std::ifstream in(files[i], std::ios::binary);
-        veskar::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + files[i].string());
-        page.result = processor.process(std::move(bytes), layout.paperTemplate).withoutRawImages(false);
-      } catch (const std::exception& e) {
-        page.result = unreadable(i, e.what());
-      }
-      if (layout.answerKey && layout.scoringConfig) {
-        try {
-          page.scoring = engine.score(*layout.answerKey, *layout.scoringConfig, essays, page.result,
-                                      layout.paperTemplate.examId, page.result.detectedBarcode.value_or(""));
-        } catch (const std::exception&) {
-          page.scoring.reset();
-        }
-      }
-    }
-  };
-
-  const size_t n = files.size();
-  const size_t threads = std::clamp<size_t>(size_t(std::max(1, workers)), 1, std::max<size_t>(1, n));
-  {
-    std::vector<std::jthread> pool;
-    const size_t q = n / threads, r = n % threads;
-    size_t from = 0;
-    for (size_t j = 0; j < threads; ++j) {
-      const size_t count = q + (j < r ? 1 : 0);
-      if (count == 0) continue;
-      pool.emplace_back(readRange, from, from + count);
-      from += count;
-    }
-  }
+  out.layout = veskar::omr::ScanSessionService::resolveLayout(exam, folder.string());
+  const auto start = std::chrono::steady_clock::now();
+  auto future = service.scanFolder(token, exam, folder.string(),
+                                   [&out](const veskar::omr::ScanProgress&) { ++out.progressCalls; });
+  while (!future.isFinished())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const veskar::omr::ScanSession session = future.result();
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (out.layout.paperTemplate != session.paperTemplate ||
+      out.layout.answerKey.has_value() != session.answerKey.has_value())
+    throw std::runtime_error("the folder was read with another layout than it resolves to");
+  for (const veskar::omr::ScannedPaper& paper : session.papers)
+    out.pages.push_back(ReadPage{paper.fileName, paper.detection, paper.scoring});
+  session.dispose();
   return out;
 }
 

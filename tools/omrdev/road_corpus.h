@@ -82,14 +82,17 @@ struct ReadPage {
 struct ReadFolder {
   veskar::omr::ResolvedOmrLayout layout;
   std::vector<ReadPage> pages; // in file order
-  double seconds = 0;          // reading and scoring, layout resolution included
+  double seconds = 0;          // the scan, from start to session
+  int progressCalls = 0;
 };
 
-// Reads a folder the way a folder scan does: the layout resolved (side file, key
-// sheet of another exam, else the exam), every ".png" / ".jpg" / ".jpeg" page read by
-// the page pipeline on `workers` threads, each scored against the layout's key.
-ReadFolder readFolder(const std::filesystem::path& folder, const veskar::store::ExamCanvasConfig& exam,
-                      int workers);
+// Reads a folder through the scan session service, as the correction screen does: the
+// layout resolved (side file, key sheet of another exam, else the exam), every page
+// read on worker threads and scored against the layout's key. `processorCores`
+// decides the worker count as a machine's cores would (2 gives one worker). Runs the
+// event loop until the scan ends; throws when it fails.
+ReadFolder scanFolder(const std::filesystem::path& folder, const veskar::store::ExamCanvasConfig& exam,
+                      int processorCores);
 
 // What a corpus folder's reading gives against its truth.
 struct CheckReport {
