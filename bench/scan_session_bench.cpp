@@ -6,6 +6,7 @@
 #include "omr/layout/omr_layout_resolver.h"
 #include "omr/services/scan_session_service.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGuiApplication>
@@ -70,13 +71,12 @@ const BenchFolder& folder() {
   return f;
 }
 
-// A GUI application (offscreen), not a core one: the benchmarks that paint sheets run
-// in the same process and need one, and only one application object can exist.
+// The same application the painting benchmarks make, whichever runs first.
 void ensureApp() {
   if (QCoreApplication::instance()) return;
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
-  static char name[] = "bench";
+  static char name[] = "veskar_bench";
   static char* argv[] = {name, nullptr};
   static QGuiApplication app(argc, argv);
 }

@@ -262,7 +262,8 @@ TEST(ScanSessionService, CancelEndsTheScanAtOnceAndDeliversNothingMore) {
   release = true;
   QTest::qWait(200);
   EXPECT_EQ(rec.progress.size(), seen);
-  token.cancel(); // a second cancel does nothing
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path)); // nothing written after the end
+  token.cancel();                                    // a second cancel does nothing
 }
 
 TEST(ScanSessionService, CancelledBeforeStartFailsAtOnce) {

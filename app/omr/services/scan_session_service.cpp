@@ -54,10 +54,32 @@ public:
     open_ = false;
   }
 
+  // A worker is about to start (counted on the UI thread, before it runs).
+  void workerStarting() {
+    std::lock_guard lock(mutex_);
+    ++liveWorkers_;
+  }
+  // The last of the workers to end removes a discarded preview folder again: a page
+  // that was finishing while the scan ended may have written into it afterwards.
+  void workerEnded() {
+    std::optional<std::string> folder;
+    {
+      std::lock_guard lock(mutex_);
+      if (--liveWorkers_ == 0) folder = discardedFolder_;
+    }
+    if (folder) removePreviewFolder(*folder);
+  }
+  void discardWhenWorkersEnd(const std::string& folder) {
+    std::lock_guard lock(mutex_);
+    discardedFolder_ = folder;
+  }
+
 private:
   std::mutex mutex_;
   bool open_ = true;
   ScanRun* receiver_;
+  int liveWorkers_ = 0;
+  std::optional<std::string> discardedFolder_;
 };
 
 // One folder scan, on the UI thread, from layout to outcome.
@@ -97,7 +119,10 @@ public:
   void fail(std::exception_ptr error) {
     if (finished_) return;
     stopAll();
-    if (previewFolder_) removePreviewFolder(*previewFolder_);
+    if (previewFolder_) {
+      channel_->discardWhenWorkersEnd(*previewFolder_);
+      removePreviewFolder(*previewFolder_);
+    }
     promise_.setException(error);
     promise_.finish();
     deleteLater();
@@ -170,10 +195,13 @@ private:
         config.paths.push_back(paths_[i]);
       config.keepProcessedImage = true;
       config.previewFolder = previewFolder_;
-      workerIds_.push_back(
-          setup_.threads->start("omr-scan-worker-" + std::to_string(j),
-                                [channel = channel_, config = std::move(config), make = setup_.makeProcessor](
-                                    std::stop_token stop) { workerEntry(*channel, config, make, stop); }));
+      channel_->workerStarting();
+      workerIds_.push_back(setup_.threads->start("omr-scan-worker-" + std::to_string(j),
+                                                 [channel = channel_, config = std::move(config),
+                                                  make = setup_.makeProcessor](std::stop_token stop) {
+                                                   workerEntry(*channel, config, make, stop);
+                                                   channel->workerEnded();
+                                                 }));
     }
     throttle_.start();
   }
