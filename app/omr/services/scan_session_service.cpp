@@ -271,6 +271,15 @@ void ScanChannel::post(std::function<void(ScanRun&)> call) {
       receiver, [receiver, call = std::move(call)] { call(*receiver); }, Qt::QueuedConnection);
 }
 
+// A new scan under `parent`, cancelled through `token` (at once when it already is).
+ScanRun* startRun(QObject* parent, ScanRun::Setup setup, ScanCancelToken& token) {
+  auto* run = new ScanRun(parent, std::move(setup));
+  token.attach([guard = QPointer<ScanRun>(run)] {
+    if (guard) guard->cancel();
+  });
+  return run;
+}
+
 } // namespace
 
 ScanSessionService::ScanSessionService() : ScanSessionService(Options{}) {}
@@ -304,14 +313,12 @@ QFuture<ScanSession> ScanSessionService::scanFolder(ScanCancelToken& token,
                                                     ProgressCallback onProgress,
                                                     std::set<std::string> alreadyProcessedFileNames,
                                                     CheckpointCallback onCheckpoint) {
-  auto* run =
-      new ScanRun(runs_.get(), {folderPath, std::move(onProgress), std::move(alreadyProcessedFileNames),
-                                std::move(onCheckpoint), options_.makeProcessor, options_.clock,
-                                options_.processorCores, options_.temporaryFolder, threads_});
+  auto* run = startRun(runs_.get(),
+                       {folderPath, std::move(onProgress), std::move(alreadyProcessedFileNames),
+                        std::move(onCheckpoint), options_.makeProcessor, options_.clock,
+                        options_.processorCores, options_.temporaryFolder, threads_},
+                       token);
   QFuture<ScanSession> future = run->future();
-  token.attach([guard = QPointer<ScanRun>(run)] {
-    if (guard) guard->cancel();
-  });
   if (run->finished()) return future;
 
   // The layout may read a few page images: off the UI thread.
@@ -334,15 +341,13 @@ QFuture<ScanSession> ScanSessionService::scanFolderWithLayout(ScanCancelToken& t
                                                               ProgressCallback onProgress,
                                                               std::set<std::string> alreadyProcessedFileNames,
                                                               CheckpointCallback onCheckpoint) {
-  auto* run =
-      new ScanRun(runs_.get(), {folderPath, std::move(onProgress), std::move(alreadyProcessedFileNames),
-                                std::move(onCheckpoint), options_.makeProcessor, options_.clock,
-                                options_.processorCores, options_.temporaryFolder, threads_});
+  auto* run = startRun(runs_.get(),
+                       {folderPath, std::move(onProgress), std::move(alreadyProcessedFileNames),
+                        std::move(onCheckpoint), options_.makeProcessor, options_.clock,
+                        options_.processorCores, options_.temporaryFolder, threads_},
+                       token);
   QFuture<ScanSession> future = run->future();
-  run->begin(layout);
-  token.attach([guard = QPointer<ScanRun>(run)] {
-    if (guard) guard->cancel();
-  });
+  if (!run->finished()) run->begin(layout);
   return future;
 }
 
