@@ -30,14 +30,7 @@ using veskar::store::ExamSection;
 using veskar::store::SectionType;
 
 ExamSection section(std::string id, SectionType type, int count, int options, int columns) {
-  ExamSection s;
-  s.id = std::move(id);
-  s.type = type;
-  s.title = "s" + s.id;
-  s.count = count;
-  s.options = options;
-  s.columns = columns;
-  return s;
+  return omrdev::syntheticSection(std::move(id), type, count, options, columns);
 }
 
 // An Arabic exam: 12 four-option questions in two columns, 4 true/false

@@ -19,14 +19,7 @@ using veskar::store::ExamSection;
 using veskar::store::SectionType;
 
 ExamSection section(std::string id, SectionType type, int count, int options, int columns) {
-  ExamSection s;
-  s.id = std::move(id);
-  s.type = type;
-  s.title = "s" + s.id;
-  s.count = count;
-  s.options = options;
-  s.columns = columns;
-  return s;
+  return omrdev::syntheticSection(std::move(id), type, count, options, columns);
 }
 
 std::string kindName(const SheetFill& f) {

@@ -164,6 +164,18 @@ private:
 
 } // namespace
 
+veskar::store::ExamSection syntheticSection(std::string id, veskar::store::SectionType type, int count,
+                                            int options, int columns) {
+  veskar::store::ExamSection s;
+  s.id = std::move(id);
+  s.type = type;
+  s.title = "s" + s.id;
+  s.count = count;
+  s.options = options;
+  s.columns = columns;
+  return s;
+}
+
 SheetFills parseSheetFills(const std::string& spec, const ExamCanvasConfig& content) {
   SheetFills fills;
   if (spec == "none" || spec.empty()) return fills;

@@ -30,6 +30,10 @@ using SheetFills = std::map<std::string, std::map<int, SheetFill>>;
 // 'none', 'key' (the content's answer key), or a comma-separated list of
 // <question>:<option>[/KIND], <grade strip>:<value>[/KIND], absent[/KIND], cheater[/KIND]
 // with KIND full, partial=SHARE, light[=GREY] or cross. Throws std::runtime_error.
+// A section for synthetic exams, titled "s" + id.
+veskar::store::ExamSection syntheticSection(std::string id, veskar::store::SectionType type, int count,
+                                            int options, int columns);
+
 SheetFills parseSheetFills(const std::string& spec, const veskar::store::ExamCanvasConfig& content);
 
 // The printed sheet of one page at `dpi` (150 is the sheet's own 1240 x 1754),
