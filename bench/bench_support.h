@@ -3,7 +3,7 @@
 // Set-up shared by the benchmarks: an offscreen application for painting and the exam
 // contents they measure.
 
-#include "store/content/exam_canvas_config.h"
+#include "model/content/exam_canvas_config.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 // Answer-key QR payload of a 120-question exam with essays: written by the key-sheet
 // painter, read for every key sheet found in a scan, hashed when a folder's layout is resolved.
 #include "bench_support.h"
-#include "omr/key_qr_codec.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <benchmark/benchmark.h>
 

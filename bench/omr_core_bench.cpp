@@ -1,8 +1,8 @@
 // Core recognition steps on a 1240 x 1754 page: the corner marks, one grid of
 // 30 questions, and the local fit of the page to the printed grid.
+#include "model/scan/paper_template.h"
 #include "omr/bubble_detector.h"
 #include "omr/local_alignment.h"
-#include "omr/paper_template.h"
 #include "omr/registration_mark_detector.h"
 
 #include <benchmark/benchmark.h>

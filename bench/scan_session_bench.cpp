@@ -3,8 +3,8 @@
 // is pages per second; the CPU column is the UI thread's share.
 #include "synthetic_scan.h"
 
+#include "correction/services/scan_session_service.h"
 #include "omr/layout/omr_layout_resolver.h"
-#include "omr/services/scan_session_service.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

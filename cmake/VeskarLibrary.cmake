@@ -1,39 +1,32 @@
-# One subsystem folder gives up to three static libraries, found by folder:
+# One folder of app/ gives up to three static libraries, found by sub-folder:
 #   app/<sub>/          plain C++ (no Qt)            -> veskar_<sub>
 #   app/<sub>/services/ QtCore/QtGui services        -> veskar_<sub>_qt
 #   app/<sub>/ui/       QtWidgets screens            -> veskar_<sub>_ui
 # Sources are collected from each folder and its sub-folders (other than the two
-# named above). A subsystem's CMakeLists.txt names what each library links.
+# named above).
 #
-#   veskar_subsystem(<sub> [PLAIN deps...] [QT deps...] [UI deps...])
+# Folders are layers (docs/architecture.md): app/CMakeLists.txt adds them from the
+# ground up, and each library links the libraries of the layers added before it:
+# plain code the plain libraries below, services the plain and service libraries
+# below, screens every library below. A feature folder links the layers under the
+# features and the features it names; nothing ever links a layer above it.
+#
+#   veskar_subsystem(<sub> [FEATURE] [USES features...] [PLAIN libs...] [QT libs...] [UI libs...])
+#
+# PLAIN, QT and UI name outside libraries (Qt modules, OpenCV, ...).
 
 set(VESKAR_APP_LIBRARIES "" CACHE INTERNAL "")
+set(VESKAR_LOWER_PLAIN "" CACHE INTERNAL "")
+set(VESKAR_LOWER_QT "" CACHE INTERNAL "")
+set(VESKAR_LOWER_UI "" CACHE INTERNAL "")
 
 function(veskar_collect out dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Names of other Veskar libraries may be given before those libraries exist: they
-# are linked once they have sources. Static libraries may depend on each other in
-# a cycle (the store's session records embed recognition and scoring records).
-function(veskar_deps out)
-  set(result "")
-  foreach(d IN LISTS ARGN)
-    if(d MATCHES "^veskar_")
-      list(APPEND result "$<TARGET_NAME_IF_EXISTS:${d}>")
-    else()
-      list(APPEND result "${d}")
-    endif()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
 function(veskar_subsystem sub)
-  cmake_parse_arguments(ARG "" "" "PLAIN;QT;UI" ${ARGN})
-  veskar_deps(ARG_PLAIN ${ARG_PLAIN})
-  veskar_deps(ARG_QT ${ARG_QT})
-  veskar_deps(ARG_UI ${ARG_UI})
+  cmake_parse_arguments(ARG "FEATURE" "" "USES;PLAIN;QT;UI" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
 
   veskar_collect(all "${dir}")
@@ -46,36 +39,97 @@ function(veskar_subsystem sub)
   veskar_collect(qt "${dir}/services")
   veskar_collect(ui "${dir}/ui")
 
+  # What lies below: every lower layer, and for a feature the features it uses.
+  set(below_plain ${VESKAR_LOWER_PLAIN})
+  set(below_qt ${VESKAR_LOWER_QT})
+  set(below_ui ${VESKAR_LOWER_UI})
+  if(ARG_FEATURE)
+    set(below_plain ${VESKAR_FEATURE_BASE_PLAIN})
+    set(below_qt ${VESKAR_FEATURE_BASE_QT})
+    set(below_ui ${VESKAR_FEATURE_BASE_UI})
+    foreach(used IN LISTS ARG_USES)
+      foreach(suffix "" _qt)
+        if(TARGET veskar_${used}${suffix})
+          if(suffix STREQUAL "")
+            list(APPEND below_plain veskar_${used})
+          else()
+            list(APPEND below_qt veskar_${used}${suffix})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+
   set(libs "")
+  set(own_plain "")
+  set(own_qt "")
   if(plain MATCHES "\\.cpp")
     add_library(veskar_${sub} STATIC ${plain})
-    target_link_libraries(veskar_${sub} PUBLIC veskar_common ${ARG_PLAIN})
-    # The plain libraries depend on each other in a cycle; repeat it often enough on
-    # a link line that every member's needs are met whichever member comes first.
-    set_target_properties(veskar_${sub} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
+    target_link_libraries(veskar_${sub} PUBLIC veskar_common ${below_plain} ${ARG_PLAIN})
     list(APPEND libs veskar_${sub})
+    set(own_plain veskar_${sub})
   endif()
   if(qt MATCHES "\\.cpp")
     add_library(veskar_${sub}_qt STATIC ${qt})
     set_target_properties(veskar_${sub}_qt PROPERTIES AUTOMOC ON)
-    target_link_libraries(veskar_${sub}_qt PUBLIC veskar_common Qt6::Core Qt6::Gui ${ARG_QT})
-    if(TARGET veskar_${sub})
-      target_link_libraries(veskar_${sub}_qt PUBLIC veskar_${sub})
-    endif()
+    target_link_libraries(veskar_${sub}_qt PUBLIC veskar_common Qt6::Core Qt6::Gui
+                          ${own_plain} ${below_plain} ${below_qt} ${ARG_QT})
     list(APPEND libs veskar_${sub}_qt)
+    set(own_qt veskar_${sub}_qt)
   endif()
   if(ui MATCHES "\\.cpp")
     add_library(veskar_${sub}_ui STATIC ${ui})
     set_target_properties(veskar_${sub}_ui PROPERTIES AUTOMOC ON)
-    target_link_libraries(veskar_${sub}_ui PUBLIC veskar_common Qt6::Widgets ${ARG_UI})
-    foreach(lower veskar_${sub} veskar_${sub}_qt)
-      if(TARGET ${lower})
-        target_link_libraries(veskar_${sub}_ui PUBLIC ${lower})
-      endif()
-    endforeach()
+    target_link_libraries(veskar_${sub}_ui PUBLIC veskar_common Qt6::Widgets
+                          ${own_plain} ${own_qt} ${below_plain} ${below_qt} ${below_ui} ${ARG_UI})
     list(APPEND libs veskar_${sub}_ui)
   endif()
   set(VESKAR_APP_LIBRARIES ${VESKAR_APP_LIBRARIES} ${libs} CACHE INTERNAL "")
+  if(NOT ARG_FEATURE)
+    # The next layer up sees this one.
+    set(VESKAR_LOWER_PLAIN ${VESKAR_LOWER_PLAIN} ${own_plain} CACHE INTERNAL "")
+    set(VESKAR_LOWER_QT ${VESKAR_LOWER_QT} ${own_qt} CACHE INTERNAL "")
+    if(ui MATCHES "\\.cpp")
+      set(VESKAR_LOWER_UI ${VESKAR_LOWER_UI} veskar_${sub}_ui CACHE INTERNAL "")
+    endif()
+  endif()
+endfunction()
+
+# Called once the layers under the features are added: features see these.
+function(veskar_features_begin)
+  set(VESKAR_FEATURE_BASE_PLAIN ${VESKAR_LOWER_PLAIN} CACHE INTERNAL "")
+  set(VESKAR_FEATURE_BASE_QT ${VESKAR_LOWER_QT} CACHE INTERNAL "")
+  set(VESKAR_FEATURE_BASE_UI ${VESKAR_LOWER_UI} CACHE INTERNAL "")
+endfunction()
+
+# Called once every feature is added: the layers above see all of them.
+function(veskar_features_end)
+  foreach(lib IN LISTS VESKAR_APP_LIBRARIES)
+    if(NOT lib IN_LIST VESKAR_FEATURE_BASE_PLAIN AND NOT lib IN_LIST VESKAR_FEATURE_BASE_QT
+       AND NOT lib IN_LIST VESKAR_FEATURE_BASE_UI)
+      if(lib MATCHES "_ui$")
+        set(VESKAR_LOWER_UI ${VESKAR_LOWER_UI} ${lib} CACHE INTERNAL "")
+      elseif(lib MATCHES "_qt$")
+        set(VESKAR_LOWER_QT ${VESKAR_LOWER_QT} ${lib} CACHE INTERNAL "")
+      else()
+        set(VESKAR_LOWER_PLAIN ${VESKAR_LOWER_PLAIN} ${lib} CACHE INTERNAL "")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Names of Veskar libraries that may not exist (a folder without sources) are
+# dropped; other names pass through.
+function(veskar_deps out)
+  set(result "")
+  foreach(d IN LISTS ARGN)
+    if(d MATCHES "^veskar_")
+      list(APPEND result "$<TARGET_NAME_IF_EXISTS:${d}>")
+    else()
+      list(APPEND result "${d}")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 # A test executable per folder under tests/: every .cpp found there, linked with

@@ -18,6 +18,9 @@ if [ ${#sources[@]} -gt 0 ]; then
   fi
 fi
 
+echo "== layers"
+python3 scripts/check_layers.py
+
 build=${VESKAR_TEST_BUILD:-build/test}
 jobs=$(nproc)
 echo "== build ($build)"

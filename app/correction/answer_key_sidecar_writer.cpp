@@ -1,9 +1,9 @@
 #include "correction/answer_key_sidecar_writer.h"
 
+#include "core/app_logger.h"
+#include "core/codec.h"
 #include "omr/layout/omr_layout_resolver.h"
 #include "omr/layout/template_generator.h"
-#include "shell/app_logger.h"
-#include "shell/codec.h"
 
 #include <fstream>
 #include <optional>

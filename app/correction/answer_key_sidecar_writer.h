@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/content/exam_canvas_config.h"
+#include "model/content/exam_canvas_config.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/content/answer_model.h"
-#include "store/content/exam_canvas_config.h"
-#include "store/content/exam_section.h"
+#include "model/content/answer_model.h"
+#include "model/content/exam_canvas_config.h"
+#include "model/content/exam_section.h"
 
 #include <cstdint>
 #include <vector>

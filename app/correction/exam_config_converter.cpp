@@ -1,7 +1,7 @@
 #include "correction/exam_config_converter.h"
 
-#include "correction/scoring/question_type_config.h"
-#include "store/content/content_json.h"
+#include "model/content/content_json.h"
+#include "model/scoring/question_type_config.h"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/date_time.h"
-#include "store/library/exam.h"
+#include "core/date_time.h"
+#include "model/library/exam.h"
 
 #include <cstdint>
 #include <optional>

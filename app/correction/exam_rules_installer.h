@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/library/exam_rules.h"
+#include "model/library/exam_rules.h"
 
 namespace veskar::correction {
 

@@ -1,7 +1,7 @@
 #include "correction/exam_validator.h"
 
+#include "core/text.h"
 #include "sheet/bubble_layout.h"
-#include "shell/text.h"
 
 #include <algorithm>
 #include <charconv>

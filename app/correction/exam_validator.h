@@ -1,9 +1,9 @@
 #pragma once
 
-#include "correction/scoring/answer_key.h"
 #include "correction/validation_report.h"
-#include "omr/paper_template.h"
-#include "store/content/exam_canvas_config.h"
+#include "model/content/exam_canvas_config.h"
+#include "model/scan/paper_template.h"
+#include "model/scoring/answer_key.h"
 
 #include <optional>
 

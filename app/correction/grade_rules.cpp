@@ -1,7 +1,7 @@
 #include "correction/grade_rules.h"
 
-#include "shell/text.h"
-#include "store/content/exam_canvas_config.h"
+#include "core/text.h"
+#include "model/content/exam_canvas_config.h"
 
 #include <cctype>
 #include <charconv>

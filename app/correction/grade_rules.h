@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/content/exam_section.h"
+#include "model/content/exam_section.h"
 
 #include <map>
 #include <string>

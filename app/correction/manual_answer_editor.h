@@ -1,8 +1,8 @@
 #pragma once
 
 #include "correction/tapped_bubble.h"
-#include "omr/paper_processing_result.h"
-#include "omr/paper_template.h"
+#include "model/scan/paper_processing_result.h"
+#include "model/scan/paper_template.h"
 
 namespace veskar::correction {
 

@@ -1,6 +1,6 @@
 #include "correction/paper_list_rules.h"
 
-#include "correction/scanned_paper_status.h"
+#include "model/scan/scanned_paper_status.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "omr/scanned_paper.h"
+#include "model/scan/scanned_paper.h"
 
 #include <map>
 #include <string>

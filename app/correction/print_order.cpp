@@ -1,6 +1,6 @@
 #include "correction/print_order.h"
 
-#include "store/record_fields.h"
+#include "model/record_fields.h"
 
 #include <algorithm>
 #include <deque>

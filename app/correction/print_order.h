@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/school/org_node.h"
-#include "store/school/student.h"
+#include "model/school/org_node.h"
+#include "model/school/student.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "correction/review_queue.h"
 
-#include "correction/scanned_paper_status.h"
+#include "model/scan/scanned_paper_status.h"
 
 #include <string_view>
 

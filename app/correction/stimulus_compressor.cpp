@@ -1,6 +1,6 @@
 #include "correction/stimulus_compressor.h"
 
-#include "shell/text.h"
+#include "core/text.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>

@@ -1,8 +1,8 @@
 #include "omr/bubble_detector.h"
 
+#include "core/text.h"
+#include "model/scan/paper_template.h"
 #include "omr/image_views.h"
-#include "omr/paper_template.h"
-#include "shell/text.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

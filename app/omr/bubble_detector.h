@@ -1,8 +1,8 @@
 #pragma once
 
-#include "omr/bubble_result.h"
-#include "omr/detected_answer.h"
-#include "omr/scan_enums.h"
+#include "model/scan/bubble_result.h"
+#include "model/scan/detected_answer.h"
+#include "model/scan/scan_enums.h"
 
 #include <opencv2/core/mat.hpp>
 

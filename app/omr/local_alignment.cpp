@@ -1,7 +1,7 @@
 #include "omr/local_alignment.h"
 
+#include "model/scan/paper_template.h"
 #include "omr/image_views.h"
-#include "omr/paper_template.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

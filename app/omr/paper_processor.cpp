@@ -1,10 +1,10 @@
 #include "omr/paper_processor.h"
 
-#include "omr/key_qr_codec.h"
+#include "core/text.h"
 #include "omr/local_alignment.h"
 #include "omr/page_image_decoder.h"
 #include "omr/qr_reading.h"
-#include "shell/text.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>

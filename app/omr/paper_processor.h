@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/codec.h"
+#include "model/scan/paper_processing_result.h"
+#include "model/scan/paper_template.h"
 #include "omr/bubble_detector.h"
-#include "omr/paper_processing_result.h"
-#include "omr/paper_template.h"
 #include "omr/registration_mark_detector.h"
-#include "shell/codec.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "omr/registration_mark_detector.h"
 
+#include "core/text.h"
 #include "omr/image_views.h"
-#include "shell/text.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "omr/registration_marks.h"
+#include "model/scan/registration_marks.h"
 
 #include <opencv2/core/mat.hpp>
 

@@ -1,9 +1,9 @@
 #include "sheet/bubble_layout.h"
 
+#include "core/text.h"
 #include "sheet/layout_engine.h"
 #include "sheet/option_labels.h"
 #include "sheet/sheet_measures.h"
-#include "shell/text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/content/essay_answer_type.h"
+#include "model/content/exam_canvas_config.h"
 #include "sheet/bubble_layout_result.h"
-#include "store/content/essay_answer_type.h"
-#include "store/content/exam_canvas_config.h"
 
 #include <cstdint>
 #include <stdexcept>

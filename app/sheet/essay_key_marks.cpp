@@ -1,6 +1,6 @@
 #include "sheet/essay_key_marks.h"
 
-#include "shell/text.h"
+#include "core/text.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "sheet/option_labels.h"
 
-#include "shell/text.h"
+#include "core/text.h"
 
 #include <array>
 

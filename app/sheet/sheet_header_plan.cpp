@@ -1,6 +1,6 @@
 #include "sheet/sheet_header_plan.h"
 
-#include "shell/text.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <cctype>

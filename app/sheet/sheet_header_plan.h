@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/content/exam_canvas_config.h"
 #include "sheet/omr_header_layer.h"
-#include "store/content/exam_canvas_config.h"
 
 #include <optional>
 #include <string>

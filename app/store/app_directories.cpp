@@ -1,7 +1,7 @@
 #include "store/app_directories.h"
 
-#include "shell/app_logger.h"
-#include "shell/date_time.h"
+#include "core/app_logger.h"
+#include "core/date_time.h"
 #include "store/file_name_rules.h"
 #include "store/folder_moves.h"
 #include "store/folder_name_migration.h"

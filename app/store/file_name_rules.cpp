@@ -1,6 +1,6 @@
 #include "store/file_name_rules.h"
 
-#include "shell/text.h"
+#include "core/text.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "store/folder_name_migration.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 #include "store/folder_moves.h"
 #include "store/folder_names.h"
 

@@ -1,6 +1,6 @@
 #include "store/preferences_store.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,5 +1,5 @@
 #include "correction/exam_rules_installer.h"
-#include "store/library/exam.h"
+#include "model/library/exam.h"
 
 #include <gtest/gtest.h>
 

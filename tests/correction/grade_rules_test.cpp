@@ -1,5 +1,5 @@
 #include "correction/grade_rules.h"
-#include "correction/scoring/question_type_config.h"
+#include "model/scoring/question_type_config.h"
 
 #include <gtest/gtest.h>
 

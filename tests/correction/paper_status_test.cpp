@@ -1,6 +1,6 @@
 #include "correction/paper_list_rules.h"
 #include "correction/review_queue.h"
-#include "correction/scanned_paper_status.h"
+#include "model/scan/scanned_paper_status.h"
 
 #include <gtest/gtest.h>
 

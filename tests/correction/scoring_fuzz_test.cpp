@@ -1,7 +1,7 @@
 #include "../support/random_json.h"
-#include "correction/scoring/answer_key.h"
-#include "correction/scoring/scoring_config.h"
-#include "correction/scoring/scoring_result.h"
+#include "model/scoring/answer_key.h"
+#include "model/scoring/scoring_config.h"
+#include "model/scoring/scoring_result.h"
 #include "support/test_data.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "correction/scoring/answer_key.h"
-#include "correction/scoring/question_type_config.h"
-#include "correction/scoring/scoring_config.h"
-#include "correction/scoring/scoring_format_error.h"
-#include "correction/scoring/scoring_result.h"
+#include "model/scoring/answer_key.h"
+#include "model/scoring/question_type_config.h"
+#include "model/scoring/scoring_config.h"
+#include "model/scoring/scoring_format_error.h"
+#include "model/scoring/scoring_result.h"
 #include "support/test_data.h"
 
 #include <gtest/gtest.h>

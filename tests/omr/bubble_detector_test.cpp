@@ -1,5 +1,5 @@
+#include "model/scan/paper_template.h"
 #include "omr/bubble_detector.h"
-#include "omr/paper_template.h"
 #include "synthetic_sheet.h"
 
 #include <gtest/gtest.h>

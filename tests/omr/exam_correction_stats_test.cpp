@@ -1,5 +1,5 @@
-#include "omr/exam_correction_stats.h"
-#include "omr/exam_correction_stats_service.h"
+#include "correction/exam_correction_stats.h"
+#include "correction/exam_correction_stats_service.h"
 
 #include "../store/hive_test_support.h"
 #include "support/temp_folder.h"

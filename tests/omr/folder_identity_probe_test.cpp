@@ -1,9 +1,9 @@
 #include "layout_test_support.h"
 
-#include "omr/key_qr_codec.h"
 #include "omr/layout/folder_identity_probe.h"
 #include "omr/layout/omr_layout_resolver.h"
 #include "omr/layout/template_generator.h"
+#include "sheet/keyqr/key_qr_codec.h"
 #include "synthetic_scan.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "key_qr_test_support.h"
 
-#include "omr/key_qr_codec.h"
 #include "sheet/bubble_layout.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/codec.h"
-#include "store/content/exam_canvas_config.h"
+#include "core/codec.h"
+#include "model/content/exam_canvas_config.h"
 #include "support/exam_sections.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "key_qr_test_support.h"
 
-#include "omr/key_qr_codec.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,5 +1,5 @@
+#include "model/scan/paper_template.h"
 #include "omr/local_alignment.h"
-#include "omr/paper_template.h"
 #include "synthetic_sheet.h"
 
 #include <gtest/gtest.h>

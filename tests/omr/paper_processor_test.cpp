@@ -3,11 +3,11 @@
 #include "distortion_matrix.h"
 #include "synthetic_scan.h"
 
-#include "omr/key_qr_codec.h"
 #include "omr/layout/template_generator.h"
 #include "omr/page_image_decoder.h"
 #include "omr/paper_processor.h"
 #include "omr/qr_reading.h"
+#include "sheet/keyqr/key_qr_codec.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "omr/scan/paper_scoring.h"
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
+#include "correction/scan/paper_scoring.h"
 
 #include <gtest/gtest.h>
 

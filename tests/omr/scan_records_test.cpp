@@ -1,6 +1,6 @@
-#include "omr/paper_processing_result.h"
-#include "omr/paper_template.h"
-#include "omr/registration_marks.h"
+#include "model/scan/paper_processing_result.h"
+#include "model/scan/paper_template.h"
+#include "model/scan/registration_marks.h"
 
 #include <gtest/gtest.h>
 

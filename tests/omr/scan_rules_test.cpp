@@ -1,10 +1,10 @@
-#include "omr/scan/checkpoint_throttle.h"
-#include "omr/scan/preview_folder.h"
-#include "omr/scan/rotated_image.h"
-#include "omr/scan/scan_cancel_token.h"
-#include "omr/scan/scan_rules.h"
-#include "omr/scan/scan_worker.h"
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
+#include "correction/scan/checkpoint_throttle.h"
+#include "correction/scan/preview_folder.h"
+#include "correction/scan/rotated_image.h"
+#include "correction/scan/scan_cancel_token.h"
+#include "correction/scan/scan_rules.h"
+#include "correction/scan/scan_worker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "omr/scanned_paper.h"
+#include "model/scan/scanned_paper.h"
 
 #include <gtest/gtest.h>
 

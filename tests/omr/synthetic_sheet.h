@@ -4,7 +4,7 @@
 // corner marks, bubble outlines on template grids, chosen fills, and the usual
 // damage of a scan (turns, small rotation, blur, noise).
 
-#include "omr/paper_template.h"
+#include "model/scan/paper_template.h"
 
 #include <opencv2/core/mat.hpp>
 

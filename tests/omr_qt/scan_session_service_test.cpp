@@ -1,7 +1,7 @@
 #include "scan_test_support.h"
 
-#include "omr/scan/scan_rules.h"
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
+#include "correction/scan/scan_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "omr/paper_template.h"
-#include "omr/services/scan_session_service.h"
+#include "correction/services/scan_session_service.h"
+#include "model/scan/paper_template.h"
 
 #include <QCoreApplication>
 #include <QFuture>

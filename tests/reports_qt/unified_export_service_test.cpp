@@ -1,7 +1,7 @@
-#include "reports/services/unified_export_service.h"
+#include "sheet/services/unified_export_service.h"
 
+#include "core/app_logger.h"
 #include "sheet/sheet_student.h"
-#include "shell/app_logger.h"
 #include "support/exam_content.h"
 
 #include <QDir>

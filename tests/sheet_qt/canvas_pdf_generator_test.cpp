@@ -1,13 +1,13 @@
 #include "pdf_pages.h"
 #include "sheet_render_support.h"
 
-#include "omr/key_qr_codec.h"
+#include "core/codec.h"
 #include "sheet/bubble_layout.h"
+#include "sheet/keyqr/key_qr_codec.h"
 #include "sheet/services/canvas_pdf_generator.h"
 #include "sheet/services/export_image_isolate.h"
 #include "sheet/services/sheet_render_error.h"
 #include "sheet/sheet_student.h"
-#include "shell/codec.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "sheet_render_support.h"
 
-#include "omr/key_qr_codec.h"
 #include "sheet/bubble_layout.h"
+#include "sheet/keyqr/key_qr_codec.h"
 #include "sheet/sheet_student.h"
 
 #include <ZXing/ReadBarcode.h>

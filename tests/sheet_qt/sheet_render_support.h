@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/content/exam_canvas_config.h"
 #include "sheet/services/omr_paper_widget.h"
-#include "store/content/exam_canvas_config.h"
 #include "support/exam_content.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "shell/codec.h"
+#include "core/codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shell/app_logger.h"
-#include "shell/crash_log.h"
+#include "core/app_logger.h"
+#include "core/crash_log.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "shell/app_logger.h"
-#include "shell/text.h"
+#include "core/app_logger.h"
+#include "core/text.h"
 
 #include <gtest/gtest.h>
 

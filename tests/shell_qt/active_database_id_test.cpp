@@ -1,4 +1,4 @@
-#include "shell/services/active_database_id.h"
+#include "kit/services/active_database_id.h"
 #include "store/registry/database_manager.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "shell/app_logger.h"
-#include "shell/services/file_opener.h"
+#include "core/app_logger.h"
+#include "core/services/file_opener.h"
 
 #include <QFile>
 #include <QTemporaryDir>

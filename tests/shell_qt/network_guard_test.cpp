@@ -1,4 +1,4 @@
-#include "shell/services/guarded_network_call.h"
+#include "core/services/guarded_network_call.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

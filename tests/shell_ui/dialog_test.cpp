@@ -1,8 +1,8 @@
 #include "kit_fixture.h"
 
-#include "shell/ui/app_dialog.h"
-#include "shell/ui/confirm_dialog.h"
-#include "shell/ui/responsive_context.h"
+#include "kit/ui/app_dialog.h"
+#include "kit/ui/confirm_dialog.h"
+#include "kit/ui/responsive_context.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>

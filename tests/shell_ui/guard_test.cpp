@@ -1,7 +1,7 @@
 #include "kit_fixture.h"
 
-#include "shell/ui/app_dialog.h"
-#include "shell/ui/unsaved_changes_guard.h"
+#include "kit/ui/app_dialog.h"
+#include "kit/ui/unsaved_changes_guard.h"
 
 #include <QLineEdit>
 #include <QPushButton>

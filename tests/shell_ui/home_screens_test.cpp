@@ -2,8 +2,8 @@
 // VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "shell_fixture.h"
 
+#include "kit/ui/app_dialog.h"
 #include "shell/services/terms_service.h"
-#include "shell/ui/app_dialog.h"
 #include "shell/ui/home_page.h"
 #include "shell/ui/shell_icons.h"
 #include "shell/ui/splash_page.h"

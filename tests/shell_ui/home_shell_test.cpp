@@ -1,12 +1,12 @@
 #include "shell_fixture.h"
 
-#include "shell/ui/app_dialog.h"
+#include "kit/ui/app_dialog.h"
+#include "kit/ui/empty_state.h"
+#include "kit/ui/header_actions_controller.h"
+#include "kit/ui/line_clamp_label.h"
 #include "shell/ui/app_header.h"
 #include "shell/ui/app_navigation.h"
-#include "shell/ui/empty_state.h"
-#include "shell/ui/header_actions_controller.h"
 #include "shell/ui/home_page.h"
-#include "shell/ui/line_clamp_label.h"
 #include "shell/ui/update_dialog.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/services/one_shot_timer.h"
-#include "shell/ui/app_toast.h"
-#include "shell/ui/theme_installer.h"
+#include "core/services/one_shot_timer.h"
+#include "kit/ui/app_toast.h"
+#include "kit/ui/theme_installer.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,5 +1,5 @@
+#include "core/crash_log.h"
 #include "kit_fixture.h"
-#include "shell/crash_log.h"
 #include "shell/ui/desktop_window.h"
 #include "shell/ui/omr_app.h"
 #include "shell/ui/routes.h"

@@ -2,11 +2,11 @@
 // images are written there as PNG for review.
 #include "kit_fixture.h"
 
-#include "shell/ui/app_dialog.h"
-#include "shell/ui/app_icons.h"
-#include "shell/ui/confirm_dialog.h"
-#include "shell/ui/empty_state.h"
-#include "shell/ui/tag_chip.h"
+#include "kit/ui/app_dialog.h"
+#include "kit/ui/app_icons.h"
+#include "kit/ui/confirm_dialog.h"
+#include "kit/ui/empty_state.h"
+#include "kit/ui/tag_chip.h"
 
 #include <QDir>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "kit_fixture.h"
 
-#include "shell/ui/navigator.h"
+#include "kit/ui/navigator.h"
 #include "store/preferences_store.h"
 
 #include <QTemporaryDir>

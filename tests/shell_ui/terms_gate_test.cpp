@@ -1,6 +1,6 @@
 #include "shell_fixture.h"
 
-#include "shell/date_time.h"
+#include "core/date_time.h"
 #include "shell/legal_section.h"
 #include "shell/services/terms_service.h"
 #include "shell/ui/splash_page.h"

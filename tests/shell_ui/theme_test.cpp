@@ -1,5 +1,5 @@
-#include "shell/services/app_theme.h"
-#include "shell/ui/theme_installer.h"
+#include "kit/services/app_theme.h"
+#include "kit/ui/theme_installer.h"
 
 #include <QApplication>
 #include <QFontInfo>

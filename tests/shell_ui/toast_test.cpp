@@ -1,6 +1,6 @@
 #include "kit_fixture.h"
 
-#include "shell/ui/line_clamp_label.h"
+#include "kit/ui/line_clamp_label.h"
 
 #include <QLabel>
 #include <QPushButton>

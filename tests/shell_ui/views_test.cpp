@@ -1,10 +1,10 @@
 #include "kit_fixture.h"
 
-#include "shell/ui/app_icons.h"
-#include "shell/ui/empty_state.h"
-#include "shell/ui/grid_tile_card.h"
-#include "shell/ui/line_clamp_label.h"
-#include "shell/ui/tag_chip.h"
+#include "kit/ui/app_icons.h"
+#include "kit/ui/empty_state.h"
+#include "kit/ui/grid_tile_card.h"
+#include "kit/ui/line_clamp_label.h"
+#include "kit/ui/tag_chip.h"
 
 #include <QLabel>
 #include <QPushButton>

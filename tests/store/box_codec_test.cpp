@@ -2,7 +2,7 @@
 #include "random_value.h"
 #include "reference_box.h"
 
-#include "shell/date_time.h"
+#include "core/date_time.h"
 #include "store/box/box_errors.h"
 #include "store/box/box_frame.h"
 #include "store/box/box_key.h"

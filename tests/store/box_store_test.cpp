@@ -2,7 +2,7 @@
 #include "random_value.h"
 #include "reference_box.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 #include "store/box/box_errors.h"
 #include "store/box/box_frame.h"
 #include "store/box/box_store.h"

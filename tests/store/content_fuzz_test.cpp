@@ -1,6 +1,6 @@
 #include "../support/random_json.h"
-#include "store/content/essay_config.h"
-#include "store/content/exam_canvas_config.h"
+#include "model/content/essay_config.h"
+#include "model/content/exam_canvas_config.h"
 
 #include <gtest/gtest.h>
 

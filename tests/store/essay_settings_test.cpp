@@ -1,7 +1,7 @@
-#include "store/content/content_format_error.h"
-#include "store/content/essay_answer_type.h"
-#include "store/content/essay_config.h"
-#include "store/content/exam_canvas_config.h"
+#include "model/content/content_format_error.h"
+#include "model/content/essay_answer_type.h"
+#include "model/content/essay_config.h"
+#include "model/content/exam_canvas_config.h"
 
 #include <gtest/gtest.h>
 

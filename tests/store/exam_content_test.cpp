@@ -1,4 +1,4 @@
-#include "store/content/exam_canvas_config.h"
+#include "model/content/exam_canvas_config.h"
 #include "support/test_data.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "store/library/exam.h"
-#include "store/library/exam_folder.h"
-#include "store/library/exam_rules.h"
-#include "store/library/external_file.h"
-#include "store/library/subject.h"
-#include "store/record_fields.h"
+#include "model/library/exam.h"
+#include "model/library/exam_folder.h"
+#include "model/library/exam_rules.h"
+#include "model/library/external_file.h"
+#include "model/library/subject.h"
+#include "model/record_fields.h"
 #include "support/test_data.h"
 
 #include <gtest/gtest.h>

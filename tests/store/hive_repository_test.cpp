@@ -2,7 +2,7 @@
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
-#include "shell/date_time.h"
+#include "core/date_time.h"
 #include "store/box/box_errors.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
-#include "shell/codec.h"
+#include "core/codec.h"
 #include "store/box/box_errors.h"
 #include "store/key/secure_key_store.h"
 

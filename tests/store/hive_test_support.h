@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/codec.h"
+#include "core/codec.h"
 #include "store/record/hive_repository_base.h"
 #include "store/record/hive_service.h"
 

@@ -1,11 +1,11 @@
 #include "hive_test_support.h"
 #include "support/temp_folder.h"
 
+#include "model/record_fields.h"
 #include "store/box/box_errors.h"
 #include "store/library/exam_folder_repository.h"
 #include "store/library/exam_repository.h"
 #include "store/library/external_file_repository.h"
-#include "store/record_fields.h"
 #include "store/school/committee_assignment_repository.h"
 #include "store/school/committee_repository.h"
 #include "store/school/org_node_repository.h"

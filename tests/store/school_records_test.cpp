@@ -1,9 +1,9 @@
-#include "store/record_fields.h"
-#include "store/school/committee.h"
-#include "store/school/committee_assignment.h"
-#include "store/school/org_node.h"
-#include "store/school/org_structure.h"
-#include "store/school/student.h"
+#include "model/record_fields.h"
+#include "model/school/committee.h"
+#include "model/school/committee_assignment.h"
+#include "model/school/org_node.h"
+#include "model/school/org_structure.h"
+#include "model/school/student.h"
 
 #include <gtest/gtest.h>
 

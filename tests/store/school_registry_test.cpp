@@ -1,5 +1,5 @@
-#include "shell/app_logger.h"
-#include "shell/codec.h"
+#include "core/app_logger.h"
+#include "core/codec.h"
 #include "store/app_directories.h"
 #include "store/registry/box_key_scan.h"
 #include "store/registry/database_manager.h"

@@ -1,4 +1,4 @@
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 #include "store/key/secure_key_store.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 
 #include <string>
 #include <string_view>

@@ -7,8 +7,8 @@
 //   damaged the record-store step fails; report, then press close
 //   throw   a slot throws, Qt reports a critical message, a network error escapes
 // VESKAR_PROBE_SCREENSHOT=<file.png> saves the start-up error view when it shows.
-#include "shell/services/app_theme.h"
-#include "shell/services/guarded_network_call.h"
+#include "core/services/guarded_network_call.h"
+#include "kit/services/app_theme.h"
 #include "shell/ui/app_start.h"
 #include "shell/ui/omr_app.h"
 #include "shell/ui/startup_error_view.h"

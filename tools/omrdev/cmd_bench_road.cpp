@@ -5,9 +5,9 @@
 #include "command.h"
 #include "road_corpus.h"
 
-#include "correction/scoring/essay_grade_section.h"
+#include "correction/scan/scan_rules.h"
 #include "correction/scoring/scoring_engine.h"
-#include "omr/scan/scan_rules.h"
+#include "model/scoring/essay_grade_section.h"
 #include "omr/services/scanned_pdf_expander.h"
 #include "sheet/services/canvas_pdf_generator.h"
 #include "sheet/sheet_student.h"

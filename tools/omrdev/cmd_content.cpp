@@ -1,9 +1,9 @@
 #include "command.h"
 
-#include "correction/scoring/answer_key.h"
-#include "correction/scoring/scoring_config.h"
-#include "correction/scoring/scoring_result.h"
-#include "store/content/exam_canvas_config.h"
+#include "model/content/exam_canvas_config.h"
+#include "model/scoring/answer_key.h"
+#include "model/scoring/scoring_config.h"
+#include "model/scoring/scoring_result.h"
 
 #include <iostream>
 

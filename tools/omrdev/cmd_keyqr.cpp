@@ -1,7 +1,7 @@
 #include "command.h"
 #include "exam_file.h"
 
-#include "omr/key_qr_codec.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <iostream>
 

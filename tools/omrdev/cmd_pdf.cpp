@@ -1,9 +1,9 @@
 #include "command.h"
 #include "exam_file.h"
 
-#include "reports/services/unified_export_service.h"
 #include "sheet/bubble_layout.h"
 #include "sheet/services/canvas_pdf_generator.h"
+#include "sheet/services/unified_export_service.h"
 #include "sheet/sheet_header_plan.h"
 #include "sheet/sheet_student.h"
 

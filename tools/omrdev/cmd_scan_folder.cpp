@@ -3,7 +3,7 @@
 #include "command.h"
 #include "exam_file.h"
 
-#include "omr/services/scan_session_service.h"
+#include "correction/services/scan_session_service.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "command.h"
 
-#include "shell/app_logger.h"
-#include "shell/text.h"
+#include "core/app_logger.h"
+#include "core/text.h"
 
 #include <iostream>
 

@@ -7,7 +7,7 @@
 
 #include "synthetic_scan.h"
 
-#include "omr/paper_processing_result.h"
+#include "model/scan/paper_processing_result.h"
 
 #include <nlohmann/json.hpp>
 

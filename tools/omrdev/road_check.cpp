@@ -3,8 +3,8 @@
 // written beside the pages.
 #include "road_corpus.h"
 
-#include "correction/scoring/essay_grade_section.h"
-#include "omr/services/scan_session_service.h"
+#include "correction/services/scan_session_service.h"
+#include "model/scoring/essay_grade_section.h"
 
 #include <QCoreApplication>
 

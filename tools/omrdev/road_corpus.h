@@ -13,11 +13,11 @@
 // Shared by `omrdev corpus`, `omrdev corpus-check`, `omrdev bench-road` and the
 // end-to-end test. Needs a QGuiApplication for painting.
 
-#include "correction/scoring/scoring_result.h"
+#include "model/content/exam_canvas_config.h"
+#include "model/scan/paper_processing_result.h"
+#include "model/school/student.h"
+#include "model/scoring/scoring_result.h"
 #include "omr/layout/resolved_omr_layout.h"
-#include "omr/paper_processing_result.h"
-#include "store/content/exam_canvas_config.h"
-#include "store/school/student.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 // with the damage of a scan, so that recognition can be exercised without the
 // painter. Shared by `omrdev synth-sheet`, the recognition tests and benchmarks.
 
-#include "store/content/exam_canvas_config.h"
+#include "model/content/exam_canvas_config.h"
 
 #include <opencv2/core/mat.hpp>
 

@@ -1,7 +1,7 @@
 #include "correction/scoring/scoring_engine.h"
 
+#include "core/text.h"
 #include "correction/scoring/flat_index.h"
-#include "shell/text.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "correction/scoring/answer_key.h"
-#include "correction/scoring/essay_grade_section.h"
-#include "correction/scoring/scoring_config.h"
-#include "correction/scoring/scoring_result.h"
-#include "omr/paper_processing_result.h"
+#include "model/scan/paper_processing_result.h"
+#include "model/scoring/answer_key.h"
+#include "model/scoring/essay_grade_section.h"
+#include "model/scoring/scoring_config.h"
+#include "model/scoring/scoring_result.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/codec.h"
 #include "correction/compressed_stimulus.h"
-#include "shell/codec.h"
 
 #include <QFuture>
 

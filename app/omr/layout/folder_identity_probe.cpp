@@ -1,8 +1,8 @@
 #include "omr/layout/folder_identity_probe.h"
 
-#include "omr/key_qr_codec.h"
+#include "core/text.h"
 #include "omr/paper_processor.h"
-#include "shell/text.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <algorithm>
 #include <vector>

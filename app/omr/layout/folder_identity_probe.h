@@ -1,6 +1,6 @@
 #pragma once
 
-#include "omr/key_qr_payload.h"
+#include "sheet/keyqr/key_qr_payload.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "omr/layout/omr_layout_resolver.h"
 
-#include "omr/key_qr_codec.h"
+#include "core/app_logger.h"
+#include "core/text.h"
 #include "omr/layout/sidecar_limits.h"
 #include "omr/layout/template_generator.h"
-#include "shell/app_logger.h"
-#include "shell/text.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "correction/scoring/answer_key.h"
-#include "correction/scoring/scoring_config.h"
-#include "omr/key_qr_payload.h"
+#include "model/content/exam_canvas_config.h"
+#include "model/scan/paper_template.h"
+#include "model/scoring/answer_key.h"
+#include "model/scoring/scoring_config.h"
 #include "omr/layout/resolved_omr_layout.h"
-#include "omr/paper_template.h"
-#include "store/content/exam_canvas_config.h"
+#include "sheet/keyqr/key_qr_payload.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "omr/paper_template.h"
+#include "model/scan/paper_template.h"
 
 #include <cstdint>
 

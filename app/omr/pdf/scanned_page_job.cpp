@@ -1,6 +1,6 @@
 #include "omr/pdf/scanned_page_job.h"
 
-#include "shell/text.h"
+#include "core/text.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>

@@ -1,7 +1,7 @@
 #include "omr/services/scanned_pdf_expander.h"
 
+#include "core/app_logger.h"
 #include "omr/pdf/scanned_page_job.h"
-#include "shell/app_logger.h"
 
 #include <QDir>
 #include <QFile>

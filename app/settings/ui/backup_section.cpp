@@ -1,6 +1,6 @@
 #include "settings/ui/backup_section.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 
 #include <QWidget>
 

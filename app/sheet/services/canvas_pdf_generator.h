@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/content/exam_canvas_config.h"
 #include "sheet/omr_header_layer.h"
 #include "sheet/services/omr_paper_widget.h"
-#include "store/content/exam_canvas_config.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "sheet/services/essay_section_painter.h"
 
+#include "core/text.h"
 #include "sheet/bubble_layout.h"
 #include "sheet/essay_key_marks.h"
 #include "sheet/services/sheet_pictures.h"
 #include "sheet/services/sheet_text.h"
-#include "shell/text.h"
 
 #include <QPainterPath>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/content/exam_section.h"
 #include "sheet/essay_section_layout.h"
-#include "store/content/exam_section.h"
 
 #include <QPainter>
 

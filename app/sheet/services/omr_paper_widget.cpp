@@ -1,7 +1,7 @@
 #include "sheet/services/omr_paper_widget.h"
 
-#include "omr/key_qr_codec.h"
 #include "sheet/bubble_layout.h"
+#include "sheet/keyqr/key_qr_codec.h"
 #include "sheet/services/essay_section_painter.h"
 #include "sheet/services/sheet_text.h"
 #include "sheet/sheet_header_plan.h"

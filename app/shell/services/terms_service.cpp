@@ -1,6 +1,6 @@
 #include "shell/services/terms_service.h"
 
-#include "shell/date_time.h"
+#include "core/date_time.h"
 #include "store/preferences_store.h"
 #include "store/services/shared_prefs_service.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/header_actions_controller.h"
+#include "kit/ui/header_actions_controller.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "shell/ui/app_navigation.h"
 
-#include "shell/services/app_theme.h"
+#include "kit/services/app_theme.h"
 
 #include <QLabel>
 #include <QToolButton>

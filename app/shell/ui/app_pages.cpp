@@ -1,7 +1,7 @@
 #include "shell/ui/app_pages.h"
 
 #include "correction/exam_rules_installer.h"
-#include "omr/scan/preview_folder.h"
+#include "correction/scan/preview_folder.h"
 #include "shell/ui/home_page.h"
 #include "shell/ui/splash_page.h"
 #include "store/record/hive_service.h"

@@ -1,7 +1,7 @@
 #include "shell/ui/backup_reminder_observer.h"
 
-#include "shell/app_logger.h"
-#include "shell/ui/app_dialog.h"
+#include "core/app_logger.h"
+#include "kit/ui/app_dialog.h"
 #include "shell/ui/routes.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/app_dialog.h"
+#include "kit/ui/app_dialog.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "shell/ui/header_folder_breadcrumb.h"
 
-#include "shell/services/app_theme.h"
-#include "shell/services/folder_nav_controller.h"
+#include "kit/services/app_theme.h"
+#include "kit/services/folder_nav_controller.h"
 #include "shell/ui/shell_icons.h"
 
 #include <QEvent>

@@ -1,15 +1,15 @@
 #include "shell/ui/home_page.h"
 
+#include "kit/ui/empty_state.h"
+#include "kit/ui/responsive_context.h"
 #include "shell/ui/app_header.h"
 #include "shell/ui/app_navigation.h"
-#include "shell/ui/empty_state.h"
 #include "shell/ui/header_folder_breadcrumb.h"
 #include "shell/ui/nav_items.h"
-#include "shell/ui/responsive_context.h"
 #include "shell/ui/shell_icons.h"
 #include "shell/ui/update_dialog.h"
 
-#include "shell/services/app_theme.h"
+#include "kit/services/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

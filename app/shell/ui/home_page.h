@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/services/folder_nav_controller.h"
-#include "shell/services/process_exit.h"
+#include "core/services/process_exit.h"
+#include "kit/services/folder_nav_controller.h"
+#include "kit/ui/header_actions_controller.h"
 #include "shell/services/update_service.h"
-#include "shell/ui/header_actions_controller.h"
 #include "shell/ui/home_views.h"
 
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "shell/ui/home_views.h"
 
-#include "shell/ui/empty_state.h"
+#include "kit/ui/empty_state.h"
 #include "shell/ui/nav_items.h"
 #include "shell/ui/shell_icons.h"
 
-#include "shell/services/app_theme.h"
+#include "kit/services/app_theme.h"
 
 namespace veskar::shell {
 namespace {

@@ -1,11 +1,11 @@
 #include "shell/ui/omr_app.h"
 
-#include "shell/app_logger.h"
-#include "shell/crash_log.h"
-#include "shell/ui/app_icons.h"
-#include "shell/ui/app_toast.h"
+#include "core/app_logger.h"
+#include "core/crash_log.h"
+#include "kit/ui/app_icons.h"
+#include "kit/ui/app_toast.h"
+#include "kit/ui/theme_installer.h"
 #include "shell/ui/desktop_window.h"
-#include "shell/ui/theme_installer.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/services/theme_notifier.h"
+#include "kit/services/theme_notifier.h"
+#include "kit/ui/navigator.h"
 #include "shell/ui/backup_reminder_observer.h"
-#include "shell/ui/navigator.h"
 #include "shell/ui/routes.h"
 
 #include <QMainWindow>

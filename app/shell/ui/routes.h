@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/navigator.h"
+#include "kit/ui/navigator.h"
 
 #include <QString>
 #include <QVariant>

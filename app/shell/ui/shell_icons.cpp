@@ -1,5 +1,5 @@
 #include "shell/ui/shell_icons.h"
-#include "shell/ui/vector_icon.h"
+#include "kit/ui/vector_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

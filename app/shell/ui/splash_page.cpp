@@ -1,8 +1,8 @@
 #include "shell/ui/splash_page.h"
 
-#include "shell/services/app_theme.h"
+#include "kit/services/app_theme.h"
+#include "kit/ui/navigator.h"
 #include "shell/services/terms_service.h"
-#include "shell/ui/navigator.h"
 #include "shell/ui/shell_icons.h"
 #include "shell/ui/terms_gate_page.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/services/one_shot_timer.h"
+#include "core/services/one_shot_timer.h"
 
 #include <QWidget>
 

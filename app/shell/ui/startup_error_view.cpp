@@ -1,7 +1,7 @@
 #include "shell/ui/startup_error_view.h"
 
-#include "shell/text.h"
-#include "shell/ui/app_icons.h"
+#include "core/text.h"
+#include "kit/ui/app_icons.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "shell/ui/terms_gate_page.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
+#include "kit/services/app_theme.h"
+#include "kit/ui/app_toast.h"
 #include "shell/legal_section.h"
-#include "shell/services/app_theme.h"
 #include "shell/services/terms_service.h"
-#include "shell/ui/app_toast.h"
 #include "shell/ui/shell_icons.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "shell/ui/update_dialog.h"
 
-#include "shell/services/app_theme.h"
-#include "shell/ui/app_dialog.h"
-#include "shell/ui/line_clamp_label.h"
+#include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
+#include "kit/ui/line_clamp_label.h"
 #include "shell/ui/shell_icons.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/services/process_exit.h"
+#include "core/services/process_exit.h"
 #include "shell/services/update_service.h"
 
 #include <QFrame>

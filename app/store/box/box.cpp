@@ -1,7 +1,7 @@
 #include "store/box/box.h"
 
-#include "shell/app_logger.h"
-#include "shell/date_time.h"
+#include "core/app_logger.h"
+#include "core/date_time.h"
 #include "store/box/box_errors.h"
 #include "store/box/box_frame.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/codec.h"
+#include "core/codec.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "store/box/box_key.h"
 
-#include "shell/text.h"
+#include "core/text.h"
 #include "store/box/box_errors.h"
 #include "store/box/utf8.h"
 

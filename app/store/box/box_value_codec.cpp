@@ -1,7 +1,7 @@
 #include "store/box/box_value_codec.h"
 
-#include "shell/date_time.h"
-#include "shell/text.h"
+#include "core/date_time.h"
+#include "core/text.h"
 #include "store/box/box_errors.h"
 #include "store/box/utf8.h"
 

@@ -1,6 +1,6 @@
 #include "store/key/secure_key_store.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 
 namespace veskar::store {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/codec.h"
+#include "core/codec.h"
 #include "store/box/box_cipher.h"
 #include "store/key/secure_key_storage.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/library/exam_folder.h"
+#include "model/library/exam_folder.h"
 #include "store/library/library_repository.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/library/exam.h"
+#include "model/library/exam.h"
 #include "store/library/library_repository.h"
 
 #include <string>

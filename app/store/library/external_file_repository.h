@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/library/external_file.h"
+#include "model/library/external_file.h"
 #include "store/library/library_repository.h"
 
 #include <string>

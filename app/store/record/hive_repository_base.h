@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 #include "store/record/hive_service.h"
 #include "store/record/quarantine_store.h"
 

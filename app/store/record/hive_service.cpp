@@ -1,6 +1,6 @@
 #include "store/record/hive_service.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 #include "store/app_directories.h"
 #include "store/box/box_errors.h"
 #include "store/key/secure_key_store.h"

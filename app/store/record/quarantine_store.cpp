@@ -1,7 +1,7 @@
 #include "store/record/quarantine_store.h"
 
-#include "shell/app_logger.h"
-#include "shell/date_time.h"
+#include "core/app_logger.h"
+#include "core/date_time.h"
 #include "store/record/hive_service.h"
 
 namespace veskar::store {

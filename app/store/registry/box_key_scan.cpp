@@ -1,6 +1,6 @@
 #include "store/registry/box_key_scan.h"
 
-#include "shell/text.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <cstdint>

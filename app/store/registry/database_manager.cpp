@@ -1,6 +1,6 @@
 #include "store/registry/database_manager.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 
 #include <algorithm>
 #include <map>

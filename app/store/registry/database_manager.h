@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/date_time.h"
+#include "core/date_time.h"
 #include "store/preferences_store.h"
 #include "store/registry/box_key_scan.h"
 #include "store/registry/database_model.h"

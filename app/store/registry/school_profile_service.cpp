@@ -1,7 +1,7 @@
 #include "store/registry/school_profile_service.h"
 
-#include "shell/app_logger.h"
-#include "shell/codec.h"
+#include "core/app_logger.h"
+#include "core/codec.h"
 
 #include <fcntl.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/school/committee_assignment.h"
 #include "store/record/hive_repository_base.h"
-#include "store/school/committee_assignment.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/school/org_node.h"
 #include "store/record/hive_repository_base.h"
-#include "store/school/org_node.h"
 
 #include <string>
 #include <vector>

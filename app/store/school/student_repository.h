@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/school/student.h"
 #include "store/record/hive_repository_base.h"
-#include "store/school/student.h"
 
 #include <set>
 #include <string>

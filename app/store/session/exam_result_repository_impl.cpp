@@ -1,7 +1,7 @@
 #include "store/session/exam_result_repository_impl.h"
 
+#include "model/session/session_json.h"
 #include "store/box/box_key.h"
-#include "store/session/session_json.h"
 
 #include <openssl/evp.h>
 

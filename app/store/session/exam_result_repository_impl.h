@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/session/exam_result_v2.h"
 #include "store/record/hive_repository_base.h"
-#include "store/session/exam_result_v2.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "store/session/scan_session_repository_impl.h"
 
-#include "shell/app_logger.h"
+#include "core/app_logger.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/session/saved_scan_session.h"
 #include "store/app_directories.h"
 #include "store/record/hive_repository_base.h"
-#include "store/session/saved_scan_session.h"
 
 #include <filesystem>
 #include <optional>

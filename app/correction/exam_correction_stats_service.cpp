@@ -1,0 +1,37 @@
+#include "correction/exam_correction_stats_service.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace veskar::omr {
+
+using veskar::store::SavedScannedPaper;
+using veskar::store::SavedScanSession;
+
+std::map<std::string, ExamCorrectionStats>
+ExamCorrectionStatsService::loadForDatabase(const std::string& schoolId) const {
+  std::map<std::string, std::vector<SavedScanSession>> byExam;
+  for (SavedScanSession& s : sessions_.getAll(schoolId))
+    byExam[s.examId].push_back(std::move(s));
+
+  std::map<std::string, ExamCorrectionStats> out;
+  for (auto& [examId, sessions] : byExam) {
+    std::stable_sort(
+        sessions.begin(), sessions.end(),
+        [](const SavedScanSession& a, const SavedScanSession& b) { return a.updatedAt < b.updatedAt; });
+    std::vector<SavedScannedPaper> merged;
+    std::unordered_map<std::string, size_t> position; // file path -> place in `merged`
+    for (const SavedScanSession& s : sessions)
+      for (const SavedScannedPaper& p : s.papers) {
+        const auto [it, added] = position.try_emplace(p.filePath, merged.size());
+        if (added)
+          merged.push_back(p);
+        else
+          merged[it->second] = p;
+      }
+    out.emplace(examId, ExamCorrectionStats::fromPapers(merged));
+  }
+  return out;
+}
+
+} // namespace veskar::omr

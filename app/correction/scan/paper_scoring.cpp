@@ -1,0 +1,67 @@
+#include "correction/scan/paper_scoring.h"
+
+#include "core/app_logger.h"
+
+#include <filesystem>
+
+namespace veskar::omr {
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n\f\v");
+  return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+std::optional<correction::ScoringResult> scoreDetection(const PageScoring& scoring,
+                                                        const PaperProcessingResult& detection,
+                                                        const std::string& fileName,
+                                                        const std::string& warningPrefix) {
+  try {
+    return scoring.engine.score(scoring.answerKey, scoring.scoringConfig, scoring.essayGradeSections,
+                                detection, scoring.examId, detection.detectedBarcode.value_or(""));
+  } catch (const std::exception& e) {
+    AppLogger::warning(warningPrefix + fileName + ": " + e.what());
+    return std::nullopt;
+  }
+}
+
+ScannedPaper paperForPage(const std::string& filePath, PaperProcessingResult detection,
+                          const std::optional<PageScoring>& scoring) {
+  ScannedPaper paper;
+  paper.filePath = filePath;
+  paper.fileName = std::filesystem::path(filePath).filename().string();
+  if (scoring) paper.scoring = scoreDetection(*scoring, detection, paper.fileName, "Scoring failed for ");
+  paper.detection = std::move(detection);
+  paper.isDesignatedKey = false;
+  return paper;
+}
+
+ScannedPaper rescoredPaper(const std::optional<correction::AnswerKey>& answerKey,
+                           const PaperProcessingResult& detection,
+                           const std::vector<correction::EssayGradeSection>& essayGradeSections,
+                           const std::string& examId, const ScannedPaper& paper,
+                           const std::optional<correction::ScoringConfig>& scoringConfig) {
+  ScannedPaper next = paper;
+  next.detection = detection;
+  if (answerKey && scoringConfig) {
+    const PageScoring scoring{{}, *answerKey, *scoringConfig, essayGradeSections, examId};
+    next.scoring = scoreDetection(scoring, detection, paper.fileName, "Re-scoring failed for ");
+  }
+  return next;
+}
+
+std::string studentNumberOf(const ScannedPaper& paper) {
+  std::string number;
+  if (paper.matchedStudent && paper.matchedStudent->academicNumber &&
+      !trimmed(*paper.matchedStudent->academicNumber).empty())
+    number = trimmed(*paper.matchedStudent->academicNumber);
+  else if (paper.detection.detectedBarcode)
+    number = *paper.detection.detectedBarcode;
+  return store::Student::isTeacherNumber(number) ? number : std::string();
+}
+
+} // namespace veskar::omr

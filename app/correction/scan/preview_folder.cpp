@@ -1,0 +1,51 @@
+#include "correction/scan/preview_folder.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veskar::omr {
+namespace {
+
+std::filesystem::path parentOr(const std::filesystem::path& parent) {
+  if (!parent.empty()) return parent;
+  std::error_code ec;
+  auto temp = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : temp;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> createPreviewFolder(const std::filesystem::path& parent) {
+  std::string pattern = (parentOr(parent) / (std::string(kPreviewFolderPrefix) + "XXXXXX")).string();
+  // mkdtemp makes the folder with mode 0700 and a name no other process holds.
+  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return std::filesystem::path(pattern);
+}
+
+void removePreviewFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+int removeStalePreviewFolders(const std::filesystem::path& parent) {
+  int removed = 0;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(parentOr(parent), ec);
+  if (ec) return 0;
+  const std::string prefix = kPreviewFolderPrefix;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    struct stat info {};
+    // lstat: a link named like a preview folder is never followed.
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+      continue;
+    removePreviewFolder(entry.path());
+    ++removed;
+  }
+  return removed;
+}
+
+} // namespace veskar::omr

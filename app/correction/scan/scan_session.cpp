@@ -1,0 +1,11 @@
+#include "correction/scan/scan_session.h"
+
+#include "correction/scan/preview_folder.h"
+
+namespace veskar::omr {
+
+void ScanSession::dispose() const {
+  if (previewDirectory) removePreviewFolder(*previewDirectory);
+}
+
+} // namespace veskar::omr

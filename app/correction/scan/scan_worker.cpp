@@ -1,0 +1,63 @@
+#include "correction/scan/scan_worker.h"
+
+#include "correction/scan/scan_rules.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace veskar::omr {
+namespace {
+
+// The preview file's path, or none when it could not be written.
+std::optional<std::string> writePreview(const std::string& folder, int index, const Bytes& jpeg) {
+  const auto path = std::filesystem::path(folder) / previewFileName(index);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+  out.close();
+  if (!out) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return std::nullopt;
+  }
+  return path.string();
+}
+
+} // namespace
+
+Bytes readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open " + path);
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("Cannot read " + path);
+  return bytes;
+}
+
+void runScanWorker(const ScanWorkerConfig& config, const PageProcessorFactory& makeProcessor,
+                   std::stop_token stop, const ScanWorkerSink& sink) {
+  const PaperTemplate paperTemplate = PaperTemplate::fromJson(config.templateJson);
+  const PageProcessor process = makeProcessor();
+  for (size_t i = 0; i < config.indices.size() && i < config.paths.size(); ++i) {
+    if (stop.stop_requested()) return;
+    const int index = config.indices[i];
+    PaperProcessingResult result;
+    try {
+      Bytes bytes = readFileBytes(config.paths[i]);
+      if (stop.stop_requested()) return;
+      result = process(std::move(bytes), paperTemplate);
+    } catch (const std::exception& e) {
+      result = failedPageResult(index, e.what());
+    } catch (...) {
+      result = failedPageResult(index, "unknown error");
+    }
+    if (stop.stop_requested()) return;
+
+    std::optional<std::string> previewPath;
+    if (config.previewFolder && result.processedImageBytes)
+      previewPath = writePreview(*config.previewFolder, index, *result.processedImageBytes);
+    sink.output(index, result.withoutRawImages(config.keepProcessedImage, previewPath));
+  }
+  if (!stop.stop_requested()) sink.done();
+}
+
+} // namespace veskar::omr

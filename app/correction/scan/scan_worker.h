@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/codec.h"
+#include "model/scan/paper_processing_result.h"
+#include "model/scan/paper_template.h"
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace veskar::omr {
+
+// Reads one page image's bytes against a template. One instance serves one thread.
+using PageProcessor = std::function<PaperProcessingResult(Bytes imageBytes, const PaperTemplate&)>;
+// Makes a worker's own page processor; called on the worker's thread.
+using PageProcessorFactory = std::function<PageProcessor()>;
+
+// What one worker thread is given: plain data only, copied to the thread.
+struct ScanWorkerConfig {
+  nlohmann::ordered_json templateJson; // the PaperTemplate as its JSON map
+  std::vector<int> indices;            // positions in the scan's sorted file list
+  std::vector<std::string> paths;      // full paths of those files, same order
+  bool keepProcessedImage = true;      // true in every folder scan
+  std::optional<std::string> previewFolder;
+};
+
+// Where a worker sends its messages.
+struct ScanWorkerSink {
+  std::function<void(int index, PaperProcessingResult result)> output;
+  std::function<void()> done;
+};
+
+// The body of one scan worker: every page of its shard in order, one result each,
+// then `done`. A page that cannot be read or processed gives a failed result; the
+// raw image bytes never leave the worker. Stops quietly, sending nothing more, once
+// `stop` is requested (checked between pages and between the steps of a page).
+// Anything that fails outside a page (the template map, the processor) is thrown.
+void runScanWorker(const ScanWorkerConfig& config, const PageProcessorFactory& makeProcessor,
+                   std::stop_token stop, const ScanWorkerSink& sink);
+
+// Reads a whole file; throws std::runtime_error naming the path.
+Bytes readFileBytes(const std::string& path);
+
+} // namespace veskar::omr

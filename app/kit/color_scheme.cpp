@@ -1,0 +1,118 @@
+#include "kit/color_scheme.h"
+
+#include "core/text.h"
+
+#include <algorithm>
+
+namespace veskar::shell {
+
+ColorScheme ColorScheme::light() {
+  return ColorScheme{
+      .brightness = Brightness::light,
+      .primary = 0xFF3B82F6,
+      .onPrimary = 0xFFFFFFFF,
+      .primaryContainer = 0xFF60A5FA,
+      .onPrimaryContainer = 0xFF2563EB,
+      .secondary = 0xFF64748B,
+      .onSecondary = 0xFFFFFFFF,
+      .error = 0xFFEF4444,
+      .onError = 0xFFFFFFFF,
+      .surface = 0xFFF8FAFC,
+      .onSurface = 0xFF111827,
+      .surfaceContainerHighest = 0xFFF1F5F9,
+      .onSurfaceVariant = 0xFF475569,
+      .outline = 0xFFD6DEE8,
+      .background = 0xFFFFFFFF,
+      .onBackground = 0xFF000000,
+      .pageBackground = 0xFFFFFFFF,
+      .appBarBackground = 0xFFFFFFFF,
+      .hintText = 0xFF94A3B8,
+      .inputErrorBorder = 0xFFEF4444,
+      .cardShadow = withOpacity(0xFF000000, 0.06),
+      .cardElevation = 4,
+  };
+}
+
+ColorScheme ColorScheme::dark() {
+  return ColorScheme{
+      .brightness = Brightness::dark,
+      .primary = 0xFF3B82F6,
+      .onPrimary = 0xFFFFFFFF,
+      .primaryContainer = 0xFF2563EB,
+      .onPrimaryContainer = 0xFF60A5FA,
+      .secondary = 0xFF64748B,
+      .onSecondary = 0xFFFFFFFF,
+      .error = 0xFFEF4444,
+      .onError = 0xFFFFFFFF,
+      .surface = 0xFF1F2128,
+      .onSurface = 0xFFF9FAFB,
+      .surfaceContainerHighest = 0xFF2D313A,
+      .onSurfaceVariant = 0xFF9CA3AF,
+      .outline = 0xFF3A3D45,
+      .background = 0xFF121212,
+      .onBackground = 0xFFFFFFFF,
+      .pageBackground = 0xFF141619,
+      .appBarBackground = 0xFF141619,
+      .hintText = 0xFF4B5563,
+      .inputErrorBorder = 0xFFEF4444,
+      .cardShadow = withOpacity(0xFF000000, 0.30),
+      .cardElevation = 2,
+  };
+}
+
+const ColorScheme& ColorScheme::of(Brightness brightness) {
+  static const ColorScheme lightScheme = light();
+  static const ColorScheme darkScheme = dark();
+  return brightness == Brightness::light ? lightScheme : darkScheme;
+}
+
+Argb StatusColors::success(Brightness b) {
+  return b == Brightness::light ? 0xFF16A34A : 0xFF34D399;
+}
+Argb StatusColors::warning(Brightness b) {
+  return b == Brightness::light ? 0xFFB26A00 : 0xFFFFB74D;
+}
+Argb StatusColors::error(Brightness b) {
+  return b == Brightness::light ? 0xFFDC2626 : 0xFFF87171;
+}
+
+const std::array<TextStyleSpec, 15>& textStyleSpecs() {
+  static const std::array<TextStyleSpec, 15> specs{{
+      {TextStyle::displayLarge, "displayLarge", 57, 400},
+      {TextStyle::displayMedium, "displayMedium", 45, 400},
+      {TextStyle::displaySmall, "displaySmall", 36, 400},
+      {TextStyle::headlineLarge, "headlineLarge", 32, 400},
+      {TextStyle::headlineMedium, "headlineMedium", 28, 400},
+      {TextStyle::headlineSmall, "headlineSmall", 24, 400},
+      {TextStyle::titleLarge, "titleLarge", 22, 500},
+      {TextStyle::titleMedium, "titleMedium", 16, 500},
+      {TextStyle::titleSmall, "titleSmall", 14, 500},
+      {TextStyle::bodyLarge, "bodyLarge", 16, 400},
+      {TextStyle::bodyMedium, "bodyMedium", 14, 400},
+      {TextStyle::bodySmall, "bodySmall", 12, 400},
+      {TextStyle::labelLarge, "labelLarge", 14, 500},
+      {TextStyle::labelMedium, "labelMedium", 12, 500},
+      {TextStyle::labelSmall, "labelSmall", 11, 500},
+  }};
+  return specs;
+}
+
+const TextStyleSpec& textStyleSpec(TextStyle style) {
+  return textStyleSpecs()[static_cast<size_t>(style)];
+}
+
+DialogGeometry DialogGeometry::of(bool compact, Argb borderColor) {
+  if (compact) {
+    return DialogGeometry{Alignment::bottomCenter, 0, 0, 24, 0, 0, 0};
+  }
+  // The centred default keeps 40 px at the sides and 24 px above and below.
+  return DialogGeometry{Alignment::center, 40, 24, 16, 16, 1, borderColor};
+}
+
+Argb withOpacity(Argb color, double opacity) {
+  const double clamped = std::clamp(opacity, 0.0, 1.0);
+  const auto alpha = static_cast<Argb>(veskar::roundHalfAway(clamped * 255.0));
+  return (alpha << 24) | (color & 0x00FFFFFFu);
+}
+
+} // namespace veskar::shell

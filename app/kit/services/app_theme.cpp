@@ -1,0 +1,228 @@
+#include "kit/services/app_theme.h"
+
+#include <optional>
+
+namespace veskar::shell {
+namespace {
+
+std::optional<AppTheme>& currentSlot() {
+  static std::optional<AppTheme> theme;
+  return theme;
+}
+
+QString px(int v) {
+  return QString::number(v) + QStringLiteral("px");
+}
+
+// Qt weights on the 100..900 scale are the CSS weights.
+QFont::Weight qtWeight(int cssWeight) {
+  return static_cast<QFont::Weight>(cssWeight);
+}
+
+} // namespace
+
+QString cssColor(Argb argb) {
+  return QColor::fromRgba(argb).name(QColor::HexArgb);
+}
+QString cssColor(const QColor& color) {
+  return color.name(QColor::HexArgb);
+}
+
+AppTheme AppTheme::lightTheme() {
+  return AppTheme(ColorScheme::light());
+}
+AppTheme AppTheme::darkTheme() {
+  return AppTheme(ColorScheme::dark());
+}
+
+DialogGeometry AppTheme::dialogGeometry(bool compact, const QColor& borderColor) {
+  return DialogGeometry::of(compact, borderColor.rgba());
+}
+
+const AppTheme& AppTheme::current() {
+  auto& slot = currentSlot();
+  if (!slot) slot = darkTheme();
+  return *slot;
+}
+
+void AppTheme::setCurrent(const AppTheme& theme) {
+  currentSlot() = theme;
+}
+
+QPalette AppTheme::palette() const {
+  const ColorScheme& s = scheme_;
+  QPalette p;
+  const auto set = [&p](QPalette::ColorRole role, Argb argb) {
+    p.setColor(QPalette::All, role, toQColor(argb));
+  };
+  set(QPalette::Window, s.pageBackground);
+  set(QPalette::WindowText, s.onSurface);
+  set(QPalette::Base, s.surface);
+  set(QPalette::AlternateBase, s.surfaceContainerHighest);
+  set(QPalette::Text, s.onSurface);
+  set(QPalette::PlaceholderText, s.hintText);
+  set(QPalette::Button, s.surfaceContainerHighest);
+  set(QPalette::ButtonText, s.onSurface);
+  set(QPalette::BrightText, s.error);
+  set(QPalette::Highlight, s.primary);
+  set(QPalette::HighlightedText, s.onPrimary);
+  set(QPalette::Link, s.primary);
+  set(QPalette::LinkVisited, s.primaryContainer);
+  set(QPalette::ToolTipBase, s.surface);
+  set(QPalette::ToolTipText, s.onSurface);
+  set(QPalette::Light, s.surface);
+  set(QPalette::Midlight, s.surfaceContainerHighest);
+  set(QPalette::Mid, s.outline);
+  set(QPalette::Dark, s.outline);
+  set(QPalette::Shadow, 0xFF000000);
+  const QColor disabledText = toQColor(withOpacity(s.onSurface, 0.38));
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    p.setColor(QPalette::Disabled, role, disabledText);
+  }
+  return p;
+}
+
+QFont AppTheme::font() const {
+  return font(TextStyle::bodyMedium);
+}
+
+QFont AppTheme::font(TextStyle style) const {
+  const TextStyleSpec& spec = textStyleSpec(style);
+  QFont f(QString::fromUtf8(kFontFamily.data(), static_cast<qsizetype>(kFontFamily.size())));
+  f.setPixelSize(spec.pixelSize);
+  f.setWeight(qtWeight(spec.weight));
+  return f;
+}
+
+QString AppTheme::styleSheet() const {
+  const ColorScheme& s = scheme_;
+  QString css;
+  const auto rule = [&css](const QString& selector, const QString& body) {
+    css += selector + QStringLiteral(" { ") + body + QStringLiteral(" }\n");
+  };
+  const QString text = cssColor(s.onSurface);
+  const QString primary = cssColor(s.primary);
+  const QString outline = cssColor(s.outline);
+
+  // The font and the text colour come from the application font and palette, so
+  // that widgets which set their own keep them.
+  rule("QLabel", "color: " + text + ";");
+  rule("QMainWindow, QDialog, QFrame#page", "background-color: " + cssColor(s.pageBackground) + ";");
+
+  // Text styles by name, set on a widget with the property textStyle.
+  for (const TextStyleSpec& spec : textStyleSpecs()) {
+    rule(QString("*[textStyle=\"%1\"]").arg(QString::fromUtf8(spec.name.data(), spec.name.size())),
+         QString("font-size: %1; font-weight: %2;").arg(px(spec.pixelSize)).arg(spec.weight));
+  }
+  rule("*[bold=\"true\"]", "font-weight: 700;");
+  rule("*[secondaryText=\"true\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
+
+  rule("*[muted=\"true\"]", "color: " + cssColor(withOpacity(s.onSurface, 0.60)) + ";");
+
+  // Kit views.
+  rule("QFrame#gridTileCard", QString("background-color: %1; border: 1px solid %2; border-radius: 14px;")
+                                  .arg(cssColor(s.surface), cssColor(withOpacity(s.outline, 0.22))));
+  rule("QFrame#gridTileCard:hover", "background-color: " + cssColor(s.surfaceContainerHighest) + ";");
+  rule("QScrollArea#emptyState, QWidget#emptyStateColumn", "background: transparent; border: none;");
+
+  // App bar.
+  rule("QFrame#appBar, QToolBar", "background-color: " + cssColor(s.appBarBackground) + "; border: none;");
+  rule("QLabel#appBarTitle", "font-size: 20px; font-weight: 700; color: " + text + ";");
+
+  // Cards.
+  rule("QFrame[card=\"true\"]", QString("background-color: %1; border: 1px solid %2; border-radius: 12px;")
+                                    .arg(cssColor(s.surface), outline));
+
+  // Buttons: raised by default, outlined and text variants by the property variant.
+  rule("QPushButton", QString("background-color: %1; color: %2; border: none; border-radius: 8px; "
+                              "padding: 12px 24px; font-weight: 500;")
+                          .arg(primary, cssColor(s.onPrimary)));
+  rule("QPushButton:hover", "background-color: " + cssColor(toQColor(s.primary).darker(112)) + ";");
+  rule("QPushButton:disabled",
+       QString("background-color: %1; color: %2;")
+           .arg(cssColor(withOpacity(s.onSurface, 0.12)), cssColor(withOpacity(s.onSurface, 0.38))));
+  rule("QPushButton[variant=\"outlined\"]",
+       QString("background-color: transparent; color: %1; border: 2px solid %1;").arg(primary));
+  rule("QPushButton[variant=\"text\"]",
+       QString("background-color: transparent; color: %1; padding: 12px 16px;").arg(primary));
+  rule("QPushButton[variant=\"outlined\"]:hover, QPushButton[variant=\"text\"]:hover",
+       "background-color: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
+  rule("QPushButton[tone=\"error\"]", "color: " + cssColor(s.error) + ";");
+  rule("QPushButton[tone=\"primary\"]", "color: " + primary + ";");
+  rule("QPushButton[tone=\"muted\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
+  rule("QPushButton[tone=\"error\"][variant=\"raised\"]",
+       "background-color: " + cssColor(s.error) + "; color: " + cssColor(s.onError) + ";");
+
+  // Input fields: filled, radius 10, outline border that turns primary and 2 px with focus.
+  const QString inputs = "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox";
+  rule(inputs, QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 10px; "
+                       "padding: 14px 16px;")
+                   .arg(cssColor(s.surfaceContainerHighest), text, outline));
+  rule("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, "
+       "QComboBox:focus",
+       QString("border: 2px solid %1; padding: 13px 15px;").arg(primary));
+  rule("*[error=\"true\"]", "border: 1px solid " + cssColor(s.inputErrorBorder) + ";");
+  rule("QLabel[fieldLabel=\"true\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
+
+  // Chips.
+  rule("QPushButton[chip=\"true\"]",
+       QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 20px; "
+               "padding: 8px 12px; font-weight: 400;")
+           .arg(cssColor(s.surfaceContainerHighest), text, outline));
+  rule("QPushButton[chip=\"true\"]:checked",
+       QString("background-color: %1; color: %2;").arg(primary, cssColor(s.onPrimary)));
+
+  // Floating action button.
+  rule("QPushButton[fab=\"true\"]", "border-radius: 16px; padding: 16px;");
+
+  // Dividers.
+  rule("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"]",
+       QString("background-color: %1; border: none; min-height: 1px; max-height: 1px;").arg(outline));
+
+  // Menus and tool tips.
+  rule("QMenu", QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px;")
+                    .arg(cssColor(s.surface), text, outline));
+  rule("QMenu::item:selected", "background-color: " + cssColor(withOpacity(s.primary, 0.12)) + ";");
+  rule("QToolTip", QString("background-color: %1; color: %2; border: 1px solid %3;")
+                       .arg(cssColor(s.surface), text, outline));
+
+  // Dialogs: the wide form by default, the compact form when the dialog sits at the bottom.
+  const DialogGeometry wide = dialogGeometry(false, toQColor(withOpacity(s.outline, 0.30)));
+  const DialogGeometry compact = dialogGeometry(true, toQColor(withOpacity(s.outline, 0.30)));
+  const auto dialogShape = [&](const DialogGeometry& g) {
+    return QString("background-color: %1; border-top-left-radius: %2; border-top-right-radius: %2; "
+                   "border-bottom-left-radius: %3; border-bottom-right-radius: %3; %4")
+        .arg(cssColor(s.surface), px(g.topRadius), px(g.bottomRadius),
+             g.borderWidth > 0
+                 ? QString("border: %1 solid %2;").arg(px(g.borderWidth), cssColor(g.borderColor))
+                 : QString("border: none;"));
+  };
+  rule("QFrame#appDialogPanel", dialogShape(wide));
+  rule("QFrame#appDialogPanel[compact=\"true\"]", dialogShape(compact));
+  rule("QFrame#appDialogBarrier", "background-color: " + cssColor(withOpacity(0xFF000000, 0.54)) + ";");
+  rule("QFrame#appSheetPanel", QString("background-color: %1; border: none; border-top-left-radius: 20px; "
+                                       "border-top-right-radius: 20px;")
+                                   .arg(cssColor(s.surface)));
+  rule("QFrame#appSheetHandle", QString("background-color: %1; border-radius: 2px;")
+                                    .arg(cssColor(withOpacity(s.onSurfaceVariant, 0.4))));
+  rule("QLabel#appSheetTitle", "font-size: 15px; font-weight: 700;");
+  rule("QLabel#appDialogTitle, QLabel[dialogTitle=\"true\"]", "font-size: 18px; font-weight: 700;");
+  rule("QLabel#appDialogMessage, QLabel[dialogMessage=\"true\"]",
+       "font-size: 14px; color: " + cssColor(s.onSurfaceVariant) + ";");
+  return css;
+}
+
+Brightness AppColors::brightnessOf(const QPalette& palette) {
+  return palette.color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
+}
+QColor AppColors::successOf(const QPalette& p) {
+  return toQColor(StatusColors::success(brightnessOf(p)));
+}
+QColor AppColors::warningOf(const QPalette& p) {
+  return toQColor(StatusColors::warning(brightnessOf(p)));
+}
+QColor AppColors::errorOf(const QPalette& p) {
+  return toQColor(StatusColors::error(brightnessOf(p)));
+}
+
+} // namespace veskar::shell

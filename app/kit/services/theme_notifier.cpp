@@ -1,0 +1,15 @@
+#include "kit/services/theme_notifier.h"
+
+namespace veskar::shell {
+
+ThemeNotifier& ThemeNotifier::themeProvider() {
+  static auto* notifier = new ThemeNotifier;
+  return *notifier;
+}
+
+void ThemeNotifier::toggleTheme() {
+  state_ = state_.copyWith(state_.mode == AppThemeMode::dark ? AppThemeMode::light : AppThemeMode::dark);
+  emit changed(state_);
+}
+
+} // namespace veskar::shell

@@ -1,0 +1,231 @@
+#include "kit/ui/app_dialog.h"
+
+#include "kit/ui/responsive_context.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veskar::shell {
+namespace {
+
+constexpr int kSlideMs = 250;
+constexpr int kDialogPadding = 24;
+constexpr int kDialogMinWidth = 280;
+constexpr int kDialogMaxWidth = 560;
+constexpr int kSheetMaxWidth = 640;
+
+void repolish(QWidget* w) {
+  w->style()->unpolish(w);
+  w->style()->polish(w);
+}
+
+} // namespace
+
+AppDialogRoute* AppDialogRoute::open(QWidget* context, Kind kind, bool barrierDismissible,
+                                     Completion onClosed, const QString& sheetTitle) {
+  if (context == nullptr || context->window() == nullptr) return nullptr;
+  return new AppDialogRoute(context->window(), kind, barrierDismissible, std::move(onClosed), sheetTitle);
+}
+
+AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissible, Completion onClosed,
+                               const QString& sheetTitle)
+    : QFrame(window), kind_(kind), barrierDismissible_(barrierDismissible), onClosed_(std::move(onClosed)) {
+  setObjectName("appDialogBarrier");
+  setAttribute(Qt::WA_StyledBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  setLayoutDirection(Qt::RightToLeft);
+
+  panel_ = new QFrame(this);
+  panel_->setObjectName(kind == Kind::sheet ? "appSheetPanel" : "appDialogPanel");
+  panel_->setAttribute(Qt::WA_StyledBackground);
+  auto* outer = new QVBoxLayout(panel_);
+  if (kind == Kind::sheet) {
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* handleRow = new QHBoxLayout;
+    handleRow->setContentsMargins(0, 22, 0, 22);
+    auto* handle = new QFrame(panel_);
+    handle->setObjectName("appSheetHandle");
+    handle->setAttribute(Qt::WA_StyledBackground);
+    handle->setFixedSize(32, 4);
+    handleRow->addWidget(handle, 0, Qt::AlignHCenter);
+    outer->addLayout(handleRow);
+    if (!sheetTitle.isEmpty()) {
+      auto* title = new QLabel(panel_);
+      title->setObjectName("appSheetTitle");
+      title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+      title->setText(title->fontMetrics().elidedText(sheetTitle, Qt::ElideRight, 10000));
+      title->setProperty("fullText", sheetTitle);
+      title->setContentsMargins(16, 0, 16, 8);
+      outer->addWidget(title);
+    }
+  } else {
+    outer->setContentsMargins(kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding);
+  }
+  contentLayout_ = outer;
+  window->installEventFilter(this);
+  setGeometry(window->rect());
+  compact_ = ResponsiveContext::isCompact(window);
+  panel_->setProperty("compact", compact_);
+}
+
+void AppDialogRoute::setContent(QWidget* content) {
+  if (content == nullptr) return;
+  content->setParent(panel_);
+  contentLayout_->addWidget(content, 1);
+}
+
+QRect AppDialogRoute::targetGeometry() const {
+  const int W = width();
+  const int H = height();
+  QLayout* layout = panel_->layout();
+  const auto heightAt = [&](int w) {
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(w) : layout->totalSizeHint().height();
+  };
+  if (kind_ == Kind::sheet) {
+    const int w = compact_ ? W : std::min(kSheetMaxWidth, W);
+    const int h = std::min(heightAt(w), static_cast<int>(H * 0.9));
+    return {(W - w) / 2, H - h, w, h};
+  }
+  if (compact_) {
+    const int h = std::min(heightAt(W), H);
+    return {0, H - h, W, h};
+  }
+  const int maxWidth = std::max(0, std::min(kDialogMaxWidth, W - 80));
+  const int w = std::clamp(layout->totalSizeHint().width(), std::min(kDialogMinWidth, maxWidth), maxWidth);
+  const int h = std::min(heightAt(w), H - 48);
+  return {(W - w) / 2, (H - h) / 2, w, h};
+}
+
+void AppDialogRoute::relayout() {
+  if (parentWidget() == nullptr) return;
+  setGeometry(parentWidget()->rect());
+  const bool compact = ResponsiveContext::isCompact(parentWidget());
+  if (compact != compact_) {
+    compact_ = compact;
+    panel_->setProperty("compact", compact_);
+    repolish(panel_);
+  }
+  if (slide_ && slide_->state() == QAbstractAnimation::Running) slide_->stop();
+  panel_->setGeometry(targetGeometry());
+}
+
+void AppDialogRoute::present() {
+  repolish(panel_);
+  panel_->ensurePolished();
+  const QRect target = targetGeometry();
+  panel_->setGeometry(target);
+  show();
+  raise();
+  if (compact_ || kind_ == Kind::sheet) {
+    // Slides up from one full height below its place.
+    slide_ = new QPropertyAnimation(panel_, "pos", this);
+    slide_->setDuration(kSlideMs);
+    slide_->setStartValue(QPoint(target.x(), height()));
+    slide_->setEndValue(target.topLeft());
+    slide_->setEasingCurve(QEasingCurve::OutCubic);
+    panel_->move(target.x(), height());
+    slide_->start();
+  }
+  if (QWidget* first = panel_->nextInFocusChain(); first && panel_->isAncestorOf(first)) {
+    first->setFocus();
+  } else {
+    setFocus();
+  }
+}
+
+void AppDialogRoute::finish(std::any value) {
+  complete(std::move(value));
+}
+void AppDialogRoute::dismiss() {
+  complete(std::nullopt);
+}
+
+void AppDialogRoute::complete(std::optional<std::any> value) {
+  if (done_) return;
+  done_ = true;
+  if (parentWidget()) parentWidget()->removeEventFilter(this);
+  auto onClosed = std::move(onClosed_);
+  onClosed_ = nullptr;
+  emit closed();
+  if (slide_ != nullptr && isVisible()) {
+    // Slides back down, then goes.
+    slide_->stop();
+    slide_->setStartValue(panel_->pos());
+    slide_->setEndValue(QPoint(panel_->x(), height()));
+    slide_->setEasingCurve(QEasingCurve::InCubic);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(slide_, &QPropertyAnimation::finished, this, &QObject::deleteLater);
+    slide_->start();
+  } else {
+    hide();
+    deleteLater();
+  }
+  if (onClosed) onClosed(std::move(value));
+}
+
+bool AppDialogRoute::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) relayout();
+  return QFrame::eventFilter(watched, event);
+}
+
+void AppDialogRoute::mousePressEvent(QMouseEvent* event) {
+  if (!panel_->geometry().contains(event->position().toPoint()) && barrierDismissible_) {
+    dismiss();
+    return;
+  }
+  event->accept();
+}
+
+void AppDialogRoute::keyPressEvent(QKeyEvent* event) {
+  const bool back = event->key() == Qt::Key_Escape ||
+                    (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier) ||
+                    event->key() == Qt::Key_Back;
+  if (back) {
+    dismiss();
+    return;
+  }
+  QFrame::keyPressEvent(event);
+}
+
+AppDialogRoute* showRefusal(QWidget* context, const QString& message, const QString& title,
+                            std::function<void()> onClosed) {
+  const DialogBuilder<bool> builder = [title, message](const DialogCloser<bool>& close) {
+    auto* body = new QWidget;
+    body->setObjectName("refusalDialog");
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* heading = new QLabel(title);
+    heading->setObjectName("appDialogTitle");
+    heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    auto* text = new QLabel(message);
+    text->setObjectName("appDialogMessage");
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    auto* ok = new QPushButton(QStringLiteral("حسنًا"));
+    ok->setObjectName("refusalOk");
+    QObject::connect(ok, &QPushButton::clicked, body, [close] { close.dismiss(); });
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    column->addWidget(heading);
+    column->addWidget(text);
+    column->addLayout(row);
+    return body;
+  };
+  return showAppDialog<bool>(context, builder, [onClosed](std::optional<bool>) {
+    if (onClosed) onClosed();
+  });
+}
+
+} // namespace veskar::shell

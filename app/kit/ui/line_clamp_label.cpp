@@ -1,0 +1,135 @@
+#include "kit/ui/line_clamp_label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veskar::shell {
+
+LineClampLabel::LineClampLabel(const QString& text, int maxLines, QWidget* parent)
+    : QWidget(parent), text_(text), maxLines_(std::max(1, maxLines)) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+void LineClampLabel::setText(const QString& text) {
+  text_ = text;
+  updateGeometry();
+  update();
+}
+
+void LineClampLabel::setMaxLines(int maxLines) {
+  maxLines_ = std::max(1, maxLines);
+  updateGeometry();
+  update();
+}
+
+void LineClampLabel::setAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
+void LineClampLabel::setLineHeight(qreal factor) {
+  lineHeight_ = factor;
+  updateGeometry();
+}
+
+int LineClampLabel::lineSpacing() const {
+  const QFontMetrics fm(font());
+  if (lineHeight_ > 0)
+    return static_cast<int>(
+        std::ceil(font().pixelSize() > 0 ? font().pixelSize() * lineHeight_ : fm.height() * lineHeight_));
+  return fm.lineSpacing();
+}
+
+LineClampLabel::Laid LineClampLabel::lay(int width) const {
+  Laid out;
+  if (text_.isEmpty() || width <= 0) return out;
+  QTextLayout layout(text_, font());
+  QTextOption option;
+  option.setTextDirection(Qt::RightToLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    if (out.lines.size() == maxLines_ - 1) {
+      // The last allowed line holds everything that is left, cut to fit.
+      const QString rest = text_.mid(line.textStart()).simplified();
+      const QString cut = QFontMetrics(font()).elidedText(rest, Qt::ElideRight, width);
+      out.elided = cut != rest;
+      out.lines << cut;
+      break;
+    }
+    out.lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return out;
+}
+
+int LineClampLabel::naturalWidth() const {
+  if (text_.isEmpty()) return 0;
+  // Measured as laid out, so that this width holds the text on one line.
+  QTextLayout layout(text_, font());
+  QTextOption option;
+  option.setTextDirection(Qt::RightToLeft);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  const qreal natural = line.naturalTextWidth();
+  layout.endLayout();
+  return static_cast<int>(std::ceil(natural)) + 2;
+}
+
+int LineClampLabel::heightForWidth(int width) const {
+  const int lines = std::max<int>(1, static_cast<int>(lay(width).lines.size()));
+  return lines * lineSpacing();
+}
+
+QSize LineClampLabel::sizeHint() const {
+  const int w = naturalWidth();
+  return {w, heightForWidth(w)};
+}
+
+QSize LineClampLabel::minimumSizeHint() const {
+  return {QFontMetrics(font()).horizontalAdvance(QChar(0x2026)) * 2, lineSpacing()};
+}
+
+QStringList LineClampLabel::shownLines() const {
+  return lay(width()).lines;
+}
+bool LineClampLabel::isElided() const {
+  return lay(width()).elided;
+}
+
+void LineClampLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(foregroundRole()));
+  p.setFont(font());
+  const Laid laid = lay(width());
+  const int spacing = lineSpacing();
+  const int total = static_cast<int>(laid.lines.size()) * spacing;
+  int y = 0;
+  if (alignment_ & Qt::AlignVCenter) y = (height() - total) / 2;
+  const Qt::Alignment horizontal = alignment_ & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+  for (const QString& line : laid.lines) {
+    p.drawText(QRect(0, y, width(), spacing), static_cast<int>(horizontal | Qt::AlignVCenter), line);
+    y += spacing;
+  }
+}
+
+void LineClampLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) updateGeometry();
+  QWidget::changeEvent(event);
+}
+
+} // namespace veskar::shell

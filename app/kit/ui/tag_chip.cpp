@@ -1,0 +1,86 @@
+#include "kit/ui/tag_chip.h"
+
+#include "kit/services/app_theme.h"
+#include "kit/ui/app_icons.h"
+#include "kit/ui/line_clamp_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace veskar::shell {
+
+TagChip::TagChip(const QString& label, std::optional<QColor> color, const QIcon& icon, QWidget* parent)
+    : QFrame(parent), color_(color) {
+  setObjectName("tagChip");
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 4, 8, 4);
+  row->setSpacing(4);
+  if (!icon.isNull()) {
+    auto* symbol = new QLabel(this);
+    symbol->setObjectName("tagChipIcon");
+    symbol->setPixmap(tintedPixmap(icon, 12, this->color(), devicePixelRatioF()));
+    row->addWidget(symbol);
+  }
+  label_ = new LineClampLabel(label, 1, this);
+  label_->setObjectName("tagChipLabel");
+  QFont f = AppTheme::current().font(TextStyle::labelMedium);
+  f.setPixelSize(12);
+  f.setWeight(QFont::DemiBold);
+  label_->setFont(f);
+  QPalette pal = label_->palette();
+  pal.setColor(QPalette::WindowText, this->color());
+  label_->setPalette(pal);
+  label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  row->addWidget(label_, 1);
+}
+
+QColor TagChip::color() const {
+  return color_.value_or(palette().color(QPalette::Highlight));
+}
+
+void TagChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor fill = color();
+  fill.setAlphaF(0.12f);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  const qreal r = height() / 2.0;
+  p.drawRoundedRect(QRectF(rect()), r, r);
+}
+
+StatFigure::StatFigure(const QString& value, const QString& label, std::optional<QColor> color,
+                       QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("statFigure");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  const AppTheme& theme = AppTheme::current();
+
+  value_ = new LineClampLabel(value, 1, this);
+  value_->setObjectName("statFigureValue");
+  QFont vf = theme.font(TextStyle::titleLarge);
+  vf.setBold(true);
+  value_->setFont(vf);
+  value_->setAlignment(Qt::AlignHCenter);
+  QPalette vp = value_->palette();
+  vp.setColor(QPalette::WindowText, color.value_or(theme.color(&ColorScheme::onSurface)));
+  value_->setPalette(vp);
+
+  label_ = new LineClampLabel(label, 1, this);
+  label_->setObjectName("statFigureLabel");
+  label_->setFont(theme.font(TextStyle::bodySmall));
+  label_->setAlignment(Qt::AlignHCenter);
+  QPalette lp = label_->palette();
+  lp.setColor(QPalette::WindowText, toQColor(withOpacity(theme.scheme().onSurface, 0.60)));
+  label_->setPalette(lp);
+
+  column->addWidget(value_);
+  column->addWidget(label_);
+}
+
+} // namespace veskar::shell

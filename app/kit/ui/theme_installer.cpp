@@ -1,0 +1,15 @@
+#include "kit/ui/theme_installer.h"
+
+#include <QApplication>
+
+namespace veskar::shell {
+
+void installAppTheme(const AppTheme& theme) {
+  AppTheme::setCurrent(theme);
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  QApplication::setPalette(theme.palette());
+  QApplication::setFont(theme.font());
+  qApp->setStyleSheet(theme.styleSheet());
+}
+
+} // namespace veskar::shell

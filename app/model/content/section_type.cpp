@@ -1,0 +1,28 @@
+#include "model/content/section_type.h"
+
+namespace veskar::store {
+
+namespace {
+
+constexpr std::pair<SectionType, std::string_view> names[] = {
+    {SectionType::mcq, "mcq"},
+    {SectionType::trueFalse, "trueFalse"},
+    {SectionType::matching, "matching"},
+    {SectionType::essay, "essay"},
+};
+
+} // namespace
+
+std::string toString(SectionType type) {
+  for (const auto& [t, name] : names)
+    if (t == type) return std::string(name);
+  return "mcq";
+}
+
+std::optional<SectionType> sectionTypeFromString(std::string_view name) {
+  for (const auto& [t, n] : names)
+    if (n == name) return t;
+  return std::nullopt;
+}
+
+} // namespace veskar::store

@@ -1,0 +1,42 @@
+#include "model/library/exam_folder.h"
+
+#include "model/record_fields.h"
+
+namespace veskar::store {
+
+using Json = nlohmann::ordered_json;
+
+Json ExamFolder::toJson() const {
+  Json j;
+  j["id"] = id;
+  j["name"] = name;
+  j["parentId"] = fields::optionalValue(parentId);
+  j["order"] = order;
+  j["colorValue"] = colorValue;
+  j["createdAt"] = createdAt.toIso8601();
+  return j;
+}
+
+ExamFolder ExamFolder::fromJson(const Json& map) {
+  ExamFolder f;
+  f.id = fields::requiredText(map, "id");
+  f.name = fields::requiredText(map, "name");
+  f.parentId = fields::optionalText(map, "parentId");
+  f.order = fields::optionalInteger(map, "order").value_or(0);
+  f.colorValue = fields::optionalInteger(map, "colorValue").value_or(kDefaultColor);
+  f.createdAt = fields::dateTimeOr(map, "createdAt", DateTime::now());
+  return f;
+}
+
+ExamFolder ExamFolder::copyWith(const Changes& c) const {
+  ExamFolder f = *this;
+  if (c.name) f.name = *c.name;
+  if (c.order) f.order = *c.order;
+  if (c.clearParentId)
+    f.parentId.reset();
+  else if (c.parentId)
+    f.parentId = c.parentId;
+  return f;
+}
+
+} // namespace veskar::store

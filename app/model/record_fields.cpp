@@ -1,0 +1,124 @@
+#include "model/record_fields.h"
+
+#include "core/json_map.h"
+
+namespace veskar::store::fields {
+namespace {
+
+std::string keyText(std::string_view key) {
+  return std::string(key);
+}
+
+bool isSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000 || c == 0xFEFF;
+}
+
+// The code point starting at `i` and its byte length; a malformed byte counts as one
+// code point that is no white space.
+std::pair<char32_t, size_t> decodeAt(std::string_view s, size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return {0xFFFD, 1};
+  char32_t c = n == 1 ? b : b & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    const auto t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) return {0xFFFD, 1};
+    c = (c << 6) | (t & 0x3F);
+  }
+  return {c, n};
+}
+
+} // namespace
+
+const Json* find(const Json& map, std::string_view key) {
+  return json_map::find(map, key);
+}
+
+Present firstPresent(const Json& map, std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys)
+    if (const Json* v = find(map, key)) return {v, key};
+  return {};
+}
+
+std::string requiredText(const Json& map, std::string_view key) {
+  const Json* v = find(map, key);
+  if (!v) throw RecordFormatError(keyText(key), "is missing");
+  if (!v->is_string()) throw RecordFormatError(keyText(key), "is not text");
+  return v->get<std::string>();
+}
+
+std::optional<std::string> optionalText(const Json& map, std::string_view key) {
+  return json_map::optionalText<RecordFormatError>(map, key);
+}
+
+std::int64_t requiredInteger(const Json& map, std::string_view key) {
+  const auto v = optionalInteger(map, key);
+  if (!v) throw RecordFormatError(keyText(key), "is missing");
+  return *v;
+}
+
+std::optional<std::int64_t> optionalInteger(const Json& map, std::string_view key) {
+  const Json* v = find(map, key);
+  if (!v) return std::nullopt;
+  if (!v->is_number_integer()) throw RecordFormatError(keyText(key), "is not a whole number");
+  return json_map::truncated(*v);
+}
+
+std::optional<std::int64_t> optionalTruncated(const Json& map, std::string_view key) {
+  return json_map::optionalTruncated<RecordFormatError>(map, key);
+}
+
+std::optional<double> optionalReal(const Json& map, std::string_view key) {
+  return json_map::optionalReal<RecordFormatError>(map, key);
+}
+
+std::optional<bool> optionalFlag(const Json& map, std::string_view key) {
+  return json_map::optionalFlag<RecordFormatError>(map, key);
+}
+
+DateTime requiredDateTime(const Json& map, std::string_view key) {
+  const std::string text = requiredText(map, key);
+  const auto parsed = DateTime::parse(text);
+  if (!parsed) throw RecordFormatError(keyText(key), "is not an ISO-8601 time");
+  return *parsed;
+}
+
+DateTime dateTimeOr(const Json& map, std::string_view key, const DateTime& whenAbsent) {
+  if (!find(map, key)) return whenAbsent;
+  return requiredDateTime(map, key);
+}
+
+std::string trimmed(std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size()) {
+    const auto [c, n] = decodeAt(text, begin);
+    if (!isSpace(c)) break;
+    begin += n;
+  }
+  size_t end = begin;
+  size_t keptEnd = begin; // the end of the last code point that is no white space
+  while (end < text.size()) {
+    const auto [c, n] = decodeAt(text, end);
+    end += n;
+    if (!isSpace(c)) keptEnd = end;
+  }
+  return std::string(text.substr(begin, keptEnd - begin));
+}
+
+size_t utf16Length(std::string_view text) {
+  size_t units = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto [c, n] = decodeAt(text, i);
+    units += c > 0xFFFF ? 2 : 1;
+    i += n;
+  }
+  return units;
+}
+
+Json optionalValue(const std::optional<std::string>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
+
+} // namespace veskar::store::fields

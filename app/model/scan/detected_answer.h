@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/scan/bubble_result.h"
+#include "model/scan/json_fields.h"
+#include "model/scan/scan_enums.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veskar::omr {
+
+// The reading of one question.
+struct DetectedAnswer {
+  int questionNumber = 0; // -1 and -2 for the absent and cheater flags
+  DetectedAnswerStatus status = DetectedAnswerStatus::blank;
+  // The chosen option's label when exactly one bubble is filled.
+  std::optional<std::string> selectedOption;
+  std::vector<std::string> allMarkedOptions;
+  double confidence = 0;
+  // One per option, in column order.
+  std::vector<BubbleResult> bubbleResults;
+  bool needsReview = false;
+  std::string sectionId;
+  // Set when the teacher changed the answer by hand.
+  bool manuallyOverridden = false;
+
+  Json toJson() const;
+  // "sectionId" and "manuallyOverridden" may be missing or null ("" and false);
+  // every other key is required ("selectedOption" may be null).
+  static DetectedAnswer fromJson(const Json& json);
+  bool operator==(const DetectedAnswer&) const = default;
+};
+
+} // namespace veskar::omr

@@ -1,0 +1,38 @@
+#include "model/scoring/essay_grade_section.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace veskar::correction {
+
+std::optional<double> EssayGradeSection::parseNumber(std::string_view text) {
+  const auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
+  while (!text.empty() && space(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && space(text.back()))
+    text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::vector<EssayGradeSection> EssayGradeSection::fromTemplate(const omr::PaperTemplate& paperTemplate) {
+  std::vector<EssayGradeSection> sections;
+  for (const omr::AnswerSectionTemplate& s : paperTemplate.sections) {
+    if (s.sectionType != "essayGrade") continue;
+    EssayGradeSection grade;
+    grade.sectionId = s.sectionId;
+    grade.startQuestion = s.startQuestion;
+    for (const std::string& label : s.optionLabels)
+      grade.values.push_back(parseNumber(label).value_or(0.0));
+    sections.push_back(std::move(grade));
+  }
+  return sections;
+}
+
+} // namespace veskar::correction

@@ -1,0 +1,33 @@
+#include "model/scoring/question_score_status.h"
+
+#include <array>
+
+namespace veskar::correction {
+
+namespace {
+
+constexpr std::array<std::pair<QuestionScoreStatus, std::string_view>, 7> names{{
+    {QuestionScoreStatus::correct, "correct"},
+    {QuestionScoreStatus::wrong, "wrong"},
+    {QuestionScoreStatus::blank, "blank"},
+    {QuestionScoreStatus::duplicate, "duplicate"},
+    {QuestionScoreStatus::partial, "partial"},
+    {QuestionScoreStatus::invalid, "invalid"},
+    {QuestionScoreStatus::manuallyOverridden, "manuallyOverridden"},
+}};
+
+} // namespace
+
+std::string toString(QuestionScoreStatus status) {
+  for (const auto& [s, name] : names)
+    if (s == status) return std::string(name);
+  return "correct";
+}
+
+std::optional<QuestionScoreStatus> questionScoreStatusFromString(std::string_view name) {
+  for (const auto& [s, n] : names)
+    if (n == name) return s;
+  return std::nullopt;
+}
+
+} // namespace veskar::correction

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/content/exam_canvas_config.h"
+#include "sheet/keyqr/key_qr_payload.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veskar::omr {
+
+// The QR text of an answer-key sheet: "VSKRK", a version digit, ":" and a base64url
+// body (with "=" padding) carrying the exam's printed structure. Version 2 is written
+// when no section has a stimulus picture, version 3 when one has; version 1 (zlib
+// JSON) is only read.
+class KeyQrCodec {
+public:
+  static constexpr std::string_view kPrefix = "VSKRK";
+  // The barcode the key sheet stands for among scanned papers.
+  static constexpr std::string_view kKeySheetBarcode = "000000";
+
+  // The QR text of a content. Negative numbers are written as 0. Throws
+  // sheet::SheetContentError for an essay section of more questions than a sheet can
+  // hold (no sheet could carry it).
+  static std::string encodeKeyPayload(const store::ExamCanvasConfig& config);
+
+  // The payload of a QR text, or none when it is not a readable key payload. The text
+  // may come from any scanned page: nothing is allocated from a count it declares,
+  // and counts beyond what its bytes or a sheet can hold give none. Never throws.
+  static std::optional<KeyQrPayload> decodeKeyPayload(std::string_view text) noexcept;
+
+  static bool isKeyPayload(std::string_view text) { return text.starts_with(kPrefix); }
+
+  // "000000" for a key payload, else the text unchanged.
+  static std::string normalizeBarcode(std::string_view text);
+
+  // 16 lower-case hexadecimal characters over exactly what the QR text carries: two
+  // contents with the same printed structure have the same hash. Throws as
+  // encodeKeyPayload does.
+  static std::string structureHash(const store::ExamCanvasConfig& config);
+};
+
+} // namespace veskar::omr

@@ -1,0 +1,76 @@
+#include "sheet/services/unified_export_service.h"
+
+#include "core/app_logger.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <exception>
+
+namespace veskar::reports {
+
+void UnifiedExportService::writeFileAtomically(const std::string& path, const QByteArray& bytes) {
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw std::runtime_error("Cannot write " + path + ": " + file.errorString().toStdString());
+}
+
+BatchExportResult UnifiedExportService::exportStudentsPdfBundle(
+    const store::ExamCanvasConfig& keyConfig, const store::ExamCanvasConfig& baseConfig,
+    const std::function<bool()>& shouldCancel, const std::function<void(int, int)>& onProgress,
+    const std::string& folder, const std::vector<store::ExamCanvasConfig>& studentConfigs) const {
+  const QString dir = QString::fromStdString(folder);
+  if (!QDir().mkpath(dir)) throw ExportFolderError("Cannot create the folder " + folder);
+
+  BatchExportResult result;
+  result.folder = folder;
+  const int students = static_cast<int>(studentConfigs.size());
+  const int total = students + 1;
+  const std::string base = QDir(dir).path().toStdString() + "/";
+
+  try {
+    const std::string path = base + kKeySheetFile;
+    writeFileAtomically(path, generator_.generatePdf(keyConfig));
+    result.paths.push_back(path);
+    ++result.sheets;
+  } catch (const std::exception& e) {
+    AppLogger::error(std::string("Writing the answer-key sheet failed: ") + e.what());
+    ++result.failures;
+  }
+  onProgress(1, total);
+
+  if (students == 0) return result;
+  int made = 0;
+  bool cancelAsked = false;
+  const auto cancelTest = [&] {
+    const bool cancel = shouldCancel();
+    cancelAsked = cancelAsked || cancel;
+    return cancel;
+  };
+  if (cancelTest()) {
+    result.cancelled = true;
+    return result;
+  }
+  try {
+    const auto pdf = generator_.generateStudentsBatchPdf(
+        baseConfig, cancelTest,
+        [&](int done, int) {
+          made = done;
+          onProgress(done + 1, total);
+        },
+        studentConfigs);
+    if (pdf) {
+      const std::string path = base + kStudentSheetsFile;
+      writeFileAtomically(path, *pdf);
+      result.paths.push_back(path);
+      result.sheets += made;
+    }
+  } catch (const std::exception& e) {
+    AppLogger::error(std::string("Writing the students' sheets failed: ") + e.what());
+    result.failures += students;
+    made = 0;
+  }
+  result.cancelled = cancelAsked && made < students;
+  return result;
+}
+
+} // namespace veskar::reports

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Checks the direction of dependencies between the folders of app/.
+
+Folders are layers; a file may include its own folder and folders below it:
+
+    core -> model -> store -> sheet -> omr -> correction -> kit -> features -> shell
+
+The features (library, review, designer, students, committees, reports, settings)
+share one layer: one may use another's plain code or services, never its ui/
+folder, and never in a circle. Inside a folder, plain code includes no services/
+or ui/ header and services/ include no ui/ header.
+
+Usage: check_layers.py [ROOT]   (ROOT defaults to the repository's app/ folder)
+Prints one line per offending include and exits 1 when there is any.
+"""
+import os
+import re
+import sys
+
+LAYERS = ["core", "model", "store", "sheet", "omr", "correction", "kit", "features", "shell"]
+FEATURES = ["library", "review", "designer", "students", "committees", "reports", "settings"]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
+
+
+def rank(folder):
+    if folder in FEATURES:
+        return LAYERS.index("features")
+    if folder in LAYERS:
+        return LAYERS.index(folder)
+    return None
+
+
+def kind(rest):
+    """plain, services or ui, from the path below the top folder."""
+    parts = rest.split("/")[:-1]
+    if "ui" in parts:
+        return "ui"
+    if "services" in parts:
+        return "services"
+    return "plain"
+
+
+KIND_ORDER = {"plain": 0, "services": 1, "ui": 2}
+
+
+def find_cycle(edges):
+    """A list of folders forming a circle in edges (dict of sets), or None."""
+    state = {}
+    stack = []
+
+    def visit(node):
+        state[node] = 1
+        stack.append(node)
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == 1:
+                return stack[stack.index(nxt):] + [nxt]
+            if nxt not in state:
+                found = visit(nxt)
+                if found:
+                    return found
+        stack.pop()
+        state[node] = 2
+        return None
+
+    for node in sorted(edges):
+        if node not in state:
+            found = visit(node)
+            if found:
+                return found
+    return None
+
+
+def check(root):
+    problems = []
+    feature_edges = {}
+    for dirpath, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            top, _, rest = rel.partition("/")
+            own = rank(top)
+            if own is None or not rest:
+                continue
+            with open(path, encoding="utf-8", errors="replace") as handle:
+                for number, line in enumerate(handle, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    folder, target = match.groups()
+                    other = rank(folder)
+                    if other is None:
+                        continue
+                    where = f"{rel}:{number}: includes \"{folder}/{target}\""
+                    if other > own:
+                        problems.append(f"{where}: {folder}/ is above {top}/")
+                    elif folder == top:
+                        if KIND_ORDER[kind(target)] > KIND_ORDER[kind(rest)]:
+                            problems.append(f"{where}: {kind(rest)} code may not use {kind(target)} code")
+                    elif folder in FEATURES and top in FEATURES:
+                        if kind(target) == "ui":
+                            problems.append(f"{where}: the ui/ folder of another feature")
+                        else:
+                            feature_edges.setdefault(top, set()).add(folder)
+    cycle = find_cycle(feature_edges)
+    if cycle:
+        problems.append("features include each other in a circle: " + " -> ".join(cycle))
+    return problems
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "app")
+    problems = check(root)
+    for line in problems:
+        print(line)
+    if problems:
+        print(f"layer check: {len(problems)} include(s) against the direction of the layers "
+              "(see docs/architecture.md)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

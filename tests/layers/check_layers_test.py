@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""The layer check passes a tree that keeps the direction and names every include against it."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "..", "..", "scripts", "check_layers.py")
+
+
+def run_check(files):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as handle:
+                handle.write(text)
+        done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+class LayerCheck(unittest.TestCase):
+    def test_includes_that_go_down_pass(self):
+        code, out = run_check({
+            "core/text.h": "",
+            "model/content/exam.h": '#include "core/text.h"\n',
+            "omr/reader.cpp": '#include "model/content/exam.h"\n#include "sheet/layout.h"\n',
+            "sheet/layout.h": '#include "model/content/exam.h"\n',
+            "library/services/exams.h": '#include "kit/ui/toast.h"\n',
+            "library/ui/page.cpp": '#include "library/services/exams.h"\n#include "reports/writer.h"\n',
+            "reports/writer.h": '#include "correction/engine.h"\n',
+            "shell/ui/home.cpp": '#include "library/ui/page.h"\n#include <QWidget>\n',
+        })
+        self.assertEqual((code, out), (0, ""))
+
+    def test_each_include_against_the_layers_is_named(self):
+        cases = [
+            ("model/record.h", '#include "omr/reader.h"\n', "omr/ is above model/"),
+            ("store/box.cpp", '\n  #  include "shell/app.h"\n', "store/box.cpp:2:"),
+            ("kit/ui/toast.cpp", '#include "library/ui/page.h"\n', "library/ is above kit/"),
+            ("sheet/services/paint.h", '#include "correction/engine.h"\n', "correction/ is above sheet/"),
+            ("library/ui/page.cpp", '#include "designer/ui/canvas.h"\n', "the ui/ folder of another feature"),
+            ("omr/reader.cpp", '#include "omr/services/scan.h"\n', "plain code may not use services code"),
+            ("kit/services/theme.cpp", '#include "kit/ui/toast.h"\n', "services code may not use ui code"),
+        ]
+        for path, text, expected in cases:
+            with self.subTest(path=path, text=text):
+                code, out = run_check({path: text})
+                self.assertEqual(code, 1)
+                self.assertIn(path, out)
+                self.assertIn(expected, out)
+
+    def test_features_that_use_each_other_in_a_circle_fail(self):
+        code, out = run_check({
+            "library/exams.h": '#include "reports/writer.h"\n',
+            "reports/writer.h": '#include "designer/state.h"\n',
+            "designer/state.h": '#include "library/exams.h"\n',
+        })
+        self.assertEqual(code, 1)
+        self.assertIn("circle", out)
+
+    def test_outside_and_own_headers_are_not_checked(self):
+        code, out = run_check({
+            "core/text.cpp": '#include "core/text.h"\n#include "support/helper.h"\n#include <opencv2/core.hpp>\n',
+        })
+        self.assertEqual((code, out), (0, ""))
+
+
+if __name__ == "__main__":
+    unittest.main()
