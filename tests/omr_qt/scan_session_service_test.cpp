@@ -237,10 +237,14 @@ TEST(ScanSessionService, CancelEndsTheScanAtOnceAndDeliversNothingMore) {
   TempFolder temp;
   TempFolder dir;
   fillPages(dir, 160);
-  std::atomic<bool> release{false};
+  // Pages pass only while permits are left (any number once the permits go negative).
+  std::atomic<int> permits{0};
   ScanSessionService::Options options = fakeOptions([&](const veskar::Bytes&) {
-    while (!release.load())
+    for (;;) {
+      int left = permits.load();
+      if (left < 0 || (left > 0 && permits.compare_exchange_weak(left, left - 1))) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   });
   options.temporaryFolder = temp.path;
   ScanSessionService service(options);
@@ -248,18 +252,17 @@ TEST(ScanSessionService, CancelEndsTheScanAtOnceAndDeliversNothingMore) {
   Recorder rec;
   auto future = service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), rec.onProgress());
   ASSERT_FALSE(std::filesystem::is_empty(temp.path)); // the preview folder
-  // Let a few pages through, then cancel while the workers are inside a page.
-  release = true;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.progress.size() >= 3; }, 30000));
-  release = false;
-  QTest::qWait(20);
+  // Let three pages through, then cancel while the workers are inside a page.
+  permits = 3;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.progress.size() >= 3; }));
   token.cancel();
   const size_t seen = rec.progress.size();
+  EXPECT_EQ(seen, 3u);
   ASSERT_TRUE(future.isFinished()); // no waiting for the pages in progress
   EXPECT_EQ(failureOf(future), "Scan cancelled");
   EXPECT_THROW(future.result(), ScanCancelledException);
   EXPECT_TRUE(std::filesystem::is_empty(temp.path));
-  release = true;
+  permits = -1;
   QTest::qWait(200);
   EXPECT_EQ(rec.progress.size(), seen);
   EXPECT_TRUE(std::filesystem::is_empty(temp.path)); // nothing written after the end
