@@ -1,6 +1,8 @@
 #include "command.h"
 
 #include "core/app_logger.h"
+#include "core/arabic_text.h"
+#include "core/fuzzy_query.h"
 #include "core/text.h"
 
 #include <iostream>
@@ -8,11 +10,17 @@
 namespace {
 
 int text(const omrdev::Args& args) {
+  if (args.size() == 3 && args[0] == "fuzzy") {
+    std::cout << (veskar::FuzzyQuery(args[1]).matches(args[2]) ? "true" : "false") << "\n";
+    return 0;
+  }
   if (args.size() != 2) {
-    std::cerr << "usage: omrdev text arabic-digits|ltr TEXT\n";
+    std::cerr << "usage: omrdev text arabic-digits|ltr|normalize-arabic TEXT | fuzzy QUERY TEXT\n";
     return 2;
   }
-  if (args[0] == "arabic-digits")
+  if (args[0] == "normalize-arabic")
+    std::cout << veskar::normalizeArabic(args[1]);
+  else if (args[0] == "arabic-digits")
     std::cout << veskar::toArabicDigits(args[1]);
   else if (args[0] == "ltr")
     std::cout << veskar::ltrRun(args[1]);
@@ -35,7 +43,8 @@ int log(const omrdev::Args& args) {
   return 0;
 }
 
-const omrdev::Registration textCommand("text", "arabic-digits|ltr TEXT", text);
+const omrdev::Registration textCommand("text", "arabic-digits|ltr|normalize-arabic TEXT | fuzzy QUERY TEXT",
+                                       text);
 const omrdev::Registration logCommand("log", "error|warn MESSAGE", log);
 
 } // namespace

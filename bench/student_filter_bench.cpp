@@ -1,0 +1,87 @@
+#include "store/key/secure_key_storage.h"
+#include "store/record/hive_service.h"
+#include "store/school/org_node_repository.h"
+#include "store/school/student_filter_service.h"
+#include "store/school/student_repository.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace veskar;
+
+const std::string kSchool = "5f0c2a8e-1b7d-4c39-9a11-2e6b8d4f7a10";
+
+// A school of 3,000 students in 120 classes (4 stages, 6 grades each, 5 classes each),
+// stored in a real record store under a temporary folder.
+struct FilterSchool {
+  FilterSchool() {
+    std::string pattern = (fs::temp_directory_path() / "veskar-bench-filter-XXXXXX").string();
+    root = ::mkdtemp(pattern.data());
+    keys = std::make_unique<store::FileKeyStorage>(root / "keys");
+    hive = std::make_unique<store::HiveService>(root / "hive", *keys);
+    hive->initialize();
+    std::vector<store::OrgNode> nodes;
+    std::vector<store::Student> students;
+    auto add = [&](std::string id, std::optional<std::string> parent, int tier, int order) {
+      store::OrgNode n;
+      n.id = kSchool + "_" + id;
+      n.parentId = parent ? std::optional(kSchool + "_" + *parent) : std::nullopt;
+      n.tierIndex = tier;
+      n.sortOrder = order;
+      n.name = "مستوى " + id;
+      nodes.push_back(n);
+    };
+    int number = 0;
+    for (int s = 0; s < 4; ++s) {
+      const std::string stage = "s" + std::to_string(s);
+      add(stage, {}, 0, s);
+      for (int g = 0; g < 6; ++g) {
+        const std::string grade = stage + "g" + std::to_string(g);
+        add(grade, stage, 1, g);
+        for (int c = 0; c < 5; ++c) {
+          const std::string cls = grade + "c" + std::to_string(c);
+          add(cls, grade, 2, c);
+          for (int k = 0; k < 25; ++k, ++number) {
+            store::Student st;
+            st.id = kSchool + "_st" + std::to_string(number);
+            st.nodeId = kSchool + "_" + cls;
+            st.name = "طالب رقم " + std::to_string(number);
+            st.academicNumber = std::to_string(100000 + number);
+            st.sortOrder = k;
+            students.push_back(st);
+          }
+        }
+      }
+    }
+    store::OrgNodeRepository(*hive).replaceForDatabase(kSchool, nodes);
+    store::StudentRepository(*hive).replaceForDatabase(kSchool, students);
+  }
+  ~FilterSchool() {
+    hive.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path root;
+  std::unique_ptr<store::FileKeyStorage> keys;
+  std::unique_ptr<store::HiveService> hive;
+};
+
+void BM_StudentsWithContextOfASchool(benchmark::State& state) {
+  static FilterSchool school;
+  const library::StudentFilterService service(*school.hive);
+  for (auto _ : state) {
+    auto all = service.getStudentsWithContext(kSchool);
+    if (all.size() != 3000) state.SkipWithError("wrong count");
+    benchmark::DoNotOptimize(all);
+  }
+}
+BENCHMARK(BM_StudentsWithContextOfASchool)->Unit(benchmark::kMillisecond);
+
+} // namespace
