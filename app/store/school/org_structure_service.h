@@ -1,26 +1,56 @@
 #pragma once
 
 #include "model/school/org_structure.h"
+#include "store/record/hive_service.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace veskar::students {
 
-// Every school's tier names and student-number label, as one process-wide cache.
-// Answers without storage: a school that is not held gets the default school structure.
+// Every school's tier names and student-number label. Keeps a cache for the whole run
+// (filled by `of`, `load` and `save`, never cleared) over the settings-box entries
+// "org_structure_<school id>". Listeners hear the school id after every `load` and
+// `save`; OrgStructureNotifier turns that into a Qt signal. Used on the UI thread.
 class OrgStructureService {
 public:
-  // The one service of the process, made on first use.
-  static OrgStructureService& instance();
+  using Listener = std::function<void(const std::string& schoolId)>;
 
-  // The school's structure as held; the default school structure when it is not held.
-  store::OrgStructure of(const std::string& schoolId) const;
+  // The one service of the process over HiveService::instance(), made on first use.
+  static OrgStructureService& instance();
+  explicit OrgStructureService(store::HiveService& hive);
+
+  // "org_structure_" + school id.
+  static std::string keyOf(const std::string& schoolId);
+
+  // The cached structure; else the stored one, decoded and cached; else the default
+  // school structure (not cached). Never fails.
+  store::OrgStructure of(const std::string& schoolId);
   // The cache holds the school.
   bool isConfigured(const std::string& schoolId) const;
+  // Reads the stored entry again: a map that decodes is cached, one that does not
+  // removes the cache entry, any other value changes nothing. Always notifies; a store
+  // that cannot be read counts as no entry.
+  void load(const std::string& schoolId);
+  // Writes the structure, then caches it and notifies. A failing write is thrown and
+  // leaves the cache and the listeners untouched.
+  void save(const std::string& schoolId, const store::OrgStructure& structure);
+
+  int addListener(Listener listener);
+  void removeListener(int handle);
 
 private:
+  enum class Stored { none, decoded, undecodable };
+  Stored read(const std::string& schoolId, store::OrgStructure& out) const;
+  void notify(const std::string& schoolId);
+
+  store::HiveService& hive_;
   std::map<std::string, store::OrgStructure> cache_;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextHandle_ = 1;
 };
 
 } // namespace veskar::students

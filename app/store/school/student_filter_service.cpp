@@ -53,9 +53,12 @@ StudentFilterService::StudentFilterService(std::shared_ptr<const StudentRecordSo
     : source_(std::move(source)), structureOf_(std::move(structureOf)) {}
 
 StudentFilterService::StudentFilterService(store::HiveService& hive)
-    : StudentFilterService(std::make_shared<RepositorySource>(hive), [](const std::string& schoolId) {
-        return students::OrgStructureService::instance().of(schoolId);
-      }) {}
+    : StudentFilterService(hive, students::OrgStructureService::instance()) {}
+
+StudentFilterService::StudentFilterService(store::HiveService& hive,
+                                           students::OrgStructureService& structures)
+    : StudentFilterService(std::make_shared<RepositorySource>(hive),
+                           [&structures](const std::string& schoolId) { return structures.of(schoolId); }) {}
 
 std::set<std::string> StudentFilterService::subtreeOf(const std::vector<OrgNode>& nodes,
                                                       const std::string& startId) {

@@ -4,6 +4,7 @@
 #include "model/school/org_structure.h"
 #include "model/school/student.h"
 #include "store/record/hive_service.h"
+#include "store/school/org_structure_service.h"
 #include "store/school/student_with_context.h"
 
 #include <functional>
@@ -39,8 +40,9 @@ public:
 
   StudentFilterService(std::shared_ptr<const StudentRecordSource> source, StructureLookup structureOf);
   // Over the node and student repositories of `hive`, with the structures of
-  // OrgStructureService::instance().
+  // `structures` (by default OrgStructureService::instance()).
   explicit StudentFilterService(store::HiveService& hive);
+  StudentFilterService(store::HiveService& hive, students::OrgStructureService& structures);
 
   // With a node: the students of its whole subtree (as getStudentsUnder); without one:
   // all the school's students by sortOrder. Students whose node is missing are left out.

@@ -1,0 +1,69 @@
+#include "store/hive_test_support.h"
+#include "support/temp_folder.h"
+
+#include "store/services/org_structure_notifier.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace veskar::students {
+namespace {
+
+class OrgStructureNotifierTest : public ::testing::Test {
+protected:
+  void SetUp() override { hive.service->initialize(); }
+  veskar::testing::TempFolder root;
+  store::testing::TestHive hive{root.path()};
+  OrgStructureService service{*hive.service};
+  OrgStructureNotifier notifier{service};
+  QSignalSpy spy{&notifier, &OrgStructureNotifier::changed};
+};
+
+TEST_F(OrgStructureNotifierTest, SaveAndLoadSignalTheSchool) {
+  service.save("S", store::OrgStructure::defaultsFor(store::OrgTemplate::university));
+  service.load("T");
+  ASSERT_EQ(spy.size(), 2);
+  EXPECT_EQ(spy[0][0].toString(), "S");
+  EXPECT_EQ(spy[1][0].toString(), "T");
+}
+
+TEST_F(OrgStructureNotifierTest, LoadLaterYieldsOnceBeforeReading) {
+  hive.service->getSettingsBox()->put(
+      "org_structure_S", store::OrgStructure::defaultsFor(store::OrgTemplate::institute).toJson());
+  bool done = false;
+  notifier.loadLater("S", [&] { done = true; });
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(service.isConfigured("S"));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(service.isConfigured("S"));
+  EXPECT_EQ(spy.size(), 1);
+}
+
+TEST_F(OrgStructureNotifierTest, ANotificationFromAnotherThreadArrivesOnTheNotifiersThread) {
+  Qt::HANDLE receivedOn = nullptr;
+  QObject::connect(&notifier, &OrgStructureNotifier::changed,
+                   [&] { receivedOn = QThread::currentThreadId(); });
+  std::thread([&] { service.load("S"); }).join();
+  EXPECT_EQ(spy.size(), 0);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(spy.size(), 1);
+  EXPECT_EQ(receivedOn, QThread::currentThreadId());
+}
+
+TEST_F(OrgStructureNotifierTest, AGoneNotifierNeitherLoadsNorListens) {
+  auto other = std::make_unique<OrgStructureNotifier>(service);
+  bool done = false;
+  other->loadLater("S", [&] { done = true; });
+  other.reset();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(done);
+  service.load("S"); // no listener of the gone notifier is called
+  EXPECT_EQ(spy.size(), 1);
+}
+
+} // namespace
+} // namespace veskar::students

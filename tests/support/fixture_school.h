@@ -1,0 +1,64 @@
+#pragma once
+
+// The fixture school of the students tests (fixture_school.json beside this file):
+// one stage with two grades and a home-study grade; grade one holds two classes.
+// Twelve students, some without numbers, one home-study student. The same file seeds a
+// store from the shell: omrdev store seed --hive DIR --keys DIR fixture_school.json.
+
+#include "store/record/hive_service.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace veskar::testing {
+
+inline constexpr const char* kFixtureSchoolId = "3f2a9c1e-7b4d-4e8a-9c2f-1d5e6a7b8c90";
+
+// The school's record id of a local name ("class1a" -> "<school>_class1a").
+inline std::string fixtureId(std::string_view local) {
+  return std::string(kFixtureSchoolId) + "_" + std::string(local);
+}
+
+#ifdef VESKAR_TEST_DATA
+inline std::filesystem::path fixtureSchoolFile() {
+  return std::filesystem::path(VESKAR_TEST_DATA).parent_path().parent_path() / "support" /
+         "fixture_school.json";
+}
+#endif
+
+// Writes an object of boxes (each an object of keys and stored values; null deletes)
+// into the store, one write per box.
+inline void seedBoxes(store::HiveService& hive, const nlohmann::ordered_json& boxes) {
+  for (const auto& [boxName, records] : boxes.items()) {
+    const auto box = hive.ensureBoxOpen(boxName);
+    store::Box::Entries entries;
+    for (const auto& [key, value] : records.items()) {
+      if (value.is_null())
+        box->remove(key);
+      else
+        entries.emplace_back(key, value);
+    }
+    if (!entries.empty()) box->putAll(std::move(entries));
+  }
+}
+
+inline nlohmann::ordered_json readJsonFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::ordered_json::parse(text.str());
+}
+
+#ifdef VESKAR_TEST_DATA
+inline void seedFixtureSchool(store::HiveService& hive) {
+  seedBoxes(hive, readJsonFile(fixtureSchoolFile()));
+}
+#endif
+
+} // namespace veskar::testing

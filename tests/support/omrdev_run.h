@@ -1,0 +1,49 @@
+#pragma once
+
+// Runs the developer tool as a second program (tests whose target defines VESKAR_OMRDEV).
+
+#include "support/temp_folder.h"
+
+#include <array>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <sys/wait.h>
+
+namespace veskar::testing {
+
+struct ToolRun {
+  int code = -1;
+  std::string out, err;
+};
+
+inline std::string shellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+#ifdef VESKAR_OMRDEV
+// omrdev with the words, each quoted for the shell; stdout and stderr kept apart.
+inline ToolRun runOmrdev(std::initializer_list<std::string> words) {
+  TempFolder scratch("veskar-omrdev");
+  const auto errFile = scratch / "stderr";
+  std::string command = shellQuoted(VESKAR_OMRDEV);
+  for (const std::string& w : words)
+    command += " " + shellQuoted(w);
+  command += " 2>" + shellQuoted(errFile.string());
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buf;
+  while (size_t n = std::fread(buf.data(), 1, buf.size(), pipe))
+    run.out.append(buf.data(), n);
+  const int status = ::pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = readText(errFile);
+  return run;
+}
+#endif
+
+} // namespace veskar::testing

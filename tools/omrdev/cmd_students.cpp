@@ -1,0 +1,80 @@
+#include "students_command.h"
+
+#include <iostream>
+
+namespace omrdev::students {
+namespace {
+
+struct Sub {
+  std::string usage;
+  Handler run;
+};
+
+std::map<std::string, Sub>& table() {
+  static std::map<std::string, Sub> subs;
+  return subs;
+}
+
+int usage() {
+  std::cerr << "usage: omrdev students <subcommand> ...\n";
+  for (const auto& [name, sub] : table())
+    std::cerr << "  " << name << " " << sub.usage << "\n";
+  return 2;
+}
+
+int students(const Args& args) {
+  if (args.empty()) return usage();
+  const auto it = table().find(args[0]);
+  if (it == table().end()) return usage();
+  try {
+    return it->second.run(Options::parse(Args(args.begin() + 1, args.end())));
+  } catch (const UsageError& e) {
+    std::cerr << e.what() << "\nusage: omrdev students " << args[0] << " " << it->second.usage << "\n";
+    return 2;
+  } catch (const veskar::store::HiveAlreadyRunningException& e) {
+    std::cerr << e.what() << "\n";
+    return 3;
+  }
+}
+
+const omrdev::Registration studentsCommand("students", "<subcommand> ... (omrdev students for the list)",
+                                           students);
+
+} // namespace
+
+Options Options::parse(const Args& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i].starts_with("--") && i + 1 < args.size()) {
+      o.named[args[i].substr(2)] = args[i + 1];
+      ++i;
+    } else {
+      o.positional.push_back(args[i]);
+    }
+  }
+  return o;
+}
+
+const std::string& Options::need(const std::string& name) const {
+  const auto it = named.find(name);
+  if (it == named.end()) throw UsageError("missing --" + name);
+  return it->second;
+}
+
+std::optional<std::string> Options::get(const std::string& name) const {
+  const auto it = named.find(name);
+  if (it == named.end()) return std::nullopt;
+  return it->second;
+}
+
+OpenStore::OpenStore(const Options& o)
+    : keys(std::make_unique<veskar::store::FileKeyStorage>(o.need("keys"))),
+      hive(std::make_unique<veskar::store::HiveService>(o.need("hive"), *keys)) {
+  hive->initialize();
+}
+
+Registration::Registration(const std::string& name, std::string usage, Handler run) {
+  table()[name] = Sub{std::move(usage), std::move(run)};
+}
+
+} // namespace omrdev::students
