@@ -1,0 +1,194 @@
+#include "designer/ui/designer_look.h"
+
+#include "kit/services/app_theme.h"
+#include "kit/ui/vector_icon.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace veskar::designer {
+
+using shell::AppTheme;
+using shell::ColorScheme;
+
+QColor Look::primary() {
+  return AppTheme::current().color(&ColorScheme::primary);
+}
+QColor Look::onPrimary() {
+  return AppTheme::current().color(&ColorScheme::onPrimary);
+}
+QColor Look::text() {
+  return AppTheme::current().color(&ColorScheme::onSurface);
+}
+QColor Look::muted() {
+  return AppTheme::current().color(&ColorScheme::onSurfaceVariant);
+}
+QColor Look::outline() {
+  return AppTheme::current().color(&ColorScheme::outline);
+}
+QColor Look::surface() {
+  return AppTheme::current().color(&ColorScheme::surface);
+}
+QColor Look::error() {
+  return AppTheme::current().color(&ColorScheme::error);
+}
+QColor Look::amber() {
+  return QColor::fromRgba(0xFFF59E0B);
+}
+bool Look::dark() {
+  return AppTheme::current().brightness() == shell::Brightness::dark;
+}
+
+QColor faded(QColor color, double opacity) {
+  color.setAlphaF(static_cast<float>(opacity));
+  return color;
+}
+
+QFont lookFont(int pixelSize, QFont::Weight weight) {
+  QFont font = AppTheme::current().font();
+  font.setPixelSize(pixelSize);
+  font.setWeight(weight);
+  return font;
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(shell::cssColor(color)));
+}
+
+void setPaletteText(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  palette.setColor(QPalette::Text, color);
+  palette.setColor(QPalette::ButtonText, color);
+  widget->setPalette(palette);
+}
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string utf8(const QString& text) {
+  return text.toStdString();
+}
+
+namespace {
+
+void drawSymbol(QPainter& p, DesignerIcon icon, const QColor& color) {
+  QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  switch (icon) {
+  case DesignerIcon::badge: {
+    // A name badge: a card with a clip, a head and a line of text.
+    p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);
+    p.drawLine(QPointF(10, 6), QPointF(10, 3.5));
+    p.drawLine(QPointF(14, 6), QPointF(14, 3.5));
+    p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+    p.drawEllipse(QPointF(9, 12), 2, 2);
+    p.drawLine(QPointF(6, 17), QPointF(12, 17));
+    p.drawLine(QPointF(14.5, 11), QPointF(18, 11));
+    p.drawLine(QPointF(14.5, 14.5), QPointF(18, 14.5));
+    break;
+  }
+  case DesignerIcon::edit: {
+    QPainterPath pencil;
+    pencil.moveTo(4, 20);
+    pencil.lineTo(5, 15.5);
+    pencil.lineTo(15.5, 5);
+    pencil.lineTo(19, 8.5);
+    pencil.lineTo(8.5, 19);
+    pencil.closeSubpath();
+    p.drawPath(pencil);
+    p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+    break;
+  }
+  case DesignerIcon::backspace: {
+    QPainterPath shape;
+    shape.moveTo(8, 5);
+    shape.lineTo(21, 5);
+    shape.lineTo(21, 19);
+    shape.lineTo(8, 19);
+    shape.lineTo(2.5, 12);
+    shape.closeSubpath();
+    p.drawPath(shape);
+    p.drawLine(QPointF(11, 9), QPointF(17, 15));
+    p.drawLine(QPointF(17, 9), QPointF(11, 15));
+    break;
+  }
+  case DesignerIcon::warningOutline:
+    p.drawEllipse(QRectF(3, 3, 18, 18));
+    p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
+    p.setBrush(color);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(12, 16.5), 1.3, 1.3);
+    break;
+  case DesignerIcon::image:
+    p.drawRoundedRect(QRectF(3, 4, 18, 16), 2.5, 2.5);
+    p.drawPolyline(QPolygonF(
+        {QPointF(3.5, 17), QPointF(9, 11.5), QPointF(13, 15.5), QPointF(15.5, 13), QPointF(20.5, 18)}));
+    p.drawEllipse(QPointF(15.5, 8.5), 1.6, 1.6);
+    break;
+  case DesignerIcon::crop:
+    p.drawPolyline(QPolygonF({QPointF(6, 2.5), QPointF(6, 18), QPointF(21.5, 18)}));
+    p.drawPolyline(QPolygonF({QPointF(2.5, 6), QPointF(18, 6), QPointF(18, 21.5)}));
+    break;
+  case DesignerIcon::remove:
+    p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+    p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));
+    p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+    p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6.5));
+    p.drawPolyline(QPolygonF({QPointF(6, 6.5), QPointF(7, 20.5), QPointF(17, 20.5), QPointF(18, 6.5)}));
+    p.drawLine(QPointF(10, 10.5), QPointF(10, 16.5));
+    p.drawLine(QPointF(14, 10.5), QPointF(14, 16.5));
+    break;
+  case DesignerIcon::arrowUp:
+    p.drawLine(QPointF(12, 20), QPointF(12, 4.5));
+    p.drawPolyline(QPolygonF({QPointF(5.5, 11), QPointF(12, 4.5), QPointF(18.5, 11)}));
+    break;
+  case DesignerIcon::arrowDown:
+    p.drawLine(QPointF(12, 4), QPointF(12, 19.5));
+    p.drawPolyline(QPolygonF({QPointF(5.5, 13), QPointF(12, 19.5), QPointF(18.5, 13)}));
+    break;
+  case DesignerIcon::add:
+    p.drawLine(QPointF(12, 5), QPointF(12, 19));
+    p.drawLine(QPointF(5, 12), QPointF(19, 12));
+    break;
+  case DesignerIcon::minus:
+    p.drawLine(QPointF(5, 12), QPointF(19, 12));
+    break;
+  case DesignerIcon::folder: {
+    QPainterPath shape;
+    shape.moveTo(3, 6);
+    shape.lineTo(9.5, 6);
+    shape.lineTo(11.5, 8);
+    shape.lineTo(21, 8);
+    shape.lineTo(21, 19);
+    shape.lineTo(3, 19);
+    shape.closeSubpath();
+    p.drawPath(shape);
+    break;
+  }
+  case DesignerIcon::search:
+    p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+    p.drawLine(QPointF(15, 15), QPointF(20.5, 20.5));
+    break;
+  case DesignerIcon::close:
+    p.drawLine(QPointF(6, 6), QPointF(18, 18));
+    p.drawLine(QPointF(18, 6), QPointF(6, 18));
+    break;
+  }
+}
+
+} // namespace
+
+QIcon designerIcon(DesignerIcon icon, const QColor& color) {
+  return shell::vectorIcon([icon](QPainter& p, const QColor& c) { drawSymbol(p, icon, c); }, color);
+}
+
+Qt::LayoutDirection directionFor(std::string_view language) {
+  return language == "ar" || language == "math" ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+} // namespace veskar::designer

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QLabel;
+class QWidget;
+
+namespace veskar::designer {
+
+// Colours of the installed theme as the designer's views use them.
+struct Look {
+  static QColor primary();
+  static QColor onPrimary();
+  static QColor text();
+  static QColor muted();
+  static QColor outline();
+  static QColor surface();
+  static QColor error();
+  static QColor amber(); // warnings of the grades editor, #F59E0B
+  static bool dark();
+};
+
+// `color` with its opacity set to `opacity` (0..1).
+QColor faded(QColor color, double opacity);
+
+// The application's font at `pixelSize` and `weight`.
+QFont lookFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+
+// A label's text colour (labels take theirs from the style sheet, not the palette).
+void setTextColor(QLabel* label, const QColor& color);
+// Any other widget's text colour through its palette.
+void setPaletteText(QWidget* widget, const QColor& color);
+
+QString qs(std::string_view text);
+std::string utf8(const QString& text);
+
+// The designer's own symbols, drawn as vectors.
+enum class DesignerIcon {
+  badge,
+  edit,
+  backspace,
+  warningOutline,
+  image,
+  crop,
+  remove,
+  arrowUp,
+  arrowDown,
+  add,
+  minus,
+  folder,
+  search,
+  close,
+};
+QIcon designerIcon(DesignerIcon icon, const QColor& color);
+
+// The direction of the grades editor for a paper language: right to left for "ar"
+// and "math".
+Qt::LayoutDirection directionFor(std::string_view language);
+
+} // namespace veskar::designer

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shell_ui/kit_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPropertyAnimation>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace veskar::designer::testing {
+
+// Writes a screenshot when VESKAR_SCREENS_DIR is set.
+inline void saveScreen(const QImage& image, const QString& name) {
+  ASSERT_FALSE(image.isNull());
+  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(QString::fromLocal8Bit(dir));
+  ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
+}
+
+// Every running animation under `root` jumped to its end, then the pending events run.
+inline void settle(QWidget* root) {
+  for (int round = 0; round < 3; ++round) {
+    for (auto* animation : root->findChildren<QVariantAnimation*>()) {
+      if (animation->state() == QAbstractAnimation::Running) animation->setCurrentTime(animation->duration());
+    }
+    QApplication::processEvents();
+  }
+}
+
+inline QImage shot(QWidget* root) {
+  settle(root);
+  return root->grab().toImage();
+}
+
+// The kit's themed window with a light or dark theme and a way to give it the focus.
+class DesignerTest : public shell::testing::KitTest {
+protected:
+  void useTheme(bool dark) {
+    shell::installAppTheme(dark ? shell::AppTheme::darkTheme() : shell::AppTheme::lightTheme());
+  }
+  void activate() {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+  template <typename T>
+  T* find(const QString& name) const {
+    return window_->findChild<T*>(name);
+  }
+};
+
+} // namespace veskar::designer::testing
