@@ -54,3 +54,46 @@ protected:
 };
 
 } // namespace veskar::designer::testing
+
+#include "kit/ui/confirm_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace veskar::designer::testing {
+
+// Answers the kit's dialogs the way a user would: by their buttons.
+struct DialogDriver {
+  QWidget* window;
+
+  // The confirmation on screen (the newest), else null.
+  shell::ConfirmDialog* confirmation() const {
+    shell::ConfirmDialog* found = nullptr;
+    for (auto* dialog : window->findChildren<shell::ConfirmDialog*>()) {
+      if (dialog->isVisible()) found = dialog;
+    }
+    return found;
+  }
+  QString text(const char* name) const {
+    auto* dialog = confirmation();
+    if (dialog == nullptr) return {};
+    auto* label = dialog->findChild<QLabel*>(name);
+    return label ? label->text() : QString();
+  }
+  QString title() const { return text("confirmDialogTitle"); }
+  QString message() const { return text("confirmDialogMessage"); }
+  QString confirmLabel() const {
+    auto* dialog = confirmation();
+    return dialog ? dialog->confirmButton()->text() : QString();
+  }
+  // Presses the confirming (true) or cancelling (false) button.
+  void answer(bool confirm) const {
+    auto* dialog = confirmation();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(confirm ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+    settle(window);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+} // namespace veskar::designer::testing

@@ -65,6 +65,63 @@ void setPaletteText(QWidget* widget, const QColor& color) {
   widget->setPalette(palette);
 }
 
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+  elide();
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+  if (text == full_) return;
+  full_ = text;
+  updateGeometry();
+  elide();
+}
+
+QSize ElidedLabel::sizeHint() const {
+  const QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(full_) + 2, metrics.height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+  const QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(QChar(0x2026)) * 2, metrics.height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    updateGeometry();
+    elide();
+  }
+}
+
+void ElidedLabel::elide() {
+  const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()));
+  if (shown != text()) QLabel::setText(shown);
+  setToolTip(shown == full_ ? QString() : full_);
+}
+
+QString scrollAreaStyle() {
+  const QString handle = shell::cssColor(faded(Look::muted(), 0.45));
+  return QStringLiteral(
+             "QScrollArea { background: transparent; border: none; }"
+             "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"
+             "QScrollBar:vertical { background: transparent; width: 8px; margin: 0px; }"
+             "QScrollBar:horizontal { background: transparent; height: 6px; margin: 0px; }"
+             "QScrollBar::handle { background: %1; border-radius: 3px; }"
+             "QScrollBar::handle:vertical { min-height: 24px; }"
+             "QScrollBar::handle:horizontal { min-width: 24px; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+      .arg(handle);
+}
+
 QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

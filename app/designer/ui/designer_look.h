@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QLabel>
 #include <QString>
 
 #include <string>
@@ -37,8 +38,32 @@ void setTextColor(QLabel* label, const QColor& color);
 // Any other widget's text colour through its palette.
 void setPaletteText(QWidget* widget, const QColor& color);
 
+// A style sheet for a scroll area of the designer: transparent, thin scroll bars
+// without arrows.
+QString scrollAreaStyle();
+
 QString qs(std::string_view text);
 std::string utf8(const QString& text);
+
+// One line of text cut with an ellipsis when it does not fit; it takes the
+// alignment and direction of its parent like any label.
+class ElidedLabel : public QLabel {
+  Q_OBJECT
+public:
+  explicit ElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
+  void setFullText(const QString& text);
+  const QString& fullText() const { return full_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  void elide();
+  QString full_;
+};
 
 // The designer's own symbols, drawn as vectors.
 enum class DesignerIcon {

@@ -4,7 +4,6 @@
 #include "designer/ui/designer_look.h"
 #include "designer/ui/grade_fields.h"
 #include "kit/ui/app_icons.h"
-#include "kit/ui/line_clamp_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,7 +33,7 @@ GradesHeader::GradesHeader(GradesState* state, SumWarning* warning, QWidget* par
   distribute_ = new GhostIconButton(DesignerIcon::badge, QStringLiteral("توزيع"),
                                     QStringLiteral("توزيع الدرجة على الأقسام"), true, this);
   distribute_->setObjectName("distributeTotalButton");
-  title_ = new shell::LineClampLabel(QStringLiteral("الدرجة الكلية للاختبار"), 1, this);
+  title_ = new ElidedLabel(QStringLiteral("الدرجة الكلية للاختبار"), this);
   title_->setObjectName("gradesHeaderTitle");
   title_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -98,7 +97,7 @@ void GradesHeader::restyle() {
   QFont warningFont = lookFont(narrow_ ? 11 : 12);
   warningText_->setFont(warningFont);
   title_->setFont(lookFont(narrow_ ? 13 : 14, QFont::Bold));
-  setPaletteText(title_, Look::text());
+  setTextColor(title_, Look::text());
 }
 
 void GradesHeader::applyWidth() {

@@ -10,11 +10,9 @@
 
 class QLabel;
 
-namespace veskar::shell {
-class LineClampLabel;
-}
-
 namespace veskar::designer {
+
+class ElidedLabel;
 
 class GhostIconButton;
 class MarkField;
@@ -67,7 +65,7 @@ private:
   SumWarning* warning_;
   GhostIconButton* scale_;
   GhostIconButton* distribute_;
-  shell::LineClampLabel* title_;
+  ElidedLabel* title_;
   MarkField* total_;
   QWidget* warningLine_;
   QLabel* warningIcon_;

@@ -3,7 +3,6 @@
 #include "designer/mark_text.h"
 #include "designer/ui/designer_look.h"
 #include "designer/ui/grade_fields.h"
-#include "kit/ui/line_clamp_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,7 +33,7 @@ SectionHeaderRow::SectionHeaderRow(const Inputs& inputs, GradesState* state, QWi
   titleColumn->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(6);
-  title_ = new shell::LineClampLabel({}, 1, titleBlock_);
+  title_ = new ElidedLabel({}, titleBlock_);
   title_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
   title_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   title_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -86,9 +85,9 @@ QString SectionHeaderRow::countText() const {
 
 void SectionHeaderRow::refresh() {
   const QString title = qs(inputs_.section.title);
-  title_->setText(title);
+  title_->setFullText(title);
   title_->setFont(lookFont(inputs_.compact ? 14 : 15, QFont::DemiBold));
-  setPaletteText(title_, Look::text());
+  setTextColor(title_, Look::text());
   editIcon_->setPixmap(designerIcon(DesignerIcon::edit, Look::primary()).pixmap(14));
   count_->setText(countText());
   const bool complete = countComplete();

@@ -9,11 +9,9 @@
 
 class QLabel;
 
-namespace veskar::shell {
-class LineClampLabel;
-}
-
 namespace veskar::designer {
+
+class ElidedLabel;
 
 class GhostIconButton;
 class MarkField;
@@ -54,7 +52,7 @@ private:
   Inputs inputs_;
   GhostIconButton* distribute_;
   QWidget* titleBlock_;
-  shell::LineClampLabel* title_;
+  ElidedLabel* title_;
   QLabel* editIcon_;
   QLabel* count_;
   MarkField* mark_;

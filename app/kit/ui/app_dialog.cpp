@@ -93,7 +93,7 @@ QRect AppDialogRoute::targetGeometry() const {
   };
   if (kind_ == Kind::sheet) {
     const int w = compact_ ? W : std::min(kSheetMaxWidth, W);
-    const int h = std::min(heightAt(w), static_cast<int>(H * 0.9));
+    const int h = std::min(heightAt(w), static_cast<int>(H * maxHeightFraction_));
     return {(W - w) / 2, H - h, w, h};
   }
   if (compact_) {
@@ -104,6 +104,13 @@ QRect AppDialogRoute::targetGeometry() const {
   const int w = std::clamp(layout->totalSizeHint().width(), std::min(kDialogMinWidth, maxWidth), maxWidth);
   const int h = std::min(heightAt(w), H - 48);
   return {(W - w) / 2, (H - h) / 2, w, h};
+}
+
+void AppDialogRoute::setMaxHeightFraction(double fraction) {
+  const double clamped = std::clamp(fraction, 0.0, 1.0);
+  if (clamped == maxHeightFraction_) return;
+  maxHeightFraction_ = clamped;
+  if (isVisible()) relayout();
 }
 
 void AppDialogRoute::relayout() {

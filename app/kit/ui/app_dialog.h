@@ -34,6 +34,9 @@ public:
 
   Kind kind() const { return kind_; }
   bool isCompact() const { return compact_; }
+  // The largest share of the window's height a sheet may take (0.9 unless set).
+  double maxHeightFraction() const { return maxHeightFraction_; }
+  void setMaxHeightFraction(double fraction);
   QFrame* panel() const { return panel_; }
   // Where the panel rests once it has slid in.
   QRect targetGeometry() const;
@@ -58,6 +61,7 @@ private:
   bool barrierDismissible_;
   bool compact_ = false;
   bool done_ = false;
+  double maxHeightFraction_ = 0.9;
   Completion onClosed_;
   QFrame* panel_;
   QVBoxLayout* contentLayout_;
@@ -95,10 +99,11 @@ AppDialogRoute::Completion completionOf(std::function<void(std::optional<T>)> on
 template <typename T>
 AppDialogRoute* openRoute(QWidget* context, AppDialogRoute::Kind kind, const DialogBuilder<T>& builder,
                           std::function<void(std::optional<T>)> onClosed, bool barrierDismissible,
-                          const QString& title) {
+                          const QString& title, double maxHeightFraction = 0.9) {
   AppDialogRoute* route =
       AppDialogRoute::open(context, kind, barrierDismissible, completionOf<T>(std::move(onClosed)), title);
   if (route == nullptr) return nullptr;
+  route->setMaxHeightFraction(maxHeightFraction);
   route->setContent(builder(DialogCloser<T>{route}));
   route->present();
   return route;
@@ -116,13 +121,15 @@ AppDialogRoute* showAppDialog(QWidget* context, const DialogBuilder<T>& builder,
                               barrierDismissible, {});
 }
 
-// A modal bottom sheet (at most 90 % of the window's height, drag handle, optional
-// heading at the start side). Full width on compact windows, centred on wide ones.
+// A modal bottom sheet (at most `maxHeightFraction` of the window's height, 90 % by
+// default; drag handle, optional heading at the start side). Full width on compact
+// windows, centred on wide ones.
 template <typename T>
 AppDialogRoute* showAppSheet(QWidget* context, const DialogBuilder<T>& builder,
-                             std::function<void(std::optional<T>)> onClosed = {}, const QString& title = {}) {
-  return detail::openRoute<T>(context, AppDialogRoute::Kind::sheet, builder, std::move(onClosed), true,
-                              title);
+                             std::function<void(std::optional<T>)> onClosed = {}, const QString& title = {},
+                             double maxHeightFraction = 0.9) {
+  return detail::openRoute<T>(context, AppDialogRoute::Kind::sheet, builder, std::move(onClosed), true, title,
+                              maxHeightFraction);
 }
 
 // A message with one "حسنًا" button; `onClosed` runs when it is closed.

@@ -1,0 +1,161 @@
+#include "designer/ui/answer_option_circle.h"
+
+#include "designer/ui/designer_look.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace veskar::designer {
+namespace {
+
+QColor mix(const QColor& a, const QColor& b, qreal t) {
+  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                          a.blueF() + (b.blueF() - a.blueF()) * t,
+                          a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+} // namespace
+
+void AnswerOptionCircle::paintOption(QPainter& p, const QRectF& slot, const QString& label, qreal level,
+                                     bool dense) {
+  const qreal d = diameter(dense);
+  const QRectF circle(slot.center().x() - d / 2, slot.center().y() - d / 2, d, d);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor primary = Look::primary();
+  const QColor outline = faded(Look::outline(), 0.35);
+  QColor fill = primary;
+  fill.setAlphaF(static_cast<float>(level));
+  p.setBrush(fill);
+  p.setPen(level >= 1.0 ? QPen(Qt::NoPen) : QPen(mix(outline, primary, level), 1.2));
+  p.drawEllipse(circle.adjusted(0.6, 0.6, -0.6, -0.6));
+  QFont font = lookFont(dense ? 13 : 14, level >= 0.5 ? QFont::Bold : QFont::Medium);
+  p.setFont(font);
+  p.setPen(mix(faded(Look::muted(), 0.8), Look::onPrimary(), level));
+  p.drawText(circle, Qt::AlignCenter, label);
+  p.restore();
+}
+
+AnswerOptionCircle::AnswerOptionCircle(const QString& label, bool selected, bool dense, QWidget* parent)
+    : QAbstractButton(parent), selected_(selected), dense_(dense), level_(selected ? 1.0 : 0.0) {
+  setText(label);
+  setAccessibleName(label);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  setFixedSize(sizeHint());
+  animation_ = new QVariantAnimation(this);
+  animation_->setDuration(kAnimationMs);
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    level_ = value.toReal();
+    update();
+  });
+}
+
+void AnswerOptionCircle::setSelected(bool selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  animation_->stop();
+  animation_->setStartValue(level_);
+  animation_->setEndValue(selected ? 1.0 : 0.0);
+  animation_->start();
+}
+
+QSize AnswerOptionCircle::sizeHint() const {
+  return {kSlotWidth, diameter(dense_) + 4};
+}
+
+bool AnswerOptionCircle::hitButton(const QPoint& pos) const {
+  const QPointF c = QRectF(rect()).center();
+  const qreal r = diameter(dense_) / 2.0;
+  const QPointF d = QPointF(pos) - c;
+  return d.x() * d.x() + d.y() * d.y() <= r * r;
+}
+
+void AnswerOptionCircle::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!isEnabled()) p.setOpacity(0.4);
+  paintOption(p, QRectF(rect()), text(), level_, dense_);
+}
+
+OptionStrip::OptionStrip(const QStringList& labels, std::optional<std::int64_t> selected, QWidget* parent)
+    : QWidget(parent), labels_(labels), selected_(selected) {
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  levels_.assign(labels_.size(), 0.0);
+  if (auto circle = selectedCircle()) levels_[static_cast<size_t>(*circle)] = 1.0;
+  animation_ = new QVariantAnimation(this);
+  animation_->setDuration(AnswerOptionCircle::kAnimationMs);
+  animation_->setStartValue(0.0);
+  animation_->setEndValue(1.0);
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    const qreal t = value.toReal();
+    const auto circle = selectedCircle();
+    for (size_t j = 0; j < levels_.size(); ++j) {
+      const qreal target = circle && static_cast<size_t>(*circle) == j ? 1.0 : 0.0;
+      levels_[j] = from_[j] + (target - from_[j]) * t;
+    }
+    update();
+  });
+}
+
+std::optional<std::int64_t> OptionStrip::selectedCircle() const {
+  if (selected_ && *selected_ >= 0 && *selected_ < labels_.size()) return selected_;
+  return std::nullopt;
+}
+
+void OptionStrip::setLabels(const QStringList& labels) {
+  if (labels == labels_) return;
+  labels_ = labels;
+  levels_.assign(labels_.size(), 0.0);
+  if (auto circle = selectedCircle()) levels_[static_cast<size_t>(*circle)] = 1.0;
+  animation_->stop();
+  updateGeometry();
+  update();
+}
+
+void OptionStrip::setSelected(std::optional<std::int64_t> selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  from_ = levels_;
+  animation_->stop();
+  animation_->start();
+}
+
+QSize OptionStrip::sizeHint() const {
+  return {static_cast<int>(labels_.size()) * AnswerOptionCircle::kSlotWidth,
+          AnswerOptionCircle::diameter(false) + 6};
+}
+
+QRect OptionStrip::circleRect(int option) const {
+  const int w = AnswerOptionCircle::kSlotWidth;
+  const int x = layoutDirection() == Qt::RightToLeft ? width() - (option + 1) * w : option * w;
+  return {x, 0, w, height()};
+}
+
+int OptionStrip::optionAt(const QPoint& pos) const {
+  for (int j = 0; j < labels_.size(); ++j) {
+    const QRect slot = circleRect(j);
+    const QPointF c = QRectF(slot).center();
+    const qreal r = AnswerOptionCircle::diameter(false) / 2.0;
+    const QPointF d = QPointF(pos) - c;
+    if (d.x() * d.x() + d.y() * d.y() <= r * r) return j;
+  }
+  return -1;
+}
+
+void OptionStrip::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const int option = optionAt(event->position().toPoint());
+  if (option >= 0) emit tapped(option);
+}
+
+void OptionStrip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (int j = 0; j < labels_.size(); ++j) {
+    AnswerOptionCircle::paintOption(p, QRectF(circleRect(j)), labels_[j], levels_[static_cast<size_t>(j)],
+                                    false);
+  }
+}
+
+} // namespace veskar::designer

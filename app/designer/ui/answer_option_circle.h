@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QVariantAnimation;
+
+namespace veskar::designer {
+
+// One round option of an answer: 38 logical pixels (36 dense) in a slot 44 wide.
+// Selected it is filled with the primary colour; otherwise it is outlined. The
+// change between the two looks takes 150 ms.
+class AnswerOptionCircle : public QAbstractButton {
+  Q_OBJECT
+public:
+  static constexpr int kSlotWidth = 44;
+  static constexpr int kAnimationMs = 150;
+  static int diameter(bool dense) { return dense ? 36 : 38; }
+
+  AnswerOptionCircle(const QString& label, bool selected, bool dense, QWidget* parent = nullptr);
+
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
+  QSize sizeHint() const override;
+
+  // Draws one option centred in `slot`; `level` runs from 0 (not selected) to 1
+  // (selected).
+  static void paintOption(QPainter& painter, const QRectF& slot, const QString& label, qreal level,
+                          bool dense);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool hitButton(const QPoint& pos) const override;
+
+private:
+  bool selected_;
+  bool dense_;
+  qreal level_;
+  QVariantAnimation* animation_;
+};
+
+// The option circles of one question, painted as one strip so that a tap redraws
+// only this question. Circles follow the reading direction.
+class OptionStrip : public QWidget {
+  Q_OBJECT
+public:
+  OptionStrip(const QStringList& labels, std::optional<std::int64_t> selected, QWidget* parent = nullptr);
+
+  void setLabels(const QStringList& labels);
+  void setSelected(std::optional<std::int64_t> selected);
+  std::optional<std::int64_t> selected() const { return selected_; }
+  // The circle of option j, when there is one.
+  std::optional<std::int64_t> selectedCircle() const;
+  QRect circleRect(int option) const;
+  int optionAt(const QPoint& pos) const;
+  const QStringList& labels() const { return labels_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+  void tapped(int option);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  QStringList labels_;
+  std::optional<std::int64_t> selected_;
+  std::vector<qreal> levels_;
+  std::vector<qreal> from_;
+  QVariantAnimation* animation_;
+};
+
+} // namespace veskar::designer
