@@ -1,0 +1,306 @@
+#include "designer/ui/grading_scale_dialog.h"
+
+#include "designer/ui/designer_look.h"
+#include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace veskar::designer {
+namespace {
+
+constexpr int kDialogWidth = 420;
+constexpr int kDialogPadding = 24; // the kit's padding around a dialog's content
+
+QIcon minusInCircle(const QColor& color) {
+  QPixmap pixmap(48, 48);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(2, 2);
+  p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
+  p.drawEllipse(QRectF(3, 3, 18, 18));
+  p.drawLine(QPointF(8, 12), QPointF(16, 12));
+  return QIcon(pixmap);
+}
+
+} // namespace
+
+GradingScaleDialog::GradingScaleDialog(const correction::GradingScale& current, Done onDone, QWidget* parent)
+    : QFrame(parent), onDone_(std::move(onDone)) {
+  setObjectName("gradingScaleDialog");
+  const ScaleEditorStart start = scaleEditorStart(current);
+  custom_ = start.custom;
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(12);
+  auto* title = new QLabel(QStringLiteral("نظام الدرجات"), this);
+  title->setProperty("dialogTitle", true);
+  title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+  outer->addWidget(title);
+
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  intro_ = new QLabel(QStringLiteral("اختر كيف تُحوَّل نسبة الطالب إلى تقدير على ورقة النتائج."), body);
+  intro_->setWordWrap(true);
+  column->addWidget(intro_);
+
+  auto* chips = new QHBoxLayout;
+  chips->setSpacing(8);
+  defaultChip_ = new QPushButton(QStringLiteral("افتراضي (عربي)"), body);
+  defaultChip_->setObjectName("scaleDefaultChip");
+  customChip_ = new QPushButton(QStringLiteral("مخصص"), body);
+  customChip_->setObjectName("scaleCustomChip");
+  for (auto* chip : {defaultChip_, customChip_}) {
+    chip->setCheckable(true);
+    chip->setProperty("chip", true);
+    chip->setCursor(Qt::PointingHandCursor);
+    chips->addWidget(chip);
+  }
+  chips->addStretch(1);
+  column->addLayout(chips);
+  connect(defaultChip_, &QPushButton::clicked, this, [this] { chooseCustom(false); });
+  connect(customChip_, &QPushButton::clicked, this, [this] { chooseCustom(true); });
+
+  preview_ = new QWidget(body);
+  preview_->setObjectName("scalePreview");
+  auto* previewColumn = new QVBoxLayout(preview_);
+  previewColumn->setContentsMargins(0, 0, 0, 0);
+  previewColumn->setSpacing(8);
+  for (const auto& row : defaultScaleRows()) {
+    auto* line = new QHBoxLayout;
+    auto* name = new QLabel(qs(row.name), preview_);
+    auto* minimum = new QLabel(qs(row.minimum) + QStringLiteral("٪ فأعلى"), preview_);
+    minimum->setObjectName("scalePreviewMinimum");
+    line->addWidget(name);
+    line->addStretch(1);
+    line->addWidget(minimum);
+    previewColumn->addLayout(line);
+    previewMinimums_.push_back(minimum);
+  }
+  column->addWidget(preview_);
+
+  editor_ = new QWidget(body);
+  editor_->setObjectName("scaleEditor");
+  auto* editorColumn = new QVBoxLayout(editor_);
+  editorColumn->setContentsMargins(0, 0, 0, 0);
+  editorColumn->setSpacing(8);
+  rowsLayout_ = new QVBoxLayout;
+  rowsLayout_->setSpacing(8);
+  editorColumn->addLayout(rowsLayout_);
+  add_ = new QPushButton(QStringLiteral("إضافة نطاق"), editor_);
+  add_->setObjectName("scaleAddRow");
+  add_->setProperty("variant", "text");
+  add_->setLayoutDirection(Qt::RightToLeft);
+  connect(add_, &QPushButton::clicked, this, &GradingScaleDialog::addRow);
+  auto* addLine = new QHBoxLayout;
+  addLine->addWidget(add_);
+  addLine->addStretch(1);
+  editorColumn->addLayout(addLine);
+  column->addWidget(editor_);
+
+  error_ = new QLabel(body);
+  error_->setObjectName("scaleError");
+  error_->setWordWrap(true);
+  error_->hide();
+  column->addWidget(error_);
+  column->addStretch(1);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(scrollAreaStyle());
+  scroll->setWidget(body);
+  body->setAutoFillBackground(false);
+  scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  outer->addWidget(scroll, 1);
+
+  auto* actions = new QHBoxLayout;
+  actions->setSpacing(8);
+  actions->addStretch(1);
+  auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
+  cancel->setObjectName("scaleCancel");
+  cancel->setProperty("variant", "text");
+  cancel->setProperty("tone", "muted");
+  auto* saveButton = new QPushButton(QStringLiteral("حفظ"), this);
+  saveButton->setObjectName("scaleSave");
+  actions->addWidget(cancel);
+  actions->addWidget(saveButton);
+  outer->addLayout(actions);
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    if (onDone_) onDone_(std::nullopt);
+  });
+  connect(saveButton, &QPushButton::clicked, this, &GradingScaleDialog::save);
+
+  for (const auto& row : start.rows)
+    appendRow(row);
+  renumber();
+  showMode();
+  restyle();
+}
+
+QSize GradingScaleDialog::sizeHint() const {
+  QSize hint = QFrame::sizeHint();
+  hint.setWidth(kDialogWidth - 2 * kDialogPadding);
+  return hint;
+}
+
+void GradingScaleDialog::appendRow(const ScaleRowText& text) {
+  Row row;
+  row.widget = new QWidget(editor_);
+  auto* line = new QHBoxLayout(row.widget);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(8);
+  row.name = new QLineEdit(qs(text.name), row.widget);
+  row.name->setPlaceholderText(QStringLiteral("التقدير"));
+  row.name->setAccessibleName(QStringLiteral("التقدير"));
+  row.name->setLayoutDirection(Qt::RightToLeft);
+  row.name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  row.minimum = new QLineEdit(qs(text.minimum), row.widget);
+  row.minimum->setPlaceholderText(QStringLiteral("من (%)"));
+  row.minimum->setAccessibleName(QStringLiteral("من (%)"));
+  row.minimum->setLayoutDirection(Qt::LeftToRight);
+  row.minimum->setAlignment(Qt::AlignCenter);
+  row.minimum->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  for (auto* field : {row.name, row.minimum})
+    field->setMinimumWidth(40);
+  row.remove = new QToolButton(row.widget);
+  row.remove->setToolTip(QStringLiteral("حذف النطاق"));
+  row.remove->setAccessibleName(QStringLiteral("حذف النطاق"));
+  row.remove->setAutoRaise(true);
+  row.remove->setIconSize(QSize(22, 22));
+  row.remove->setIcon(minusInCircle(Look::error()));
+  QWidget* widget = row.widget;
+  connect(row.remove, &QToolButton::clicked, this, [this, widget] {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (rows_[i].widget == widget) {
+        removeRow(static_cast<int>(i));
+        return;
+      }
+    }
+  });
+  line->addWidget(row.name, 3);
+  line->addWidget(row.minimum, 2);
+  line->addWidget(row.remove);
+  rowsLayout_->addWidget(row.widget);
+  rows_.push_back(row);
+}
+
+void GradingScaleDialog::renumber() {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    rows_[i].name->setObjectName(QStringLiteral("scaleRowName-%1").arg(i));
+    rows_[i].minimum->setObjectName(QStringLiteral("scaleRowMin-%1").arg(i));
+    rows_[i].remove->setObjectName(QStringLiteral("scaleRowRemove-%1").arg(i));
+    rows_[i].remove->setEnabled(rows_.size() >= 2);
+  }
+  add_->setEnabled(rows_.size() < static_cast<size_t>(kMaxScaleRows));
+}
+
+std::vector<ScaleRowText> GradingScaleDialog::rows() const {
+  std::vector<ScaleRowText> texts;
+  for (const Row& row : rows_)
+    texts.push_back({utf8(row.name->text()), utf8(row.minimum->text())});
+  return texts;
+}
+
+QString GradingScaleDialog::errorText() const {
+  return error_->isHidden() ? QString() : error_->text();
+}
+
+void GradingScaleDialog::setError(const QString& text) {
+  error_->setText(text);
+  error_->setVisible(!text.isEmpty());
+}
+
+void GradingScaleDialog::chooseCustom(bool custom) {
+  custom_ = custom;
+  setError({});
+  showMode();
+}
+
+void GradingScaleDialog::showMode() {
+  defaultChip_->setChecked(!custom_);
+  customChip_->setChecked(custom_);
+  preview_->setVisible(!custom_);
+  editor_->setVisible(custom_);
+}
+
+void GradingScaleDialog::addRow() {
+  if (rows_.size() >= static_cast<size_t>(kMaxScaleRows)) return;
+  appendRow({"", "0"});
+  renumber();
+  setError({});
+}
+
+void GradingScaleDialog::removeRow(int index) {
+  if (rows_.size() < 2 || index < 0 || static_cast<size_t>(index) >= rows_.size()) return;
+  rows_[static_cast<size_t>(index)].widget->deleteLater();
+  rows_[static_cast<size_t>(index)].widget->hide();
+  rowsLayout_->removeWidget(rows_[static_cast<size_t>(index)].widget);
+  rows_.erase(rows_.begin() + index);
+  renumber();
+  setError({});
+}
+
+void GradingScaleDialog::save() {
+  if (!custom_) {
+    if (onDone_) onDone_(correction::GradingScale(correction::ArabicGradingScale{}));
+    return;
+  }
+  auto scale = letterScaleFrom(rows());
+  if (!scale) {
+    setError(qs(kScaleRowError));
+    return;
+  }
+  if (onDone_) onDone_(correction::GradingScale(std::move(*scale)));
+}
+
+void GradingScaleDialog::restyle() {
+  intro_->setFont(lookFont(12));
+  setTextColor(intro_, Look::muted());
+  error_->setFont(lookFont(12));
+  setTextColor(error_, Look::error());
+  for (auto* minimum : previewMinimums_) {
+    minimum->setFont(lookFont(12));
+    setTextColor(minimum, Look::muted());
+  }
+  add_->setIcon(designerIcon(DesignerIcon::add, Look::primary()));
+  for (const Row& row : rows_)
+    row.remove->setIcon(minusInCircle(Look::error()));
+}
+
+void GradingScaleDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) restyle();
+  QFrame::changeEvent(event);
+}
+
+shell::AppDialogRoute*
+showGradingScaleDialog(QWidget* context, const correction::GradingScale& current,
+                       std::function<void(std::optional<correction::GradingScale>)> onResult) {
+  const shell::DialogBuilder<correction::GradingScale> builder =
+      [current](const shell::DialogCloser<correction::GradingScale>& close) {
+        return new GradingScaleDialog(current, [close](std::optional<correction::GradingScale> scale) {
+          if (scale) {
+            close(std::move(*scale));
+          } else {
+            close.dismiss();
+          }
+        });
+      };
+  return shell::showAppDialog<correction::GradingScale>(context, builder, std::move(onResult));
+}
+
+} // namespace veskar::designer

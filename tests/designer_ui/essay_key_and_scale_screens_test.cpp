@@ -1,0 +1,63 @@
+// The essay key card and the grading scale dialog in both themes, wide and compact.
+// With VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
+#include "designer_fixture.h"
+
+#include "designer/ui/essay_key_grades_card.h"
+#include "designer/ui/grading_scale_dialog.h"
+#include "kit/ui/app_dialog.h"
+
+#include "support/exam_sections.h"
+
+#include <QVBoxLayout>
+
+using namespace veskar;
+using namespace veskar::designer;
+using namespace veskar::designer::testing;
+namespace numbered = veskar::testing::numbered;
+
+namespace {
+
+class EssayKeyAndScaleScreens : public DesignerTest, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+TEST_P(EssayKeyAndScaleScreens, CardAndDialog) {
+  const bool dark = GetParam();
+  useTheme(dark);
+  const QString theme = dark ? "dark" : "light";
+  auto section = numbered::essay("e", 21, 2, 0, 0);
+  section.title = "أجب عما يلي";
+  section.essayConfig = nlohmann::ordered_json::parse(
+      R"({"questions": {"0": {"integerCount": 5, "decimalCount": 3, "keyGrade": 3.5},
+                        "1": {"integerCount": 8, "decimalCount": 2}}})");
+  for (const int width : {900, 420}) {
+    const bool compact = width < 600;
+    auto frame = std::make_unique<QFrame>();
+    frame->setObjectName("page");
+    frame->setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(frame.get());
+    column->addWidget(new EssayKeyGradesCard(section, "ar", compact));
+    column->addStretch(1);
+    frame->resize(width, 300);
+    frame->show();
+    saveScreen(shot(frame.get()),
+               QString("essay-key-card-%1-%2.png").arg(compact ? "compact" : "wide", theme));
+
+    resizeWindow(width == 900 ? 1000 : 420, 760);
+    auto* route = showGradingScaleDialog(window_.get(), correction::GradingScale(), {});
+    saveScreen(shot(window_.get()),
+               QString("grading-scale-default-%1-%2.png").arg(compact ? "compact" : "wide", theme));
+    route->dismiss();
+    settle(window_.get());
+    flush();
+    route = showGradingScaleDialog(
+        window_.get(), correction::LetterGradingScale{{{"A", 90}, {"B", 75}, {"C", 60}, {"D", 0}}}, {});
+    saveScreen(shot(window_.get()),
+               QString("grading-scale-custom-%1-%2.png").arg(compact ? "compact" : "wide", theme));
+    route->dismiss();
+    settle(window_.get());
+    flush();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, EssayKeyAndScaleScreens, ::testing::Values(false, true));

@@ -1,0 +1,243 @@
+#include "designer_fixture.h"
+
+#include "designer/ui/answer_option_circle.h"
+#include "designer/ui/essay_key_grades_card.h"
+#include "designer/ui/grading_scale_dialog.h"
+#include "kit/ui/app_dialog.h"
+
+#include "support/exam_sections.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace veskar;
+using namespace veskar::designer;
+using namespace veskar::designer::testing;
+namespace numbered = veskar::testing::numbered;
+
+namespace {
+
+store::ExamSection essayWith(const std::string& questionJson, std::int64_t count = 1) {
+  auto section = numbered::essay("e", 1, count, 0, 0);
+  section.title = "أجب عما يلي";
+  section.essayConfig = nlohmann::ordered_json::parse(R"({"questions": )" + questionJson + "}");
+  return section;
+}
+
+QStringList labelsOf(KeyStrip* strip) {
+  QStringList labels;
+  for (auto* circle : strip->circles())
+    labels << circle->text();
+  return labels;
+}
+
+int selectedOf(KeyStrip* strip) {
+  for (size_t j = 0; j < strip->circles().size(); ++j) {
+    if (strip->circles()[j]->isSelected()) return static_cast<int>(j);
+  }
+  return -1;
+}
+
+class EssayKeyCardTest : public DesignerTest {
+protected:
+  EssayKeyGradesCard* open(const store::ExamSection& section, const std::string& language = "ar") {
+    auto* column = new QVBoxLayout(window_.get());
+    auto* card = new EssayKeyGradesCard(section, language, false, window_.get());
+    column->addWidget(card);
+    column->addStretch(1);
+    QApplication::processEvents();
+    return card;
+  }
+};
+
+} // namespace
+
+TEST_F(EssayKeyCardTest, ShowsTheKeyMarkOnBothStripsAndReportsTaps) {
+  EssayKeyGradesCard* card =
+      open(essayWith(R"({"0": {"integerCount": 5, "decimalCount": 3, "keyGrade": 3.5}})"));
+  ASSERT_EQ(card->rows().size(), 1u);
+  EssayKeyRow* row = card->rows()[0];
+  EXPECT_EQ(row->summaryText(), QStringLiteral("المظلل ٣.٥٠/٥"));
+  EXPECT_EQ(labelsOf(row->wholeStrip()), QStringList({"٥", "٤", "٣", "٢", "١", "٠"}));
+  EXPECT_EQ(selectedOf(row->wholeStrip()), 2);
+  EXPECT_EQ(labelsOf(row->fractionStrip()), QStringList({"٥٠", "٣٣", "٢٥"}));
+  EXPECT_EQ(selectedOf(row->fractionStrip()), 0);
+  EXPECT_FALSE(row->fractionStrip()->isDimmed());
+  EXPECT_EQ(row->wholeStrip()->layoutDirection(), Qt::LeftToRight);
+
+  QSignalSpy marks(card, &EssayKeyGradesCard::keyGradeChanged);
+  QTest::mouseClick(row->wholeStrip()->circles()[1], Qt::LeftButton);
+  QTest::mouseClick(row->wholeStrip()->circles()[0], Qt::LeftButton);
+  QTest::mouseClick(row->fractionStrip()->circles()[0], Qt::LeftButton);
+  QTest::mouseClick(row->fractionStrip()->circles()[2], Qt::LeftButton);
+  ASSERT_EQ(marks.count(), 4);
+  const double expected[] = {4.5, 5.0, 3.0, 3.25};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(marks.at(i).at(0).toLongLong(), 0);
+    EXPECT_DOUBLE_EQ(marks.at(i).at(1).toDouble(), expected[i]);
+  }
+}
+
+TEST_F(EssayKeyCardTest, AtTheMaximumTheFractionStripIsDimmedAndInert) {
+  EssayKeyGradesCard* card = open(essayWith(R"({"0": {"integerCount": 5, "decimalCount": 2}})"), "en");
+  EssayKeyRow* row = card->rows()[0];
+  EXPECT_EQ(row->summaryText(), QStringLiteral("المظلل 5/5"));
+  EXPECT_TRUE(row->fractionStrip()->isDimmed());
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(row->fractionStrip()->graphicsEffect());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_DOUBLE_EQ(effect->opacity(), 0.4);
+  EXPECT_EQ(selectedOf(row->fractionStrip()), -1);
+  QSignalSpy marks(card, &EssayKeyGradesCard::keyGradeChanged);
+  QTest::mouseClick(row->fractionStrip()->circles()[0], Qt::LeftButton);
+  EXPECT_EQ(marks.count(), 0);
+}
+
+TEST_F(EssayKeyCardTest, FractionCellsDecideTheFractionStrip) {
+  EssayKeyGradesCard* card = open(essayWith(
+      R"({"0": {"integerCount": 3, "decimalCount": 0}, "1": {"integerCount": 3, "decimalCount": 7}})", 2));
+  ASSERT_EQ(card->rows().size(), 2u);
+  EXPECT_TRUE(card->rows()[0]->fractionStrip()->isHidden());
+  EXPECT_EQ(labelsOf(card->rows()[1]->fractionStrip()), QStringList({"٧٥", "٦٦", "٥٠", "٣٣", "٢٥"}));
+}
+
+TEST_F(EssayKeyCardTest, QuestionsWithoutAMaximumAreLeftOut) {
+  auto section = essayWith(R"({"0": {"integerCount": 0}, "1": {"integerCount": 2}})", 2);
+  section.title = "";
+  section.startNumber = 11;
+  EssayKeyGradesCard* card = open(section);
+  ASSERT_EQ(card->rows().size(), 1u);
+  EXPECT_EQ(card->rows()[0]->question().label, "مقالي 12");
+  EXPECT_FALSE(card->isHidden());
+
+  card->setInputs(essayWith(R"({"0": {"integerCount": 0}})"), "ar", false);
+  EXPECT_TRUE(card->rows().empty());
+  EXPECT_TRUE(card->isHidden());
+}
+
+namespace {
+
+class GradingScaleDialogTest : public DesignerTest {
+protected:
+  GradingScaleDialog* open(const correction::GradingScale& scale) {
+    route_ = showGradingScaleDialog(window_.get(), scale, [this](std::optional<correction::GradingScale> s) {
+      results_.push_back(std::move(s));
+    });
+    settle(window_.get());
+    return route_ ? route_->findChild<GradingScaleDialog*>() : nullptr;
+  }
+  template <typename T>
+  T* in(GradingScaleDialog* dialog, const QString& name) {
+    return dialog->findChild<T*>(name);
+  }
+  void click(GradingScaleDialog* dialog, const QString& name) {
+    auto* button = dialog->findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle(window_.get());
+  }
+  void type(GradingScaleDialog* dialog, const QString& name, const QString& text) {
+    auto* field = in<QLineEdit>(dialog, name);
+    ASSERT_NE(field, nullptr) << name.toStdString();
+    field->setFocus();
+    field->selectAll();
+    field->insert(text);
+  }
+
+  shell::AppDialogRoute* route_ = nullptr;
+  std::vector<std::optional<correction::GradingScale>> results_;
+};
+
+} // namespace
+
+TEST_F(GradingScaleDialogTest, TheDefaultScaleOpensOnItsPreviewAndSavesArabic) {
+  for (const correction::GradingScale& scale :
+       {correction::GradingScale(), correction::GradingScale(correction::PercentageGradingScale{})}) {
+    GradingScaleDialog* dialog = open(scale);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(in<QPushButton>(dialog, "scaleDefaultChip")->isChecked());
+    EXPECT_FALSE(in<QPushButton>(dialog, "scaleCustomChip")->isChecked());
+    EXPECT_FALSE(in<QWidget>(dialog, "scalePreview")->isHidden());
+    const auto minimums = in<QWidget>(dialog, "scalePreview")->findChildren<QLabel*>("scalePreviewMinimum");
+    ASSERT_EQ(minimums.size(), 5);
+    EXPECT_EQ(minimums.first()->text(), QStringLiteral("90٪ فأعلى"));
+    EXPECT_EQ(minimums.last()->text(), QStringLiteral("0٪ فأعلى"));
+    click(dialog, "scaleSave");
+    ASSERT_TRUE(results_.back().has_value());
+    EXPECT_TRUE(results_.back()->is<correction::ArabicGradingScale>());
+  }
+  // Choosing custom offers the default rows.
+  GradingScaleDialog* dialog = open(correction::GradingScale());
+  click(dialog, "scaleCustomChip");
+  EXPECT_TRUE(dialog->isCustom());
+  EXPECT_EQ(dialog->rows(), defaultScaleRows());
+  click(dialog, "scaleCancel");
+  EXPECT_FALSE(results_.back().has_value());
+}
+
+TEST_F(GradingScaleDialogTest, CustomRowsComeBackFromTheHighestMinimumDown) {
+  GradingScaleDialog* dialog = open(correction::LetterGradingScale{{{"أ", 50}, {"ب", 90}, {"ج", 70}}});
+  EXPECT_TRUE(in<QPushButton>(dialog, "scaleCustomChip")->isChecked());
+  EXPECT_EQ(dialog->rows(), (std::vector<ScaleRowText>{{"أ", "50"}, {"ب", "90"}, {"ج", "70"}}));
+  type(dialog, "scaleRowMin-1", "87.5");
+  type(dialog, "scaleRowMin-2", "100");
+  click(dialog, "scaleSave");
+  ASSERT_TRUE(results_.back().has_value());
+  const auto* letter = results_.back()->letter();
+  ASSERT_NE(letter, nullptr);
+  ASSERT_EQ(letter->thresholds.size(), 3u);
+  EXPECT_EQ(letter->thresholds[0], (correction::GradeThreshold{"ج", 100}));
+  EXPECT_EQ(letter->thresholds[1], (correction::GradeThreshold{"ب", 87.5}));
+  EXPECT_EQ(letter->thresholds[2], (correction::GradeThreshold{"أ", 50}));
+}
+
+TEST_F(GradingScaleDialogTest, BadRowsAreRefusedWithTheMessageUntilTheNextChange) {
+  const QString message = QStringLiteral("يرجى إدخال اسم تقدير ونسبة صحيحة (0-100) لكل نطاق.");
+  for (const QString& bad :
+       {QString("100.5"), QString("-1"), QString("abc"), QString("nan"), QString("0x10")}) {
+    GradingScaleDialog* dialog = open(correction::LetterGradingScale{{{"أ", 50}}});
+    type(dialog, "scaleRowMin-0", bad);
+    click(dialog, "scaleSave");
+    EXPECT_EQ(dialog->errorText(), message) << bad.toStdString();
+    EXPECT_TRUE(results_.empty());
+    // Typing keeps the message; a mode change clears it.
+    type(dialog, "scaleRowMin-0", "5");
+    EXPECT_EQ(dialog->errorText(), message);
+    click(dialog, "scaleDefaultChip");
+    EXPECT_EQ(dialog->errorText(), QString());
+    route_->dismiss();
+    settle(window_.get());
+    flush();
+    results_.clear();
+  }
+  GradingScaleDialog* dialog = open(correction::LetterGradingScale{{{"أ", 50}}});
+  type(dialog, "scaleRowName-0", "   ");
+  click(dialog, "scaleSave");
+  EXPECT_EQ(dialog->errorText(), message);
+  click(dialog, "scaleAddRow");
+  EXPECT_EQ(dialog->errorText(), QString());
+  EXPECT_TRUE(results_.empty());
+}
+
+TEST_F(GradingScaleDialogTest, RowsStayBetweenOneAndTen) {
+  GradingScaleDialog* dialog = open(correction::LetterGradingScale{{{"أ", 50}}});
+  EXPECT_FALSE(in<QToolButton>(dialog, "scaleRowRemove-0")->isEnabled());
+  click(dialog, "scaleAddRow");
+  EXPECT_EQ(dialog->rows().back(), (ScaleRowText{"", "0"}));
+  EXPECT_TRUE(in<QToolButton>(dialog, "scaleRowRemove-0")->isEnabled());
+  // A new row is refused until named.
+  click(dialog, "scaleSave");
+  EXPECT_FALSE(dialog->errorText().isEmpty());
+  for (int i = 0; i < 8; ++i)
+    click(dialog, "scaleAddRow");
+  EXPECT_EQ(dialog->rows().size(), 10u);
+  EXPECT_FALSE(in<QPushButton>(dialog, "scaleAddRow")->isEnabled());
+  type(dialog, "scaleRowName-3", "ثالث");
+  click(dialog, "scaleRowRemove-2");
+  flush();
+  EXPECT_EQ(dialog->rows().size(), 9u);
+  EXPECT_EQ(dialog->rows()[2].name, "ثالث");
+  EXPECT_TRUE(in<QPushButton>(dialog, "scaleAddRow")->isEnabled());
+}
