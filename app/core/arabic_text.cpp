@@ -185,6 +185,37 @@ std::size_t levenshtein(std::u16string_view a, std::u16string_view b) {
   return previous[b.size()];
 }
 
+bool withinEditDistance(std::u16string_view a, std::u16string_view b, std::size_t limit) {
+  const std::size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  if (gap > limit) return false; // the distance is at least the difference of the lengths
+  if (a.empty() || b.empty() || a == b) return true;
+  // Two rows, on the stack for the words of names.
+  constexpr std::size_t kStackUnits = 63;
+  std::size_t stackRows[2][kStackUnits + 1];
+  std::vector<std::size_t> heapRows;
+  std::size_t* previous = stackRows[0];
+  std::size_t* current = stackRows[1];
+  if (b.size() > kStackUnits) {
+    heapRows.resize(2 * (b.size() + 1));
+    previous = heapRows.data();
+    current = heapRows.data() + b.size() + 1;
+  }
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    previous[j] = j;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    current[0] = i + 1;
+    std::size_t rowLeast = current[0];
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      const std::size_t substitution = previous[j] + (a[i] == b[j] ? 0 : 1);
+      current[j + 1] = std::min({previous[j + 1] + 1, current[j] + 1, substitution});
+      rowLeast = std::min(rowLeast, current[j + 1]);
+    }
+    if (rowLeast > limit) return false; // every later row is at least this row's least
+    std::swap(previous, current);
+  }
+  return previous[b.size()] <= limit;
+}
+
 std::size_t levenshtein(std::string_view a, std::string_view b) {
   if (a == b) return 0;
   return levenshtein(std::u16string_view(utf16Units(a)), std::u16string_view(utf16Units(b)));

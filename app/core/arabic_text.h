@@ -17,6 +17,8 @@ std::string normalizeArabic(std::string_view text);
 // insertion, deletion and substitution).
 std::size_t levenshtein(std::string_view a, std::string_view b);
 std::size_t levenshtein(std::u16string_view a, std::u16string_view b);
+// levenshtein(a, b) <= limit, stopping as soon as the distance must exceed the limit.
+bool withinEditDistance(std::u16string_view a, std::u16string_view b, std::size_t limit);
 
 // The text as UTF-16 code units. Malformed bytes become one unit each (U+DC80 + byte
 // - 0x80, so that they never equal a real character); encoded lone surrogates are kept.

@@ -47,33 +47,38 @@ bool FuzzyQuery::matchesLiteral(std::string_view text) const {
 bool FuzzyQuery::matchesWords(std::string_view text, bool fuzzy) const {
   if (isEmpty() || contains(text, text_)) return true;
   if (tokens_.empty()) return false;
-  thread_local std::vector<std::string_view> words;
-  words.clear();
-  forEachWord(text, [](std::string_view w) { words.push_back(w); });
-  if (words.empty()) return false;
+  // The words of a name fit on the stack; longer texts spill to the heap.
+  constexpr std::size_t kStackWords = 16;
+  std::string_view stackWords[kStackWords];
+  std::vector<std::string_view> heapWords;
+  std::size_t count = 0;
+  forEachWord(text, [&](std::string_view w) {
+    if (count < kStackWords) {
+      stackWords[count] = w;
+    } else {
+      if (heapWords.empty()) heapWords.assign(stackWords, stackWords + kStackWords);
+      heapWords.push_back(w);
+    }
+    ++count;
+  });
+  if (count == 0) return false;
+  const std::string_view* words = heapWords.empty() ? stackWords : heapWords.data();
 
-  thread_local std::u16string wordUnits;
+  // The words' code units, made once per text and only when the edit distance is needed.
+  std::vector<std::u16string> wordUnits;
   for (std::size_t t = 0; t < tokens_.size(); ++t) {
     const std::string_view token = tokens_[t];
     bool found = false;
-    for (const std::string_view word : words)
-      if (contains(word, token) || contains(token, word)) {
-        found = true;
-        break;
-      }
+    for (std::size_t w = 0; w < count && !found; ++w)
+      found = contains(words[w], token) || contains(token, words[w]);
     if (!found && fuzzy) {
-      const std::u16string& tokenUnits = tokenUnits_[t];
-      const std::size_t tolerance = tolerances_[t];
-      for (const std::string_view word : words) {
-        utf16UnitsInto(word, wordUnits);
-        const std::size_t gap = wordUnits.size() > tokenUnits.size() ? wordUnits.size() - tokenUnits.size()
-                                                                     : tokenUnits.size() - wordUnits.size();
-        // The distance is at least the difference of the lengths.
-        if (gap <= tolerance && levenshtein(tokenUnits, wordUnits) <= tolerance) {
-          found = true;
-          break;
-        }
+      if (wordUnits.empty()) {
+        wordUnits.resize(count);
+        for (std::size_t w = 0; w < count; ++w)
+          utf16UnitsInto(words[w], wordUnits[w]);
       }
+      for (std::size_t w = 0; w < count && !found; ++w)
+        found = withinEditDistance(tokenUnits_[t], wordUnits[w], tolerances_[t]);
     }
     if (!found) return false;
   }

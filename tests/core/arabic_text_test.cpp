@@ -48,6 +48,16 @@ TEST(Levenshtein, CountsUtf16CodeUnits) {
   EXPECT_EQ(levenshtein("😀", "a"), 2u); // a surrogate pair is two units
 }
 
+TEST(Levenshtein, BoundedCheckAgreesWithTheDistance) {
+  const char* const words[] = {"",     "a",     "ab",   "abc",  "kitten", "sitting",
+                               "محمد", "محمود", "مخمد", "احمد", "😀x"};
+  for (const char* a : words)
+    for (const char* b : words)
+      for (std::size_t limit = 0; limit < 5; ++limit)
+        EXPECT_EQ(withinEditDistance(utf16Units(a), utf16Units(b), limit), levenshtein(a, b) <= limit)
+            << a << " / " << b << " / " << limit;
+}
+
 TEST(FuzzyQuery, TokensAndTolerances) {
   const FuzzyQuery q("  أحمد   عبدالرحمن ");
   EXPECT_EQ(q.text(), "احمد عبدالرحمن");

@@ -1,0 +1,100 @@
+#include "students/student_results_service.h"
+
+#include "store/library/exam_repository.h"
+#include "store/session/scan_session_repository_impl.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace veskar::students {
+namespace {
+
+class RepositorySource : public StudentResultsSource {
+public:
+  explicit RepositorySource(store::HiveService& hive) : hive_(hive) {}
+  std::vector<store::SavedScanSession> sessions(const std::string& schoolId) const override {
+    return store::ScanSessionRepositoryImpl(hive_).getAll(schoolId);
+  }
+  std::vector<store::Exam> exams(const std::string& schoolId) const override {
+    return *store::ExamRepository(hive_).getAll(schoolId);
+  }
+
+private:
+  store::HiveService& hive_;
+};
+
+StudentExamResult resultOf(const store::SavedScannedPaper& paper, const store::SavedScanSession& session,
+                           const store::Exam* exam) {
+  StudentExamResult r;
+  r.title = exam ? exam->name() : StudentResultsService::kMissingExamTitle;
+  r.course = exam && exam->config ? exam->config->courseName : "";
+  r.date = session.updatedAt;
+  r.absent = paper.manualAbsent.value_or(false);
+  if (paper.scoring) {
+    r.score = paper.scoring->totalScore;
+    r.maxScore = paper.scoring->maxPossibleScore;
+    r.percentage = paper.scoring->percentage;
+    r.passed = paper.scoring->passed;
+  }
+  if (r.absent) {
+    r.score = 0.0;
+    r.percentage = 0.0;
+    r.passed = false;
+  }
+  return r;
+}
+
+} // namespace
+
+StudentResultsService::StudentResultsService(store::HiveService& hive)
+    : source_(std::make_shared<RepositorySource>(hive)) {}
+
+StudentResultsService::StudentResultsService(std::shared_ptr<const StudentResultsSource> source)
+    : source_(std::move(source)) {}
+
+std::map<std::string, StudentResultsSummary>
+StudentResultsService::loadForDatabase(const std::string& schoolId) const {
+  const std::vector<store::SavedScanSession> sessions = source_->sessions(schoolId);
+  if (sessions.empty()) return {};
+  const std::vector<store::Exam> exams = source_->exams(schoolId);
+  std::unordered_map<std::string, const store::Exam*> examsById;
+  for (const store::Exam& e : exams)
+    examsById.emplace(e.id, &e);
+
+  // One pick per student and exam, kept in the order first met.
+  struct Pick {
+    DateTime sessionTime;
+    StudentExamResult result;
+  };
+  std::map<std::string, std::vector<std::pair<std::string, Pick>>> picks; // student -> (exam, pick)
+  for (const store::SavedScanSession& session : sessions) {
+    const auto exam = examsById.find(session.examId);
+    for (const store::SavedScannedPaper& paper : session.papers) {
+      if (!paper.matchedStudentId) continue;
+      auto& ofStudent = picks[*paper.matchedStudentId];
+      const auto held = std::find_if(ofStudent.begin(), ofStudent.end(),
+                                     [&](const auto& p) { return p.first == session.examId; });
+      if (held != ofStudent.end() && held->second.sessionTime > session.updatedAt) continue;
+      Pick pick{session.updatedAt,
+                resultOf(paper, session, exam == examsById.end() ? nullptr : exam->second)};
+      if (held != ofStudent.end())
+        held->second = std::move(pick);
+      else
+        ofStudent.emplace_back(session.examId, std::move(pick));
+    }
+  }
+
+  std::map<std::string, StudentResultsSummary> out;
+  for (auto& [studentId, ofStudent] : picks) {
+    std::vector<StudentExamResult> results;
+    results.reserve(ofStudent.size());
+    for (auto& [examId, pick] : ofStudent)
+      results.push_back(std::move(pick.result));
+    std::stable_sort(results.begin(), results.end(),
+                     [](const StudentExamResult& a, const StudentExamResult& b) { return a.date > b.date; });
+    out.emplace(studentId, StudentResultsSummary(std::move(results)));
+  }
+  return out;
+}
+
+} // namespace veskar::students

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/library/exam.h"
+#include "model/session/saved_scan_session.h"
+#include "store/record/hive_service.h"
+#include "students/student_results.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veskar::students {
+
+// What the results are made from. Failures are thrown to the caller.
+class StudentResultsSource {
+public:
+  virtual ~StudentResultsSource() = default;
+  virtual std::vector<store::SavedScanSession> sessions(const std::string& schoolId) const = 0;
+  virtual std::vector<store::Exam> exams(const std::string& schoolId) const = 0;
+};
+
+// Every student's corrected exams, derived from the school's saved correction sessions
+// and its exams (nothing is stored per student).
+class StudentResultsService {
+public:
+  // Over the session repository (box "scan_sessions") and the exam repository (box
+  // "exams") of `hive`.
+  explicit StudentResultsService(store::HiveService& hive = store::HiveService::instance());
+  explicit StudentResultsService(std::shared_ptr<const StudentResultsSource> source);
+
+  // Student id -> results, only students with at least one. Per student and exam the
+  // paper of the session saved last wins (on equal times the paper met last). Without a
+  // saved session the exams are not read. Read failures are thrown.
+  std::map<std::string, StudentResultsSummary> loadForDatabase(const std::string& schoolId) const;
+
+  static constexpr const char* kMissingExamTitle = "امتحان";
+
+private:
+  std::shared_ptr<const StudentResultsSource> source_;
+};
+
+} // namespace veskar::students
