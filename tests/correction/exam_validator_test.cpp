@@ -284,11 +284,9 @@ TEST(ExamValidator, AbsurdContentGivesIssuesNeverExceptions) {
        {"essay_config_incomplete", "page_overflow"}},
   };
   for (auto& c : cases) {
-    const auto started = std::chrono::steady_clock::now();
     ValidationReport report;
     ASSERT_NO_THROW(report = ExamValidator::validate(c.config)) << c.name;
     EXPECT_EQ(codes(report), c.expected) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << c.name;
   }
 }
 

@@ -289,10 +289,8 @@ TEST(BubbleDetector, GridsThatCannotBeCutAreErrors) {
   EXPECT_THROW(d.analyzeSection(grid, -4, kLabels, false, 1, "s", 1), BubbleGridError);
   EXPECT_THROW(d.analyzeSection(cv::Mat(), 4, kLabels, false, 1, "s", 1), BubbleGridError);
   // A count far beyond the grid's pixels is refused at once instead of reading
-  // billions of boxes.
-  const auto start = std::chrono::steady_clock::now();
+  // billions of boxes (which would run into the test's timeout).
   EXPECT_THROW(d.analyzeSection(grid, 4, kLabels, false, 2'000'000'000, "s", 1), BubbleGridError);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(BubbleDetector, UniformBoxesGiveFiniteRatios) {

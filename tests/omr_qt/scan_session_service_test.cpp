@@ -254,7 +254,7 @@ TEST(ScanSessionService, CancelEndsTheScanAtOnceAndDeliversNothingMore) {
   ASSERT_FALSE(std::filesystem::is_empty(temp.path)); // the preview folder
   // Let three pages through, then cancel while the workers are inside a page.
   permits = 3;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.progress.size() >= 3; }));
+  veskar::test::waitUntil([&] { return rec.progress.size() >= 3; });
   token.cancel();
   const size_t seen = rec.progress.size();
   EXPECT_EQ(seen, 3u);

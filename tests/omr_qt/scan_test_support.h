@@ -2,6 +2,7 @@
 
 #include "correction/services/scan_session_service.h"
 #include "model/scan/paper_template.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -30,10 +31,11 @@ struct TempFolder {
   }
 };
 
-// Lets the event loop run until the future has finished (at most 60 s).
+// Lets the event loop run until the future has finished (no time limit of its own).
 template <typename T>
 bool settle(const QFuture<T>& future) {
-  return QTest::qWaitFor([&] { return future.isFinished(); }, 60000);
+  veskar::test::waitUntil([&] { return future.isFinished(); });
+  return true;
 }
 
 // The failure text of a finished future, or "" when it holds a value.

@@ -1,5 +1,6 @@
 #include "omr/services/scanned_pdf_expander.h"
 #include "support/log_capture.h"
+#include "support/wait.h"
 
 #include <QFile>
 #include <QImage>
@@ -106,7 +107,7 @@ TEST(ScannedPdfExpander, ExpandRunsOffTheCallingThreadAndReportsProgressOnIt) {
         onCaller = onCaller && QThread::currentThread() == context.thread();
       },
       &context);
-  QTRY_VERIFY_WITH_TIMEOUT(future.isFinished() && counts.size() == 2, 20000);
+  veskar::test::waitUntil([&] { return future.isFinished() && counts.size() == 2; });
   EXPECT_EQ(future.result().size(), 2);
   EXPECT_TRUE(onCaller);
 }

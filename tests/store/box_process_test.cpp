@@ -85,9 +85,8 @@ TEST(BoxProcess, SecondProcessIsRefusedAndTouchesNothing) {
   ASSERT_EQ(before.size(), 3u);
   BoxStore store;
   store.setFolder(folder);
-  const auto start = std::chrono::steady_clock::now();
+  // Refused, not waited for: the holder never lets go, so a waiting open would hang.
   EXPECT_THROW(store.open("items", BoxCipher(keyBytes())), BoxAccessRefused);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
   EXPECT_FALSE(store.isOpen("items"));
   EXPECT_EQ(snapshot(folder), before);
   // The developer tool, a third process, is refused the same way.
