@@ -8,25 +8,20 @@
 namespace veskar::store {
 namespace fs = std::filesystem;
 
-namespace {
-
-// 0 on success, else the errno of the failure. EEXIST when the target exists.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to) {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return {errno, std::generic_category()};
     // The file system cannot check for us: check, then rename.
 #endif
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
+  if (fs::exists(fs::symlink_status(to, ec))) return std::make_error_code(std::errc::file_exists);
   fs::rename(from, to, ec);
-  return ec ? ec.value() : 0;
+  return ec;
 }
 
-} // namespace
-
 bool moveEntryNoReplace(const fs::path& from, const fs::path& to) {
-  const int err = renameNoReplace(from, to);
+  const int err = renameNoReplace(from, to).value();
   if (err == 0) return true;
   if (err == EEXIST || err == ENOTEMPTY) return false;
   if (err == ENOENT)

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 namespace veskar::store {
+
+// Renames `from` to `to` unless `to` exists; gives the failure as an errno value
+// (EEXIST when `to` exists) and never throws. Where the kernel can, the check and
+// the rename are one step.
+std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Renames `from` to `to` only when `to` does not exist; returns false (and moves
 // nothing) when it does. On Linux a plain rename would replace an existing file or

@@ -1,0 +1,303 @@
+#include "store/exam_dir/exam_folder_service.h"
+
+#include "core/app_logger.h"
+#include "core/text.h"
+#include "core/utf8.h"
+#include "store/app_directories.h"
+#include "store/exam_dir/exam_folder_files.h"
+#include "store/exam_dir/exam_folder_migration.h"
+#include "store/exam_dir/exam_folder_names.h"
+#include "store/folder_moves.h"
+#include "store/path_rules.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace veskar::library {
+namespace fs = std::filesystem;
+namespace names = exam_folder_names;
+using store::Exam;
+
+namespace {
+
+// Unicode white space (the White_Space property).
+bool isWhiteSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+bool isExistingDirectory(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+} // namespace
+
+ExamFolderService::ExamFolderService(std::string schoolName)
+    : ExamFolderService(std::move(schoolName), store::AppDirectories::instance()) {}
+
+ExamFolderService::ExamFolderService(std::string schoolName, const store::AppDirectories& directories)
+    : schoolName_(std::move(schoolName)), directories_(&directories) {}
+
+std::string ExamFolderService::sanitize(std::string_view name) {
+  std::u32string s = decodeUtf8(name);
+  for (char32_t& c : s)
+    if (c <= 0x1F || std::u32string_view(U"<>:\"/\\|?*").find(c) != std::u32string_view::npos) c = U'_';
+
+  std::u32string out;
+  out.reserve(s.size());
+  for (const char32_t c : s) {
+    if (!isWhiteSpace(c))
+      out.push_back(c);
+    else if (!out.empty() && out.back() != U' ')
+      out.push_back(U' '); // leading runs dropped
+  }
+  if (!out.empty() && out.back() == U' ') out.pop_back();
+  if (out.empty()) return "unnamed_exam";
+  if (out.find_first_not_of(U'.') == std::u32string::npos) std::fill(out.begin(), out.end(), U'_');
+  return encodeUtf8(out);
+}
+
+fs::path ExamFolderService::examsFolder() const {
+  return directories_->getExamsPath(schoolName_);
+}
+
+fs::path ExamFolderService::getExamFolderPath(const Exam& exam) const {
+  return examsFolder() / sanitize(exam.name());
+}
+
+fs::path ExamFolderService::getPrintDirPath(const Exam& exam) const {
+  return getExamFolderPath(exam) / names::kPrintDir;
+}
+
+fs::path ExamFolderService::getScansDirPath(const Exam& exam) const {
+  return getExamFolderPath(exam) / names::kScansDir;
+}
+
+fs::path ExamFolderService::getResultsStatsDirPath(const Exam& exam) const {
+  return getExamFolderPath(exam) / names::kResultsDir;
+}
+
+fs::path ExamFolderService::getOmrTestDirPath(const Exam& exam) const {
+  return getPrintDirPath(exam) / names::kOmrTestDir;
+}
+
+fs::path ExamFolderService::getExamJsonPath(const Exam& exam) const {
+  return getExamFolderPath(exam) / names::kExamJson;
+}
+
+fs::path ExamFolderService::getPrintedStudentsPath(const Exam& exam) const {
+  return getPrintDirPath(exam) / names::kPrintedStudents;
+}
+
+fs::path ExamFolderService::getAnswerKeyPath(const Exam& exam) const {
+  return getPrintDirPath(exam) / names::kAnswerKeySheet;
+}
+
+fs::path ExamFolderService::checkedExamFolder(const Exam& exam) const {
+  const fs::path folder = getExamFolderPath(exam);
+  const fs::path normal = folder.lexically_normal();
+  const fs::path name = normal.filename();
+  if (normal.parent_path() != examsFolder().lexically_normal() || name.empty() || name == "." || name == "..")
+    throw ExamFolderOutsideExams(folder);
+  return folder;
+}
+
+fs::path ExamFolderService::ensureExamFolder(const Exam& exam) const {
+  const fs::path e = checkedExamFolder(exam);
+  createDirectoryOrNothing(e);
+  const ExamFolderLayout layout{e, e / names::kPrintDir, e / names::kScansDir, e / names::kResultsDir,
+                                e / names::kPrintDir / names::kOmrTestDir};
+  for (const fs::path& step : {layout.print, layout.scans, layout.results}) {
+    std::error_code ec;
+    fs::create_directories(step, ec);
+    if (ec) AppLogger::warning("Failed to create exam subfolder " + step.string());
+  }
+  migrateLegacyLayout(layout);
+  return e;
+}
+
+fs::path ExamFolderService::writeExamJson(const Exam& exam) const {
+  const fs::path file = ensureExamFolder(exam) / names::kExamJson;
+  writeFileReplacing(file, exam.toJson().dump(2));
+  return file;
+}
+
+std::set<std::string> ExamFolderService::printedStudentIds(const Exam& exam) const {
+  const fs::path file = getPrintedStudentsPath(exam);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  try {
+    const auto doc = nlohmann::ordered_json::parse(readFileBytes(file));
+    if (!doc.is_object() || !doc.contains("studentIds")) return {};
+    const auto& ids = doc.at("studentIds");
+    if (!ids.is_array()) throw std::runtime_error("studentIds is not a list");
+    std::set<std::string> out;
+    for (const auto& id : ids)
+      out.insert(textForm(id));
+    return out;
+  } catch (const std::exception&) {
+    AppLogger::warning("Reading printed-students sidecar failed");
+    return {};
+  }
+}
+
+void ExamFolderService::writePrintedStudents(const Exam& exam,
+                                             const std::vector<std::string>& studentIds) const {
+  ensureExamFolder(exam);
+  try {
+    nlohmann::ordered_json doc;
+    doc["studentIds"] = studentIds;
+    doc["printedAt"] = DateTime::now().toLocal().toIso8601();
+    writeFileReplacing(getPrintedStudentsPath(exam), doc.dump());
+  } catch (const std::exception&) {
+    AppLogger::warning("Writing printed-students sidecar failed");
+  }
+}
+
+std::optional<fs::path> ExamFolderService::findAnswerKeyFile(const Exam& exam) const {
+  const fs::path e = getExamFolderPath(exam);
+  if (!fs::exists(e)) return std::nullopt;
+  for (const fs::path& dir : {e / names::kPrintDir, e / names::kOldCorrection, e})
+    for (const char* ext : {".pdf", ".png", ".jpg", ".jpeg"}) {
+      const fs::path candidate = dir / (std::string("answer_key") + ext);
+      if (fs::is_regular_file(candidate)) return candidate;
+    }
+  return std::nullopt;
+}
+
+ExamFolderContents ExamFolderService::listContents(const Exam& exam) const {
+  const fs::path e = getExamFolderPath(exam);
+  const bool exists = fs::exists(e);
+  ExamFolderContents contents{e, findAnswerKeyFile(exam), {}, {}};
+  if (!exists) return contents;
+
+  const fs::path print = e / names::kPrintDir;
+  const fs::path omrTest = print / names::kOmrTestDir;
+  if (fs::is_directory(print)) {
+    std::vector<ResultPaper> papers;
+    for (const auto& entry : fs::directory_iterator(print)) {
+      if (entry.is_directory()) {
+        if (entry.path().filename() != names::kOmrTestDir) appendPapers(entry.path(), papers);
+      } else if (isPaperEntry(entry)) {
+        papers.push_back(resultPaper(entry));
+      }
+    }
+    if (!papers.empty())
+      contents.printBatches.push_back(makeBatch(print, names::kPrintDir, PrintBatchKind::print, papers));
+  }
+  if (fs::is_directory(omrTest)) {
+    std::vector<ResultPaper> papers;
+    appendPapers(omrTest, papers);
+    if (!papers.empty())
+      contents.printBatches.push_back(
+          makeBatch(omrTest, names::kOmrTestDir, PrintBatchKind::testScenarios, std::move(papers)));
+  }
+  for (const auto& entry : fs::directory_iterator(e)) {
+    const std::string name = entry.path().filename().string();
+    if (name == names::kExamJson || name.starts_with("answer_key.") || !isPaperEntry(entry)) continue;
+    contents.printPapers.push_back(resultPaper(entry));
+  }
+  sortByName(contents.printPapers);
+  std::sort(contents.printBatches.begin(), contents.printBatches.end(),
+            [](const PrintBatch& a, const PrintBatch& b) { return lessUtf16(b.label, a.label); });
+  return contents;
+}
+
+std::vector<PrintBatch> ExamFolderService::listScanSessionBatches(const Exam& exam) const {
+  const fs::path s = getScansDirPath(exam);
+  try {
+    if (!fs::exists(s)) return {};
+    std::vector<ResultPaper> images;
+    for (const auto& entry : fs::directory_iterator(s))
+      if (isPaperEntry(entry, true)) images.push_back(resultPaper(entry));
+    if (images.empty()) return {};
+    return {makeBatch(s, names::kScansDir, PrintBatchKind::scannedPapers, std::move(images))};
+  } catch (const std::exception&) {
+    AppLogger::warning("Listing scanned papers failed");
+    return {};
+  }
+}
+
+std::optional<PapersExportInfo> ExamFolderService::findLatestPapersExport(const Exam& exam) const {
+  const fs::path e = getExamFolderPath(exam);
+  std::optional<PapersExportInfo> best;
+  try {
+    if (!fs::exists(e)) return std::nullopt;
+    std::vector<fs::path> candidates{e / names::kPrintDir};
+    for (const auto& entry : fs::directory_iterator(e))
+      if (entry.is_directory() && entry.path().filename().string().starts_with(names::kOldPrintPrefix))
+        candidates.push_back(entry.path());
+    for (const fs::path& dir : candidates) {
+      if (!fs::exists(dir)) continue;
+      for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const fs::path name = entry.path().filename();
+        if (!entry.is_regular_file() || (name != names::kStudentSheets && name != names::kOldStudentSheets))
+          continue;
+        const DateTime modified = modificationTime(entry.path());
+        if (!best || modified > best->modified) best = PapersExportInfo{dir, modified};
+      }
+    }
+  } catch (const std::exception&) {
+    AppLogger::warning("Scanning previous paper exports failed");
+  }
+  return best;
+}
+
+bool ExamFolderService::nameConflicts(std::string_view newName,
+                                      std::optional<std::string_view> currentName) const {
+  const std::string wanted = sanitize(newName);
+  if (currentName && sanitize(*currentName) == wanted) return false;
+  return isExistingDirectory(examsFolder() / wanted);
+}
+
+void ExamFolderService::renameExamFolder(const Exam& newExam, const Exam& oldExam) const {
+  if (sanitize(newExam.name()) == sanitize(oldExam.name())) return;
+  if (nameConflicts(newExam.name(), oldExam.name())) throw ExamFolderNameConflict(newExam.name());
+  const fs::path from = checkedExamFolder(oldExam);
+  const fs::path to = checkedExamFolder(newExam);
+  if (!isExistingDirectory(from)) {
+    ensureExamFolder(newExam);
+    return;
+  }
+  const std::error_code ec = store::renameNoReplace(from, to);
+  if (!ec) return;
+  if (ec == std::errc::file_exists || ec == std::errc::directory_not_empty)
+    throw ExamFolderNameConflict(newExam.name()); // taken meanwhile
+  AppLogger::error("Failed to rename exam folder");
+  throw fs::filesystem_error("cannot rename exam folder", from, to, ec);
+}
+
+void ExamFolderService::deleteExamFolder(const Exam& exam) const {
+  fs::path e;
+  try {
+    e = checkedExamFolder(exam);
+  } catch (const ExamFolderOutsideExams& refused) {
+    AppLogger::error(refused.what());
+    return;
+  }
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(e, ec))) return;
+  fs::remove_all(e, ec);
+  if (ec) AppLogger::error("Failed to delete exam folder");
+}
+
+bool ExamFolderService::deletePrintBatch(const Exam& exam, const fs::path& dirPath) const {
+  const fs::path e = getExamFolderPath(exam);
+  const fs::path target = store::normalisedAbsolute(dirPath);
+  if (!store::isInsidePath(target, e)) {
+    AppLogger::error("Refused to delete a batch outside its exam folder: " + dirPath.string());
+    return false;
+  }
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(target, ec))) return false;
+  fs::remove_all(target, ec);
+  if (ec) {
+    AppLogger::error("Failed to delete print batch");
+    return false;
+  }
+  return true;
+}
+
+} // namespace veskar::library

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/library/exam.h"
+#include "store/exam_dir/exam_folder_records.h"
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veskar::store {
+class AppDirectories;
+}
+
+namespace veskar::library {
+
+// The single authority on an exam's directory on disk: where it lies (the school's
+// exams folder joined with the exam's sanitised name), its three step folders and
+// fixed file names, the printed-students side file, the listings, renaming and
+// deleting, and the move of older layouts into the current one. Every other part of
+// the program takes exam paths from here.
+//
+// It holds only the school's name and is cheap to make. The operations block on the
+// file system; screens call them off the UI thread. The path getters touch nothing;
+// they throw store::DirectoryStateError while the folder layout is not initialised.
+class ExamFolderService {
+public:
+  // The school's registered name; the exams folder comes from `directories`.
+  explicit ExamFolderService(std::string schoolName);
+  ExamFolderService(std::string schoolName, const store::AppDirectories& directories);
+
+  // The exam name as a directory name: < > : " / \ | ? * and U+0000..U+001F become
+  // "_", white space runs one space, the ends trimmed; empty gives "unnamed_exam"; a
+  // name of dots only has each dot replaced by "_" (it would name the exams folder or
+  // its parent).
+  static std::string sanitize(std::string_view name);
+
+  std::filesystem::path examsFolder() const;
+  std::filesystem::path getExamFolderPath(const store::Exam& exam) const;
+  std::filesystem::path getPrintDirPath(const store::Exam& exam) const;
+  std::filesystem::path getScansDirPath(const store::Exam& exam) const;
+  std::filesystem::path getResultsStatsDirPath(const store::Exam& exam) const;
+  std::filesystem::path getOmrTestDirPath(const store::Exam& exam) const;
+  std::filesystem::path getExamJsonPath(const store::Exam& exam) const;
+  std::filesystem::path getPrintedStudentsPath(const store::Exam& exam) const;
+  std::filesystem::path getAnswerKeyPath(const store::Exam& exam) const;
+
+  // Creates the directory (its failure throws std::filesystem::filesystem_error and
+  // leaves no folder made by this call behind) and any missing step folder (a failure
+  // is logged and the next one tried), then moves older layouts into place. Safe to
+  // run on every use, and beside another caller doing the same. Gives the directory.
+  std::filesystem::path ensureExamFolder(const store::Exam& exam) const;
+
+  // Ensures the directory and writes the exam record as "exam.json" (two-space
+  // indentation). Failures throw. Gives the file.
+  std::filesystem::path writeExamJson(const store::Exam& exam) const;
+
+  // The ids in "printed_students.json"; empty when it is missing or unreadable.
+  std::set<std::string> printedStudentIds(const store::Exam& exam) const;
+  // Ensures the directory (failures throw) and writes the ids in the given order with
+  // the time of writing; a failure of the write itself is only logged.
+  void writePrintedStudents(const store::Exam& exam, const std::vector<std::string>& studentIds) const;
+
+  // The key sheet "answer_key" (.pdf, .png, .jpg, .jpeg) in the print folder, the old
+  // correction folder or the directory itself, first found wins.
+  std::optional<std::filesystem::path> findAnswerKeyFile(const store::Exam& exam) const;
+  // The key sheet, the loose papers and the print and test batches. Failures throw.
+  ExamFolderContents listContents(const store::Exam& exam) const;
+  // The scanned images as one batch, or none.
+  std::vector<PrintBatch> listScanSessionBatches(const store::Exam& exam) const;
+  // The newest student-sheets PDF under the print folder or an older "Print_" folder.
+  std::optional<PapersExportInfo> findLatestPapersExport(const store::Exam& exam) const;
+
+  // Whether `newName` would take an existing directory other than the exam's own.
+  bool nameConflicts(std::string_view newName,
+                     std::optional<std::string_view> currentName = std::nullopt) const;
+  // Moves the directory after a name change; throws ExamFolderNameConflict when the
+  // new name is taken (nothing moves) and the file-system error when the move fails.
+  void renameExamFolder(const store::Exam& newExam, const store::Exam& oldExam) const;
+  // Deletes the directory with everything in it; failures are logged.
+  void deleteExamFolder(const store::Exam& exam) const;
+  // Deletes one folder strictly inside the exam's directory; false when refused,
+  // missing or failed.
+  bool deletePrintBatch(const store::Exam& exam, const std::filesystem::path& dirPath) const;
+
+private:
+  // The exam's directory after checking it is a direct child of the exams folder.
+  std::filesystem::path checkedExamFolder(const store::Exam& exam) const;
+
+  std::string schoolName_;
+  const store::AppDirectories* directories_;
+};
+
+} // namespace veskar::library
