@@ -1,7 +1,10 @@
+#include "store/box/box_frame.h"
 #include "store/box/box_store.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -108,5 +111,21 @@ void BM_BoxScanAllKeysForOneSchool(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BoxScanAllKeysForOneSchool)->Unit(benchmark::kMicrosecond);
+
+// The search behind a broken frame when nothing valid follows it, over the whole box
+// file: read with another key, every real frame header is a candidate whose checksum
+// fails, the worst a file of this size gives short of one crafted to look like frames.
+void BM_BoxSearchForAValidFrameThroughTheWholeFile(benchmark::State& state) {
+  std::ifstream in(boxFolder() / "students.hive", std::ios::binary);
+  const veskar::Bytes file((std::istreambuf_iterator<char>(in)), {});
+  veskar::Bytes otherKey(32, 1);
+  const BoxCipher other(otherKey);
+  for (auto _ : state) {
+    const auto found = veskar::store::box_frame::findValidFrame(file.data(), file.size(), 1, other);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_BoxSearchForAValidFrameThroughTheWholeFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "store/preferences_store.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 
 #include <cerrno>
 #include <climits>
@@ -67,8 +68,8 @@ ordered_json PreferencesStore::readFile(const fs::path& file) {
   if (in.bad()) throwIo("cannot read", file, errno);
   ordered_json values;
   try {
-    values = ordered_json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
+    values = readJson(text.str());
+  } catch (const JsonReadError& e) {
     throw PreferencesFormatError(e.what());
   }
   if (!values.is_object()) throw PreferencesFormatError("the preferences file does not hold a JSON object");

@@ -1,3 +1,4 @@
+#include "omr/pdf/scanned_page_job.h"
 #include "omr/services/scanned_pdf_expander.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
@@ -11,6 +12,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 using namespace veskar;
 using namespace veskar::omr;
@@ -110,6 +114,51 @@ TEST(ScannedPdfExpander, ExpandRunsOffTheCallingThreadAndReportsProgressOnIt) {
   veskar::test::waitUntil([&] { return future.isFinished() && counts.size() == 2; });
   EXPECT_EQ(future.result().size(), 2);
   EXPECT_TRUE(onCaller);
+}
+
+// A page is rendered at the size it is kept: 170 dpi, its longer side at most 2000
+// pixels, whatever size the page declares.
+TEST(ScannedPdfExpander, PagesAreRenderedAtTheSizeTheyAreKept) {
+  struct Case {
+    const char* name;
+    double width, height; // points
+    std::optional<PixelSize> size;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"A4", 595.2756, 841.8898, PixelSize{1406, 1988}},
+      {"3000 x 2000 pixels", 3000 * 72.0 / 170, 2000 * 72.0 / 170, PixelSize{2000, 1333}},
+      {"tall strip", 100, 20000, PixelSize{10, 2000}},
+      {"largest PDF page", 14400, 14400, PixelSize{2000, 2000}},
+      {"absurd size", 1e300, 5e299, PixelSize{2000, 1000}},
+      {"hair-thin", 14400, 1, PixelSize{2000, 1}},
+      {"thinner than a pixel", 14400, 0.1, std::nullopt},
+      {"no area", 0, 841, std::nullopt},
+      {"negative", -595, 841, std::nullopt},
+      {"not a number", nan, 841, std::nullopt},
+      {"infinite", inf, 841, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(scannedPageRenderSize(c.width, c.height, 170, 2000), c.size) << c.name;
+}
+
+TEST(ScannedPdfExpander, TheLargestPageAPdfAllowsBecomesOneKeptSizeImage) {
+  QTemporaryDir dir;
+  {
+    QPdfWriter writer(dir.filePath("huge.pdf"));
+    writer.setResolution(72);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(14400, 14400), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&writer);
+    p.fillRect(QRect(0, 0, 7200, 14400), Qt::black);
+  }
+  const QStringList out = ScannedPdfExpander::expandHere({dir.filePath("huge.pdf")}, dir.filePath("scans"));
+  ASSERT_EQ(out.size(), 1);
+  const QImage page(out[0]);
+  EXPECT_EQ(page.size(), QSize(2000, 2000));
+  EXPECT_LT(qGray(page.pixel(500, 1000)), 60);
+  EXPECT_GT(qGray(page.pixel(1500, 1000)), 200);
 }
 
 TEST(ScannedPdfExpander, IsPdfLooksAtTheLastExtensionOnly) {

@@ -1,5 +1,6 @@
 // The whole start, each in a process of its own with a temporary HOME.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -128,6 +129,25 @@ TEST(StartUp, FailedRecordStoreStepShowsTheStartupErrorViewAndIsRecorded) {
   const QString log = crashLog(home);
   EXPECT_TRUE(log.startsWith(kRule + "\n[")) << log.toStdString();
   EXPECT_TRUE(log.contains("(ZoneGuarded)\nbox file students.hive is damaged\n"));
+}
+
+// A box damaged inside stops the start: the view names the box and its file, and the
+// file is left exactly as it was (nothing cut off, nothing kept aside).
+TEST(StartUp, ABoxDamagedInsideIsNamedWithItsFileAndLeftAsItWas) {
+  QTemporaryDir home;
+  StartedProgram program(home, "damagedBox");
+  const auto report = program.report();
+  EXPECT_TRUE(program.finishedWithZero()) << program.errors().toStdString();
+  ASSERT_EQ(report["view"], "startupError");
+  const std::string message = report["message"];
+  QStringList boxFiles;
+  QDirIterator it(home.path(), {"students.hive*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    boxFiles << it.next();
+  ASSERT_EQ(boxFiles.size(), 1) << boxFiles.join(", ").toStdString();
+  EXPECT_NE(message.find("«\u2066students\u2069»"), std::string::npos) << message;
+  EXPECT_NE(message.find(boxFiles[0].toStdString()), std::string::npos) << message;
+  EXPECT_NE(message.find("لم يُغيَّر الملف"), std::string::npos) << message;
 }
 
 TEST(StartUp, UnusableSupportFolderStillShowsAWindowWithoutACrashLogPath) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace veskar::store {
 namespace {
 
@@ -203,6 +205,82 @@ TEST_F(BoxStoreTest, BoxThatCannotBeOpenedStaysByteIdentical) {
     EXPECT_FALSE(fs::exists(file("items.lock"))) << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "hive"), {}), 1) << c.name;
   }
+}
+
+// One changed byte in a frame's length: inside the file it is damage, and the box is
+// refused untouched (cutting there would drop every later record and bring back a
+// deleted or older one); in the last frame it is the end of the last write, cut off.
+TEST_F(BoxStoreTest, ADamagedLengthInsideRefusesTheBoxAndInTheLastFrameIsATornTail) {
+  auto box = open(cipher);
+  for (int i = 0; i <= 10; ++i)
+    box->put("k" + std::to_string(i), i);
+  box->put("k3", "newer");
+  box->remove("k5");
+  box->put("k11", 11);
+  store.closeAll();
+  const Bytes whole = readBytes(file("items.hive"));
+  const std::vector<uint32_t> lengths = frameLengths(whole);
+  ASSERT_EQ(lengths.size(), 14u);
+
+  size_t offset = 0;
+  for (size_t frame = 0; frame < lengths.size(); offset += lengths[frame], ++frame) {
+    for (size_t byte = 0; byte < 4; ++byte) {
+      for (uint8_t flip : {0x01, 0x40, 0xFF}) {
+        SCOPED_TRACE("frame " + std::to_string(frame) + ", length byte " + std::to_string(byte) + " ^ " +
+                     std::to_string(flip));
+        fs::remove_all(dir.path() / "hive");
+        fs::create_directories(dir.path() / "hive");
+        Bytes damaged = whole;
+        damaged[offset + byte] ^= flip;
+        writeBytes(file("items.hive"), damaged);
+        if (frame + 1 < lengths.size()) {
+          try {
+            open(cipher);
+            ADD_FAILURE() << "the damaged box opened";
+          } catch (const BoxCannotOpen& e) {
+            EXPECT_EQ(e.box, "items");
+            EXPECT_EQ(e.file, file("items.hive"));
+            EXPECT_EQ(e.offset, offset);
+          }
+          EXPECT_EQ(readBytes(file("items.hive")), damaged);
+          EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "hive"), {}), 1);
+        } else {
+          auto reopened = open(cipher);
+          EXPECT_EQ(fs::file_size(file("items.hive")), offset);
+          EXPECT_EQ(reopened->size(), 10u);
+          EXPECT_EQ(reopened->get("k3"), Json("newer"));
+          EXPECT_FALSE(reopened->contains("k5"));
+          EXPECT_FALSE(reopened->contains("k11"));
+          store.closeAll();
+        }
+      }
+    }
+  }
+}
+
+// After a broken frame the search finds exactly the next frame that is really there,
+// from any starting point, and nothing in bytes that hold no frame.
+TEST_F(BoxStoreTest, TheSearchForAValidFrameFindsTheNextRealFrame) {
+  const Bytes whole = boxWith({{"a", 1}, {"bb", std::string(200, 'x')}, {"c", Json::array({1, 2})}});
+  store.closeAll();
+  std::vector<size_t> starts;
+  size_t at = 0;
+  for (uint32_t length : frameLengths(whole)) {
+    starts.push_back(at);
+    at += length;
+  }
+  for (size_t from = 0; from < whole.size(); ++from) {
+    const auto next = std::lower_bound(starts.begin(), starts.end(), from);
+    const auto found = box_frame::findValidFrame(whole.data(), whole.size(), from, cipher);
+    if (next == starts.end())
+      EXPECT_EQ(found, std::nullopt) << from;
+    else
+      EXPECT_EQ(found, *next) << from;
+  }
+  // Another key finds nothing; neither do zeros or the tail of a frame.
+  EXPECT_EQ(box_frame::findValidFrame(whole.data(), whole.size(), 0, BoxCipher(keyBytes(1))), std::nullopt);
+  const Bytes zeros(4096, 0);
+  EXPECT_EQ(box_frame::findValidFrame(zeros.data(), zeros.size(), 0, cipher), std::nullopt);
 }
 
 TEST_F(BoxStoreTest, KeysBeyondTheLimitsAreRefusedAndNothingIsWritten) {

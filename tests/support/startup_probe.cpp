@@ -5,8 +5,11 @@
 //   hold    report, then keep running (the test ends it)
 //   second  report, then press the start-up error view's close button
 //   damaged the record-store step fails; report, then press close
+//   damagedBox  the real record store over a box whose file is damaged inside;
+//           report, then press close
 //   throw   a slot throws, Qt reports a critical message, a network error escapes
 // VESKAR_PROBE_SCREENSHOT=<file.png> saves the start-up error view when it shows.
+#include "core/codec.h"
 #include "core/services/guarded_network_call.h"
 #include "kit/services/app_theme.h"
 #include "shell/ui/app_start.h"
@@ -14,6 +17,8 @@
 #include "shell/ui/startup_error_view.h"
 #include "store/app_directories.h"
 #include "store/hive_errors.h"
+#include "store/key/secure_key_storage.h"
+#include "store/record/hive_service.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -26,6 +31,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -73,12 +79,36 @@ void pressClose() {
 
 std::string mode;
 
+// Writes five students into the record store, then changes one byte of the second
+// frame's length in the students box file, and opens the store as the start does.
+void openStoreWithADamagedBox() {
+  const auto folder = store::AppDirectories::instance().hivePath();
+  store::MemoryKeyStorage keys;
+  keys.entries["hive_aes_key_v1"] = base64Encode(Bytes(32, 7));
+  {
+    store::HiveService seed(folder, keys);
+    seed.initialize();
+    for (int i = 0; i < 5; ++i)
+      seed.getBox("students")->put("s" + std::to_string(i), nlohmann::ordered_json{{"id", i}});
+  }
+  const auto file = folder / "students.hive";
+  std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+  char length[4];
+  bytes.read(length, 4);
+  const auto first =
+      static_cast<std::streamoff>(static_cast<uint8_t>(length[0]) | static_cast<uint8_t>(length[1]) << 8);
+  bytes.seekp(first + 1);
+  bytes.put(0x79);
+  bytes.close();
+  store::HiveService(folder, keys).initialize();
+}
+
 // Scheduled as soon as the application object exists, whatever the start does next.
 void scheduleReport() {
   QTimer::singleShot(300, [] {
     report();
     if (mode == "start" || mode == "throw") QApplication::exit(0);
-    if (mode == "second" || mode == "damaged") pressClose();
+    if (mode == "second" || mode == "damaged" || mode == "damagedBox") pressClose();
   });
 }
 Q_COREAPP_STARTUP_FUNCTION(scheduleReport)
@@ -97,6 +127,7 @@ int main(int argc, char** argv) {
       QTimer::singleShot(40, [] { throw NetworkTimeoutError(); });
     }
     if (mode == "damaged") throw std::runtime_error("box file students.hive is damaged");
+    if (mode == "damagedBox") openStoreWithADamagedBox();
     const auto lock = store::AppDirectories::instance().hivePath() / "probe.lock";
     const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) throw store::HiveAlreadyRunningException();

@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include "core/json_reader.h"
 #include "store/box/box_errors.h"
 #include "store/box/box_frame.h"
 #include "store/box/box_store.h"
@@ -82,7 +83,7 @@ int frame(const std::map<std::string, std::string>& o, const BoxCipher& cipher) 
       iv.emplace();
       std::copy(b.begin(), b.end(), iv->begin());
     }
-    veskar::store::box_frame::appendValue(out, key, Json::parse(required(o, "--json")), cipher, iv);
+    veskar::store::box_frame::appendValue(out, key, veskar::readJson(required(o, "--json")), cipher, iv);
   }
   std::cout << toHex(out) << "\n";
   return 0;
@@ -104,7 +105,7 @@ int box(const omrdev::Args& args) {
     auto box = store.open(required(o, "--box"), cipher);
     Json result;
     if (what == "put") {
-      box->put(required(o, "--key"), Json::parse(required(o, "--json")));
+      box->put(required(o, "--key"), veskar::readJson(required(o, "--json")));
       result = {{"length", fileLength(box)}, {"superseded", box->supersededCount()}};
     } else if (what == "get") {
       const auto value = box->get(required(o, "--key"));

@@ -29,7 +29,7 @@ int content(const omrdev::Args& args) {
       }
     }
     if (!args.empty() && args[0] == "read" && (args.size() == 2 || args.size() == 3)) {
-      const ordered_json map = ordered_json::parse(omrdev::readFile(args[1]));
+      const ordered_json map = omrdev::readJsonFile(args[1]);
       const ExamCanvasConfig c =
           ExamCanvasConfig::fromContentMap(map, "", "", "", "", 50.0, args.size() == 3 ? args[2] : "ar");
       std::cout << c.toContentMap().dump(2) << "\n";
@@ -50,7 +50,7 @@ int scoring(const omrdev::Args& args) {
     return 2;
   }
   try {
-    const ordered_json j = ordered_json::parse(omrdev::readFile(args[1]));
+    const ordered_json j = omrdev::readJsonFile(args[1]);
     ordered_json out;
     if (args[0] == "config")
       out = veskar::correction::ScoringConfig::fromJson(j).toJson();

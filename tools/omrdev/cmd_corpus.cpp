@@ -72,7 +72,7 @@ int corpusCheck(const omrdev::Args& args) {
     return 2;
   }
   omrdev::ensureGuiApp();
-  const Json truth = Json::parse(omrdev::readFile(dir + "/truth.json"));
+  const Json truth = omrdev::readJsonFile(dir + "/truth.json");
   const auto roster = omrdev::road::rosterOf(truth);
   omrdev::road::CheckReport total;
   double seconds = 0;

@@ -30,7 +30,8 @@ int expandPdf(const omrdev::Args& args) {
   for (const auto& p : written)
     result.push_back(p.toStdString());
   std::cout << result.dump(2) << "\n";
-  return 0;
+  // Nothing written is a failure, like an unreadable file for every other command.
+  return written.isEmpty() ? 1 : 0;
 }
 
 const omrdev::Registration command("expand-pdf", "FILE... --out DIR", expandPdf);

@@ -57,7 +57,7 @@ int studentsPdf(const omrdev::Args& args) {
     return 2;
   }
   ExamCanvasConfig base = readPrintableExam(args[0]);
-  const Json list = Json::parse(omrdev::readFile(args[1]));
+  const Json list = omrdev::readJsonFile(args[1]);
   if (!list.is_array()) throw std::runtime_error(args[1] + ": not a list of students");
 
   // The shared sheet has no student and no answers; the committee (one per export) is

@@ -58,16 +58,17 @@ int recognize(const omrdev::Args& args) {
     std::cerr << "usage: omrdev recognize " << kRecognizeUsage << "\n";
     return 2;
   }
-  const PaperTemplate paperTemplate =
-      templatePath ? PaperTemplate::fromJson(Json::parse(omrdev::readFile(*templatePath)))
-                   : TemplateGenerator::generate(omrdev::readExamFile(*examPath));
+  const PaperTemplate paperTemplate = templatePath
+                                          ? PaperTemplate::fromJson(omrdev::readJsonFile(*templatePath))
+                                          : TemplateGenerator::generate(omrdev::readExamFile(*examPath));
   const std::string file = omrdev::readFile(*pagePath);
   int passCount = 0;
   const PaperProcessingResult result =
       PaperProcessor().process(veskar::Bytes(file.begin(), file.end()), paperTemplate, &passCount);
   std::cout << result.toJson().dump(2) << "\n";
   if (passes) std::cerr << "passes: " << passCount << "\n";
-  return 0;
+  // A page that could not be read at all fails the command; its result is still printed.
+  return result.status == veskar::omr::ProcessingStatus::failed ? 1 : 0;
 }
 
 const char* const kMatrixUsage =

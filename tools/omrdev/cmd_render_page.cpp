@@ -46,7 +46,7 @@ int renderPage(const omrdev::Args& args) {
 
   veskar::store::ExamCanvasConfig content = omrdev::readExamFile(examPath);
   if (!studentPath.empty())
-    content = SheetStudent::fromJson(Json::parse(omrdev::readFile(studentPath))).applyTo(std::move(content));
+    content = SheetStudent::fromJson(omrdev::readJsonFile(studentPath)).applyTo(std::move(content));
   if (key) content.studentId = std::string(kKeySheetStudentId);
   const int pageCount = BubbleLayout::layoutFor(content).pageCount();
   if (page < 0 || page >= pageCount) {

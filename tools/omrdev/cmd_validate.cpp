@@ -48,11 +48,9 @@ int validate(const omrdev::Args& args) {
     if (args.size() == 1) {
       report = veskar::correction::ExamValidator::validate(content);
     } else {
-      const auto layout =
-          veskar::omr::PaperTemplate::fromJson(ordered_json::parse(omrdev::readFile(args[1])));
+      const auto layout = veskar::omr::PaperTemplate::fromJson(omrdev::readJsonFile(args[1]));
       std::optional<veskar::correction::AnswerKey> key;
-      if (args.size() == 3)
-        key = veskar::correction::AnswerKey::fromJson(ordered_json::parse(omrdev::readFile(args[2])));
+      if (args.size() == 3) key = veskar::correction::AnswerKey::fromJson(omrdev::readJsonFile(args[2]));
       report = veskar::correction::ExamValidator::validateForScan(key, content, layout);
     }
     std::cout << reportJson(report).dump(2) << "\n";

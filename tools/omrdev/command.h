@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -30,5 +32,8 @@ void ensureGuiApp();
 
 // Reads a whole file as bytes; throws std::runtime_error naming the path.
 std::string readFile(const std::string& path);
+
+// Reads a whole file as JSON through the program's bounded reader; throws naming the path.
+nlohmann::ordered_json readJsonFile(const std::string& path);
 
 } // namespace omrdev

@@ -31,7 +31,7 @@ veskar::store::ExamCanvasConfig readExamContent(const Json& file) {
 }
 
 veskar::store::ExamCanvasConfig readExamFile(const std::string& path) {
-  return readExamContent(Json::parse(readFile(path)));
+  return readExamContent(omrdev::readJsonFile(path));
 }
 
 } // namespace omrdev

@@ -1,5 +1,7 @@
 #include "command.h"
 
+#include "core/json_reader.h"
+
 #include <QGuiApplication>
 #include <cstdlib>
 
@@ -34,6 +36,15 @@ std::string readFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+nlohmann::ordered_json readJsonFile(const std::string& path) {
+  const std::string text = readFile(path);
+  try {
+    return veskar::readJson(text);
+  } catch (const veskar::JsonReadError& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
 }
 
 } // namespace omrdev

@@ -1,6 +1,7 @@
 #include "omr/layout/omr_layout_resolver.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 #include "core/text.h"
 #include "omr/layout/sidecar_limits.h"
 #include "omr/layout/template_generator.h"
@@ -88,7 +89,7 @@ std::optional<fs::path> OmrLayoutResolver::findSidecarFile(const fs::path& folde
 
 std::optional<ResolvedOmrLayout> OmrLayoutResolver::readSidecar(const std::optional<fs::path>& file) {
   if (!file) return std::nullopt;
-  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(readWholeFile(*file));
+  const nlohmann::ordered_json json = readJson(readWholeFile(*file));
   if (!json.is_object()) return std::nullopt;
   const auto templateJson = json.find("template");
   if (templateJson == json.end() || !templateJson->is_object()) return std::nullopt;

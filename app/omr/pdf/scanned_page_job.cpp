@@ -5,7 +5,29 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace veskar::omr {
+
+PixelSize keptPageSize(double width, double height, int maximumSide) {
+  const double side = maximumSide;
+  if (std::max(width, height) <= side)
+    return {static_cast<int>(roundHalfAway(width)), static_cast<int>(roundHalfAway(height))};
+  if (height > width)
+    return {std::max(1, static_cast<int>(roundHalfAway(width * side / height))), maximumSide};
+  return {maximumSide, std::max(1, static_cast<int>(roundHalfAway(height * side / width)))};
+}
+
+std::optional<PixelSize> scannedPageRenderSize(double widthPoints, double heightPoints, int dotsPerInch,
+                                               int maximumSide) {
+  if (!std::isfinite(widthPoints) || !std::isfinite(heightPoints)) return std::nullopt;
+  // Whole pixels at the resolution first, as a renderer at that resolution would give.
+  const double width = std::round(widthPoints * dotsPerInch / 72.0);
+  const double height = std::round(heightPoints * dotsPerInch / 72.0);
+  if (!(width >= 1 && height >= 1)) return std::nullopt;
+  return keptPageSize(width, height, maximumSide);
+}
 
 std::optional<Bytes> encodeScannedPage(const ScannedPageJob& job) {
   try {
@@ -15,18 +37,10 @@ std::optional<Bytes> encodeScannedPage(const ScannedPageJob& job) {
     const cv::Mat rgba(job.height, job.width, CV_8UC4, const_cast<uint8_t*>(job.pixels.data()));
     cv::Mat bgr;
     cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
-    const int longer = std::max(job.width, job.height);
-    if (longer > job.maximumSide) {
-      int w, h;
-      if (job.height > job.width) {
-        h = job.maximumSide;
-        w = static_cast<int>(roundHalfAway(static_cast<double>(job.width) * job.maximumSide / job.height));
-      } else {
-        w = job.maximumSide;
-        h = static_cast<int>(roundHalfAway(static_cast<double>(job.height) * job.maximumSide / job.width));
-      }
+    if (std::max(job.width, job.height) > job.maximumSide) {
+      const PixelSize kept = keptPageSize(job.width, job.height, job.maximumSide);
       cv::Mat scaled;
-      cv::resize(bgr, scaled, cv::Size(std::max(w, 1), std::max(h, 1)), 0, 0, cv::INTER_NEAREST);
+      cv::resize(bgr, scaled, cv::Size(kept.width, kept.height), 0, 0, cv::INTER_NEAREST);
       bgr = scaled;
     }
     std::vector<uint8_t> jpeg;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
 #include <QSaveFile>
@@ -32,8 +33,18 @@ QString uniqueStem(const QString& base, QSet<QString>& used) {
   return stem;
 }
 
+// What a page leaves transparent is paper, white as every viewer shows it; dropping the
+// alpha alone would turn it black.
+QImage onWhite(const QImage& page) {
+  if (!page.hasAlphaChannel()) return page;
+  QImage paper(page.size(), QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  QPainter(&paper).drawImage(0, 0, page);
+  return paper;
+}
+
 ScannedPageJob jobFor(const QImage& page) {
-  const QImage rgba = page.convertToFormat(QImage::Format_RGBA8888);
+  const QImage rgba = onWhite(page).convertToFormat(QImage::Format_RGBA8888);
   ScannedPageJob job;
   job.width = rgba.width();
   job.height = rgba.height();
@@ -71,10 +82,12 @@ QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QS
         continue;
       }
       for (int i = 0; i < doc.pageCount(); ++i) {
+        // Rendered straight at the size that is kept, so a page declaring any size takes
+        // at most a 2000-pixel square of memory.
         const QSizeF points = doc.pagePointSize(i);
-        const QSize size(static_cast<int>(std::lround(points.width() * kDotsPerInch / 72.0)),
-                         static_cast<int>(std::lround(points.height() * kDotsPerInch / 72.0)));
-        const QImage page = size.isEmpty() ? QImage() : doc.render(i, size);
+        const auto size = scannedPageRenderSize(points.width(), points.height(), kDotsPerInch,
+                                                ScannedPageJob().maximumSide);
+        const QImage page = size ? doc.render(i, QSize(size->width, size->height)) : QImage();
         const auto jpeg = page.isNull() ? std::nullopt : encodeScannedPage(jobFor(page));
         const int number = i + 1;
         if (!jpeg) {

@@ -1,5 +1,6 @@
 #include "sheet/keyqr/key_qr_body.h"
 
+#include "core/json_reader.h"
 #include "sheet/bubble_layout.h"
 #include "sheet/keyqr/key_qr_structure.h"
 
@@ -117,7 +118,7 @@ ExamSection legacySection(const Json& list) {
 } // namespace
 
 KeyQrPayload readLegacyBody(const Bytes& zlibData) {
-  const Json root = Json::parse(inflateZlib(zlibData));
+  const Json root = readJson(inflateZlib(zlibData));
   if (!root.is_object()) throw PayloadFault("legacy root");
   KeyQrPayload p;
   p.examId = textMember(root, "e", "");

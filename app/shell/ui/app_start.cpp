@@ -10,6 +10,7 @@
 #include "shell/ui/omr_app.h"
 #include "shell/ui/startup_error_view.h"
 #include "store/app_directories.h"
+#include "store/box/box_errors.h"
 #include "store/hive_errors.h"
 #include "store/registry/database_manager.h"
 #include "store/services/known_folders.h"
@@ -156,16 +157,21 @@ int runApplication(int& argc, char** argv, StartOptions options) {
   } catch (...) {
     const auto error = std::current_exception();
     recordZoneError(error);
-    QString text;
+    QString message;
     try {
       std::rethrow_exception(error);
+    } catch (const store::BoxCannotOpen& e) {
+      message = e.box.empty()
+                    ? StartupErrorApp::failureMessage(QString::fromUtf8(e.what()), crashLogPathText())
+                    : StartupErrorApp::damagedBoxMessage(QString::fromStdString(e.box),
+                                                         QString::fromStdString(e.file.string()));
     } catch (const std::exception& e) {
-      text = QString::fromUtf8(e.what());
+      message = StartupErrorApp::failureMessage(QString::fromUtf8(e.what()), crashLogPathText());
     } catch (...) {
-      text = QStringLiteral("unknown exception");
+      message = StartupErrorApp::failureMessage(QStringLiteral("unknown exception"), crashLogPathText());
     }
     root.reset();
-    root = showStartupError(StartupErrorApp::failureMessage(text, crashLogPathText()));
+    root = showStartupError(message);
   }
   const int code = app.exec();
   root.reset();

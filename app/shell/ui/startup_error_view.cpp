@@ -137,4 +137,12 @@ QString StartupErrorApp::failureMessage(const QString& errorText, const QString&
   return text;
 }
 
+QString StartupErrorApp::damagedBoxMessage(const QString& boxName, const QString& filePath) {
+  return QStringLiteral("ملف البيانات «%1» تالف ولا يمكن قراءته، ولذلك لم يبدأ التطبيق كي لا يضيع شيء من "
+                        "السجلات المحفوظة فيه.\nلم يُغيَّر الملف ولم يُحذف منه شيء، وهو في:\n%2\n"
+                        "استرجع نسخة احتياطية أو اطلب المساعدة قبل تشغيل التطبيق من جديد.")
+      .arg(QString::fromStdString(ltrRun(boxName.toStdString())),
+           QString::fromStdString(ltrRun(filePath.toStdString())));
+}
+
 } // namespace veskar::shell

@@ -25,6 +25,9 @@ public:
   // The message for a start-up failure other than a locked store: the error's text
   // and, when the crash log is open, where it was recorded.
   static QString failureMessage(const QString& errorText, const QString& crashLogPath);
+  // The message for a record box whose file is damaged: which box, where its file is,
+  // and that the file was left as it was.
+  static QString damagedBoxMessage(const QString& boxName, const QString& filePath);
 
   QString message() const;
   QPushButton* closeButton() const { return close_; }

@@ -121,6 +121,7 @@ void Box::load() {
     closeFile(lockFd_);
     if (attempt == 10) throw BoxAccessRefused("Box \"" + name_ + "\" lock file keeps changing");
   }
+  std::optional<uint64_t> damageAt; // the offset of the frame being read
   try {
     if (::ftruncate(lockFd_, 0) != 0) ioFailure("Cannot empty the lock file", lockPath_);
 
@@ -144,10 +145,17 @@ void Box::load() {
 
     size_t at = 0;
     while (at < file.size()) {
+      damageAt = at;
       std::optional<BoxFrame> decoded;
       try {
         decoded = box_frame::decode(file.data(), file.size(), at, cipher_);
-      } catch (const BoxTornTail&) {
+      } catch (const BoxTornTail& broken) {
+        // Only the end of the last write may be cut off: a valid frame behind the broken
+        // one means the file is damaged inside, and cutting would lose every record after
+        // it (or bring back deleted ones).
+        if (const auto next = box_frame::findValidFrame(file.data(), file.size(), at + 1, cipher_))
+          throw BoxCannotOpen(std::string(broken.what()) + " at offset " + std::to_string(at) +
+                              ", and a valid frame follows at offset " + std::to_string(*next));
         cutTornTail(file, at);
         break;
       }
@@ -167,12 +175,13 @@ void Box::load() {
       at += frame.length;
     }
     writePos_ = at;
+    damageAt.reset();
   } catch (const BoxCannotOpen& e) {
     index_.clear();
     closeFile(fd_);
     ::unlink(lockPath_.c_str());
     closeFile(lockFd_);
-    throw BoxCannotOpen("Box \"" + name_ + "\" cannot be opened: " + e.what());
+    throw BoxCannotOpen("Box \"" + name_ + "\" cannot be opened: " + e.what(), name_, boxPath_, damageAt);
   } catch (...) {
     index_.clear();
     closeFile(fd_);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -17,12 +19,21 @@ struct BoxAccessRefused : BoxError {
 };
 
 // A damaged box file or one written with another key. The file is left as it is.
+// The open names the box and its file, and the offset of the damage when it is known.
 struct BoxCannotOpen : BoxError {
   using BoxError::BoxError;
+  BoxCannotOpen(const std::string& what, std::string boxName, std::filesystem::path boxFile,
+                std::optional<uint64_t> at)
+      : BoxError(what), box(std::move(boxName)), file(std::move(boxFile)), offset(at) {}
+  std::string box;
+  std::filesystem::path file;
+  std::optional<uint64_t> offset;
 };
 
-// The file ends inside a frame (a write cut short). The open cuts such a tail off
-// (after keeping a copy); it never reaches callers of the store.
+// The frame at `offset` ends past the file, has an impossible length or (not as the
+// first frame) fails its checksum. When no valid frame follows, it is the end of a
+// write cut short and the open cuts it off (after keeping a copy); otherwise the box is
+// damaged inside and cannot be opened. It never reaches callers of the store.
 struct BoxTornTail : BoxError {
   BoxTornTail(const std::string& what, uint64_t at) : BoxError(what), offset(at) {}
   uint64_t offset;

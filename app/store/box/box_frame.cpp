@@ -3,7 +3,10 @@
 #include "store/box/box_errors.h"
 #include "store/box/box_value_codec.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
+#include <zlib.h>
 
 namespace veskar::store::box_frame {
 namespace {
@@ -86,10 +89,10 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
 
   const uint32_t stored = getU32(f + length - 4);
   if (crc32Continue(cipher.keyChecksum(), f, length - 4) != stored) {
-    if (offset == 0 || offset + length < fileSize)
-      throw BoxCannotOpen("Frame checksum mismatch at offset " + std::to_string(offset) +
-                          " (damaged file or another key)");
-    throw BoxTornTail("The last frame fails its checksum", offset);
+    // The first frame tells a damaged file or another key; a later one may be the end
+    // of a write cut short, which the open tells from damage by what follows it.
+    if (offset == 0) throw BoxCannotOpen("Frame checksum mismatch at offset 0 (damaged file or another key)");
+    throw BoxTornTail("The frame fails its checksum", offset);
   }
 
   const size_t end = length - 4; // first byte of the checksum, relative to f
@@ -124,6 +127,88 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
     frame.value = box_value::decode(plain);
   }
   return frame;
+}
+
+namespace {
+
+// A place where the writer could have put a frame: its start and where its checksum is.
+struct Candidate {
+  size_t start;
+  size_t checksumAt;
+};
+
+// The byte layout alone, without the checksum: a length that fits, a known key kind, a
+// key inside the frame, and no value or a vector with whole cipher blocks.
+std::optional<Candidate> candidateAt(const uint8_t* file, size_t fileSize, size_t at) {
+  const size_t left = fileSize - at;
+  if (left < minLength) return std::nullopt;
+  const uint32_t length = getU32(file + at);
+  if (length < minLength || length > left) return std::nullopt;
+  size_t header;
+  const uint8_t kind = file[at + 4];
+  if (kind == 0)
+    header = 4 + 1 + 4;
+  else if (kind == 1 && left > 5)
+    header = 4 + 1 + 1 + size_t{file[at + 5]};
+  else
+    return std::nullopt;
+  if (header + 4 > length) return std::nullopt;
+  const size_t value = length - 4 - header;
+  if (value != 0 && (value < BoxCipher::ivSize + 16 || value % 16 != 0)) return std::nullopt;
+  return Candidate{at, at + length - 4};
+}
+
+// The first candidate of `batch` whose checksum is valid. One CRC pass from the first
+// candidate's start gives the running checksum at every start and checksum position;
+// the checksum of each frame follows from the two by CRC-32 combination.
+std::optional<size_t> firstValid(const uint8_t* file, const std::vector<Candidate>& batch,
+                                 uint32_t keyChecksum) {
+  std::vector<size_t> marks;
+  marks.reserve(batch.size() * 2);
+  for (const Candidate& c : batch) {
+    marks.push_back(c.start);
+    marks.push_back(c.checksumAt);
+  }
+  std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+  std::vector<uint32_t> running(marks.size());
+  uLong crc = 0;
+  size_t at = marks.front();
+  for (size_t i = 0; i < marks.size(); ++i) {
+    crc = ::crc32_z(crc, file + at, marks[i] - at);
+    at = marks[i];
+    running[i] = static_cast<uint32_t>(crc);
+  }
+  auto runningAt = [&](size_t offset) {
+    return running[static_cast<size_t>(std::lower_bound(marks.begin(), marks.end(), offset) - marks.begin())];
+  };
+  for (const Candidate& c : batch) {
+    const uLong shift = ::crc32_combine_gen64(static_cast<z_off64_t>(c.checksumAt - c.start));
+    // crc(start..checksumAt) from crc(first..start) and crc(first..checksumAt); then the
+    // frame's checksum, which continues from the key checksum over the same bytes.
+    const uLong body = ::crc32_combine_op(runningAt(c.start), runningAt(c.checksumAt), shift);
+    const uLong frame = ::crc32_combine_op(keyChecksum, body, shift);
+    if (static_cast<uint32_t>(frame) == getU32(file + c.checksumAt)) return c.start;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<size_t> findValidFrame(const uint8_t* file, size_t fileSize, size_t from,
+                                     const BoxCipher& cipher) {
+  // Candidates are tested in batches, so a file crafted to look like frames everywhere
+  // costs memory for one batch and time for a pass per batch.
+  constexpr size_t batchSize = size_t{1} << 20;
+  std::vector<Candidate> batch;
+  for (size_t at = from; at < fileSize; ++at) {
+    if (const auto c = candidateAt(file, fileSize, at)) batch.push_back(*c);
+    if (batch.size() == batchSize || (at + 1 == fileSize && !batch.empty())) {
+      if (const auto found = firstValid(file, batch, cipher.keyChecksum())) return found;
+      batch.clear();
+    }
+  }
+  return std::nullopt;
 }
 
 } // namespace veskar::store::box_frame

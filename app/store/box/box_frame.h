@@ -33,9 +33,19 @@ void appendValue(Bytes& out, const BoxKey& key, const nlohmann::ordered_json& va
 void appendDeletion(Bytes& out, const BoxKey& key, const BoxCipher& cipher);
 
 // Decodes the frame at `offset` of a file's bytes. Throws BoxTornTail when the file ends
-// inside the frame (or the last frame, not the first, fails its checksum) and
-// BoxCannotOpen for a damaged frame or another key.
+// inside the frame, its length is below the smallest frame, or a frame other than the
+// first fails its checksum; BoxCannotOpen when the first frame fails its checksum
+// (damage or another key) or a frame that passes it cannot be read.
 BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCipher& cipher);
+
+// The offset of the first complete frame at or after `from` whose checksum is valid, or
+// none. Used after a broken frame: a valid frame behind it means the damage is inside
+// the file, not at the end of its last write. Every offset is looked at; the checksum
+// is tested only where the length, key kind and value size are ones the writer makes,
+// and all those checksums are found with one pass over the bytes (CRC-32 combination),
+// so the search is linear in the bytes after `from`.
+std::optional<size_t> findValidFrame(const uint8_t* file, size_t fileSize, size_t from,
+                                     const BoxCipher& cipher);
 
 } // namespace box_frame
 } // namespace veskar::store

@@ -1,5 +1,7 @@
 #include "store/key/secure_key_storage.h"
 
+#include "core/json_reader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -31,7 +33,12 @@ std::map<std::string, std::string> FileKeyStorage::load() const {
   }
   std::stringstream text;
   text << in.rdbuf();
-  const auto json = nlohmann::json::parse(text.str(), nullptr, false);
+  nlohmann::ordered_json json;
+  try {
+    json = readJson(text.str());
+  } catch (const JsonReadError&) {
+    json = nullptr;
+  }
   if (!json.is_object()) throw std::runtime_error("secure storage file is damaged");
   std::map<std::string, std::string> entries;
   for (const auto& [k, v] : json.items())

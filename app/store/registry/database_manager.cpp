@@ -1,6 +1,7 @@
 #include "store/registry/database_manager.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 
 #include <algorithm>
 #include <map>
@@ -24,7 +25,7 @@ StoredRegistry readRegistry(const PreferencesStore& prefs) {
   const auto text = prefs.getString(DatabaseManager::kDatabasesKey);
   if (!text) return {true, {}};
   try {
-    const auto json = nlohmann::ordered_json::parse(*text);
+    const auto json = readJson(*text);
     if (!json.is_array()) return {true, {}};
     StoredRegistry stored;
     for (const auto& entry : json)

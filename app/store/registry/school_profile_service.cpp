@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/codec.h"
+#include "core/json_reader.h"
 
 #include <fcntl.h>
 #include <stdexcept>
@@ -47,7 +48,7 @@ SchoolProfile SchoolProfileService::getProfile(const PreferencesStore& prefs,
   if (!stored) return profile;
   nlohmann::ordered_json json;
   try {
-    json = nlohmann::ordered_json::parse(*stored);
+    json = readJson(*stored);
   } catch (const std::exception& e) {
     AppLogger::warning(std::string("School profile cannot be read: ") + e.what());
     return profile;
