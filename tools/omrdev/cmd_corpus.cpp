@@ -9,7 +9,7 @@ namespace {
 using omrdev::road::Json;
 
 constexpr const char* kCorpusUsage = "--out DIR [--students N] [--seed S] [--unclear SHARE] [--pdf-every K] "
-                                     "[--gentle] [--plain] [--fixture-pages]";
+                                     "[--profile gentle|office|poor] [--gentle] [--plain] [--fixture-pages]";
 constexpr const char* kCheckUsage = "DIR [--cores N]";
 
 int corpus(const omrdev::Args& args) {
@@ -29,7 +29,9 @@ int corpus(const omrdev::Args& args) {
     else if (a == "--pdf-every" && hasValue)
       options.pdfEvery = std::stoi(args[++i]);
     else if (a == "--gentle")
-      options.damageLevel = 0;
+      options.profile = omrdev::road::ScanProfile::gentle;
+    else if (a == "--profile" && hasValue && omrdev::road::profileNamed(args[i + 1]))
+      options.profile = *omrdev::road::profileNamed(args[++i]);
     else if (a == "--fixture-pages")
       options.fixturePages = true;
     else if (a == "--plain")
@@ -49,7 +51,11 @@ int corpus(const omrdev::Args& args) {
   for (const Json& f : truth.at("folders"))
     pages += int(f.at("pages").size());
   std::cout
-      << Json{{"out", out}, {"students", options.students}, {"seed", options.seed}, {"pages", pages}}.dump(2)
+      << Json{{"out", out},
+           {"profile", omrdev::road::profileName(options.profile)},
+           {"students", options.students},
+           {"seed", options.seed},
+           {"pages", pages}}.dump(2)
       << "\n";
   return 0;
 }

@@ -82,6 +82,7 @@ ReadFolder scanFolder(const std::filesystem::path& folder, const veskar::store::
 
 Json CheckReport::toJson() const {
   const double share = questions ? double(flagged) / questions : 0.0;
+  const double clearShare = clearOneOrNone ? double(clearFlagged) / clearOneOrNone : 0.0;
   return Json{{"source", source},
               {"wrongSource", wrongSource},
               {"pages", pages},
@@ -94,10 +95,13 @@ Json CheckReport::toJson() const {
               {"clearQuestions", clearQuestions},
               {"flagged", flagged},
               {"flaggedShare", std::round(share * 10000) / 10000},
+              {"clearOneOrNone", clearOneOrNone},
+              {"clearFlagged", clearFlagged},
+              {"clearFlaggedShare", std::round(clearShare * 10000) / 10000},
               {"clearWrong", clearWrong},
               {"wrongUnflagged", wrongUnflagged},
-              {"knownFaintReadBlank", knownFaint},
-              {"knownWeakReadBlank", knownWeak},
+              {"faintReadBlank", faintReadBlank},
+              {"weakReadBlank", weakReadBlank},
               {"wrongFlagged", wrongFlagged},
               {"scoredPapers", scoredPapers},
               {"scoreMismatch", scoreMismatch},
@@ -106,7 +110,7 @@ Json CheckReport::toJson() const {
 
 bool CheckReport::ok() const {
   return wrongSource == 0 && wrongStudent == 0 && unmatched == 0 && clearWrong == 0 &&
-         wrongUnflagged == knownFaint + knownWeak && failedUnexpected == 0 && failedMissing == 0 &&
+         wrongUnflagged == 0 && failedUnexpected == 0 && failedMissing == 0 &&
          scoreMismatch == 0;
 }
 
@@ -121,10 +125,12 @@ void CheckReport::add(const CheckReport& o) {
   questions += o.questions;
   clearQuestions += o.clearQuestions;
   flagged += o.flagged;
+  clearOneOrNone += o.clearOneOrNone;
+  clearFlagged += o.clearFlagged;
   clearWrong += o.clearWrong;
   wrongUnflagged += o.wrongUnflagged;
-  knownFaint += o.knownFaint;
-  knownWeak += o.knownWeak;
+  faintReadBlank += o.faintReadBlank;
+  weakReadBlank += o.weakReadBlank;
   wrongFlagged += o.wrongFlagged;
   scoreMismatch += o.scoreMismatch;
   scoredPapers += o.scoredPapers;
@@ -220,6 +226,12 @@ CheckReport checkFolder(const Json& folderTruth, const ReadFolder& read,
       }
       const DetectedAnswer& a = *it->second;
       if (a.needsReview) ++report.flagged;
+      // A clear double mark is flagged as it should be; the share that matters is
+      // of the questions with one clear answer or none.
+      if (clear && expected.size() <= 1) {
+        ++report.clearOneOrNone;
+        if (a.needsReview) ++report.clearFlagged;
+      }
       if (readAsDrawn(a, expected)) {
         allClearAndRight = allClearAndRight && clear;
         continue;
@@ -239,13 +251,11 @@ CheckReport checkFolder(const Json& folderTruth, const ReadFolder& read,
       const bool weak =
           marks.find(":partial") != std::string::npos || marks.find(":cross") != std::string::npos;
       if (light && a.status == DetectedAnswerStatus::blank) {
-        ++report.knownFaint;
-        report.problems.push_back(name + ": light pencil read blank without a flag (known fault), " +
-                                  describe(a));
+        ++report.faintReadBlank;
+        report.problems.push_back(name + ": light pencil read blank without a flag, " + describe(a));
       } else if (weak && a.status == DetectedAnswerStatus::blank) {
-        ++report.knownWeak;
-        report.problems.push_back(name + ": part fill or cross read blank without a flag (known fault), " +
-                                  describe(a));
+        ++report.weakReadBlank;
+        report.problems.push_back(name + ": part fill or cross read blank without a flag, " + describe(a));
       } else if (!clear) {
         report.problems.push_back(name + ": unclear, read " + describe(a) + " without a flag");
       }

@@ -106,13 +106,13 @@ public:
       grain(c, r, 22, rng);
       break;
     case Mark::light:
-      ellipse(c, r * uniform(0.85, 0.97), r * uniform(0.85, 0.97), uniform(0, 180), int(uniform(125, 165)));
+      // Grey pencil, from a soft grey to a faint one.
+      ellipse(c, r * uniform(0.85, 0.97), r * uniform(0.85, 0.97), uniform(0, 180), int(uniform(95, 165)));
       grain(c, r, 18, rng);
       break;
     case Mark::partial: {
-      // The lower part of the disc, from a third to two thirds of it.
-      const double share = uniform(0.3, 0.65);
-      const double cut = c.y + r - 2 * r * share;
+      // The lower part of the disc, 40 to 80 % of its area.
+      const double cut = c.y + r - 2 * r * segmentHeight(uniform(0.4, 0.8));
       cv::Mat disc(layer_.size(), CV_8UC1, cv::Scalar(0));
       cv::circle(disc, pt(c), len(r * 0.95), cv::Scalar(255), cv::FILLED, cv::LINE_AA, kShift);
       cv::rectangle(disc, cv::Point(0, 0), cv::Point(layer_.cols, int(std::lround(cut * scale_))),
@@ -151,6 +151,19 @@ public:
 
 private:
   static constexpr int kShift = 4;
+
+  // The height (share of the diameter) of the lower segment of a disc holding
+  // `area` (share of the disc's area).
+  static double segmentHeight(double area) {
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 40; ++i) {
+      const double h = (lo + hi) / 2;
+      const double d = 1 - 2 * h; // the cut's distance from the centre, radius 1
+      const double segment = (std::acos(d) - d * std::sqrt(1 - d * d)) / std::numbers::pi;
+      (segment < area ? lo : hi) = h;
+    }
+    return (lo + hi) / 2;
+  }
   cv::Point pt(cv::Point2d p) const {
     return cv::Point(int(std::lround(p.x * scale_ * 16)), int(std::lround(p.y * scale_ * 16)));
   }
@@ -394,11 +407,31 @@ struct Scan {
                 {"noise", damage.noise},
                 {"lighting", lighting},
                 {"mirrored", damage.mirror},
+                {"bed", damage.bed},
                 {"missingCorner", missingCorner}};
   }
 };
 
-Scan drawScan(std::mt19937& rng, int level) {
+Scan drawPoorScan(std::mt19937& rng) {
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto chance = [&](double p) { return uniform(0, 1) < p; };
+  Scan s;
+  s.dpi = std::round(uniform(120, 300));
+  if (chance(0.85)) s.jpeg = int(uniform(35, 70));
+  s.damage.seed = rng();
+  s.damage.quarters = chance(0.35) ? std::uniform_int_distribution<int>(1, 3)(rng) : 0;
+  s.damage.skew = uniform(-3, 3);
+  s.damage.perspective = chance(0.6) ? uniform(0, 0.02) * 1240 * s.dpi / 150 : 0;
+  s.damage.blur = chance(0.7) ? uniform(0.3, 1.3) * s.dpi / 150 : 0;
+  s.damage.noise = chance(0.7) ? uniform(3, 10) : 0;
+  s.damage.bed = int(uniform(110, 200));
+  s.lighting = chance(0.7) ? uniform(0.05, 0.25) : 0;
+  return s;
+}
+
+Scan drawScan(std::mt19937& rng, ScanProfile profile) {
+  if (profile == ScanProfile::poor) return drawPoorScan(rng);
+  const int level = profile == ScanProfile::gentle ? 0 : 1;
   auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
   auto chance = [&](double p) { return uniform(0, 1) < p; };
   Scan s;
@@ -543,6 +576,24 @@ Json studentJson(const Student& s) {
 
 } // namespace
 
+const char* profileName(ScanProfile profile) {
+  switch (profile) {
+  case ScanProfile::gentle:
+    return "gentle";
+  case ScanProfile::office:
+    return "office";
+  case ScanProfile::poor:
+    return "poor";
+  }
+  return "";
+}
+
+std::optional<ScanProfile> profileNamed(const std::string& name) {
+  for (ScanProfile p : {ScanProfile::gentle, ScanProfile::office, ScanProfile::poor})
+    if (name == profileName(p)) return p;
+  return std::nullopt;
+}
+
 const ExamCanvasConfig& roadExam() {
   static const ExamCanvasConfig exam = [] {
     ExamCanvasConfig c = ExamCanvasConfig::blank("ar");
@@ -641,8 +692,11 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
   const ExamCanvasConfig& exam = roadExam();
   const std::vector<Student> students = roadStudents(options.students, options.seed);
 
-  Json truth{
-      {"seed", options.seed}, {"exam", exam.examId}, {"students", Json::array()}, {"folders", Json::array()}};
+  Json truth{{"seed", options.seed},
+             {"profile", profileName(options.profile)},
+             {"exam", exam.examId},
+             {"students", Json::array()},
+             {"folders", Json::array()}};
   for (const Student& s : students)
     truth["students"].push_back(studentJson(s));
 
@@ -673,7 +727,7 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
   for (int i = 0; i < int(students.size()); ++i) {
     const Student& student = students[size_t(i)];
     std::mt19937 rng(options.seed * 1000003u + unsigned(i) * 7919u);
-    Scan scan = drawScan(rng, options.damageLevel);
+    Scan scan = drawScan(rng, options.profile);
     if (options.fixturePages) {
       scan.damage.perspective *= 150 / scan.dpi;
       scan.damage.blur *= 150 / scan.dpi;
@@ -715,7 +769,7 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
     std::mt19937 rng(options.seed * 17u + 1);
     ExamCanvasConfig keyContent = exam;
     keyContent.studentId = std::string(veskar::sheet::kKeySheetStudentId);
-    Scan scan = drawScan(rng, 0);
+    Scan scan = drawScan(rng, ScanProfile::gentle);
     std::vector<DrawnQuestion> questions = keyAnswers(exam);
     for (DrawnQuestion& d : teacherMarks(exam, rng, false, true))
       questions.push_back(std::move(d));
@@ -757,7 +811,7 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
     {
       ExamCanvasConfig keyContent = other;
       keyContent.studentId = std::string(veskar::sheet::kKeySheetStudentId);
-      Scan scan = drawScan(rng, 0);
+      Scan scan = drawScan(rng, ScanProfile::gentle);
       cv::Mat sheet =
           paintSheet(keyContent, scan.dpi, OmrPaperWidget::filledFromAnswerKey(other.answerKey), true);
       writeBytes(sub / "page_001.png", drawPage(other, sheet, {}, scan, rng));
@@ -775,7 +829,7 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
     }
     for (int i = 0; i < 3 && i < int(students.size()); ++i) {
       const Student& student = students[size_t(i)];
-      Scan scan = drawScan(rng, options.damageLevel);
+      Scan scan = drawScan(rng, options.profile);
       std::vector<DrawnQuestion> questions = studentAnswers(other, rng, options.unclearShare, false);
       questions.push_back(DrawnQuestion{"flag_absent", -1, {}, {}, true});
       questions.push_back(DrawnQuestion{"flag_cheater", -2, {}, {}, true});

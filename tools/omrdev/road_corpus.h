@@ -44,6 +44,19 @@ const veskar::store::ExamCanvasConfig& foreignExam();
 // Seeded students: academic numbers for most, automatic "S-" scan codes for some.
 std::vector<veskar::store::Student> roadStudents(int count, unsigned seed);
 
+// The scanners a corpus is scanned with:
+//  gentle  150..200 dpi, small turns, no quarter turns;
+//  office  150, 200 or 300 dpi, PNG or JPEG 40..90, turns up to 2.5 degrees, a fifth
+//          of the pages turned a quarter turn or more, light perspective, blur,
+//          noise, one side up to 30 % darker;
+//  poor    120..300 dpi, mostly JPEG 35..70, a third of the pages turned a quarter
+//          turn and up to 3 degrees more, perspective up to 2 %, blur up to sigma 1.3
+//          (150-dpi pixels), heavier noise, one side up to 25 % darker, the sheet
+//          lying on a grey scanner bed.
+enum class ScanProfile { gentle, office, poor };
+const char* profileName(ScanProfile profile);
+std::optional<ScanProfile> profileNamed(const std::string& name);
+
 struct CorpusOptions {
   int students = 30;
   unsigned seed = 1;
@@ -54,8 +67,8 @@ struct CorpusOptions {
   // The key sheet, a mirrored page, a page missing a corner mark, a non-image file
   // named ".jpg", and the folder "foreign" with another exam's key sheet and papers.
   bool specialPages = true;
-  // Highest damage: 0 gentle (150..200 dpi, no quarter turns), 1 the full range.
-  int damageLevel = 1;
+  // The scanners the pages go through (see ScanProfile).
+  ScanProfile profile = ScanProfile::office;
   // Pages at 150 dpi as PNG without grain noise, small enough to keep a failing page
   // as a test fixture.
   bool fixturePages = false;
@@ -106,14 +119,13 @@ struct CheckReport {
   int questions = 0;        // questions of pages that were read
   int clearQuestions = 0;
   int flagged = 0;        // answers flagged for review
+  int clearOneOrNone = 0; // clear questions with one answer or none (no double mark)
+  int clearFlagged = 0;   // of these, flagged for review
   int clearWrong = 0;     // clear questions read otherwise (flagged or not)
   int wrongUnflagged = 0; // any question read otherwise without a review flag
-  // Of these, the two known faults of the bubble reader: light pencil read as blank
-  // (the per-bubble Otsu threshold groups it with the paper), and part fills or
-  // crosses read as blank because their fill ratio stays at or under the empty
-  // threshold (the standard one, or the one raised by the page-level shift).
-  int knownFaint = 0;
-  int knownWeak = 0;
+  // Of these, light pencil read as blank, and part fills or crosses read as blank.
+  int faintReadBlank = 0;
+  int weakReadBlank = 0;
   int wrongFlagged = 0;  // read otherwise, flagged
   int scoreMismatch = 0; // fully clear papers whose total is not the drawn one
   int scoredPapers = 0;
@@ -121,8 +133,8 @@ struct CheckReport {
   std::vector<std::string> problems; // one line per fault found
 
   Json toJson() const;
-  // No wrong student, every clear answer right, nothing silently wrong except the
-  // known faults, failures only where expected, scores as drawn.
+  // No wrong student, every clear answer right, nothing silently wrong, failures
+  // only where expected, scores as drawn.
   bool ok() const;
   void add(const CheckReport& other);
 };

@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -269,16 +270,17 @@ cv::Mat scanned(const cv::Mat& sheet, const ScanDamage& d) {
   default:
     break;
   }
-  if (d.skew != 0 || d.perspective != 0) {
+  const cv::Scalar bedGrey(std::clamp(d.bed, 0, 255));
+  if (d.skew != 0 || d.perspective != 0 || d.bed != 255) {
     // The scanner bed is larger than the sheet.
     const int margin = 60 + int(std::abs(d.perspective));
     cv::Mat bed;
-    cv::copyMakeBorder(page, bed, margin, margin, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(255));
+    cv::copyMakeBorder(page, bed, margin, margin, margin, margin, cv::BORDER_CONSTANT, bedGrey);
     page = bed;
   }
   if (d.skew != 0) {
     const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(page.cols / 2.0f, page.rows / 2.0f), d.skew, 1.0);
-    cv::warpAffine(page, page, m, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    cv::warpAffine(page, page, m, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, bedGrey);
   }
   if (d.perspective != 0) {
     const float w = float(page.cols);
@@ -287,7 +289,7 @@ cv::Mat scanned(const cv::Mat& sheet, const ScanDamage& d) {
     const cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     const cv::Point2f to[4] = {{q, 0}, {w, q / 2}, {w - q / 2, h}, {0, h - q}};
     const cv::Mat m = cv::getPerspectiveTransform(from, to);
-    cv::warpPerspective(page, page, m, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    cv::warpPerspective(page, page, m, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, bedGrey);
   }
   if (d.blur > 0) cv::GaussianBlur(page, page, cv::Size(0, 0), d.blur);
   if (d.noise > 0) {

@@ -44,8 +44,9 @@ cv::Mat drawSheet(const veskar::store::ExamCanvasConfig& content, const SheetFil
                   const std::string& qrText, double dpi = 150, int* filled = nullptr);
 
 // The damage of a scan, applied in this order: mirror, quarter turns clockwise,
-// the sheet laid on a larger white bed, a small turn anticlockwise by `skew`
-// degrees, a perspective pull of `perspective` pixels, blur, noise.
+// the sheet laid on a larger bed of grey `bed` (white by default; always laid when
+// the bed is not white), a small turn anticlockwise by `skew` degrees, a
+// perspective pull of `perspective` pixels, blur, noise.
 struct ScanDamage {
   int quarters = 0;
   double skew = 0;
@@ -54,6 +55,7 @@ struct ScanDamage {
   double noise = 0;
   unsigned seed = 1;
   bool mirror = false;
+  int bed = 255;
 };
 
 cv::Mat scanned(const cv::Mat& sheet, const ScanDamage& damage);
