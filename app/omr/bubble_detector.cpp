@@ -8,7 +8,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace veskar::omr {
 
@@ -62,37 +64,85 @@ std::vector<cv::Rect> BubbleDetector::bubbleBoxes(int width, int height, int opt
 std::vector<DetectedAnswer>
 BubbleDetector::analyzeSection(const cv::Mat& sectionImage, int optionsPerQuestion,
                                const std::vector<std::string>& optionLabels, bool isEssayGrade,
-                               int questionCount, const std::string& sectionId, int startQuestion) const {
+                               int questionCount, const std::string& sectionId, int startQuestion,
+                               double inkShare) const {
   const BubbleDetector detector =
       isEssayGrade ? BubbleDetector(filled_ + kEssayGradeRaise, empty_ + kEssayGradeRaise) : *this;
-  const std::vector<cv::Rect> boxes =
-      bubbleBoxes(sectionImage.cols, sectionImage.rows, optionsPerQuestion, questionCount);
-  // Converting the grid once gives the same pixels as converting every box.
+  // Validates the counts against the image.
+  bubbleBoxes(sectionImage.cols, sectionImage.rows, optionsPerQuestion, questionCount);
   const cv::Mat grey = greyView(sectionImage);
+  const double cw = double(grey.cols) / optionsPerQuestion;
+  const double rh = double(grey.rows) / questionCount;
 
   std::vector<DetectedAnswer> answers;
   answers.reserve(size_t(questionCount));
-  size_t next = 0;
   for (int i = 0; i < questionCount; ++i) {
     std::vector<BubbleResult> bubbles;
     bubbles.reserve(size_t(optionsPerQuestion));
-    for (int j = 0; j < optionsPerQuestion; ++j)
-      bubbles.push_back(detector.analyzeBubble(grey(boxes[next++]), j, i));
+    for (int j = 0; j < optionsPerQuestion; ++j) {
+      const double fill = bubbleDarkness(grey, cv::Rect2d(j * cw, i * rh, cw, rh), inkShare);
+      const Classification c = detector.classify(fill);
+      bubbles.push_back(BubbleResult{i, j, c.status, fill, c.confidence});
+    }
     answers.push_back(decide(std::move(bubbles), optionLabels, startQuestion + i, sectionId));
   }
   return answers;
 }
 
 BubbleResult BubbleDetector::analyzeBubble(const cv::Mat& bubbleImage, int col, int row) const {
-  double fill = 0;
   const cv::Mat grey = greyView(bubbleImage);
-  if (!grey.empty()) {
-    cv::Mat dark;
-    cv::threshold(grey, dark, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    fill = double(cv::countNonZero(dark)) / double(dark.total());
-  }
+  const double fill = grey.empty() ? 0.0 : bubbleDarkness(grey, cv::Rect2d(0, 0, grey.cols, grey.rows), 0);
   const Classification c = classify(fill);
   return BubbleResult{row, col, c.status, fill, c.confidence};
+}
+
+double BubbleDetector::bubbleDarkness(const cv::Mat& grey, const cv::Rect2d& cell, double inkShare) {
+  const cv::Rect pixels = cv::Rect(int(std::floor(cell.x)), int(std::floor(cell.y)),
+                                   int(std::ceil(cell.x + cell.width)) - int(std::floor(cell.x)),
+                                   int(std::ceil(cell.y + cell.height)) - int(std::floor(cell.y))) &
+                          cv::Rect(0, 0, grey.cols, grey.rows);
+  if (pixels.empty()) return 0;
+
+  // The paper around the bubble: the brightest tenth of the cell, which holds
+  // paper beside even a fully filled bubble.
+  std::array<int, 256> histogram{};
+  for (int y = pixels.y; y < pixels.y + pixels.height; ++y) {
+    const uint8_t* row = grey.ptr<uint8_t>(y);
+    for (int x = pixels.x; x < pixels.x + pixels.width; ++x)
+      ++histogram[row[x]];
+  }
+  const int count = pixels.area();
+  int paper = 255;
+  for (int seen = 0; paper > 0; --paper) {
+    seen += histogram[size_t(paper)];
+    if (seen * 10 >= count) break;
+  }
+
+  // The mean darkness of the bubble's inner disc, away from its printed outline,
+  // from the paper (0) to printed black (1).
+  const double cx = cell.x + cell.width / 2;
+  const double cy = cell.y + cell.height / 2;
+  const double r = kInnerDiscShare * std::min(cell.width, cell.height);
+  const double range = std::max(double(paper) * (1 - std::clamp(inkShare, 0.0, 0.9)), 16.0);
+  double sum = 0;
+  int inside = 0;
+  const int y0 = std::max(pixels.y, int(std::floor(cy - r)));
+  const int y1 = std::min(pixels.y + pixels.height - 1, int(std::ceil(cy + r)));
+  for (int y = y0; y <= y1; ++y) {
+    const double dy = y + 0.5 - cy;
+    const double half2 = r * r - dy * dy;
+    if (half2 < 0) continue;
+    const double half = std::sqrt(half2);
+    const int x0 = std::max(pixels.x, int(std::ceil(cx - half - 0.5)));
+    const int x1 = std::min(pixels.x + pixels.width - 1, int(std::floor(cx + half - 0.5)));
+    const uint8_t* row = grey.ptr<uint8_t>(y);
+    for (int x = x0; x <= x1; ++x) {
+      sum += std::max(0, paper - int(row[x]));
+      ++inside;
+    }
+  }
+  if (inside == 0) return 0;
+  return std::clamp(sum / inside / range, 0.0, 1.0);
 }
 
 BubbleDetector::Classification BubbleDetector::classify(double f) const {
@@ -173,39 +223,73 @@ DetectedAnswer BubbleDetector::reclassify(const DetectedAnswer& answer,
   return decide(std::move(bubbles), optionLabels, answer.questionNumber, answer.sectionId);
 }
 
-double BubbleDetector::adaptiveShift(std::vector<double> fillRatios) {
-  std::erase_if(fillRatios, [](double v) { return std::isnan(v); });
-  const size_t n = fillRatios.size();
-  if (n < 8) return 0;
-  std::sort(fillRatios.begin(), fillRatios.end());
-  // floor(n x 0.4) in whole numbers.
-  const double paperLevel = fillRatios[n * 2 / 5];
-  if (paperLevel <= 0.22) return 0;
-  return std::min(paperLevel - 0.22, 0.15);
-}
-
-std::optional<std::vector<DetectedAnswer>> rethresholdPage(const std::vector<DetectedAnswer>& answers,
-                                                           const PaperTemplate& paperTemplate,
-                                                           const BubbleDetector& detector) {
-  std::vector<double> ratios;
-  for (const auto& a : answers)
-    for (const auto& b : a.bubbleResults)
-      ratios.push_back(b.fillRatio);
-  const double shift = BubbleDetector::adaptiveShift(std::move(ratios));
-  if (!(shift > 0)) return std::nullopt;
-
-  static const std::vector<std::string> noLabels;
-  std::vector<DetectedAnswer> out;
-  out.reserve(answers.size());
-  for (const auto& a : answers) {
+std::vector<DetectedAnswer> calibratePage(const std::vector<DetectedAnswer>& answers,
+                                          const PaperTemplate& paperTemplate, const BubbleDetector& detector) {
+  // The template grid of each answer: the first grid with its section id.
+  struct Grid {
     const std::vector<std::string>* labels = nullptr;
     bool essay = false;
+    std::string kind; // what the printed bubble looks like: answer, grade strip, flag
+  };
+  static const std::vector<std::string> noLabels;
+  std::vector<Grid> grids;
+  grids.reserve(answers.size());
+  for (const auto& a : answers) {
+    Grid g;
     for (const auto& s : paperTemplate.sections) {
       if (s.sectionId != a.sectionId) continue;
-      if (!labels) labels = &s.optionLabels;
-      essay = essay || s.isEssayGrade();
+      if (!g.labels) {
+        g.labels = &s.optionLabels;
+        g.kind = s.isEssayGrade() ? "grade" : s.sectionType == "flag" ? "flag" : "answer";
+      }
+      g.essay = g.essay || s.isEssayGrade();
     }
-    out.push_back(detector.reclassify(a, labels ? *labels : noLabels, essay, shift));
+    if (!g.labels) g.labels = &noLabels;
+    grids.push_back(g);
+  }
+
+  // Bubbles printed alike: the same kind of bubble with the same label.
+  auto groupOf = [&](size_t answer, int col) {
+    const auto& labels = *grids[answer].labels;
+    return grids[answer].kind + "\n" +
+           (col >= 0 && size_t(col) < labels.size() ? labels[size_t(col)] : "#" + std::to_string(col));
+  };
+  std::map<std::string, std::pair<double, int>> lightest; // group -> (darkness, bubbles)
+  std::vector<double> all;
+  for (size_t i = 0; i < answers.size(); ++i)
+    for (const auto& b : answers[i].bubbleResults) {
+      if (std::isnan(b.fillRatio)) continue;
+      all.push_back(b.fillRatio);
+      auto [it, fresh] = lightest.try_emplace(groupOf(i, b.col), b.fillRatio, 0);
+      it->second.first = std::min(it->second.first, b.fillRatio);
+      ++it->second.second;
+    }
+  double floor = 0;
+  if (!all.empty()) {
+    const size_t k = all.size() / 10;
+    std::nth_element(all.begin(), all.begin() + std::ptrdiff_t(k), all.end());
+    floor = all[k];
+  }
+
+  std::vector<DetectedAnswer> out;
+  out.reserve(answers.size());
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const DetectedAnswer& a = answers[i];
+    const double raise = grids[i].essay ? BubbleDetector::kEssayGradeRaise : 0.0;
+    const BubbleDetector thresholds(detector.filledThreshold() + raise, detector.emptyThreshold() + raise);
+    std::vector<BubbleResult> bubbles;
+    bubbles.reserve(a.bubbleResults.size());
+    for (const auto& b : a.bubbleResults) {
+      const auto& [level, count] = lightest.at(groupOf(i, b.col));
+      const double empty =
+          std::min(level, floor + (count > 1 ? BubbleDetector::kLabelAllowance : BubbleDetector::kLoneLabelAllowance));
+      const double fill =
+          std::isnan(b.fillRatio) ? 0.0 : std::clamp((b.fillRatio - empty) / (1 - empty), 0.0, 1.0);
+      const BubbleDetector::Classification c = thresholds.classify(fill);
+      bubbles.push_back(BubbleResult{b.row, b.col, c.status, fill, c.confidence});
+    }
+    out.push_back(BubbleDetector::decide(std::move(bubbles), *grids[i].labels, a.questionNumber, a.sectionId));
+    out.back().manuallyOverridden = a.manuallyOverridden;
   }
   return out;
 }

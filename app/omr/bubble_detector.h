@@ -24,8 +24,16 @@ struct BubbleGridError : std::runtime_error {
 // Holds only its two thresholds and may be shared by any number of readings.
 class BubbleDetector {
 public:
+  // Thresholds on the share of a bubble darkened beyond its printed self: from
+  // 0.4 a bubble is filled; at most 0.1 it is empty; in between (a faint mark, a
+  // part fill, a cross, an erased mark) it is ambiguous and its question is
+  // flagged for review rather than read as blank.
   static constexpr double kFilledThreshold = 0.4;
-  static constexpr double kEmptyThreshold = 0.3;
+  static constexpr double kEmptyThreshold = 0.1;
+  // How much darker than the page's lightest bubbles a printed label can make an
+  // empty bubble (measured: up to 0.2 for the widest grade labels).
+  static constexpr double kLabelAllowance = 0.2;
+  static constexpr double kLoneLabelAllowance = 0.1;
   // Essay grade strips read with both thresholds this much higher.
   static constexpr double kEssayGradeRaise = 0.1;
 
@@ -44,18 +52,23 @@ public:
   std::vector<DetectedAnswer> analyzeSection(const cv::Mat& sectionImage, int optionsPerQuestion,
                                              const std::vector<std::string>& optionLabels, bool isEssayGrade,
                                              int questionCount, const std::string& sectionId,
-                                             int startQuestion) const;
+                                             int startQuestion, double inkShare = 0) const;
 
-  // Fill ratio by Otsu's threshold (dark pixels over box pixels), then classified.
+  // One bubble centred in the image, measured and classified.
   BubbleResult analyzeBubble(const cv::Mat& bubbleImage, int col, int row) const;
+
+  // Radius of the disc a bubble is measured on, as a share of its cell's smaller side.
+  static constexpr double kInnerDiscShare = 0.3;
+
+  // How dark the bubble centred in `cell` (grid-image pixels) is, 0 to 1: the mean
+  // darkness of its inner disc measured from the paper around it (the brightest
+  // tenth of the cell) to printed black, which is `inkShare` of the paper's grey.
+  static double bubbleDarkness(const cv::Mat& grey, const cv::Rect2d& cell, double inkShare);
 
   // The same question decided afresh from its stored fill ratios, with both
   // thresholds raised by shift (and by 0.1 more for an essay grade strip).
   DetectedAnswer reclassify(const DetectedAnswer& answer, const std::vector<std::string>& optionLabels,
                             bool isEssayGrade, double shift) const;
-
-  // The page's threshold shift, 0 to 0.15, from every bubble's fill ratio.
-  static double adaptiveShift(std::vector<double> fillRatios);
 
   // Status and confidence of one fill ratio under this detector's thresholds.
   struct Classification {
@@ -77,12 +90,20 @@ private:
   double empty_;
 };
 
-// The page-level re-threshold: when the page's adaptive shift is above zero,
-// every answer reclassified with it (labels and the essay-grade rule taken from
-// the first template grid with the answer's section id); none when the shift is
-// zero and the answers stay as read.
-std::optional<std::vector<DetectedAnswer>>
-rethresholdPage(const std::vector<DetectedAnswer>& answers, const PaperTemplate& paperTemplate,
-                const BubbleDetector& detector = BubbleDetector::standard());
+// The page-level calibration, run once every grid of a page has been read. A
+// printed bubble is not white inside: its label darkens it, the more so the
+// heavier the label. Every bubble's darkness is taken less the darkness of the
+// lightest bubble of the page printed alike (the same kind of grid, the same
+// label), which is how that bubble looks empty on this page, this scanner and
+// this light; that level is never taken above the page's lightest tenth of
+// bubbles plus what a printed label can add (kLabelAllowance, or
+// kLoneLabelAllowance for a label printed only once), so a label whose every
+// bubble is marked is still read as marked. The result is the share of the
+// bubble darkened beyond its printed self, classified again (grade strips with
+// their raised thresholds) and decided with the labels of the first template
+// grid with the answer's section id.
+std::vector<DetectedAnswer> calibratePage(const std::vector<DetectedAnswer>& answers,
+                                          const PaperTemplate& paperTemplate,
+                                          const BubbleDetector& detector = BubbleDetector::standard());
 
 } // namespace veskar::omr

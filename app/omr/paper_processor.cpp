@@ -372,10 +372,8 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
                              "Failed to process section: " + s.sectionId, std::string(e.what())));
     }
   }
-  if (std::optional<std::vector<DetectedAnswer>> shifted = rethresholdPage(answers, t, bubbleDetector_)) {
-    answers = std::move(*shifted);
-    flagged = flaggedOf(answers);
-  }
+  answers = calibratePage(answers, t, bubbleDetector_);
+  flagged = flaggedOf(answers);
   metrics.bubbleDetectionTime = since(bubblesStart);
   metrics.registrationMarksFound = marks.foundCount();
   metrics.totalTime = since(start);

@@ -137,11 +137,17 @@ std::vector<Candidate> RegistrationMarkDetector::findCandidates(const cv::Mat& g
   if (grey.empty()) return out;
   cv::Mat binary;
   cv::adaptiveThreshold(grey, binary, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY_INV, 21, 10);
+  // The outer boundary of every dark blob, also of blobs lying inside another
+  // blob's hole: a page on a darker scanner bed is framed by a dark ring along its
+  // edge, and the marks lie inside that ring.
   std::vector<std::vector<cv::Point>> contours;
-  cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  std::vector<cv::Vec4i> hierarchy;
+  cv::findContours(binary, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
 
   const double imageArea = double(grey.cols) * double(grey.rows);
-  for (const auto& contour : contours) {
+  for (size_t i = 0; i < contours.size(); ++i) {
+    if (hierarchy[i][3] >= 0) continue; // the boundary of a hole
+    const auto& contour = contours[i];
     const double area = cv::contourArea(contour);
     const double relative = area / imageArea;
     if (relative < kMinRelativeArea || relative > kMaxRelativeArea) continue;

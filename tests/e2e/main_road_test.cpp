@@ -105,7 +105,7 @@ TEST_F(MainRoad, EveryPaperCarriesItsStudentAndNoAnswerIsSilentlyWrong) {
   EXPECT_EQ(r.wrongStudent, 0) << problems(r);
   EXPECT_EQ(r.unmatched, 0) << problems(r);
   EXPECT_EQ(r.clearWrong, 0) << problems(r);
-  EXPECT_EQ(r.wrongUnflagged - r.knownFaint - r.knownWeak, 0) << problems(r);
+  EXPECT_EQ(r.wrongUnflagged, 0) << problems(r);
   EXPECT_EQ(r.failedUnexpected, 0) << problems(r);
   EXPECT_EQ(r.failedMissing, 0) << problems(r);
   EXPECT_GT(r.clearQuestions, 1500);
@@ -148,7 +148,7 @@ TEST_F(MainRoad, ForeignKeySheetGivesThePrintedStructureOfItsExam) {
   const CheckReport& r = road_->reports.at("foreign");
   EXPECT_EQ(r.pages, 4);
   EXPECT_EQ(r.wrongStudent + r.unmatched + r.clearWrong + r.failedPages, 0) << problems(r);
-  EXPECT_EQ(r.wrongUnflagged - r.knownFaint - r.knownWeak, 0) << problems(r);
+  EXPECT_EQ(r.wrongUnflagged, 0) << problems(r);
 }
 
 TEST_F(MainRoad, FileThatIsNoImageFailsAloneAndTheOtherPagesAreRead) {
