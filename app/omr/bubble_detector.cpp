@@ -27,6 +27,10 @@ std::string labelOf(const std::vector<std::string>& labels, int col) {
 
 } // namespace
 
+namespace {
+constexpr int kDarkestPaper = 128;
+} // namespace
+
 const BubbleDetector& BubbleDetector::standard() {
   static constexpr BubbleDetector detector;
   return detector;
@@ -61,11 +65,12 @@ std::vector<cv::Rect> BubbleDetector::bubbleBoxes(int width, int height, int opt
   return boxes;
 }
 
-std::vector<DetectedAnswer>
-BubbleDetector::analyzeSection(const cv::Mat& sectionImage, int optionsPerQuestion,
-                               const std::vector<std::string>& optionLabels, bool isEssayGrade,
-                               int questionCount, const std::string& sectionId, int startQuestion,
-                               double inkShare) const {
+std::vector<DetectedAnswer> BubbleDetector::analyzeSection(const cv::Mat& sectionImage,
+                                                           int optionsPerQuestion,
+                                                           const std::vector<std::string>& optionLabels,
+                                                           bool isEssayGrade, int questionCount,
+                                                           const std::string& sectionId, int startQuestion,
+                                                           double inkShare) const {
   const BubbleDetector detector =
       isEssayGrade ? BubbleDetector(filled_ + kEssayGradeRaise, empty_ + kEssayGradeRaise) : *this;
   // Validates the counts against the image.
@@ -104,7 +109,9 @@ double BubbleDetector::bubbleDarkness(const cv::Mat& grey, const cv::Rect2d& cel
   if (pixels.empty()) return 0;
 
   // The paper around the bubble: the brightest tenth of the cell, which holds
-  // paper beside even a fully filled bubble.
+  // paper beside even a fully filled bubble. A cell with no light paper at all (a
+  // region the scan did not cover) is measured against mid-grey, so that it reads
+  // dark and doubtful rather than empty.
   std::array<int, 256> histogram{};
   for (int y = pixels.y; y < pixels.y + pixels.height; ++y) {
     const uint8_t* row = grey.ptr<uint8_t>(y);
@@ -117,13 +124,14 @@ double BubbleDetector::bubbleDarkness(const cv::Mat& grey, const cv::Rect2d& cel
     seen += histogram[size_t(paper)];
     if (seen * 10 >= count) break;
   }
+  paper = std::max(paper, kDarkestPaper);
 
   // The mean darkness of the bubble's inner disc, away from its printed outline,
   // from the paper (0) to printed black (1).
   const double cx = cell.x + cell.width / 2;
   const double cy = cell.y + cell.height / 2;
   const double r = kInnerDiscShare * std::min(cell.width, cell.height);
-  const double range = std::max(double(paper) * (1 - std::clamp(inkShare, 0.0, 0.9)), 16.0);
+  const double range = double(paper) * (1 - std::clamp(inkShare, 0.0, 0.9));
   double sum = 0;
   int inside = 0;
   const int y0 = std::max(pixels.y, int(std::floor(cy - r)));
@@ -224,7 +232,8 @@ DetectedAnswer BubbleDetector::reclassify(const DetectedAnswer& answer,
 }
 
 std::vector<DetectedAnswer> calibratePage(const std::vector<DetectedAnswer>& answers,
-                                          const PaperTemplate& paperTemplate, const BubbleDetector& detector) {
+                                          const PaperTemplate& paperTemplate,
+                                          const BubbleDetector& detector) {
   // The template grid of each answer: the first grid with its section id.
   struct Grid {
     const std::vector<std::string>* labels = nullptr;
@@ -281,14 +290,15 @@ std::vector<DetectedAnswer> calibratePage(const std::vector<DetectedAnswer>& ans
     bubbles.reserve(a.bubbleResults.size());
     for (const auto& b : a.bubbleResults) {
       const auto& [level, count] = lightest.at(groupOf(i, b.col));
-      const double empty =
-          std::min(level, floor + (count > 1 ? BubbleDetector::kLabelAllowance : BubbleDetector::kLoneLabelAllowance));
+      const double empty = std::min(
+          level, floor + (count > 1 ? BubbleDetector::kLabelAllowance : BubbleDetector::kLoneLabelAllowance));
       const double fill =
           std::isnan(b.fillRatio) ? 0.0 : std::clamp((b.fillRatio - empty) / (1 - empty), 0.0, 1.0);
       const BubbleDetector::Classification c = thresholds.classify(fill);
       bubbles.push_back(BubbleResult{b.row, b.col, c.status, fill, c.confidence});
     }
-    out.push_back(BubbleDetector::decide(std::move(bubbles), *grids[i].labels, a.questionNumber, a.sectionId));
+    out.push_back(
+        BubbleDetector::decide(std::move(bubbles), *grids[i].labels, a.questionNumber, a.sectionId));
     out.back().manuallyOverridden = a.manuallyOverridden;
   }
   return out;

@@ -30,6 +30,9 @@ constexpr double kBlurLimit = 30;      // Laplacian variance below which the pag
 constexpr double kQrStripShare = 0.18; // share of the straightened page searched for the QR code
 constexpr int kAlignmentPasses = 2;
 constexpr double kReviewConfidence = 0.75;
+// Printed black lighter than this share of the paper is no black at all (a mark
+// missed by the warp): the bubbles are then measured against pure black.
+constexpr double kMaxInkShare = 0.6;
 // Image files larger than this are not read for their QR code.
 constexpr std::uintmax_t kMaxImageFileBytes = 256u << 20;
 
@@ -139,6 +142,38 @@ std::vector<int> flaggedOf(const std::vector<DetectedAnswer>& answers) {
   for (const auto& a : answers)
     if (a.needsReview) flagged.push_back(a.questionNumber);
   return flagged;
+}
+
+// How dark the printer's black is on this scan, as a share of the paper's grey:
+// the middle of each corner mark against the paper beside it (the brightest tenth
+// of a window around the mark), the median of the four. 0 when nothing sensible
+// is found.
+double inkShareOf(const cv::Mat& page, const PaperTemplate& t) {
+  std::vector<double> shares;
+  for (const Point& centre :
+       {t.regMarkTopLeft, t.regMarkTopRight, t.regMarkBottomLeft, t.regMarkBottomRight}) {
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) continue;
+    const cv::Point c(int(roundHalfAway(centre.x)), int(roundHalfAway(centre.y)));
+    const cv::Rect core = cv::Rect(c.x - 3, c.y - 3, 7, 7) & cv::Rect(0, 0, page.cols, page.rows);
+    const cv::Rect around = cv::Rect(c.x - 25, c.y - 25, 51, 51) & cv::Rect(0, 0, page.cols, page.rows);
+    if (core.area() < 49 || around.area() < 51 * 51) continue;
+    std::vector<uint8_t> values;
+    values.reserve(size_t(around.area()));
+    for (int y = around.y; y < around.br().y; ++y) {
+      const uint8_t* row = page.ptr<uint8_t>(y);
+      values.insert(values.end(), row + around.x, row + around.br().x);
+    }
+    const size_t bright = values.size() - values.size() / 10;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(bright), values.end());
+    const double paper = values[bright];
+    if (paper < 64) continue;
+    shares.push_back(cv::mean(page(core))[0] / paper);
+  }
+  if (shares.empty()) return 0;
+  std::sort(shares.begin(), shares.end());
+  const double median = shares.size() % 2 ? shares[shares.size() / 2]
+                                          : (shares[shares.size() / 2 - 1] + shares[shares.size() / 2]) / 2;
+  return median <= kMaxInkShare ? std::max(0.0, median) : 0.0;
 }
 
 // The result of a pass that could not go on (undecodable page, missing marks).
@@ -354,6 +389,7 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
   const Clock::time_point bubblesStart = Clock::now();
   std::vector<DetectedAnswer> answers;
   std::vector<int> flagged;
+  const double inkShare = inkShareOf(straight, t);
   for (const AnswerSectionTemplate& s : t.sections) {
     try {
       const int left = clampedRound(s.x, 0, straight.cols - 1);
@@ -362,7 +398,7 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
       const int height = clampedRound(s.height, 1, straight.rows - top);
       const std::vector<DetectedAnswer> read = bubbleDetector_.analyzeSection(
           straight(cv::Rect(left, top, width, height)), s.optionsPerQuestion, s.optionLabels,
-          s.isEssayGrade(), s.questionCount, s.sectionId, s.startQuestion);
+          s.isEssayGrade(), s.questionCount, s.sectionId, s.startQuestion, inkShare);
       for (const DetectedAnswer& a : read) {
         if (a.needsReview) flagged.push_back(a.questionNumber);
         answers.push_back(a);

@@ -25,6 +25,8 @@ constexpr double kMaxSquareCircularity = 0.86;
 constexpr double kDiscMargin = 0.03;
 constexpr double kMaxSideRatio = 1.4;
 constexpr double kCrowdingShare = 0.06;
+// A blob enclosing at least this share of the image is a frame around the page.
+constexpr double kFrameShare = 0.25;
 
 using Candidate = RegistrationMarkDetector::Candidate;
 
@@ -137,16 +139,30 @@ std::vector<Candidate> RegistrationMarkDetector::findCandidates(const cv::Mat& g
   if (grey.empty()) return out;
   cv::Mat binary;
   cv::adaptiveThreshold(grey, binary, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY_INV, 21, 10);
-  // The outer boundary of every dark blob, also of blobs lying inside another
-  // blob's hole: a page on a darker scanner bed is framed by a dark ring along its
-  // edge, and the marks lie inside that ring.
+  // The outer boundary of every dark blob, and of blobs that lie in the hole of a
+  // frame, a blob enclosing most of the image: a page on a darker scanner bed is
+  // framed by a dark ring along its edge, and the marks lie inside that ring.
+  // Blobs in the holes of other shapes (a QR code's finder pattern, a box, a
+  // bubble, a letter) are left out, as they always were.
   std::vector<std::vector<cv::Point>> contours;
   std::vector<cv::Vec4i> hierarchy;
-  cv::findContours(binary, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+  cv::findContours(binary, contours, hierarchy, cv::RETR_TREE, cv::CHAIN_APPROX_SIMPLE);
 
   const double imageArea = double(grey.cols) * double(grey.rows);
+  auto isFrame = [&](int blob) { return cv::contourArea(contours[size_t(blob)]) >= kFrameShare * imageArea; };
   for (size_t i = 0; i < contours.size(); ++i) {
-    if (hierarchy[i][3] >= 0) continue; // the boundary of a hole
+    // Up the tree two steps at a time: the hole i lies in, then the blob around
+    // that hole. A contour whose parent has no parent is itself a hole.
+    bool outer = true;
+    for (int hole = hierarchy[i][3]; hole >= 0; hole = hierarchy[size_t(hole)][3]) {
+      const int blob = hierarchy[size_t(hole)][3];
+      if (blob < 0 || !isFrame(blob)) {
+        outer = false;
+        break;
+      }
+      hole = blob;
+    }
+    if (!outer) continue;
     const auto& contour = contours[i];
     const double area = cv::contourArea(contour);
     const double relative = area / imageArea;

@@ -1,8 +1,6 @@
-// Pages of the road corpus on which the bubble reader, as it is meant to work, gives a
-// wrong answer without flagging it for review. Each page is kept as it was scanned;
-// the test shows the step that goes wrong and reports the fault as skipped while it
-// stands. Once the reader gives the right answer or flags the question, the case
-// passes and the fixture can go.
+// Pages of the road corpus on which the bubble reader once gave a wrong answer without
+// flagging it for review, kept as they were scanned: the marked question must now be
+// read right or flagged.
 #include "road_corpus.h"
 
 #include "omr/bubble_detector.h"
@@ -44,50 +42,42 @@ double fillOf(const DetectedAnswer& a, int option) {
   return a.bubbleResults.at(a.bubbleResults.size() - 1 - size_t(option)).fillRatio;
 }
 
-// A light pencil fill (grey about 150 of 255) over a whole bubble, scanned at 200 dpi. The reader
-// thresholds each bubble's box on its own with Otsu's method: the printed outline and
-// label are the darkest pixels of the box, so the pencil falls into the paper's class
-// and the bubble measures as empty. Step: the bubble reader's fill measure.
-TEST(KnownFaults, LightPencilFillReadsAsBlankWithoutReview) {
+// A light pencil fill (grey about 150 of 255) over a whole bubble, scanned at 200 dpi. Thresholded on
+// its own with Otsu's method, the bubble's box put the pencil with the paper (the printed outline and
+// label being the darkest pixels) and the question read blank without review. Measured from the paper
+// around it, the pencil darkens the bubble well beyond its empty neighbours.
+TEST(KnownFaults, LightPencilFillIsReadOrFlagged) {
   const Reading r = readFixture("light_pencil_read_blank.png", "mcq", 13);
   ASSERT_NE(r.answer, nullptr);
   const DetectedAnswer& a = *r.answer;
-  if (a.needsReview || (a.status == DetectedAnswerStatus::single && a.selectedOption == "ب"))
-    return; // mended: read right or flagged
-  EXPECT_EQ(a.status, DetectedAnswerStatus::blank);
-  // The pencilled bubble measures about as dark as its empty neighbours.
+  EXPECT_NE(a.status, DetectedAnswerStatus::blank);
+  EXPECT_TRUE(a.needsReview || (a.status == DetectedAnswerStatus::single && a.selectedOption == "ب"))
+      << veskar::omr::toString(a.status);
   const double marked = fillOf(a, 1);
-  EXPECT_LT(marked, BubbleDetector::kEmptyThreshold);
+  EXPECT_GT(marked, BubbleDetector::kEmptyThreshold);
   for (int option : {0, 2, 3})
-    EXPECT_LT(std::abs(marked - fillOf(a, option)), 0.06) << "option " << option;
-  GTEST_SKIP() << "known fault of the bubble reader's fill measure (Otsu per bubble box): a light pencil "
-                  "fill of question 13 reads blank without review, fill of the marked bubble "
-               << marked;
+    EXPECT_LT(fillOf(a, option), BubbleDetector::kEmptyThreshold) << "option " << option;
 }
 
-// A bubble about half filled, scanned at 150 dpi with a little blur. Its fill ratio lies in the ambiguous
-// band of the standard thresholds (0.3 to 0.4), which would flag it; but the page's empty bubbles measure
-// about 0.3 (outline, printed label, blur), the page-level re-threshold raises both thresholds by the page's
-// paper level minus 0.22, and the part fill falls under the raised empty threshold: blank, confident, not
-// flagged. Step: the page-level re-threshold of the bubble reader.
-TEST(KnownFaults, PartFillReadsAsBlankWithoutReviewAfterThePageShift) {
+// A bubble about half filled, scanned at 150 dpi with a little blur, whose page's empty bubbles
+// measured about 0.3 (outline, printed label, blur): the page-level re-threshold raised the empty
+// threshold by the page's paper level and the part fill fell under it, blank and not flagged. The
+// page is now calibrated by each label's own empty bubbles, which never lifts a part fill to empty.
+TEST(KnownFaults, PartFillIsReadOrFlagged) {
   const Reading r = readFixture("part_fill_read_blank.png", "mcq", 1);
   ASSERT_NE(r.answer, nullptr);
   const DetectedAnswer& a = *r.answer;
-  if (a.needsReview || (a.status == DetectedAnswerStatus::single && a.selectedOption == "أ")) return;
-  EXPECT_EQ(a.status, DetectedAnswerStatus::blank);
-  std::vector<double> fills;
+  EXPECT_NE(a.status, DetectedAnswerStatus::blank);
+  EXPECT_TRUE(a.needsReview || (a.status == DetectedAnswerStatus::single && a.selectedOption == "أ"))
+      << veskar::omr::toString(a.status);
+  EXPECT_GT(fillOf(a, 0), BubbleDetector::kEmptyThreshold);
+  // The rest of the page reads as on any clean scan: every other question of the grid is decided
+  // without doubt.
+  int doubtful = 0;
   for (const DetectedAnswer& any : r.result.answers)
-    for (const auto& b : any.bubbleResults)
-      fills.push_back(b.fillRatio);
-  const double shift = BubbleDetector::adaptiveShift(fills);
-  const double marked = fillOf(a, 0);
-  EXPECT_GT(shift, 0);
-  // Ambiguous (flagged) under the standard thresholds, empty under the shifted ones.
-  EXPECT_GT(marked, BubbleDetector::kEmptyThreshold);
-  EXPECT_LE(marked, BubbleDetector::kEmptyThreshold + shift);
-  GTEST_SKIP() << "known fault of the page-level re-threshold: a part fill of question 1 (fill " << marked
-               << ") reads blank without review once the page shift of " << shift << " is applied";
+    if (any.sectionId == "mcq" && any.questionNumber != 1 && any.status == DetectedAnswerStatus::ambiguous)
+      ++doubtful;
+  EXPECT_EQ(doubtful, 0);
 }
 
 } // namespace

@@ -42,7 +42,8 @@ TEST(BubbleDetector, BoxesFollowTheCellMargins) {
 
 TEST(BubbleDetector, ClassificationBoundaries) {
   const BubbleDetector standard;
-  const BubbleDetector essay(0.5, 0.4);
+  const BubbleDetector wide(0.4, 0.3);
+  const BubbleDetector essay(0.5, 0.2);
   struct Case {
     const BubbleDetector* detector;
     double fill;
@@ -52,36 +53,69 @@ TEST(BubbleDetector, ClassificationBoundaries) {
       {&standard, 0.4, BubbleStatus::filled, 0.7},
       {&standard, 1.0, BubbleStatus::filled, 1.0},
       {&standard, 0.7, BubbleStatus::filled, 0.85},
-      {&standard, 0.3, BubbleStatus::empty, 0.7},
+      {&standard, 0.1, BubbleStatus::empty, 0.7},
       {&standard, 0.0, BubbleStatus::empty, 1.0},
-      {&standard, 0.15, BubbleStatus::empty, 0.85},
-      {&standard, 0.35, BubbleStatus::ambiguous, 0.3},
-      {&standard, 0.3999, BubbleStatus::ambiguous, 0.4996},
-      {&standard, 0.3001, BubbleStatus::ambiguous, 0.4996},
-      {&essay, 0.45, BubbleStatus::ambiguous, 0.3},
+      {&standard, 0.05, BubbleStatus::empty, 0.85},
+      {&standard, 0.25, BubbleStatus::ambiguous, 0.3},
+      {&standard, 0.3997, BubbleStatus::ambiguous, 0.4996},
+      {&standard, 0.1003, BubbleStatus::ambiguous, 0.4996},
+      // A faint mark or a part fill is doubtful, never empty.
+      {&standard, 0.15, BubbleStatus::ambiguous, 0.3 + 0.2 * 0.1 / 0.15},
+      {&wide, 0.3, BubbleStatus::empty, 0.7},
+      {&wide, 0.35, BubbleStatus::ambiguous, 0.3},
+      {&essay, 0.35, BubbleStatus::ambiguous, 0.3},
       {&essay, 0.5, BubbleStatus::filled, 0.7},
-      {&essay, 0.4, BubbleStatus::empty, 0.7},
+      {&essay, 0.2, BubbleStatus::empty, 0.7},
   };
   for (const auto& c : cases) {
     const auto got = c.detector->classify(c.fill);
     EXPECT_EQ(got.status, c.status) << c.fill;
     EXPECT_NEAR(got.confidence, c.confidence, 1e-9) << c.fill;
   }
+  EXPECT_EQ(BubbleDetector::standard().filledThreshold(), 0.4);
+  EXPECT_EQ(BubbleDetector::standard().emptyThreshold(), 0.1);
 }
 
 TEST(BubbleDetector, EssayGradeStripsReadWithRaisedThresholds) {
-  // A 45 % fill is filled on an answer grid and ambiguous on a grade strip.
+  // A bubble darkened over 42 % of its inner disc is filled on an answer grid and
+  // ambiguous on a grade strip.
   cv::Mat strip(40, 40, CV_8UC1, cv::Scalar(255));
-  cv::rectangle(strip, cv::Rect(4, 4, 32, 32), cv::Scalar(0), 1);
-  strip(cv::Rect(4, 23, 32, 13)).setTo(0); // 32 x 13 + the outline: about 46 % of the box
-  const auto box = BubbleDetector::bubbleBoxes(40, 40, 1, 1)[0];
-  const double fill = BubbleDetector::standard().analyzeBubble(strip(box), 0, 0).fillRatio;
+  cv::circle(strip, cv::Point(20, 20), 15, cv::Scalar(0), 1);
+  strip(cv::Rect(4, 21, 32, 15)).setTo(0);
+  const double fill = BubbleDetector::standard().analyzeBubble(strip, 0, 0).fillRatio;
   ASSERT_GT(fill, 0.4);
   ASSERT_LT(fill, 0.5);
   const auto grid = BubbleDetector::standard().analyzeSection(strip, 1, {"3"}, false, 1, "s", 1);
   const auto grade = BubbleDetector::standard().analyzeSection(strip, 1, {"3"}, true, 1, "s::grade::1::0", 1);
+  EXPECT_DOUBLE_EQ(grid[0].bubbleResults[0].fillRatio, fill);
   EXPECT_EQ(grid[0].bubbleResults[0].status, BubbleStatus::filled);
   EXPECT_EQ(grade[0].bubbleResults[0].status, BubbleStatus::ambiguous);
+}
+
+TEST(BubbleDetector, DarknessIsMeasuredFromThePaperAroundTheBubble) {
+  // The same grey pencil (half as dark as the paper) under bright and dim light,
+  // and printed black that scans as a third of the paper's grey.
+  struct Case {
+    int paper;
+    int pencil;
+    double inkShare;
+    double darkness;
+  } cases[] = {
+      {250, 125, 0.0, 0.5},
+      {180, 90, 0.0, 0.5},
+      {240, 120, 1.0 / 3, 0.75},
+      {60, 60, 0.0, 68.0 / 128}, // no light paper: measured against mid-grey
+  };
+  for (const auto& c : cases) {
+    cv::Mat cell(40, 40, CV_8UC1, cv::Scalar(c.paper));
+    cv::circle(cell, cv::Point(20, 20), 14, cv::Scalar(c.pencil), cv::FILLED);
+    EXPECT_NEAR(BubbleDetector::bubbleDarkness(cell, cv::Rect2d(0, 0, 40, 40), c.inkShare), c.darkness, 1e-9)
+        << c.paper << " " << c.pencil;
+  }
+  // Only the inner disc counts: the printed outline and what lies beyond it do not.
+  cv::Mat outline(40, 40, CV_8UC1, cv::Scalar(255));
+  cv::circle(outline, cv::Point(20, 20), 15, cv::Scalar(0), 2);
+  EXPECT_EQ(BubbleDetector::bubbleDarkness(outline, cv::Rect2d(0, 0, 40, 40), 0), 0.0);
 }
 
 TEST(BubbleDetector, DecisionTable) {
@@ -112,7 +146,7 @@ TEST(BubbleDetector, DecisionTable) {
        {"B", "D"},
        0.3,
        true},
-      {"blank", {0.0, 0.15, 0.3, 0.0}, kLabels, DetectedAnswerStatus::blank, {}, {}, 0.7, false},
+      {"blank", {0.0, 0.05, 0.1, 0.0}, kLabels, DetectedAnswerStatus::blank, {}, {}, 0.7, false},
       {"two filled",
        {1.0, 0.1, 0.7, 0.1},
        kLabels,
@@ -148,30 +182,13 @@ TEST(BubbleDetector, DecisionTable) {
   }
 }
 
-TEST(BubbleDetector, AdaptiveShift) {
-  struct Case {
-    const char* name;
-    std::vector<double> fills;
-    double shift;
-  } cases[] = {
-      {"fewer than eight values", std::vector<double>(7, 0.5), 0.0},
-      {"clean paper", {0.1, 0.2, 0.2, 0.2, 0.22, 0.8, 0.9, 0.9, 0.9, 0.9}, 0.0},
-      {"value at index 4 of 10 is 0.30", {0.9, 0.1, 0.3, 0.2, 0.8, 0.25, 0.7, 0.6, 0.3, 0.5}, 0.08},
-      {"level 0.50 hits the cap", std::vector<double>(10, 0.5), 0.15},
-      {"index is floor(0.4 n): n = 12 takes index 4",
-       {0, 0, 0, 0, 0.25, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9},
-       0.03},
-  };
-  for (const auto& c : cases)
-    EXPECT_NEAR(BubbleDetector::adaptiveShift(c.fills), c.shift, 1e-9) << c.name;
-}
-
 TEST(BubbleDetector, ReclassifyRaisesBothThresholds) {
   DetectedAnswer read =
-      BubbleDetector::decide({bubble(0, 0.45), bubble(1, 0.36), bubble(2, 0.1)}, kLabels, 3, "s");
+      BubbleDetector::decide({bubble(0, 0.45), bubble(1, 0.16), bubble(2, 0.05)}, kLabels, 3, "s");
   ASSERT_EQ(read.status, DetectedAnswerStatus::single);
+  ASSERT_TRUE(read.needsReview);
 
-  // Shift 0.08: thresholds 0.48 / 0.38.
+  // Shift 0.08: thresholds 0.48 / 0.18.
   const auto shifted = BubbleDetector::standard().reclassify(read, kLabels, false, 0.08);
   EXPECT_EQ(shifted.status, DetectedAnswerStatus::ambiguous);
   EXPECT_EQ(shifted.allMarkedOptions, (std::vector<std::string>{"A"}));
@@ -180,13 +197,38 @@ TEST(BubbleDetector, ReclassifyRaisesBothThresholds) {
   EXPECT_EQ(shifted.questionNumber, 3);
   EXPECT_EQ(shifted.sectionId, "s");
 
-  // On a grade strip the same shift gives 0.58 / 0.48: nothing is marked.
+  // On a grade strip the same shift gives 0.58 / 0.28: still doubtful, not marked.
   const auto grade = BubbleDetector::standard().reclassify(read, {}, true, 0.08);
-  EXPECT_EQ(grade.status, DetectedAnswerStatus::blank);
+  EXPECT_EQ(grade.status, DetectedAnswerStatus::ambiguous);
+  EXPECT_EQ(grade.bubbleResults[1].status, BubbleStatus::empty);
 }
 
+namespace {
+
+// Every grid of the template read from the page, then calibrated as the page
+// pipeline does.
+struct PageReading {
+  std::vector<DetectedAnswer> raw;
+  std::vector<DetectedAnswer> calibrated;
+};
+
+PageReading readPage(const cv::Mat& page, const PaperTemplate& t) {
+  PageReading r;
+  for (const auto& s : t.sections) {
+    const auto read = BubbleDetector::standard().analyzeSection(
+        page(cv::Rect(int(s.x), int(s.y), int(s.width), int(s.height))), s.optionsPerQuestion, s.optionLabels,
+        s.isEssayGrade(), s.questionCount, s.sectionId, s.startQuestion);
+    r.raw.insert(r.raw.end(), read.begin(), read.end());
+  }
+  r.calibrated = calibratePage(r.raw, t);
+  return r;
+}
+
+} // namespace
+
 TEST(BubbleDetector, ReadsSyntheticFillsOnAGrid) {
-  const auto grid = synth::answerGrid("s", 11, 7, 4, 500, 400);
+  auto grid = synth::answerGrid("s", 11, 7, 4, 500, 400);
+  grid.optionLabels = kLabels;
   const auto t = synth::sheetTemplate({grid});
   const synth::Fills fills{
       {{0, 1}, synth::Fill::full()},
@@ -196,21 +238,20 @@ TEST(BubbleDetector, ReadsSyntheticFillsOnAGrid) {
       {{4, 0}, synth::Fill::full()},
       {{4, 3}, synth::Fill::full()},
       {{5, 1}, synth::Fill::partial(0.1)},
-      // Pencil as light as grey 170 is not told from the paper by Otsu's split: blank.
+      // Pencil as light as grey 170 is a third as dark as printed black: doubtful.
       {{6, 2}, synth::Fill::light(170)},
   };
   const cv::Mat page = synth::page(t, {{"s", fills}});
-  const cv::Mat section = page(cv::Rect(500, 400, 160, 280));
-  const auto answers = BubbleDetector::standard().analyzeSection(section, 4, kLabels, false, 7, "s", 11);
+  const auto answers = readPage(page, t).calibrated;
   ASSERT_EQ(answers.size(), 7u);
   struct Expect {
     DetectedAnswerStatus status;
     std::optional<std::string> selected;
   } expect[] = {
-      {DetectedAnswerStatus::single, "B"},  {DetectedAnswerStatus::single, "C"},
-      {DetectedAnswerStatus::single, "D"},  {DetectedAnswerStatus::single, "A"},
-      {DetectedAnswerStatus::multiple, {}}, {DetectedAnswerStatus::blank, {}},
-      {DetectedAnswerStatus::blank, {}},
+      {DetectedAnswerStatus::single, "B"},   {DetectedAnswerStatus::single, "C"},
+      {DetectedAnswerStatus::single, "D"},   {DetectedAnswerStatus::single, "A"},
+      {DetectedAnswerStatus::multiple, {}},  {DetectedAnswerStatus::blank, {}},
+      {DetectedAnswerStatus::ambiguous, {}},
   };
   for (size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].questionNumber, 11 + int(i));
@@ -222,63 +263,85 @@ TEST(BubbleDetector, ReadsSyntheticFillsOnAGrid) {
       EXPECT_EQ(answers[i].bubbleResults[size_t(j)].row, int(i));
     }
   }
+  EXPECT_EQ(answers[6].allMarkedOptions, (std::vector<std::string>{"C"}));
+  EXPECT_TRUE(answers[6].needsReview);
 
-  // The same grid as three channels and through mild blur and noise reads alike.
+  // The same grid as three channels reads alike; through blur and noise, and
+  // under light one side of the page a quarter darker, the answers stay.
   cv::Mat colour;
-  cv::cvtColor(section, colour, cv::COLOR_GRAY2BGR);
-  EXPECT_EQ(BubbleDetector::standard().analyzeSection(colour, 4, kLabels, false, 7, "s", 11), answers);
-  const cv::Mat rough = synth::noisy(synth::blurred(page, 0.7), 6, 11)(cv::Rect(500, 400, 160, 280));
-  const auto roughAnswers = BubbleDetector::standard().analyzeSection(rough, 4, kLabels, false, 7, "s", 11);
+  cv::cvtColor(page, colour, cv::COLOR_GRAY2BGR);
+  EXPECT_EQ(readPage(colour, t).calibrated, answers);
+  cv::Mat dim = synth::noisy(synth::blurred(page, 0.9), 6, 11);
+  for (int x = 0; x < dim.cols; ++x)
+    dim.col(x) *= 1.0 - 0.25 * x / dim.cols;
+  const auto rough = readPage(dim, t).calibrated;
   for (size_t i = 0; i < answers.size(); ++i)
-    EXPECT_EQ(roughAnswers[i].status, expect[i].status) << "row " << i;
+    EXPECT_EQ(rough[i].status, expect[i].status) << "row " << i;
 }
 
-TEST(BubbleDetector, PageRethresholdLiftsEmptyBubblesOfABlurredPage) {
-  // Heavy blur thickens the outlines until empty bubbles read ambiguous; the
-  // page's own paper level moves the thresholds up again.
+TEST(BubbleDetector, PageCalibrationTakesEachLabelsOwnEmptyLevel) {
+  // Bubbles printed with a heavy label read darker empty than the others; each
+  // label's lightest bubble on the page is its empty level. A grade strip whose
+  // every bubble is filled is still read as filled: the empty level of a label is
+  // never taken above the page's lightest bubbles plus a label's allowance.
+  std::vector<DetectedAnswer> answers;
+  for (int q = 0; q < 6; ++q) {
+    std::vector<BubbleResult> bubbles{bubble(0, 0.04), bubble(1, 0.2), bubble(2, 0.05), bubble(3, 0.03)};
+    if (q == 0) bubbles[2] = bubble(2, 0.85);
+    if (q == 1) bubbles[1] = bubble(1, 0.5); // a faint mark over the heavy label
+    if (q == 2) bubbles[1] = bubble(1, 0.8);
+    answers.push_back(BubbleDetector::decide(bubbles, kLabels, q + 1, "s"));
+  }
+  answers.push_back(BubbleDetector::decide({bubble(0, 0.8), bubble(1, 0.85)}, {}, 7, "s::grade::7::0"));
+  answers.push_back(BubbleDetector::decide({bubble(0, 0.45)}, {}, 8, "elsewhere"));
+  auto grid = synth::answerGrid("s", 1, 6, 4, 500, 400);
+  grid.optionLabels = kLabels;
+  auto grade = synth::answerGrid("s::grade::7::0", 7, 1, 2, 500, 700);
+  grade.sectionType = "essayGrade";
+  grade.optionLabels = {"1", "2"};
+  const auto again = calibratePage(answers, synth::sheetTemplate({grid, grade}));
+  ASSERT_EQ(again.size(), answers.size());
+
+  EXPECT_EQ(again[0].selectedOption, "C");
+  EXPECT_FALSE(again[0].needsReview);
+  EXPECT_NEAR(again[0].bubbleResults[2].fillRatio, (0.85 - 0.05) / 0.95, 1e-9);
+  EXPECT_NEAR(again[0].bubbleResults[1].fillRatio, 0.0, 1e-9); // the heavy label's own level
+  // (0.5 - 0.2) / 0.8 = 0.375: doubtful, flagged.
+  EXPECT_EQ(again[1].status, DetectedAnswerStatus::ambiguous);
+  EXPECT_EQ(again[1].allMarkedOptions, (std::vector<std::string>{"B"}));
+  EXPECT_TRUE(again[1].needsReview);
+  EXPECT_EQ(again[2].selectedOption, "B");
+  for (int q = 3; q < 6; ++q)
+    EXPECT_EQ(again[size_t(q)].status, DetectedAnswerStatus::blank) << q;
+  EXPECT_EQ(again[6].status, DetectedAnswerStatus::multiple);
+  // A bubble of no template grid is labelled "?". Alone of its kind, it is measured
+  // against the page's lightest tenth (0.03) plus a lone label's allowance: a 0.45
+  // bubble then holds (0.45 - 0.13) / 0.87, a doubtful mark.
+  EXPECT_EQ(again[7].status, DetectedAnswerStatus::ambiguous);
+  EXPECT_EQ(again[7].allMarkedOptions, (std::vector<std::string>{"?"}));
+  EXPECT_NEAR(again[7].bubbleResults[0].fillRatio, 0.32 / 0.87, 1e-9);
+}
+
+TEST(BubbleDetector, PageCalibrationReadsABlurredPage) {
+  // Heavy blur spreads the outlines into the bubbles; fills are still read and
+  // the empty bubbles, grade strip included, stay blank without review.
   auto grid = synth::answerGrid("s", 1, 6, 4, 500, 400);
   auto grade = synth::answerGrid("s::grade::1::0", 1, 1, 4, 500, 700);
   grade.sectionType = "essayGrade";
   grade.optionLabels = {"3", "2", "1", "0"};
   const auto t = synth::sheetTemplate({grid, grade});
   const cv::Mat page = synth::blurred(
-      synth::page(t, {{"s", {{{0, 0}, synth::Fill::full()}, {{1, 1}, synth::Fill::full()}}}}), 1.5);
-
-  std::vector<DetectedAnswer> answers;
-  for (const auto& s : t.sections) {
-    const auto read = BubbleDetector::standard().analyzeSection(
-        page(cv::Rect(int(s.x), int(s.y), int(s.width), int(s.height))), s.optionsPerQuestion, s.optionLabels,
-        s.isEssayGrade(), s.questionCount, s.sectionId, s.startQuestion);
-    answers.insert(answers.end(), read.begin(), read.end());
+      synth::page(t, {{"s", {{{0, 0}, synth::Fill::full()}, {{1, 1}, synth::Fill::light(140)}}}}), 2.5);
+  const auto answers = readPage(page, t).calibrated;
+  ASSERT_EQ(answers.size(), 7u);
+  EXPECT_EQ(answers[0].selectedOption, "A");
+  EXPECT_TRUE(answers[1].selectedOption == "B" || answers[1].needsReview);
+  EXPECT_NE(answers[1].status, DetectedAnswerStatus::blank);
+  for (size_t i = 2; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i].status, DetectedAnswerStatus::blank) << i;
+    EXPECT_FALSE(answers[i].needsReview) << i;
   }
-  ASSERT_EQ(answers[2].status, DetectedAnswerStatus::ambiguous);
-
-  const auto again = rethresholdPage(answers, t);
-  ASSERT_TRUE(again.has_value());
-  ASSERT_EQ(again->size(), answers.size());
-  EXPECT_EQ((*again)[0].selectedOption, "A");
-  EXPECT_EQ((*again)[1].selectedOption, "B");
-  for (size_t i = 2; i < again->size(); ++i)
-    EXPECT_EQ((*again)[i].status, DetectedAnswerStatus::blank) << i;
-
-  // A clean page needs no shift.
-  EXPECT_FALSE(rethresholdPage({}, t).has_value());
-}
-
-TEST(BubbleDetector, RethresholdLabelsComeFromTheTemplateGridOfTheSection) {
-  // Every bubble at 0.5 gives the capped shift 0.15: thresholds 0.55 / 0.45,
-  // so 0.6 stays filled. An answer of an unknown section is labelled "?".
-  std::vector<DetectedAnswer> answers;
-  for (int q = 0; q < 3; ++q) {
-    std::vector<BubbleResult> bubbles{bubble(0, 0.5), bubble(1, 0.6), bubble(2, 0.5), bubble(3, 0.5)};
-    answers.push_back(BubbleDetector::decide(bubbles, {}, q + 1, q == 2 ? "elsewhere" : "s"));
-  }
-  const auto t = synth::sheetTemplate({synth::answerGrid("s", 1, 2, 4, 500, 400)});
-  const auto again = rethresholdPage(answers, t);
-  ASSERT_TRUE(again.has_value());
-  EXPECT_EQ((*again)[0].selectedOption, "B");
-  EXPECT_EQ((*again)[2].selectedOption, "?");
-  EXPECT_EQ((*again)[0].status, DetectedAnswerStatus::single);
+  EXPECT_TRUE(calibratePage({}, t).empty());
 }
 
 TEST(BubbleDetector, GridsThatCannotBeCutAreErrors) {
@@ -300,9 +363,10 @@ TEST(BubbleDetector, UniformBoxesGiveFiniteRatios) {
     double fill;
   } cases[] = {
       {cv::Mat(32, 32, CV_8UC1, cv::Scalar(255)), 0.0},
+      // No paper to measure against: mid-grey is taken for it, so a black or dark
+      // box reads dark (doubtful) rather than empty.
       {cv::Mat(32, 32, CV_8UC1, cv::Scalar(0)), 1.0},
-      // Otsu finds no split in a uniform box: only pure black counts as dark.
-      {cv::Mat(1, 1, CV_8UC1, cv::Scalar(90)), 0.0},
+      {cv::Mat(1, 1, CV_8UC1, cv::Scalar(90)), 38.0 / 128},
       {cv::Mat(32, 32, CV_8UC3, cv::Scalar(255, 255, 255)), 0.0},
       {cv::Mat(), 0.0},
   };

@@ -50,13 +50,13 @@ int corpus(const omrdev::Args& args) {
   int pages = 0;
   for (const Json& f : truth.at("folders"))
     pages += int(f.at("pages").size());
-  std::cout
-      << Json{{"out", out},
-           {"profile", omrdev::road::profileName(options.profile)},
-           {"students", options.students},
-           {"seed", options.seed},
-           {"pages", pages}}.dump(2)
-      << "\n";
+  std::cout << Json{{"out", out},
+                    {"profile", omrdev::road::profileName(options.profile)},
+                    {"students", options.students},
+                    {"seed", options.seed},
+                    {"pages", pages}}
+                   .dump(2)
+            << "\n";
   return 0;
 }
 

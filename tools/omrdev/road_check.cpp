@@ -109,9 +109,8 @@ Json CheckReport::toJson() const {
 }
 
 bool CheckReport::ok() const {
-  return wrongSource == 0 && wrongStudent == 0 && unmatched == 0 && clearWrong == 0 &&
-         wrongUnflagged == 0 && failedUnexpected == 0 && failedMissing == 0 &&
-         scoreMismatch == 0;
+  return wrongSource == 0 && wrongStudent == 0 && unmatched == 0 && clearWrong == 0 && wrongUnflagged == 0 &&
+         failedUnexpected == 0 && failedMissing == 0 && scoreMismatch == 0;
 }
 
 void CheckReport::add(const CheckReport& o) {
