@@ -147,6 +147,10 @@ std::u16string utf16Units(std::string_view text) {
 void utf16UnitsInto(std::string_view text, std::u16string& out) {
   out.clear();
   out.reserve(text.size());
+  appendUtf16Units(text, out);
+}
+
+void appendUtf16Units(std::string_view text, std::u16string& out) {
   for (std::size_t i = 0; i < text.size();) {
     const CodePoint cp = decodeAt(text, i);
     if (!cp.valid) {
@@ -169,9 +173,7 @@ std::size_t levenshtein(std::u16string_view a, std::u16string_view b) {
   if (a == b) return 0;
   if (a.empty()) return b.size();
   if (b.empty()) return a.size();
-  thread_local std::vector<std::size_t> previous, current;
-  previous.resize(b.size() + 1);
-  current.resize(b.size() + 1);
+  std::vector<std::size_t> previous(b.size() + 1), current(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j)
     previous[j] = j;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -25,5 +25,7 @@ bool withinEditDistance(std::u16string_view a, std::u16string_view b, std::size_
 std::u16string utf16Units(std::string_view text);
 // The same, written over `out` (which keeps its capacity between calls).
 void utf16UnitsInto(std::string_view text, std::u16string& out);
+// The same, appended to `out`.
+void appendUtf16Units(std::string_view text, std::u16string& out);
 
 } // namespace veskar

@@ -64,21 +64,32 @@ bool FuzzyQuery::matchesWords(std::string_view text, bool fuzzy) const {
   if (count == 0) return false;
   const std::string_view* words = heapWords.empty() ? stackWords : heapWords.data();
 
-  // The words' code units, made once per text and only when the edit distance is needed.
-  std::vector<std::u16string> wordUnits;
+  // The words' code units, made once per text (one allocation) and only when the edit
+  // distance is needed.
+  std::u16string units;
+  std::size_t stackStarts[kStackWords + 1];
+  std::vector<std::size_t> heapStarts;
+  std::size_t* starts = nullptr;
   for (std::size_t t = 0; t < tokens_.size(); ++t) {
     const std::string_view token = tokens_[t];
     bool found = false;
     for (std::size_t w = 0; w < count && !found; ++w)
       found = contains(words[w], token) || contains(token, words[w]);
     if (!found && fuzzy) {
-      if (wordUnits.empty()) {
-        wordUnits.resize(count);
-        for (std::size_t w = 0; w < count; ++w)
-          utf16UnitsInto(words[w], wordUnits[w]);
+      if (!starts) {
+        if (count > kStackWords) heapStarts.resize(count + 1);
+        starts = count > kStackWords ? heapStarts.data() : stackStarts;
+        units.reserve(text.size());
+        starts[0] = 0;
+        for (std::size_t w = 0; w < count; ++w) {
+          appendUtf16Units(words[w], units);
+          starts[w + 1] = units.size();
+        }
       }
+      const std::u16string_view all(units);
       for (std::size_t w = 0; w < count && !found; ++w)
-        found = withinEditDistance(tokenUnits_[t], wordUnits[w], tolerances_[t]);
+        found = withinEditDistance(tokenUnits_[t], all.substr(starts[w], starts[w + 1] - starts[w]),
+                                   tolerances_[t]);
     }
     if (!found) return false;
   }
