@@ -6,9 +6,9 @@
 
 #include <array>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace veskar::testing {
 
@@ -26,7 +26,7 @@ inline std::string shellQuoted(const std::string& s) {
 
 #ifdef VESKAR_OMRDEV
 // omrdev with the words, each quoted for the shell; stdout and stderr kept apart.
-inline ToolRun runOmrdev(std::initializer_list<std::string> words) {
+inline ToolRun runOmrdev(const std::vector<std::string>& words) {
   TempFolder scratch("veskar-omrdev");
   const auto errFile = scratch / "stderr";
   std::string command = shellQuoted(VESKAR_OMRDEV);

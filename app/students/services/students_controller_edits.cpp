@@ -1,0 +1,210 @@
+// The edits of the students controller: nodes, students, the import and the structure.
+#include "students/services/students_controller.h"
+
+#include "model/record_fields.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace veskar::students {
+namespace {
+
+using store::OrgNode;
+using store::Student;
+
+// Trimmed; blank gives none.
+std::optional<std::string> normNumber(const std::optional<std::string>& number) {
+  if (!number) return std::nullopt;
+  std::string t = store::fields::trimmed(*number);
+  if (t.empty()) return std::nullopt;
+  return t;
+}
+
+} // namespace
+
+std::optional<OrgNode> StudentsController::addNode(const std::string& name,
+                                                   const std::optional<std::string>& parentId,
+                                                   std::int64_t colorIndex) {
+  const std::string trimmed = store::fields::trimmed(name);
+  if (trimmed.empty()) {
+    toast(ToastKind::error, "الاسم مطلوب");
+    return std::nullopt;
+  }
+  std::int64_t tier = 0;
+  if (parentId) {
+    const OrgNode* parent = nodeById(*parentId);
+    if (!parent) return std::nullopt;
+    if (!canHaveChildren(parent->tierIndex)) {
+      toast(ToastKind::error, structure().leafTier().singular + " لا يحتوي على مستويات فرعية");
+      return std::nullopt;
+    }
+    tier = parent->tierIndex + 1;
+  }
+  const auto& siblings = childrenOf(parentId);
+  OrgNode node;
+  node.id = newId();
+  node.name = trimmed;
+  node.parentId = parentId;
+  node.sortOrder = siblings.empty() ? 0 : siblings.back().sortOrder + 1;
+  node.tierIndex = tier;
+  node.colorIndex = colorIndex;
+  node.createdAt = DateTime::now();
+  nodeRepository_.save(node);
+  nodes_.insert_or_assign(node.id, node);
+  childrenStale_ = true;
+  if (parentId) expanded_.insert(*parentId);
+  notifyListeners();
+  toast(ToastKind::success, "تم إضافة " + structure().tierLabel(tier) + " بنجاح");
+  return node;
+}
+
+void StudentsController::updateNode(const OrgNode& node) {
+  nodeRepository_.save(node);
+  nodes_.insert_or_assign(node.id, node);
+  childrenStale_ = true;
+  notifyListeners();
+  toast(ToastKind::success, "تم تحديث " + structure().tierLabel(node.tierIndex));
+}
+
+void StudentsController::deleteNode(const std::string& id) {
+  const OrgNode* root = nodeById(id);
+  if (!root) return;
+  const std::int64_t tier = root->tierIndex;
+  for (const std::string& nodeId : subtreePreOrder(id)) {
+    // One record at a time: what was deleted before a failing write stays deleted.
+    auto& list = listOf(nodeId);
+    while (!list.empty()) {
+      studentRepository_.remove(list.front().id);
+      searchKeyCache_.erase(list.front().id);
+      list.erase(list.begin());
+    }
+    dropList(nodeId);
+    nodeRepository_.remove(nodeId);
+    nodes_.erase(nodeId);
+    childrenStale_ = true;
+    expanded_.erase(nodeId);
+  }
+  notifyListeners();
+  toast(ToastKind::success, "تم حذف " + structure().tierLabel(tier));
+}
+
+void StudentsController::reorderChildren(const std::vector<std::string>& ids) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const OrgNode* node = nodeById(ids[i]);
+    if (!node || node->sortOrder == static_cast<std::int64_t>(i)) continue;
+    const OrgNode moved = node->copyWith({.sortOrder = static_cast<std::int64_t>(i)});
+    nodeRepository_.save(moved);
+    nodes_.insert_or_assign(moved.id, moved);
+    childrenStale_ = true;
+  }
+  notifyListeners();
+}
+
+std::optional<Student> StudentsController::addStudent(const std::string& name,
+                                                      const std::optional<std::string>& number,
+                                                      bool isExternal, const std::string& nodeId) {
+  const std::string trimmed = store::fields::trimmed(name);
+  if (trimmed.empty()) {
+    toast(ToastKind::error, "اسم الطالب مطلوب");
+    return std::nullopt;
+  }
+  if (!nodeById(nodeId)) return std::nullopt;
+  const std::optional<std::string> normalized = normNumber(number);
+  if (normalized)
+    if (const auto other = existingWithAcademicNumber(*normalized)) {
+      toast(ToastKind::error, "رقم الطالب موجود مسبقًا: " + other->name);
+      return std::nullopt;
+    }
+  Student s;
+  s.id = newId();
+  s.nodeId = nodeId;
+  s.name = trimmed;
+  s.academicNumber = normalized;
+  s.sortOrder = nextStudentOrder(nodeId);
+  s.isExternal = isExternal;
+  studentRepository_.save(s);
+  listOf(nodeId).push_back(s);
+  notifyListeners();
+  return s;
+}
+
+void StudentsController::updateStudent(const Student& student) {
+  studentRepository_.save(student);
+  searchKeyCache_.erase(student.id);
+  if (const auto it = studentsByNode_.find(student.nodeId); it != studentsByNode_.end()) {
+    const auto held = std::find_if(it->second.begin(), it->second.end(),
+                                   [&](const Student& s) { return s.id == student.id; });
+    if (held != it->second.end()) *held = student;
+  }
+  notifyListeners();
+}
+
+void StudentsController::deleteStudent(const Student& student) {
+  studentRepository_.remove(student.id);
+  searchKeyCache_.erase(student.id);
+  if (const auto it = studentsByNode_.find(student.nodeId); it != studentsByNode_.end())
+    std::erase_if(it->second, [&](const Student& s) { return s.id == student.id; });
+  notifyListeners();
+  toast(ToastKind::success, "تم حذف الطالب");
+}
+
+void StudentsController::moveStudent(const Student& student, const std::string& targetNodeId) {
+  const OrgNode* target = nodeById(targetNodeId);
+  if (student.nodeId == targetNodeId || !target) return;
+  const Student moved =
+      student.copyWith({.nodeId = targetNodeId, .sortOrder = nextStudentOrder(targetNodeId)});
+  studentRepository_.save(moved);
+  if (const auto it = studentsByNode_.find(student.nodeId); it != studentsByNode_.end())
+    std::erase_if(it->second, [&](const Student& s) { return s.id == student.id; });
+  listOf(targetNodeId).push_back(moved);
+  searchKeyCache_.erase(student.id);
+  notifyListeners();
+  toast(ToastKind::success, "تم نقل \"" + student.name + "\" إلى \"" + target->name + "\"");
+}
+
+std::pair<int, int> StudentsController::importStudents(const std::string& nodeId,
+                                                       const std::vector<Student>& incoming) {
+  if (!nodeById(nodeId))
+    throw StudentsStateError("لا يمكن استيراد الطلاب — المجموعة " + nodeId + " غير موجودة");
+  if (incoming.empty()) return {0, 0};
+  std::unordered_set<std::string> used;
+  for (const auto& [id, list] : studentsByNode_)
+    for (const Student& s : list)
+      if (const auto n = normNumber(s.academicNumber)) used.insert(*n);
+  std::int64_t order = nextStudentOrder(nodeId);
+  std::vector<Student> made;
+  int skipped = 0;
+  for (const Student& in : incoming) {
+    const std::optional<std::string> number = normNumber(in.academicNumber);
+    if (number && !used.insert(*number).second) {
+      ++skipped;
+      continue;
+    }
+    Student s;
+    s.id = newId();
+    s.nodeId = nodeId;
+    s.name = in.name;
+    s.academicNumber = number;
+    s.sortOrder = order++;
+    s.isExternal = false;
+    made.push_back(std::move(s));
+  }
+  if (!made.empty()) {
+    studentRepository_.saveAll(made);
+    auto& list = listOf(nodeId);
+    list.insert(list.end(), made.begin(), made.end());
+    notifyListeners();
+  }
+  return {static_cast<int>(made.size()), skipped};
+}
+
+void StudentsController::applyStructure(const store::OrgStructure& next) {
+  if (!nodes_.empty() && next.tiers.size() != structure().tiers.size()) {
+    toast(ToastKind::error, "لا يمكن تغيير عدد المستويات بعد إضافة بيانات — احذف المستويات أولاً");
+    return;
+  }
+  structures_.save(databaseId_, next);
+  notifyListeners();
+}
+
+} // namespace veskar::students

@@ -1,0 +1,285 @@
+#include "store/hive_test_support.h"
+#include "support/fake_clock.h"
+#include "support/fixture_school.h"
+#include "support/temp_folder.h"
+
+#include "students/services/students_controller.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace veskar::students {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using store::OrgStructure;
+using store::Student;
+using veskar::testing::fixtureId;
+using veskar::testing::kFixtureSchoolId;
+
+using Toast = std::pair<ToastKind, std::string>;
+
+class StudentsControllerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    hive.service->initialize();
+    veskar::testing::seedFixtureSchool(*hive.service);
+  }
+  std::unique_ptr<StudentsController> make(const std::string& school = kFixtureSchoolId) {
+    StudentsControllerServices services;
+    services.hive = hive.service.get();
+    services.structures = &structures;
+    services.toasts = [this](ToastKind kind, const std::string& message) {
+      toasts.emplace_back(kind, message);
+    };
+    services.timers = clock.factory();
+    return std::make_unique<StudentsController>(school, std::move(services));
+  }
+  std::unique_ptr<StudentsController> started() {
+    auto c = make();
+    c->initialize();
+    toasts.clear();
+    return c;
+  }
+  std::shared_ptr<store::Box> box(const char* name) { return hive.service->getBox(name); }
+  std::size_t stored(const char* name, const std::string& school = kFixtureSchoolId) {
+    return box(name)->keysWithPrefix(school + "_").size();
+  }
+  Json record(const char* boxName, const std::string& key) { return *box(boxName)->find(key); }
+
+  veskar::testing::TempFolder root;
+  store::testing::TestHive hive{root.path()};
+  OrgStructureService structures{*hive.service};
+  veskar::testing::FakeClock clock;
+  std::vector<Toast> toasts;
+};
+
+TEST_F(StudentsControllerTest, NodesAreRefusedOrAddedLast) {
+  auto c = started();
+  const auto before = box("org_nodes")->writePosition();
+  EXPECT_EQ(c->addNode("   ", std::nullopt, 0), std::nullopt);
+  EXPECT_EQ(c->addNode("فصل جديد", fixtureId("class1a"), 0), std::nullopt);
+  EXPECT_EQ(c->addNode("x", std::string("nowhere"), 0), std::nullopt);
+  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::error, "الاسم مطلوب"},
+                                        {ToastKind::error, "فصل لا يحتوي على مستويات فرعية"}}));
+  EXPECT_EQ(box("org_nodes")->writePosition(), before);
+
+  toasts.clear();
+  const auto grade = c->addNode("  الصف الثالث ", fixtureId("stage1"), 4);
+  ASSERT_TRUE(grade);
+  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::success, "تم إضافة صف بنجاح"}}));
+  EXPECT_EQ(grade->name, "الصف الثالث");
+  EXPECT_EQ(grade->tierIndex, 1);
+  EXPECT_EQ(grade->sortOrder, 3); // after the home-study grade
+  EXPECT_TRUE(grade->id.starts_with(std::string(kFixtureSchoolId) + "_"));
+  EXPECT_EQ(grade->id.size(), std::string(kFixtureSchoolId).size() + 1 + 36);
+  EXPECT_TRUE(c->isExpanded(fixtureId("stage1")));
+  EXPECT_EQ(store::OrgNode::fromJson(record("org_nodes", grade->id)), *grade);
+  EXPECT_EQ(c->childrenOf(fixtureId("stage1")).back().id, grade->id);
+}
+
+TEST_F(StudentsControllerTest, StudentNumbersAreUniqueInTheSchool) {
+  // A student whose class is gone still holds its number.
+  Student orphan;
+  orphan.id = fixtureId("orphan");
+  orphan.nodeId = fixtureId("gone");
+  orphan.name = "يتيم";
+  orphan.academicNumber = "777";
+  store::StudentRepository(*hive.service).save(orphan);
+  auto c = started();
+  EXPECT_EQ(c->studentsOf(fixtureId("gone")).size(), 1u);
+
+  EXPECT_EQ(c->addStudent("طالب", std::string(" 777 "), false, fixtureId("class1a")), std::nullopt);
+  EXPECT_EQ(c->addStudent("طالب", std::string("12345"), false, fixtureId("class1b")), std::nullopt);
+  EXPECT_EQ(c->addStudent("  ", std::nullopt, false, fixtureId("class1b")), std::nullopt);
+  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::error, "رقم الطالب موجود مسبقًا: يتيم"},
+                                        {ToastKind::error, "رقم الطالب موجود مسبقًا: أحمد محمد علي"},
+                                        {ToastKind::error, "اسم الطالب مطلوب"}}));
+  const auto blank = c->addStudent("سالم", std::string("   "), true, fixtureId("class1b"));
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->academicNumber, std::nullopt);
+  EXPECT_EQ(blank->sortOrder, 3);
+  EXPECT_TRUE(blank->isExternal);
+  EXPECT_EQ(Student::fromJson(record("students", blank->id)), *blank);
+  EXPECT_EQ(c->existingWithAcademicNumber("12345", fixtureId("st01")), std::nullopt);
+  EXPECT_EQ(c->existingWithAcademicNumber("12345")->id, fixtureId("st01"));
+
+  toasts.clear();
+  const Student moving = c->studentsOf(fixtureId("class1a")).front();
+  c->moveStudent(moving, fixtureId("class1b"));
+  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::success, "تم نقل \"أحمد محمد علي\" إلى \"ب\""}}));
+  const Student moved = c->studentsOf(fixtureId("class1b")).back();
+  EXPECT_EQ(moved.id, moving.id);
+  EXPECT_EQ(moved.sortOrder, 4);
+  EXPECT_EQ(Student::fromJson(record("students", moving.id)), moved);
+  EXPECT_EQ(c->studentsOf(fixtureId("class1a")).size(), 5u);
+}
+
+TEST_F(StudentsControllerTest, ImportSkipsUsedAndRepeatedNumbers) {
+  auto c = started();
+  auto incoming = [](std::string name, std::optional<std::string> number) {
+    Student s;
+    s.id = "incoming";
+    s.name = std::move(name);
+    s.academicNumber = std::move(number);
+    s.isExternal = true;
+    return s;
+  };
+  const auto before = box("students")->writePosition();
+  EXPECT_EQ(c->importStudents(fixtureId("class2a"), {}), (std::pair{0, 0}));
+  EXPECT_EQ(box("students")->writePosition(), before);
+  try {
+    c->importStudents("nowhere", {incoming("a", {})});
+    ADD_FAILURE();
+  } catch (const StudentsStateError& e) {
+    EXPECT_STREQ(e.what(), "لا يمكن استيراد الطلاب — المجموعة nowhere غير موجودة");
+  }
+  EXPECT_EQ(c->importStudents(fixtureId("class2a"),
+                              {incoming("أ", " 55"), incoming("ب", "56"), incoming("ج", "55 "),
+                               incoming("د", "30001"), incoming("هـ", std::nullopt)}),
+            (std::pair{3, 2}));
+  const auto& list = c->studentsOf(fixtureId("class2a"));
+  ASSERT_EQ(list.size(), 5u);
+  for (std::size_t i = 2; i < 5; ++i) {
+    EXPECT_NE(list[i].id, "incoming");
+    EXPECT_TRUE(list[i].id.starts_with(std::string(kFixtureSchoolId) + "_"));
+    EXPECT_EQ(list[i].sortOrder, static_cast<std::int64_t>(i));
+    EXPECT_FALSE(list[i].isExternal);
+    EXPECT_EQ(Student::fromJson(record("students", list[i].id)), list[i]);
+  }
+  EXPECT_EQ(list[2].academicNumber, "55");
+  EXPECT_EQ(list[4].academicNumber, std::nullopt);
+  EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(StudentsControllerTest, DeletingATopNodeRemovesItsSubtreeAndStudents) {
+  auto c = started();
+  EXPECT_EQ(c->studentCountUnder(fixtureId("stage1")), 12u);
+  EXPECT_EQ(c->studentCountUnder(fixtureId("grade1")), 9u);
+  c->deleteNode(fixtureId("stage1"));
+  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::success, "تم حذف مرحلة"}}));
+  EXPECT_EQ(stored("org_nodes"), 0u);
+  EXPECT_EQ(stored("students"), 0u);
+  EXPECT_FALSE(c->hasNodes());
+  EXPECT_TRUE(c->studentsOf(fixtureId("class1a")).empty());
+}
+
+TEST_F(StudentsControllerTest, ReorderWritesOnlyWhatMovesAndNotifiesOnce) {
+  auto c = started();
+  QSignalSpy spy(c.get(), &StudentsController::changed);
+  const auto before = box("org_nodes")->writePosition();
+  c->reorderChildren({fixtureId("grade1"), fixtureId("grade2"), fixtureId("home")});
+  EXPECT_EQ(box("org_nodes")->writePosition(), before);
+  EXPECT_EQ(spy.size(), 1);
+  c->reorderChildren({fixtureId("home"), fixtureId("grade1"), fixtureId("grade2"), "missing"});
+  std::vector<std::string> order;
+  for (const auto& n : c->childrenOf(fixtureId("stage1")))
+    order.push_back(n.id);
+  EXPECT_EQ(order, (std::vector<std::string>{fixtureId("home"), fixtureId("grade1"), fixtureId("grade2")}));
+  EXPECT_EQ(record("org_nodes", fixtureId("grade2"))["sortOrder"], 2);
+}
+
+TEST_F(StudentsControllerTest, HomeStudyFlagsAreBakedOnce) {
+  Student pupil;
+  pupil.id = fixtureId("homeless");
+  pupil.nodeId = fixtureId("home1");
+  pupil.name = "منزلي";
+  pupil.sortOrder = 1;
+  store::StudentRepository(*hive.service).save(pupil);
+  auto c = make();
+  c->initialize();
+  EXPECT_TRUE(Student::fromJson(record("students", pupil.id)).isExternal);
+  EXPECT_TRUE(c->studentsOf(fixtureId("home1")).back().isExternal);
+  EXPECT_FALSE(Student::fromJson(record("students", fixtureId("st01"))).isExternal);
+  EXPECT_EQ(record("settings", StudentsController::bakedMarkerOf(kFixtureSchoolId)), true);
+
+  const auto before = box("students")->writePosition();
+  store::StudentRepository(*hive.service).save(pupil); // not external again
+  const auto afterReset = box("students")->writePosition();
+  EXPECT_GT(afterReset, before);
+  c->initialize();
+  EXPECT_EQ(box("students")->writePosition(), afterReset);
+  EXPECT_FALSE(c->studentsOf(fixtureId("home1")).back().isExternal);
+}
+
+TEST_F(StudentsControllerTest, AFailingReloadStillBakesItsMarker) {
+  auto c = make();
+  box("students")->close();
+  c->initialize();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_TRUE(toasts[0].second.starts_with("تعذر تحميل الطلاب: ")) << toasts[0].second;
+  EXPECT_FALSE(c->loading());
+  EXPECT_EQ(record("settings", StudentsController::bakedMarkerOf(kFixtureSchoolId)), true);
+}
+
+TEST_F(StudentsControllerTest, TierCountChangesOnlyWithoutNodes) {
+  auto c = started();
+  c->applyStructure(OrgStructure::defaultsFor(store::OrgTemplate::university));
+  EXPECT_EQ(toasts,
+            (std::vector<Toast>{
+                {ToastKind::error, "لا يمكن تغيير عدد المستويات بعد إضافة بيانات — احذف المستويات أولاً"}}));
+  EXPECT_EQ(c->structure(), OrgStructure::defaults());
+  const OrgStructure renamed = OrgStructure::defaultsFor(store::OrgTemplate::institute);
+  c->applyStructure(renamed);
+  EXPECT_EQ(c->structure(), renamed);
+  EXPECT_EQ(record("settings", OrgStructureService::keyOf(kFixtureSchoolId)), renamed.toJson());
+
+  auto empty = make("5b9d0c4e-0000-4000-8000-000000000001");
+  empty->initialize();
+  EXPECT_TRUE(empty->needsStructureSetup());
+  empty->applyStructure(OrgStructure::defaultsFor(store::OrgTemplate::university));
+  EXPECT_FALSE(empty->needsStructureSetup());
+  EXPECT_EQ(empty->structure().tiers.size(), 4u);
+}
+
+TEST_F(StudentsControllerTest, ExpandTogglesAreCoalescedAndDisposeSilences) {
+  auto c = started();
+  QSignalSpy spy(c.get(), &StudentsController::changed);
+  c->toggleExpand("a");
+  clock.advance(50);
+  c->toggleExpand("b");
+  clock.advance(50);
+  c->toggleExpand("a");
+  EXPECT_EQ(spy.size(), 0);
+  clock.advance(99);
+  EXPECT_EQ(spy.size(), 0);
+  clock.advance(1);
+  EXPECT_EQ(spy.size(), 1);
+  EXPECT_FALSE(c->isExpanded("a"));
+  EXPECT_TRUE(c->isExpanded("b"));
+
+  const long long revision = c->revision();
+  c->dispose();
+  c->notifyListeners();
+  EXPECT_EQ(c->revision(), revision + 1);
+  EXPECT_EQ(spy.size(), 1);
+}
+
+TEST_F(StudentsControllerTest, ResultsArriveAfterInitializeReturns) {
+  auto c = make();
+  c->initialize();
+  EXPECT_FALSE(c->resultsLoaded());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(c->resultsLoaded());
+  EXPECT_EQ(c->resultsFor(fixtureId("st01")).examCount(), 0u);
+}
+
+TEST_F(StudentsControllerTest, AMigrationErrorStopsTheStart) {
+  const std::string school = "5b9d0c4e-0000-4000-8000-000000000002";
+  hive.service->ensureBoxOpen("grades")->put(school + "_g", Json{{"id", school + "_g"}, {"name", 3}});
+  const auto nodes = box("org_nodes")->writePosition(), settings = box("settings")->writePosition();
+  auto c = make(school);
+  c->initialize();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_TRUE(toasts[0].second.starts_with("تعذر تحميل الطلاب: ")) << toasts[0].second;
+  EXPECT_NE(toasts[0].second.find("\"name\""), std::string::npos);
+  EXPECT_FALSE(c->loading());
+  EXPECT_EQ(box("org_nodes")->writePosition(), nodes);
+  EXPECT_EQ(box("settings")->writePosition(), settings);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(c->resultsLoaded());
+}
+
+} // namespace
+} // namespace veskar::students
