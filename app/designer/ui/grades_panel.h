@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/services/one_shot_timer.h"
+#include "designer/grades_state.h"
+#include "designer/ui/answer_sheet.h"
+#include "model/content/exam_canvas_config.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QVariantAnimation;
+
+namespace veskar::shell {
+class AppDialogRoute;
+}
+
+namespace veskar::designer {
+
+class EssayKeyGradesCard;
+class EssayReserveBanner;
+class GradesHeader;
+class SectionHeaderRow;
+class SumWarning;
+
+// What the grades editor's host receives: a complete new content for every grade
+// change, and answer events for the key, which the host stores (a negative option
+// removes the entry; a fill sets or clears every question of the section).
+struct GradesPanelCallbacks {
+  std::function<void(const store::ExamCanvasConfig& config)> onConfigChanged;
+  std::function<void(const std::string& sectionId, std::int64_t index, std::int64_t option)> onAnswerChanged;
+  std::function<void(const std::string& sectionId, std::int64_t option)> onFillAll;
+};
+
+// The editor of an exam's marks and answer key: the total with its warning, one row
+// and answer sheet per bubble section, the essay key cards and the grading scale.
+// It stores nothing: the host hands it its current content with setConfig and keeps
+// what comes back through the callbacks. Typed marks reach the host 300 ms after the
+// last keystroke; a waiting edit is delivered when the panel closes or the sections
+// change, after the current frame.
+class GradesPanel : public QWidget {
+  Q_OBJECT
+public:
+  enum class Tier { compact, medium, wide };
+  static constexpr int kDebounceMs = 300;
+  static constexpr int kExpandMs = 180;
+
+  GradesPanel(const store::ExamCanvasConfig& config, GradesPanelCallbacks callbacks,
+              QWidget* parent = nullptr, shell::OneShotTimerFactory timers = {});
+  ~GradesPanel() override;
+
+  // The host's content after it applied a change (or any other edit).
+  void setConfig(const store::ExamCanvasConfig& config);
+  const store::ExamCanvasConfig& config() const { return config_; }
+  const GradesState& grades() const { return *state_; }
+
+  Tier tier() const { return tier_; }
+  static Tier tierFor(int width);
+  const std::optional<std::string>& expandedSection() const { return expanded_; }
+  std::optional<QString> warning() const;
+  bool hasPendingEdit() const { return pending_; }
+
+  // Taps on a section's title: the answer sheet inline (medium, wide) or as a bottom
+  // sheet (compact).
+  void openAnswerSheet(const std::string& sectionId);
+  AnswerSheet* inlineSheet(const std::string& sectionId) const;
+  AnswerSheet* bottomSheet() const { return bottomSheet_; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  struct SectionItem {
+    SectionHeaderRow* row = nullptr;
+    QWidget* divider = nullptr;
+    QWidget* holder = nullptr; // clips the inline sheet while it opens or closes
+    AnswerSheet* sheet = nullptr;
+    QVariantAnimation* animation = nullptr;
+  };
+
+  void rebuildList();
+  void refreshSheets();
+  void recomputeWarning();
+  void showBanner();
+  void persistGrades();
+  void persistGradesNow();
+  void flushPendingEdit();
+  void cancelTimer();
+  void expand(const std::string& sectionId);
+  void collapse(const std::string& sectionId);
+  void openGradingScaleDialog();
+  void keyGradeChanged(const std::string& sectionId, std::int64_t index, double mark);
+  const store::ExamSection* sectionOf(const std::string& id) const;
+  AnswerSheetInputs sheetInputs(const store::ExamSection& section) const;
+  AnswerSheetHost sheetHost();
+  void applyTier();
+
+  store::ExamCanvasConfig config_;
+  GradesPanelCallbacks callbacks_;
+  std::shared_ptr<GradesState> state_;
+  std::unique_ptr<shell::OneShotTimer> timer_;
+  bool pending_ = false;
+  Tier tier_ = Tier::wide;
+  std::optional<std::string> expanded_;
+
+  SumWarning* warning_;
+  GradesHeader* header_;
+  EssayReserveBanner* banner_;
+  QScrollArea* scroll_;
+  QWidget* list_;
+  QVBoxLayout* listLayout_;
+  QLabel* empty_;
+  std::map<std::string, SectionItem> items_;
+  std::map<std::string, EssayKeyGradesCard*> cards_;
+  QPointer<AnswerSheet> bottomSheet_;
+  QPointer<shell::AppDialogRoute> bottomRoute_;
+  std::string bottomSection_;
+};
+
+} // namespace veskar::designer

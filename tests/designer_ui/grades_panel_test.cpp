@@ -1,0 +1,340 @@
+#include "designer_fixture.h"
+
+#include "designer/answer_key_rules.h"
+#include "designer/ui/answer_option_circle.h"
+#include "designer/ui/answer_sheet.h"
+#include "designer/ui/essay_key_grades_card.h"
+#include "designer/ui/grade_fields.h"
+#include "designer/ui/grades_header.h"
+#include "designer/ui/grades_panel.h"
+#include "designer/ui/grading_scale_dialog.h"
+#include "designer/ui/section_header_row.h"
+#include "kit/ui/app_dialog.h"
+
+#include "support/exam_sections.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace veskar;
+using namespace veskar::designer;
+using namespace veskar::designer::testing;
+using veskar::store::SectionType;
+namespace numbered = veskar::testing::numbered;
+
+namespace {
+
+// A host as the designer and the correction screen's key editor are: it keeps what
+// the panel sends, stores answer events in the key and hands the panel its new
+// content.
+struct PanelHost {
+  store::ExamCanvasConfig config;
+  std::vector<store::ExamCanvasConfig> deliveries;
+  GradesPanel* panel = nullptr;
+
+  void republish() {
+    if (panel) panel->setConfig(config);
+  }
+  GradesPanelCallbacks callbacks() {
+    return {[this](const store::ExamCanvasConfig& c) {
+              deliveries.push_back(c);
+              config = c;
+              republish();
+            },
+            [this](const std::string& id, std::int64_t index, std::int64_t option) {
+              const std::string key = answerKeyName(id, index);
+              if (option < 0) {
+                config.answerKey.erase(key);
+              } else {
+                config.answerKey[key] = option;
+              }
+              republish();
+            },
+            [this](const std::string& id, std::int64_t option) {
+              for (const auto& section : config.sections) {
+                if (section.id != id) continue;
+                for (std::int64_t i = 0; i < section.count; ++i) {
+                  if (option < 0) {
+                    config.answerKey.erase(answerKeyName(id, i));
+                  } else {
+                    config.answerKey[answerKeyName(id, i)] = option;
+                  }
+                }
+              }
+              republish();
+            }};
+  }
+};
+
+store::ExamCanvasConfig sampleConfig() {
+  auto config = store::ExamCanvasConfig::blank("ar");
+  auto a = numbered::section("a", SectionType::mcq, 1, 10, 4);
+  a.title = "الاختيار من متعدد";
+  auto b = numbered::section("b", SectionType::trueFalse, 11, 4, 2);
+  b.title = "صح أو خطأ";
+  auto e = numbered::essay("e", 15, 1, 5, 2);
+  e.title = "أجب";
+  config.sections = {a, b, e};
+  config.totalGrade = 20;
+  config.sectionGrades = {{"a", 10}, {"b", 5}, {"ghost", 3}};
+  config.answerKey = {{"a-0", 1}, {"a-1", 2}, {"a-2", 0}};
+  return config;
+}
+
+class GradesPanelTest : public DesignerTest {
+protected:
+  // A panel closed with a waiting edit delivers it after the frame: the host must
+  // still be there to take it.
+  void TearDown() override {
+    close();
+    QApplication::processEvents();
+    DesignerTest::TearDown();
+  }
+  void open(const store::ExamCanvasConfig& config, int width = 1000) {
+    host_.config = config;
+    resizeWindow(width, 760);
+    layout_ = new QVBoxLayout(window_.get());
+    layout_->setContentsMargins(0, 0, 0, 0);
+    host_.panel = new GradesPanel(config, host_.callbacks(), window_.get(), clock_.factory());
+    layout_->addWidget(host_.panel);
+    QApplication::processEvents();
+  }
+  void close() {
+    GradesPanel* panel = host_.panel;
+    host_.panel = nullptr;
+    delete panel;
+  }
+  GradesPanel* panel() const { return host_.panel; }
+  GradeTextField* totalField() const { return find<GradeTextField>("totalGradeField"); }
+  GradeTextField* sectionField(const QString& id) const {
+    return find<GradeTextField>("sectionGradeField-" + id);
+  }
+  void typeKeys(QLineEdit* field, const QString& keys, bool replace = true) {
+    field->setFocus();
+    if (replace) field->selectAll();
+    QTest::keyClicks(field, keys);
+  }
+
+  PanelHost host_;
+  QVBoxLayout* layout_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(GradesPanelTest, TheTotalShowsAndDeliversAWholeNumber) {
+  auto config = sampleConfig();
+  config.totalGrade = 12.5;
+  open(config);
+  EXPECT_EQ(totalField()->text(), "13");
+  QTest::mouseClick(find<QWidget>("distributeTotalButton"), Qt::LeftButton);
+  ASSERT_EQ(host_.deliveries.size(), 1u);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].totalGrade, 13);
+  close();
+
+  config.totalGrade = 12.4;
+  delete layout_;
+  open(config);
+  EXPECT_EQ(totalField()->text(), "12");
+}
+
+TEST_F(GradesPanelTest, KeystrokesReachTheHostOnce300MsAfterTheLast) {
+  open(sampleConfig());
+  totalField()->setFocus();
+  totalField()->selectAll();
+  QTest::keyClicks(totalField(), "1");
+  clock_.advance(200);
+  QTest::keyClicks(totalField(), "2");
+  clock_.advance(200);
+  QTest::keyClicks(totalField(), "5");
+  clock_.advance(299);
+  EXPECT_TRUE(host_.deliveries.empty());
+  clock_.advance(1);
+  ASSERT_EQ(host_.deliveries.size(), 1u);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].totalGrade, 125);
+  EXPECT_EQ(clock_.pendingCount(), 0u);
+}
+
+TEST_F(GradesPanelTest, ClosingWithAWaitingEditDeliversItAfterTheFrame) {
+  open(sampleConfig());
+  typeKeys(sectionField("b"), "7");
+  EXPECT_TRUE(panel()->hasPendingEdit());
+  close();
+  EXPECT_TRUE(host_.deliveries.empty());
+  QApplication::processEvents();
+  ASSERT_EQ(host_.deliveries.size(), 1u);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].sectionGrades.at("b"), 7);
+  // Marks the panel does not own are kept.
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].sectionGrades.at("ghost"), 3);
+  EXPECT_EQ(clock_.pendingCount(), 0u);
+}
+
+TEST_F(GradesPanelTest, TheWarningFollowsTheMarksToTheHundredth) {
+  auto config = sampleConfig();
+  config.sections.pop_back(); // no essay
+  config.sectionGrades = {{"a", 15.05}, {"b", 5}};
+  open(config);
+  EXPECT_EQ(panel()->warning(),
+            QStringLiteral("مجموع درجات الأقسام (20.05) أكبر من الدرجة الكلية للاختبار (20.00)."));
+  EXPECT_FALSE(find<QWidget>("gradesWarningLine")->isHidden());
+  typeKeys(sectionField("a"), "15.004");
+  EXPECT_EQ(panel()->warning(), std::nullopt);
+  EXPECT_TRUE(find<QWidget>("gradesWarningLine")->isHidden());
+}
+
+TEST_F(GradesPanelTest, AReserveAboveTheTotalDistributesNothingAndShowsTheBanner) {
+  auto config = sampleConfig();
+  config.sections[2].count = 2;
+  config.sections[2].essayIntegerCount = 12;
+  config.sections[2].essayConfig =
+      nlohmann::ordered_json::parse(R"({"questions": {"1": {"integerCount": 13}}})");
+  open(config);
+  EXPECT_FALSE(find<EssayReserveBanner>("essayReserveBanner")->isHidden());
+  QTest::mouseClick(find<QWidget>("distributeTotalButton"), Qt::LeftButton);
+  ASSERT_EQ(host_.deliveries.size(), 1u);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].sectionGrades.at("a"), 0);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].questionGrades.at("b").at(3), 0);
+  EXPECT_EQ(panel()->warning(),
+            QStringLiteral("مجموع درجات الأقسام (25.00) أكبر من الدرجة الكلية للاختبار (20.00)."));
+}
+
+TEST_F(GradesPanelTest, BadInputKeepsWhatWasThere) {
+  open(sampleConfig());
+  // Emptying the total keeps the total.
+  totalField()->setFocus();
+  totalField()->selectAll();
+  QTest::keyClick(totalField(), Qt::Key_Delete);
+  clock_.advance(300);
+  EXPECT_TRUE(host_.deliveries.empty());
+  QTest::mouseClick(find<QWidget>("distributeSection-a"), Qt::LeftButton);
+  ASSERT_EQ(host_.deliveries.size(), 1u);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].totalGrade, 20);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].sectionGrades.at("ghost"), 3);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].questionGrades.at("a").at(9), 1.0);
+  close();
+
+  // No sections: the header and the empty text.
+  auto empty = store::ExamCanvasConfig::blank("ar");
+  empty.sections.clear();
+  delete layout_;
+  open(empty);
+  EXPECT_NE(find<QWidget>("gradesHeader"), nullptr);
+  EXPECT_FALSE(find<QLabel>("gradesEmpty")->isHidden());
+  EXPECT_EQ(find<QLabel>("gradesEmpty")->text(), QStringLiteral("لا توجد أسئلة"));
+}
+
+TEST_F(GradesPanelTest, ANewQuestionCountReloadsTheMarksAndKeepsTheFlushedEdit) {
+  open(sampleConfig());
+  typeKeys(sectionField("b"), "8");
+  auto changed = host_.config;
+  changed.sections[0].count = 12;
+  changed.questionGrades = {{"a", {{11, 4.0}}}};
+  host_.config = changed;
+  panel()->setConfig(changed);
+  EXPECT_FALSE(panel()->hasPendingEdit());
+  EXPECT_DOUBLE_EQ(panel()->grades().questionGrades.at("a").at(11), 4.0);
+  EXPECT_EQ(panel()->grades().questionGrades.at("a").size(), 12u);
+  // The reload holds the edit that is being flushed.
+  EXPECT_DOUBLE_EQ(panel()->grades().sectionGrades.at("b"), 8);
+  EXPECT_EQ(sectionField("b")->text(), "8.00");
+  QApplication::processEvents();
+  ASSERT_EQ(host_.deliveries.size(), 1u);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].sectionGrades.at("b"), 8);
+  EXPECT_EQ(host_.deliveries[0].sections[0].count, 12);
+
+  // A change of key or scale alone keeps the marks being edited.
+  typeKeys(sectionField("a"), "9");
+  auto keyOnly = host_.config;
+  keyOnly.answerKey["a-5"] = 2;
+  keyOnly.gradingScale = correction::PercentageGradingScale{};
+  keyOnly.sectionGrades["a"] = 1;
+  panel()->setConfig(keyOnly);
+  EXPECT_DOUBLE_EQ(panel()->grades().sectionGrades.at("a"), 9);
+  EXPECT_TRUE(panel()->hasPendingEdit());
+}
+
+TEST_F(GradesPanelTest, AnEssayKeyMarkGoesAtOnceAndAScaleCarriesAWaitingEdit) {
+  open(sampleConfig());
+  typeKeys(sectionField("a"), "6");
+  auto* card = find<EssayKeyGradesCard>("essayKeyCard-e");
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->rows().size(), 1u);
+  QTest::mouseClick(card->rows()[0]->wholeStrip()->circles()[2], Qt::LeftButton); // 3
+  ASSERT_EQ(host_.deliveries.size(), 1u);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].sections[2].essayKeyGradeFor(0), 3.0);
+  // Unmerged: the waiting edit is neither in it nor cancelled.
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].sectionGrades.at("a"), 10);
+  EXPECT_TRUE(panel()->hasPendingEdit());
+
+  QTest::mouseClick(find<QWidget>("gradingScaleButton"), Qt::LeftButton);
+  settle(window_.get());
+  auto* dialog = window_->findChild<GradingScaleDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->findChild<QPushButton*>("scaleCustomChip"), Qt::LeftButton);
+  QTest::mouseClick(dialog->findChild<QPushButton*>("scaleSave"), Qt::LeftButton);
+  settle(window_.get());
+  ASSERT_EQ(host_.deliveries.size(), 2u);
+  EXPECT_NE(host_.deliveries[1].gradingScale.letter(), nullptr);
+  EXPECT_DOUBLE_EQ(host_.deliveries[1].sectionGrades.at("a"), 6);
+  EXPECT_DOUBLE_EQ(host_.deliveries[1].sections[2].essayKeyGradeFor(0), 3.0);
+  EXPECT_FALSE(panel()->hasPendingEdit());
+  clock_.advance(1000);
+  EXPECT_EQ(host_.deliveries.size(), 2u);
+}
+
+TEST_F(GradesPanelTest, TheWidthDecidesHowTheAnswerSheetOpens) {
+  for (const int width : {599, 600, 900}) {
+    open(sampleConfig(), width);
+    EXPECT_EQ(panel()->tier(), GradesPanel::tierFor(width));
+    QTest::mouseClick(find<QWidget>("sectionTitle-a"), Qt::LeftButton);
+    settle(window_.get());
+    if (width < 600) {
+      EXPECT_EQ(panel()->tier(), GradesPanel::Tier::compact);
+      ASSERT_NE(panel()->bottomSheet(), nullptr);
+      EXPECT_FALSE(panel()->bottomSheet()->isInline());
+      EXPECT_EQ(panel()->inlineSheet("a"), nullptr);
+      window_->findChild<shell::AppDialogRoute*>()->dismiss();
+      settle(window_.get());
+    } else {
+      ASSERT_NE(panel()->inlineSheet("a"), nullptr);
+      EXPECT_TRUE(panel()->inlineSheet("a")->isVisible());
+      EXPECT_GT(panel()->inlineSheet("a")->y() + panel()->inlineSheet("a")->parentWidget()->y(),
+                find<QWidget>("sectionRow-a")->y());
+      // Opening another closes the first; tapping the open one closes it.
+      QTest::mouseClick(find<QWidget>("sectionTitle-b"), Qt::LeftButton);
+      settle(window_.get());
+      EXPECT_EQ(panel()->inlineSheet("a"), nullptr);
+      ASSERT_NE(panel()->inlineSheet("b"), nullptr);
+      EXPECT_EQ(panel()->expandedSection(), "b");
+      QTest::mouseClick(find<QWidget>("sectionTitle-b"), Qt::LeftButton);
+      settle(window_.get());
+      EXPECT_EQ(panel()->expandedSection(), std::nullopt);
+    }
+    close();
+    flush();
+    delete layout_;
+  }
+}
+
+TEST_F(GradesPanelTest, AKeyTapReachesTheHostAndTheRowCountFollows) {
+  open(sampleConfig());
+  QTest::mouseClick(find<QWidget>("sectionTitle-a"), Qt::LeftButton);
+  settle(window_.get());
+  AnswerSheet* sheet = panel()->inlineSheet("a");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(find<QLabel>("sectionCount-a")->text(), QStringLiteral("٣/١٠ إجابة"));
+  OptionStrip* strip = sheet->strip(5);
+  QTest::mouseClick(strip, Qt::LeftButton, {}, strip->circleRect(3).center());
+  EXPECT_EQ(host_.config.answerKey.at("a-5"), 3);
+  EXPECT_EQ(find<QLabel>("sectionCount-a")->text(), QStringLiteral("٤/١٠ إجابة"));
+  EXPECT_TRUE(host_.deliveries.empty()); // answers never travel as a content
+  // A question mark goes through the debounce.
+  GradeTextField* mark = sheet->markField(0)->field();
+  typeKeys(mark, "2");
+  EXPECT_TRUE(panel()->hasPendingEdit());
+  EXPECT_EQ(totalField()->text(), "20");
+  clock_.advance(300);
+  ASSERT_EQ(host_.deliveries.size(), 1u);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].questionGrades.at("a").at(0), 2);
+  EXPECT_DOUBLE_EQ(host_.deliveries[0].totalGrade, 20);
+}
