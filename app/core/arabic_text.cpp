@@ -138,6 +138,25 @@ std::string normalizeArabic(std::string_view text) {
   return out;
 }
 
+std::string lowerCase(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const CodePoint cp = decodeAt(text, i);
+    if (!cp.valid) {
+      out.push_back(text[i]);
+      i += 1;
+      continue;
+    }
+    i += cp.length;
+    if (cp.value == 0x130)
+      out.append("i\xCC\x87");
+    else
+      appendUtf8(out, lowerOf(cp.value));
+  }
+  return out;
+}
+
 std::u16string utf16Units(std::string_view text) {
   std::u16string out;
   utf16UnitsInto(text, out);

@@ -13,6 +13,9 @@ namespace veskar {
 // Malformed UTF-8 bytes are kept as they are.
 std::string normalizeArabic(std::string_view text);
 
+// The text lower-cased by the same table as normalizeArabic, and nothing else changed.
+std::string lowerCase(std::string_view text);
+
 // The edit distance of two texts over their UTF-16 code units (unit costs for
 // insertion, deletion and substitution).
 std::size_t levenshtein(std::string_view a, std::string_view b);

@@ -26,10 +26,11 @@ inline std::string shellQuoted(const std::string& s) {
 
 #ifdef VESKAR_OMRDEV
 // omrdev with the words, each quoted for the shell; stdout and stderr kept apart.
-inline ToolRun runOmrdev(const std::vector<std::string>& words) {
+// `shellPrefix` runs first in the same shell (such as "ulimit -v 524288;").
+inline ToolRun runOmrdev(const std::vector<std::string>& words, const std::string& shellPrefix = "") {
   TempFolder scratch("veskar-omrdev");
   const auto errFile = scratch / "stderr";
-  std::string command = shellQuoted(VESKAR_OMRDEV);
+  std::string command = shellPrefix + " exec " + shellQuoted(VESKAR_OMRDEV);
   for (const std::string& w : words)
     command += " " + shellQuoted(w);
   command += " 2>" + shellQuoted(errFile.string());

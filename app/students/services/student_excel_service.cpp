@@ -1,0 +1,139 @@
+#include "students/services/student_excel_service.h"
+
+#include "core/arabic_text.h"
+#include "core/codec.h"
+#include "core/date_time.h"
+#include "model/record_fields.h"
+#include "students/workbook/xlsx_file.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+namespace veskar::students {
+namespace {
+
+using store::Student;
+using workbook::XlsxSheet;
+
+const char* const kTooBig =
+    "حجم الملف يتجاوز الحد المسموح به (25 ميجابايت). يرجى تقسيم الملف إلى أجزاء أصغر.";
+const char* const kEmpty = "ملف Excel فارغ";
+const char* const kTooManyRows = "عدد الصفوف (100000) يتجاوز الحد المسموح به.";
+const char* const kNoNameColumn =
+    "تعذر العثور على عمود \"الاسم\" في الصف الأول. حمّل النموذج واستخدم نفس عناوين الأعمدة.";
+
+const std::array<const char*, 4> kNameHeaders = {"الاسم", "الاسم*", "اسم الطالب", "name"};
+const std::array<const char*, 8> kNumberHeaders = {
+    "رقم الوزارة", "الرقم الجامعي", "الرقم التدريبي", "الرقم الأكاديمي",
+    "رقم الطالب",  "الرقم الوطني",  "رقم التسلسل",    "id"};
+
+std::string headerText(const std::string& text) {
+  return lowerCase(store::fields::trimmed(text));
+}
+
+} // namespace
+
+std::optional<std::string> StudentExcelService::cell(const XlsxSheet& sheet, const workbook::XlsxRow& row,
+                                                     std::uint32_t column) {
+  if (column >= sheet.columnCount()) return std::nullopt;
+  const std::string* text = XlsxSheet::cell(row, column);
+  if (!text) return std::nullopt;
+  std::string trimmed = store::fields::trimmed(*text);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+StudentExcelService::Columns StudentExcelService::locateColumns(const XlsxSheet& sheet,
+                                                                const std::string& label) {
+  Columns found;
+  const workbook::XlsxRow* first = sheet.row(1);
+  if (!first) return found;
+  const std::string ownLabel = headerText(label);
+  for (const workbook::XlsxCell& c : first->cells) {
+    const std::string text = headerText(c.text);
+    if (text.empty()) continue;
+    if (!found.name && std::find(kNameHeaders.begin(), kNameHeaders.end(), text) != kNameHeaders.end()) {
+      found.name = c.column;
+      continue;
+    }
+    if (!found.number &&
+        (std::find(kNumberHeaders.begin(), kNumberHeaders.end(), text) != kNumberHeaders.end() ||
+         (!ownLabel.empty() && text == ownLabel)))
+      found.number = c.column;
+  }
+  // Without a name header, a first row that starts with a text holds a student: column A
+  // is the names and column B the numbers.
+  if (!found.name && cell(sheet, *first, 0)) {
+    found.name = 0;
+    if (!found.number && sheet.columnCount() >= 2) found.number = 1;
+  }
+  return found;
+}
+
+ImportResult StudentExcelService::importFromExcel(const std::filesystem::path& file,
+                                                  const std::string& nodeId, const std::string& numberLabel) {
+  const std::uintmax_t length = std::filesystem::file_size(file);
+  if (length > kMaxFileBytes) throw StudentImportRefused(kTooBig);
+  if (length == 0) throw StudentImportRefused(kEmpty);
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) throw std::runtime_error("Cannot read " + file.string());
+
+  auto reader = workbook::XlsxReader::fromBytes(std::move(bytes));
+  if (reader.sheetNames().empty()) throw StudentImportRefused(kEmpty);
+  const XlsxSheet sheet = reader.sheet(0);
+  if (sheet.rowCount() > kMaxRows) throw StudentImportRefused(kTooManyRows);
+  if (sheet.rowCount() == 0) throw StudentImportRefused(kEmpty);
+  const Columns columns = locateColumns(sheet, numberLabel);
+  if (!columns.name) throw StudentImportRefused(kNoNameColumn);
+
+  ImportResult result;
+  std::unordered_map<std::string, int> seen; // number -> first row
+  for (const workbook::XlsxRow& row : sheet.rows) {
+    if (row.number < 2) continue;
+    const auto name = cell(sheet, row, *columns.name);
+    if (!name) continue;
+    const auto number = columns.number ? cell(sheet, row, *columns.number) : std::nullopt;
+    const int r = static_cast<int>(row.number);
+    if (number) {
+      const auto [it, added] = seen.try_emplace(*number, r);
+      if (!added) {
+        result.errors.push_back(
+            {r, "الرقم \"" + *number + "\" مكرر (مستخدم في الصف " + std::to_string(it->second) + ")"});
+        continue;
+      }
+    }
+    Student s;
+    s.id = uuidV4();
+    s.nodeId = nodeId;
+    s.name = *name;
+    s.academicNumber = number;
+    s.sortOrder = static_cast<std::int64_t>(result.students.size());
+    result.students.push_back(std::move(s));
+  }
+  return result;
+}
+
+std::filesystem::path StudentExcelService::generateTemplate(const std::filesystem::path& folder,
+                                                            const store::OrgStructure& structure) {
+  const auto path = folder / kTemplateFileName;
+  workbook::writeTextWorkbook(path, kSheetName,
+                              {{"الاسم*", structure.studentNumberLabel}, {"أحمد محمد علي", "12345"}});
+  return path;
+}
+
+std::filesystem::path StudentExcelService::exportToExcel(const std::filesystem::path& folder,
+                                                         const store::OrgStructure& structure,
+                                                         const std::vector<Student>& students) {
+  std::vector<std::vector<std::string>> rows{{"الاسم", structure.studentNumberLabel}};
+  rows.reserve(students.size() + 1);
+  for (const Student& s : students)
+    rows.push_back({s.name, s.academicNumber.value_or("")});
+  const auto path = folder / ("students_" + DateTime::now().toFileNameStamp() + ".xlsx");
+  workbook::writeTextWorkbook(path, kSheetName, rows);
+  return path;
+}
+
+} // namespace veskar::students

@@ -1,0 +1,237 @@
+#include "support/omrdev_run.h"
+#include "support/temp_folder.h"
+
+#include "students/services/student_excel_service.h"
+#include "students/services/workbook/xlsx_reader.h"
+#include "students/workbook/xlsx_file.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+
+namespace veskar::workbook {
+namespace {
+
+namespace fs = std::filesystem;
+using veskar::testing::TempFolder;
+
+const std::string kWorkbook =
+    R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+    R"(<sheet name="الأول" sheetId="2" r:id="rId7"/><sheet name="Second" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+const std::string kRels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/../worksheets/other.xml"/>)"
+    R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
+    R"(</Relationships>)";
+const std::string kShared =
+    R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>نص</t></si>)"
+    R"(<si><r><t>أح</t></r><r><rPr/><t xml:space="preserve">مد </t></r><rPh><t>x</t></rPh></si></sst>)";
+
+std::string sheetXml(const std::string& rows) {
+  return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+         rows + "</sheetData></worksheet>";
+}
+
+// A zip of the given parts (deflated).
+std::string zipOf(const std::map<std::string, std::string>& parts) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+  zip_source_keep(out);
+  for (const auto& [name, data] : parts) {
+    zip_source_t* s = zip_source_buffer(z, data.data(), data.size(), 0);
+    zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+  }
+  zip_close(z);
+  zip_source_open(out);
+  zip_source_seek(out, 0, SEEK_END);
+  const zip_int64_t size = zip_source_tell(out);
+  zip_source_seek(out, 0, SEEK_SET);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  zip_source_read(out, bytes.data(), size);
+  zip_source_close(out);
+  zip_source_free(out);
+  zip_error_fini(&error);
+  return bytes;
+}
+
+std::string workbookOf(const std::string& firstSheetRows, const std::string& secondSheetRows = "") {
+  return zipOf({{"xl/workbook.xml", kWorkbook},
+                {"xl/_rels/workbook.xml.rels", kRels},
+                {"xl/sharedStrings.xml", kShared},
+                {"xl/worksheets/other.xml", sheetXml(firstSheetRows)},
+                {"xl/worksheets/sheet1.xml", sheetXml(secondSheetRows)}});
+}
+
+std::vector<std::vector<std::string>> grid(const XlsxSheet& sheet) {
+  std::vector<std::vector<std::string>> out(sheet.rowCount(), std::vector<std::string>(sheet.columnCount()));
+  for (const XlsxRow& r : sheet.rows)
+    for (const XlsxCell& c : r.cells)
+      out[r.number - 1][c.column] = c.text;
+  return out;
+}
+
+std::string readError(const std::string& bytes, XlsxLimits limits = {}) {
+  try {
+    XlsxReader reader = XlsxReader::fromBytes(bytes, limits);
+    for (std::size_t i = 0; i < reader.sheetNames().size(); ++i)
+      reader.sheet(i);
+  } catch (const XlsxReadError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(XlsxReader, SheetOrderCellKindsAndPlaces) {
+  XlsxReader reader = XlsxReader::fromBytes(workbookOf(
+      R"(<row r="1"><c r="A1" t="s"><v>1</v></c><c r="C1" t="inlineStr"><is><t>سطر</t></is></c></row>)"
+      R"(<row r="3"><c r="B3"><v>12345</v></c><c r="C3" t="n"><v>2.5</v></c><c t="b"><v>1</v></c>)"
+      R"(<c r="E3" t="str"><f>A1</f><v>محسوب</v></c><c r="F3" t="e"><v>#DIV/0!</v></c><c r="G3" s="1"/></row>)"
+      R"(<row><c><v>1E+2</v></c><c><v>0.1</v></c></row>)",
+      R"(<row r="2"><c r="B2"><v>7</v></c></row><row r="1"><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c></row>)"));
+  EXPECT_EQ(reader.sheetNames(), (std::vector<std::string>{"الأول", "Second"}));
+  const XlsxSheet first = reader.sheet(0);
+  EXPECT_EQ(first.rowCount(), 4u);
+  EXPECT_EQ(first.columnCount(), 6u);
+  EXPECT_EQ(grid(first), (std::vector<std::vector<std::string>>{
+                             {"أحمد ", "", "سطر", "", "", ""},
+                             {"", "", "", "", "", ""},
+                             {"", "12345", "2.5", "true", "محسوب", "#DIV/0!"},
+                             {"100", "0.1", "", "", "", ""},
+                         }));
+  EXPECT_EQ(first.row(2), nullptr);
+  // Rows out of order are ordered; a later cell of the same place wins.
+  EXPECT_EQ(grid(reader.sheet(1)), (std::vector<std::vector<std::string>>{{"2", ""}, {"", "7"}}));
+}
+
+TEST(XlsxReader, NumberTextForms) {
+  const struct {
+    const char* stored;
+    const char* text;
+  } cases[] = {{"12345", "12345"},
+               {"29801011234567890", "29801011234567890"},
+               {"12345.0", "12345"},
+               {"1.2345E+4", "12345"},
+               {"-3", "-3"},
+               {"0.30000000000000004", "0.30000000000000004"},
+               {"1e21", "1e+21"},
+               {" 42 ", "42"},
+               {"not a number", "not a number"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(numberText(c.stored), c.text) << c.stored;
+}
+
+TEST(XlsxReader, RefusalsAreArabic) {
+  const std::string ok = workbookOf(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+  EXPECT_EQ(readError(ok), "");
+  EXPECT_EQ(readError("plain text named .xlsx"), XlsxReader::kNotAWorkbook);
+  EXPECT_EQ(readError(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0')),
+            XlsxReader::kNotAWorkbook); // an older .xls
+  EXPECT_EQ(readError(zipOf({{"word/document.xml", "<w/>"}})), XlsxReader::kNotAWorkbook);
+  EXPECT_EQ(readError(workbookOf("<row><c><v>1</v></row>")), XlsxReader::kDamaged);
+  EXPECT_EQ(readError(workbookOf(R"(<row><c t="s"><v>9</v></c></row>)")), XlsxReader::kDamaged);
+  EXPECT_EQ(readError(workbookOf(R"(<row r="1048577"><c><v>1</v></c></row>)")), XlsxReader::kDamaged);
+  EXPECT_EQ(readError(workbookOf(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")), XlsxReader::kDamaged);
+  EXPECT_EQ(readError(ok, {.partBytes = 100, .totalBytes = 1 << 20}), XlsxReader::kTooLarge);
+  EXPECT_EQ(readError(ok, {.partBytes = 1 << 20, .totalBytes = 900}), XlsxReader::kTooLarge);
+}
+
+// A workbook whose one sheet inflates to 65 MiB from a small file.
+fs::path writeBomb(const TempFolder& dir) {
+  std::string rows;
+  rows.reserve(65u << 20);
+  const std::string row =
+      R"(<row><c t="inlineStr"><is><t>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</t></is></c></row>)";
+  while (rows.size() < (65u << 20))
+    rows += row;
+  const std::string bytes = zipOf({{"xl/workbook.xml", kWorkbook},
+                                   {"xl/_rels/workbook.xml.rels", kRels},
+                                   {"xl/worksheets/other.xml", sheetXml(rows)},
+                                   {"xl/worksheets/sheet1.xml", sheetXml("")}});
+  EXPECT_LT(bytes.size(), 1u << 20);
+  return dir.write("bomb.xlsx", bytes);
+}
+
+TEST(XlsxReader, AnInflationBombIsRefusedInBoundedMemory) {
+  TempFolder dir;
+  const fs::path bomb = writeBomb(dir);
+  EXPECT_EQ(readError(veskar::testing::readText(bomb)), XlsxReader::kTooLarge);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-sanitized programs cannot run under a memory limit";
+#else
+  // The developer tool reads the same file with its address space limited to 512 MiB.
+  const auto run = veskar::testing::runOmrdev({"students", "xlsx", "import", bomb.string(), "--leaf", "n"},
+                                              "ulimit -v 524288;");
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_NE(run.err.find(XlsxReader::kTooLarge), std::string::npos) << run.err;
+#endif
+}
+
+// A workbook with a header and `students` rows below it, written by our own writer; a
+// negative count gives a sheet without any row.
+fs::path rowsWorkbook(const TempFolder& dir, int students) {
+  const fs::path file = dir / ("rows" + std::to_string(students) + ".xlsx");
+  XlsxFile book(file);
+  lxw_worksheet* sheet = book.addSheet("الطلاب");
+  if (students >= 0) {
+    worksheet_write_string(sheet, 0, 0, "الاسم", nullptr);
+    worksheet_write_string(sheet, 0, 1, "رقم الوزارة", nullptr);
+  }
+  for (int r = 1; r <= students; ++r) {
+    worksheet_write_string(sheet, static_cast<lxw_row_t>(r), 0, ("طالب " + std::to_string(r)).c_str(),
+                           nullptr);
+    worksheet_write_number(sheet, static_cast<lxw_row_t>(r), 1, 1000000 + r, nullptr);
+  }
+  book.commit();
+  return file;
+}
+
+TEST(StudentWorkbookLimits, RowsEmptyFilesAndOtherFormats) {
+  TempFolder dir;
+  using students::StudentExcelService;
+  const auto allowed = StudentExcelService::importFromExcel(rowsWorkbook(dir, 99'999), "n", "");
+  EXPECT_EQ(allowed.students.size(), 99'999u);
+  EXPECT_EQ(allowed.students.back().academicNumber, "1099999");
+  auto refusal = [](const fs::path& file) -> std::string {
+    try {
+      StudentExcelService::importFromExcel(file, "n", "");
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(refusal(rowsWorkbook(dir, 100'000)), "Exception: عدد الصفوف (100000) يتجاوز الحد المسموح به.");
+  EXPECT_EQ(refusal(dir.write("empty.xlsx", "")), "Exception: ملف Excel فارغ");
+  EXPECT_EQ(refusal(rowsWorkbook(dir, -1)), "Exception: ملف Excel فارغ"); // no row at all
+  EXPECT_EQ(refusal(dir.write("list.xlsx", "الاسم,الرقم\n")), XlsxReader::kNotAWorkbook);
+  EXPECT_EQ(refusal(dir.write("old.xls",
+                              std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4096, 'x'))),
+            XlsxReader::kNotAWorkbook);
+}
+
+TEST(XlsxFileWriter, AFailedWriteLeavesNoFile) {
+  TempFolder dir;
+  const fs::path target = dir / "book.xlsx";
+  {
+    XlsxFile abandoned(target);
+    abandoned.addSheet("x");
+  }
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+  {
+    XlsxFile refused(target);
+    EXPECT_THROW(refused.addSheet("bad/name?"), XlsxWriteError);
+  }
+  EXPECT_FALSE(fs::exists(target));
+  // A target that is a folder: the workbook is written, but cannot take its place.
+  fs::create_directories(target);
+  EXPECT_ANY_THROW(writeTextWorkbook(target, "x", {{"a"}}));
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+} // namespace
+} // namespace veskar::workbook
