@@ -1,0 +1,203 @@
+#include "students/school_data_file_service.h"
+
+#include "model/school/org_structure.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <unistd.h>
+
+namespace veskar::students {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* const kDamaged = "الملف تالف أو ليس ملف بيانات";
+const char* const kNotOurs = "هذا الملف ليس ملف بيانات مدرسة من التطبيق";
+const char* const kNewer = "أُنشئ هذا الملف بإصدار أحدث من التطبيق. حدّث التطبيق أولاً";
+const char* const kNoSchoolId = "الملف لا يحمل معرّف المدرسة";
+const char* const kOtherStructure =
+    "هيكل المدرسة في الملف يختلف عن الهيكل الحالي. احذف الهيكل الحالي أولاً ثم أعد الاستيراد";
+
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(from, at)) != std::string::npos; at = found + from.size()) {
+    out.append(text, at, found - at);
+    out += to;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+// Writes `text` to a new file beside `target`, flushes it and renames it into place.
+void writeReplacing(const std::filesystem::path& target, const std::string& text) {
+  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0)
+    throw std::system_error(errno, std::generic_category(),
+                            "Cannot write into " + target.parent_path().string());
+  const std::filesystem::path temporary = pattern;
+  std::size_t written = 0;
+  bool ok = true;
+  while (ok && written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) written += static_cast<std::size_t>(n);
+  }
+  const int error = errno;
+  ok = ok && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    throw std::system_error(error, std::generic_category(), "Cannot write " + target.string());
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, target, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    throw std::system_error(ec, "Cannot write " + target.string());
+  }
+}
+
+} // namespace
+
+bool SchoolDataFileService::isSchoolId(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return false;
+    } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string SchoolDataFileService::fileNameFor(const std::string& schoolName, const DateTime& now) {
+  std::string name = schoolName;
+  for (char& c : name)
+    if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+  return "بيانات " + name + " " + now.toLocal().toFileNameStamp() + ".json";
+}
+
+std::filesystem::path SchoolDataFileService::exportSchool(const std::string& schoolId,
+                                                          const std::filesystem::path& folder,
+                                                          const std::string& schoolName,
+                                                          store::HiveService& hive) {
+  const std::string prefix = schoolId + "_";
+  Json boxes = Json::object();
+  for (const char* name : kRecordBoxes) {
+    const auto box = hive.getBox(name);
+    Json records = Json::object();
+    for (const std::string& key : box->keysWithPrefix(prefix))
+      if (const Json* value = box->find(key); value && !value->is_null()) records[key] = *value;
+    boxes[name] = std::move(records);
+  }
+  Json settings = Json::object();
+  const auto settingsBox = hive.getSettingsBox();
+  for (const store::BoxKey& key : settingsBox->keys()) {
+    const std::string text = key.toString();
+    if (text.find(schoolId) != std::string::npos) settings[text] = *settingsBox->find(key);
+  }
+  boxes["settings"] = std::move(settings);
+
+  const DateTime now = DateTime::now();
+  Json file = Json::object();
+  file["format"] = kFormat;
+  file["version"] = kVersion;
+  file["createdAt"] = now.toUtc().toIso8601();
+  file["databaseId"] = schoolId;
+  file["schoolName"] = schoolName;
+  file["boxes"] = std::move(boxes);
+  const auto path = folder / fileNameFor(schoolName, now);
+  writeReplacing(path, file.dump());
+  return path;
+}
+
+std::int64_t SchoolDataFileService::importSchool(const std::string& currentId,
+                                                 const std::filesystem::path& path, bool hasNodes,
+                                                 store::HiveService& hive, OrgStructureService& structures) {
+  // 1. An object of JSON text.
+  Json file;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SchoolDataFileException(kDamaged);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw SchoolDataFileException(kDamaged);
+    file = Json::parse(text, nullptr, false);
+    if (file.is_discarded() || !file.is_object()) throw SchoolDataFileException(kDamaged);
+  }
+  // 2-4. Ours, not newer, naming its school.
+  const Json* format = file.contains("format") ? &file["format"] : nullptr;
+  if (!format || !format->is_string() || format->get<std::string>() != kFormat || !file.contains("boxes") ||
+      !file["boxes"].is_object())
+    throw SchoolDataFileException(kNotOurs);
+  std::int64_t version = 0;
+  if (file.contains("version") && !file["version"].is_null()) {
+    const Json& v = file["version"];
+    if (!v.is_number_integer()) throw std::runtime_error("The data file's \"version\" is not a whole number");
+    version = v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)
+                  ? INT64_MAX
+                  : v.get<std::int64_t>();
+  }
+  if (version > kVersion) throw SchoolDataFileException(kNewer);
+  const Json* fileId = file.contains("databaseId") ? &file["databaseId"] : nullptr;
+  if (!fileId || !fileId->is_string() || !isSchoolId(fileId->get<std::string>()))
+    throw SchoolDataFileException(kNoSchoolId);
+
+  // 5. The file's school becomes the current one, in keys and values alike.
+  Json boxes = std::move(file["boxes"]);
+  if (const std::string from = fileId->get<std::string>(); from != currentId)
+    boxes = Json::parse(replaceAll(boxes.dump(), from, currentId));
+
+  // 6-7. The settings, and a structure that must fit the school's tree.
+  Json settings = Json::object();
+  if (boxes.contains("settings") && !boxes["settings"].is_null()) {
+    if (!boxes["settings"].is_object())
+      throw std::runtime_error("The data file's \"settings\" is not an object");
+    settings = boxes["settings"];
+  }
+  const std::string structureKey = OrgStructureService::keyOf(currentId);
+  if (hasNodes && settings.contains(structureKey) && settings[structureKey].is_object()) {
+    const store::OrgStructure incoming = store::OrgStructure::fromJson(settings[structureKey]);
+    if (incoming.tiers.size() != structures.of(currentId).tiers.size())
+      throw SchoolDataFileException(kOtherStructure);
+  }
+
+  const std::int64_t studentCount = boxes.contains("students") && boxes["students"].is_object()
+                                        ? static_cast<std::int64_t>(boxes["students"].size())
+                                        : 0;
+
+  // 8-9. One write a box, then the settings; nothing is deleted.
+  const std::string prefix = currentId + "_";
+  std::vector<std::pair<std::shared_ptr<store::Box>, store::Box::Entries>> writes;
+  for (const char* name : kRecordBoxes) {
+    if (!boxes.contains(name) || !boxes[name].is_object() || boxes[name].empty()) continue;
+    store::Box::Entries entries;
+    for (auto& [key, value] : boxes[name].items())
+      if (value.is_object() && key.starts_with(prefix)) entries.emplace_back(key, std::move(value));
+    writes.emplace_back(hive.getBox(name), std::move(entries));
+  }
+  store::Box::Entries settingEntries;
+  for (auto& [key, value] : settings.items())
+    if (key.find(currentId) != std::string::npos) settingEntries.emplace_back(key, std::move(value));
+  const auto settingsBox = hive.getSettingsBox();
+  for (auto& [box, entries] : writes)
+    if (!entries.empty()) box->putAll(std::move(entries));
+  if (!settingEntries.empty()) settingsBox->putAll(std::move(settingEntries));
+
+  // 10-11.
+  structures.load(currentId);
+  return studentCount;
+}
+
+} // namespace veskar::students
