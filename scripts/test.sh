@@ -1,13 +1,43 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Veskar with the sanitizers, checks the source
-# format and runs every test (screens offscreen) and a short benchmark pass.
+# format and the layers, and runs every test (screens offscreen) and a short
+# benchmark pass. Each stage prints its time; the summary at the end lists them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+stage_names=()
+stage_times=()
+stage_name=""
+stage_start=0
+stage() {
+  local now
+  now=$(date +%s)
+  if [ -n "$stage_name" ]; then
+    stage_names+=("$stage_name")
+    stage_times+=($((now - stage_start)))
+    echo "   ($stage_name: $((now - stage_start)) s)"
+  fi
+  stage_name=$1
+  stage_start=$now
+  [ -n "$stage_name" ] && echo "== $stage_name"
+  return 0
+}
+summary() {
+  stage ""
+  echo "== times (s)"
+  local total=0 i
+  for i in "${!stage_names[@]}"; do
+    printf '   %-10s %5d\n' "${stage_names[$i]}" "${stage_times[$i]}"
+    total=$((total + stage_times[i]))
+  done
+  printf '   %-10s %5d\n' total "$total"
+}
+
+stage install
 scripts/install-deps.sh
 
-echo "== format"
+stage format
 mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- \
   'app/*.cpp' 'app/*.h' 'host/*.cpp' 'host/*.h' 'tools/*.cpp' 'tools/*.h' \
   'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
@@ -18,14 +48,18 @@ if [ ${#sources[@]} -gt 0 ]; then
   fi
 fi
 
-echo "== layers"
+stage layers
 python3 scripts/check_layers.py
 
 build=${VESKAR_TEST_BUILD:-build/test}
 jobs=$(nproc)
-echo "== build ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+stage configure
+# -g1: line tables are enough for the sanitizers' stack traces and cost far less to
+# build and link than full debug information.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DVESKAR_SANITIZE=ON >/dev/null
+
+stage build
 cmake --build "$build" -j "$jobs"
 
 runtime=$(mktemp -d)
@@ -38,9 +72,10 @@ export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppression
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 if [ -x "$build/bench/veskar_bench" ]; then
-  echo "== benchmarks (short)"
+  stage benchmarks
   "$build/bench/veskar_bench" --benchmark_min_time=0.01 >/dev/null
 fi
 
-echo "== tests"
+stage tests
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+summary
