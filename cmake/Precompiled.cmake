@@ -1,5 +1,7 @@
 # Precompiled headers: the heavy outside headers (the standard library, JSON, Qt,
-# GoogleTest) are parsed once per target instead of once per source file.
+# GoogleTest) are parsed once per kind of code instead of once per source file.
+# One small library per kind builds the header; the targets of that kind reuse it
+# (a precompiled header is large, so there is one per kind, not one per target).
 # Nothing here changes what a source must include itself.
 option(VESKAR_PCH "Precompile the heavy outside headers" ON)
 
@@ -11,11 +13,38 @@ set(VESKAR_PCH_QT ${VESKAR_PCH_PLAIN}
 set(VESKAR_PCH_UI ${VESKAR_PCH_QT}
   <QBoxLayout> <QLabel> <QPushButton> <QWidget>)
 set(VESKAR_PCH_TEST_PLAIN ${VESKAR_PCH_PLAIN} <gtest/gtest.h> <gmock/gmock.h>)
-set(VESKAR_PCH_TEST_QT ${VESKAR_PCH_UI} <QTest> <gtest/gtest.h> <gmock/gmock.h>)
+# QtTest is left out: it reads a definition that differs for every test program.
+set(VESKAR_PCH_TEST_QT ${VESKAR_PCH_UI} <gtest/gtest.h> <gmock/gmock.h>)
+
+set(VESKAR_PCH_LIBS_PLAIN nlohmann_json::nlohmann_json Threads::Threads)
+set(VESKAR_PCH_LIBS_QT ${VESKAR_PCH_LIBS_PLAIN} Qt6::Core Qt6::Gui)
+set(VESKAR_PCH_LIBS_UI ${VESKAR_PCH_LIBS_QT} Qt6::Widgets)
+# Test programs see what `app` passes on (the Qt modules bring -fPIC and their
+# definitions), so their headers are built under the same settings.
+set(VESKAR_PCH_LIBS_TEST_PLAIN ${VESKAR_PCH_LIBS_UI} Qt6::PrintSupport Qt6::Pdf Qt6::Network
+    GTest::gtest GTest::gmock)
+set(VESKAR_PCH_LIBS_TEST_QT ${VESKAR_PCH_LIBS_TEST_PLAIN})
 
 # veskar_pch(<target> PLAIN|QT|UI|TEST_PLAIN|TEST_QT)
 function(veskar_pch target kind)
-  if(VESKAR_PCH)
-    target_precompile_headers(${target} PRIVATE ${VESKAR_PCH_${kind}})
+  if(NOT VESKAR_PCH)
+    return()
   endif()
+  string(TOLOWER "veskar_pch_${kind}" donor)
+  if(NOT TARGET ${donor})
+    # Tests are programs (position-independent executables), the rest libraries
+    # (position-independent code): a header is only reused under the same flags.
+    set(source "${CMAKE_BINARY_DIR}/${donor}.cpp")
+    if(kind MATCHES "^TEST")
+      file(WRITE "${source}" "// Builds the precompiled header of the tests.\nint main() { return 0; }\n")
+      add_executable(${donor} "${source}")
+    else()
+      file(WRITE "${source}" "// Builds the precompiled header of one kind of code.\n")
+      add_library(${donor} STATIC "${source}")
+    endif()
+    target_link_libraries(${donor} PRIVATE ${VESKAR_PCH_LIBS_${kind}})
+    target_compile_definitions(${donor} PRIVATE ZX_USE_UTF8)
+    target_precompile_headers(${donor} PRIVATE ${VESKAR_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
