@@ -19,6 +19,7 @@
 using namespace veskar::shell;
 using veskar::shell::testing::FakeClock;
 using veskar::shell::testing::FakeNavigator;
+using veskar::shell::testing::folder;
 using veskar::shell::testing::TempPrefs;
 
 namespace {
@@ -86,9 +87,9 @@ protected:
   std::unique_ptr<HomePage> home(int width, int height, UpdateService* updates, bool school = true) {
     HomePage::Params params;
     if (school) params.activeSchool = [] { return ActiveSchool{"s1", "مدرسة النور الثانوية"}; };
-    params.folderSource = [](const QString&) {
-      return std::vector<ExamFolderEntry>{{"a", std::nullopt, "الفصل الدراسي الأول"},
-                                          {"b", QString("a"), "الرياضيات"}};
+    params.folderSource = [](const std::string&) {
+      return std::vector<veskar::store::ExamFolder>{folder("a", std::nullopt, "الفصل الدراسي الأول"),
+                                                    folder("b", "a", "الرياضيات")};
     };
     params.views = &views_;
     params.updates = updates;
@@ -157,7 +158,7 @@ TEST_P(HomeScreensTest, HomeShellWideInAFolderWithTheUpdateBanner) {
   auto page = home(1280, 760, &updates);
   page->navigateTo("exams");
   TempPrefs::settle();
-  page->folderController()->setFolder(QString("b"));
+  page->folderController()->setFolder("b");
   page->headerActions()->set(
       {action(ShellIcon::folder, "مجلد جديد"), action(ShellIcon::clipboard, "اختبار جديد")}, "exams:sample");
   save(page.get(), "home-wide" + suffix_);
@@ -181,7 +182,7 @@ TEST_P(HomeScreensTest, HomeShellCompact) {
 
   page->navigateTo("exams");
   TempPrefs::settle();
-  page->folderController()->setFolder(QString("b"));
+  page->folderController()->setFolder("b");
   save(page.get(), "home-compact-folder" + suffix_);
 }
 

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 using namespace veskar::shell;
+using veskar::shell::testing::folder;
 using veskar::shell::testing::TempPrefs;
 
 namespace {
@@ -81,9 +82,10 @@ protected:
   HomePage* open(int width, bool withSchool = true) {
     HomePage::Params params;
     if (withSchool) params.activeSchool = [] { return ActiveSchool{"s1", "مدرسة النور"}; };
-    params.folderSource = [](const QString&) {
-      return std::vector<ExamFolderEntry>{
-          {"a", std::nullopt, "الفصل الأول"}, {"b", QString("a"), "الرياضيات"}, {"c", std::nullopt, "أخرى"}};
+    params.folderSource = [](const std::string&) {
+      return std::vector<veskar::store::ExamFolder>{folder("a", std::nullopt, "الفصل الأول"),
+                                                    folder("b", "a", "الرياضيات"),
+                                                    folder("c", std::nullopt, "أخرى")};
     };
     params.views = &views_;
     params.updates = &updates_;
@@ -274,10 +276,10 @@ TEST_F(HomeShellTest, NestedFolderPathGoesUpOnBackAndHomeOnTheSchoolName) {
   FolderNavController* folders = home->folderController();
   ASSERT_NE(folders, nullptr);
   EXPECT_EQ(views_.examsFolders, folders);
-  EXPECT_EQ(folders->loadedSchoolId(), std::optional<QString>("s1"));
+  EXPECT_EQ(folders->loadedSchoolId(), std::optional<std::string>("s1"));
   EXPECT_NE(home->header()->findChild<LineClampLabel*>("headerTitle"), nullptr);
 
-  folders->setFolder(QString("b"));
+  folders->setFolder("b");
   TempPrefs::settle();
   EXPECT_EQ(home->header()->findChild<LineClampLabel*>("headerTitle"), nullptr);
   QStringList path;
@@ -288,14 +290,14 @@ TEST_F(HomeShellTest, NestedFolderPathGoesUpOnBackAndHomeOnTheSchoolName) {
 
   EXPECT_TRUE(home->handleBackRequest());
   TempPrefs::settle();
-  EXPECT_EQ(folders->currentFolderId(), std::optional<QString>("a"));
+  EXPECT_EQ(folders->currentFolderId(), std::optional<std::string>("a"));
 
   QTest::keyClick(home, Qt::Key_Left, Qt::AltModifier);
   TempPrefs::settle();
   EXPECT_FALSE(folders->currentFolderId().has_value());
   EXPECT_FALSE(home->handleBackRequest()) << "at the root, back is the navigator's";
 
-  folders->setFolder(QString("b"));
+  folders->setFolder("b");
   TempPrefs::settle();
   auto* school = home->header()->findChild<QToolButton*>("crumbSchool");
   ASSERT_NE(school, nullptr);
@@ -305,30 +307,6 @@ TEST_F(HomeShellTest, NestedFolderPathGoesUpOnBackAndHomeOnTheSchoolName) {
   auto* title = home->header()->findChild<LineClampLabel*>("headerTitle");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), "الاختبارات");
-}
-
-TEST_F(HomeShellTest, FolderPathStopsAtAMissingParentAndAMissingFolderFallsBackToTheRoot) {
-  FolderNavController folders;
-  folders.setFolder(QString("x"));
-  folders.load("s1", [](const QString&) {
-    return std::vector<ExamFolderEntry>{{"a", QString("gone"), "أ"}, {"b", QString("a"), "ب"}};
-  });
-  EXPECT_FALSE(folders.currentFolderId().has_value());
-  folders.setFolder(QString("b"));
-  std::vector<QString> ids;
-  for (const auto& f : folders.crumbs())
-    ids.push_back(f.id);
-  EXPECT_EQ(ids, (std::vector<QString>{"a", "b"}));
-  folders.goUp();
-  folders.goUp();
-  EXPECT_EQ(folders.currentFolderId(), std::optional<QString>("gone"));
-  EXPECT_TRUE(folders.crumbs().empty());
-  folders.goUp();
-  EXPECT_FALSE(folders.currentFolderId().has_value()) << "from a folder that is not found, up is the root";
-
-  folders.load("s1", [](const QString&) -> std::vector<ExamFolderEntry> { throw std::runtime_error("box"); });
-  EXPECT_TRUE(folders.loadFailed());
-  EXPECT_TRUE(folders.folders().empty());
 }
 
 TEST_F(HomeShellTest, RequiredUpdateShowsADialogThatCannotBeDismissed) {

@@ -3,6 +3,7 @@
 #include "kit_fixture.h"
 
 #include "kit/ui/navigator.h"
+#include "model/library/exam_folder.h"
 #include "store/preferences_store.h"
 
 #include <QTemporaryDir>
@@ -21,6 +22,16 @@ public:
   QString currentRoute() const override { return "/"; }
   std::vector<QString> calls;
 };
+
+// An exam folder of the library's tree.
+inline store::ExamFolder folder(const std::string& id, std::optional<std::string> parentId,
+                                const std::string& name) {
+  store::ExamFolder f;
+  f.id = id;
+  f.parentId = std::move(parentId);
+  f.name = name;
+  return f;
+}
 
 // Preferences in a temporary folder.
 class TempPrefs {

@@ -2,8 +2,11 @@
 
 #include "correction/exam_rules_installer.h"
 #include "correction/scan/preview_folder.h"
+#include "library/services/archive_service.h"
+#include "library/services/subject_manager.h"
 #include "shell/ui/home_page.h"
 #include "shell/ui/splash_page.h"
+#include "store/library/exam_folder_repository.h"
 #include "store/record/hive_service.h"
 #include "store/registry/database_manager.h"
 
@@ -17,6 +20,9 @@ StartOptions applicationStartOptions() {
     // Preview folders a crashed scan left behind hold students' pages: remove them.
     omr::removeStalePreviewFolders();
   };
+  // The archive and the subject list, without making the first screen wait.
+  options.backgroundWork.push_back([] { library::SubjectManager::initialize(); });
+  options.backgroundWork.push_back([] { library::ArchiveService::initialize(); });
   options.splashPage = [](Navigator& navigator) -> QWidget* { return new SplashPage(navigator); };
   options.homePage = [](Navigator&) -> QWidget* {
     HomePage::Params params;
@@ -24,6 +30,10 @@ StartOptions applicationStartOptions() {
       const auto school = store::DatabaseManager::getActiveDatabase();
       if (!school) return std::nullopt;
       return ActiveSchool{QString::fromStdString(school->id), QString::fromStdString(school->name)};
+    };
+    // The home shell reads the folder tree through a repository of its own.
+    params.folderSource = [](const std::string& schoolId) {
+      return *store::ExamFolderRepository().getAll(schoolId);
     };
     return new HomePage(std::move(params));
   };

@@ -1,7 +1,7 @@
 #include "shell/ui/header_folder_breadcrumb.h"
 
 #include "kit/services/app_theme.h"
-#include "kit/services/folder_nav_controller.h"
+#include "library/services/folder_nav_controller.h"
 #include "shell/ui/shell_icons.h"
 
 #include <QEvent>
@@ -86,8 +86,9 @@ void HeaderFolderBreadcrumb::rebuild() {
     auto* chevron = new QLabel(row_);
     chevron->setPixmap(shellIcon(ShellIcon::chevron, muted).pixmap(16, 16));
     layout->addWidget(chevron);
-    auto* crumb = crumbButton(crumbs[i].name, i + 1 == crumbs.size(), row_);
-    crumb->setObjectName("crumb_" + crumbs[i].id);
+    const QString id = QString::fromStdString(crumbs[i].id);
+    auto* crumb = crumbButton(QString::fromStdString(crumbs[i].name), i + 1 == crumbs.size(), row_);
+    crumb->setObjectName("crumb_" + id);
     connect(crumb, &QToolButton::clicked, this, [c = controller_, id = crumbs[i].id] {
       if (c) c->setFolder(id);
     });

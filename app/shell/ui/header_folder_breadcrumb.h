@@ -5,9 +5,13 @@
 
 class QHBoxLayout;
 
+namespace veskar::library {
+class FolderNavController;
+}
+
 namespace veskar::shell {
 
-class FolderNavController;
+using library::FolderNavController;
 
 // The exam library's folder path in one horizontally scrollable row: a folder symbol,
 // the school name (opens the root), then a chevron and the name of each folder from

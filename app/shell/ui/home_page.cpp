@@ -173,10 +173,10 @@ void HomePage::ensureFolderController() {
   }
   if (!folders_->loadedSchoolId()) {
     // Not awaited: the folders arrive after this build.
-    const QString schoolId = school_->id;
+    const std::string schoolId = school_->id.toStdString();
     QTimer::singleShot(0, folders_, [f = folders_, schoolId, source = params_.folderSource] {
-      f->load(schoolId, source ? source : ExamFolderSource([](const QString&) {
-                return std::vector<ExamFolderEntry>{};
+      f->load(schoolId, source ? source : ExamFolderSource([](const std::string&) {
+                return std::vector<store::ExamFolder>{};
               }));
     });
   }

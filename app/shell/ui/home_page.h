@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/services/process_exit.h"
-#include "kit/services/folder_nav_controller.h"
 #include "kit/ui/header_actions_controller.h"
+#include "library/services/folder_nav_controller.h"
 #include "shell/services/update_service.h"
 #include "shell/ui/home_views.h"
 
@@ -17,6 +17,9 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace veskar::shell {
+
+using library::ExamFolderSource;
+using library::FolderNavController;
 
 class AppSidebar;
 class MobileNav;

@@ -6,9 +6,13 @@
 #include <memory>
 #include <optional>
 
+namespace veskar::library {
+class FolderNavController;
+}
+
 namespace veskar::shell {
 
-class FolderNavController;
+using library::FolderNavController;
 
 // The school the home shell works on (its registry entry: id and name).
 struct ActiveSchool {
