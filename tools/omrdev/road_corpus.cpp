@@ -722,7 +722,7 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
   std::mt19937 pick(options.seed * 31u + 5);
   const int mirrored = options.specialPages && !students.empty() ? int(pick() % students.size()) : -1;
   int torn = options.specialPages && students.size() > 1 ? int(pick() % students.size()) : -1;
-  if (torn == mirrored) torn = (torn + 1) % int(students.size());
+  if (torn >= 0 && torn == mirrored) torn = (torn + 1) % int(students.size());
 
   for (int i = 0; i < int(students.size()); ++i) {
     const Student& student = students[size_t(i)];
