@@ -66,13 +66,22 @@ std::optional<ImageHeader> readImageHeader(std::span<const uint8_t> bytes) {
   return jpegHeader(bytes);
 }
 
+bool isJpeg(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
 cv::Mat decodeGreyImage(std::span<const uint8_t> bytes) {
+  return decodeGreyImage(bytes, false);
+}
+
+cv::Mat decodeGreyImage(std::span<const uint8_t> bytes, bool halve) {
   const auto header = readImageHeader(bytes);
   if (!header || (long long)header->width * header->height > kMaxPagePixels) return cv::Mat();
   if (bytes.size() > size_t(std::numeric_limits<int>::max())) return cv::Mat();
   // A view of the bytes; imdecode only reads them.
   const cv::Mat encoded(1, int(bytes.size()), CV_8UC1, const_cast<uint8_t*>(bytes.data()));
-  return cv::imdecode(encoded, cv::IMREAD_GRAYSCALE);
+  return cv::imdecode(encoded,
+                      halve && isJpeg(bytes) ? cv::IMREAD_REDUCED_GRAYSCALE_2 : cv::IMREAD_GRAYSCALE);
 }
 
 } // namespace veskar::omr

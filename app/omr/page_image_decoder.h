@@ -27,4 +27,12 @@ std::optional<ImageHeader> readImageHeader(std::span<const uint8_t> bytes);
 // kMaxPagePixels, or when the decoder gives nothing. Decoder exceptions pass.
 cv::Mat decodeGreyImage(std::span<const uint8_t> bytes);
 
+// The same, a JPEG file decoded at half its size by the JPEG decoder itself when
+// `halve` is set (its DCT blocks scaled, a quarter of the work); other files are
+// decoded whole.
+cv::Mat decodeGreyImage(std::span<const uint8_t> bytes, bool halve);
+
+// True for a JPEG file (by its first bytes).
+bool isJpeg(std::span<const uint8_t> bytes);
+
 } // namespace veskar::omr

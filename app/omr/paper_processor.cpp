@@ -24,10 +24,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Micros = ProcessingMetrics::Duration;
 
-constexpr int kDetectionSide = 1600;   // longer side of the copy the marks are found on
-constexpr int kSmallPageSide = 1000;   // a page below this is enlarged to it when marks are missing
-constexpr double kBlurLimit = 30;      // Laplacian variance below which the page is too blurry
-constexpr double kQrStripShare = 0.18; // share of the straightened page searched for the QR code
+constexpr int kDetectionSide = 1600; // longer side of the copy the marks are found on
+constexpr int kSmallPageSide = 1000;
+constexpr int kSmallCopySide = 900;     // the detection copy is reduced towards this longer side
+constexpr double kPrintedMarkSide = 30; // the corner marks' side on the printed sheet, template pixels   // a
+                                        // page below this is enlarged to it when marks are missing
+constexpr double kBlurLimit = 30;       // Laplacian variance below which the page is too blurry
+constexpr double kQrStripShare = 0.18;  // share of the straightened page searched for the QR code
 constexpr int kAlignmentPasses = 2;
 constexpr double kReviewConfidence = 0.75;
 // Printed black lighter than this share of the paper is no black at all (a mark
@@ -37,10 +40,6 @@ constexpr double kMaxInkShare = 0.6;
 constexpr std::uintmax_t kMaxImageFileBytes = 256u << 20;
 
 const char* const kVerifyAnswers = "Verify answers align with the correct questions";
-
-Micros since(Clock::time_point start) {
-  return std::chrono::duration_cast<Micros>(Clock::now() - start);
-}
 
 std::string freshPaperId() {
   try {
@@ -55,23 +54,10 @@ ProcessingError entry(ProcessingErrorType type, std::string message,
   return ProcessingError{type, std::move(message), std::move(details)};
 }
 
-// A page reduced so that its longer side is at most 1600 pixels, and the factor
-// that leads from the page to it (1 when the page is used as it is).
 struct DetectionCopy {
   cv::Mat image;
   double scale = 1;
 };
-
-DetectionCopy detectionCopy(const cv::Mat& page) {
-  const int longer = std::max(page.cols, page.rows);
-  if (longer <= kDetectionSide) return {page, 1};
-  const double scale = double(kDetectionSide) / longer;
-  const cv::Size size(std::max(1, int(roundHalfAway(page.cols * scale))),
-                      std::max(1, int(roundHalfAway(page.rows * scale))));
-  DetectionCopy copy{cv::Mat(), scale};
-  cv::resize(page, copy.image, size, 0, 0, cv::INTER_AREA);
-  return copy;
-}
 
 std::optional<Point> divided(const std::optional<Point>& p, double factor) {
   if (!p || factor == 1) return p;
@@ -84,6 +70,100 @@ RegistrationMarks onPage(RegistrationMarks marks, double factor) {
   marks.topRight = divided(marks.topRight, factor);
   marks.bottomLeft = divided(marks.bottomLeft, factor);
   marks.bottomRight = divided(marks.bottomRight, factor);
+  return marks;
+}
+
+// The page reduced by a whole factor, so that its longer side is at most 1600
+// pixels and, where the page allows, near 900: enough for marks 15 pixels wide,
+// and read by the resizer's fast path for whole factors. The factor leads from
+// the page to the copy (1 when the page is used as it is).
+DetectionCopy detectionCopy(const cv::Mat& page) {
+  const int longer = std::max(page.cols, page.rows);
+  const int factor = std::max({1, (longer + kDetectionSide - 1) / kDetectionSide, longer / kSmallCopySide});
+  if (factor == 1) return {page, 1};
+  const cv::Mat whole = page(cv::Rect(0, 0, page.cols / factor * factor, page.rows / factor * factor));
+  DetectionCopy copy{cv::Mat(), 1.0 / factor};
+  cv::resize(whole, copy.image, cv::Size(whole.cols / factor, whole.rows / factor), 0, 0, cv::INTER_AREA);
+  return copy;
+}
+
+// Variance of the aperture-1 Laplacian. The Laplacian of 8-bit pixels is a whole
+// number within +-1020: 16-bit results hold it exactly, so mean and deviation are
+// those of the 64-bit float image, at a quarter of its memory.
+double sharpnessOf(const cv::Mat& grey) {
+  cv::Mat laplacian;
+  cv::Laplacian(grey, laplacian, CV_16S, 1, 1, 0);
+  cv::Scalar mean, deviation;
+  cv::meanStdDev(laplacian, mean, deviation);
+  return deviation[0] * deviation[0];
+}
+
+// The page brought to a longer side of at most 1600 pixels (itself when it is no
+// larger), by linear interpolation: cheap, and within a few per cent of the
+// area-averaged copy the sharpness was first measured on.
+cv::Mat sharpnessCopy(const cv::Mat& page) {
+  const int longer = std::max(page.cols, page.rows);
+  if (longer <= kDetectionSide) return page;
+  const double scale = double(kDetectionSide) / longer;
+  cv::Mat copy;
+  cv::resize(page, copy,
+             cv::Size(std::max(1, int(roundHalfAway(page.cols * scale))),
+                      std::max(1, int(roundHalfAway(page.rows * scale)))),
+             0, 0, cv::INTER_LINEAR);
+  return copy;
+}
+
+// Whether the page is a JPEG file at least twice the template's size each way.
+bool halvesOnDecode(std::span<const uint8_t> bytes, const PaperTemplate& t) {
+  if (!isJpeg(bytes)) return false;
+  const auto header = readImageHeader(bytes);
+  if (!header) return false;
+  const int shorter = std::min(header->width, header->height);
+  const int longer = std::max(header->width, header->height);
+  return shorter >= 2 * std::min(t.templateWidth, t.templateHeight) &&
+         longer >= 2 * std::max(t.templateWidth, t.templateHeight);
+}
+
+// One mark's centre found again on the page around `near`: the centre of the
+// bounding box of the dark blob there (Otsu's split of a window three marks
+// wide), the blob nearest `near` of about a mark's size. `near` when none is.
+Point refinedMark(const cv::Mat& page, const Point& near, double side) {
+  const int half = std::max(4, int(std::lround(1.5 * side)));
+  const cv::Rect window =
+      cv::Rect(int(std::lround(near.x)) - half, int(std::lround(near.y)) - half, 2 * half + 1, 2 * half + 1) &
+      cv::Rect(0, 0, page.cols, page.rows);
+  if (window.width < 3 || window.height < 3) return near;
+  cv::Mat dark;
+  cv::threshold(page(window), dark, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(dark, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  std::optional<Point> best;
+  double bestDistance = side;
+  for (const auto& c : contours) {
+    const cv::Rect box = cv::boundingRect(c);
+    if (box.width < 0.5 * side || box.width > 1.6 * side || box.height < 0.5 * side ||
+        box.height > 1.6 * side)
+      continue;
+    const Point centre{window.x + box.x + box.width / 2.0, window.y + box.y + box.height / 2.0};
+    const double d = std::hypot(centre.x - near.x, centre.y - near.y);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = centre;
+    }
+  }
+  return best.value_or(near);
+}
+
+// The four marks found on the reduced copy, found again at the page's resolution.
+// A mark's side on the page follows from the marks' spread against the template's.
+RegistrationMarks refinedOnPage(const cv::Mat& page, RegistrationMarks marks, const PaperTemplate& t) {
+  const double printed =
+      std::hypot(t.regMarkTopRight.x - t.regMarkTopLeft.x, t.regMarkTopRight.y - t.regMarkTopLeft.y);
+  const double found = std::hypot(marks.topRight->x - marks.topLeft->x, marks.topRight->y - marks.topLeft->y);
+  if (!(printed > 0) || !(found > 0)) return marks;
+  const double side = kPrintedMarkSide * found / printed;
+  for (std::optional<Point>* p : {&marks.topLeft, &marks.topRight, &marks.bottomLeft, &marks.bottomRight})
+    *p = refinedMark(page, **p, side);
   return marks;
 }
 
@@ -253,20 +333,29 @@ PaperProcessingResult PaperProcessor::process(Bytes imageBytes, const PaperTempl
   }
 }
 
+PaperProcessor::PaperProcessor(StepClock clock) : clock_(std::move(clock)) {}
+
+ProcessingMetrics::Duration PaperProcessor::now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration_cast<Micros>(Clock::now().time_since_epoch());
+}
+
 PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult::SharedBytes& bytes,
                                                      const PaperTemplate& t, bool mirrorSource) const {
   // 1. Stopwatch, id, errors.
-  const Clock::time_point start = Clock::now();
+  const Micros start = now();
   std::string paperId = freshPaperId();
   std::vector<ProcessingError> errors;
   ProcessingMetrics metrics;
 
-  // 2. Decode as grey, the header's size checked first.
-  cv::Mat page = decodeGreyImage(*bytes);
+  // 2. Decode as grey, the header's size checked first. A JPEG page scanned at twice
+  // the template's resolution or more is decoded at half its size by the decoder
+  // itself: the straightened page holds no more detail than that.
+  cv::Mat page = decodeGreyImage(*bytes, halvesOnDecode(*bytes, t));
   if (page.empty())
     return {failedPass(std::move(paperId),
                        entry(ProcessingErrorType::imageQualityTooLow, "Failed to decode image"),
-                       since(start)),
+                       elapsed(start)),
             false};
 
   // 3. The mirror image on the second pass.
@@ -276,28 +365,22 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
                            kVerifyAnswers));
   }
 
-  // 4. Detection copy. 5. Quality.
+  // 4. Detection copy, reduced by a whole factor (the resizer's fast path). 5.
+  // Quality: brightness on the copy (an area reduction keeps the mean); sharpness
+  // on the page brought to a longer side of at most 1600 pixels, the scale it has
+  // always been measured at.
   DetectionCopy detection = detectionCopy(page);
-  {
-    // The aperture-1 Laplacian of 8-bit pixels is a whole number within +-1020:
-    // 16-bit results hold it exactly, so mean and deviation are those of the
-    // 64-bit float image, at a quarter of its memory.
-    cv::Mat laplacian;
-    cv::Laplacian(detection.image, laplacian, CV_16S, 1, 1, 0);
-    cv::Scalar mean, deviation;
-    cv::meanStdDev(laplacian, mean, deviation);
-    metrics.imageSharpness = deviation[0] * deviation[0];
-    metrics.imageBrightness = cv::mean(detection.image)[0];
-  }
+  metrics.imageBrightness = cv::mean(detection.image)[0];
+  metrics.imageSharpness = sharpnessOf(sharpnessCopy(page));
   if (metrics.imageSharpness < kBlurLimit)
     errors.push_back(
         entry(ProcessingErrorType::imageTooBlurry, "Image is too blurry for reliable detection"));
-  metrics.preprocessingTime = since(start);
+  metrics.preprocessingTime = elapsed(start);
 
   // 6. Marks, then an equalised copy and (small pages) an enlargement.
-  const Clock::time_point marksStart = Clock::now();
+  const Micros marksStart = now();
   RegistrationMarks marks = onPage(markDetector_.detect(detection.image), detection.scale);
-  metrics.registrationDetectionTime = since(marksStart);
+  metrics.registrationDetectionTime = elapsed(marksStart);
   if (!marks.allFound()) {
     cv::Mat equalised;
     cv::equalizeHist(detection.image, equalised);
@@ -315,39 +398,31 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
     RegistrationMarks again = onPage(markDetector_.detect(enlarged), factor);
     if (again.foundCount() > marks.foundCount()) marks = again;
   }
-  detection = {};
   if (!marks.allFound()) {
     const int found = marks.foundCount();
     return {failedPass(std::move(paperId),
                        entry(ProcessingErrorType::registrationMarksNotFound,
                              "Cannot process paper without all 4 registration marks (found " +
                                  std::to_string(found) + "/4)"),
-                       since(start), metrics.imageSharpness, metrics.imageBrightness, found),
+                       elapsed(start), metrics.imageSharpness, metrics.imageBrightness, found),
             false};
   }
+  // The centres found on the reduced copy, set on the page's own pixels.
+  if (detection.scale != 1) marks = refinedOnPage(page, marks, t);
+  detection = {};
 
-  // 7. A rotated page turned upright and its marks found again.
+  // 7. Orientation. The warp below maps each mark by its role, so a turned page is
+  // straightened as it lies: turning it first would cost a copy of the page and a
+  // second search for the same marks.
   const PaperOrientation orientation = marks.orientation;
   if (orientation == PaperOrientation::rotated90 || orientation == PaperOrientation::rotated180 ||
-      orientation == PaperOrientation::rotated270) {
-    const int turn = orientation == PaperOrientation::rotated90    ? cv::ROTATE_90_COUNTERCLOCKWISE
-                     : orientation == PaperOrientation::rotated180 ? cv::ROTATE_180
-                                                                   : cv::ROTATE_90_CLOCKWISE;
-    cv::Mat turned;
-    cv::rotate(page, turned, turn);
-    const DetectionCopy turnedCopy = detectionCopy(turned);
-    const RegistrationMarks turnedMarks = onPage(markDetector_.detect(turnedCopy.image), turnedCopy.scale);
-    if (turnedMarks.foundCount() >= marks.foundCount()) {
-      page = turned;
-      marks = turnedMarks;
-    }
+      orientation == PaperOrientation::rotated270)
     errors.push_back(entry(ProcessingErrorType::paperRotated,
                            "Paper was rotated (" + std::string(toString(orientation)) + "); auto-corrected",
                            kVerifyAnswers));
-  }
 
   // 8. Perspective: the mark centres onto the template's.
-  const Clock::time_point warpStart = Clock::now();
+  const Micros warpStart = now();
   checkPageSize(t);
   const cv::Point2f from[4] = {rounded(*marks.topLeft), rounded(*marks.topRight), rounded(*marks.bottomRight),
                                rounded(*marks.bottomLeft)};
@@ -358,10 +433,10 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
                       cv::Size(t.templateWidth, t.templateHeight), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                       cv::Scalar(0));
   page.release();
-  Micros perspective = since(warpStart);
+  Micros perspective = elapsed(warpStart);
 
   // 9. QR code in the top strip.
-  const Clock::time_point qrStart = Clock::now();
+  const Micros qrStart = now();
   std::optional<std::string> barcode;
   const std::optional<QrReading> code = readQr(straight.rowRange(0, qrStripRows(straight.rows)));
   if (!code) {
@@ -373,20 +448,20 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
           entry(ProcessingErrorType::paperMirrored, "Paper appears to be scanned mirrored",
                 "Answers may be read from reflected positions; verify or rescan the sheet face-up"));
   }
-  metrics.barcodeDetectionTime = since(qrStart);
+  metrics.barcodeDetectionTime = elapsed(qrStart);
 
   // 10. Local alignment.
-  const Clock::time_point alignStart = Clock::now();
+  const Micros alignStart = now();
   for (int i = 0; i < kAlignmentPasses; ++i) {
     std::optional<cv::Mat> aligned = LocalAlignment::refine(straight, t);
     if (!aligned) break;
     straight = std::move(*aligned);
   }
-  perspective += since(alignStart);
+  perspective += elapsed(alignStart);
   metrics.perspectiveCorrectionTime = perspective;
 
   // 11. Every bubble grid. 12. The page-level re-threshold.
-  const Clock::time_point bubblesStart = Clock::now();
+  const Micros bubblesStart = now();
   std::vector<DetectedAnswer> answers;
   std::vector<int> flagged;
   const double inkShare = inkShareOf(straight, t);
@@ -410,9 +485,9 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
   }
   answers = calibratePage(answers, t, bubbleDetector_);
   flagged = flaggedOf(answers);
-  metrics.bubbleDetectionTime = since(bubblesStart);
+  metrics.bubbleDetectionTime = elapsed(bubblesStart);
   metrics.registrationMarksFound = marks.foundCount();
-  metrics.totalTime = since(start);
+  metrics.totalTime = elapsed(start);
 
   // 13. Confidence. 14. Status.
   const double confidence = overallConfidence(answers);

@@ -6,6 +6,7 @@
 #include "omr/bubble_detector.h"
 #include "omr/registration_mark_detector.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,11 @@ namespace veskar::omr {
 // keeps nothing between pages.
 class PaperProcessor {
 public:
+  // The clock the step durations of the metrics are read from: the steady clock
+  // unless another is given (a benchmark gives the thread's processor time).
+  using StepClock = std::function<ProcessingMetrics::Duration()>;
+  explicit PaperProcessor(StepClock clock = {});
+
   // The page's result; never throws: every problem of the page is an entry in it.
   // The result's raw bytes are the given bytes, its processed bytes the
   // straightened page as JPEG. `passes`, when given, receives the number of
@@ -38,6 +44,10 @@ private:
   Pass processInternal(const PaperProcessingResult::SharedBytes& bytes, const PaperTemplate& paperTemplate,
                        bool mirrorSource) const;
 
+  ProcessingMetrics::Duration now() const;
+  ProcessingMetrics::Duration elapsed(ProcessingMetrics::Duration start) const { return now() - start; }
+
+  StepClock clock_;
   RegistrationMarkDetector markDetector_;
   BubbleDetector bubbleDetector_ = BubbleDetector::standard();
 };

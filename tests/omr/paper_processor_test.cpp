@@ -436,3 +436,23 @@ TEST(PaperProcessor, DistortionMatrixSlice) {
 }
 
 } // namespace
+
+// A JPEG page scanned at twice the template's resolution is decoded at half size; the
+// same sheet at 150 dpi, and at 300 dpi as PNG and as JPEG, gives the same answers.
+TEST(PaperProcessor, SheetReadsAlikeAt150And300DpiPngAndJpeg) {
+  auto answersOf = [](const PaperProcessingResult& r) {
+    std::vector<std::tuple<std::string, int, DetectedAnswerStatus, std::vector<std::string>>> out;
+    for (const auto& a : r.answers)
+      out.emplace_back(a.sectionId, a.questionNumber, a.status, a.allMarkedOptions);
+    return out;
+  };
+  const PaperProcessingResult base = PaperProcessor().process(scan({}, "912345", 150), sheet());
+  expectAnswersAsDrawn(base);
+  for (const std::optional<int> jpeg : {std::optional<int>(), std::optional<int>(85)}) {
+    const omrdev::ScanDamage damage{.quarters = 1, .skew = 1.2, .blur = 0.8, .seed = 5};
+    const PaperProcessingResult r = PaperProcessor().process(scan(damage, "912345", 300, jpeg), sheet());
+    EXPECT_EQ(answersOf(r), answersOf(base)) << (jpeg ? "JPEG" : "PNG");
+    EXPECT_EQ(r.detectedBarcode, "912345");
+    EXPECT_EQ(r.detectedOrientation, PaperOrientation::rotated90);
+  }
+}

@@ -1,0 +1,204 @@
+// omrdev bench-pages: a folder of scanned pages read as one scan worker reads them
+// (file read, page pipeline with its preview JPEG), timed in processor time of the
+// reading thread and split by pipeline step, grouped by the pages' resolution.
+#include "command.h"
+#include "road_corpus.h"
+
+#include "correction/services/scan_session_service.h"
+#include "omr/page_image_decoder.h"
+#include "omr/paper_processor.h"
+
+#include <opencv2/core/utility.hpp>
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <thread>
+
+namespace {
+
+using omrdev::road::Json;
+using Micros = veskar::omr::ProcessingMetrics::Duration;
+
+constexpr const char* kUsage =
+    "DIR [--pin] [--workers N] [--limit N]\n"
+    "    reads the folder's images (a road corpus folder: its exam) with one worker, or N\n"
+    "    workers on N threads; --pin keeps each worker on its own processor (0, 1, ...)";
+
+Micros threadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return Micros(std::int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double ms(Micros d) {
+  return double(d.count()) / 1000.0;
+}
+
+double rounded(double v) {
+  return std::round(v * 10) / 10;
+}
+
+// The resolution of a page: the corpus truth's when it has one, else the longer
+// side of the image against an A4 page's 11.69 inches.
+std::map<std::string, int> dpiOf(const std::filesystem::path& dir,
+                                 const std::vector<std::filesystem::path>& files) {
+  std::map<std::string, int> dpi;
+  if (std::filesystem::exists(dir / "truth.json")) {
+    const Json truth = Json::parse(omrdev::readFile((dir / "truth.json").string()));
+    for (const Json& folder : truth.at("folders"))
+      if (folder.at("path") == ".")
+        for (const Json& page : folder.at("pages"))
+          if (page.at("scan").is_object())
+            dpi[page.at("file")] = int(page.at("scan").at("dpi").get<double>());
+  }
+  for (const auto& f : files) {
+    if (dpi.count(f.filename().string())) continue;
+    const std::string bytes = omrdev::readFile(f.string());
+    const auto header = veskar::omr::readImageHeader(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    dpi[f.filename().string()] =
+        header ? int(std::lround(std::max(header->width, header->height) / 11.69)) : 0;
+  }
+  return dpi;
+}
+
+struct PageTime {
+  std::string file;
+  double cpu = 0; // the whole page: read, pipeline, preview
+  veskar::omr::ProcessingMetrics metrics;
+  int passes = 1;
+  bool failed = false;
+};
+
+int benchPages(const omrdev::Args& args) {
+  std::string dir;
+  bool pin = false;
+  int workers = 1;
+  int limit = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--pin")
+      pin = true;
+    else if (args[i] == "--workers" && i + 1 < args.size())
+      workers = std::stoi(args[++i]);
+    else if (args[i] == "--limit" && i + 1 < args.size())
+      limit = std::stoi(args[++i]);
+    else if (dir.empty() && args[i].rfind("--", 0) != 0)
+      dir = args[i];
+    else {
+      std::cerr << "usage: omrdev bench-pages " << kUsage << "\n";
+      return 2;
+    }
+  }
+  if (dir.empty() || workers < 1 || workers > 64) {
+    std::cerr << "usage: omrdev bench-pages " << kUsage << "\n";
+    return 2;
+  }
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (e.is_regular_file() && (ext == ".png" || ext == ".jpg" || ext == ".jpeg")) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  if (limit > 0 && int(files.size()) > limit) files.resize(size_t(limit));
+  const auto dpi = dpiOf(dir, files);
+  const auto layout = veskar::omr::ScanSessionService::resolveLayout(omrdev::road::roadExam(), dir);
+
+  std::vector<PageTime> times(files.size());
+  std::atomic<size_t> next{0};
+  auto work = [&](int worker) {
+    if (pin) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      CPU_SET(worker, &set);
+      pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+    }
+    const veskar::omr::PaperProcessor processor(threadCpu);
+    for (size_t i = next++; i < files.size(); i = next++) {
+      PageTime& t = times[i];
+      t.file = files[i].filename().string();
+      const Micros start = threadCpu();
+      const std::string bytes = omrdev::readFile(files[i].string());
+      const auto result =
+          processor.process(veskar::Bytes(bytes.begin(), bytes.end()), layout.paperTemplate, &t.passes);
+      t.cpu = ms(threadCpu() - start);
+      t.metrics = result.metrics;
+      t.failed = result.status == veskar::omr::ProcessingStatus::failed;
+    }
+  };
+  // Each page on its own thread only, as the workers share the processors by pages.
+  cv::setNumThreads(0);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int w = 0; w < workers; ++w)
+    threads.emplace_back(work, w);
+  for (auto& t : threads)
+    t.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::map<int, std::vector<const PageTime*>> byDpi;
+  for (const PageTime& t : times)
+    if (!t.failed) byDpi[dpi.at(t.file)].push_back(&t);
+  Json groups = Json::array();
+  for (const auto& [d, pages] : byDpi) {
+    std::vector<double> cpu, pre, marks, warp, qr, bubbles, rest, passes;
+    for (const PageTime* t : pages) {
+      cpu.push_back(t->cpu);
+      pre.push_back(ms(t->metrics.preprocessingTime));
+      marks.push_back(ms(t->metrics.registrationDetectionTime));
+      warp.push_back(ms(t->metrics.perspectiveCorrectionTime));
+      qr.push_back(ms(t->metrics.barcodeDetectionTime));
+      bubbles.push_back(ms(t->metrics.bubbleDetectionTime));
+      // Reading the file, the fallbacks of the mark search, the JPEG of the page, a
+      // second pass: what the page costs beyond its pass's own steps.
+      rest.push_back(t->cpu - ms(t->metrics.preprocessingTime + t->metrics.registrationDetectionTime +
+                                 t->metrics.perspectiveCorrectionTime + t->metrics.barcodeDetectionTime +
+                                 t->metrics.bubbleDetectionTime));
+      passes.push_back(t->passes);
+    }
+    groups.push_back(Json{{"dpi", d},
+                          {"pages", pages.size()},
+                          {"cpuMsPerPage", rounded(median(cpu))},
+                          {"steps",
+                           {{"decodeAndQuality", rounded(median(pre))},
+                            {"marks", rounded(median(marks))},
+                            {"warpAndAlignment", rounded(median(warp))},
+                            {"qrCode", rounded(median(qr))},
+                            {"bubbles", rounded(median(bubbles))},
+                            {"readFileJpegAndRest", rounded(median(rest))}}},
+                          {"pagesWithTwoPasses", std::count(passes.begin(), passes.end(), 2.0)}});
+  }
+  std::vector<double> all;
+  for (const PageTime& t : times)
+    all.push_back(t.cpu);
+  std::cout << Json{{"pages", files.size()},
+                    {"workers", workers},
+                    {"pinned", pin},
+                    {"seconds", rounded(seconds * 100) / 100},
+                    {"pagesPerSecond", rounded(double(files.size()) / seconds)},
+                    {"cpuMsPerPage", rounded(median(all))},
+                    {"byDpi", groups}}
+                   .dump(2)
+            << "\n";
+  return 0;
+}
+
+const omrdev::Registration benchPagesCommand("bench-pages", kUsage, benchPages);
+
+} // namespace
