@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace veskar::review::testing {
@@ -180,6 +182,85 @@ TEST_F(QueueTest, TitleEntriesAndMovingBetweenIssues) {
   view->setFilter(correction::ReviewIssue::failed);
   flushDeletes();
   EXPECT_FALSE(view->findChild<QPushButton*>("reviewNext")->isEnabled());
+}
+
+TEST_F(QueueTest, DesktopCardsShowTheSelectionTheDetailFollows) {
+  open(args());
+  scanPapers({failedPaper("f.png"), twoAnswers("u.png", "999"), twoAnswers("v.png", "998")});
+  auto* view = queue();
+  ASSERT_FALSE(view->compactLayout());
+  // The page is built anew on every change: the column is looked up each time.
+  const auto column = [&] { return view->findChild<QWidget*>("reviewQueueColumn"); };
+  ASSERT_NE(column(), nullptr);
+  EXPECT_NE(column()->findChild<QWidget*>("bulkRow"), nullptr);
+  const auto cards = [&] { return column()->findChildren<QueueCard*>(); };
+  const auto detailTitle = [&] { return view->findChild<QLabel*>("reviewDetailTitle")->text(); };
+  const auto detailFixes = [&] {
+    QStringList names;
+    for (auto* b : view->findChild<QWidget*>("reviewDetail")->findChildren<QPushButton*>())
+      if (b->objectName().startsWith("fix_")) names << b->text();
+    return names;
+  };
+  ASSERT_EQ(cards().size(), 3);
+  for (auto* card : cards())
+    EXPECT_EQ(card->findChild<QPushButton*>(), nullptr); // fixes live in the detail pane
+
+  struct Step {
+    const char* how; // "click", "key" or "next"
+    int card;        // the card tapped
+    QString path, title, fixes;
+  };
+  const Step steps[] = {
+      {"", 0, "f.png", "f.png — لم تُقرأ", "اختر صورة أخرى,تدوير,احذفها"},
+      {"click", 2, "v.png", "998 — غير مرتبطة بطالب", "ربط بطالب"},
+      {"key", 1, "u.png", "999 — غير مرتبطة بطالب", "ربط بطالب"},
+      {"next", 0, "v.png", "998 — غير مرتبطة بطالب", "ربط بطالب"},
+      {"next", 0, "f.png", "f.png — لم تُقرأ", "اختر صورة أخرى,تدوير,احذفها"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.title.toStdString());
+    const std::string how = step.how;
+    if (how == "click") QTest::mouseClick(cards()[step.card], Qt::LeftButton);
+    if (how == "key") QTest::keyClick(cards()[step.card], Qt::Key_Space);
+    if (how == "next") QTest::mouseClick(view->findChild<QPushButton*>("reviewNext"), Qt::LeftButton);
+    flushDeletes();
+    ASSERT_TRUE(view->selectedPath());
+    EXPECT_TRUE(QString::fromStdString(*view->selectedPath()).endsWith(step.path));
+    QStringList selected;
+    for (auto* card : cards())
+      if (card->isSelected()) selected << card->property("path").toString();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_TRUE(selected.front().endsWith(step.path));
+    EXPECT_EQ(detailTitle(), step.title);
+    EXPECT_EQ(detailFixes().join(","), step.fixes);
+  }
+}
+
+TEST_F(QueueTest, ALongDesktopQueueBuildsItsCardsInBatches) {
+  open(args());
+  std::vector<omr::ScannedPaper> failed;
+  for (int i = 0; i < 110; ++i)
+    failed.push_back(failedPaper("f" + std::to_string(i) + ".png"));
+  scanPapers(failed);
+  auto* view = queue();
+  const auto scroll = [&] { return view->findChild<QScrollArea*>("reviewQueueScroll"); };
+  const auto built = [&] { return scroll()->findChildren<QueueCard*>().size(); };
+  EXPECT_EQ(built(), 40);
+  // Scrolling to the end builds the next batch.
+  scroll()->verticalScrollBar()->setValue(scroll()->verticalScrollBar()->maximum());
+  flushDeletes();
+  EXPECT_EQ(built(), 80);
+  // Selecting a paper beyond the built cards builds up to it and scrolls it into view.
+  view->selectPath(view->shownEntries()[104].paper.filePath);
+  flushDeletes();
+  EXPECT_GE(built(), 105);
+  QueueCard* selected = nullptr;
+  for (auto* card : scroll()->findChildren<QueueCard*>())
+    selected = card->isSelected() ? card : selected;
+  ASSERT_NE(selected, nullptr);
+  EXPECT_TRUE(selected->property("path").toString().endsWith("f104.png"));
+  const QRect onScreen(selected->mapTo(scroll()->viewport(), QPoint(0, 0)), selected->size());
+  EXPECT_TRUE(scroll()->viewport()->rect().contains(onScreen));
 }
 
 TEST_F(QueueTest, EmptyQueue) {

@@ -9,6 +9,8 @@
 #include "review/ui/correction_symbols.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@ QueueCard::QueueCard(const QString& displayName, correction::ReviewIssue issue, 
                      std::vector<QPushButton*> fixes, QWidget* parent)
     : QWidget(parent) {
   setObjectName("queueCard");
+  setAccessibleName(displayName + QStringLiteral(" — ") + u8q(issueShortLabel(issue)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 10, 12, 10);
   column->setSpacing(6);
@@ -49,12 +52,54 @@ QueueCard::QueueCard(const QString& displayName, correction::ReviewIssue issue, 
   }
 }
 
+void QueueCard::setOnTap(std::function<void()> onTap) {
+  onTap_ = std::move(onTap);
+  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void QueueCard::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
 void QueueCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Tone::border(), 1));
+  const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+  p.setPen(selected_ ? QPen(Tone::primary(), 1.5) : QPen(Tone::border(), 1));
   p.setBrush(qc(Tone::palette().surfaceRaised));
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  p.drawRoundedRect(box, 12, 12);
+  if (selected_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(Tone::primary(), Tone::dark() ? 0.16 : 0.08));
+    p.drawRoundedRect(box, 12, 12);
+  }
+  if (hasFocus()) {
+    p.setPen(QPen(withOpacity(Tone::primary(), 0.6), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(3, 3, -3, -3), 9, 9);
+  }
+}
+
+void QueueCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    const auto tap = onTap_; // the tap may rebuild the page that holds this card
+    tap();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void QueueCard::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (onTap_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    const auto tap = onTap_;
+    tap();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 EmptyQueue::EmptyQueue(QWidget* parent) : QWidget(parent) {

@@ -20,8 +20,21 @@ public:
   QueueCard(const QString& displayName, correction::ReviewIssue issue, std::optional<QString> detail,
             std::vector<QPushButton*> fixes, QWidget* parent = nullptr);
 
+  // Makes the whole card a button: a click, or Enter or Space while it has the focus,
+  // runs `onTap`.
+  void setOnTap(std::function<void()> onTap);
+  // A selected card is outlined and tinted in the primary colour.
+  void setSelected(bool selected);
+  bool isSelected() const { return selected_; }
+
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  std::function<void()> onTap_;
+  bool selected_ = false;
 };
 
 // "لا توجد أوراق تحتاج مراجعة" with the task-done symbol.

@@ -21,9 +21,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace veskar::review {
@@ -31,6 +34,9 @@ namespace veskar::review {
 using correction::ReviewIssue;
 
 namespace {
+
+// Cards of the desktop queue column built at a time.
+constexpr int kQueueCardBatch = 40;
 
 constexpr ReviewIssue kIssues[] = {
     ReviewIssue::flagged,         ReviewIssue::failed,   ReviewIssue::unlinked, ReviewIssue::duplicatePaper,
@@ -63,7 +69,7 @@ QWidget* wrapRow(const std::vector<QWidget*>& items, int spacing) {
   return box;
 }
 
-// A row of the types or queue column: flat, tinted while chosen.
+// A row of the types column: flat, tinted while chosen.
 QString listRowStyle(bool selected) {
   return QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;text-align:right;"
                         "padding:6px 10px;}"
@@ -72,6 +78,17 @@ QString listRowStyle(bool selected) {
                     : QStringLiteral("transparent"),
            ReviewLook::text().name(),
            faded(ReviewLook::primaryContainer(), selected ? 0.6 : 0.25).name(QColor::HexArgb));
+}
+
+// The thin line between two columns of the desktop layout.
+QWidget* columnRule() {
+  auto* rule = new QFrame;
+  rule->setFixedWidth(1);
+  rule->setAutoFillBackground(true);
+  QPalette palette = rule->palette();
+  palette.setColor(QPalette::Window, ReviewLook::outline());
+  rule->setPalette(palette);
+  return rule;
 }
 
 QString issueLabel(ReviewIssue issue) {
@@ -155,6 +172,7 @@ void ReviewQueueView::resizeEvent(QResizeEvent* event) {
 
 void ReviewQueueView::rebuild() {
   if (!screen_ || !screen_->controller()) return;
+  ++queueGeneration_;
   const auto& state = screen_->controller()->state();
   const auto dupList = correction::duplicateBarcodes(state.papers);
   const correction::DuplicateBarcodes dups(dupList.begin(), dupList.end());
@@ -184,6 +202,8 @@ void ReviewQueueView::rebuild() {
   title_->setText(QStringLiteral("المراجعة · %1 متبقية").arg(arabic(total_)));
   compact_ = shell::ResponsiveContext::isCompact(this);
   if (body_) {
+    if (auto* scroll = body_->findChild<QScrollArea*>(QStringLiteral("reviewQueueScroll")))
+      queueScroll_ = scroll->verticalScrollBar()->value();
     bodyLayout_->removeWidget(body_);
     body_->hide();
     body_->deleteLater();
@@ -402,6 +422,7 @@ QWidget* ReviewQueueView::desktopBody() {
   }
   typesLayout->addStretch(1);
   layout->addWidget(types);
+  layout->addWidget(columnRule());
   // Queue.
   auto* queue = new QWidget(body);
   queue->setObjectName(QStringLiteral("reviewQueueColumn"));
@@ -413,28 +434,41 @@ QWidget* ReviewQueueView::desktopBody() {
     queueLayout->addWidget(new EmptyQueue, 1);
   } else {
     auto* scroll = new QScrollArea(queue);
+    scroll->setObjectName(QStringLiteral("reviewQueueScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* list = new QWidget;
     auto* listLayout = new QVBoxLayout(list);
-    listLayout->setSpacing(2);
-    for (const auto& e : shown_) {
-      auto* row = new QPushButton(qs(paperDisplayName(e.paper)) + QStringLiteral("\n") + issueLabel(e.issue));
-      row->setObjectName(QStringLiteral("queueRow"));
-      row->setProperty("path", qs(e.paper.filePath));
-      row->setFlat(true);
-      const bool on = selectedPath_ && *selectedPath_ == e.paper.filePath;
-      row->setStyleSheet(listRowStyle(on));
-      connect(row, &QPushButton::clicked, this, [self, path = e.paper.filePath] {
-        if (self) self->selectPath(path);
-      });
-      listLayout->addWidget(row);
-    }
+    listLayout->setSpacing(6);
     listLayout->addStretch(1);
+    // A long queue is built in batches: as many cards as were built before (so the
+    // scroll position holds), at least one batch and the selected card; the next batch
+    // follows when the list is scrolled near its end.
+    int selectedAt = 0;
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      if (selectedPath_ && shown_[i].paper.filePath == *selectedPath_) selectedAt = static_cast<int>(i);
+    }
+    const int wanted = std::max({kQueueCardBatch, queueBuilt_, selectedAt + 1});
+    queueBuilt_ = 0;
+    growQueueList(listLayout, wanted);
     scroll->setWidget(list);
     queueLayout->addWidget(scroll, 1);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, scroll,
+            [self, bar, listLayout, generation = queueGeneration_](int value) {
+              if (self && generation == self->queueGeneration_ && value >= bar->maximum() - bar->pageStep())
+                self->growQueueList(listLayout, self->queueBuilt_ + kQueueCardBatch);
+            });
+    // Once laid out, the list keeps its scroll position and shows the selected card.
+    QTimer::singleShot(0, scroll, [scroll, list, offset = queueScroll_] {
+      scroll->verticalScrollBar()->setValue(offset);
+      for (auto* card : list->findChildren<QueueCard*>()) {
+        if (card->isSelected()) scroll->ensureWidgetVisible(card, 0, 8);
+      }
+    });
   }
   layout->addWidget(queue);
+  layout->addWidget(columnRule());
   // Detail.
   const Entry* selected = nullptr;
   for (const auto& e : shown_) {
@@ -483,6 +517,25 @@ QWidget* ReviewQueueView::desktopBody() {
   detailLayout->addWidget(fixButtons(*selected));
   layout->addWidget(detail, 1);
   return body;
+}
+
+void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
+  QPointer<ReviewQueueView> self(this);
+  const int end = std::min(count, static_cast<int>(shown_.size()));
+  // Each entry as the queue's card, without its fixes: those of the selected paper are
+  // in the detail pane.
+  for (; queueBuilt_ < end; ++queueBuilt_) {
+    const Entry& e = shown_[static_cast<size_t>(queueBuilt_)];
+    const auto detail = detailLineOf(e.paper, e.issue);
+    auto* card = new QueueCard(qs(paperDisplayName(e.paper)), e.issue,
+                               detail ? std::optional<QString>(qs(*detail)) : std::nullopt, {});
+    card->setProperty("path", qs(e.paper.filePath));
+    card->setSelected(selectedPath_ && *selectedPath_ == e.paper.filePath);
+    card->setOnTap([self, path = e.paper.filePath] {
+      if (self) self->selectPath(path);
+    });
+    listLayout->insertWidget(queueBuilt_, card); // before the closing stretch
+  }
 }
 
 QWidget* ReviewQueueView::compactBody() {

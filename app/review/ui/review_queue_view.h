@@ -71,6 +71,7 @@ private:
   std::vector<QPushButton*> fixButtonList(const Entry& entry);
   QWidget* fixButtons(const Entry& entry);
   QWidget* desktopBody();
+  void growQueueList(QVBoxLayout* listLayout, int count);
   QWidget* compactBody();
 
   QPointer<ExamCorrectionScreen> screen_;
@@ -81,6 +82,9 @@ private:
   std::map<correction::ReviewIssue, int> counts_;
   int total_ = 0;
   bool compact_ = false;
+  int queueScroll_ = 0;     // the desktop queue column's scroll position across rebuilds
+  int queueBuilt_ = 0;      // cards built in the desktop queue column
+  int queueGeneration_ = 0; // counts rebuilds: a column of an earlier build grows no more
   QLabel* title_;
   QVBoxLayout* bodyLayout_;
   QPointer<QWidget> body_;
