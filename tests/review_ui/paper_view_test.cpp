@@ -12,6 +12,7 @@
 #include "support/temp_folder.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -283,6 +284,69 @@ TEST_F(PaperView, DeletedPreviewShowsTheScanAndHugeImagesAreDecodedScaled) {
     EXPECT_EQ(decoded.height(), 3) << format;
   }
   EXPECT_TRUE(decodePageImageFile(QString::fromStdString((folder / "none.jpg").string())).isNull());
+}
+
+TEST_F(PaperView, FollowsTheGivenViewModeOrItsOwn) {
+  veskar::testing::TempFolder folder;
+  const QString scanFile = QString::fromStdString((folder / "scan.png").string());
+  {
+    QImage scan(400, 566, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    ASSERT_TRUE(scan.save(scanFile));
+  }
+  auto paper = scoredPaper();
+  paper.filePath = scanFile.toStdString();
+  auto inputs = inputsOf(paper);
+  auto* detail = show(inputs);
+  QSignalSpy rebuilt(detail, &CorrectionPaperDetail::bodyChanged);
+  const auto bodyNow = [&] {
+    veskar::test::waitUntil([&] { return detail->body() != CorrectionPaperDetail::Body::pending; });
+    return detail->body();
+  };
+  using Body = CorrectionPaperDetail::Body;
+
+  // None given: a mode of its own, which the view follows.
+  QPointer<PaperViewMode> own = detail->mode();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(bodyNow(), Body::interactive);
+  own->setShowUnprocessed(true);
+  EXPECT_EQ(bodyNow(), Body::scan);
+  own->setShowUnprocessed(false);
+  EXPECT_EQ(bodyNow(), Body::interactive);
+
+  // A given mode replaces it; another given mode replaces that one, which is heard no more.
+  PaperViewMode first;
+  PaperViewMode second;
+  first.setShowUnprocessed(true);
+  inputs.mode = &first;
+  detail->setInputs(inputs);
+  EXPECT_EQ(detail->mode(), &first);
+  EXPECT_EQ(bodyNow(), Body::scan);
+  inputs.mode = &second;
+  detail->setInputs(inputs);
+  EXPECT_EQ(bodyNow(), Body::interactive);
+  rebuilt.clear();
+  first.setShowUnprocessed(false);
+  first.setShowUnprocessed(true);
+  EXPECT_EQ(rebuilt.count(), 0);
+  second.setShowUnprocessed(true);
+  EXPECT_EQ(bodyNow(), Body::scan);
+
+  // None given any more: back to its own mode, the same one as before.
+  inputs.mode = nullptr;
+  detail->setInputs(inputs);
+  EXPECT_EQ(detail->mode(), own.data());
+  EXPECT_EQ(bodyNow(), Body::interactive);
+  rebuilt.clear();
+  second.setShowUnprocessed(false);
+  EXPECT_EQ(rebuilt.count(), 0);
+
+  // Closed while following a given mode: its own mode goes with it, the given one stays.
+  inputs.mode = &second;
+  detail->setInputs(inputs);
+  delete detail;
+  EXPECT_TRUE(own.isNull());
+  second.setShowUnprocessed(true);
 }
 
 TEST_F(PaperView, EditHintPulsesAndFinishes) {

@@ -23,6 +23,18 @@ bool fileExists(const std::string& file) {
 
 } // namespace
 
+void PaperViewMode::setOverlay(Overlay overlay) {
+  if (overlay_ == overlay) return;
+  overlay_ = overlay;
+  emit changed();
+}
+
+void PaperViewMode::setShowUnprocessed(bool show) {
+  if (showUnprocessed_ == show) return;
+  showUnprocessed_ = show;
+  emit changed();
+}
+
 CorrectionPaperDetail::CorrectionPaperDetail(Inputs inputs, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)) {
   setObjectName("correctionPaperDetail");
@@ -30,10 +42,29 @@ CorrectionPaperDetail::CorrectionPaperDetail(Inputs inputs, QWidget* parent)
   stack_->setContentsMargins(0, 0, 0, 0);
   paper_ = std::make_shared<const omr::ScannedPaper>(inputs_.paper);
   source_ = sourceOf(inputs_.paper);
+  follow(inputs_.mode);
   load();
 }
 
-CorrectionPaperDetail::~CorrectionPaperDetail() = default;
+CorrectionPaperDetail::~CorrectionPaperDetail() {
+  // Stop hearing the pane's mode before the own one goes.
+  disconnect(following_);
+  own_.reset();
+}
+
+PaperViewMode* CorrectionPaperDetail::mode() {
+  if (given_) return given_;
+  if (!own_) own_ = std::make_unique<PaperViewMode>();
+  return own_.get();
+}
+
+void CorrectionPaperDetail::follow(PaperViewMode* given) {
+  disconnect(following_);
+  given_ = given;
+  following_ = connect(mode(), &PaperViewMode::changed, this, [this] {
+    if (mode()->showUnprocessed() != showingUnprocessed_) load();
+  });
+}
 
 CorrectionPaperDetail::Source CorrectionPaperDetail::sourceOf(const omr::ScannedPaper& paper) {
   Source source;
@@ -57,11 +88,14 @@ FailedView* CorrectionPaperDetail::failedView() const {
 
 void CorrectionPaperDetail::setInputs(Inputs inputs) {
   const Source source = sourceOf(inputs.paper);
+  const bool newMode = inputs.mode != given_ || (!inputs.mode && !own_);
   inputs_ = std::move(inputs);
   paper_ = std::make_shared<const omr::ScannedPaper>(inputs_.paper);
+  if (newMode) follow(inputs_.mode);
   // The scanned image's file is checked at every update: a file gone means no scan.
   const bool scanGone = body_ == Body::scan && !fileExists(source.filePath);
-  if (!(source == source_) || body_ == Body::failed || scanGone) {
+  const bool modeAsksOther = mode()->showUnprocessed() != showingUnprocessed_;
+  if (!(source == source_) || body_ == Body::failed || scanGone || modeAsksOther) {
     source_ = source;
     load();
     return;
@@ -74,12 +108,15 @@ void CorrectionPaperDetail::setInputs(Inputs inputs) {
 
 void CorrectionPaperDetail::load() {
   const int generation = ++generation_;
+  showingUnprocessed_ = mode()->showUnprocessed();
   // The straightened page is small (the sheet's own size): read at once.
   QImage preview;
-  if (source_.bytes) {
+  // While the mode asks for the scanned image, it replaces the page if its file exists.
+  const bool scanAsked = showingUnprocessed_ && fileExists(source_.filePath);
+  if (!scanAsked && source_.bytes) {
     preview = decodePageImageBytes(QByteArray::fromRawData(
         reinterpret_cast<const char*>(source_.bytes->data()), static_cast<qsizetype>(source_.bytes->size())));
-  } else if (!source_.previewPath.empty()) {
+  } else if (!scanAsked && !source_.previewPath.empty()) {
     preview = decodePageImageFile(path(source_.previewPath));
   }
   if (!preview.isNull()) {

@@ -16,13 +16,26 @@ class QStackedLayout;
 
 namespace veskar::review {
 
-// How a paper view is asked to show the page; accepted and kept, the view draws the
-// score overlay whatever it says.
-struct PaperViewMode {
+// How a pane shows a paper's page: the overlay drawn over it (the score) and whether
+// the scanned image is shown in place of the straightened page. The views that follow
+// a mode hear of each change.
+class PaperViewMode : public QObject {
+  Q_OBJECT
+public:
   enum class Overlay { score };
-  Overlay overlay = Overlay::score;
-  bool showUnprocessed = false;
-  bool operator==(const PaperViewMode&) const = default;
+
+  explicit PaperViewMode(QObject* parent = nullptr) : QObject(parent) {}
+  Overlay overlay() const { return overlay_; }
+  bool showUnprocessed() const { return showUnprocessed_; }
+  void setOverlay(Overlay overlay);
+  void setShowUnprocessed(bool show);
+
+signals:
+  void changed();
+
+private:
+  Overlay overlay_ = Overlay::score;
+  bool showUnprocessed_ = false;
 };
 
 // The page of one scanned paper as every correction pane shows it. Its body is, by
@@ -31,6 +44,9 @@ struct PaperViewMode {
 // scanned image alone, else the failed view with its one-paper rescan. Page images are
 // decoded at most 1600 px wide; the scanned image off the UI thread, and a decoded
 // image that arrives for a paper no longer shown is dropped.
+// It follows the view mode its pane gives it, else one of its own made when first
+// needed and released with the view; the scanned image replaces the page while the
+// followed mode asks for it and the image file exists.
 class CorrectionPaperDetail : public QWidget {
   Q_OBJECT
 public:
@@ -42,7 +58,7 @@ public:
     bool editMode = false;
     BubbleTapFn onBubbleTap; // only in edit mode
     RescanFn onRescan;
-    std::optional<PaperViewMode> mode;
+    QPointer<PaperViewMode> mode; // not owned; none: the view's own mode
   };
 
   explicit CorrectionPaperDetail(Inputs inputs, QWidget* parent = nullptr);
@@ -52,6 +68,8 @@ public:
   // view's zoom stays for the same page.
   void setInputs(Inputs inputs);
   const Inputs& inputs() const { return inputs_; }
+  // The mode followed: the given one, else the view's own.
+  PaperViewMode* mode();
 
   Body body() const { return body_; }
   InteractivePaperView* interactiveView() const;
@@ -70,11 +88,16 @@ private:
     bool operator==(const Source&) const = default;
   };
   static Source sourceOf(const omr::ScannedPaper& paper);
+  void follow(PaperViewMode* given);
   void load();
   void showBody(Body body, QImage image);
   void clearBody();
 
   Inputs inputs_;
+  QPointer<PaperViewMode> given_;
+  std::unique_ptr<PaperViewMode> own_;
+  QMetaObject::Connection following_;
+  bool showingUnprocessed_ = false; // what the followed mode asked when the body was chosen
   std::shared_ptr<const omr::ScannedPaper> paper_;
   Source source_;
   int generation_ = 0;
