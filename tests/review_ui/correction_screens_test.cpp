@@ -13,6 +13,7 @@
 #include "review/ui/paper_card_delegate.h"
 #include "review/ui/review_queue_cards.h"
 
+#include "support/dialog_driver.h"
 #include "support/scored_papers.h"
 
 #include <QListView>
@@ -173,13 +174,30 @@ TEST_P(CorrectionScreens, CompactViewAndSheets) {
 
 TEST_P(CorrectionScreens, ExportDialogsQueueAndChooser) {
   useTheme(GetParam());
-  resizeWindow(900, 700);
-  askExportFormat(window_.get(), {});
-  snap("export-format-dialog");
-  flush();
-  resizeWindow(901, 700);
-  askExportFilter(window_.get(), {});
-  snap("export-filter-dialog");
+  store::SavedScanSession saved;
+  saved.label = "دفعة الصباح";
+  saved.papers.resize(31);
+  saved.updatedAt = *DateTime::parse("2025-03-07T10:00:00");
+  // Wide, then compact; each dialog is dismissed before the next opens.
+  veskar::testing::DialogDriver dialogs(window_.get());
+  for (const auto& [size, suffix] : {std::pair{QSize(900, 700), QString()}, {QSize(420, 800), "-compact"}}) {
+    resizeWindow(size.width(), size.height());
+    std::optional<ExportFormat> format = ExportFormat::excel;
+    askExportFormat(window_.get(), [&](std::optional<ExportFormat> f) { format = f; });
+    snap("export-format-dialog" + suffix);
+    dialogs.dismiss();
+    flush();
+    EXPECT_EQ(format, std::nullopt);
+    resizeWindow(size.width() + 1, size.height());
+    askExportFilter(window_.get(), {});
+    snap("export-filter-dialog" + suffix);
+    dialogs.dismiss();
+    flush();
+    askCorrectionChoice(window_.get(), saved, {});
+    snap("saved-correction-chooser" + suffix);
+    dialogs.dismiss();
+    flush();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CorrectionScreens, ::testing::Values(false, true));
