@@ -489,7 +489,7 @@ QWidget* ReviewQueueView::desktopBody() {
   head->addWidget(headText, 1);
   auto* nextButton = new QPushButton(QStringLiteral("التالية"));
   nextButton->setObjectName(QStringLiteral("reviewNext"));
-  nextButton->setFlat(true);
+  nextButton->setProperty("variant", "text"); // a text button, not a filled one
   nextButton->setEnabled(shown_.size() >= 2);
   connect(nextButton, &QPushButton::clicked, this, [self] {
     if (self) self->next();
