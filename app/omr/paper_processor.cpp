@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "omr/local_alignment.h"
 #include "omr/page_image_decoder.h"
+#include "omr/perspective_warp.h"
 #include "omr/qr_reading.h"
 #include "omr/sharpness.h"
 #include "sheet/keyqr/key_qr_codec.h"
@@ -418,10 +419,8 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
                                rounded(*marks.bottomLeft)};
   const cv::Point2f to[4] = {rounded(t.regMarkTopLeft), rounded(t.regMarkTopRight),
                              rounded(t.regMarkBottomRight), rounded(t.regMarkBottomLeft)};
-  cv::Mat straight;
-  cv::warpPerspective(page, straight, cv::getPerspectiveTransform(from, to),
-                      cv::Size(t.templateWidth, t.templateHeight), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                      cv::Scalar(0));
+  cv::Mat straight = warpPerspectiveLinear(page, cv::getPerspectiveTransform(from, to),
+                                           cv::Size(t.templateWidth, t.templateHeight));
   page.release();
   Micros perspective = elapsed(warpStart);
 

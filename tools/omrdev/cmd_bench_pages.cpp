@@ -16,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +31,11 @@ using omrdev::road::Json;
 using Micros = veskar::omr::ProcessingMetrics::Duration;
 
 constexpr const char* kUsage =
-    "DIR [--pin] [--workers N] [--limit N]\n"
+    "DIR [--pin] [--workers N] [--limit N] [--dump FILE]\n"
     "    reads the folder's images (a road corpus folder: its exam) with one worker, or N\n"
-    "    workers on N threads; --pin keeps each worker on its own processor (0, 1, ...)";
+    "    workers on N threads; --pin keeps each worker on its own processor (0, 1, ...);\n"
+    "    --dump writes every page's reading without its times and random id, with a hash\n"
+    "    of its straightened page's JPEG, one line a page, to compare two builds";
 
 Micros threadCpu() {
   timespec t{};
@@ -83,13 +87,33 @@ struct PageTime {
   veskar::omr::ProcessingMetrics metrics;
   int passes = 1;
   bool failed = false;
+  std::string reading; // --dump: the result without times and id
 };
+
+// A page's result as compared between two builds: everything but its random id and
+// its step times, and the straightened page's JPEG by its FNV-1a hash.
+std::string benchPagesReading(const veskar::omr::PaperProcessingResult& result) {
+  Json j = result.toJson();
+  j.erase("paperId");
+  for (const char* time : {"totalTimeMs", "preprocessingTimeMs", "registrationDetectionTimeMs",
+                           "perspectiveCorrectionTimeMs", "barcodeDetectionTimeMs", "bubbleDetectionTimeMs"})
+    j["metrics"].erase(time);
+  std::uint64_t hash = 14695981039346656037ull;
+  if (result.processedImageBytes)
+    for (const uint8_t b : *result.processedImageBytes)
+      hash = (hash ^ b) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  j["processedImageHash"] = text;
+  return j.dump();
+}
 
 int benchPages(const omrdev::Args& args) {
   std::string dir;
   bool pin = false;
   int workers = 1;
   int limit = 0;
+  std::string dumpPath;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--pin")
       pin = true;
@@ -97,6 +121,8 @@ int benchPages(const omrdev::Args& args) {
       workers = std::stoi(args[++i]);
     else if (args[i] == "--limit" && i + 1 < args.size())
       limit = std::stoi(args[++i]);
+    else if (args[i] == "--dump" && i + 1 < args.size())
+      dumpPath = args[++i];
     else if (dir.empty() && args[i].rfind("--", 0) != 0)
       dir = args[i];
     else {
@@ -140,6 +166,7 @@ int benchPages(const omrdev::Args& args) {
       t.cpu = ms(threadCpu() - start);
       t.metrics = result.metrics;
       t.failed = result.status == veskar::omr::ProcessingStatus::failed;
+      if (!dumpPath.empty()) t.reading = benchPagesReading(result);
     }
   };
   // Each page on its own thread only, as the workers share the processors by pages.
@@ -152,6 +179,15 @@ int benchPages(const omrdev::Args& args) {
     t.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+  if (!dumpPath.empty()) {
+    std::ofstream dump(dumpPath);
+    for (const PageTime& t : times)
+      dump << t.file << " " << t.reading << "\n";
+    if (!dump) {
+      std::cerr << "cannot write " << dumpPath << "\n";
+      return 1;
+    }
+  }
   std::map<int, std::vector<const PageTime*>> byDpi;
   for (const PageTime& t : times)
     if (!t.failed) byDpi[dpi.at(t.file)].push_back(&t);
