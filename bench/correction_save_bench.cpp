@@ -20,22 +20,22 @@ namespace {
 
 using namespace veskar::correction;
 using veskar::omr::ScannedPaper;
-using Clock = std::chrono::steady_clock;
+using CorrectionSaveClock = std::chrono::steady_clock;
 
-constexpr int kPapers = 1000;
-constexpr int kQuestions = 100;
+constexpr int kCorrectionSavePapers = 1000;
+constexpr int kCorrectionSaveQuestions = 100;
 
-std::vector<ScannedPaper> benchPapers() {
+std::vector<ScannedPaper> correctionSaveBenchPapers() {
   const std::vector<std::string> labels{"أ", "ب", "ج", "د"};
-  std::vector<ScannedPaper> papers(kPapers);
-  for (int p = 0; p < kPapers; ++p) {
+  std::vector<ScannedPaper> papers(kCorrectionSavePapers);
+  for (int p = 0; p < kCorrectionSavePapers; ++p) {
     ScannedPaper& paper = papers[static_cast<std::size_t>(p)];
     paper.fileName = "scan_" + std::to_string(p) + ".jpg";
     paper.filePath = "/scans/batch/" + paper.fileName;
     paper.detection.paperId = "paper-" + std::to_string(p);
     paper.detection.status = veskar::omr::ProcessingStatus::success;
     paper.detection.detectedBarcode = std::to_string(40000000 + p);
-    for (int q = 0; q < kQuestions; ++q) {
+    for (int q = 0; q < kCorrectionSaveQuestions; ++q) {
       veskar::omr::DetectedAnswer d;
       d.questionNumber = q + 1;
       d.sectionId = "1734170000000";
@@ -56,21 +56,21 @@ class TimedRecords : public SessionRecords {
 public:
   explicit TimedRecords(std::shared_ptr<SessionRecords> inner) : inner_(std::move(inner)) {}
   void save(const std::string& school, const std::string& id, nlohmann::ordered_json json) override {
-    const auto start = Clock::now();
+    const auto start = CorrectionSaveClock::now();
     inner_->save(school, id, std::move(json));
-    spent += Clock::now() - start;
+    spent += CorrectionSaveClock::now() - start;
   }
   Preparer preparer() const override { return inner_->preparer(); }
   nlohmann::ordered_json commit(std::unique_ptr<PreparedSave> prepared) override {
-    const auto start = Clock::now();
+    const auto start = CorrectionSaveClock::now();
     auto replaced = inner_->commit(std::move(prepared));
-    spent += Clock::now() - start;
+    spent += CorrectionSaveClock::now() - start;
     return replaced;
   }
   void deleteSession(const std::string& school, const std::string& id) override {
     inner_->deleteSession(school, id);
   }
-  Clock::duration spent{};
+  CorrectionSaveClock::duration spent{};
 
 private:
   std::shared_ptr<SessionRecords> inner_;
@@ -83,7 +83,7 @@ void wait(const QFuture<T>& future) {
   QCoreApplication::processEvents();
 }
 
-struct Store {
+struct CorrectionSaveStore {
   QTemporaryDir dir;
   veskar::store::FileKeyStorage keys{dir.filePath("keys").toStdString()};
   veskar::store::HiveService hive{dir.filePath("hive").toStdString(), keys};
@@ -91,7 +91,7 @@ struct Store {
   std::shared_ptr<CorrectionBranchPersistenceService> persistence;
   std::shared_ptr<const veskar::store::SavedScanSession> session;
 
-  Store() {
+  CorrectionSaveStore() {
     hive.initialize();
     records = std::make_shared<TimedRecords>(std::make_shared<StoreSessionRecords>(hive));
     CorrectionBranchPersistenceService::Options options;
@@ -105,8 +105,8 @@ struct Store {
 
 void BM_Save1000PaperSession(benchmark::State& state) {
   veskar::bench::ensureGuiApp();
-  Store store;
-  const PaperList papers(benchPapers());
+  CorrectionSaveStore store;
+  const PaperList papers(correctionSaveBenchPapers());
   // Previews kept by an earlier save: the files exist and are reused.
   const std::filesystem::path previews = store.dir.filePath("cache/scan_previews/exam-1").toStdString();
   std::filesystem::create_directories(previews);
@@ -120,9 +120,9 @@ void BM_Save1000PaperSession(benchmark::State& state) {
     request.databaseId = "school-1";
     request.papers = papers;
     request.scanFinished = true;
-    const auto start = Clock::now();
+    const auto start = CorrectionSaveClock::now();
     QFuture<SavedRecord> saved = store.persistence->persist(request);
-    const auto snapshot = Clock::now() - start;
+    const auto snapshot = CorrectionSaveClock::now() - start;
     wait(saved);
     if (!saved.result()) state.SkipWithError("not saved");
     uiMs = std::chrono::duration<double, std::milli>(snapshot + store.records->spent).count();
@@ -134,18 +134,18 @@ BENCHMARK(BM_Save1000PaperSession)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 void BM_CheckpointsOf1000PageFirstScan(benchmark::State& state) {
   veskar::bench::ensureGuiApp();
-  Store store;
-  const std::vector<ScannedPaper> all = benchPapers();
+  CorrectionSaveStore store;
+  const std::vector<ScannedPaper> all = correctionSaveBenchPapers();
   double uiMs = 0;
   for (auto _ : state) {
     store.records->spent = {};
-    Clock::duration snapshots{};
-    for (int done = 25; done <= kPapers; done += 25) {
+    CorrectionSaveClock::duration snapshots{};
+    for (int done = 25; done <= kCorrectionSavePapers; done += 25) {
       std::vector<ScannedPaper> finished(all.begin(), all.begin() + done);
-      const auto start = Clock::now();
-      auto checkpoint =
-          store.persistence->persistCheckpoint(store.session, "school-1", std::move(finished), kPapers);
-      snapshots += Clock::now() - start;
+      const auto start = CorrectionSaveClock::now();
+      auto checkpoint = store.persistence->persistCheckpoint(store.session, "school-1", std::move(finished),
+                                                             kCorrectionSavePapers);
+      snapshots += CorrectionSaveClock::now() - start;
       wait(checkpoint);
     }
     uiMs = std::chrono::duration<double, std::milli>(snapshots + store.records->spent).count();

@@ -31,8 +31,8 @@ using namespace veskar;
 
 constexpr int kExams = 200;
 constexpr int kCorrected = 20;
-constexpr int kPapers = 500;
-const std::string kSchool = "S";
+constexpr int kExamsPagePapers = 500;
+const std::string kExamsPageSchool = "S";
 
 struct School {
   School() {
@@ -55,8 +55,8 @@ struct School {
       if (e >= kCorrected) continue;
       store::SavedScanSession session;
       session.id = session.examId = config.examId;
-      session.databaseId = kSchool;
-      for (int p = 0; p < kPapers; ++p) {
+      session.databaseId = kExamsPageSchool;
+      for (int p = 0; p < kExamsPagePapers; ++p) {
         store::SavedScannedPaper paper;
         paper.fileName = std::to_string(p) + ".jpg";
         paper.filePath = "/scans/" + config.examId + "/" + paper.fileName;
@@ -69,7 +69,7 @@ struct School {
       }
       sessions.save(session);
     }
-    store::ExamRepository(*hive).saveForDatabase(kSchool, exams);
+    store::ExamRepository(*hive).saveForDatabase(kExamsPageSchool, exams);
   }
   ~School() {
     hive.reset();
@@ -78,7 +78,7 @@ struct School {
   }
   std::map<std::string, omr::ExamCorrectionStats> figures() const {
     const store::ScanSessionRepositoryImpl sessions(*hive, dirs);
-    return omr::ExamCorrectionStatsService(sessions).loadForDatabase(kSchool);
+    return omr::ExamCorrectionStatsService(sessions).loadForDatabase(kExamsPageSchool);
   }
 
   fs::path root;
@@ -119,13 +119,13 @@ void BM_OpenExamsPageOf200Exams(benchmark::State& state) {
   std::size_t cards = 0;
   for (auto _ : state) {
     library::FolderNavController nav;
-    nav.load(kSchool, libraryStore.loadFolders);
+    nav.load(kExamsPageSchool, libraryStore.loadFolders);
     QWidget window;
     window.resize(1280, 800);
     library::ExamsPage* page = nullptr;
     bool figuresRead = false;
     library::ExamsPage::Params p;
-    p.schoolId = kSchool;
+    p.schoolId = kExamsPageSchool;
     p.schoolName = "مدرسة النور";
     p.folders = &nav;
     p.store = libraryStore;

@@ -26,7 +26,7 @@ using veskar::store::SectionType;
 
 constexpr int kPages = 8;
 
-ExamCanvasConfig benchExam() {
+ExamCanvasConfig pipelineBenchExam() {
   ExamCanvasConfig c;
   c.examId = "bench";
   c.paperSettings.language = "ar";
@@ -38,7 +38,7 @@ ExamCanvasConfig benchExam() {
 // Page n: question i of section 1 takes option (i + n) % 4, every true/false
 // question its first option; a turn of up to 2 degrees and scanner noise.
 std::vector<veskar::Bytes> benchPages(bool withQr) {
-  const ExamCanvasConfig exam = benchExam();
+  const ExamCanvasConfig exam = pipelineBenchExam();
   std::vector<veskar::Bytes> pages;
   for (int n = 0; n < kPages; ++n) {
     omrdev::SheetFills fills;
@@ -72,7 +72,7 @@ void runPages(benchmark::State& state, bool withQr) {
   const int threads = cv::getNumThreads();
   cv::setNumThreads(0);
   const std::vector<veskar::Bytes> pages = benchPages(withQr);
-  const PaperTemplate paperTemplate = TemplateGenerator::generate(benchExam());
+  const PaperTemplate paperTemplate = TemplateGenerator::generate(pipelineBenchExam());
   const PaperProcessor processor;
   std::vector<double> wall, total, pre, marks, perspective, barcode, bubbles, jpeg, passes;
   size_t next = 0;

@@ -17,7 +17,7 @@ struct Session {
   std::vector<omr::ScannedPaper> papers;
 };
 
-Session session(int count) {
+Session resultsRowsSession(int count) {
   Session s;
   s.config.className = "الصف الأول";
   s.config.totalGrade = 40;
@@ -63,7 +63,7 @@ Session session(int count) {
 }
 
 void BM_ResultRows(benchmark::State& state) {
-  const Session s = session(static_cast<int>(state.range(0)));
+  const Session s = resultsRowsSession(static_cast<int>(state.range(0)));
   const auto& columns = correction::allExportColumns();
   for (auto _ : state) {
     const auto ordered = reports::inRosterOrder(s.papers, s.contexts);

@@ -22,9 +22,9 @@ namespace {
 using namespace veskar::omr;
 using veskar::store::ExamCanvasConfig;
 
-constexpr int kPages = 200;
+constexpr int kScanSessionPages = 200;
 
-ExamCanvasConfig benchExam() {
+ExamCanvasConfig scanSessionBenchExam() {
   ExamCanvasConfig c;
   c.examId = "bench-scan";
   c.paperSettings.language = "ar";
@@ -42,13 +42,13 @@ ExamCanvasConfig benchExam() {
 }
 
 // The folder, written once per run and removed at exit.
-struct BenchFolder {
+struct ScanSessionBenchFolder {
   std::filesystem::path path;
-  BenchFolder() {
+  ScanSessionBenchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "scan_bench_XXXXXX").string();
     path = ::mkdtemp(pattern.data());
-    const ExamCanvasConfig content = benchExam();
-    for (int p = 0; p < kPages; ++p) {
+    const ExamCanvasConfig content = scanSessionBenchExam();
+    for (int p = 0; p < kScanSessionPages; ++p) {
       omrdev::SheetFills fills;
       for (int i = 0; i < 30; ++i)
         fills["1-" + std::to_string(i)][(i * 7 + p) % 4] = omrdev::SheetFill{};
@@ -63,16 +63,16 @@ struct BenchFolder {
           .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
   }
-  ~BenchFolder() { std::filesystem::remove_all(path); }
+  ~ScanSessionBenchFolder() { std::filesystem::remove_all(path); }
 };
 
-const BenchFolder& folder() {
-  static const BenchFolder f;
+const ScanSessionBenchFolder& folder() {
+  static const ScanSessionBenchFolder f;
   return f;
 }
 
 // The same application the painting benchmarks make, whichever runs first.
-void ensureApp() {
+void scanSessionEnsureApp() {
   if (QCoreApplication::instance()) return;
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
@@ -82,10 +82,10 @@ void ensureApp() {
 }
 
 void BM_ScanFolder(benchmark::State& state) {
-  ensureApp();
+  scanSessionEnsureApp();
   const auto& dir = folder();
   const ResolvedOmrLayout layout =
-      OmrLayoutResolver::layoutFromConfig(benchExam(), OmrLayoutSource::examConfig);
+      OmrLayoutResolver::layoutFromConfig(scanSessionBenchExam(), OmrLayoutSource::examConfig);
   ScanSessionService::Options options;
   options.processorCores = 2 * static_cast<int>(state.range(0));
   ScanSessionService service(options);
@@ -98,10 +98,10 @@ void BM_ScanFolder(benchmark::State& state) {
     watcher.setFuture(future);
     if (!future.isFinished()) loop.exec();
     const ScanSession session = future.result();
-    if (session.papers.size() != kPages) state.SkipWithError("pages missing");
+    if (session.papers.size() != kScanSessionPages) state.SkipWithError("pages missing");
     benchmark::DoNotOptimize(session.papers.data());
   }
-  state.SetItemsProcessed(state.iterations() * kPages);
+  state.SetItemsProcessed(state.iterations() * kScanSessionPages);
 }
 BENCHMARK(BM_ScanFolder)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,26 +10,27 @@ using namespace veskar::correction;
 using veskar::omr::DetectedAnswer;
 using veskar::omr::DetectedAnswerStatus;
 
-constexpr int kPapers = 1000;
-constexpr int kQuestions = 100;
-const std::vector<std::string> kLabels{"أ", "ب", "ج", "د"};
+constexpr int kScoringPapers = 1000;
+constexpr int kScoringQuestions = 100;
+const std::vector<std::string> kScoringLabels{"أ", "ب", "ج", "د"};
 
-std::string sectionOf(int q) {
+std::string scoringSectionOf(int q) {
   return q < 50 ? "1734170000000" : "1734170000001";
 }
 
-AnswerKey benchKey() {
+AnswerKey scoringBenchKey() {
   AnswerKey key;
   key.examId = "bench";
-  for (int q = 0; q < kQuestions; ++q)
-    key.answers.push_back({q + 1, sectionOf(q), {kLabels[static_cast<std::size_t>(q % 4)]}, std::nullopt});
+  for (int q = 0; q < kScoringQuestions; ++q)
+    key.answers.push_back(
+        {q + 1, scoringSectionOf(q), {kScoringLabels[static_cast<std::size_t>(q % 4)]}, std::nullopt});
   return key;
 }
 
-ScoringConfig benchConfig() {
+ScoringConfig scoringBenchConfig() {
   ScoringConfig c;
   c.examId = "bench";
-  c.totalMarks = kQuestions + 10;
+  c.totalMarks = kScoringQuestions + 10;
   c.enableNegativeMarking = true;
   for (const char* id : {"1734170000000", "1734170000001"}) {
     SectionScoringRule r;
@@ -44,25 +45,25 @@ ScoringConfig benchConfig() {
 
 // Deterministic papers: mostly single marks, some blank, multiple and unreadable
 // answers, plus the two flags and two essay strip rows as recognition reports them.
-std::vector<veskar::omr::PaperProcessingResult> benchPapers() {
-  std::vector<veskar::omr::PaperProcessingResult> papers(kPapers);
+std::vector<veskar::omr::PaperProcessingResult> scoringBenchPapers() {
+  std::vector<veskar::omr::PaperProcessingResult> papers(kScoringPapers);
   unsigned state = 12345;
   const auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7fff; };
-  for (int p = 0; p < kPapers; ++p) {
+  for (int p = 0; p < kScoringPapers; ++p) {
     auto& paper = papers[static_cast<std::size_t>(p)];
     paper.paperId = "paper-" + std::to_string(p);
-    for (int q = 0; q < kQuestions; ++q) {
+    for (int q = 0; q < kScoringQuestions; ++q) {
       DetectedAnswer d;
       d.questionNumber = q + 1;
-      d.sectionId = sectionOf(q);
+      d.sectionId = scoringSectionOf(q);
       d.confidence = 0.9;
       const unsigned roll = next() % 20;
-      const std::string& label = kLabels[next() % 4];
+      const std::string& label = kScoringLabels[next() % 4];
       if (roll == 0) {
         d.status = DetectedAnswerStatus::blank;
       } else if (roll == 1) {
         d.status = DetectedAnswerStatus::multiple;
-        d.allMarkedOptions = {kLabels[0], kLabels[2]};
+        d.allMarkedOptions = {kScoringLabels[0], kScoringLabels[2]};
       } else if (roll == 2) {
         d.status = DetectedAnswerStatus::unreadable;
       } else {
@@ -89,11 +90,11 @@ std::vector<veskar::omr::PaperProcessingResult> benchPapers() {
 }
 
 void BM_Score1000PapersOf100Questions(benchmark::State& state) {
-  const AnswerKey key = benchKey();
-  const ScoringConfig config = benchConfig();
+  const AnswerKey key = scoringBenchKey();
+  const ScoringConfig config = scoringBenchConfig();
   const std::vector<EssayGradeSection> essays{{"e::grade::101::0", 101, {5, 4, 3, 2, 1, 0}},
                                               {"e::grade::101::1", 101, {0.5, 0.25}}};
-  const auto papers = benchPapers();
+  const auto papers = scoringBenchPapers();
   const ScoringEngine engine;
   for (auto _ : state) {
     double total = 0;
@@ -101,7 +102,7 @@ void BM_Score1000PapersOf100Questions(benchmark::State& state) {
       total += engine.score(key, config, essays, paper, "bench", "").totalScore;
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(state.iterations() * kPapers);
+  state.SetItemsProcessed(state.iterations() * kScoringPapers);
 }
 BENCHMARK(BM_Score1000PapersOf100Questions)->Unit(benchmark::kMillisecond);
 

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace veskar;
 
-const std::string kSchool = "5f0c2a8e-1b7d-4c39-9a11-2e6b8d4f7a10";
+const std::string kStudentFilterSchool = "5f0c2a8e-1b7d-4c39-9a11-2e6b8d4f7a10";
 
 // A school of 3,000 students in 120 classes (4 stages, 6 grades each, 5 classes each),
 // stored in a real record store under a temporary folder.
@@ -32,8 +32,8 @@ struct FilterSchool {
     std::vector<store::Student> students;
     auto add = [&](std::string id, std::optional<std::string> parent, int tier, int order) {
       store::OrgNode n;
-      n.id = kSchool + "_" + id;
-      n.parentId = parent ? std::optional(kSchool + "_" + *parent) : std::nullopt;
+      n.id = kStudentFilterSchool + "_" + id;
+      n.parentId = parent ? std::optional(kStudentFilterSchool + "_" + *parent) : std::nullopt;
       n.tierIndex = tier;
       n.sortOrder = order;
       n.name = "مستوى " + id;
@@ -51,8 +51,8 @@ struct FilterSchool {
           add(cls, grade, 2, c);
           for (int k = 0; k < 25; ++k, ++number) {
             store::Student st;
-            st.id = kSchool + "_st" + std::to_string(number);
-            st.nodeId = kSchool + "_" + cls;
+            st.id = kStudentFilterSchool + "_st" + std::to_string(number);
+            st.nodeId = kStudentFilterSchool + "_" + cls;
             st.name = "طالب رقم " + std::to_string(number);
             st.academicNumber = std::to_string(100000 + number);
             st.sortOrder = k;
@@ -61,8 +61,8 @@ struct FilterSchool {
         }
       }
     }
-    store::OrgNodeRepository(*hive).replaceForDatabase(kSchool, nodes);
-    store::StudentRepository(*hive).replaceForDatabase(kSchool, students);
+    store::OrgNodeRepository(*hive).replaceForDatabase(kStudentFilterSchool, nodes);
+    store::StudentRepository(*hive).replaceForDatabase(kStudentFilterSchool, students);
   }
   ~FilterSchool() {
     hive.reset();
@@ -79,7 +79,7 @@ void BM_StudentsWithContextOfASchool(benchmark::State& state) {
   students::OrgStructureService structures(*school.hive);
   const library::StudentFilterService service(*school.hive, structures);
   for (auto _ : state) {
-    auto all = service.getStudentsWithContext(kSchool);
+    auto all = service.getStudentsWithContext(kStudentFilterSchool);
     if (all.size() != 3000) state.SkipWithError("wrong count");
     benchmark::DoNotOptimize(all);
   }

@@ -20,22 +20,23 @@ using namespace veskar;
 using students::StudentResultsSummary;
 using students::StudentSearchKeys;
 
-const char* const kFirst[] = {"محمد", "أحمد", "عبدالله", "خالد",    "فاطمة",
-                              "مريم", "يوسف", "سارة",    "إبراهيم", "ليلى"};
-const char* const kLast[] = {"العتيبي", "القحطاني", "الغامدي", "الزهراني",
-                             "الشهري",  "الحربي",   "المطيري", "الدوسري"};
+const char* const kStudentsSearchFirst[] = {"محمد", "أحمد", "عبدالله", "خالد",    "فاطمة",
+                                            "مريم", "يوسف", "سارة",    "إبراهيم", "ليلى"};
+const char* const kStudentsSearchLast[] = {"العتيبي", "القحطاني", "الغامدي", "الزهراني",
+                                           "الشهري",  "الحربي",   "المطيري", "الدوسري"};
 
 // 20,000 students in 200 classes, with their search keys made once (as the controller
 // keeps them).
-struct School {
-  School() {
+struct StudentsSearchSchool {
+  StudentsSearchSchool() {
     std::mt19937 rng(7);
     classes.resize(200);
     for (int c = 0; c < 200; ++c)
       for (int k = 0; k < 100; ++k) {
         store::Student s;
         s.id = "S_" + std::to_string(c * 100 + k);
-        s.name = std::string(kFirst[rng() % 10]) + " " + kFirst[rng() % 10] + " " + kLast[rng() % 8];
+        s.name = std::string(kStudentsSearchFirst[rng() % 10]) + " " + kStudentsSearchFirst[rng() % 10] +
+                 " " + kStudentsSearchLast[rng() % 8];
         if (k % 4) s.academicNumber = std::to_string(1000000 + c * 100 + k);
         s.sortOrder = k;
         keys.emplace(s.id, StudentSearchKeys::of(s));
@@ -48,7 +49,7 @@ struct School {
 
 // One keystroke: the query made once, every class filtered.
 void keystroke(benchmark::State& state, const char* text) {
-  static const School school;
+  static const StudentsSearchSchool school;
   const students::SearchKeysOf keysOf = [](const store::Student& s) -> const StudentSearchKeys& {
     return school.keys.at(s.id);
   };

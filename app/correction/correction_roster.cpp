@@ -7,7 +7,7 @@
 namespace veskar::correction {
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string correctionRosterTrimmed(const std::string& text) {
   const char* blanks = " \t\r\n\f\v";
   const auto first = text.find_first_not_of(blanks);
   if (first == std::string::npos) return {};
@@ -48,7 +48,7 @@ std::vector<std::string> duplicateBarcodes(const std::vector<omr::ScannedPaper>&
   std::vector<std::string> out;
   for (const omr::ScannedPaper& paper : papers) {
     if (!paper.detection.detectedBarcode) continue;
-    std::string code = trimmed(*paper.detection.detectedBarcode);
+    std::string code = correctionRosterTrimmed(*paper.detection.detectedBarcode);
     if (code.empty()) continue;
     if (++seen[code] == 2) out.push_back(std::move(code));
   }
@@ -72,7 +72,7 @@ std::vector<omr::ScannedPaper> linkPapersToStudents(const std::vector<omr::Scann
   std::unordered_map<std::string, const store::Student*> byText;
   for (const store::Student& s : students) {
     if (s.academicNumber) {
-      const std::string number = trimmed(*s.academicNumber);
+      const std::string number = correctionRosterTrimmed(*s.academicNumber);
       if (!number.empty() && number != omr::ScannedPaper::kAnswerKeyBarcode) byText.try_emplace(number, &s);
     }
     if (s.scanCode && !s.scanCode->empty()) byText.try_emplace(*s.scanCode, &s);
@@ -83,7 +83,7 @@ std::vector<omr::ScannedPaper> linkPapersToStudents(const std::vector<omr::Scann
   for (const omr::ScannedPaper& paper : papers) {
     out.push_back(paper);
     if (paper.isAnswerKey()) continue;
-    const auto hit = byText.find(trimmed(paper.detection.detectedBarcode.value_or("")));
+    const auto hit = byText.find(correctionRosterTrimmed(paper.detection.detectedBarcode.value_or("")));
     if (hit != byText.end()) out.back().matchedStudent = *hit->second;
   }
   return out;

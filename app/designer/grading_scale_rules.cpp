@@ -7,7 +7,7 @@
 namespace veskar::designer {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedBlank(std::string_view text) {
   const auto blank = [](char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
   };
@@ -44,7 +44,7 @@ std::string percentText(double value) {
 }
 
 std::optional<double> readPercentage(std::string_view text) {
-  text = trimmed(text);
+  text = trimmedBlank(text);
   if (text.empty()) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -56,7 +56,7 @@ std::optional<double> readPercentage(std::string_view text) {
 std::optional<correction::LetterGradingScale> letterScaleFrom(const std::vector<ScaleRowText>& rows) {
   correction::LetterGradingScale scale;
   for (const auto& row : rows) {
-    const std::string_view name = trimmed(row.name);
+    const std::string_view name = trimmedBlank(row.name);
     const auto minimum = readPercentage(row.minimum);
     if (name.empty() || !minimum) return std::nullopt;
     scale.thresholds.push_back({std::string(name), *minimum});

@@ -3,7 +3,7 @@
 namespace veskar::sheet {
 namespace {
 
-std::string text(const nlohmann::ordered_json& json, const char* key) {
+std::string studentText(const nlohmann::ordered_json& json, const char* key) {
   const auto it = json.find(key);
   if (it == json.end() || it->is_null()) return {};
   if (!it->is_string()) throw store::ContentFormatError(key, "is not text");
@@ -22,10 +22,10 @@ nlohmann::ordered_json SheetStudent::toJson() const {
 SheetStudent SheetStudent::fromJson(const nlohmann::ordered_json& json) {
   if (!json.is_object()) throw store::ContentFormatError("student", "is not a map");
   SheetStudent s;
-  s.name = text(json, "name");
-  s.barcode = text(json, "barcode");
-  s.classLabel = text(json, "classLabel");
-  s.committee = text(json, "committee");
+  s.name = studentText(json, "name");
+  s.barcode = studentText(json, "barcode");
+  s.classLabel = studentText(json, "classLabel");
+  s.committee = studentText(json, "committee");
   if (const auto it = json.find("seat"); it != json.end() && !it->is_null()) {
     if (!it->is_number_integer()) throw store::ContentFormatError("seat", "is not an integer");
     s.seat = it->get<std::int64_t>();

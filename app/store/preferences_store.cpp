@@ -21,7 +21,7 @@ namespace {
   throw PreferencesIoError(what + " " + path.string() + ": " + std::strerror(err));
 }
 
-void writeAll(int fd, const std::string& text, const fs::path& path) {
+void preferencesStoreWriteAll(int fd, const std::string& text, const fs::path& path) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -85,7 +85,7 @@ void PreferencesStore::writeFile(const ordered_json& values) const {
   const fs::path temporary = folder / kTemporaryFileName;
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throwIo("cannot create", temporary, errno);
-  writeAll(fd, values.dump(2) + "\n", temporary);
+  preferencesStoreWriteAll(fd, values.dump(2) + "\n", temporary);
   if (::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);

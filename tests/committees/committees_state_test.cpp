@@ -11,7 +11,8 @@ namespace {
 
 using testing::MemorySchool;
 
-store::Committee committee(std::string id, std::string name, int sortOrder, int capacity = 30) {
+store::Committee committeesStateCommittee(std::string id, std::string name, int sortOrder,
+                                          int capacity = 30) {
   store::Committee c;
   c.id = std::move(id);
   c.name = std::move(name);
@@ -43,8 +44,8 @@ TEST(CommitteesState, CountsGroupsAndSeatsFromWhatIsStored) {
   school.student("s3", "جمال", "g2a");
   school.student("s4", "دانة", "h1a");
   school.student("s5", "هالة", "g1a");
-  const std::vector<store::Committee> committees{committee("c2", "لجنة 12 أ", 1),
-                                                 committee("c1", "اللجنة الأولى", 0)};
+  const std::vector<store::Committee> committees{committeesStateCommittee("c2", "لجنة 12 أ", 1),
+                                                 committeesStateCommittee("c1", "اللجنة الأولى", 0)};
   const std::vector<store::CommitteeAssignment> seats{
       {"x_s1", "s1", "c1", 2},      {"x_s2", "s2", "c1", 1}, {"x_s3", "s3", "c2", 1},
       {"x_s4", "s4", "c2", 1},      {"x_s5", "s5", "c1", 3}, {"x_gone1", "gone1", "c1", 4},
@@ -115,8 +116,9 @@ TEST(CommitteeRoster, RostersGroupCountsAndUnknownLeaves) {
   std::vector<store::OrgNode> nodes;
   for (const auto& n : school.nodes)
     if (n.id != "g2a") nodes.push_back(n);
-  const std::vector<store::Committee> committees{committee("c1", "الأولى", 0), committee("c2", "الثانية", 1),
-                                                 committee("c3", "لجنة 12", 2)};
+  const std::vector<store::Committee> committees{committeesStateCommittee("c1", "الأولى", 0),
+                                                 committeesStateCommittee("c2", "الثانية", 1),
+                                                 committeesStateCommittee("c3", "لجنة 12", 2)};
   const std::vector<store::CommitteeAssignment> seats{
       {"x_s3", "s3", "c1", 1}, {"x_s2", "s2", "c1", 1}, {"x_s1", "s1", "c1", 2}, {"x_old", "old", "c3", 1}};
   const auto rosters = buildCommitteeRosters(committees, seats, school.students, nodes);
@@ -141,7 +143,8 @@ TEST(CommitteeRoster, RostersGroupCountsAndUnknownLeaves) {
 TEST(CommitteesState, BadInputNeverThrows) {
   MemorySchool school = twoStages();
   school.student("s1", "أحمد", "g1a");
-  const std::vector<store::Committee> twins{committee("a", "نفس", 0), committee("b", "نفس", 0)};
+  const std::vector<store::Committee> twins{committeesStateCommittee("a", "نفس", 0),
+                                            committeesStateCommittee("b", "نفس", 0)};
   EXPECT_NO_THROW(buildCommitteesState(twins, {}, {}, {}, 1));
   EXPECT_NO_THROW(buildCommitteeRosters(twins, {{"x", "s1", "a", 0}}, school.students, {}));
   const auto plan = planMixedCommittees("x", 3, {}, [] { return std::string("id"); });

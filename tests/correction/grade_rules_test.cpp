@@ -9,7 +9,7 @@ using veskar::store::SectionType;
 
 namespace {
 
-ExamSection section(std::string id, SectionType type, std::int64_t count, double weight = 1) {
+ExamSection gradeRulesSection(std::string id, SectionType type, std::int64_t count, double weight = 1) {
   ExamSection s;
   s.id = std::move(id);
   s.type = type;
@@ -20,7 +20,7 @@ ExamSection section(std::string id, SectionType type, std::int64_t count, double
 
 // An essay section of one question whose integer grade cells reserve `marks`.
 ExamSection essayReserving(std::int64_t marks) {
-  ExamSection s = section("e", SectionType::essay, 1);
+  ExamSection s = gradeRulesSection("e", SectionType::essay, 1);
   s.essayIntegerCount = marks;
   s.essayConfig = nlohmann::ordered_json{{"integerCount", marks}};
   return s;
@@ -57,9 +57,10 @@ TEST(GradeRules, TotalIsSpreadOverBubbleSectionsByWeightAfterEssays) {
     double total, weightMcq, weightTf, expectMcq, expectTf;
   } cases[] = {{50, 1, 1, 20, 20}, {50, 3, 1, 30, 10}, {8, 1, 1, 0, 0}, {50, 0, -2, 20, 20}};
   for (const auto& c : cases) {
-    const std::vector<ExamSection> sections{
-        essayReserving(10), section("m", SectionType::mcq, 5, c.weightMcq),
-        section("empty", SectionType::mcq, 0), section("t", SectionType::trueFalse, 5, c.weightTf)};
+    const std::vector<ExamSection> sections{essayReserving(10),
+                                            gradeRulesSection("m", SectionType::mcq, 5, c.weightMcq),
+                                            gradeRulesSection("empty", SectionType::mcq, 0),
+                                            gradeRulesSection("t", SectionType::trueFalse, 5, c.weightTf)};
     ASSERT_DOUBLE_EQ(GradeRules::omrDistributable(sections, c.total), std::max(0.0, c.total - 10));
     const auto shares = GradeRules::distributeTotalGradeToSections(sections, c.total);
     ASSERT_EQ(shares.size(), 2u);

@@ -34,7 +34,7 @@ DetectedAnswer read(std::string section, int number, DetectedAnswerStatus status
   return a;
 }
 
-AnswerSectionTemplate grid(std::string id, int start, int rows, int cols) {
+AnswerSectionTemplate manualAnswerEditorGrid(std::string id, int start, int rows, int cols) {
   AnswerSectionTemplate g;
   g.sectionId = std::move(id);
   g.startQuestion = start;
@@ -46,8 +46,9 @@ AnswerSectionTemplate grid(std::string id, int start, int rows, int cols) {
 
 PaperTemplate sheet() {
   PaperTemplate t;
-  t.sections = {grid("1", 1, 10, 4), grid("1", 11, 10, 5), grid("flag_absent", -1, 1, 1),
-                grid("flag_cheater", -2, 1, 1)};
+  t.sections = {manualAnswerEditorGrid("1", 1, 10, 4), manualAnswerEditorGrid("1", 11, 10, 5),
+                manualAnswerEditorGrid("flag_absent", -1, 1, 1),
+                manualAnswerEditorGrid("flag_cheater", -2, 1, 1)};
   return t;
 }
 

@@ -17,7 +17,7 @@ OrgNode node(std::string id, std::optional<std::string> parent, std::int64_t sor
   return n;
 }
 
-Student student(std::string id, std::string nodeId, std::int64_t sortOrder) {
+Student printOrderStudent(std::string id, std::string nodeId, std::int64_t sortOrder) {
   Student s;
   s.id = std::move(id);
   s.nodeId = std::move(nodeId);
@@ -49,9 +49,9 @@ NodesById school() {
 } // namespace
 
 TEST(PrintOrder, FollowsTheSchoolStructureBeforeTheStudentsOwnOrder) {
-  const std::vector<Student> input{student("late", "g1b", 0), student("two", "g1a", 2),
-                                   student("one", "g1a", 1),  student("first", "g2a", 9),
-                                   student("tie", "g1a", 1),  student("inner", "g1", 0)};
+  const std::vector<Student> input{printOrderStudent("late", "g1b", 0), printOrderStudent("two", "g1a", 2),
+                                   printOrderStudent("one", "g1a", 1),  printOrderStudent("first", "g2a", 9),
+                                   printOrderStudent("tie", "g1a", 1),  printOrderStudent("inner", "g1", 0)};
   // "inner" sits on the grade itself: its own sort order 0 compares with the class sort orders.
   EXPECT_EQ(ids(orderStudentsForPrint(input, school())),
             (std::vector<std::string>{"first", "inner", "one", "tie", "two", "late"}));
@@ -60,21 +60,25 @@ TEST(PrintOrder, FollowsTheSchoolStructureBeforeTheStudentsOwnOrder) {
 
 TEST(PrintOrder, ShorterKeyFirstOnACommonPrefixAndUnknownNodesKeepOnlyTheStudentsOrder) {
   const auto map = nodes({node("a", std::nullopt, 3, "A")});
-  EXPECT_EQ(printOrderKey(student("x", "missing", 7), map), std::vector<std::int64_t>{7});
-  EXPECT_EQ(ids(orderStudentsForPrint({student("long", "a", 0), student("short", "missing", 3)}, map)),
+  EXPECT_EQ(printOrderKey(printOrderStudent("x", "missing", 7), map), std::vector<std::int64_t>{7});
+  EXPECT_EQ(ids(orderStudentsForPrint(
+                {printOrderStudent("long", "a", 0), printOrderStudent("short", "missing", 3)}, map)),
             (std::vector<std::string>{"short", "long"}));
-  EXPECT_EQ(ids(orderStudentsForPrint({student("p", "a", 5), student("q", "missing", 3)}, map)),
-            (std::vector<std::string>{"q", "p"})); // [3] is a prefix of [3,5]
+  EXPECT_EQ(
+      ids(orderStudentsForPrint({printOrderStudent("p", "a", 5), printOrderStudent("q", "missing", 3)}, map)),
+      (std::vector<std::string>{"q", "p"})); // [3] is a prefix of [3,5]
 }
 
 TEST(PrintOrder, NodeCycleEndsTheWalk) {
   const auto map = nodes(
       {node("a", "b", 1, "A"), node("b", "c", 2, "B"), node("c", "a", 3, "C"), node("self", "self", 4, "S")});
-  EXPECT_EQ(printOrderKey(student("x", "a", 9), map), (std::vector<std::int64_t>{3, 2, 1, 9}));
-  EXPECT_EQ(printOrderKey(student("y", "self", 0), map), (std::vector<std::int64_t>{4, 0}));
-  EXPECT_EQ(ids(orderStudentsForPrint({student("x", "a", 9), student("y", "self", 0)}, map)),
-            (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(classNameForStudent("c", map, std::nullopt, std::nullopt, student("x", "a", 9)), "B · A");
+  EXPECT_EQ(printOrderKey(printOrderStudent("x", "a", 9), map), (std::vector<std::int64_t>{3, 2, 1, 9}));
+  EXPECT_EQ(printOrderKey(printOrderStudent("y", "self", 0), map), (std::vector<std::int64_t>{4, 0}));
+  EXPECT_EQ(
+      ids(orderStudentsForPrint({printOrderStudent("x", "a", 9), printOrderStudent("y", "self", 0)}, map)),
+      (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(classNameForStudent("c", map, std::nullopt, std::nullopt, printOrderStudent("x", "a", 9)),
+            "B · A");
 }
 
 TEST(ClassNameForStudent, KeepsTheLastTwoNamesBelowTheSchool) {
@@ -101,7 +105,8 @@ TEST(ClassNameForStudent, KeepsTheLastTwoNamesBelowTheSchool) {
       {"blank school name drops nothing", "  ", std::nullopt, "stage", "مدرسة النور · الابتدائية"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(classNameForStudent("الصف المختار", map, c.schoolName, c.scope, student("s", c.nodeId, 0)),
-              c.label)
+    EXPECT_EQ(
+        classNameForStudent("الصف المختار", map, c.schoolName, c.scope, printOrderStudent("s", c.nodeId, 0)),
+        c.label)
         << c.name;
 }

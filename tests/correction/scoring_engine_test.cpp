@@ -29,7 +29,7 @@ DetectedAnswer single(std::int64_t number, std::string sectionId, std::string op
   return detected(number, std::move(sectionId), DetectedAnswerStatus::single, option, {option});
 }
 
-omr::PaperProcessingResult paper(std::vector<DetectedAnswer> answers) {
+omr::PaperProcessingResult scoringEnginePaper(std::vector<DetectedAnswer> answers) {
   omr::PaperProcessingResult r;
   r.paperId = "paper-1";
   r.answers = std::move(answers);
@@ -62,9 +62,10 @@ AnswerKey key(std::vector<CorrectAnswer> answers) {
   return k;
 }
 
-ScoringResult score(const AnswerKey& k, const ScoringConfig& c, std::vector<DetectedAnswer> answers,
-                    const std::vector<EssayGradeSection>& essays = {}) {
-  return ScoringEngine().score(k, c, essays, paper(std::move(answers)), "exam", "S-1");
+ScoringResult scoringEngineScore(const AnswerKey& k, const ScoringConfig& c,
+                                 std::vector<DetectedAnswer> answers,
+                                 const std::vector<EssayGradeSection>& essays = {}) {
+  return ScoringEngine().score(k, c, essays, scoringEnginePaper(std::move(answers)), "exam", "S-1");
 }
 
 TEST(ScoringEngine, DecisionTableRowByRow) {
@@ -161,7 +162,8 @@ TEST(ScoringEngine, DecisionTableRowByRow) {
     ScoringConfig cfg = config({r});
     cfg.enableNegativeMarking = c.negative;
     cfg.countBlankAsWrong = c.blankAsWrong;
-    const ScoringResult result = score(key({{1, "A", c.correct, std::nullopt}}), cfg, {c.answer});
+    const ScoringResult result =
+        scoringEngineScore(key({{1, "A", c.correct, std::nullopt}}), cfg, {c.answer});
     ASSERT_EQ(result.questionScores.size(), 1u) << c.name;
     const QuestionScore& q = result.questionScores[0];
     EXPECT_EQ(q.status, c.status) << c.name;
@@ -179,8 +181,9 @@ TEST(ScoringEngine, DecisionTableRowByRow) {
 TEST(ScoringEngine, PartialRequiresBothRuleSwitches) {
   SectionScoringRule r = rule("A", 2);
   r.allowMultipleCorrect = true; // without partial credit: still a duplicate
-  const auto result = score(key({{1, "A", {"أ"}, std::nullopt}}), config({r}),
-                            {detected(1, "A", DetectedAnswerStatus::multiple, std::nullopt, {"أ", "ب"})});
+  const auto result =
+      scoringEngineScore(key({{1, "A", {"أ"}, std::nullopt}}), config({r}),
+                         {detected(1, "A", DetectedAnswerStatus::multiple, std::nullopt, {"أ", "ب"})});
   EXPECT_EQ(result.questionScores[0].status, QuestionScoreStatus::duplicate);
 }
 
@@ -189,13 +192,14 @@ TEST(ScoringEngine, AnswersMatchTheKeyBySectionAndNumber) {
                            {1, "B", {"ب"}, std::nullopt},
                            {2, "A", {"ج"}, std::nullopt},
                            {2, "A", {"د"}, std::nullopt}}); // the later entry of A#2 wins
-  const ScoringResult result = score(k, config({rule("A", 1), rule("B", 1)}),
-                                     {single(1, "", "أ"),  // number alone: the first entry (A) applies
-                                      single(1, "B", "ب"), // section and number
-                                      single(2, "A", "د"), // the last A#2 entry
-                                      single(2, "B", "ج"), // B has no question 2: skipped
-                                      single(3, "", "أ"),  // not in the key: skipped
-                                      single(-1, "flag_absent", "X"), single(-2, "flag_cheater", "X")});
+  const ScoringResult result =
+      scoringEngineScore(k, config({rule("A", 1), rule("B", 1)}),
+                         {single(1, "", "أ"),  // number alone: the first entry (A) applies
+                          single(1, "B", "ب"), // section and number
+                          single(2, "A", "د"), // the last A#2 entry
+                          single(2, "B", "ج"), // B has no question 2: skipped
+                          single(3, "", "أ"),  // not in the key: skipped
+                          single(-1, "flag_absent", "X"), single(-2, "flag_cheater", "X")});
   ASSERT_EQ(result.questionScores.size(), 3u);
   EXPECT_EQ(result.questionScores[0].sectionId, "A");
   EXPECT_EQ(result.questionScores[0].status, QuestionScoreStatus::correct);
@@ -217,12 +221,12 @@ TEST(ScoringEngine, SectionScoresAndTheFallbackRule) {
                            {5, "B", {"ب"}, std::nullopt},
                            {6, "X", {"أ"}, std::nullopt},   // no rule: fallback, 1 per correct
                            {7, "X", {"أ"}, std::nullopt}}); // fallback wrong: negativeMarkPerWrong
-  const ScoringResult result =
-      score(k, cfg,
-            {single(1, "A", "أ"), single(2, "A", "أ"),
-             detected(3, "A", DetectedAnswerStatus::multiple, std::nullopt, {"أ", "ب"}),
-             detected(4, "A", DetectedAnswerStatus::unreadable),
-             detected(5, "B", DetectedAnswerStatus::blank), single(6, "X", "أ"), single(7, "X", "ب")});
+  const ScoringResult result = scoringEngineScore(
+      k, cfg,
+      {single(1, "A", "أ"), single(2, "A", "أ"),
+       detected(3, "A", DetectedAnswerStatus::multiple, std::nullopt, {"أ", "ب"}),
+       detected(4, "A", DetectedAnswerStatus::unreadable), detected(5, "B", DetectedAnswerStatus::blank),
+       single(6, "X", "أ"), single(7, "X", "ب")});
 
   std::vector<std::string> order;
   for (const auto& [id, _] : result.sectionScores)
@@ -254,8 +258,8 @@ TEST(ScoringEngine, SectionWeightsDropFallbackQuestionsFromTheObjectiveScore) {
   a.sectionWeight = 2;
   const AnswerKey k =
       key({{1, "A", {"أ"}, std::nullopt}, {2, "B", {"أ"}, std::nullopt}, {3, "X", {"أ"}, std::nullopt}});
-  const ScoringResult result = score(k, config({a, rule("B", 5)}, 100),
-                                     {single(1, "A", "أ"), single(2, "B", "أ"), single(3, "X", "أ")});
+  const ScoringResult result = scoringEngineScore(
+      k, config({a, rule("B", 5)}, 100), {single(1, "A", "أ"), single(2, "B", "أ"), single(3, "X", "أ")});
   EXPECT_EQ(result.totalScore, 2 * 3 + 5);
   EXPECT_EQ(result.correctCount, 3); // the fallback question still counts in the tallies
   EXPECT_EQ(result.questionScores.size(), 3u);
@@ -281,7 +285,7 @@ TEST(ScoringEngine, TotalPercentagePassAndGrade) {
   for (const Case& c : cases) {
     ScoringConfig cfg = config({rule("A", 1)}, c.totalMarks);
     cfg.passingPercentage = c.passing;
-    const ScoringResult r = score(key({{1, "A", {"أ"}, c.earned}}), cfg, {single(1, "A", "أ")});
+    const ScoringResult r = scoringEngineScore(key({{1, "A", {"أ"}, c.earned}}), cfg, {single(1, "A", "أ")});
     EXPECT_DOUBLE_EQ(r.totalScore, c.total) << c.earned << "/" << c.totalMarks;
     EXPECT_EQ(r.percentage, c.percentage) << c.earned << "/" << c.totalMarks;
     EXPECT_EQ(r.passed, c.passed) << c.earned << "/" << c.totalMarks;
@@ -291,7 +295,8 @@ TEST(ScoringEngine, TotalPercentagePassAndGrade) {
 }
 
 TEST(ScoringEngine, ResultCarriesIdsAndKeyVersion) {
-  const ScoringResult r = ScoringEngine().score(key({}), config({}), {}, paper({}), "exam-9", "");
+  const ScoringResult r =
+      ScoringEngine().score(key({}), config({}), {}, scoringEnginePaper({}), "exam-9", "");
   EXPECT_EQ(r.sessionId, "exam-9");
   EXPECT_EQ(r.studentId, "");
   EXPECT_EQ(r.paperId, "paper-1");
@@ -301,10 +306,10 @@ TEST(ScoringEngine, ResultCarriesIdsAndKeyVersion) {
 }
 
 TEST(ScoringEngine, InputsThatCannotBeScoredFail) {
-  EXPECT_THROW(score(key({}), config({}, -1), {}), ScoringError);
+  EXPECT_THROW(scoringEngineScore(key({}), config({}, -1), {}), ScoringError);
   ScoringConfig letters = config({});
   letters.gradingScale = LetterGradingScale{};
-  EXPECT_THROW(score(key({}), letters, {}), NoGradeError);
+  EXPECT_THROW(scoringEngineScore(key({}), letters, {}), NoGradeError);
 }
 
 // Essay question 9: a whole-number row 1..5 and a fraction row; question 10: fractions only.
@@ -340,7 +345,7 @@ TEST(ScoringEngine, EssayMarksAddUpAndAreCappedPerQuestion) {
   };
   for (const Case& c : cases) {
     // No key entries: only the essay marks reach the total.
-    const ScoringResult r = score(key({}), config({}, 10), c.marks, kEssays);
+    const ScoringResult r = scoringEngineScore(key({}), config({}, 10), c.marks, kEssays);
     EXPECT_DOUBLE_EQ(r.totalScore, c.essay) << c.name;
     EXPECT_TRUE(r.questionScores.empty()) << c.name;
   }
@@ -348,7 +353,8 @@ TEST(ScoringEngine, EssayMarksAddUpAndAreCappedPerQuestion) {
 
 TEST(ScoringEngine, EssayRowWithoutWholeValuesCapsAtZero) {
   const std::vector<EssayGradeSection> labelled{{"E::grade::4::0", 4, {0, 0}}}; // labels that read as 0
-  EXPECT_EQ(score(key({}), config({}, 10), {strip("E::grade::4::0", 4, "2")}, labelled).totalScore, 0);
+  EXPECT_EQ(
+      scoringEngineScore(key({}), config({}, 10), {strip("E::grade::4::0", 4, "2")}, labelled).totalScore, 0);
 }
 
 TEST(EssayGradeSection, FromTemplateTakesTheGradeStripsInOrder) {

@@ -197,9 +197,9 @@ TEST(CorrectionStats, BucketsVoidedPapersAndTallies) {
   EXPECT_EQ(CorrectionStats::bucketOf(0.5, 0), 7); // no maximum: scaled by 1
 
   const std::vector<omr::ScannedPaper> papers{
-      paper("a.jpg", total(20, 20, 10, 0, 0, 0)), paper("b.jpg", total(10, 20, 5, 3, 2, 0)),
-      absent(paper("c.jpg", total(16, 20, 8, 1, 0, 1))),
-      paper("d.jpg"), // not scored
+      scoredPaper("a.jpg", total(20, 20, 10, 0, 0, 0)), scoredPaper("b.jpg", total(10, 20, 5, 3, 2, 0)),
+      absent(scoredPaper("c.jpg", total(16, 20, 8, 1, 0, 1))),
+      scoredPaper("d.jpg"), // not scored
   };
   const auto stats = CorrectionStats::from(papers);
   EXPECT_EQ(stats.minScore, 0.0);
@@ -223,8 +223,9 @@ TEST(Analytics, BadInputGivesZerosAndEmptyLists) {
   EXPECT_EQ(ScoreStats::of({}, true), ScoreStats{});
 
   // No scored paper, and papers whose maximum is 0.
-  EXPECT_EQ(CorrectionStats::from({paper("a.jpg"), paper("b.jpg")}), CorrectionStats{});
-  const auto zeroMax = CorrectionStats::from({paper("a.jpg", total(0, 0)), paper("b.jpg", total(0, 0))});
+  EXPECT_EQ(CorrectionStats::from({scoredPaper("a.jpg"), scoredPaper("b.jpg")}), CorrectionStats{});
+  const auto zeroMax =
+      CorrectionStats::from({scoredPaper("a.jpg", total(0, 0)), scoredPaper("b.jpg", total(0, 0))});
   EXPECT_EQ(zeroMax.fullMarkCount, 0);
   EXPECT_EQ(zeroMax.histogram.front(), 2);
   for (double v : {zeroMax.minScore, zeroMax.maxScore, zeroMax.meanScore, zeroMax.standardDeviation})

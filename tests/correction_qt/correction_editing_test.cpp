@@ -19,18 +19,18 @@ using namespace veskar::testing::controller;
 using veskar::testing::LogCapture;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-namespace numbered = veskar::testing::numbered;
+namespace correctionEditingNumbered = veskar::testing::numbered;
 
-store::ExamCanvasConfig content(bool withKey = true) {
+store::ExamCanvasConfig correctionEditingContent(bool withKey = true) {
   store::ExamCanvasConfig c;
   c.examId = "exam-1";
   c.examName = "علوم";
-  c.sections = {numbered::section("s1", store::SectionType::mcq, 1, 2, 4)};
+  c.sections = {correctionEditingNumbered::section("s1", store::SectionType::mcq, 1, 2, 4)};
   if (withKey) c.answerKey = {{"s1-0", 0}, {"s1-1", 1}};
   return c;
 }
 
-CorrectionArgs argsFor(store::ExamCanvasConfig config = content()) {
+CorrectionArgs correctionEditingArgsFor(store::ExamCanvasConfig config = correctionEditingContent()) {
   CorrectionArgs args;
   args.exam = store::Exam::fromConfig(config);
   args.config = std::move(config);
@@ -56,12 +56,13 @@ store::SavedScanSession savedWith(const std::vector<omr::ScannedPaper>& papers) 
 }
 
 std::unique_ptr<CorrectionController> showing(Fakes& fakes, const std::vector<omr::ScannedPaper>& papers,
-                                              store::ExamCanvasConfig config = content()) {
+                                              store::ExamCanvasConfig config = correctionEditingContent()) {
   std::vector<store::Student> students;
   for (const auto& p : papers)
     if (p.matchedStudent) students.push_back(*p.matchedStudent);
   fakes.students->students = students;
-  auto controller = std::make_unique<CorrectionController>(argsFor(std::move(config)), fakes.services());
+  auto controller =
+      std::make_unique<CorrectionController>(correctionEditingArgsFor(std::move(config)), fakes.services());
   waitFor(controller->reopenSavedSession(savedWith(papers)));
   return controller;
 }
@@ -152,7 +153,7 @@ TEST(CorrectionEditing, ABubbleEditScoresThePaperAgain) {
   omr::ScannedPaper scored = good("c", "S3");
   scored.scoring = ScoringResult{};
   scored.scoring->totalScore = 9;
-  auto keyless = showing(other, {scored}, content(false));
+  auto keyless = showing(other, {scored}, correctionEditingContent(false));
   keyless->applyBubbleEdit(tap);
   EXPECT_EQ(keyless->state().papers[0].scoring->totalScore, 9);
   EXPECT_EQ(keyless->state().papers[0].detection.answers[1].selectedOption, "أ");
@@ -318,12 +319,12 @@ void writePage(const fs::path& file, const store::ExamCanvasConfig& config, cons
 TEST(CorrectionEditing, RotatedCopiesAreNeverScannedAsNewPages) {
   Fakes fakes;
   veskar::testing::TempFolder folder;
-  const store::ExamCanvasConfig config = content();
+  const store::ExamCanvasConfig config = correctionEditingContent();
   writePage(folder / "p1.png", config, "111");
   writePage(folder / "p2.png", config, "222");
   CorrectionServices services = fakes.services();
   services.scanner = std::make_shared<ScanServiceScanner>(std::make_shared<omr::ScanSessionService>());
-  CorrectionController controller(argsFor(config), services);
+  CorrectionController controller(correctionEditingArgsFor(config), services);
   waitFor(controller.scanFolder(folder.path().string()));
   ASSERT_EQ(controller.state().papers.size(), 2u);
   ASSERT_EQ(controller.state().papers[0].scoring->correctCount, 2);

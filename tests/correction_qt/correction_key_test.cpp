@@ -11,21 +11,22 @@ namespace {
 using namespace veskar::testing::papers;
 using namespace veskar::testing::controller;
 using namespace std::chrono_literals;
-namespace numbered = veskar::testing::numbered;
+namespace correctionKeyNumbered = veskar::testing::numbered;
 
 // Two sections that both number their questions from 1, and an essay; key 1 أ / 1 ب / 2 ج.
-store::ExamCanvasConfig content() {
+store::ExamCanvasConfig correctionKeyContent() {
   store::ExamCanvasConfig c;
   c.examId = "exam-1";
   c.examName = "علوم";
-  c.sections = {numbered::section("s1", store::SectionType::mcq, 1, 2, 4),
-                numbered::section("s2", store::SectionType::mcq, 1, 2, 4), numbered::essay("e", 3, 1)};
+  c.sections = {correctionKeyNumbered::section("s1", store::SectionType::mcq, 1, 2, 4),
+                correctionKeyNumbered::section("s2", store::SectionType::mcq, 1, 2, 4),
+                correctionKeyNumbered::essay("e", 3, 1)};
   c.answerKey = {{"s1-0", 0}, {"s2-0", 1}, {"s2-1", 2}};
   c.questionGrades = {{"s2", {{0, 3.0}}}};
   return c;
 }
 
-CorrectionArgs argsFor(store::ExamCanvasConfig config = content()) {
+CorrectionArgs correctionKeyArgsFor(store::ExamCanvasConfig config = correctionKeyContent()) {
   CorrectionArgs args;
   args.exam = store::Exam::fromConfig(config);
   args.config = std::move(config);
@@ -39,7 +40,7 @@ omr::ScannedPaper answered(const std::string& file, const std::string& barcode, 
   return paper(file, barcode, {answer(1, {s1}, "s1"), answer(1, {s2}, "s2"), answer(2, {"ج"}, "s2")});
 }
 
-store::SavedScanSession savedWith(const std::vector<omr::ScannedPaper>& papers) {
+store::SavedScanSession correctionKeySavedWith(const std::vector<omr::ScannedPaper>& papers) {
   store::SavedScanSession s;
   s.id = s.examId = "exam-1";
   s.databaseId = "school-1";
@@ -50,10 +51,12 @@ store::SavedScanSession savedWith(const std::vector<omr::ScannedPaper>& papers) 
 }
 
 // A controller showing the papers (reopened: the exam's key in force, not applied).
-std::unique_ptr<CorrectionController> showing(Fakes& fakes, std::vector<omr::ScannedPaper> papers,
-                                              store::ExamCanvasConfig config = content()) {
-  auto controller = std::make_unique<CorrectionController>(argsFor(std::move(config)), fakes.services());
-  waitFor(controller->reopenSavedSession(savedWith(papers)));
+std::unique_ptr<CorrectionController>
+correctionKeyShowing(Fakes& fakes, std::vector<omr::ScannedPaper> papers,
+                     store::ExamCanvasConfig config = correctionKeyContent()) {
+  auto controller =
+      std::make_unique<CorrectionController>(correctionKeyArgsFor(std::move(config)), fakes.services());
+  waitFor(controller->reopenSavedSession(correctionKeySavedWith(papers)));
   return controller;
 }
 
@@ -76,8 +79,8 @@ struct OneChange {
 
 TEST(CorrectionKey, EmptyKeyFallsBackToAScannedKeySheetOrToNoKey) {
   Fakes fakes;
-  auto controller =
-      showing(fakes, {answered("a", "1", "أ", "ب"), paper("k", "000000", {answer(1, {"ب"}, "s1")})});
+  auto controller = correctionKeyShowing(
+      fakes, {answered("a", "1", "أ", "ب"), paper("k", "000000", {answer(1, {"ب"}, "s1")})});
   EXPECT_EQ(correct(*controller, 0), -1); // reopened without scores
   {
     OneChange once(*controller, fakes);
@@ -93,7 +96,7 @@ TEST(CorrectionKey, EmptyKeyFallsBackToAScannedKeySheetOrToNoKey) {
 
   // Without a key sheet: no key, no scoring, the scores stay.
   Fakes other;
-  auto without = showing(other, {answered("a", "1", "أ", "ب")});
+  auto without = correctionKeyShowing(other, {answered("a", "1", "أ", "ب")});
   without->applyAnswerKey(key({keyAnswer(1, {"أ"}, "s1")}, 2));
   EXPECT_EQ(correct(*without, 0), 1);
   without->applyAnswerKey(AnswerKey{});
@@ -106,7 +109,7 @@ TEST(CorrectionKey, EmptyKeyFallsBackToAScannedKeySheetOrToNoKey) {
   other.waitForSaves(1);
   ASSERT_TRUE(other.sessions->saved.back().answerKey);
   EXPECT_TRUE(other.sessions->saved.back().answerKey->answers.empty());
-  CorrectionController again(argsFor(), other.services());
+  CorrectionController again(correctionKeyArgsFor(), other.services());
   waitFor(again.reopenSavedSession(other.sessions->saved.back()));
   EXPECT_FALSE(again.answerKey());
 }
@@ -115,7 +118,8 @@ TEST(CorrectionKey, DesignatingAPaperMarksOnlyItAndScoresWithItsKey) {
   Fakes fakes;
   omr::ScannedPaper earlier = answered("d", "9", "ج", "د");
   earlier.isDesignatedKey = true;
-  auto controller = showing(fakes, {answered("a", "1", "أ", "ب"), answered("b", "2", "ب", "ب"), earlier});
+  auto controller =
+      correctionKeyShowing(fakes, {answered("a", "1", "أ", "ب"), answered("b", "2", "ب", "ب"), earlier});
   const std::int64_t version = controller->answerKey()->version;
   {
     OneChange once(*controller, fakes);
@@ -151,7 +155,8 @@ TEST(CorrectionKey, RefusedDesignationsChangeNothing) {
   Fakes fakes;
   omr::ScannedPaper failed = failedPaper("f", "1");
   failed.detection.answers = {answer(1, {"أ"}, "s1")};
-  auto controller = showing(fakes, {failed, paper("blank", "2", {answer(1, {}, "s1")}), paper("x", "3")});
+  auto controller =
+      correctionKeyShowing(fakes, {failed, paper("blank", "2", {answer(1, {}, "s1")}), paper("x", "3")});
   const CorrectionState before = controller->state();
   const auto key = controller->answerKey();
   OneChange once(*controller, fakes);
@@ -165,7 +170,7 @@ TEST(CorrectionKey, RefusedDesignationsChangeNothing) {
 
 TEST(CorrectionKey, OneQuestionNumberChangesInEverySection) {
   Fakes fakes;
-  auto controller = showing(fakes, {answered("a", "1", "د", "د")});
+  auto controller = correctionKeyShowing(fakes, {answered("a", "1", "د", "د")});
   const AnswerKey before = *controller->answerKey();
   {
     OneChange once(*controller, fakes);
@@ -184,9 +189,9 @@ TEST(CorrectionKey, OneQuestionNumberChangesInEverySection) {
   // A number the key lacks, or no key at all: nothing.
   OneChange none(*controller, fakes);
   controller->setKeyAnswerForQuestion(7, "أ");
-  store::ExamCanvasConfig noKey = content();
+  store::ExamCanvasConfig noKey = correctionKeyContent();
   noKey.answerKey.clear();
-  auto keyless = showing(fakes, {answered("a", "1", "د", "د")}, noKey);
+  auto keyless = correctionKeyShowing(fakes, {answered("a", "1", "د", "د")}, noKey);
   keyless->setKeyAnswerForQuestion(1, "أ");
   EXPECT_FALSE(keyless->answerKey());
   EXPECT_EQ(none.changes(), 0);
@@ -194,7 +199,7 @@ TEST(CorrectionKey, OneQuestionNumberChangesInEverySection) {
 }
 
 omr::ScanSession sessionOf(std::vector<omr::ScannedPaper> papers,
-                           const store::ExamCanvasConfig& config = content()) {
+                           const store::ExamCanvasConfig& config = correctionKeyContent()) {
   // As the scan service does: the pages scored with the layout's key.
   omr::ScanSession s;
   s.paperTemplate = omr::TemplateGenerator::generate(config);
@@ -207,7 +212,7 @@ omr::ScanSession sessionOf(std::vector<omr::ScannedPaper> papers,
 
 // A full scan of papers, one of them a key sheet that disagrees on question 1 of s1.
 std::unique_ptr<CorrectionController> withConflict(Fakes& fakes) {
-  auto controller = std::make_unique<CorrectionController>(argsFor(), fakes.services());
+  auto controller = std::make_unique<CorrectionController>(correctionKeyArgsFor(), fakes.services());
   QFuture<void> scan = controller->scanFolder("/scans");
   settle();
   FakeScanner::deliver(*fakes.scanner->scans.back(),
@@ -253,23 +258,23 @@ TEST(CorrectionKey, AConflictIsDismissedOrAdopted) {
 TEST(CorrectionKey, TheEditorOpensTheKeyInForceAndItsEditsComeBack) {
   Fakes fakes;
   // Without edits and without a key: the exam's content as it is.
-  store::ExamCanvasConfig noKey = content();
+  store::ExamCanvasConfig noKey = correctionKeyContent();
   noKey.answerKey.clear();
-  auto keyless = showing(fakes, {answered("a", "1", "أ", "ب")}, noKey);
+  auto keyless = correctionKeyShowing(fakes, {answered("a", "1", "أ", "ب")}, noKey);
   EXPECT_EQ(keyless->effectiveEditorConfig(), noKey);
 
   // With a key in force: its first selected label overlays the stored index; labels the
   // section does not print keep the stored entry.
-  auto controller =
-      showing(fakes, {answered("a", "1", "أ", "ب"), paper("k", "000000", {answer(1, {"ب"}, "s1")})});
+  auto controller = correctionKeyShowing(
+      fakes, {answered("a", "1", "أ", "ب"), paper("k", "000000", {answer(1, {"ب"}, "s1")})});
   controller->applyAnswerKey(
       key({keyAnswer(1, {"د", "أ"}, "s1"), keyAnswer(2, {"Z"}, "s2"), keyAnswer(9, {"أ"}, "s2")}));
   const store::ExamCanvasConfig opened = controller->effectiveEditorConfig();
   EXPECT_EQ(opened.answerKey, (store::ContentAnswerKey{{"s1-0", 3}, {"s2-0", 1}, {"s2-1", 2}}));
-  EXPECT_EQ(opened.sections, content().sections);
+  EXPECT_EQ(opened.sections, correctionKeyContent().sections);
 
   // Edited grades and key: a stored index outside the labels gives no selection.
-  store::ExamCanvasConfig edited = content();
+  store::ExamCanvasConfig edited = correctionKeyContent();
   edited.answerKey = {{"s1-0", 1}, {"s1-1", 7}, {"s2-1", -1}, {"s2-0", 3}};
   edited.totalGrade = 40;
   {

@@ -17,18 +17,19 @@ using namespace veskar::testing::controller;
 using veskar::testing::LogCapture;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-namespace numbered = veskar::testing::numbered;
+namespace correctionPersistenceNumbered = veskar::testing::numbered;
 
-store::ExamCanvasConfig content() {
+store::ExamCanvasConfig correctionPersistenceContent() {
   store::ExamCanvasConfig c;
   c.examId = "exam-1";
   c.examName = "علوم";
-  c.sections = {numbered::section("s1", store::SectionType::mcq, 1, 3, 4)};
+  c.sections = {correctionPersistenceNumbered::section("s1", store::SectionType::mcq, 1, 3, 4)};
   c.answerKey = {{"s1-0", 0}, {"s1-1", 1}, {"s1-2", 2}};
   return c;
 }
 
-CorrectionArgs argsFor(store::ExamCanvasConfig config = content(), std::string school = "school-1") {
+CorrectionArgs correctionPersistenceArgsFor(store::ExamCanvasConfig config = correctionPersistenceContent(),
+                                            std::string school = "school-1") {
   CorrectionArgs args;
   args.exam = store::Exam::fromConfig(config);
   args.config = std::move(config);
@@ -36,7 +37,7 @@ CorrectionArgs argsFor(store::ExamCanvasConfig config = content(), std::string s
   return args;
 }
 
-store::SavedScanSession savedWith(const std::vector<omr::ScannedPaper>& papers) {
+store::SavedScanSession correctionPersistenceSavedWith(const std::vector<omr::ScannedPaper>& papers) {
   store::SavedScanSession s;
   s.id = s.examId = "exam-1";
   s.databaseId = "school-1";
@@ -56,7 +57,7 @@ std::vector<omr::ScannedPaper> threePapers() {
 
 // A controller showing a reopened session of three papers.
 std::unique_ptr<CorrectionController> reopened(Fakes& fakes, store::SavedScanSession saved,
-                                               CorrectionArgs args = argsFor()) {
+                                               CorrectionArgs args = correctionPersistenceArgsFor()) {
   auto controller = std::make_unique<CorrectionController>(std::move(args), fakes.services());
   waitFor(controller->reopenSavedSession(std::move(saved)));
   return controller;
@@ -64,7 +65,7 @@ std::unique_ptr<CorrectionController> reopened(Fakes& fakes, store::SavedScanSes
 
 TEST(CorrectionPersistence, EditsAreSavedOnce600MsAfterTheLastOne) {
   Fakes fakes;
-  auto controller = reopened(fakes, savedWith(threePapers()));
+  auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()));
   ASSERT_EQ(controller->state().papers.size(), 3u);
   for (int i = 0; i < 5; ++i) {
     controller->setPaperNote(i % 3, "note " + std::to_string(i));
@@ -92,7 +93,7 @@ TEST(CorrectionPersistence, FinalisingWritesOneResultPerPaperThatIsNotAKeySheet)
   std::vector<omr::ScannedPaper> papers = threePapers();
   papers.push_back(paper("key.png", "000000", {answer(1, {"أ"})}));
   papers.push_back(paper("blank.png", "", {answer(1)}));
-  store::SavedScanSession saved = savedWith(papers);
+  store::SavedScanSession saved = correctionPersistenceSavedWith(papers);
   fakes.students->students = {student("S1", "Huda", "1")};
   fakes.scope->students = fakes.students->students;
   auto controller = reopened(fakes, saved);
@@ -131,12 +132,12 @@ TEST(CorrectionPersistence, FinalisingWritesOneResultPerPaperThatIsNotAKeySheet)
 
 TEST(CorrectionPersistence, FinalisingNeedsAStoredSessionAndASchool) {
   Fakes fakes;
-  CorrectionController fresh(argsFor(), fakes.services());
+  CorrectionController fresh(correctionPersistenceArgsFor(), fakes.services());
   QFuture<bool> none = fresh.finalizeResults();
   waitFor(none);
   EXPECT_FALSE(none.result());
 
-  auto controller = reopened(fakes, savedWith(threePapers()));
+  auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()));
   fakes.results->failing = true;
   LogCapture log;
   QFuture<bool> failed = controller->finalizeResults();
@@ -150,7 +151,7 @@ TEST(CorrectionPersistence, FinalisingNeedsAStoredSessionAndASchool) {
 // An empty paper list never replaces stored papers unless a scan or reopen finished
 // since the last full scan started, and no scan runs.
 TEST(CorrectionPersistence, EmptyListGuard) {
-  const store::SavedScanSession stored = savedWith(threePapers());
+  const store::SavedScanSession stored = correctionPersistenceSavedWith(threePapers());
   struct Case {
     const char* name;
     std::function<void(CorrectionController&)> act;
@@ -179,7 +180,7 @@ TEST(CorrectionPersistence, EmptyListGuard) {
     settle();
     controller->dispose(); // flushes one save now
     // Saves are written in the order asked: once a later marker is written, so is the flush.
-    store::SavedScanSession marker = savedWith({});
+    store::SavedScanSession marker = correctionPersistenceSavedWith({});
     marker.id = "marker";
     waitFor(
         fakes.persistence->saveRecord(std::make_shared<const store::SavedScanSession>(marker), "school-1"));
@@ -226,13 +227,13 @@ TEST(CorrectionPersistence, ReopenRepointsMovedImagesAndBringsBackTheAppliedKey)
     p->scoring = ScoringResult{};
     p->scoring->totalScore = 7; // the stored score, kept as it is
   }
-  store::SavedScanSession saved = savedWith({moved, stays, lost});
+  store::SavedScanSession saved = correctionPersistenceSavedWith({moved, stays, lost});
   saved.answerKey = key({keyAnswer(1, {"ب"})}, 4);
   ScoringConfig grades;
   grades.examId = "exam-1";
   grades.totalMarks = 20;
   saved.scoringConfig = grades; // the grades edited with the applied key
-  omr::PaperTemplate otherLayout = omr::TemplateGenerator::generate(content());
+  omr::PaperTemplate otherLayout = omr::TemplateGenerator::generate(correctionPersistenceContent());
   otherLayout.sections.pop_back();
   saved.templ = otherLayout;
 
@@ -253,18 +254,18 @@ TEST(CorrectionPersistence, ReopenRepointsMovedImagesAndBringsBackTheAppliedKey)
 
   // The same layout as the exam's: not changed.
   Fakes again;
-  saved.templ = omr::TemplateGenerator::generate(content());
+  saved.templ = omr::TemplateGenerator::generate(correctionPersistenceContent());
   EXPECT_FALSE(reopened(again, saved)->layoutChanged());
 }
 
 TEST(CorrectionPersistence, ReopenWithoutStoredKeyAdoptsAScannedKeySheet) {
   Fakes fakes;
-  store::ExamCanvasConfig noKey = content();
+  store::ExamCanvasConfig noKey = correctionPersistenceContent();
   noKey.answerKey.clear();
-  auto controller = reopened(
-      fakes,
-      savedWith({paper("a.png", "1", {answer(1, {"ب"})}), paper("k.png", "000000", {answer(1, {"ب"})})}),
-      argsFor(noKey));
+  auto controller = reopened(fakes,
+                             correctionPersistenceSavedWith({paper("a.png", "1", {answer(1, {"ب"})}),
+                                                             paper("k.png", "000000", {answer(1, {"ب"})})}),
+                             correctionPersistenceArgsFor(noKey));
   ASSERT_TRUE(controller->answerKey());
   EXPECT_TRUE(controller->keyApplied());
   ASSERT_TRUE(controller->state().papers[0].scoring);
@@ -311,7 +312,7 @@ TEST(CorrectionPersistence, PreviewsKeepTheExtensionAndStayInsideTheCache) {
 
   // Session id "../x": no preview is written anywhere; the paper keeps its own path.
   CorrectionPersistence::SaveRequest request;
-  store::SavedScanSession escaping = savedWith({});
+  store::SavedScanSession escaping = correctionPersistenceSavedWith({});
   escaping.id = "../x";
   request.session = std::make_shared<const store::SavedScanSession>(escaping);
   request.databaseId = "school-1";
@@ -331,7 +332,8 @@ TEST(CorrectionPersistence, BadInputIsLoggedAndNeverStored) {
   // No school: nothing written, the exact warning.
   {
     Fakes fakes;
-    auto controller = reopened(fakes, savedWith(threePapers()), argsFor(content(), ""));
+    auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()),
+                               correctionPersistenceArgsFor(correctionPersistenceContent(), ""));
     LogCapture log;
     QFuture<bool> finalized = controller->finalizeResults();
     waitFor(finalized);
@@ -346,7 +348,7 @@ TEST(CorrectionPersistence, BadInputIsLoggedAndNeverStored) {
   // A failing store: logged, and the previous record stays the controller's.
   {
     Fakes fakes;
-    auto controller = reopened(fakes, savedWith(threePapers()));
+    auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()));
     const auto before = controller->savedSession();
     fakes.sessions->failing = true;
     LogCapture log;
@@ -359,7 +361,7 @@ TEST(CorrectionPersistence, BadInputIsLoggedAndNeverStored) {
   // A checkpoint asked for while one is written is skipped.
   {
     Fakes fakes;
-    const auto session = std::make_shared<const store::SavedScanSession>(savedWith({}));
+    const auto session = std::make_shared<const store::SavedScanSession>(correctionPersistenceSavedWith({}));
     auto first = fakes.persistence->persistCheckpoint(session, "school-1", threePapers(), 9);
     auto second = fakes.persistence->persistCheckpoint(session, "school-1", threePapers(), 9);
     waitFor(second);
@@ -377,7 +379,7 @@ TEST(CorrectionPersistence, BadInputIsLoggedAndNeverStored) {
 
 TEST(CorrectionPersistence, DeletingTheSavedCorrectionReturnsToIdle) {
   Fakes fakes;
-  auto controller = reopened(fakes, savedWith(threePapers()));
+  auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()));
   controller->markReviewed(0); // a delayed save waits
   EXPECT_TRUE(controller->deleteSavedCorrection());
   EXPECT_EQ(fakes.sessions->deleted, std::vector<std::string>{"school-1_exam-1"});
@@ -391,7 +393,7 @@ TEST(CorrectionPersistence, DeletingTheSavedCorrectionReturnsToIdle) {
   EXPECT_TRUE(fakes.sessions->saved.empty());
 
   Fakes failing;
-  auto kept = reopened(failing, savedWith(threePapers()));
+  auto kept = reopened(failing, correctionPersistenceSavedWith(threePapers()));
   failing.sessions->failing = true;
   LogCapture log;
   EXPECT_FALSE(kept->deleteSavedCorrection());
@@ -407,7 +409,7 @@ TEST(CorrectionPersistence, NewSessionLabelNamesTheFolderAndTheLocalTime) {
             "scans · 2024-03-05 07:09");
   EXPECT_EQ(CorrectionBranchPersistenceService::sessionLabel("/data/scans/", at), "scans · 2024-03-05 07:09");
   Fakes fakes;
-  store::SavedScanSession previous = savedWith({});
+  store::SavedScanSession previous = correctionPersistenceSavedWith({});
   const auto fresh = fakes.persistence->newSession("school-1", "exam-1", &previous, "/x/batch");
   EXPECT_EQ(fresh.createdAt, previous.createdAt);
   EXPECT_EQ(fresh.updatedAt, fakes.now);
@@ -419,7 +421,7 @@ TEST(CorrectionPersistence, NewSessionLabelNamesTheFolderAndTheLocalTime) {
 TEST(CorrectionPersistence, TheLastSaveOfAClosedCorrectionIsWrittenAtTheProgramsEnd) {
   Fakes fakes;
   {
-    auto controller = reopened(fakes, savedWith(threePapers()));
+    auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()));
     controller->setPaperNote(0, "ورقة مطوية");
     controller->dispose(); // starts the last save; nothing waits for it
   }

@@ -18,18 +18,18 @@ using namespace veskar::testing::controller;
 using veskar::testing::LogCapture;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-namespace numbered = veskar::testing::numbered;
+namespace correctionScanNumbered = veskar::testing::numbered;
 
-store::ExamCanvasConfig content(bool withKey = true) {
+store::ExamCanvasConfig correctionScanContent(bool withKey = true) {
   store::ExamCanvasConfig c;
   c.examId = "exam-1";
   c.examName = "علوم";
-  c.sections = {numbered::section("s1", store::SectionType::mcq, 1, 2, 4)};
+  c.sections = {correctionScanNumbered::section("s1", store::SectionType::mcq, 1, 2, 4)};
   if (withKey) c.answerKey = {{"s1-0", 0}, {"s1-1", 1}};
   return c;
 }
 
-CorrectionArgs argsFor(store::ExamCanvasConfig config = content()) {
+CorrectionArgs correctionScanArgsFor(store::ExamCanvasConfig config = correctionScanContent()) {
   CorrectionArgs args;
   args.exam = store::Exam::fromConfig(config);
   args.config = std::move(config);
@@ -44,7 +44,8 @@ omr::ScannedPaper page(const std::string& file, const std::string& barcode, int 
   return paper(file, barcode, std::move(detected));
 }
 
-omr::ScanSession sessionOf(std::vector<omr::ScannedPaper> papers, const store::ExamCanvasConfig& config) {
+omr::ScanSession correctionScanSessionOf(std::vector<omr::ScannedPaper> papers,
+                                         const store::ExamCanvasConfig& config) {
   omr::ScanSession s;
   s.paperTemplate = omr::TemplateGenerator::generate(config);
   const auto byNumber = omr::TemplateGenerator::keyByQuestionNumber(config, true);
@@ -80,9 +81,9 @@ TEST(CorrectionScan, FullScanLinksDedupsAdoptsAKeySheetAndSavesOnce) {
   fakes.scope->students = {student("S1", "Ali", "100"), student("S2", "Badr", "200")};
   fakes.students->students = {student("S1", "Ali", "100"), student("S2", "Badr", "200"),
                               student("S3", "Dana", "300")};
-  store::ExamCanvasConfig config = content(false);
+  store::ExamCanvasConfig config = correctionScanContent(false);
   config.scopeNodeId = "class-1";
-  CorrectionController controller(argsFor(config), fakes.services());
+  CorrectionController controller(correctionScanArgsFor(config), fakes.services());
   Phases phases(controller);
 
   QFuture<void> scan = controller.scanFolder("/scans/batch");
@@ -97,10 +98,10 @@ TEST(CorrectionScan, FullScanLinksDedupsAdoptsAKeySheetAndSavesOnce) {
 
   omr::ScannedPaper keySheet = page("p0.png", "000000");
   keySheet.detection.answers[1] = answer(2, {"أ"});
-  FakeScanner::deliver(pending,
-                       sessionOf({keySheet, page("p1.png", "100", 2), page("p2.png", "200"),
-                                  page("p3.png", "100", 1), page("p4.png", "300"), page("p5.png", "")},
-                                 config));
+  FakeScanner::deliver(
+      pending, correctionScanSessionOf({keySheet, page("p1.png", "100", 2), page("p2.png", "200"),
+                                        page("p3.png", "100", 1), page("p4.png", "300"), page("p5.png", "")},
+                                       config));
   waitFor(scan);
 
   const CorrectionState& state = controller.state();
@@ -165,14 +166,14 @@ TEST(CorrectionScan, LinkingFollowsRosterThenSchoolOrder) {
   Fakes fakes;
   fakes.scope->students = {student("S1", "", "111")};
   fakes.students->failing = true;
-  store::ExamCanvasConfig config = content();
+  store::ExamCanvasConfig config = correctionScanContent();
   config.scopeNodeId = "class-1";
-  CorrectionController controller(argsFor(config), fakes.services());
+  CorrectionController controller(correctionScanArgsFor(config), fakes.services());
   LogCapture log;
   QFuture<void> scan = controller.scanFolder("/scans");
   settle();
   FakeScanner::deliver(*fakes.scanner->scans[0],
-                       sessionOf({page("a.png", "111"), page("b.png", "222")}, config));
+                       correctionScanSessionOf({page("a.png", "111"), page("b.png", "222")}, config));
   waitFor(scan);
   EXPECT_EQ(linked(controller.state(), 0), "S1");
   EXPECT_EQ(linked(controller.state(), 1), std::nullopt);
@@ -185,7 +186,7 @@ TEST(CorrectionScan, LinkingFollowsRosterThenSchoolOrder) {
 TEST(CorrectionScan, StaleResultsAreDisposedAndNeverShown) {
   Fakes fakes;
   veskar::testing::TempFolder disk;
-  CorrectionController controller(argsFor(), fakes.services());
+  CorrectionController controller(correctionScanArgsFor(), fakes.services());
   fakes.scanner->ignoreCancel = true;
   QFuture<void> first = controller.scanFolder("/scans/A");
   settle();
@@ -201,9 +202,10 @@ TEST(CorrectionScan, StaleResultsAreDisposedAndNeverShown) {
   EXPECT_FALSE(controller.state().progress);
   const fs::path previewsA = disk / "previews-A";
   fs::create_directories(previewsA);
-  omr::ScanSession late = sessionOf({page("old.png", "1")}, content());
+  omr::ScanSession late = correctionScanSessionOf({page("old.png", "1")}, correctionScanContent());
   late.previewDirectory = previewsA.string();
-  FakeScanner::deliver(*fakes.scanner->scans[1], sessionOf({page("new.png", "2")}, content()));
+  FakeScanner::deliver(*fakes.scanner->scans[1],
+                       correctionScanSessionOf({page("new.png", "2")}, correctionScanContent()));
   waitFor(second);
   FakeScanner::deliver(*fakes.scanner->scans[0], late);
   waitFor(first);
@@ -219,7 +221,7 @@ TEST(CorrectionScan, StaleResultsAreDisposedAndNeverShown) {
   EXPECT_TRUE(fakes.scanner->scans[2]->cancelled);
   const fs::path previewsC = disk / "previews-C";
   fs::create_directories(previewsC);
-  omr::ScanSession afterDispose = sessionOf({page("c.png", "3")}, content());
+  omr::ScanSession afterDispose = correctionScanSessionOf({page("c.png", "3")}, correctionScanContent());
   afterDispose.previewDirectory = previewsC.string();
   FakeScanner::deliver(*fakes.scanner->scans[2], afterDispose);
   waitUntil([&] { return !fs::exists(previewsC); });
@@ -232,13 +234,14 @@ TEST(CorrectionScan, StaleResultsAreDisposedAndNeverShown) {
 TEST(CorrectionScan, IncrementalScanAddsOnlyNewPapersOfNewStudents) {
   Fakes fakes;
   fakes.students->students = {student("S1", "", "100"), student("S2", "", "200"), student("S3", "", "300")};
-  CorrectionController controller(argsFor(), fakes.services());
+  CorrectionController controller(correctionScanArgsFor(), fakes.services());
   QFuture<void> full = controller.scanFolder("/scans");
   settle();
   omr::ScannedPaper disagreeing = page("k.png", "000000");
   disagreeing.detection.answers[0] = answer(1, {"د"});
   FakeScanner::deliver(*fakes.scanner->scans[0],
-                       sessionOf({page("a.png", "100"), page("b.png", "200"), disagreeing}, content()));
+                       correctionScanSessionOf({page("a.png", "100"), page("b.png", "200"), disagreeing},
+                                               correctionScanContent()));
   waitFor(full);
   ASSERT_TRUE(controller.state().pendingKeyConflict);
   controller.selectPaper(1);
@@ -252,10 +255,10 @@ TEST(CorrectionScan, IncrementalScanAddsOnlyNewPapersOfNewStudents) {
   PendingScan& pending = *fakes.scanner->scans[1];
   EXPECT_EQ(pending.namesToSkip, (std::set<std::string>{"a.png", "b.png", "k.png"}));
   EXPECT_FALSE(pending.onCheckpoint);
-  FakeScanner::deliver(pending,
-                       sessionOf({page("a.png", "100"), page("c.png", "200", 9), page("d.png", "300", 1),
-                                  page("e.png", "300", 2), page("f.png", "")},
-                                 content()));
+  FakeScanner::deliver(
+      pending, correctionScanSessionOf({page("a.png", "100"), page("c.png", "200", 9),
+                                        page("d.png", "300", 1), page("e.png", "300", 2), page("f.png", "")},
+                                       correctionScanContent()));
   waitFor(more);
   EXPECT_EQ(files(controller.state()),
             (std::vector<std::string>{"a.png", "b.png", "k.png", "e.png", "f.png"}));
@@ -272,7 +275,8 @@ TEST(CorrectionScan, IncrementalScanAddsOnlyNewPapersOfNewStudents) {
   // Nothing new: nothing added.
   QFuture<void> nothing = controller.incrementalScan("/scans");
   settle();
-  FakeScanner::deliver(*fakes.scanner->scans[2], sessionOf({page("g.png", "100", 9)}, content()));
+  FakeScanner::deliver(*fakes.scanner->scans[2],
+                       correctionScanSessionOf({page("g.png", "100", 9)}, correctionScanContent()));
   waitFor(nothing);
   EXPECT_EQ(controller.lastAddedCount(), 0);
   EXPECT_EQ(controller.state().papers.size(), 5u);
@@ -280,7 +284,7 @@ TEST(CorrectionScan, IncrementalScanAddsOnlyNewPapersOfNewStudents) {
 
 TEST(CorrectionScan, CheckpointsOnlyInAFirstFullScanAndTheyOutliveACancel) {
   Fakes fakes;
-  CorrectionController controller(argsFor(), fakes.services());
+  CorrectionController controller(correctionScanArgsFor(), fakes.services());
   QFuture<void> scan = controller.scanFolder("/scans");
   settle();
   PendingScan& first = *fakes.scanner->scans[0];
@@ -310,14 +314,15 @@ TEST(CorrectionScan, CheckpointsOnlyInAFirstFullScanAndTheyOutliveACancel) {
 
   // A stored session with papers: a new full scan takes no checkpoints.
   Fakes again;
-  CorrectionController rescanning(argsFor(), again.services());
+  CorrectionController rescanning(correctionScanArgsFor(), again.services());
   waitFor(rescanning.reopenSavedSession(fakes.sessions->saved[0]));
   QFuture<void> rescan = rescanning.rescan();
   settle();
   ASSERT_EQ(again.scanner->scans.size(), 1u);
   EXPECT_EQ(again.scanner->scans[0]->folder, fakes.sessions->saved[0].sourceFolder);
   EXPECT_FALSE(again.scanner->scans[0]->onCheckpoint);
-  FakeScanner::deliver(*again.scanner->scans[0], sessionOf({page("z.png", "9")}, content()));
+  FakeScanner::deliver(*again.scanner->scans[0],
+                       correctionScanSessionOf({page("z.png", "9")}, correctionScanContent()));
   waitFor(rescan);
   EXPECT_EQ(files(rescanning.state()), std::vector<std::string>{"z.png"});
   ASSERT_FALSE(again.sessions->saved.empty());
@@ -352,7 +357,7 @@ TEST(CorrectionScan, FailuresShowTheFriendlyMessageAndSaveNothing) {
   };
   for (const Case& c : cases) {
     Fakes fakes;
-    CorrectionController controller(argsFor(), fakes.services());
+    CorrectionController controller(correctionScanArgsFor(), fakes.services());
     LogCapture log;
     QFuture<void> scan = controller.scanFolder("/scans");
     settle();
@@ -369,7 +374,7 @@ TEST(CorrectionScan, FailuresShowTheFriendlyMessageAndSaveNothing) {
   Fakes fakes;
   CorrectionServices services = fakes.services();
   services.scanner = std::make_shared<ScanServiceScanner>(std::make_shared<omr::ScanSessionService>());
-  CorrectionController controller(argsFor(), services);
+  CorrectionController controller(correctionScanArgsFor(), services);
   LogCapture log;
   QFuture<void> scan = controller.scanFolder("/no/such/folder");
   waitFor(scan);
@@ -387,8 +392,8 @@ TEST(CorrectionScan, FailuresShowTheFriendlyMessageAndSaveNothing) {
 TEST(CorrectionScan, PreflightChecksTheLayoutTheFolderWouldBeReadWith) {
   Fakes fakes;
   veskar::testing::TempFolder folder;
-  store::ExamCanvasConfig noKey = content(false);
-  CorrectionController controller(argsFor(noKey), fakes.services());
+  store::ExamCanvasConfig noKey = correctionScanContent(false);
+  CorrectionController controller(correctionScanArgsFor(noKey), fakes.services());
   QFuture<ValidationReport> report = controller.preflightCheck(folder.path().string());
   waitFor(report);
   ASSERT_EQ(report.result().issues.size(), 1u);

@@ -15,16 +15,17 @@
 namespace veskar::correction {
 namespace {
 
-namespace numbered = veskar::testing::numbered;
+namespace keySheetRoundTripNumbered = veskar::testing::numbered;
 using store::SectionType;
 
 store::ExamCanvasConfig examWithKey() {
   store::ExamCanvasConfig c;
   c.examId = "exam-rt";
   c.examName = "رياضيات";
-  c.sections = {numbered::section("m", SectionType::mcq, 1, 12, 4, 2),
-                numbered::section("t", SectionType::trueFalse, 13, 6, 2, 2),
-                numbered::section("x", SectionType::matching, 19, 4, 5, 1), numbered::essay("e", 23, 1, 5)};
+  c.sections = {keySheetRoundTripNumbered::section("m", SectionType::mcq, 1, 12, 4, 2),
+                keySheetRoundTripNumbered::section("t", SectionType::trueFalse, 13, 6, 2, 2),
+                keySheetRoundTripNumbered::section("x", SectionType::matching, 19, 4, 5, 1),
+                keySheetRoundTripNumbered::essay("e", 23, 1, 5)};
   for (int i = 0; i < 12; ++i)
     c.answerKey["m-" + std::to_string(i)] = i % 4;
   for (int i = 0; i < 6; ++i)

@@ -12,7 +12,7 @@ using veskar::store::StimulusImage;
 
 namespace {
 
-ExamSection essay(std::int64_t count, ordered_json config = ordered_json::object()) {
+ExamSection rulesEssay(std::int64_t count, ordered_json config = ordered_json::object()) {
   ExamSection section;
   section.id = "e1";
   section.type = SectionType::essay;
@@ -21,7 +21,7 @@ ExamSection essay(std::int64_t count, ordered_json config = ordered_json::object
   return section;
 }
 
-StimulusImage picture(const std::string& id, std::int64_t from) {
+StimulusImage essayQuestionRulesPicture(const std::string& id, std::int64_t from) {
   StimulusImage image;
   image.id = id;
   image.fromIndex = from;
@@ -35,7 +35,7 @@ StimulusImage picture(const std::string& id, std::int64_t from) {
 
 TEST(EssayQuestionRules, UnreadableEntriesReadAsEmptyQuestionsOfTheSectionsType) {
   ExamSection section =
-      essay(3, {{"questions", {{"0", 7}, {"1", {{"answerType", "boxes"}, {"showQuestion", false}}}}}});
+      rulesEssay(3, {{"questions", {{"0", 7}, {"1", {{"answerType", "boxes"}, {"showQuestion", false}}}}}});
   section.essayAnswerType = "points";
   EXPECT_EQ(readQuestion(section, 0), ordered_json::object());
   EXPECT_EQ(questionType(section, 0), EssayAnswerType::points);
@@ -45,10 +45,10 @@ TEST(EssayQuestionRules, UnreadableEntriesReadAsEmptyQuestionsOfTheSectionsType)
   EXPECT_FALSE(questionShown(section, 1));
   EXPECT_EQ(questionEssayConfig(section, 0), EssayConfig{});
 
-  const ExamSection notAMap = essay(1, {{"questions", "x"}});
+  const ExamSection notAMap = rulesEssay(1, {{"questions", "x"}});
   EXPECT_EQ(questionType(notAMap, 0), EssayAnswerType::lines);
   // A write over such a section starts its "questions" anew and keeps the rest.
-  ExamSection odd = essay(2, {{"questions", "x"}, {"lineCount", 9}});
+  ExamSection odd = rulesEssay(2, {{"questions", "x"}, {"lineCount", 9}});
   const ExamSection written = writeQuestion(odd, 1, setField(readQuestion(odd, 1), "questionText", "نص"));
   EXPECT_EQ((*written.essayConfig)["lineCount"], 9);
   EXPECT_EQ((*written.essayConfig)["questions"]["1"]["questionText"], "نص");
@@ -87,7 +87,7 @@ TEST(EssayQuestionRules, SettingsWritesDropAPictureOnlyWhenTheyCarryNone) {
 }
 
 TEST(EssayQuestionRules, GradeWritesTouchOneQuestionAndTheReserve) {
-  const ExamSection section = essay(10, {{"integerCount", 0}, {"decimalCount", 0}});
+  const ExamSection section = rulesEssay(10, {{"integerCount", 0}, {"decimalCount", 0}});
   const ExamSection written = writeQuestion(section, 4, setGradeCells(readQuestion(section, 4), 3, 0));
   EXPECT_EQ((*written.essayConfig)["questions"]["4"],
             (ordered_json{{"integerCount", 3}, {"decimalCount", 0}}));
@@ -101,17 +101,17 @@ TEST(EssayQuestionRules, GradeWritesTouchOneQuestionAndTheReserve) {
 }
 
 TEST(EssayQuestionRules, ThePrintedLineCountFallsBackToTheSectionWideOne) {
-  EXPECT_EQ(printedLineCount(essay(1), 0), 5);
-  EXPECT_EQ(printedLineCount(essay(1, {{"lineCount", 10}}), 0), 10);
-  EXPECT_EQ(printedLineCount(essay(1, {{"lineCount", 10}, {"questions", {{"0", {{"lineCount", 3}}}}}}), 0),
-            3);
-  EXPECT_EQ(printedLineCount(essay(1, {{"lineCount", 40}}), 0), 20);
-  EXPECT_EQ(printedLineCount(essay(1, {{"lineCount", -2}}), 0), 1);
+  EXPECT_EQ(printedLineCount(rulesEssay(1), 0), 5);
+  EXPECT_EQ(printedLineCount(rulesEssay(1, {{"lineCount", 10}}), 0), 10);
+  EXPECT_EQ(
+      printedLineCount(rulesEssay(1, {{"lineCount", 10}, {"questions", {{"0", {{"lineCount", 3}}}}}}), 0), 3);
+  EXPECT_EQ(printedLineCount(rulesEssay(1, {{"lineCount", 40}}), 0), 20);
+  EXPECT_EQ(printedLineCount(rulesEssay(1, {{"lineCount", -2}}), 0), 1);
 }
 
 TEST(EssayQuestionRules, PicturesHeadGroupsAndMoveOnlyToFreeQuestions) {
-  ExamSection one = essay(10);
-  one.stimuli = {picture("a", 0)};
+  ExamSection one = rulesEssay(10);
+  one.stimuli = {essayQuestionRulesPicture("a", 0)};
   auto entries = essayListEntries(one);
   ASSERT_EQ(entries.size(), 11u);
   EXPECT_EQ(entries[0].kind, EssayListEntry::Kind::picture);
@@ -121,8 +121,8 @@ TEST(EssayQuestionRules, PicturesHeadGroupsAndMoveOnlyToFreeQuestions) {
   EXPECT_TRUE(canMoveStimulusTo(one, 1));
   EXPECT_FALSE(canMoveStimulusTo(one, 10));
 
-  ExamSection two = essay(4);
-  two.stimuli = {picture("a", 0), picture("b", 1)};
+  ExamSection two = rulesEssay(4);
+  two.stimuli = {essayQuestionRulesPicture("a", 0), essayQuestionRulesPicture("b", 1)};
   EXPECT_FALSE(canMoveStimulusTo(two, 1)); // a cannot move down
   EXPECT_FALSE(canMoveStimulusTo(two, 0)); // b cannot move up
   EXPECT_EQ(two.stimulusCaption(two.stimuli[0]), "الشكل ١ — السؤال ١");
@@ -133,8 +133,8 @@ TEST(EssayQuestionRules, PicturesHeadGroupsAndMoveOnlyToFreeQuestions) {
   EXPECT_EQ(entries[2].kind, EssayListEntry::Kind::picture);
   EXPECT_EQ(entries[2].groupEnd, 4);
 
-  ExamSection loose = essay(3);
-  loose.stimuli = {picture("c", 1), picture("gone", 5)};
+  ExamSection loose = rulesEssay(3);
+  loose.stimuli = {essayQuestionRulesPicture("c", 1), essayQuestionRulesPicture("gone", 5)};
   entries = essayListEntries(loose);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].picture, nullptr);
@@ -142,8 +142,8 @@ TEST(EssayQuestionRules, PicturesHeadGroupsAndMoveOnlyToFreeQuestions) {
 }
 
 TEST(EssayQuestionRules, PictureEditsKeepEverythingElse) {
-  ExamSection section = essay(5);
-  section.stimuli = {picture("a", 0), picture("b", 2)};
+  ExamSection section = rulesEssay(5);
+  section.stimuli = {essayQuestionRulesPicture("a", 0), essayQuestionRulesPicture("b", 2)};
   section.stimuli[1].count = 2;
   const auto moved = movedStimulus(section, "b", 1);
   EXPECT_EQ(moved[1].fromIndex, 3);

@@ -23,7 +23,7 @@ using namespace veskar::designer::testing;
 namespace {
 
 // A picker that gives what the test put in it, and counts how often it was asked.
-struct FakePicker : ImagePicker {
+struct PictureCropFakePicker : ImagePicker {
   std::optional<QString> next;
   int asked = 0;
   void pickImage(QWidget*, std::optional<int>, std::function<void(std::optional<QString>)> done) override {
@@ -34,12 +34,12 @@ struct FakePicker : ImagePicker {
 
 // Runs the event loop until `ready` holds; the test's own time limit is ctest's.
 template <typename Ready>
-void waitUntil(Ready ready) {
+void pictureCropWaitUntil(Ready ready) {
   while (!ready())
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-QString toastText() {
+QString pictureCropToastText() {
   QFrame* toast = shell::AppToast::current();
   if (toast == nullptr) return {};
   auto* message = toast->findChild<shell::LineClampLabel*>("appToastMessage");
@@ -53,7 +53,7 @@ protected:
     savedTmp_ = qgetenv("TMPDIR");
     qputenv("TMPDIR", QByteArray::fromStdString((temp_ / "tmp").string()));
     ImageCropScreen::setClock([] { return 1700000000123LL; });
-    picker_ = std::make_shared<FakePicker>();
+    picker_ = std::make_shared<PictureCropFakePicker>();
   }
   void TearDown() override {
     ImageCropScreen::setClock({});
@@ -91,13 +91,13 @@ protected:
     ImageCropScreen* screen = cropScreen();
     if (screen == nullptr) return nullptr;
     QPointer<ImageCropScreen> guard(screen);
-    waitUntil([&] { return !guard || guard->isLoaded(); });
+    pictureCropWaitUntil([&] { return !guard || guard->isLoaded(); });
     return guard;
   }
 
   veskar::testing::TempFolder temp_{"veskar-crop"};
   QByteArray savedTmp_;
-  std::shared_ptr<FakePicker> picker_;
+  std::shared_ptr<PictureCropFakePicker> picker_;
   EssayImageCustomizer* customizer_ = nullptr;
   std::vector<store::EssayConfig> changes_;
 };
@@ -129,7 +129,7 @@ TEST_F(PictureCropTest, ACropOverTheWholeWidthStoresItsSizeBytesAndFile) {
   EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لضبط الاقتصاص (3:2)"));
   EXPECT_EQ(screen->cropView()->cropRect(), QRectF(0, 50, 1200, 800));
   QTest::mouseClick(screen->confirmButton(), Qt::LeftButton);
-  waitUntil([&] { return !changes_.empty(); });
+  pictureCropWaitUntil([&] { return !changes_.empty(); });
   const store::EssayConfig& stored = changes_.back();
   EXPECT_EQ(stored.imageWidth, 1200.0);
   EXPECT_EQ(stored.imageHeight, 800.0);
@@ -153,7 +153,7 @@ TEST_F(PictureCropTest, AJpegStaysJpegInsideThePngNamedFile) {
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->cropView()->cropRect(), QRectF(80, 0, 480, 480)); // "1:1"
   screen->confirm();
-  waitUntil([&] { return !changes_.empty(); });
+  pictureCropWaitUntil([&] { return !changes_.empty(); });
   const Bytes bytes = base64Decode(*changes_.back().imageData);
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_EQ(bytes[0], 0xFF);
@@ -172,7 +172,7 @@ TEST_F(PictureCropTest, ARatioChangeKeepsThePictureAndRemovingKeepsTheShape) {
   openCustomizer(config);
   EXPECT_FALSE(customizer_->findChild<ImagePreview*>()->isHidden());
   QTest::mouseClick(customizer_->findChild<RatioSegment*>("ratio-3:1"), Qt::LeftButton);
-  EXPECT_EQ(toastText(), QStringLiteral("اختر صورة جديدة لتطبيق النسبة الجديدة"));
+  EXPECT_EQ(pictureCropToastText(), QStringLiteral("اختر صورة جديدة لتطبيق النسبة الجديدة"));
   ASSERT_EQ(changes_.size(), 1u);
   EXPECT_EQ(changes_[0].imageAspectRatio, "3:1");
   EXPECT_EQ(changes_[0].imagePath, config.imagePath);
@@ -226,8 +226,9 @@ TEST_F(PictureCropTest, BadFilesAndFailedCropsAreReported) {
   }
   picker_->next = fake;
   QTest::mouseClick(customizer_->findChild<QPushButton*>("pickImage"), Qt::LeftButton);
-  waitUntil([&] { return !toastText().isEmpty(); });
-  EXPECT_TRUE(toastText().startsWith(QStringLiteral("فشل اختيار الصورة: "))) << toastText().toStdString();
+  pictureCropWaitUntil([&] { return !pictureCropToastText().isEmpty(); });
+  EXPECT_TRUE(pictureCropToastText().startsWith(QStringLiteral("فشل اختيار الصورة: ")))
+      << pictureCropToastText().toStdString();
   flush();
   EXPECT_EQ(cropScreen(), nullptr);
 
@@ -235,8 +236,8 @@ TEST_F(PictureCropTest, BadFilesAndFailedCropsAreReported) {
   ASSERT_NE(screen, nullptr);
   screen->cropView()->setCropRect(QRectF(500, 500, 10, 10)); // outside the picture
   screen->confirm();
-  waitUntil([&] { return !screen->isBusy(); });
-  EXPECT_EQ(toastText(), QStringLiteral("فشل قص الصورة"));
+  pictureCropWaitUntil([&] { return !screen->isBusy(); });
+  EXPECT_EQ(pictureCropToastText(), QStringLiteral("فشل قص الصورة"));
   EXPECT_EQ(cropScreen(), screen);
 
   // A temporary folder that cannot be made: the save fails, the page stays.
@@ -244,13 +245,13 @@ TEST_F(PictureCropTest, BadFilesAndFailedCropsAreReported) {
   qputenv("TMPDIR", blocked.toUtf8());
   screen->cropView()->setCropRect(QRectF(0, 0, 100, 100));
   screen->confirm();
-  waitUntil([&] { return !screen->isBusy(); });
-  EXPECT_EQ(toastText(), QStringLiteral("فشل حفظ الصورة"));
+  pictureCropWaitUntil([&] { return !screen->isBusy(); });
+  EXPECT_EQ(pictureCropToastText(), QStringLiteral("فشل حفظ الصورة"));
   EXPECT_TRUE(changes_.empty());
 
   // It is still usable.
   qputenv("TMPDIR", QByteArray::fromStdString((temp_ / "tmp").string()));
   screen->confirm();
-  waitUntil([&] { return !changes_.empty(); });
+  pictureCropWaitUntil([&] { return !changes_.empty(); });
   EXPECT_EQ(changes_.back().imageWidth, 100.0);
 }

@@ -23,7 +23,7 @@ using veskar::store::Exam;
 
 namespace {
 
-void write(const fs::path& p, const std::string& text = "x") {
+void examFolderPageWrite(const fs::path& p, const std::string& text = "x") {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }
@@ -108,9 +108,9 @@ protected:
 TEST_F(ExamFolderPageTest, PrintAllLeavesKeySheetsOutAndReportsWhatWentWrong) {
   const Exam exam = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
   const fs::path print = directories().getPrintDirPath(exam);
-  write(print / "answer_key.pdf");
-  write(print / "أوراق_الطباعة.pdf");
-  write(print / "نموذج_الإجابة.pdf");
+  examFolderPageWrite(print / "answer_key.pdf");
+  examFolderPageWrite(print / "أوراق_الطباعة.pdf");
+  examFolderPageWrite(print / "نموذج_الإجابة.pdf");
   open(exam);
   ASSERT_NE(page_->stepsView(), nullptr);
 
@@ -136,7 +136,7 @@ TEST_F(ExamFolderPageTest, PrintAllLeavesKeySheetsOutAndReportsWhatWentWrong) {
 TEST_F(ExamFolderPageTest, ImagesAreHandedToTheFolderAndKeySheetsAloneAreNotPrintable) {
   const Exam exam = sampleExam("e1", "العلوم", "", "", 10, true);
   const fs::path print = directories().getPrintDirPath(exam);
-  write(print / "a.png");
+  examFolderPageWrite(print / "a.png");
   open(exam);
   outcome_ = {0, 0, 1};
   page_->printAllStudentPapers();
@@ -155,7 +155,7 @@ TEST_F(ExamFolderPageTest, AListingFailureShowsTheErrorViewWhoseRetryLoadsAgain)
   open(exam);
   const fs::path dir = directories().getExamFolderPath(exam);
   fs::remove_all(dir);
-  write(dir, "not a folder");
+  examFolderPageWrite(dir, "not a folder");
   reload();
   auto* title = window_->findChild<QLabel*>("emptyStateTitle");
   ASSERT_NE(title, nullptr);
@@ -189,7 +189,7 @@ TEST_F(ExamFolderPageTest, StepsFollowTheNextActionAndTheCompactButtonMatchesIt)
 
   QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_3"), Qt::LeftButton);
   settle();
-  write(directories().getPrintDirPath(ready) / "أوراق_الطباعة.pdf");
+  examFolderPageWrite(directories().getPrintDirPath(ready) / "أوراق_الطباعة.pdf");
   reload();
   EXPECT_EQ(page_->stepsView()->shownStep(), ExamStepsView::Step::correct) << "the choice survives a reload";
 }

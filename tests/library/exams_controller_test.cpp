@@ -33,7 +33,7 @@ ExternalFile file(const std::string& id, const fs::path& path, std::optional<std
   return f;
 }
 
-void write(const fs::path& p, const std::string& text = "x") {
+void examsControllerWrite(const fs::path& p, const std::string& text = "x") {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }
@@ -44,7 +44,7 @@ TEST_F(ExamsControllerTest, DeletedExamComesBackWithItsDirectoryWithinTheWindowA
   library_.exams = {sampleExam("a", "الرياضيات"), sampleExam("b", "العلوم")};
   auto c = make();
   c->syncExamFolder(library_.exams[0]);
-  write(dirOf(library_.exams[0]) / "scan.png");
+  examsControllerWrite(dirOf(library_.exams[0]) / "scan.png");
 
   c->deleteExam(c->exams()[0]);
   EXPECT_EQ(ids(library_.exams), (std::vector<std::string>{"b"})) << "the record leaves the store at once";
@@ -75,7 +75,7 @@ TEST_F(ExamsControllerTest, DisposingInsideTheWindowDeletesAtOnce) {
 
 TEST_F(ExamsControllerTest, FolderDeletionIsPreviewedAndUndoneWholeWithoutLosingAnotherRecordOfTheSamePath) {
   const fs::path outside = folder_ / "Documents" / "فيسكار" / "ملف.pdf";
-  write(outside);
+  examsControllerWrite(outside);
   library_.folders = {sampleFolder("f", "الفصل الأول", std::nullopt, 0),
                       sampleFolder("g", "آخر", std::nullopt, 1), sampleFolder("f1", "أ", "f", 0),
                       sampleFolder("f2", "ب", "f", 1)};
@@ -113,8 +113,8 @@ TEST_F(ExamsControllerTest, FolderDeletionIsPreviewedAndUndoneWholeWithoutLosing
 TEST_F(ExamsControllerTest, FolderDeletionAfterTheWindowDeletesDirectoriesAndOnlyFilesInsideTheUserData) {
   const fs::path inside = folder_ / "Documents" / "فيسكار" / "داخل.pdf";
   const fs::path outside = folder_ / "elsewhere" / "خارج.pdf";
-  write(inside);
-  write(outside);
+  examsControllerWrite(inside);
+  examsControllerWrite(outside);
   library_.folders = {sampleFolder("f", "الفصل")};
   library_.exams = {sampleExam("e1", "العلوم", "", "", 5, false, "f")};
   library_.files = {file("in", inside, "f"), file("out", outside, "f")};
@@ -172,12 +172,12 @@ TEST_F(ExamsControllerTest, RenameAdoptsTheDirectoryItsOwnFlowMadeAndRefusesAnot
   library_.exams = {before, sampleExam("b", "مأخوذ")};
   auto c = make();
   c->syncExamFolder(before);
-  write(dirOf(before) / "١_للطباعة" / "old.pdf", "old");
-  write(dirOf(before) / "answer_key.json", "old key");
+  examsControllerWrite(dirOf(before) / "١_للطباعة" / "old.pdf", "old");
+  examsControllerWrite(dirOf(before) / "answer_key.json", "old key");
 
   // The designer wrote its key side file under the new name before the store.
   const Exam after = sampleExam("a", "جديد");
-  write(dirOf(after) / "answer_key.json", "new key");
+  examsControllerWrite(dirOf(after) / "answer_key.json", "new key");
   c->updateExam("a", after);
   EXPECT_EQ(library_.exams[0].name(), "جديد");
   EXPECT_FALSE(fs::exists(dirOf(before)));
@@ -235,7 +235,7 @@ TEST_F(ExamsControllerTest, ACopyNeverSharesTheDirectoryOfAPendingDeletion) {
   library_.exams = {sampleExam("a", "X"), sampleExam("b", "X (نسخة)")};
   auto c = make();
   c->syncExamFolder(library_.exams[1]);
-  write(dirOf(library_.exams[1]) / "scan.png");
+  examsControllerWrite(dirOf(library_.exams[1]) / "scan.png");
   c->deleteExam(library_.exams[1]);
   const Exam copy = c->duplicateExam(c->exams()[0]);
   EXPECT_EQ(copy.name(), "X (نسخة) (2)");

@@ -31,7 +31,7 @@ ExamFolderSource failing() {
   return [](const std::string&) -> std::vector<ExamFolder> { throw std::runtime_error("box closed"); };
 }
 
-std::vector<std::string> ids(const std::vector<ExamFolder>& folders) {
+std::vector<std::string> folderNavControllerIds(const std::vector<ExamFolder>& folders) {
   std::vector<std::string> out;
   for (const auto& f : folders)
     out.push_back(f.id);
@@ -45,7 +45,7 @@ TEST(FolderNavController, CrumbsRunFromTheTopFolderDownToTheCurrentOne) {
   nav.load("s1", source({folder("c", "b"), folder("a", std::nullopt), folder("b", "a")}));
   EXPECT_TRUE(nav.crumbs().empty()) << "at the root";
   nav.setFolder("c");
-  EXPECT_EQ(ids(nav.crumbs()), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(folderNavControllerIds(nav.crumbs()), (std::vector<std::string>{"a", "b", "c"}));
   nav.goUp();
   EXPECT_EQ(nav.currentFolderId(), std::optional<std::string>("b"));
   nav.goRoot();
@@ -58,7 +58,7 @@ TEST(FolderNavController, AStoredParentCycleEndsEveryWalk) {
   FolderNavController nav;
   nav.load("s1", source({folder("a", "c"), folder("b", "a"), folder("c", "b"), folder("d", "c")}));
   nav.setFolder("b");
-  EXPECT_EQ(ids(nav.crumbs()), (std::vector<std::string>{"c", "a", "b"}));
+  EXPECT_EQ(folderNavControllerIds(nav.crumbs()), (std::vector<std::string>{"c", "a", "b"}));
   EXPECT_EQ(nav.descendantFolderIds("a"), (std::set<std::string>{"a", "b", "c", "d"}));
   for (int i = 0; i < 5; ++i)
     nav.goUp(); // walks the ring; never hangs
@@ -71,7 +71,7 @@ TEST(FolderNavController, MissingParentsAndMissingFolders) {
   nav.load("s1", source({folder("a", "gone"), folder("b", "a")}));
   EXPECT_FALSE(nav.currentFolderId()) << "a current folder that is not in the tree falls back to the root";
   nav.setFolder("a");
-  EXPECT_EQ(ids(nav.crumbs()), std::vector<std::string>{"a"})
+  EXPECT_EQ(folderNavControllerIds(nav.crumbs()), std::vector<std::string>{"a"})
       << "a parent that names no folder ends the path";
   nav.setFolder("b");
   nav.goUp();
@@ -101,8 +101,8 @@ TEST(FolderNavController, ChildrenAreOrderedAndTheTopLevelIsTheRootsChildren) {
   FolderNavController nav;
   nav.load("s1", source({folder("x", std::nullopt, 2), folder("y", std::nullopt, 0),
                          folder("z", std::nullopt, 2), folder("k", "y", 0)}));
-  EXPECT_EQ(ids(nav.childrenOf(std::nullopt)), (std::vector<std::string>{"y", "x", "z"}));
-  EXPECT_EQ(ids(nav.childrenOf("y")), std::vector<std::string>{"k"});
+  EXPECT_EQ(folderNavControllerIds(nav.childrenOf(std::nullopt)), (std::vector<std::string>{"y", "x", "z"}));
+  EXPECT_EQ(folderNavControllerIds(nav.childrenOf("y")), std::vector<std::string>{"k"});
   EXPECT_TRUE(nav.isValidFolder(std::nullopt));
   EXPECT_FALSE(nav.isValidFolder("nope"));
 }
@@ -119,7 +119,7 @@ TEST(FolderNavController, AFailedReadKeepsTheListUntilAGoodReadClearsTheFailure)
   QSignalSpy spy(&nav, &FolderNavController::changed);
   nav.reloadTree(failing());
   EXPECT_TRUE(nav.loadFailed());
-  EXPECT_EQ(ids(nav.folderTree()), std::vector<std::string>{"a"});
+  EXPECT_EQ(folderNavControllerIds(nav.folderTree()), std::vector<std::string>{"a"});
   EXPECT_EQ(nav.currentFolderId(), std::optional<std::string>("a"));
   EXPECT_EQ(spy.count(), 1);
   ASSERT_FALSE(log.lines.empty());

@@ -26,7 +26,7 @@ using veskar::store::Exam;
 
 namespace {
 
-void write(const fs::path& p) {
+void libraryPageScreensWrite(const fs::path& p) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << "x";
 }
@@ -138,10 +138,10 @@ TEST_P(LibraryPageScreens, ExamsPageRootFolderArchiveAndFolderDeletion) {
 TEST_P(LibraryPageScreens, ExamFolderPageStepsCompactErrorAndDeletion) {
   const Exam exam = sampleExam("e1", "اختبار الوحدة الأولى - الجبر", "رياضيات", "الثالث أ", 20, true);
   const fs::path print = directories().getPrintDirPath(exam);
-  write(print / "answer_key.pdf");
-  write(print / "أوراق_الطباعة.pdf");
-  write(directories().getScansDirPath(exam) / "scan_1.png");
-  write(directories().getScansDirPath(exam) / "scan_2.png");
+  libraryPageScreensWrite(print / "answer_key.pdf");
+  libraryPageScreensWrite(print / "أوراق_الطباعة.pdf");
+  libraryPageScreensWrite(directories().getScansDirPath(exam) / "scan_1.png");
+  libraryPageScreensWrite(directories().getScansDirPath(exam) / "scan_2.png");
   ExamFolderPage::Params p;
   p.link.exam = exam;
   p.link.schoolId = "school-1";

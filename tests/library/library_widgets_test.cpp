@@ -30,7 +30,8 @@ namespace {
 
 using LibraryWidgetsTest = LibraryUiTest;
 
-ExternalFile file(const std::string& id, const std::string& name, std::optional<std::string> folder = {}) {
+ExternalFile libraryWidgetsFile(const std::string& id, const std::string& name,
+                                std::optional<std::string> folder = {}) {
   ExternalFile f;
   f.id = id;
   f.name = name;
@@ -276,7 +277,7 @@ TEST_F(LibraryWidgetsTest, FileTilesTakeTheirKindsSymbolAndOpenTheirMenuAtThePoi
   std::vector<std::string> opened;
   std::vector<QPoint> menus;
   ExternalFileGrid::Params params;
-  params.files = {file("f1", "التقرير.PDF"), file("f2", "ملاحظات")};
+  params.files = {libraryWidgetsFile("f1", "التقرير.PDF"), libraryWidgetsFile("f2", "ملاحظات")};
   params.onOpen = [&](const ExternalFile& f) { opened.push_back(f.id); };
   params.onMenu = [&](const ExternalFile&, const QPoint& at) { menus.push_back(at); };
   auto* grid = new ExternalFileGrid(params, window_.get());

@@ -12,7 +12,7 @@ using Candidate = RegistrationMarkDetector::Candidate;
 namespace {
 
 // A page with marks and a few bubble grids (whose outlines also pass the shape filters).
-cv::Mat sheet() {
+cv::Mat registrationMarkDetectorSheet() {
   const auto t = synth::sheetTemplate({synth::answerGrid("a", 1, 10, 4, 402, 258),
                                        synth::answerGrid("a", 11, 10, 4, 642, 258), synth::absentFlag()});
   return synth::page(t);
@@ -34,7 +34,7 @@ Candidate disc(double x, double y) {
 } // namespace
 
 TEST(RegistrationMarkDetector, QuarterTurnsGiveRolesAndOrientation) {
-  const cv::Mat page = sheet();
+  const cv::Mat page = registrationMarkDetectorSheet();
   const RegistrationMarkDetector detector;
   // Clockwise quarter turns of the 1240 x 1754 page move the printed top-left
   // mark (30, 30) to these image positions; it is always the square opposite the disc.
@@ -61,7 +61,7 @@ TEST(RegistrationMarkDetector, QuarterTurnsGiveRolesAndOrientation) {
 }
 
 TEST(RegistrationMarkDetector, ScannedDamageStillGivesFourMarks) {
-  const cv::Mat page = sheet();
+  const cv::Mat page = registrationMarkDetectorSheet();
   const RegistrationMarkDetector detector;
   cv::Mat colour;
   cv::cvtColor(page, colour, cv::COLOR_GRAY2BGR);

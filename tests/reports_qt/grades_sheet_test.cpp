@@ -39,14 +39,14 @@ std::vector<QString> pageTexts(const QByteArray& pdf) {
 }
 
 // Extraction gives marks and brackets in an order of its own: both sides drop them.
-QString plain(QString text) {
+QString gradesSheetPlain(QString text) {
   text.remove(' ');
   text.remove(QRegularExpression(QStringLiteral("[\\x{064B}-\\x{0652}()]")));
   return text;
 }
 
-bool has(const QString& page, const QString& text) {
-  const bool found = plain(page).contains(plain(text));
+bool gradesSheetHas(const QString& page, const QString& text) {
+  const bool found = gradesSheetPlain(page).contains(gradesSheetPlain(text));
   if (!found && qEnvironmentVariableIsSet("VESKAR_DUMP_TEXT")) qWarning("%s", qPrintable(page));
   return found;
 }
@@ -109,15 +109,15 @@ TEST(GradesSheet, ManyRowsRepeatTheHeaderAndCountThePages) {
   EXPECT_EQ(static_cast<int>(pages.size()), pageCount);
   const QString n = arabicDigits(QString::number(pages.size()));
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    EXPECT_TRUE(has(pages[p], "اسم الطالب")) << p;
-    EXPECT_TRUE(has(pages[p], "ملاحظات")) << p;
-    EXPECT_TRUE(has(pages[p], "صفحة " + arabicDigits(QString::number(p + 1)) + " من " + n))
+    EXPECT_TRUE(gradesSheetHas(pages[p], "اسم الطالب")) << p;
+    EXPECT_TRUE(gradesSheetHas(pages[p], "ملاحظات")) << p;
+    EXPECT_TRUE(gradesSheetHas(pages[p], "صفحة " + arabicDigits(QString::number(p + 1)) + " من " + n))
         << pages[p].toStdString();
   }
-  EXPECT_TRUE(has(pages.back(), "المدقق"));
+  EXPECT_TRUE(gradesSheetHas(pages.back(), "المدقق"));
   const auto one = pageTexts(build(manyPapers(3)));
   ASSERT_EQ(one.size(), 1u);
-  EXPECT_TRUE(has(one[0], "صفحة ١ من ١")) << one[0].toStdString();
+  EXPECT_TRUE(gradesSheetHas(one[0], "صفحة ١ من ١")) << one[0].toStdString();
 }
 
 TEST(GradesSheet, TheSignatureBlockIsNeverSplit) {
@@ -126,8 +126,8 @@ TEST(GradesSheet, TheSignatureBlockIsNeverSplit) {
     const auto pages = pageTexts(build(manyPapers(count)));
     int marker = -1, checker = -1;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-      if (has(pages[p], "اسم المصحح")) marker = static_cast<int>(p);
-      if (has(pages[p], "اسم المدقق")) checker = static_cast<int>(p);
+      if (gradesSheetHas(pages[p], "اسم المصحح")) marker = static_cast<int>(p);
+      if (gradesSheetHas(pages[p], "اسم المدقق")) checker = static_cast<int>(p);
     }
     EXPECT_GE(marker, 0) << count;
     EXPECT_EQ(marker, checker) << count << " rows";
@@ -139,15 +139,16 @@ TEST(GradesSheet, ColumnsFollowTheClassesCommitteesAndEssays) {
   // One class only: no class column, the class in the subtitle.
   const std::vector<omr::ScannedPaper> classB = {f.papers[0], f.papers[4]};
   auto page = pageTexts(build(classB, f.contexts)).at(0);
-  EXPECT_TRUE(has(page, "•ب")) << page.toStdString();
-  EXPECT_FALSE(has(page, "الفصل"));
-  EXPECT_FALSE(has(page, "اللجنة"));
-  EXPECT_TRUE(has(page, "٢٠ / الدرجة"));
+  EXPECT_TRUE(gradesSheetHas(page, "•ب")) << page.toStdString();
+  EXPECT_FALSE(gradesSheetHas(page, "الفصل"));
+  EXPECT_FALSE(gradesSheetHas(page, "اللجنة"));
+  EXPECT_TRUE(gradesSheetHas(page, "٢٠ / الدرجة"));
   // Two classes: the leaf tier's column; a committee name brings the committee column.
   page = pageTexts(build(f.papers, f.contexts, {{"ali", "لجنة ٢"}})).at(0);
-  EXPECT_TRUE(has(page, "الفصل"));
-  EXPECT_TRUE(has(page, "اللجنة"));
-  EXPECT_TRUE(has(page, "الصف الأول")) << page.toStdString(); // the exam's class name in the subtitle
+  EXPECT_TRUE(gradesSheetHas(page, "الفصل"));
+  EXPECT_TRUE(gradesSheetHas(page, "اللجنة"));
+  EXPECT_TRUE(gradesSheetHas(page, "الصف الأول"))
+      << page.toStdString(); // the exam's class name in the subtitle
   // Essays anywhere: objective, essay and the total out of the maximum.
   auto withEssay = f.papers;
   correction::SectionScore essay;
@@ -157,18 +158,18 @@ TEST(GradesSheet, ColumnsFollowTheClassesCommitteesAndEssays) {
   withEssay[6].scoring->sectionScores.emplace("e1",
                                               std::move(essay)); // on the key paper, which is not listed
   page = pageTexts(build(withEssay)).at(0);
-  EXPECT_TRUE(has(page, "موضوعي"));
-  EXPECT_TRUE(has(page, "مقالي"));
+  EXPECT_TRUE(gradesSheetHas(page, "موضوعي"));
+  EXPECT_TRUE(gradesSheetHas(page, "مقالي"));
   // "٢٠ / المجموع": extraction may put the number on either side of the slash.
-  EXPECT_TRUE(has(page, "المجموع"));
-  EXPECT_TRUE(has(page, "٢٠/") || has(page, "/٢٠"));
+  EXPECT_TRUE(gradesSheetHas(page, "المجموع"));
+  EXPECT_TRUE(gradesSheetHas(page, "٢٠/") || gradesSheetHas(page, "/٢٠"));
   // A maximum of 0: the bare header.
   auto config = f.config;
   config.totalGrade = 0;
   auto unscored = std::vector<omr::ScannedPaper>{f.papers[4]};
   page = pageTexts(build(unscored, {}, {}, config)).at(0);
-  EXPECT_TRUE(has(page, "الدرجة"));
-  EXPECT_FALSE(has(page, "/الدرجة"));
+  EXPECT_TRUE(gradesSheetHas(page, "الدرجة"));
+  EXPECT_FALSE(gradesSheetHas(page, "/الدرجة"));
 }
 
 TEST(GradesSheet, VoidedAndUnscoredCells) {
@@ -177,11 +178,11 @@ TEST(GradesSheet, VoidedAndUnscoredCells) {
   numbered.matchedStudent->academicNumber = "S-44";
   numbered.detection.detectedBarcode.reset();
   const auto page = pageTexts(build({numbered, f.papers[4]})).at(0);
-  EXPECT_TRUE(has(page, "غائب"));
-  EXPECT_TRUE(has(page, "٠"));
-  EXPECT_FALSE(has(page, "44"));
-  EXPECT_FALSE(has(page, "٤٤"));
-  EXPECT_FALSE(has(page, "٥")); // the recorded 5 is never shown
+  EXPECT_TRUE(gradesSheetHas(page, "غائب"));
+  EXPECT_TRUE(gradesSheetHas(page, "٠"));
+  EXPECT_FALSE(gradesSheetHas(page, "44"));
+  EXPECT_FALSE(gradesSheetHas(page, "٤٤"));
+  EXPECT_FALSE(gradesSheetHas(page, "٥")); // the recorded 5 is never shown
 }
 
 TEST(GradesSheet, HeaderOnlyWithANameOrALogo) {
@@ -189,7 +190,7 @@ TEST(GradesSheet, HeaderOnlyWithANameOrALogo) {
   auto config = f.config;
   config.paperSettings.schoolName = "مدرسة النور";
   for (const auto& text : pageTexts(build(manyPapers(60), {}, {}, config)))
-    EXPECT_TRUE(has(text, "مدرسة النور"));
+    EXPECT_TRUE(gradesSheetHas(text, "مدرسة النور"));
   QImage logo(40, 20, QImage::Format_RGB32);
   logo.fill(Qt::red);
   QByteArray png;
@@ -200,7 +201,7 @@ TEST(GradesSheet, HeaderOnlyWithANameOrALogo) {
   const QByteArray without = build(manyPapers(60));
   EXPECT_GT(withLogo.size(), without.size());
   for (const auto& text : pageTexts(without))
-    EXPECT_FALSE(has(text, "مدرسة"));
+    EXPECT_FALSE(gradesSheetHas(text, "مدرسة"));
 }
 
 TEST(GradesSheet, EmptySelectionStillHasTheTableHeaderAndSignatures) {
@@ -208,9 +209,9 @@ TEST(GradesSheet, EmptySelectionStillHasTheTableHeaderAndSignatures) {
   const auto page = pageTexts(GradesSheetPdfService::buildPdf(loadReportTheme(), {}, f.config, {},
                                                               ResultsFilter::damaged, {}, {f.papers[0]}))
                         .at(0);
-  EXPECT_TRUE(has(page, "اسم الطالب"));
-  EXPECT_TRUE(has(page, "الفصل")); // no rows: no common class
-  EXPECT_TRUE(has(page, "اسم المراجع"));
+  EXPECT_TRUE(gradesSheetHas(page, "اسم الطالب"));
+  EXPECT_TRUE(gradesSheetHas(page, "الفصل")); // no rows: no common class
+  EXPECT_TRUE(gradesSheetHas(page, "اسم المراجع"));
 }
 
 TEST(GradesSheet, ExportNamesAndPlacesTheFile) {

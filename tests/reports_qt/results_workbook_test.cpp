@@ -23,7 +23,7 @@ using correction::ResultsFilter;
 using testing::TempFolder;
 using testing::results::fixture;
 
-const DateTime kNow = DateTime::fromEpochMilliseconds(1'765'000'000'000);
+const DateTime kResultsWorkbookNow = DateTime::fromEpochMilliseconds(1'765'000'000'000);
 
 // The text of one archive entry.
 std::string entryText(const fs::path& file, const std::string& name) {
@@ -71,7 +71,7 @@ struct Written {
 fs::path write(const TempFolder& tmp, WorkbookRequest request) {
   request.reportsDir = tmp / "results";
   store::AppDirectories none;
-  return exportToExcel(request, none, kNow);
+  return exportToExcel(request, none, kResultsWorkbookNow);
 }
 
 TEST(ResultsWorkbook, TwoRightToLeftSheetsOfTextCellsWithStatusFills) {
@@ -83,7 +83,8 @@ TEST(ResultsWorkbook, TwoRightToLeftSheetsOfTextCellsWithStatusFills) {
   request.columns = {ExportColumn::serial, ExportColumn::studentName, ExportColumn::score,
                      ExportColumn::status};
   const fs::path file = write(tmp, request);
-  EXPECT_EQ(file, tmp / "results" / fs::u8path("النتائج - الكل " + kNow.toFileNameStamp() + ".xlsx"));
+  EXPECT_EQ(file, tmp / "results" /
+                      fs::u8path("النتائج - الكل " + kResultsWorkbookNow.toFileNameStamp() + ".xlsx"));
   auto reader = workbook::XlsxReader::fromFile(file);
   EXPECT_EQ(reader.sheetNames(), (std::vector<std::string>{"النتائج - الكل", "إحصائيات - الكل"}));
   const auto rows = rowsOf(file, 0);
@@ -215,7 +216,7 @@ TEST(ResultsWorkbook, SheetNamesAreMadeSafeWhileTheFileKeepsThePrefix) {
   request.filter = ResultsFilter::voided;
   const fs::path file = write(tmp, request);
   EXPECT_EQ(file.filename().string(),
-            "نتائج: الفصل الأول [أ] - غائب وغاش " + kNow.toFileNameStamp() + ".xlsx");
+            "نتائج: الفصل الأول [أ] - غائب وغاش " + kResultsWorkbookNow.toFileNameStamp() + ".xlsx");
   auto reader = workbook::XlsxReader::fromFile(file);
   // 31 characters: "نتائج  الفصل الأول  أ  - غائب و"
   EXPECT_EQ(reader.sheetNames().at(0), "نتائج  الفصل الأول  أ  - غائب و");
@@ -350,7 +351,7 @@ TEST(ResultsWorkbook, TheFacadeWritesIntoTheResultsFolder) {
   args.databaseId = testing::results::kSchool;
   ReportSources sources;
   sources.directories = &in.dirs;
-  sources.clock = [] { return kNow; };
+  sources.clock = [] { return kResultsWorkbookNow; };
   std::optional<store::DatabaseModel> active;
   sources.activeSchool = [&] { return active; };
   ReportsResultsExport exports(args, nullptr, sources);
@@ -364,7 +365,8 @@ TEST(ResultsWorkbook, TheFacadeWritesIntoTheResultsFolder) {
   named.config.paperSettings.schoolName = "  مدرسة النور ";
   const fs::path onSheets = resultOf(ReportsResultsExport(named, nullptr, sources).exportToNoor(f.papers));
   EXPECT_EQ(onSheets.parent_path(), in.dirs.getExamResultsPath("مدرسة النور"));
-  EXPECT_EQ(onSheets.filename().string(), "رصد نور - الكل " + kNow.toFileNameStamp() + ".xlsx");
+  EXPECT_EQ(onSheets.filename().string(),
+            "رصد نور - الكل " + kResultsWorkbookNow.toFileNameStamp() + ".xlsx");
   // The upload workbook: eligible papers in the given order, three columns.
   const auto upload = rowsOf(onSheets, 0);
   EXPECT_EQ(upload, (std::vector<std::vector<std::string>>{{"رقم الطالب", "اسم الطالب", "المجموع"},

@@ -37,7 +37,7 @@ Bundle bundle(int n) {
   return b;
 }
 
-int pagesOf(const std::string& path) {
+int unifiedExportServicePagesOf(const std::string& path) {
   QPdfDocument document;
   if (document.load(QString::fromStdString(path)) != QPdfDocument::Error::None) return -1;
   return document.pageCount();
@@ -75,8 +75,8 @@ TEST_F(UnifiedExportServiceTest, WritesTheKeySheetAndTheStudentsSheetsIntoANewFo
   EXPECT_EQ(result.exported, 4);
   EXPECT_EQ(result.failed, 0);
   EXPECT_FALSE(result.cancelled);
-  EXPECT_EQ(pagesOf(result.files[0]), 1);
-  EXPECT_EQ(pagesOf(result.files[1]), 3);
+  EXPECT_EQ(unifiedExportServicePagesOf(result.files[0]), 1);
+  EXPECT_EQ(unifiedExportServicePagesOf(result.files[1]), 3);
   EXPECT_EQ(progress_, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
   EXPECT_EQ(entries(out).size(), 2) << entries(out).join(",").toStdString();
 }
@@ -101,7 +101,7 @@ TEST_F(UnifiedExportServiceTest, EmptyListAndCancelKeepTheKeySheet) {
     EXPECT_EQ(result.cancelled, c.cancelled) << c.name;
     ASSERT_EQ(result.files.size(), c.studentPages ? 2u : 1u) << c.name;
     if (c.studentPages) {
-      EXPECT_EQ(pagesOf(result.files[1]), c.studentPages) << c.name;
+      EXPECT_EQ(unifiedExportServicePagesOf(result.files[1]), c.studentPages) << c.name;
     }
     EXPECT_EQ(progress_.size(), 1u + c.studentPages) << c.name;
     EXPECT_EQ(entries(out).size(), result.files.size()) << c.name;

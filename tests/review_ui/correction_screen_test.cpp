@@ -21,7 +21,7 @@ namespace {
 
 using veskar::testing::DialogDriver;
 
-QString toastText() {
+QString correctionScreenToastText() {
   auto* toast = shell::AppToast::current();
   if (!toast) return {};
   auto* message = toast->findChild<shell::LineClampLabel*>("appToastMessage");
@@ -61,7 +61,7 @@ TEST_F(ScreenTest, EndToEndScanReviewAndFinalise) {
   auto* review = topAction("المراجعة (٢)");
   ASSERT_NE(review, nullptr) << topLabels().join('|').toStdString();
   EXPECT_EQ(review->action().color, ReviewLook::orange());
-  EXPECT_EQ(toastText(), "تم تصحيح 5 ورقة — 2 منها تحتاج مراجعة");
+  EXPECT_EQ(correctionScreenToastText(), "تم تصحيح 5 ورقة — 2 منها تحتاج مراجعة");
 
   QTest::mouseClick(topAction("إنهاء وحفظ"), Qt::LeftButton);
   driver.settle();
@@ -72,7 +72,7 @@ TEST_F(ScreenTest, EndToEndScanReviewAndFinalise) {
   for (const auto& r : fakes_.results->batches[0])
     keys.push_back(r.studentKey);
   EXPECT_EQ(keys, (std::vector<std::string>{"barcode_999", "file_p2.png", "S1", "S2"}));
-  cfake::waitUntil([&] { return toastText() == "تم حفظ النتائج بشكل نهائي"; });
+  cfake::waitUntil([&] { return correctionScreenToastText() == "تم حفظ النتائج بشكل نهائي"; });
 }
 
 TEST_F(ScreenTest, WidthsDecideListInsightsAndStatistics) {
@@ -131,7 +131,7 @@ TEST_F(ScreenTest, ActionsFollowPhaseReviewCountAndEditMode) {
   EXPECT_TRUE(body->paperActionBar()->button("تدقيق الورقة")->action().active);
   EXPECT_TRUE(body->paperDetail()->inputs().onBubbleTap);
   QTest::mouseClick(body->paperActionBar()->button("التالي"), Qt::LeftButton);
-  EXPECT_EQ(toastText(), "لا توجد أوراق أخرى تحتاج انتباهًا");
+  EXPECT_EQ(correctionScreenToastText(), "لا توجد أوراق أخرى تحتاج انتباهًا");
 
   // Selecting another paper gives it a pane of its own.
   const QString before = screen_->resultsBody()->paneKey();

@@ -44,14 +44,14 @@ omr::ScannedPaper student(omr::ScannedPaper p, const char* name, const char* num
 }
 
 std::vector<omr::ScannedPaper> classPapers() {
-  auto flagged = student(paper("c.jpg", total(9, 20, 9, 8, 2, 1)), "ليلى حسن", "2024003");
+  auto flagged = student(scoredPaper("c.jpg", total(9, 20, 9, 8, 2, 1)), "ليلى حسن", "2024003");
   flagged.note = "راجع السؤال 7";
   flagged.detection.status = omr::ProcessingStatus::needsReview;
-  auto key = paper("key.jpg");
+  auto key = scoredPaper("key.jpg");
   key.detection.detectedBarcode = "000000";
-  return {student(paper("a.jpg", total(17.5, 20, 17, 2, 1, 0)), "سارة أحمد", "2024001"),
-          absent(student(paper("b.jpg", total(12, 20)), "محمد علي", "2024002")), flagged, key,
-          paper("scan-009.jpg")};
+  return {student(scoredPaper("a.jpg", total(17.5, 20, 17, 2, 1, 0)), "سارة أحمد", "2024001"),
+          absent(student(scoredPaper("b.jpg", total(12, 20)), "محمد علي", "2024002")), flagged, key,
+          scoredPaper("scan-009.jpg")};
 }
 
 std::vector<CorrectionAction> actions() {
@@ -142,10 +142,10 @@ TEST_P(CorrectionScreens, CompactViewAndSheets) {
   useTheme(GetParam());
   resizeWindow(420, 800);
   const auto papers = share(classPapers());
-  const auto view = [&](const omr::ScannedPaper& paper, bool edit) {
+  const auto view = [&](const omr::ScannedPaper& scoredPaper, bool edit) {
     MobileResultsInputs in;
     in.title = "امتحان العلوم";
-    in.paper = paper;
+    in.paper = scoredPaper;
     in.papers = papers;
     in.index = 2;
     in.editMode = edit;

@@ -85,16 +85,16 @@ TEST_F(ExportAndQueueTest, ColumnRowIsOneCheckableButton) {
 }
 
 TEST_F(ExportAndQueueTest, DetailLinesOfEachIssue) {
-  auto dup = paper("a.jpg", result({correct(1), question(3, correction::QuestionScoreStatus::duplicate),
-                                    question(12, correction::QuestionScoreStatus::duplicate)}));
+  auto dup = scoredPaper("a.jpg", result({correct(1), question(3, correction::QuestionScoreStatus::duplicate),
+                                          question(12, correction::QuestionScoreStatus::duplicate)}));
   EXPECT_EQ(detailLineOf(dup, ReviewIssue::duplicateAnswer), "س ٣ · س ١٢");
-  EXPECT_EQ(detailLineOf(paper("b.jpg"), ReviewIssue::duplicateAnswer), std::nullopt);
-  EXPECT_EQ(detailLineOf(paper("b.jpg"), ReviewIssue::unlinked), "لم يُقرأ رمز على الورقة");
-  auto coded = paper("c.jpg");
+  EXPECT_EQ(detailLineOf(scoredPaper("b.jpg"), ReviewIssue::duplicateAnswer), std::nullopt);
+  EXPECT_EQ(detailLineOf(scoredPaper("b.jpg"), ReviewIssue::unlinked), "لم يُقرأ رمز على الورقة");
+  auto coded = scoredPaper("c.jpg");
   coded.detection.detectedBarcode = "4411";
   EXPECT_EQ(detailLineOf(coded, ReviewIssue::unlinked), "الرمز المقروء: 4411 · لا يطابق أحدًا");
   EXPECT_EQ(detailLineOf(coded, ReviewIssue::duplicatePaper), "الرمز 4411 مكرر على ورقة أخرى");
-  EXPECT_EQ(detailLineOf(paper("d.jpg"), ReviewIssue::failed), "لم تُقرأ الورقة — الصورة محفوظة");
+  EXPECT_EQ(detailLineOf(scoredPaper("d.jpg"), ReviewIssue::failed), "لم تُقرأ الورقة — الصورة محفوظة");
   EXPECT_EQ(issueShortLabel(ReviewIssue::uncertain), "تحتاج تدقيق");
 
   std::vector<int> chosen;

@@ -39,7 +39,7 @@ SharedPapers weakerGroupAhead() {
     std::vector<QuestionScore> s{q1 ? correct(1) : wrong(1, "ب"), q2 ? correct(2) : wrong(2, "ب")};
     for (int i = 0; i < 3; ++i)
       s.push_back(i < extra ? correct(3 + i) : wrong(3 + i, "ج"));
-    return paper(name, result(s));
+    return scoredPaper(name, result(s));
   };
   return share({p("a.jpg", false, true, 3), p("b.jpg", false, true, 3), p("c.jpg", true, false, 0),
                 p("d.jpg", true, false, 0)});
@@ -48,10 +48,10 @@ SharedPapers weakerGroupAhead() {
 // Four papers where "ب" on question 1 draws three papers and the key one, the
 // strongest; question 2 sets the order.
 SharedPapers strongDistractor() {
-  return share({paper("a.jpg", result({correct(1), correct(2), correct(3)})),
-                paper("b.jpg", result({wrong(1, "ب"), correct(2), correct(3)})),
-                paper("c.jpg", result({wrong(1, "ب"), correct(2), wrong(3, "د")})),
-                paper("d.jpg", result({wrong(1, "ب"), wrong(2, "د"), wrong(3, "د")}))});
+  return share({scoredPaper("a.jpg", result({correct(1), correct(2), correct(3)})),
+                scoredPaper("b.jpg", result({wrong(1, "ب"), correct(2), correct(3)})),
+                scoredPaper("c.jpg", result({wrong(1, "ب"), correct(2), wrong(3, "د")})),
+                scoredPaper("d.jpg", result({wrong(1, "ب"), wrong(2, "د"), wrong(3, "د")}))});
 }
 
 SharedAnswerKey keyOf(std::vector<std::pair<std::int64_t, std::vector<std::string>>> entries) {
@@ -145,7 +145,7 @@ TEST_F(InsightsPanelTest, ItemCardsOfSmallAndFourPaperSessions) {
   for (int n = 1; n <= 3; ++n) {
     std::vector<omr::ScannedPaper> list;
     for (int i = 0; i < n; ++i)
-      list.push_back(paper("p.jpg", result({i == 0 ? correct(1) : wrong(1, "ب"), correct(2)})));
+      list.push_back(scoredPaper("p.jpg", result({i == 0 ? correct(1) : wrong(1, "ب"), correct(2)})));
     auto* panel = place(new CorrectionItemAnalysisPanel(share(list), nullptr, {}));
     for (auto* card : panel->cards()) {
       SCOPED_TRACE(n);
@@ -185,7 +185,7 @@ TEST_F(InsightsPanelTest, ItemCardsOfSmallAndFourPaperSessions) {
 }
 
 TEST_F(InsightsPanelTest, EmptyItemAnalysisAndItsMemo) {
-  const auto papers = share({paper("a.jpg"), paper("b.jpg")});
+  const auto papers = share({scoredPaper("a.jpg"), scoredPaper("b.jpg")});
   auto* panel = place(new CorrectionItemAnalysisPanel(papers, nullptr, {}));
   EXPECT_TRUE(find<QWidget>("itemAnalysisEmpty")->isVisible());
   EXPECT_EQ(textIn(panel, "itemAnalysisEmpty"), "لا توجد بيانات كافية لتحليل الفقرات");
@@ -206,7 +206,7 @@ TEST_F(InsightsPanelTest, ObjectivesEmptyTexts) {
   EXPECT_EQ(
       textsIn(panel, "objectivesEmptyLine"),
       (QStringList{"لم تُعرَّف أهداف تعليمية لهذا الامتحان.", "أضِفها من مصمم الورقة عبر «الأهداف التعليمية»."}));
-  panel->setInputs(share({paper("a.jpg")}), objectivesOf({objective("الجمع", 1, 2)}));
+  panel->setInputs(share({scoredPaper("a.jpg")}), objectivesOf({objective("الجمع", 1, 2)}));
   EXPECT_EQ(textsIn(panel, "objectivesEmptyLine"),
             QStringList{"لا توجد أوراق مُصححة بعد لعرض تحليل الأهداف."});
 }

@@ -20,13 +20,13 @@ namespace {
 class InsightsScreens : public PanelTest, public ::testing::WithParamInterface<bool> {};
 
 // Thirty papers spread over 0..20, two absent, with their answer counts.
-SharedPapers classPapers() {
+SharedPapers insightsScreensClassPapers() {
   std::vector<omr::ScannedPaper> papers;
   const int scores[] = {20, 18, 17, 17, 16, 15, 15, 14, 14, 14, 13, 13, 12, 12, 12,
                         11, 11, 10, 10, 9,  9,  8,  7,  6,  5,  4,  14, 15, 13, 12};
   for (int i = 0; i < 30; ++i) {
     const int s = scores[i];
-    auto p = paper("p" + std::to_string(i) + ".jpg", total(s, 20, s, 20 - s - 2, 1, 1));
+    auto p = scoredPaper("p" + std::to_string(i) + ".jpg", total(s, 20, s, 20 - s - 2, 1, 1));
     if (i == 24 || i == 25) p = absent(p);
     papers.push_back(p);
   }
@@ -46,7 +46,7 @@ SharedPapers itemPapers() {
     s.push_back(strength > 9 ? correct(4) : wrong(4, "ب"));
     s.push_back(strength > 3 ? correct(5) : wrong(5, "أ"));
     s.push_back(strength > 5 ? correct(6) : wrong(6, "ب"));
-    papers.push_back(paper("p" + std::to_string(i) + ".jpg", result(s)));
+    papers.push_back(scoredPaper("p" + std::to_string(i) + ".jpg", result(s)));
   }
   return share(std::move(papers));
 }
@@ -88,7 +88,8 @@ TEST_P(InsightsScreens, StatisticsTab) {
   for (const bool filled : {false, true}) {
     for (const int width : {260, 420}) {
       resizeWindow(width, 620);
-      auto* panel = place(new CorrectionStatsPanel(filled ? classPapers() : share({paper("a.jpg")})));
+      auto* panel = place(
+          new CorrectionStatsPanel(filled ? insightsScreensClassPapers() : share({scoredPaper("a.jpg")})));
       saveScreen(shot(window_.get()),
                  QString("stats-panel-%1-%2-%3.png")
                      .arg(filled ? "filled" : "empty", width == 260 ? "column" : "full", theme));

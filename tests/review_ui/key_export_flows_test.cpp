@@ -12,7 +12,7 @@ namespace {
 
 using veskar::testing::DialogDriver;
 
-QString toastText() {
+QString keyExportFlowsToastText() {
   auto* toast = shell::AppToast::current();
   auto* message = toast ? toast->findChild<shell::LineClampLabel*>("appToastMessage") : nullptr;
   return message ? message->text() : QString();
@@ -93,7 +93,7 @@ TEST_F(KeyExportFlows, KeyEditorEditsSavesAndDismisses) {
   ASSERT_TRUE(driver.click("editorSave"));
   ASSERT_TRUE(screen_->controller()->editedConfig());
   EXPECT_EQ(screen_->controller()->editedConfig()->answerKey.at("s1-1"), 2);
-  EXPECT_EQ(toastText(), "تم تحديث مفتاح الإجابة والدرجات وإعادة تصحيح جميع الأوراق");
+  EXPECT_EQ(keyExportFlowsToastText(), "تم تحديث مفتاح الإجابة والدرجات وإعادة تصحيح جميع الأوراق");
 }
 
 TEST_F(KeyExportFlows, KeyEditorAdoptsTheScannedSheet) {
@@ -176,12 +176,12 @@ TEST_F(KeyExportFlows, DesignateReleaseAndRefuse) {
   designateKeyFlow(*screen_);
   EXPECT_TRUE(driver.text().contains("بدلاً من الورقة الحالية"));
   ASSERT_TRUE(driver.clickText("تعيين"));
-  EXPECT_EQ(toastText(), "تم اعتماد هذه الورقة كمفتاح وأُعيد تصحيح الأوراق");
+  EXPECT_EQ(keyExportFlowsToastText(), "تم اعتماد هذه الورقة كمفتاح وأُعيد تصحيح الأوراق");
   ASSERT_TRUE(c->state().papers[1].isDesignatedKey);
 
   const auto scoresBefore = c->state().papers[2].scoring;
   designateKeyFlow(*screen_);
-  EXPECT_EQ(toastText(), "أُلغي تعيين هذه الورقة كمفتاح — الدرجات كما هي");
+  EXPECT_EQ(keyExportFlowsToastText(), "أُلغي تعيين هذه الورقة كمفتاح — الدرجات كما هي");
   EXPECT_EQ(c->state().papers[2].scoring, scoresBefore);
 
   c->selectPaper(2);
@@ -200,7 +200,7 @@ TEST_F(KeyExportFlows, RotateAndReadAgainReportFailures) {
   auto driver = dialogs();
 
   reprocessFlow(*screen_);
-  EXPECT_EQ(toastText(), "جاري إعادة كشف الورقة...");
+  EXPECT_EQ(keyExportFlowsToastText(), "جاري إعادة كشف الورقة...");
   ASSERT_EQ(fakes_.scanner->reprocesses.size(), 1u);
   fakes_.scanner->reprocesses[0]->promise->setException(
       std::make_exception_ptr(std::runtime_error("unreadable")));
@@ -228,7 +228,7 @@ TEST_F(KeyExportFlows, DeletingTheCorrectionClosesThePageWithoutAsking) {
   EXPECT_TRUE(driver.text().contains("سيتم حذف 2 ورقة مصحّحة"));
   ASSERT_TRUE(driver.clickText("حذف النتيجة"));
   flushDeletes();
-  EXPECT_EQ(toastText(), "تم حذف نتيجة التصحيح");
+  EXPECT_EQ(keyExportFlowsToastText(), "تم حذف نتيجة التصحيح");
   EXPECT_EQ(closedCount_, 1);
   EXPECT_EQ(driver.count(), 0);
 }

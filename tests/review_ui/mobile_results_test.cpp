@@ -34,11 +34,11 @@ QStringList chipLabels(QWidget* root) {
 
 class MobileResultsTest : public PanelTest {
 protected:
-  MobileResultsInputs inputs(omr::ScannedPaper paper, int index, int count) {
-    std::vector<omr::ScannedPaper> list(static_cast<std::size_t>(count), paper);
+  MobileResultsInputs inputs(omr::ScannedPaper scoredPaper, int index, int count) {
+    std::vector<omr::ScannedPaper> list(static_cast<std::size_t>(count), scoredPaper);
     MobileResultsInputs in;
     in.title = "امتحان العلوم";
-    in.paper = std::move(paper);
+    in.paper = std::move(scoredPaper);
     in.papers = share(std::move(list));
     in.index = index;
     if (index > 0) in.onPrevious = [] {};
@@ -57,7 +57,7 @@ TEST_F(MobileResultsTest, PositionAndNeighbourButtons) {
     bool previous, next;
   };
   for (const Case c : {Case{0, 3, false, true}, Case{2, 3, true, false}, Case{0, 1, false, false}}) {
-    auto* view = place(new MobileResultsView(inputs(paper("a.jpg", total(17, 20)), c.index, c.count)));
+    auto* view = place(new MobileResultsView(inputs(scoredPaper("a.jpg", total(17, 20)), c.index, c.count)));
     EXPECT_EQ(view->findChild<QToolButton*>("previousPaperButton")->isEnabled(), c.previous);
     EXPECT_EQ(view->findChild<QToolButton*>("nextPaperButton")->isEnabled(), c.next);
     delete view;
@@ -66,14 +66,14 @@ TEST_F(MobileResultsTest, PositionAndNeighbourButtons) {
 
 TEST_F(MobileResultsTest, BottomBarAndScoreRow) {
   resizeWindow(420, 800);
-  auto in = inputs(paper("a.jpg", total(17, 20)), 0, 12);
+  auto in = inputs(scoredPaper("a.jpg", total(17, 20)), 0, 12);
   auto* view = place(new MobileResultsView(in));
   EXPECT_EQ(barLabels(view), (QStringList{"إجراءات الورقة", "الأوراق (12)", "الإحصائيات"}));
   EXPECT_EQ(view->findChild<shell::LineClampLabel*>("scoreText")->text(), "17/20");
   EXPECT_EQ(chipLabels(view), (QStringList{"85%", "ناجح"}));
   delete view;
 
-  in = inputs(paper("b.jpg", total(17.5, 20)), 0, 12);
+  in = inputs(scoredPaper("b.jpg", total(17.5, 20)), 0, 12);
   in.reviewCount = 5;
   int edits = 0;
   in.editMode = true;
@@ -92,12 +92,12 @@ TEST_F(MobileResultsTest, BottomBarAndScoreRow) {
   saveScreen(shot(window_.get()), "compact-results-check-light.png");
   delete view;
 
-  view = place(new MobileResultsView(inputs(absent(paper("c.jpg", total(12, 20))), 0, 2)));
+  view = place(new MobileResultsView(inputs(absent(scoredPaper("c.jpg", total(12, 20))), 0, 2)));
   EXPECT_EQ(view->findChild<shell::LineClampLabel*>("scoreText")->text(), "0/20");
   EXPECT_EQ(chipLabels(view), (QStringList{"—", "—"}));
   delete view;
 
-  view = place(new MobileResultsView(inputs(paper("d.jpg"), 0, 2)));
+  view = place(new MobileResultsView(inputs(scoredPaper("d.jpg"), 0, 2)));
   EXPECT_EQ(view->findChild<shell::LineClampLabel*>("noKeyText")->text(), "بدون مفتاح إجابة");
   EXPECT_TRUE(chipLabels(view).isEmpty());
 }
@@ -121,7 +121,7 @@ MobileResultsActionRow* rowNamed(QWidget* root, const QString& title) {
 
 TEST_F(MobileResultsTest, PaperSheetRows) {
   PaperSheetInputs in;
-  in.paper = paper("a.jpg", total(10, 20, 0, 0, 0, 0));
+  in.paper = scoredPaper("a.jpg", total(10, 20, 0, 0, 0, 0));
   int rotations = 0;
   in.onRotate = [&] { ++rotations; };
   std::unique_ptr<QWidget> sheet(mobileResultsPaperSheet(in));
@@ -141,7 +141,7 @@ TEST_F(MobileResultsTest, PaperSheetRows) {
 
   in.editMode = true;
   in.canLink = true;
-  in.paper = absent(paper("b.jpg", total(10, 20)));
+  in.paper = absent(scoredPaper("b.jpg", total(10, 20)));
   in.paper.note = "راجع";
   sheet.reset(mobileResultsPaperSheet(in));
   EXPECT_EQ(sheet->findChild<QWidget*>("breakdown"), nullptr);
@@ -168,7 +168,7 @@ TEST_F(MobileResultsTest, BatchSheetAndCloseBeforeAction) {
   // Through the view: the sheet is hidden before the screen's action runs, with the
   // values of the moment it opened.
   resizeWindow(420, 800);
-  auto inputs = this->inputs(paper("a.jpg", total(17, 20)), 0, 3);
+  auto inputs = this->inputs(scoredPaper("a.jpg", total(17, 20)), 0, 3);
   std::vector<std::string> events;
   inputs.onFinalize = [&] { events.push_back("finalize"); };
   auto* view = place(new MobileResultsView(inputs));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review_fixture.h"
 #include "shell_ui/kit_fixture.h"
 
 #include "review/shared_papers.h"
@@ -15,29 +16,10 @@
 
 namespace veskar::review::paneltest {
 
-// Writes a screenshot when VESKAR_SCREENS_DIR is set.
-inline void saveScreen(const QImage& image, const QString& name) {
-  ASSERT_FALSE(image.isNull());
-  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(QString::fromLocal8Bit(dir));
-  ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
-}
-
-// Every running animation under `root` jumped to its end, then the pending events run.
-inline void settle(QWidget* root) {
-  for (int round = 0; round < 3; ++round) {
-    for (auto* animation : root->findChildren<QVariantAnimation*>()) {
-      if (animation->state() == QAbstractAnimation::Running) animation->setCurrentTime(animation->duration());
-    }
-    QApplication::processEvents();
-  }
-}
-
-inline QImage shot(QWidget* root) {
-  settle(root);
-  return root->grab().toImage();
-}
+// The screenshot and settling helpers are the review screens' own.
+using review::testing::saveScreen;
+using review::testing::settle;
+using review::testing::shot;
 
 inline SharedPapers share(std::vector<omr::ScannedPaper> papers) {
   return std::make_shared<const std::vector<omr::ScannedPaper>>(std::move(papers));

@@ -96,9 +96,17 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
     std::size_t counts;
     Strings badges;
   };
-  const auto scored17 = paper("a.jpg", total(17, 20, 17, 2, 1, 0));
+  const auto scored17 = scoredPaper("a.jpg", total(17, 20, 17, 2, 1, 0));
   const Case cases[] = {
-      {"unscored unlinked", paper("scan-01.jpg"), {}, "scan-01.jpg", "", 22, {}, 0, {"غير مرتبط بطالب"}},
+      {"unscored unlinked",
+       scoredPaper("scan-01.jpg"),
+       {},
+       "scan-01.jpg",
+       "",
+       22,
+       {},
+       0,
+       {"غير مرتبط بطالب"}},
       {"matched with number and seat",
        matched(scored17, "2024001"),
        12,
@@ -109,7 +117,7 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
        4,
        {}},
       {"matched without number or seat",
-       matched(paper("b.jpg", total(17.5, 20)), "S-4"),
+       matched(scoredPaper("b.jpg", total(17.5, 20)), "S-4"),
        {},
        "سارة أحمد",
        "",
@@ -120,7 +128,7 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
       {"absent", absent(matched(scored17, "7")), {}, "سارة أحمد", "7", 40, "0", 0, {"غائب"}},
       {"cheater", cheater(matched(scored17, "7")), {}, "سارة أحمد", "7", 40, "0", 0, {"غش"}},
       {"key sheet unmatched",
-       barcode(paper("k.jpg"), "000000"),
+       barcode(scoredPaper("k.jpg"), "000000"),
        {},
        "مفتاح الإجابة",
        "",
@@ -128,10 +136,18 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
        {},
        0,
        {"ورقة مفتاح الإجابة"}},
-      {"barcode unmatched", barcode(paper("c.jpg"), "123"), {}, "123", "", 22, {}, 0, {"غير مرتبط بطالب"}},
+      {"barcode unmatched",
+       barcode(scoredPaper("c.jpg"), "123"),
+       {},
+       "123",
+       "",
+       22,
+       {},
+       0,
+       {"غير مرتبط بطالب"}},
       {"failed needing review",
        [] {
-         auto p = needingReview(matched(paper("d.jpg"), "1"));
+         auto p = needingReview(matched(scoredPaper("d.jpg"), "1"));
          p.detection.status = omr::ProcessingStatus::failed;
          p.detection.flaggedQuestions = {3};
          return p;
@@ -146,7 +162,7 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
       {"flagged, designated, mirrored, rotated, review",
        [] {
          auto p = needingReview(
-             withError(withError(matched(paper("e.jpg"), "1"), omr::ProcessingErrorType::paperMirrored),
+             withError(withError(matched(scoredPaper("e.jpg"), "1"), omr::ProcessingErrorType::paperMirrored),
                        omr::ProcessingErrorType::paperRotated));
          p.note = "راجِع السؤال 4";
          p.isDesignatedKey = true;
@@ -160,7 +176,7 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
        0,
        {"راجِع السؤال 4", "معينة كمفتاح", "معكوسة - صُححت", "مُدارة - صُححت"}},
       {"needs review",
-       needingReview(matched(paper("f.jpg"), "1")),
+       needingReview(matched(scoredPaper("f.jpg"), "1")),
        {},
        "سارة أحمد",
        "1",
@@ -169,7 +185,7 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
        0,
        {"تحتاج مراجعة"}},
       {"all blank",
-       allBlank(matched(paper("g.jpg"), "1")),
+       allBlank(matched(scoredPaper("g.jpg"), "1")),
        {},
        "سارة أحمد",
        "1",
@@ -196,14 +212,15 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
 }
 
 TEST(PaperCardRules, StateChipsKeepOneOfBlankReviewedAndToReview) {
-  const auto rotatedReview = needingReview(withError(paper("a.jpg"), omr::ProcessingErrorType::paperRotated));
+  const auto rotatedReview =
+      needingReview(withError(scoredPaper("a.jpg"), omr::ProcessingErrorType::paperRotated));
   EXPECT_EQ(labels(paperStateChips(rotatedReview)), Strings{"مُدارة - صُححت"});
   EXPECT_EQ(labels(paperStateChips(reviewed(rotatedReview))), (Strings{"مُدارة - صُححت", "تم التدقيق"}));
-  EXPECT_EQ(labels(paperStateChips(reviewed(allBlank(paper("b.jpg"))))), Strings{"لم تُرصد أي إجابة"});
-  EXPECT_EQ(labels(paperStateChips(needingReview(paper("c.jpg")))), Strings{"تحتاج مراجعة"});
-  EXPECT_TRUE(paperStateChips(reviewed(paper("c.jpg")))[0].themeSuccess);
+  EXPECT_EQ(labels(paperStateChips(reviewed(allBlank(scoredPaper("b.jpg"))))), Strings{"لم تُرصد أي إجابة"});
+  EXPECT_EQ(labels(paperStateChips(needingReview(scoredPaper("c.jpg")))), Strings{"تحتاج مراجعة"});
+  EXPECT_TRUE(paperStateChips(reviewed(scoredPaper("c.jpg")))[0].themeSuccess);
 
-  auto full = cheater(paper("d.jpg"));
+  auto full = cheater(scoredPaper("d.jpg"));
   full.isDesignatedKey = true;
   full.note = "ملاحظة المعلم";
   EXPECT_EQ(labels(paperStateChips(full)), Strings{"غش"});
@@ -213,8 +230,8 @@ TEST(PaperCardRules, StateChipsKeepOneOfBlankReviewedAndToReview) {
 class PaperCardsTest : public PanelTest {};
 
 TEST_F(PaperCardsTest, DelegateDeleteZoneNeverSelectsAndTooltipsFollowBadges) {
-  std::vector<omr::ScannedPaper> papers{matched(paper("a.jpg", total(17, 20, 17, 2, 1, 0)), "2024001"),
-                                        barcode(paper("k.jpg"), "000000")};
+  std::vector<omr::ScannedPaper> papers{matched(scoredPaper("a.jpg", total(17, 20, 17, 2, 1, 0)), "2024001"),
+                                        barcode(scoredPaper("k.jpg"), "000000")};
   QStandardItemModel model;
   for (std::size_t i = 0; i < papers.size(); ++i)
     model.appendRow(new QStandardItem);
@@ -262,7 +279,7 @@ TEST_F(PaperCardsTest, DelegateDeleteZoneNeverSelectsAndTooltipsFollowBadges) {
 
 TEST_F(PaperCardsTest, ScorePanelIdentityLines) {
   const auto roster = std::make_shared<const std::vector<store::Student>>(
-      std::vector<store::Student>{*matched(paper("x"), "1", "علي").matchedStudent});
+      std::vector<store::Student>{*matched(scoredPaper("x"), "1", "علي").matchedStudent});
   const auto noRoster = std::make_shared<const std::vector<store::Student>>();
   int picks = 0;
   std::vector<std::string> linked;
@@ -278,7 +295,7 @@ TEST_F(PaperCardsTest, ScorePanelIdentityLines) {
   };
 
   // A designated key whose barcode was not read.
-  auto designated = paper("k.jpg");
+  auto designated = scoredPaper("k.jpg");
   designated.isDesignatedKey = true;
   auto* key = place(new CorrectionScorePanel(designated, roster, {}, onLink, picker));
   EXPECT_EQ(key->kind(), CorrectionScorePanel::Kind::answerKey);
@@ -287,12 +304,12 @@ TEST_F(PaperCardsTest, ScorePanelIdentityLines) {
   delete key;
 
   auto* unlinked =
-      place(new CorrectionScorePanel(barcode(paper("a.jpg"), "123"), noRoster, {}, onLink, picker));
+      place(new CorrectionScorePanel(barcode(scoredPaper("a.jpg"), "123"), noRoster, {}, onLink, picker));
   EXPECT_EQ(text(unlinked, "identityTitle"), "باركود 123 — غير مرتبط");
   EXPECT_EQ(unlinked->findChild<QPushButton*>("linkStudentButton"), nullptr);
   delete unlinked;
 
-  auto* bare = place(new CorrectionScorePanel(paper("b.jpg"), roster, {}, onLink, picker));
+  auto* bare = place(new CorrectionScorePanel(scoredPaper("b.jpg"), roster, {}, onLink, picker));
   EXPECT_EQ(text(bare, "identityTitle"), "غير مرتبط بطالب");
   auto* link = bare->findChild<QPushButton*>("linkStudentButton");
   ASSERT_NE(link, nullptr);
@@ -304,12 +321,14 @@ TEST_F(PaperCardsTest, ScorePanelIdentityLines) {
   EXPECT_EQ(linked, std::vector<std::string>{"علي"});
   delete bare;
 
-  auto* student = place(new CorrectionScorePanel(matched(paper("c.jpg"), "1"), roster, {}, onLink, picker));
+  auto* student =
+      place(new CorrectionScorePanel(matched(scoredPaper("c.jpg"), "1"), roster, {}, onLink, picker));
   EXPECT_EQ(student->kind(), CorrectionScorePanel::Kind::matched);
   QTest::mouseClick(student, Qt::LeftButton);
   EXPECT_EQ(picks, 3);
   delete student;
-  auto* still = place(new CorrectionScorePanel(matched(paper("c.jpg"), "1"), noRoster, {}, onLink, picker));
+  auto* still =
+      place(new CorrectionScorePanel(matched(scoredPaper("c.jpg"), "1"), noRoster, {}, onLink, picker));
   QTest::mouseClick(still, Qt::LeftButton);
   EXPECT_EQ(picks, 3); // no roster: the line does not react
 }
@@ -321,18 +340,19 @@ TEST_F(PaperCardsTest, RailsShowScorePillsAndCounts) {
       out << label->text();
     return out;
   };
-  auto* start =
-      place(new CorrectionScoreRail(paper("a.jpg", total(17.5, 20, 15, 3, 2, 0)), CorrectionRailSide::start));
+  auto* start = place(
+      new CorrectionScoreRail(scoredPaper("a.jpg", total(17.5, 20, 15, 3, 2, 0)), CorrectionRailSide::start));
   EXPECT_EQ(text(start, "railScore"), QStringList{"17.5"});
   EXPECT_EQ(text(start, "railMax"), QStringList{"20"});
   EXPECT_EQ(text(start, "pillText"), (QStringList{"88%", "ناجح"}));
   EXPECT_EQ(start->width(), 60);
   delete start;
-  auto* whole = place(new CorrectionScoreRail(paper("a.jpg", total(18, 20)), CorrectionRailSide::start));
+  auto* whole =
+      place(new CorrectionScoreRail(scoredPaper("a.jpg", total(18, 20)), CorrectionRailSide::start));
   EXPECT_EQ(text(whole, "railScore"), QStringList{"18"});
   delete whole;
 
-  const auto voided = absent(paper("b.jpg", total(12, 20, 12, 8, 0, 0)));
+  const auto voided = absent(scoredPaper("b.jpg", total(12, 20, 12, 8, 0, 0)));
   auto* voidStart = place(new CorrectionScoreRail(voided, CorrectionRailSide::start));
   EXPECT_EQ(text(voidStart, "railScore"), QStringList{"0"});
   EXPECT_EQ(text(voidStart, "pillText"), (QStringList{"—", "—"}));
@@ -341,20 +361,20 @@ TEST_F(PaperCardsTest, RailsShowScorePillsAndCounts) {
   EXPECT_TRUE(voidEnd->findChildren<QWidget*>("railStat").isEmpty());
   delete voidEnd;
 
-  auto* end =
-      place(new CorrectionScoreRail(paper("c.jpg", total(10, 20, 0, 0, 0, 0)), CorrectionRailSide::end));
+  auto* end = place(
+      new CorrectionScoreRail(scoredPaper("c.jpg", total(10, 20, 0, 0, 0, 0)), CorrectionRailSide::end));
   EXPECT_EQ(text(end, "railStatCount"), (QStringList{"0", "0", "0", "0"}));
   EXPECT_EQ(text(end, "railStatLabel"), (QStringList{"صح", "خطأ", "فارغ", "مكرر"}));
   delete end;
 
-  auto* unscored = place(new CorrectionScoreRail(paper("d.jpg"), CorrectionRailSide::start));
+  auto* unscored = place(new CorrectionScoreRail(scoredPaper("d.jpg"), CorrectionRailSide::start));
   EXPECT_EQ(unscored->width(), 60);
   EXPECT_TRUE(unscored->findChildren<shell::LineClampLabel*>().isEmpty());
 }
 
 TEST_F(PaperCardsTest, ChipRowPaintsEachChip) {
   const auto chips =
-      paperStateChips(reviewed(withError(paper("a.jpg"), omr::ProcessingErrorType::paperMirrored)));
+      paperStateChips(reviewed(withError(scoredPaper("a.jpg"), omr::ProcessingErrorType::paperMirrored)));
   auto* row = place(stateChipRow(chips));
   const auto widgets = row->findChildren<CorrectionStatusChip*>();
   ASSERT_EQ(widgets.size(), 2);

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using veskar::testing::DialogDriver;
 
-QString toastText() {
+QString scanFlowsToastText() {
   auto* toast = shell::AppToast::current();
   auto* message = toast ? toast->findChild<shell::LineClampLabel*>("appToastMessage") : nullptr;
   return message ? message->text() : QString();
@@ -135,7 +135,8 @@ TEST_F(ScanFlows, NothingUsableDroppedWarns) {
   open(args());
   touch(src("notes.txt"));
   drop({src("notes.txt")});
-  EXPECT_EQ(toastText(), "أفلت مجلد الأوراق الممسوحة، أو صورًا بصيغة PNG/JPG، أو ملف PDF من الماسح الضوئي");
+  EXPECT_EQ(scanFlowsToastText(),
+            "أفلت مجلد الأوراق الممسوحة، أو صورًا بصيغة PNG/JPG، أو ملف PDF من الماسح الضوئي");
   EXPECT_TRUE(fakes_.scanner->scans.empty());
 }
 
@@ -198,7 +199,7 @@ TEST_F(ScanFlows, PreflightOnlyBeforeTheFirstScanAndDecliningScansNothing) {
   ASSERT_TRUE(driver.click("validationYes"));
   cfake::waitUntil([&] { return !fakes_.scanner->scans.empty(); });
   deliverLast({twoAnswers("p1.png", "100"), twoAnswers("p2.png", "200")});
-  EXPECT_EQ(toastText(), "تم تصحيح 2 ورقة — لا شيء يحتاج مراجعة");
+  EXPECT_EQ(scanFlowsToastText(), "تم تصحيح 2 ورقة — لا شيء يحتاج مراجعة");
 
   // An addition: no preflight, the new papers announced.
   scanOrAppend(*screen_, scansDir().string());
@@ -206,7 +207,7 @@ TEST_F(ScanFlows, PreflightOnlyBeforeTheFirstScanAndDecliningScansNothing) {
   EXPECT_EQ(driver.count(), 0);
   ASSERT_EQ(fakes_.scanner->scans.size(), 2u);
   deliverLast({});
-  EXPECT_EQ(toastText(), "تم تصحيح 0 ورقة جديدة — لا شيء يحتاج مراجعة");
+  EXPECT_EQ(scanFlowsToastText(), "تم تصحيح 0 ورقة جديدة — لا شيء يحتاج مراجعة");
 }
 
 TEST_F(ScanFlows, PickingAsksFirstAndAnUnlistableFolderIsScannedInPlace) {
@@ -232,7 +233,7 @@ TEST_F(ScanFlows, AnnouncementWithIssuesOpensTheReviewQueue) {
   screen_->setReviewQueueOpener([&](ExamCorrectionScreen&) { ++opened; });
   scanPapers({twoAnswers("p1.png", "999"), twoAnswers("p2.png", "100")});
   announceScanOutcome(*screen_, std::nullopt);
-  EXPECT_EQ(toastText(), "تم تصحيح 2 ورقة — 1 منها تحتاج مراجعة");
+  EXPECT_EQ(scanFlowsToastText(), "تم تصحيح 2 ورقة — 1 منها تحتاج مراجعة");
   auto* action = shell::AppToast::current()->findChild<QAbstractButton*>("appToastAction");
   ASSERT_NE(action, nullptr);
   action->click();

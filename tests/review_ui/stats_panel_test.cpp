@@ -42,7 +42,7 @@ class StatsPanelTest : public PanelTest {};
 } // namespace
 
 TEST_F(StatsPanelTest, NoScoredPaperShowsZerosNoResultsAndFourSmallBars) {
-  auto* panel = place(new CorrectionStatsPanel(share({paper("a.jpg"), paper("b.jpg")})));
+  auto* panel = place(new CorrectionStatsPanel(share({scoredPaper("a.jpg"), scoredPaper("b.jpg")})));
   EXPECT_EQ(summaryOf(panel), (std::vector<QString>{"0.00", "0.00", "0.00", "0.00", "0"}));
   EXPECT_TRUE(find<QWidget>("statsNoResults")->isVisible());
   EXPECT_FALSE(find<QWidget>("statsHistogram")->isVisible());
@@ -54,15 +54,15 @@ TEST_F(StatsPanelTest, NoScoredPaperShowsZerosNoResultsAndFourSmallBars) {
 }
 
 TEST_F(StatsPanelTest, OneScoredPaperAndAVoidedOne) {
-  auto* panel = place(new CorrectionStatsPanel(share({paper("a.jpg", total(17.5, 20, 15, 3, 2, 0))})));
+  auto* panel = place(new CorrectionStatsPanel(share({scoredPaper("a.jpg", total(17.5, 20, 15, 3, 2, 0))})));
   EXPECT_EQ(summaryOf(panel), (std::vector<QString>{"17.50", "17.50", "0.00", "17.50", "0"}));
   const auto& bins = panel->stats().histogram;
   EXPECT_EQ(std::count_if(bins.begin(), bins.end(), [](int b) { return b != 0; }), 1);
   EXPECT_TRUE(find<QWidget>("statsHistogram")->isVisible());
 
   // A voided paper counts 0 in the summary and histogram; its answers still add up.
-  panel->setPapers(share(
-      {paper("a.jpg", total(20, 20, 20, 0, 0, 0)), absent(paper("b.jpg", total(10, 20, 0, 0, 0, 37)))}));
+  panel->setPapers(share({scoredPaper("a.jpg", total(20, 20, 20, 0, 0, 0)),
+                          absent(scoredPaper("b.jpg", total(10, 20, 0, 0, 0, 37)))}));
   settle(window_.get());
   EXPECT_EQ(summaryOf(panel), (std::vector<QString>{"0.00", "20.00", "10.00", "10.00", "1"}));
   EXPECT_EQ(panel->stats().histogram.front(), 1);
@@ -71,7 +71,7 @@ TEST_F(StatsPanelTest, OneScoredPaperAndAVoidedOne) {
 }
 
 TEST_F(StatsPanelTest, TalliesScaleToTheLargestCount) {
-  auto* panel = place(new CorrectionStatsPanel(share({paper("a.jpg", total(10, 20, 37, 0, 0, 0))})));
+  auto* panel = place(new CorrectionStatsPanel(share({scoredPaper("a.jpg", total(10, 20, 37, 0, 0, 0))})));
   // Reading order: duplicate, blank, wrong, correct.
   EXPECT_EQ(barHeights(panel), (std::vector<int>{4, 4, 4, 80}));
   EXPECT_EQ(TallyColumn::barHeightFor(10, 40), 20);
@@ -79,7 +79,7 @@ TEST_F(StatsPanelTest, TalliesScaleToTheLargestCount) {
 }
 
 TEST_F(StatsPanelTest, ComputesOncePerPapersListObject) {
-  const auto papers = share({paper("a.jpg", total(12, 20))});
+  const auto papers = share({scoredPaper("a.jpg", total(12, 20))});
   auto* panel = place(new CorrectionStatsPanel(papers));
   EXPECT_EQ(panel->computeCount(), 1);
   panel->setPapers(papers); // a selection change: same list, new compute function
@@ -93,7 +93,8 @@ TEST_F(StatsPanelTest, ComputesOncePerPapersListObject) {
 }
 
 TEST_F(StatsPanelTest, ZeroMaximumAndMissingResultsShowNoNaN) {
-  auto* panel = place(new CorrectionStatsPanel(share({paper("a.jpg", total(0, 0)), paper("b.jpg")})));
+  auto* panel =
+      place(new CorrectionStatsPanel(share({scoredPaper("a.jpg", total(0, 0)), scoredPaper("b.jpg")})));
   for (const QString& value : summaryOf(panel))
     EXPECT_FALSE(value.contains("nan", Qt::CaseInsensitive)) << value.toStdString();
 }
@@ -135,13 +136,13 @@ TEST(HistogramPainter, PeakAtNinetyPercentAndNothingWithoutBuckets) {
 }
 
 TEST(ScoringStats, EmptyForUnscoredAndVoidedElseFourInOrder) {
-  EXPECT_TRUE(scoringStatsOf(paper("a.jpg")).empty());
-  EXPECT_TRUE(scoringStatsOf(absent(paper("a.jpg", total(5)))).empty());
-  const auto stats = scoringStatsOf(paper("a.jpg", total(0, 20)));
+  EXPECT_TRUE(scoringStatsOf(scoredPaper("a.jpg")).empty());
+  EXPECT_TRUE(scoringStatsOf(absent(scoredPaper("a.jpg", total(5)))).empty());
+  const auto stats = scoringStatsOf(scoredPaper("a.jpg", total(0, 20)));
   ASSERT_EQ(stats.size(), 4u);
   EXPECT_EQ(stats[0], (ScoringStat{"صح", 0, 0xFF10B981}));
   EXPECT_EQ(stats[1], (ScoringStat{"خطأ", 0, 0xFFEF4444}));
   EXPECT_EQ(stats[2], (ScoringStat{"فارغ", 0, 0xFF9CA3AF}));
   EXPECT_EQ(stats[3], (ScoringStat{"مكرر", 0, 0xFFF59E0B}));
-  EXPECT_EQ(scoringStatsOf(paper("a.jpg", total(9, 20, 9, 3, 2, 1)))[3].count, 1);
+  EXPECT_EQ(scoringStatsOf(scoredPaper("a.jpg", total(9, 20, 9, 3, 2, 1)))[3].count, 1);
 }

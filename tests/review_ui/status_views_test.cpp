@@ -22,7 +22,7 @@ using namespace veskar::testing::scored;
 
 namespace {
 
-QString textIn(QWidget* root, const QString& name) {
+QString statusViewsTextIn(QWidget* root, const QString& name) {
   auto* label = root->findChild<shell::LineClampLabel*>(name);
   return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
 }
@@ -49,7 +49,7 @@ class StatusViewsTest : public PanelTest {};
 TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   int picks = 0;
   auto* idle = place(new CorrectionIdleView([&] { ++picks; }, std::nullopt, {}, {}));
-  EXPECT_EQ(textIn(idle, "statusTitle"), "أحضر أوراق الطلاب الممسوحة");
+  EXPECT_EQ(statusViewsTextIn(idle, "statusTitle"), "أحضر أوراق الطلاب الممسوحة");
   auto* pick = idle->findChild<QPushButton*>("pickFolderButton");
   ASSERT_NE(pick, nullptr);
   EXPECT_EQ(pick->text(), "اختر مجلد الأوراق");
@@ -69,13 +69,13 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   std::vector<std::string> scanned;
   idle = place(new CorrectionIdleView([&] { ++picks; }, QStringLiteral("/home/teacher/exams/math"), batches,
                                       [&](const library::PrintBatch& b) { scanned.push_back(b.label); }));
-  EXPECT_EQ(textIn(idle, "statusTitle"), "دفعات جاهزة للتصحيح");
+  EXPECT_EQ(statusViewsTextIn(idle, "statusTitle"), "دفعات جاهزة للتصحيح");
   const auto rows = idle->findChildren<QWidget*>("readyBatchRow");
   ASSERT_EQ(rows.size(), 4);
-  EXPECT_EQ(textIn(rows[0], "batchTitle"), "أوراق مطبوعة — الدفعة 1");
-  EXPECT_EQ(textIn(rows[0], "batchCount"), "3 ورقة"); // the PDF is not counted
-  EXPECT_EQ(textIn(rows[1], "batchTitle"), "أوراق ممسوحة — ممسوحة");
-  EXPECT_EQ(textIn(idle, "olderBatches"), "و2 دفعات أقدم في مجلد الامتحان");
+  EXPECT_EQ(statusViewsTextIn(rows[0], "batchTitle"), "أوراق مطبوعة — الدفعة 1");
+  EXPECT_EQ(statusViewsTextIn(rows[0], "batchCount"), "3 ورقة"); // the PDF is not counted
+  EXPECT_EQ(statusViewsTextIn(rows[1], "batchTitle"), "أوراق ممسوحة — ممسوحة");
+  EXPECT_EQ(statusViewsTextIn(idle, "olderBatches"), "و2 دفعات أقدم في مجلد الامتحان");
   EXPECT_EQ(idle->findChildren<QPushButton*>("scanBatchPrimary").size(), 1);
   EXPECT_EQ(idle->findChildren<QPushButton*>("scanBatchTonal").size(), 3);
   QTest::mouseClick(rows[1]->findChild<QPushButton*>("scanBatchTonal"), Qt::LeftButton);
@@ -89,7 +89,7 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
 TEST_F(StatusViewsTest, ScanningViewFollowsProgress) {
   int stops = 0;
   auto* none = place(new CorrectionScanningView(std::nullopt, [&] { ++stops; }));
-  EXPECT_EQ(textIn(none, "statusTitle"), "جارٍ التحضير…");
+  EXPECT_EQ(statusViewsTextIn(none, "statusTitle"), "جارٍ التحضير…");
   auto* ring = none->findChild<ProgressRing*>();
   EXPECT_TRUE(ring->spinning());
   EXPECT_EQ(ring->centreText(), "");
@@ -101,13 +101,13 @@ TEST_F(StatusViewsTest, ScanningViewFollowsProgress) {
 
   auto* zero = place(new CorrectionScanningView(omr::ScanProgress{0, 0, ""}, {}));
   EXPECT_EQ(zero->findChild<ProgressRing*>()->fraction(), 0.0);
-  EXPECT_EQ(textIn(zero, "statusMessage"), "يتم الآن تحليل الأوراق وكشف الإجابات…");
+  EXPECT_EQ(statusViewsTextIn(zero, "statusMessage"), "يتم الآن تحليل الأوراق وكشف الإجابات…");
   delete zero;
 
   auto* three = place(new CorrectionScanningView(omr::ScanProgress{3, 10, "scan-003.jpg"}, {}));
   EXPECT_DOUBLE_EQ(*three->findChild<ProgressRing*>()->fraction(), 0.3);
   EXPECT_EQ(three->findChild<ProgressRing*>()->centreText(), "3/10");
-  EXPECT_EQ(textIn(three, "statusMessage"), "تمّت معالجة 3 من 10 ورقة");
+  EXPECT_EQ(statusViewsTextIn(three, "statusMessage"), "تمّت معالجة 3 من 10 ورقة");
   EXPECT_EQ(three->findChild<QProgressBar*>()->value(), 300);
   EXPECT_EQ(three->findChild<InfoChip*>()->text(), "scan-003.jpg");
   saveScreen(shot(window_.get()), "status-scanning-light.png");
@@ -115,7 +115,7 @@ TEST_F(StatusViewsTest, ScanningViewFollowsProgress) {
 
 TEST_F(StatusViewsTest, ErrorViewAndLongPathChip) {
   auto* bare = place(new CorrectionErrorView({}, {}, QString()));
-  EXPECT_EQ(textIn(bare, "statusMessage"), "حدث خطأ غير متوقع أثناء المعالجة.");
+  EXPECT_EQ(statusViewsTextIn(bare, "statusMessage"), "حدث خطأ غير متوقع أثناء المعالجة.");
   EXPECT_EQ(bare->findChild<QWidget*>("errorDetails"), nullptr);
   delete bare;
   auto* detailed =
@@ -194,9 +194,9 @@ TEST_F(StatusViewsTest, TopBarLabelsAtSixHundredAndDisabledActions) {
 
 TEST_F(StatusViewsTest, DesktopPaneRailsHintAndReplacement) {
   int finishes = 0;
-  const auto inputs = [&](omr::ScannedPaper paper, bool edit, bool preview) {
+  const auto inputs = [&](omr::ScannedPaper scoredPaper, bool edit, bool preview) {
     DesktopPaneInputs in;
-    in.paper = std::move(paper);
+    in.paper = std::move(scoredPaper);
     in.editMode = edit;
     in.onToggleEdit = [&] { ++finishes; };
     in.makePaperView = [](const omr::ScannedPaper& p) {
@@ -214,7 +214,7 @@ TEST_F(StatusViewsTest, DesktopPaneRailsHintAndReplacement) {
     return in;
   };
   auto* host = place(new DesktopResultsHost);
-  host->showPaper(inputs(paper("a.jpg", total(17, 20)), true, true));
+  host->showPaper(inputs(scoredPaper("a.jpg", total(17, 20)), true, true));
   settle(window_.get());
   EXPECT_NE(host->findChild<QWidget*>("scoreRailStart"), nullptr);
   EXPECT_NE(host->findChild<QWidget*>("scoreRailEnd"), nullptr);
@@ -228,7 +228,7 @@ TEST_F(StatusViewsTest, DesktopPaneRailsHintAndReplacement) {
   // The same paper again (an edit, a mode change): the pane and its page view stay,
   // the rest follows the new inputs.
   QPointer<QWidget> page = host->findChild<QWidget*>("page-a.jpg");
-  auto again = inputs(paper("a.jpg"), false, true);
+  auto again = inputs(scoredPaper("a.jpg"), false, true);
   int updates = 0;
   again.updatePaperView = [&](QWidget* view, const omr::ScannedPaper&) {
     EXPECT_EQ(view, page.data());
@@ -241,7 +241,7 @@ TEST_F(StatusViewsTest, DesktopPaneRailsHintAndReplacement) {
   EXPECT_FALSE(page.isNull());
   EXPECT_EQ(host->findChild<QPushButton*>("editHint"), nullptr); // check mode is off
 
-  host->showPaper(inputs(paper("b.jpg"), true, false));
+  host->showPaper(inputs(scoredPaper("b.jpg"), true, false));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   EXPECT_EQ(host->pane()->paperKey(), "desktop-b.jpg");

@@ -28,7 +28,7 @@ Json allBoxes(BackupStore& s) {
   return out;
 }
 
-std::string failureOf(const std::function<void()>& action) {
+std::string legacyImportFailureOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& e) {
@@ -86,15 +86,17 @@ TEST(LegacyJsonBackup, RefusalsAndAFailedWriteLeaveTheStoreAsItWas) {
   };
   for (const auto& [text, message] : cases) {
     const auto file = s.root.write("bad.json", text);
-    EXPECT_EQ(failureOf([&] { LegacyJsonBackup::restore(file, *s.hive, *s.prefs); }), message) << text;
+    EXPECT_EQ(legacyImportFailureOf([&] { LegacyJsonBackup::restore(file, *s.hive, *s.prefs); }), message)
+        << text;
   }
-  EXPECT_EQ(failureOf([&] { LegacyJsonBackup::restore(s.root / "missing.json", *s.hive, *s.prefs); }),
-            "ملف النسخة الاحتياطية غير موجود");
+  EXPECT_EQ(
+      legacyImportFailureOf([&] { LegacyJsonBackup::restore(s.root / "missing.json", *s.hive, *s.prefs); }),
+      "ملف النسخة الاحتياطية غير موجود");
 
   const auto file =
       s.root.write("good.json", R"({"formatVersion": 1, "boxes": {"students": {"s_9": {"a": 1}}}})");
   int boxes = 0;
-  EXPECT_EQ(failureOf([&] {
+  EXPECT_EQ(legacyImportFailureOf([&] {
               LegacyJsonBackup::restore(file, *s.hive, *s.prefs, [&](const std::string&) {
                 if (++boxes == 8) throw std::runtime_error("disk full");
               });

@@ -23,7 +23,7 @@ using veskar::test::waitUntil;
 
 namespace {
 
-QString toastText() {
+QString resetSectionToastText() {
   QFrame* toast = shell::AppToast::current();
   if (toast == nullptr) return {};
   auto* message = toast->findChild<shell::LineClampLabel*>("appToastMessage");
@@ -146,7 +146,7 @@ TEST_F(ResetFixture, UninitialisedFoldersFailWithAToastAndTheButtonBack) {
   waitUntil([&] { return window.findChild<QPushButton*>("resetConfirm") != nullptr; });
   window.findChild<QLineEdit*>("resetConfirmField")->setText("حذف");
   window.findChild<QPushButton*>("resetConfirm")->click();
-  waitUntil([&] { return toastText() == "فشلت إعادة تعيين التطبيق. حاول مرة أخرى."; });
+  waitUntil([&] { return resetSectionToastText() == "فشلت إعادة تعيين التطبيق. حاول مرة أخرى."; });
   EXPECT_TRUE(section->findChild<QPushButton*>("resetButton")->isEnabled());
   EXPECT_EQ(prefs->getString("terms_accepted_version"), "3"); // preferences come last
   ResetTarget t{hive.get(), &blank, prefs.get()};

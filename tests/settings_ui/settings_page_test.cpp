@@ -24,7 +24,7 @@ using veskar::test::waitUntil;
 
 namespace {
 
-QString toastText() {
+QString settingsPageToastText() {
   QFrame* toast = shell::AppToast::current();
   if (toast == nullptr) return {};
   auto* message = toast->findChild<shell::LineClampLabel*>("appToastMessage");
@@ -187,7 +187,7 @@ TEST_F(SettingsUi, AboutShowsTheVersionAndChecksForUpdatesOnce) {
   EXPECT_FALSE(row->isEnabled());
   updates.answer({});
   EXPECT_TRUE(row->isEnabled());
-  EXPECT_EQ(toastText(), "أنت تستخدم أحدث إصدار");
+  EXPECT_EQ(settingsPageToastText(), "أنت تستخدم أحدث إصدار");
 
   QTest::mouseClick(row, Qt::LeftButton);
   updates.answer({UpdateAvailability::required, UpdateInfo{"2.0", 9, 0, "https://h/x"}});
@@ -208,11 +208,11 @@ TEST_F(SettingsUi, CrashLogRowTellsWhereTheLogIs) {
   AboutSection about(context);
   auto* row = about.findChild<SettingsRow*>("crashLogRow");
   QTest::mouseClick(row, Qt::LeftButton);
-  EXPECT_EQ(toastText(), "لا يوجد سجل أخطاء بعد");
+  EXPECT_EQ(settingsPageToastText(), "لا يوجد سجل أخطاء بعد");
   path = dir / "crash.log";
   QTest::mouseClick(row, Qt::LeftButton);
-  EXPECT_EQ(toastText(), "لا يوجد سجل أخطاء بعد");
+  EXPECT_EQ(settingsPageToastText(), "لا يوجد سجل أخطاء بعد");
   dir.write("crash.log", "x");
   QTest::mouseClick(row, Qt::LeftButton);
-  EXPECT_EQ(toastText(), "مسار السجل: " + QString::fromStdString(path->string()));
+  EXPECT_EQ(settingsPageToastText(), "مسار السجل: " + QString::fromStdString(path->string()));
 }

@@ -15,7 +15,8 @@ using testing::inkIn;
 using testing::render;
 
 // One essay question with a stimulus picture and an image answer area.
-store::ExamCanvasConfig pictureContent(const std::string& stimulusData, const std::string& imagePath) {
+store::ExamCanvasConfig essaySectionPainterPictureContent(const std::string& stimulusData,
+                                                          const std::string& imagePath) {
   store::ExamSection s;
   s.id = "e";
   s.type = store::SectionType::essay;
@@ -48,7 +49,8 @@ bool showsPlaceholder(const QImage& page, const QRectF& box) {
 }
 
 TEST(EssaySectionPainter, UndecodablePicturesShowThePlaceholder) {
-  const store::ExamCanvasConfig content = pictureContent("not base64!", "/nonexistent/answer.png");
+  const store::ExamCanvasConfig content =
+      essaySectionPainterPictureContent("not base64!", "/nonexistent/answer.png");
   const QImage page = render(OmrPaperWidget(content, 0));
   const BubbleLayoutResult layout = BubbleLayout::layoutFor(content);
   const EssaySectionLayout& block = layout.essaySections.at(0);
@@ -70,7 +72,7 @@ TEST(EssaySectionPainter, ARegularPictureFileFillsTheImageArea) {
   QImage black(300, 100, QImage::Format_RGB32);
   black.fill(Qt::black);
   ASSERT_TRUE(black.save(path));
-  const store::ExamCanvasConfig content = pictureContent("", path.toStdString());
+  const store::ExamCanvasConfig content = essaySectionPainterPictureContent("", path.toStdString());
   const QImage page = render(OmrPaperWidget(content, 0));
   QFile::remove(path);
   const BubbleLayoutResult layout = BubbleLayout::layoutFor(content);

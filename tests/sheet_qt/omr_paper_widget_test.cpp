@@ -20,7 +20,7 @@ store::ExamCanvasConfig studentContent() {
   return student.applyTo(examContent("student_exam.json"));
 }
 
-store::ExamCanvasConfig keyContent() {
+store::ExamCanvasConfig omrPaperWidgetKeyContent() {
   store::ExamCanvasConfig content = examContent("student_exam.json");
   content.studentId = "000000";
   return content;
@@ -34,7 +34,7 @@ ZXing::Result readQr(const QImage& page) {
 }
 
 TEST(OmrPaperWidget, KeyBubblesAreDarkAndOthersLightWhereTheLayoutPlacesThem) {
-  const store::ExamCanvasConfig content = keyContent();
+  const store::ExamCanvasConfig content = omrPaperWidgetKeyContent();
   const QImage page = render(OmrPaperWidget(content, 0, OmrHeaderLayer::full,
                                             OmrPaperWidget::filledFromAnswerKey(content.answerKey), true));
   ASSERT_EQ(page.size(), QSize(1240, 1754));
@@ -109,7 +109,7 @@ TEST(OmrPaperWidget, StudentQrCarriesTheNumberWithMediumCorrection) {
 }
 
 TEST(OmrPaperWidget, KeySheetQrCarriesTheAnswerKeyPayloadWithLowCorrection) {
-  const store::ExamCanvasConfig content = keyContent();
+  const store::ExamCanvasConfig content = omrPaperWidgetKeyContent();
   const QImage page = render(OmrPaperWidget(content, 0));
   const ZXing::Result result = readQr(page);
   ASSERT_TRUE(result.isValid());

@@ -8,13 +8,13 @@ using namespace veskar;
 
 namespace {
 
-struct FixedZone : testing::Environment {
+struct FixedZone : ::testing::Environment {
   void SetUp() override {
     setenv("TZ", "Asia/Riyadh", 1);
     tzset();
   }
 };
-const auto* zone = testing::AddGlobalTestEnvironment(new FixedZone);
+const auto* zone = ::testing::AddGlobalTestEnvironment(new FixedZone);
 
 } // namespace
 

@@ -18,7 +18,7 @@ using veskar::shell::testing::KitTest;
 
 namespace {
 
-void save(const QImage& image, const QString& name) {
+void screensSave(const QImage& image, const QString& name) {
   ASSERT_FALSE(image.isNull());
   const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
   if (dir.isEmpty()) return;
@@ -87,7 +87,7 @@ TEST_P(ScreensTest, ToastsOfEveryKind) {
   for (size_t i = 0; i < rows.size(); ++i)
     p.drawImage(0, static_cast<int>(i) * rows[0].height(), rows[i]);
   p.end();
-  save(sheet, "toasts" + suffix_);
+  screensSave(sheet, "toasts" + suffix_);
 }
 
 TEST_P(ScreensTest, ConfirmationDialogWideAndCompact) {
@@ -95,13 +95,13 @@ TEST_P(ScreensTest, ConfirmationDialogWideAndCompact) {
   resizeWindow(900, 520);
   ConfirmDialog::show(window_.get(), "حذف الامتحان؟", "سيُحذف امتحان الرياضيات وكل أوراقه الممسوحة نهائيًا.",
                       {});
-  save(shot(window_.get()), "confirm" + suffix_);
+  screensSave(shot(window_.get()), "confirm" + suffix_);
   for (auto* route : window_->findChildren<AppDialogRoute*>())
     route->dismiss();
   flush();
   resizeWindow(420, 640);
   confirmDiscardChanges(window_.get(), {});
-  save(shot(window_.get()), "confirm-compact" + suffix_);
+  screensSave(shot(window_.get()), "confirm-compact" + suffix_);
 }
 
 TEST_P(ScreensTest, EmptyState) {
@@ -114,7 +114,7 @@ TEST_P(ScreensTest, EmptyState) {
                                     std::nullopt,
                                     {}}));
   resizeWindow(900, 560);
-  save(shot(window_.get()), "empty-state" + suffix_);
+  screensSave(shot(window_.get()), "empty-state" + suffix_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ScreensTest, ::testing::Values(Brightness::light, Brightness::dark),

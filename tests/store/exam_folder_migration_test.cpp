@@ -80,13 +80,13 @@ TEST(ExamFolderMigration, TwoCallersAtOnceLoseNothing) {
 
 namespace {
 
-struct Run {
+struct ExamFolderMigrationRun {
   int status;
   std::string out;
 };
 
 // The developer tool with HOME and the XDG folders inside `home`.
-Run omrdev(const fs::path& home, const std::string& args) {
+ExamFolderMigrationRun examFolderMigrationOmrdev(const fs::path& home, const std::string& args) {
   const std::string env = "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + (home / ".config").string() +
                           "' XDG_DATA_HOME='" + (home / ".local/share").string() + "' ";
   FILE* pipe = ::popen((env + VESKAR_OMRDEV + " " + args + " 2>/dev/null").c_str(), "r");
@@ -107,27 +107,27 @@ TEST(ExamFolderMigration, DeveloperToolEnsuresAndLists) {
   const std::string args = "--school 'مدرسة' --exam '" + examFile.string() + "'";
   const fs::path e = home / "Documents" / "فيسكار" / "المدارس" / "مدرسة" / "الاختبارات" / "علوم_ أولى";
 
-  auto run = omrdev(home.path(), "exam-dir ensure " + args);
+  auto run = examFolderMigrationOmrdev(home.path(), "exam-dir ensure " + args);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out, e.string() + "\n");
   const std::vector<std::string> steps{"\xD9\xA1_للطباعة/", "\xD9\xA2_الأوراق_الممسوحة/",
                                        "\xD9\xA3_النتائج/"};
   EXPECT_EQ(listTree(e), steps);
   const auto mtime = fs::last_write_time(e);
-  run = omrdev(home.path(), "exam-dir ensure " + args);
+  run = examFolderMigrationOmrdev(home.path(), "exam-dir ensure " + args);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(listTree(e), steps);
   EXPECT_EQ(fs::last_write_time(e), mtime);
 
   writeText(e / "\xD9\xA2_الأوراق_الممسوحة" / "p1.png", "png");
-  run = omrdev(home.path(), "exam-dir list " + args);
+  run = examFolderMigrationOmrdev(home.path(), "exam-dir list " + args);
   ASSERT_EQ(run.status, 0);
   const auto listing = nlohmann::ordered_json::parse(run.out);
   EXPECT_EQ(listing["folderPath"], e.string());
   EXPECT_EQ(listing["scanBatches"][0]["papers"][0]["name"], "p1.png");
   EXPECT_TRUE(listing["latestPapersExport"].is_null());
 
-  EXPECT_EQ(omrdev(home.path(), "exam-dir sanitize '..'").out, "__\n");
-  EXPECT_EQ(omrdev(home.path(), "exam-dir printed " + args).out, "[]\n");
-  EXPECT_EQ(omrdev(home.path(), "exam-dir ensure --school x").status, 2);
+  EXPECT_EQ(examFolderMigrationOmrdev(home.path(), "exam-dir sanitize '..'").out, "__\n");
+  EXPECT_EQ(examFolderMigrationOmrdev(home.path(), "exam-dir printed " + args).out, "[]\n");
+  EXPECT_EQ(examFolderMigrationOmrdev(home.path(), "exam-dir ensure --school x").status, 2);
 }

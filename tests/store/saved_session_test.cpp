@@ -80,7 +80,7 @@ SavedScanSession session(const std::string& id, const std::string& exam, long lo
   return s;
 }
 
-std::vector<std::string> keysOf(const Json& j) {
+std::vector<std::string> savedSessionKeysOf(const Json& j) {
   std::vector<std::string> out;
   for (const auto& [k, v] : j.items())
     out.push_back(k);
@@ -105,12 +105,13 @@ TEST(SavedScanSessionRecord, WrittenInTheStoredKeyOrderAndReadBack) {
   SavedScanSession s =
       session("E", "E", 5'000, {saved, SavedScannedPaper::fromScannedPaper(scanned("b.jpg"), {})});
   const Json bare = s.toJson();
-  EXPECT_EQ(keysOf(bare), (std::vector<std::string>{"id", "examId", "databaseId", "label", "sourceFolder",
-                                                    "createdAt", "updatedAt", "papers", "finalized",
-                                                    "finalizedAt", "inProgress", "expectedPaperCount"}));
+  EXPECT_EQ(savedSessionKeysOf(bare),
+            (std::vector<std::string>{"id", "examId", "databaseId", "label", "sourceFolder", "createdAt",
+                                      "updatedAt", "papers", "finalized", "finalizedAt", "inProgress",
+                                      "expectedPaperCount"}));
   EXPECT_TRUE(bare["finalizedAt"].is_null());
   EXPECT_TRUE(bare["expectedPaperCount"].is_null());
-  EXPECT_EQ(keysOf(bare["papers"][1]),
+  EXPECT_EQ(savedSessionKeysOf(bare["papers"][1]),
             (std::vector<std::string>{"filePath", "fileName", "detection", "scoring", "matchedStudentId",
                                       "previewPath", "note", "manualAbsent", "manualCheater",
                                       "isDesignatedKey", "reviewedAt"}));
@@ -134,7 +135,7 @@ TEST(SavedScanSessionRecord, WrittenInTheStoredKeyOrderAndReadBack) {
                   .templ = templ,
                   .scoringConfig = config});
   const Json full = s.toJson();
-  const auto names = keysOf(full);
+  const auto names = savedSessionKeysOf(full);
   EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
             (std::vector<std::string>{"answerKey", "template", "scoringConfig"}));
   EXPECT_TRUE(full["expectedPaperCount"].is_number_integer());
@@ -413,10 +414,11 @@ TEST(ExamResultRecord, OwnerNameAndStatusOfAPaper) {
   }
 
   const Json j = ExamResultV2::fromScannedPaper(noBarcode, std::nullopt, "A", "E", at(7'000)).toJson();
-  EXPECT_EQ(keysOf(j), (std::vector<std::string>{
-                           "studentKey", "examId", "databaseId", "branchId", "studentId", "studentName",
-                           "barcode", "paperFileName", "scoring", "isAbsent", "isCheater", "effectiveScore",
-                           "effectivePercentage", "effectivePassed", "needsReview", "finalizedAt"}));
+  EXPECT_EQ(savedSessionKeysOf(j),
+            (std::vector<std::string>{"studentKey", "examId", "databaseId", "branchId", "studentId",
+                                      "studentName", "barcode", "paperFileName", "scoring", "isAbsent",
+                                      "isCheater", "effectiveScore", "effectivePercentage", "effectivePassed",
+                                      "needsReview", "finalizedAt"}));
   for (const char* k :
        {"branchId", "studentId", "barcode", "scoring", "effectiveScore", "effectivePercentage"})
     EXPECT_TRUE(j[k].is_null()) << k;

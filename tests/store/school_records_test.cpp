@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::ordered_json;
 
-std::vector<std::string> keysOf(const ordered_json& map) {
+std::vector<std::string> schoolRecordsKeysOf(const ordered_json& map) {
   std::vector<std::string> keys;
   for (const auto& [k, v] : map.items())
     keys.push_back(k);
@@ -37,8 +37,9 @@ TEST(StudentRecord, OldKeyNamesAreReadAndWrittenBackUnderTheCurrentKeys) {
   EXPECT_EQ(t.nodeId, "c");
   EXPECT_EQ(t.academicNumber, " 9 "); // kept untrimmed
   EXPECT_EQ(t.sortOrder, 1);
-  EXPECT_EQ(keysOf(t.toJson()), (std::vector<std::string>{"id", "nodeId", "name", "academicNumber",
-                                                          "scanCode", "sortOrder", "isExternal"}));
+  EXPECT_EQ(schoolRecordsKeysOf(t.toJson()),
+            (std::vector<std::string>{"id", "nodeId", "name", "academicNumber", "scanCode", "sortOrder",
+                                      "isExternal"}));
   EXPECT_EQ(Student::fromJson(t.toJson()), t);
 }
 
@@ -212,7 +213,8 @@ TEST(OrgStructureRecord, TierCountsOutsideTwoToFiveGiveTheDefaultSchoolStructure
 
   const OrgStructure five = OrgStructure::fromJson({{"template", "institute"}, {"tiers", tiers(5)}});
   EXPECT_EQ(OrgStructure::fromJson(five.toJson()), five);
-  EXPECT_EQ(keysOf(five.toJson()), (std::vector<std::string>{"template", "tiers", "studentNumberLabel"}));
+  EXPECT_EQ(schoolRecordsKeysOf(five.toJson()),
+            (std::vector<std::string>{"template", "tiers", "studentNumberLabel"}));
 
   for (const char* bad : {R"({"tiers":[{"singular":"a"},"b"]})",
                           R"({"tiers":[{"singular":"a"},{"plural":"b"}]})", R"({"tiers":{"singular":"a"}})"})

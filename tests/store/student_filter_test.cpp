@@ -26,7 +26,7 @@ OrgNode node(std::string id, std::optional<std::string> parent, std::int64_t tie
   return n;
 }
 
-Student student(std::string id, std::string nodeId, std::int64_t order) {
+Student studentFilterStudent(std::string id, std::string nodeId, std::int64_t order) {
   Student s;
   s.id = std::move(id);
   s.nodeId = std::move(nodeId);
@@ -64,7 +64,7 @@ struct FakeSource : StudentRecordSource {
   }
 };
 
-std::vector<std::string> idsOf(const auto& list) {
+std::vector<std::string> studentFilterIdsOf(const auto& list) {
   std::vector<std::string> out;
   for (const auto& item : list) {
     if constexpr (requires { item.student; })
@@ -75,7 +75,7 @@ std::vector<std::string> idsOf(const auto& list) {
   return out;
 }
 
-using Ids = std::vector<std::string>;
+using StudentFilterIds = std::vector<std::string>;
 
 class StudentFilter : public ::testing::Test {
 protected:
@@ -84,8 +84,9 @@ protected:
     source->nodes = {node("s1", {}, 0, 1),   node("g1", "s1", 1),  node("c2", "g1", 2, 2),
                      node("c1", "g1", 2, 1), node("s2", {}, 0, 0), node("g2", "s2", 1, 0),
                      node("c3", "g2", 2)};
-    source->students = {student("a", "c1", 3), student("b", "c2", 1),   student("c", "g1", 2),
-                        student("d", "c3", 0), student("e", "gone", 4), student("f", "c1", 1)};
+    source->students = {studentFilterStudent("a", "c1", 3),   studentFilterStudent("b", "c2", 1),
+                        studentFilterStudent("c", "g1", 2),   studentFilterStudent("d", "c3", 0),
+                        studentFilterStudent("e", "gone", 4), studentFilterStudent("f", "c1", 1)};
   }
   std::shared_ptr<FakeSource> source = std::make_shared<FakeSource>();
   OrgStructure structure = OrgStructure::defaults();
@@ -93,24 +94,26 @@ protected:
 };
 
 TEST_F(StudentFilter, SubtreeHoldsInnerNodesAndOrdersBySortOrder) {
-  EXPECT_EQ(idsOf(service.getStudentsUnder("S", "s1")), (Ids{"b", "f", "c", "a"}));
-  EXPECT_EQ(idsOf(service.getStudentsUnder("S", "c1")), (Ids{"f", "a"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsUnder("S", "s1")), (StudentFilterIds{"b", "f", "c", "a"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsUnder("S", "c1")), (StudentFilterIds{"f", "a"}));
   // An id naming no node gives the students carrying exactly that id.
-  EXPECT_EQ(idsOf(service.getStudentsUnder("S", "gone")), (Ids{"e"}));
-  EXPECT_EQ(idsOf(service.getStudentsWithContext("S", std::string("s1"))), (Ids{"b", "f", "c", "a"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsUnder("S", "gone")), (StudentFilterIds{"e"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsWithContext("S", std::string("s1"))),
+            (StudentFilterIds{"b", "f", "c", "a"}));
   // The whole school leaves out the student whose node is gone.
-  EXPECT_EQ(idsOf(service.getStudentsWithContext("S")), (Ids{"d", "b", "f", "c", "a"}));
-  EXPECT_EQ(idsOf(service.getStudentsWithContext("S", std::string("gone"))), Ids{});
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsWithContext("S")),
+            (StudentFilterIds{"d", "b", "f", "c", "a"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsWithContext("S", std::string("gone"))), StudentFilterIds{});
 }
 
 TEST_F(StudentFilter, ContextPathsAndDerivedValues) {
   const auto all = service.getStudentsWithContext("S");
   const StudentWithContext& f = all[2];
-  EXPECT_EQ(idsOf(f.path), (Ids{"s1", "g1", "c1"}));
+  EXPECT_EQ(studentFilterIdsOf(f.path), (StudentFilterIds{"s1", "g1", "c1"}));
   EXPECT_EQ(f.displayPath(), "ns1 / ng1 / nc1");
   EXPECT_EQ(f.groupingNode().id, "g1");
   const StudentWithContext& c = all[3]; // on the grade itself
-  EXPECT_EQ(idsOf(c.path), (Ids{"s1", "g1"}));
+  EXPECT_EQ(studentFilterIdsOf(c.path), (StudentFilterIds{"s1", "g1"}));
   EXPECT_EQ(c.groupingNode().id, "g1");
   // One structure object for the whole answer.
   EXPECT_EQ(all[0].structure.get(), all[4].structure.get());
@@ -122,7 +125,7 @@ TEST(StudentWithContextRecord, GroupingNodeByStructure) {
   two.tiers.pop_back();
   const auto twoTiers = std::make_shared<const OrgStructure>(two);
   const auto threeTiers = std::make_shared<const OrgStructure>(OrgStructure::defaults());
-  const Student s = student("x", "leaf", 0);
+  const Student s = studentFilterStudent("x", "leaf", 0);
   const struct {
     std::vector<OrgNode> path;
     std::shared_ptr<const OrgStructure> structure;
@@ -144,28 +147,29 @@ TEST_F(StudentFilter, LongChainsKeepTheLowestSixAndBrokenChainsStartBelowTheGap)
     source->nodes.push_back(
         node("L" + std::to_string(i), i ? std::optional("L" + std::to_string(i - 1)) : std::nullopt, i));
   source->nodes.push_back(node("orphan", "missing-parent", 2));
-  source->students = {student("deep", "L6", 0), student("o", "orphan", 1)};
+  source->students = {studentFilterStudent("deep", "L6", 0), studentFilterStudent("o", "orphan", 1)};
   const auto all = service.getStudentsWithContext("S");
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(idsOf(all[0].path), (Ids{"L1", "L2", "L3", "L4", "L5", "L6"}));
-  EXPECT_EQ(idsOf(all[1].path), (Ids{"orphan"}));
+  EXPECT_EQ(studentFilterIdsOf(all[0].path), (StudentFilterIds{"L1", "L2", "L3", "L4", "L5", "L6"}));
+  EXPECT_EQ(studentFilterIdsOf(all[1].path), (StudentFilterIds{"orphan"}));
 }
 
 TEST_F(StudentFilter, CyclesInStoredParentsEnd) {
   source->nodes = {node("x", "y", 1), node("y", "z", 1), node("z", "x", 1), node("w", "w", 2)};
-  source->students = {student("1", "x", 0), student("2", "w", 1)};
+  source->students = {studentFilterStudent("1", "x", 0), studentFilterStudent("2", "w", 1)};
   EXPECT_EQ(StudentFilterService::subtreeOf(source->nodes, "x"), (std::set<std::string>{"x", "y", "z"}));
-  EXPECT_EQ(idsOf(service.getStudentsUnder("S", "y")), (Ids{"1"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsUnder("S", "y")), (StudentFilterIds{"1"}));
   const auto all = service.getStudentsWithContext("S");
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(idsOf(all[0].path), (Ids{"z", "y", "x"}));
-  EXPECT_EQ(idsOf(all[1].path), (Ids{"w"}));
+  EXPECT_EQ(studentFilterIdsOf(all[0].path), (StudentFilterIds{"z", "y", "x"}));
+  EXPECT_EQ(studentFilterIdsOf(all[1].path), (StudentFilterIds{"w"}));
 }
 
 TEST_F(StudentFilter, IdsAnswerWithoutReadingForAnEmptySet) {
   EXPECT_TRUE(service.getStudentsWithContextForIds("S", {}).empty());
   EXPECT_EQ(source->reads, 0);
-  EXPECT_EQ(idsOf(service.getStudentsWithContextForIds("S", {"a", "d", "e", "nobody"})), (Ids{"d", "a"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsWithContextForIds("S", {"a", "d", "e", "nobody"})),
+            (StudentFilterIds{"d", "a"}));
   EXPECT_TRUE(service.getStudentsWithContextForIds("S", {"nobody"}).empty());
 }
 
@@ -178,8 +182,8 @@ TEST_F(StudentFilter, ReadFailuresReachTheCaller) {
 }
 
 TEST_F(StudentFilter, RootsAndChildrenBySortOrder) {
-  EXPECT_EQ(idsOf(service.getRoots("S")), (Ids{"s2", "s1"}));
-  EXPECT_EQ(idsOf(service.getChildren("S", "g1")), (Ids{"c1", "c2"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getRoots("S")), (StudentFilterIds{"s2", "s1"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getChildren("S", "g1")), (StudentFilterIds{"c1", "c2"}));
   EXPECT_EQ(service.getAllNodes("S").size(), 7u);
 }
 
@@ -190,9 +194,10 @@ TEST(StudentFilterOverStore, ReadsTheSchoolsOwnRecords) {
   store::OrgNodeRepository nodes(*hive.service);
   store::StudentRepository students(*hive.service);
   nodes.saveAll({node("A_s", {}, 0), node("A_g", "A_s", 1), node("A_c", "A_g", 2), node("B_c", {}, 0)});
-  students.saveAll({student("A_2", "A_c", 2), student("A_1", "A_c", 1), student("B_1", "B_c", 0)});
+  students.saveAll({studentFilterStudent("A_2", "A_c", 2), studentFilterStudent("A_1", "A_c", 1),
+                    studentFilterStudent("B_1", "B_c", 0)});
   const StudentFilterService service(*hive.service);
-  EXPECT_EQ(idsOf(service.getStudentsUnder("A", "A_s")), (Ids{"A_1", "A_2"}));
+  EXPECT_EQ(studentFilterIdsOf(service.getStudentsUnder("A", "A_s")), (StudentFilterIds{"A_1", "A_2"}));
   const auto all = service.getStudentsWithContext("A");
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[1].displayPath(), "nA_s / nA_g / nA_c");

@@ -10,14 +10,14 @@ using namespace veskar::store;
 
 namespace {
 
-const std::string kUserData = "فيسكار";
+const std::string kUserDataMoveUserData = "فيسكار";
 
-struct Install {
+struct UserDataMoveInstall {
   TempFolder tmp;
   fs::path documents = tmp / "Documents";
   std::unique_ptr<PreferencesStore> prefs = PreferencesStore::open(tmp / "support");
   AppDirectories dirs;
-  Install() { dirs.initialize({tmp / "support", documents}, *prefs); }
+  UserDataMoveInstall() { dirs.initialize({tmp / "support", documents}, *prefs); }
 };
 
 std::string refusal(AppDirectories& dirs, const fs::path& parent) {
@@ -32,10 +32,10 @@ std::string refusal(AppDirectories& dirs, const fs::path& parent) {
 } // namespace
 
 TEST(UserDataMove, RefusesTheSameNestedAndNonEmptyDestinations) {
-  Install in;
-  writeText(in.tmp / "busy" / kUserData / "file.txt", "x");
-  fs::create_directories(in.tmp / "empty" / kUserData);
-  const fs::path userData = in.documents / kUserData;
+  UserDataMoveInstall in;
+  writeText(in.tmp / "busy" / kUserDataMoveUserData / "file.txt", "x");
+  fs::create_directories(in.tmp / "empty" / kUserDataMoveUserData);
+  const fs::path userData = in.documents / kUserDataMoveUserData;
   const struct {
     fs::path parent;
     std::string expected;
@@ -57,33 +57,33 @@ TEST(UserDataMove, RefusesTheSameNestedAndNonEmptyDestinations) {
 }
 
 TEST(UserDataMove, MovesEveryChildAndStoresTheNewParent) {
-  Install in;
+  UserDataMoveInstall in;
   in.dirs.createSchoolDirectories("X");
   writeText(in.dirs.getSchoolPath("X") / "logo.png", "png");
-  writeText(in.documents / kUserData / "notes.txt", "n");
-  const auto before = listTree(in.documents / kUserData);
+  writeText(in.documents / kUserDataMoveUserData / "notes.txt", "n");
+  const auto before = listTree(in.documents / kUserDataMoveUserData);
 
   const fs::path moved = in.dirs.changeUserDataLocation(in.tmp / "new" / "." / "parent");
 
-  EXPECT_EQ(moved, in.tmp / "new" / "parent" / kUserData);
+  EXPECT_EQ(moved, in.tmp / "new" / "parent" / kUserDataMoveUserData);
   EXPECT_EQ(in.dirs.documentsPath(), moved);
   EXPECT_EQ(in.dirs.userDataParent(), in.tmp / "new" / "parent");
   EXPECT_EQ(listTree(moved), before);
-  EXPECT_FALSE(fs::exists(in.documents / kUserData));
+  EXPECT_FALSE(fs::exists(in.documents / kUserDataMoveUserData));
   EXPECT_EQ(in.prefs->getString("user_data_root"), (in.tmp / "new" / "parent").string());
   EXPECT_TRUE(in.dirs.hasCustomRoot());
   EXPECT_EQ(in.dirs.getSchoolPath("X"), moved / "المدارس" / "X");
 
   // Back under Documents: the chosen parent is forgotten.
-  EXPECT_EQ(in.dirs.resetUserDataLocation(), in.documents / kUserData);
-  EXPECT_EQ(listTree(in.documents / kUserData), before);
+  EXPECT_EQ(in.dirs.resetUserDataLocation(), in.documents / kUserDataMoveUserData);
+  EXPECT_EQ(listTree(in.documents / kUserDataMoveUserData), before);
   EXPECT_FALSE(in.prefs->containsKey("user_data_root"));
   EXPECT_FALSE(in.dirs.hasCustomRoot());
 }
 
 TEST(UserDataMove, AMissingDataFolderStillMovesTheSetting) {
-  Install in;
-  fs::remove_all(in.documents / kUserData);
+  UserDataMoveInstall in;
+  fs::remove_all(in.documents / kUserDataMoveUserData);
   const fs::path moved = in.dirs.changeUserDataLocation(in.tmp / "elsewhere");
   EXPECT_TRUE(fs::is_directory(moved / "المدارس")); // base folders made again
   EXPECT_EQ(in.prefs->getString("user_data_root"), (in.tmp / "elsewhere").string());

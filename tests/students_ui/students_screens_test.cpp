@@ -17,7 +17,7 @@ using testing::settle;
 
 using testing::fixtureId;
 
-struct Look {
+struct StudentsScreensLook {
   bool dark;
   bool compact;
   QString name(const QString& what) const {
@@ -25,7 +25,8 @@ struct Look {
   }
 };
 
-class StudentsScreens : public testing::StudentsPageTest, public ::testing::WithParamInterface<Look> {
+class StudentsScreens : public testing::StudentsPageTest,
+                        public ::testing::WithParamInterface<StudentsScreensLook> {
 protected:
   void SetUp() override {
     StudentsPageTest::SetUp();
@@ -143,8 +144,9 @@ TEST_P(StudentsScreens, ImportDialogAndWizard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, StudentsScreens,
-                         ::testing::Values(Look{false, false}, Look{true, false}, Look{false, true},
-                                           Look{true, true}));
+                         ::testing::Values(StudentsScreensLook{false, false},
+                                           StudentsScreensLook{true, false}, StudentsScreensLook{false, true},
+                                           StudentsScreensLook{true, true}));
 
 } // namespace
 } // namespace veskar::students

@@ -93,7 +93,7 @@ inline ScoringResult total(double score, double maxScore = 20.0, int correct = 0
   return r;
 }
 
-inline omr::ScannedPaper paper(std::string file, std::optional<ScoringResult> scoring = std::nullopt) {
+inline omr::ScannedPaper scoredPaper(std::string file, std::optional<ScoringResult> scoring = std::nullopt) {
   omr::ScannedPaper p;
   p.filePath = "/scans/" + file;
   p.fileName = std::move(file);

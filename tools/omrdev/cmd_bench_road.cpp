@@ -27,12 +27,12 @@ namespace {
 using omrdev::road::Json;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kUsage = "[--short] [--students N] [--seed S] [--keep DIR]";
+constexpr const char* kBenchRoadUsage = "[--short] [--students N] [--seed S] [--keep DIR]";
 
 double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
-double rounded(double v, int digits = 2) {
+double benchRoadRounded(double v, int digits = 2) {
   const double f = std::pow(10.0, digits);
   return std::round(v * f) / f;
 }
@@ -60,8 +60,8 @@ Json timeStudentsPdf(int students, QByteArray* pdf) {
   if (!bytes) throw std::runtime_error("the students' PDF has no page");
   if (pdf) *pdf = *bytes;
   return Json{{"students", students},
-              {"seconds", rounded(seconds, 3)},
-              {"megabytes", rounded(bytes->size() / 1e6, 2)}};
+              {"seconds", benchRoadRounded(seconds, 3)},
+              {"megabytes", benchRoadRounded(bytes->size() / 1e6, 2)}};
 }
 
 Json timePdfExpansion(const QByteArray& pdf, const QString& folder) {
@@ -74,8 +74,8 @@ Json timePdfExpansion(const QByteArray& pdf, const QString& folder) {
   const QStringList pages = veskar::omr::ScannedPdfExpander::expandHere({path}, folder + "/expanded");
   const double seconds = since(start);
   return Json{{"pages", pages.size()},
-              {"seconds", rounded(seconds, 3)},
-              {"pagesPerSecond", rounded(pages.size() / seconds)}};
+              {"seconds", benchRoadRounded(seconds, 3)},
+              {"pagesPerSecond", benchRoadRounded(pages.size() / seconds)}};
 }
 
 Json timeStoreOpen(int records, const std::filesystem::path& folder) {
@@ -100,7 +100,7 @@ Json timeStoreOpen(int records, const std::filesystem::path& folder) {
   const double ms = since(start) * 1000;
   const auto size = box->size();
   store.closeAll();
-  return Json{{"records", size}, {"ms", rounded(ms, 1)}};
+  return Json{{"records", size}, {"ms", benchRoadRounded(ms, 1)}};
 }
 
 Json timeRescoring(const omrdev::road::ReadFolder& read, int papers) {
@@ -117,7 +117,7 @@ Json timeRescoring(const omrdev::road::ReadFolder& read, int papers) {
                .totalScore;
   }
   const double ms = since(start) * 1000;
-  return Json{{"papers", papers}, {"ms", rounded(ms, 2)}, {"checksum", rounded(sum, 2)}};
+  return Json{{"papers", papers}, {"ms", benchRoadRounded(ms, 2)}, {"checksum", benchRoadRounded(sum, 2)}};
 }
 
 // Mean milliseconds of each pipeline step over the pages that were read through.
@@ -138,12 +138,12 @@ Json stepTimes(const omrdev::road::ReadFolder& read) {
   }
   if (n == 0) return nullptr;
   return Json{{"pages", n},
-              {"total", rounded(total / n, 1)},
-              {"preprocessing", rounded(pre / n, 1)},
-              {"registrationMarks", rounded(marks / n, 1)},
-              {"perspectiveAndAlignment", rounded(warp / n, 1)},
-              {"qrCode", rounded(qr / n, 1)},
-              {"bubbles", rounded(bubbles / n, 1)}};
+              {"total", benchRoadRounded(total / n, 1)},
+              {"preprocessing", benchRoadRounded(pre / n, 1)},
+              {"registrationMarks", benchRoadRounded(marks / n, 1)},
+              {"perspectiveAndAlignment", benchRoadRounded(warp / n, 1)},
+              {"qrCode", benchRoadRounded(qr / n, 1)},
+              {"bubbles", benchRoadRounded(bubbles / n, 1)}};
 }
 
 int benchRoad(const omrdev::Args& args) {
@@ -163,7 +163,7 @@ int benchRoad(const omrdev::Args& args) {
     else if (a == "--keep" && hasValue)
       keep = args[++i];
     else {
-      std::cerr << "usage: omrdev bench-road " << kUsage << "\n";
+      std::cerr << "usage: omrdev bench-road " << kBenchRoadUsage << "\n";
       return 2;
     }
   }
@@ -190,16 +190,17 @@ int benchRoad(const omrdev::Args& args) {
   const auto one = omrdev::road::scanFolder(dir / "corpus", omrdev::road::roadExam(), 2);
   const auto all = omrdev::road::scanFolder(dir / "corpus", omrdev::road::roadExam(), cores);
   const double pages = double(one.pages.size());
-  out["corpus"] =
-      Json{{"students", students}, {"pages", one.pages.size()}, {"seconds", rounded(corpusSeconds, 1)}};
-  out["recognition"] = Json{
-      {"pages", one.pages.size()},
-      {"oneWorker", {{"seconds", rounded(one.seconds)}, {"pagesPerSecond", rounded(pages / one.seconds)}}},
-      {"allWorkers",
-       {{"workers", veskar::omr::workerCountFor(int(one.pages.size()), cores)},
-        {"seconds", rounded(all.seconds)},
-        {"pagesPerSecond", rounded(pages / all.seconds)}}},
-      {"msPerPageStep", stepTimes(one)}};
+  out["corpus"] = Json{
+      {"students", students}, {"pages", one.pages.size()}, {"seconds", benchRoadRounded(corpusSeconds, 1)}};
+  out["recognition"] = Json{{"pages", one.pages.size()},
+                            {"oneWorker",
+                             {{"seconds", benchRoadRounded(one.seconds)},
+                              {"pagesPerSecond", benchRoadRounded(pages / one.seconds)}}},
+                            {"allWorkers",
+                             {{"workers", veskar::omr::workerCountFor(int(one.pages.size()), cores)},
+                              {"seconds", benchRoadRounded(all.seconds)},
+                              {"pagesPerSecond", benchRoadRounded(pages / all.seconds)}}},
+                            {"msPerPageStep", stepTimes(one)}};
 
   // Accuracy over every folder of the corpus.
   omrdev::road::CheckReport report;
@@ -231,6 +232,6 @@ int benchRoad(const omrdev::Args& args) {
   return 0;
 }
 
-const omrdev::Registration benchRoadCommand("bench-road", kUsage, benchRoad);
+const omrdev::Registration benchRoadCommand("bench-road", kBenchRoadUsage, benchRoad);
 
 } // namespace

@@ -17,7 +17,7 @@ using veskar::Bytes;
 using veskar::store::BoxCipher;
 using Json = nlohmann::ordered_json;
 
-constexpr const char* usage =
+constexpr const char* boxUsage =
     "put|get|del|compact|dump --dir FOLDER --key-hex HEX64 --box NAME [--key KEY] [--json VALUE]\n"
     "  | frame --key-hex HEX64 [--iv-hex HEX32] --key KEY (--json VALUE | --delete)";
 
@@ -91,7 +91,7 @@ int frame(const std::map<std::string, std::string>& o, const BoxCipher& cipher) 
 
 int box(const omrdev::Args& args) {
   if (args.empty()) {
-    std::cerr << "usage: omrdev box " << usage << "\n";
+    std::cerr << "usage: omrdev box " << boxUsage << "\n";
     return 2;
   }
   try {
@@ -144,6 +144,6 @@ int box(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration boxCommand("box", usage, box);
+const omrdev::Registration boxCommand("box", boxUsage, box);
 
 } // namespace

@@ -24,7 +24,7 @@ std::map<std::string, Sub>& table() {
   return subs;
 }
 
-int usage() {
+int committeesUsage() {
   std::cerr << "usage: omrdev committees <subcommand> ...\n";
   for (const auto& [name, sub] : table())
     std::cerr << "  " << name << " " << sub.usage << "\n";
@@ -32,9 +32,9 @@ int usage() {
 }
 
 int committees(const Args& args) {
-  if (args.empty()) return usage();
+  if (args.empty()) return committeesUsage();
   const auto it = table().find(args[0]);
-  if (it == table().end()) return usage();
+  if (it == table().end()) return committeesUsage();
   return it->second.run(Args(args.begin() + 1, args.end()));
 }
 

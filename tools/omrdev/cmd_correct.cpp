@@ -23,8 +23,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 using veskar::correction::CorrectionController;
 
-constexpr const char* kUsage = "DIR --exam exam.json|road --school ID [--incremental DIR2] [--finalize]\n"
-                               "  (--exam road: the exam of `omrdev corpus`)";
+constexpr const char* kCorrectUsage =
+    "DIR --exam exam.json|road --school ID [--incremental DIR2] [--finalize]\n"
+    "  (--exam road: the exam of `omrdev corpus`)";
 
 template <typename T>
 T await(QFuture<T> future) {
@@ -110,7 +111,7 @@ int correct(const omrdev::Args& args) {
       folder.clear(), examFile.clear();
   }
   if (folder.empty() || examFile.empty() || school.empty()) {
-    std::cerr << "usage: omrdev correct " << kUsage << "\n";
+    std::cerr << "usage: omrdev correct " << kCorrectUsage << "\n";
     return 2;
   }
   try {
@@ -143,6 +144,6 @@ int correct(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration correctCommand("correct", kUsage, correct);
+const omrdev::Registration correctCommand("correct", kCorrectUsage, correct);
 
 } // namespace

@@ -20,9 +20,10 @@ using veskar::library::PrintBatch;
 using veskar::library::PrintBatchKind;
 using veskar::library::ResultPaper;
 
-constexpr const char* kUsage = "usage: omrdev exam-dir sanitize NAME\n"
-                               "       omrdev exam-dir ensure|list|printed --school NAME --exam exam.json\n"
-                               "       omrdev exam-dir stats --school NAME --school-id ID --exam exam.json\n";
+constexpr const char* kExamDirUsage =
+    "usage: omrdev exam-dir sanitize NAME\n"
+    "       omrdev exam-dir ensure|list|printed --school NAME --exam exam.json\n"
+    "       omrdev exam-dir stats --school NAME --school-id ID --exam exam.json\n";
 
 const char* kindName(PrintBatchKind kind) {
   switch (kind) {
@@ -40,7 +41,7 @@ ordered_json pathOrNull(const std::optional<fs::path>& p) {
   return p ? ordered_json(p->string()) : ordered_json();
 }
 
-ordered_json paperJson(const ResultPaper& paper) {
+ordered_json examDirPaperJson(const ResultPaper& paper) {
   return {{"path", paper.path.string()},
           {"name", paper.name},
           {"size", paper.size},
@@ -50,7 +51,7 @@ ordered_json paperJson(const ResultPaper& paper) {
 ordered_json papersJson(const std::vector<ResultPaper>& papers) {
   ordered_json out = ordered_json::array();
   for (const auto& paper : papers)
-    out.push_back(paperJson(paper));
+    out.push_back(examDirPaperJson(paper));
   return out;
 }
 
@@ -128,7 +129,7 @@ int examDir(const omrdev::Args& args) {
   const bool known =
       !args.empty() && (args[0] == "ensure" || args[0] == "list" || args[0] == "printed" || stats);
   if (!known || args.size() != (stats ? 7u : 5u) || !school || !examFile || (stats && !schoolId)) {
-    std::cerr << kUsage;
+    std::cerr << kExamDirUsage;
     return 2;
   }
   try {

@@ -23,8 +23,8 @@ namespace {
 using veskar::correction::ExportColumn;
 using veskar::correction::ResultsFilter;
 
-constexpr const char* kUsage = "rows|xlsx|grades|cards|items|committees --session FILE [--filter F] "
-                               "[--columns a,b,...] [--upload] [--out DIR]";
+constexpr const char* kExportUsage = "rows|xlsx|grades|cards|items|committees --session FILE [--filter F] "
+                                     "[--columns a,b,...] [--upload] [--out DIR]";
 
 const std::map<std::string, ResultsFilter>& filters() {
   static const std::map<std::string, ResultsFilter> byName = {
@@ -69,7 +69,7 @@ void printCsv(const std::vector<std::string>& row) {
   std::cout << "\n";
 }
 
-int exportCommand(const omrdev::Args& args) {
+int exportExportCommand(const omrdev::Args& args) {
   static const std::set<std::string> verbs = {"rows", "xlsx", "grades", "cards", "items", "committees"};
   std::map<std::string, std::string> o;
   bool upload = false;
@@ -89,7 +89,7 @@ int exportCommand(const omrdev::Args& args) {
   if (!verbs.contains(verb) || o.contains("?") || !o.contains("--session") ||
       !filters().contains(filterName) || (verb == "rows" && !o.contains("--filter")) ||
       (needsOut && !o.contains("--out"))) {
-    std::cerr << "usage: omrdev export " << kUsage << "\n";
+    std::cerr << "usage: omrdev export " << kExportUsage << "\n";
     return 2;
   }
   const ResultsFilter filter = filters().at(filterName);
@@ -167,6 +167,6 @@ int exportCommand(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration exportRegistration("export", kUsage, exportCommand);
+const omrdev::Registration exportRegistration("export", kExportUsage, exportExportCommand);
 
 } // namespace

@@ -17,8 +17,9 @@ using veskar::sheet::PrintFolderExport;
 using veskar::store::OrgNode;
 using veskar::store::Student;
 
-constexpr const char* kUsage = "usage: omrdev export-exam exam.json --school-name NAME --students S.json "
-                               "[--out DIR] [--cancel-after N]\n";
+constexpr const char* kExportExamUsage =
+    "usage: omrdev export-exam exam.json --school-name NAME --students S.json "
+    "[--out DIR] [--cancel-after N]\n";
 
 // The students (and school tree) of the file, kept in memory: codes given during the
 // run are not written anywhere.
@@ -54,7 +55,7 @@ private:
 // prints what it wrote.
 int exportExam(const omrdev::Args& args) {
   if (args.empty() || args.size() % 2 == 0) {
-    std::cerr << kUsage;
+    std::cerr << kExportExamUsage;
     return 2;
   }
   std::optional<std::string> school, studentsFile, out;
@@ -69,12 +70,12 @@ int exportExam(const omrdev::Args& args) {
     else if (args[i] == "--cancel-after")
       cancelAfter = std::stoi(args[i + 1]);
     else {
-      std::cerr << kUsage;
+      std::cerr << kExportExamUsage;
       return 2;
     }
   }
   if (!school || !studentsFile) {
-    std::cerr << kUsage;
+    std::cerr << kExportExamUsage;
     return 2;
   }
   try {

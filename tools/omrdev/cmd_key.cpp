@@ -13,13 +13,13 @@ namespace {
 using nlohmann::ordered_json;
 using veskar::correction::AnswerKey;
 
-const char* const kUsage = "from-paper result.json --exam exam.json [--prev-version N]\n"
-                           "    the key read from a recognised key sheet (omrdev recognize), or null\n"
-                           "  key conflict current.json scanned.json\n"
-                           "    the questions two answer keys disagree on, or null";
+const char* const kKeyUsage = "from-paper result.json --exam exam.json [--prev-version N]\n"
+                              "    the key read from a recognised key sheet (omrdev recognize), or null\n"
+                              "  key conflict current.json scanned.json\n"
+                              "    the questions two answer keys disagree on, or null";
 
-int usage() {
-  std::cerr << "usage: omrdev key " << kUsage << "\n";
+int keyUsage() {
+  std::cerr << "usage: omrdev key " << kKeyUsage << "\n";
   return 2;
 }
 
@@ -36,9 +36,9 @@ int fromPaper(const omrdev::Args& args) {
     else if (!resultPath && !a.starts_with("--"))
       resultPath = a;
     else
-      return usage();
+      return keyUsage();
   }
-  if (!resultPath || !examPath) return usage();
+  if (!resultPath || !examPath) return keyUsage();
   const auto content = omrdev::readExamFile(*examPath);
   auto detection =
       veskar::omr::PaperProcessingResult::fromJson(ordered_json::parse(omrdev::readFile(*resultPath)));
@@ -50,7 +50,7 @@ int fromPaper(const omrdev::Args& args) {
 }
 
 int conflict(const omrdev::Args& args) {
-  if (args.size() != 3) return usage();
+  if (args.size() != 3) return keyUsage();
   const AnswerKey current = AnswerKey::fromJson(ordered_json::parse(omrdev::readFile(args[1])));
   const AnswerKey scanned = AnswerKey::fromJson(ordered_json::parse(omrdev::readFile(args[2])));
   const auto found = veskar::correction::compareKeys(current, scanned);
@@ -64,17 +64,17 @@ int conflict(const omrdev::Args& args) {
 }
 
 int key(const omrdev::Args& args) {
-  if (args.empty()) return usage();
+  if (args.empty()) return keyUsage();
   try {
     if (args[0] == "from-paper") return fromPaper(args);
     if (args[0] == "conflict") return conflict(args);
-    return usage();
+    return keyUsage();
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 1;
   }
 }
 
-const omrdev::Registration keyCommand("key", kUsage, key);
+const omrdev::Registration keyCommand("key", kKeyUsage, key);
 
 } // namespace

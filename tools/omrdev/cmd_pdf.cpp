@@ -16,7 +16,7 @@ using Json = nlohmann::ordered_json;
 using veskar::store::ExamCanvasConfig;
 using namespace veskar::sheet;
 
-constexpr const char* kKeyUsage = "exam.json out.pdf";
+constexpr const char* kKeyPdfUsage = "exam.json out.pdf";
 constexpr const char* kStudentsUsage = "exam.json students.json out.pdf";
 
 // An exam without a single question has nothing to print or to read back.
@@ -36,7 +36,7 @@ void writeOut(const std::string& path, const QByteArray& pdf, int pages) {
 
 int keyPdf(const omrdev::Args& args) {
   if (args.size() != 2) {
-    std::cerr << "usage: omrdev key-pdf " << kKeyUsage << "\n";
+    std::cerr << "usage: omrdev key-pdf " << kKeyPdfUsage << "\n";
     return 2;
   }
   ExamCanvasConfig content = readPrintableExam(args[0]);
@@ -79,7 +79,7 @@ int studentsPdf(const omrdev::Args& args) {
   return 0;
 }
 
-const omrdev::Registration keyPdfCommand("key-pdf", kKeyUsage, keyPdf);
+const omrdev::Registration keyPdfCommand("key-pdf", kKeyPdfUsage, keyPdf);
 const omrdev::Registration studentsPdfCommand("students-pdf", kStudentsUsage, studentsPdf);
 
 } // namespace

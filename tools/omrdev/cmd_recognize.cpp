@@ -76,7 +76,7 @@ const char* const kMatrixUsage =
     "    reads N seeded synthetic scans (default 120, seeds from 1) and checks every\n"
     "    clearly filled or empty bubble and every answer; --out keeps the failing pages";
 
-double median(std::vector<double> v) {
+double recognizeMedian(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -163,7 +163,7 @@ int recognizeMatrix(const omrdev::Args& args) {
   summary["faintMarks"] = faintMarks;
   summary["faintMarksReadBlank"] = faintReadBlank;
   summary["faintExamples"] = faintExamples;
-  summary["medianMsPerPage"] = median(millis);
+  summary["medianMsPerPage"] = recognizeMedian(millis);
   summary["failures"] = failures;
   std::cout << summary.dump(2) << "\n";
   return failedPages == 0 ? 0 : 1;

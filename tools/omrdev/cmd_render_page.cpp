@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace veskar::sheet;
 
-constexpr const char* kUsage = "exam.json [--student S.json] [--key] [--page N] --out p.png";
+constexpr const char* kRenderPageUsage = "exam.json [--student S.json] [--key] [--page N] --out p.png";
 
 int renderPage(const omrdev::Args& args) {
   std::string examPath, studentPath, outPath;
@@ -35,12 +35,12 @@ int renderPage(const omrdev::Args& args) {
     else if (examPath.empty() && a.rfind("--", 0) != 0)
       examPath = a;
     else {
-      std::cerr << "usage: omrdev render-page " << kUsage << "\n";
+      std::cerr << "usage: omrdev render-page " << kRenderPageUsage << "\n";
       return 2;
     }
   }
   if (examPath.empty() || outPath.empty()) {
-    std::cerr << "usage: omrdev render-page " << kUsage << "\n";
+    std::cerr << "usage: omrdev render-page " << kRenderPageUsage << "\n";
     return 2;
   }
 
@@ -76,6 +76,6 @@ int renderPage(const omrdev::Args& args) {
   return 0;
 }
 
-const omrdev::Registration renderPageCommand("render-page", kUsage, renderPage);
+const omrdev::Registration renderPageCommand("render-page", kRenderPageUsage, renderPage);
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* usage =
+constexpr const char* resetUsage =
     "--hive DIR --keys DIR --data DIR --prefs DIR   (DIR of --data: the documents folder)";
 
 // Wipes a store, its folders and preferences like the settings page does; the
@@ -20,7 +20,7 @@ int reset(const omrdev::Args& args) {
     o[args[i]] = args[i + 1];
   for (const char* name : {"--hive", "--keys", "--data", "--prefs"})
     if (!o.contains(name)) {
-      std::cerr << "usage: omrdev reset " << usage << "\n";
+      std::cerr << "usage: omrdev reset " << resetUsage << "\n";
       return 2;
     }
   try {
@@ -41,6 +41,6 @@ int reset(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration resetCommand("reset", usage, reset);
+const omrdev::Registration resetCommand("reset", resetUsage, reset);
 
 } // namespace

@@ -92,6 +92,6 @@ int scanFolder(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration command("scan-folder", "DIR --exam exam.json [--workers N]", scanFolder);
+const omrdev::Registration scanFolderCommand("scan-folder", "DIR --exam exam.json [--workers N]", scanFolder);
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using veskar::store::HiveService;
 
-constexpr const char* kUsage = "show|delete --school ID --exam ID";
+constexpr const char* kSessionUsage = "show|delete --school ID --exam ID";
 
 int session(const omrdev::Args& args) {
   std::map<std::string, std::string> o;
@@ -22,7 +22,7 @@ int session(const omrdev::Args& args) {
     o[args[i]] = args[i + 1];
   if (args.empty() || (args[0] != "show" && args[0] != "delete") || !o.contains("--school") ||
       !o.contains("--exam") || args.size() != 5) {
-    std::cerr << "usage: omrdev session " << kUsage << "\n";
+    std::cerr << "usage: omrdev session " << kSessionUsage << "\n";
     return 2;
   }
   try {
@@ -48,6 +48,6 @@ int session(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration sessionCommand("session", kUsage, session);
+const omrdev::Registration sessionCommand("session", kSessionUsage, session);
 
 } // namespace

@@ -14,8 +14,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* usage = "dump --hive FOLDER --keys FOLDER --box NAME --school ID"
-                              " | seed --hive FOLDER --keys FOLDER FILE.json";
+constexpr const char* storeUsage = "dump --hive FOLDER --keys FOLDER --box NAME --school ID"
+                                   " | seed --hive FOLDER --keys FOLDER FILE.json";
 
 // Writes the records of a fixture file into the real boxes: the file is an object of
 // box names, each an object of keys and stored values (null deletes the key); each box
@@ -47,7 +47,7 @@ int seed(veskar::store::HiveService& hive, const std::string& file) {
 // dump prints one school's stored maps of one box: {"box", "school", "records": {key: map}}.
 int store(const omrdev::Args& args) {
   if (args.empty() || (args[0] != "dump" && args[0] != "seed")) {
-    std::cerr << "usage: omrdev store " << usage << "\n";
+    std::cerr << "usage: omrdev store " << storeUsage << "\n";
     return 2;
   }
   std::map<std::string, std::string> o;
@@ -68,7 +68,7 @@ int store(const omrdev::Args& args) {
       return 2;
     }
   if (!dump && positional.size() != 1) {
-    std::cerr << "usage: omrdev store " << usage << "\n";
+    std::cerr << "usage: omrdev store " << storeUsage << "\n";
     return 2;
   }
   try {
@@ -92,6 +92,6 @@ int store(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration storeCommand("store", usage, store);
+const omrdev::Registration storeCommand("store", storeUsage, store);
 
 } // namespace

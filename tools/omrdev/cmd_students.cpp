@@ -5,27 +5,27 @@
 namespace omrdev::students {
 namespace {
 
-struct Sub {
+struct StudentsSub {
   std::string usage;
   Handler run;
 };
 
-std::map<std::string, Sub>& table() {
-  static std::map<std::string, Sub> subs;
+std::map<std::string, StudentsSub>& studentsTable() {
+  static std::map<std::string, StudentsSub> subs;
   return subs;
 }
 
-int usage() {
+int studentsUsage() {
   std::cerr << "usage: omrdev students <subcommand> ...\n";
-  for (const auto& [name, sub] : table())
+  for (const auto& [name, sub] : studentsTable())
     std::cerr << "  " << name << " " << sub.usage << "\n";
   return 2;
 }
 
 int students(const Args& args) {
-  if (args.empty()) return usage();
-  const auto it = table().find(args[0]);
-  if (it == table().end()) return usage();
+  if (args.empty()) return studentsUsage();
+  const auto it = studentsTable().find(args[0]);
+  if (it == studentsTable().end()) return studentsUsage();
   try {
     return it->second.run(Options::parse(Args(args.begin() + 1, args.end())));
   } catch (const UsageError& e) {
@@ -73,8 +73,8 @@ OpenStore::OpenStore(const Options& o)
   hive->initialize();
 }
 
-Registration::Registration(const std::string& name, std::string usage, Handler run) {
-  table()[name] = Sub{std::move(usage), std::move(run)};
+Registration::Registration(const std::string& name, std::string studentsUsage, Handler run) {
+  studentsTable()[name] = StudentsSub{std::move(studentsUsage), std::move(run)};
 }
 
 } // namespace omrdev::students

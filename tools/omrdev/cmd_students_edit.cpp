@@ -13,7 +13,7 @@ using Json = nlohmann::ordered_json;
 using namespace veskar::students;
 using veskar::store::Student;
 
-const char* kindName(ToastKind kind) {
+const char* studentsEditKindName(ToastKind kind) {
   switch (kind) {
   case ToastKind::info:
     return "info";
@@ -49,7 +49,7 @@ int runOperation(const Options& o, const Operation& operation) {
   services.hive = store.hive.get();
   services.structures = &structures;
   services.toasts = [&](ToastKind kind, const std::string& message) {
-    toasts.push_back({{"kind", kindName(kind)}, {"message", message}});
+    toasts.push_back({{"kind", studentsEditKindName(kind)}, {"message", message}});
   };
   StudentsController controller(school, std::move(services));
   controller.initialize();
@@ -130,8 +130,8 @@ const Registration importCommand("import", kStore + "--node ID --students FILE",
                                  [](const Options& o) { return runOperation(o, importStudents); });
 const Registration deleteNodeCommand("delete-node", kStore + "--node ID",
                                      [](const Options& o) { return runOperation(o, deleteNode); });
-const Registration moveCommand("move", kStore + "--student ID --to NODE",
-                               [](const Options& o) { return runOperation(o, move); });
+const Registration studentsEditMoveCommand("move", kStore + "--student ID --to NODE",
+                                           [](const Options& o) { return runOperation(o, move); });
 const Registration applyStructureCommand("apply-structure", kStore + "--template NAME | --structure FILE",
                                          [](const Options& o) { return runOperation(o, applyStructure); });
 

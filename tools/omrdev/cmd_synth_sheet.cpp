@@ -19,7 +19,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* const kUsage =
+const char* const kSynthSheetUsage =
     "exam.json --fill SPEC --out page.png [--page N] [--student ID] [--rotate QUARTERS] [--skew DEGREES]\n"
     "      [--perspective PIXELS] [--blur SIGMA] [--noise SIGMA] [--seed N] [--jpeg QUALITY] [--mirror]\n"
     "      [--dpi DPI]\n"
@@ -32,7 +32,7 @@ const char* const kUsage =
 
 int synthSheet(const omrdev::Args& args) {
   if (args.empty() || args[0].rfind("--", 0) == 0) {
-    std::cerr << "usage: omrdev synth-sheet " << kUsage << "\n";
+    std::cerr << "usage: omrdev synth-sheet " << kSynthSheetUsage << "\n";
     return 2;
   }
   std::string fillSpec = "none";
@@ -75,7 +75,7 @@ int synthSheet(const omrdev::Args& args) {
     else if (a == "--dpi")
       dpi = std::stod(value());
     else {
-      std::cerr << "unknown option: " << a << "\nusage: omrdev synth-sheet " << kUsage << "\n";
+      std::cerr << "unknown option: " << a << "\nusage: omrdev synth-sheet " << kSynthSheetUsage << "\n";
       return 2;
     }
   }
@@ -113,6 +113,6 @@ int synthSheet(const omrdev::Args& args) {
   return 0;
 }
 
-const omrdev::Registration synthSheetCommand("synth-sheet", kUsage, synthSheet);
+const omrdev::Registration synthSheetCommand("synth-sheet", kSynthSheetUsage, synthSheet);
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-int text(const omrdev::Args& args) {
+int textText(const omrdev::Args& args) {
   if (args.size() == 3 && args[0] == "fuzzy") {
     std::cout << (veskar::FuzzyQuery(args[1]).matches(args[2]) ? "true" : "false") << "\n";
     return 0;
@@ -44,7 +44,7 @@ int log(const omrdev::Args& args) {
 }
 
 const omrdev::Registration textCommand("text", "arabic-digits|ltr|normalize-arabic TEXT | fuzzy QUERY TEXT",
-                                       text);
+                                       textText);
 const omrdev::Registration logCommand("log", "error|warn MESSAGE", log);
 
 } // namespace

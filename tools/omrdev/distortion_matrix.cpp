@@ -22,7 +22,7 @@ ExamSection section(std::string id, SectionType type, int count, int options, in
   return omrdev::syntheticSection(std::move(id), type, count, options, columns);
 }
 
-std::string kindName(const SheetFill& f) {
+std::string distortionMatrixKindName(const SheetFill& f) {
   switch (f.kind) {
   case SheetFill::Kind::full:
     return "full";
@@ -144,7 +144,9 @@ PageCheck checkPage(const MatrixPage& page, const PaperProcessingResult& result)
     if (a.needsReview) ++check.flagged;
     const std::string name =
         q.sectionId + "-" + std::to_string(q.number) + " (" +
-        (q.option ? "option " + std::to_string(*q.option) + " " + kindName(q.fill) : "blank") + ")";
+        (q.option ? "option " + std::to_string(*q.option) + " " + distortionMatrixKindName(q.fill)
+                  : "blank") +
+        ")";
 
     const int options = int(s->options);
     if (q.clear())

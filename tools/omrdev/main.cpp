@@ -17,8 +17,8 @@ std::map<std::string, Command>& commands() {
   return table;
 }
 
-Registration::Registration(const std::string& name, std::string usage, Handler run) {
-  commands()[name] = Command{std::move(usage), std::move(run)};
+Registration::Registration(const std::string& name, std::string mainUsage, Handler run) {
+  commands()[name] = Command{std::move(mainUsage), std::move(run)};
 }
 
 void ensureGuiApp() {
@@ -51,7 +51,7 @@ nlohmann::ordered_json readJsonFile(const std::string& path) {
 
 namespace {
 
-int usage() {
+int mainUsage() {
   std::cerr << "usage: omrdev <command> [args...]\n";
   for (const auto& [name, cmd] : omrdev::commands())
     std::cerr << "  " << name << " " << cmd.usage << "\n";
@@ -61,9 +61,9 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
+  if (argc < 2) return mainUsage();
   const auto it = omrdev::commands().find(argv[1]);
-  if (it == omrdev::commands().end()) return usage();
+  if (it == omrdev::commands().end()) return mainUsage();
   try {
     return it->second.run(omrdev::Args(argv + 2, argv + argc));
   } catch (const std::exception& e) {

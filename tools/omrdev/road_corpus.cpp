@@ -39,8 +39,8 @@ using veskar::store::ExamSection;
 using veskar::store::SectionType;
 using veskar::store::Student;
 
-ExamSection section(std::string id, SectionType type, std::string title, int start, int count, int options,
-                    int columns) {
+ExamSection roadCorpusSection(std::string id, SectionType type, std::string title, int start, int count,
+                              int options, int columns) {
   ExamSection s;
   s.id = std::move(id);
   s.type = type;
@@ -602,10 +602,10 @@ const ExamCanvasConfig& roadExam() {
     c.paperSettings.language = "ar";
     c.paperSettings.schoolName = "مدرسة الأمل المتوسطة";
     c.sections = {
-        section("mcq", SectionType::mcq, "القسم الأول: اختيار من متعدد", 1, 20, 4, 4),
-        section("tf", SectionType::trueFalse, "القسم الثاني: صواب أو خطأ", 21, 10, 2, 2),
-        section("match", SectionType::matching, "القسم الثالث: المزاوجة", 31, 6, 6, 1),
-        section("essay", SectionType::essay, "القسم الرابع: أسئلة مقالية", 37, 2, 0, 1),
+        roadCorpusSection("mcq", SectionType::mcq, "القسم الأول: اختيار من متعدد", 1, 20, 4, 4),
+        roadCorpusSection("tf", SectionType::trueFalse, "القسم الثاني: صواب أو خطأ", 21, 10, 2, 2),
+        roadCorpusSection("match", SectionType::matching, "القسم الثالث: المزاوجة", 31, 6, 6, 1),
+        roadCorpusSection("essay", SectionType::essay, "القسم الرابع: أسئلة مقالية", 37, 2, 0, 1),
     };
     ExamSection& essay = c.sections[3];
     essay.essayAnswerType = "lines";
@@ -638,8 +638,8 @@ const ExamCanvasConfig& foreignExam() {
     c.examId = "e7f1d2c3-0a4b-4d5e-8f60-7a8b9c0d1e2f";
     c.examName = "Physics quiz";
     c.paperSettings.language = "en";
-    c.sections = {section("phy-mcq", SectionType::mcq, "Part A", 1, 15, 5, 1),
-                  section("phy-tf", SectionType::trueFalse, "Part B", 16, 8, 2, 1)};
+    c.sections = {roadCorpusSection("phy-mcq", SectionType::mcq, "Part A", 1, 15, 5, 1),
+                  roadCorpusSection("phy-tf", SectionType::trueFalse, "Part B", 16, 8, 2, 1)};
     std::mt19937 rng(77);
     for (const ExamSection& s : c.sections)
       for (int i = 0; i < int(s.count); ++i)

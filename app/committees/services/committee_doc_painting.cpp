@@ -25,7 +25,7 @@ namespace {
 
 // The height given to one line of text of a size (the face's own line is taller than
 // the documents' tight rows need).
-double lineBox(double points) {
+double committeeDocPaintingLineBox(double points) {
   return points * 1.35;
 }
 
@@ -39,7 +39,7 @@ void paintSticker(PageCanvas& canvas, const ReportFonts& fonts, const QRectF& ce
   const QRectF inner = cell.adjusted(8, 8, -8, -8);
   double y = inner.top();
 
-  const double band = lineBox(10) + 6;
+  const double band = committeeDocPaintingLineBox(10) + 6;
   canvas.fill(QRectF(inner.left(), y, inner.width(), band), stickerTint(member.color));
   const std::string bandText = member.groupName.empty() ? "اللجنة " + committeeNumber : member.groupName;
   canvas.text(QRectF(inner.left() + 4, y + 3, inner.width() - 8, band - 6),
@@ -47,17 +47,17 @@ void paintSticker(PageCanvas& canvas, const ReportFonts& fonts, const QRectF& ce
   y += band + 4;
 
   const auto line = [&](const QString& text, const QFont& font, double points) {
-    canvas.text(QRectF(inner.left(), y, inner.width(), lineBox(points)), text, font);
-    y += lineBox(points);
+    canvas.text(QRectF(inner.left(), y, inner.width(), committeeDocPaintingLineBox(points)), text, font);
+    y += committeeDocPaintingLineBox(points);
   };
   line(qs(member.name), fonts.bold(11), 11);
   line(qs(structure.studentNumberLabel + ": ") + ar(member.displayNumber), fonts.regular(9), 9);
-  const QRectF both(inner.left(), y, inner.width(), lineBox(9));
+  const QRectF both(inner.left(), y, inner.width(), committeeDocPaintingLineBox(9));
   canvas.text(both, QStringLiteral("اللجنة: ") + ar(committeeNumber), fonts.regular(9),
               Qt::AlignRight | Qt::AlignVCenter);
   canvas.text(both, qs(structure.leafTier().singular + ": " + member.leafLabel()), fonts.regular(9),
               Qt::AlignLeft | Qt::AlignVCenter);
-  y += lineBox(9);
+  y += committeeDocPaintingLineBox(9);
   line(QStringLiteral("رقم الجلوس: ") + ar(member.seatNumber), fonts.bold(10), 10);
 }
 
@@ -65,14 +65,14 @@ void paintSign(PageCanvas& canvas, const ReportFonts& fonts, const QSizeF& page,
                const CommitteeRoster& roster) {
   const QRectF content(40, 40, page.width() - 80, page.height() - 80);
   double y = content.top();
-  canvas.text(QRectF(content.left(), y, content.width(), lineBox(48)), QStringLiteral("اللجنة"),
-              fonts.bold(48), Qt::AlignHCenter | Qt::AlignVCenter);
-  y += lineBox(48) + 40;
-  canvas.text(QRectF(content.left(), y, content.width(), lineBox(140)), ar(roster.number), fonts.bold(140),
-              Qt::AlignHCenter | Qt::AlignVCenter);
+  canvas.text(QRectF(content.left(), y, content.width(), committeeDocPaintingLineBox(48)),
+              QStringLiteral("اللجنة"), fonts.bold(48), Qt::AlignHCenter | Qt::AlignVCenter);
+  y += committeeDocPaintingLineBox(48) + 40;
+  canvas.text(QRectF(content.left(), y, content.width(), committeeDocPaintingLineBox(140)), ar(roster.number),
+              fonts.bold(140), Qt::AlignHCenter | Qt::AlignVCenter);
 
   // The footer box sits at the bottom: its height follows its lines.
-  const double row = lineBox(14) + 6;
+  const double row = committeeDocPaintingLineBox(14) + 6;
   const auto counts = roster.countsByGroup();
   const double dividerHeight = 9;
   const double boxHeight = 24 + row * static_cast<double>(2 + counts.size()) + dividerHeight;

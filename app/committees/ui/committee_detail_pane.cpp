@@ -23,7 +23,7 @@
 namespace veskar::committees {
 namespace {
 
-QString qs(const std::string& s) {
+QString committeeDetailPaneQs(const std::string& s) {
   return QString::fromStdString(s);
 }
 
@@ -260,7 +260,7 @@ void CommitteeDetailPane::setPage(int page) {
 }
 
 void CommitteeDetailPane::rebuild() {
-  name_->setText(qs(committee_.name));
+  name_->setText(committeeDetailPaneQs(committee_.name));
   std::vector<std::string> parts;
   if (!committee_.room.empty()) parts.push_back("القاعة: " + committee_.room);
   if (committee_.supervisor && !committee_.supervisor->empty())
@@ -268,9 +268,10 @@ void CommitteeDetailPane::rebuild() {
   std::string details;
   for (const auto& p : parts)
     details += (details.empty() ? "" : " • ") + p;
-  details_->setText(qs(details));
+  details_->setText(committeeDetailPaneQs(details));
   details_->setVisible(!details.empty());
-  occupancy_->setText(qs(ltrRun(std::to_string(assigned_) + " / " + std::to_string(committee_.capacity))));
+  occupancy_->setText(
+      committeeDetailPaneQs(ltrRun(std::to_string(assigned_) + " / " + std::to_string(committee_.capacity))));
   occupancy_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1")
                                 .arg(occupancyColor(this, assigned_, committee_.capacity).name()));
   std::vector<GroupCount> kept;
@@ -278,7 +279,7 @@ void CommitteeDetailPane::rebuild() {
     if (c.count > 0) kept.push_back(c);
   compositionToggle_->setVisible(!kept.empty());
   compositionBar_->setCounts(kept);
-  compositionText_->setText(qs(std::to_string(kept.size()) + " صفوف ") +
+  compositionText_->setText(committeeDetailPaneQs(std::to_string(kept.size()) + " صفوف ") +
                             (compositionExpanded_ ? QStringLiteral("▲") : QStringLiteral("▼")));
   QLayout* cells = compositionDetails_->layout();
   while (QLayoutItem* item = cells->takeAt(0)) {
@@ -296,12 +297,14 @@ void CommitteeDetailPane::rebuild() {
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
     auto* label = new QLabel(cell);
-    label->setText(label->fontMetrics().elidedText(qs(c.label), Qt::ElideRight, 150));
-    label->setToolTip(qs(c.label));
-    auto* count = new QLabel(qs(std::to_string(c.count)), cell);
+    label->setText(label->fontMetrics().elidedText(committeeDetailPaneQs(c.label), Qt::ElideRight, 150));
+    label->setToolTip(committeeDetailPaneQs(c.label));
+    auto* count = new QLabel(committeeDetailPaneQs(std::to_string(c.count)), cell);
     count->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(color.name()));
-    auto* percent = new QLabel(
-        qs("(" + toArabicDigits(std::to_string(committeePercent(c.count, assigned_))) + "٪)"), cell);
+    auto* percent =
+        new QLabel(committeeDetailPaneQs(
+                       "(" + toArabicDigits(std::to_string(committeePercent(c.count, assigned_))) + "٪)"),
+                   cell);
     QFont small = percent->font();
     small.setPointSizeF(10 * 0.75);
     percent->setFont(small);
@@ -319,12 +322,13 @@ void CommitteeDetailPane::rebuild() {
   filling_ = true;
   grade_->clear();
   const std::size_t tiers = structure_.tiers.size();
-  grade_->addItem(qs("كل " + (tiers >= 2 ? structure_.tiers[tiers - 2].plural : std::string())));
+  grade_->addItem(
+      committeeDetailPaneQs("كل " + (tiers >= 2 ? structure_.tiers[tiers - 2].plural : std::string())));
   for (const auto& c : composition_)
-    grade_->addItem(qs(c.label + " — " + std::to_string(c.count) + " (" +
-                       std::to_string(committeePercent(c.count, assigned_)) + "٪)"),
-                    qs(c.groupId));
-  const int gradeIndex = gradeId_ ? grade_->findData(qs(*gradeId_)) : 0;
+    grade_->addItem(committeeDetailPaneQs(c.label + " — " + std::to_string(c.count) + " (" +
+                                          std::to_string(committeePercent(c.count, assigned_)) + "٪)"),
+                    committeeDetailPaneQs(c.groupId));
+  const int gradeIndex = gradeId_ ? grade_->findData(committeeDetailPaneQs(*gradeId_)) : 0;
   grade_->setCurrentIndex(std::max(gradeIndex, 0));
   attendanceBox_->setCurrentIndex(attendanceBox_->findData(static_cast<int>(attendance_)));
   pageSizeBox_->setCurrentIndex(pageSizeBox_->findData(pageSize_));
@@ -352,9 +356,9 @@ void CommitteeDetailPane::rebuild() {
     std::string sub;
     if (!m.displayNumber.empty()) sub = label + ": " + m.displayNumber;
     sub += (sub.empty() ? "" : " • ") + m.groupName + " — " + m.leafName;
-    auto* item = new QStandardItem(qs(m.name));
-    item->setData(qs(toArabicDigits(std::to_string(m.seatNumber))), seatRole);
-    item->setData(qs(sub), subLineRole);
+    auto* item = new QStandardItem(committeeDetailPaneQs(m.name));
+    item->setData(committeeDetailPaneQs(toArabicDigits(std::to_string(m.seatNumber))), seatRole);
+    item->setData(committeeDetailPaneQs(sub), subLineRole);
     item->setData(QColor::fromRgba(m.color), colorRole);
     model_->appendRow(item);
   }
@@ -362,7 +366,7 @@ void CommitteeDetailPane::rebuild() {
   list_->setVisible(!shown_.empty());
   noMatch_->setVisible(shown_.empty());
   pager_->setVisible(total > 0);
-  range_->setText(qs(ltrRun(std::to_string(start + 1) + "–" + std::to_string(end))) +
+  range_->setText(committeeDetailPaneQs(ltrRun(std::to_string(start + 1) + "–" + std::to_string(end))) +
                   QStringLiteral(" من %1").arg(total));
   first_->setEnabled(page_ > 0);
   previous_->setEnabled(page_ > 0);

@@ -14,7 +14,7 @@
 namespace veskar::committees {
 namespace {
 
-QString qs(const std::string& s) {
+QString committeeStatsBarQs(const std::string& s) {
   return QString::fromStdString(s);
 }
 
@@ -95,13 +95,13 @@ StatsBar::StatsBar(const CommitteesState& state, const store::OrgStructure& stru
   for (const auto& g : state.groupStats) {
     if (g.total <= 0) continue;
     parts.emplace_back(static_cast<double>(g.total) / sum, QColor::fromRgba(g.color()));
-    tip << qs(g.label) + QStringLiteral(": ") + QString::number(g.total);
+    tip << committeeStatsBarQs(g.label) + QStringLiteral(": ") + QString::number(g.total);
   }
   bar_ = new DistributionBar(std::move(parts), this);
   bar_->setObjectName("statDistribution");
   bar_->setToolTip(tip.join('\n'));
   const std::size_t tiers = structure.tiers.size();
-  const QString tier = qs(tiers >= 2 ? structure.tiers[tiers - 2].plural : std::string());
+  const QString tier = committeeStatsBarQs(tiers >= 2 ? structure.tiers[tiers - 2].plural : std::string());
   menu_ = new QToolButton(this);
   menu_->setObjectName("statBreakdown");
   menu_->setText(tier + QStringLiteral(" (%1) ▾").arg(state.groupStats.size()));
@@ -120,7 +120,7 @@ StatsBar::StatsBar(const CommitteesState& state, const store::OrgStructure& stru
     if (it == byParent.end()) {
       auto* col = new QVBoxLayout;
       if (!parent.empty()) {
-        auto* heading = new QLabel(qs(parent), breakdown);
+        auto* heading = new QLabel(committeeStatsBarQs(parent), breakdown);
         heading->setObjectName("breakdownHeading");
         heading->setStyleSheet("font-weight: bold");
         col->addWidget(heading);
@@ -129,7 +129,7 @@ StatsBar::StatsBar(const CommitteesState& state, const store::OrgStructure& stru
       byParent.emplace_back(parent, col);
       it = std::prev(byParent.end());
     }
-    QString text = qs(g.node.name) + QStringLiteral("  ") + QString::number(g.total);
+    QString text = committeeStatsBarQs(g.node.name) + QStringLiteral("  ") + QString::number(g.total);
     if (g.external > 0) text += QStringLiteral("  م %1").arg(g.external);
     auto* line = new QLabel(text, breakdown);
     line->setObjectName("breakdownRow");

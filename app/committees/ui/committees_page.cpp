@@ -41,11 +41,11 @@ namespace {
 
 using shell::AppToast;
 
-QString qs(const std::string& s) {
+QString committeesPageQs(const std::string& s) {
   return QString::fromStdString(s);
 }
 QString inQuotes(const std::string& s) {
-  return QStringLiteral("\"") + qs(s) + QStringLiteral("\"");
+  return QStringLiteral("\"") + committeesPageQs(s) + QStringLiteral("\"");
 }
 
 // One committee of the list: name and occupancy, room and supervisor, occupancy bar.
@@ -55,7 +55,7 @@ public:
                     QWidget* parent)
       : QFrame(parent), onTap_(std::move(onTap)) {
     setObjectName("committeeListItem");
-    setProperty("committeeId", qs(c.id));
+    setProperty("committeeId", committeesPageQs(c.id));
     setCursor(Qt::PointingHandCursor);
     const QColor tone = occupancyColor(this, assigned, c.capacity);
     const QColor primary = palette().color(QPalette::Highlight);
@@ -67,13 +67,13 @@ public:
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     auto* first = new QHBoxLayout;
-    auto* name = new QLabel(qs(c.name), this);
+    auto* name = new QLabel(committeesPageQs(c.name), this);
     name->setObjectName("committeeItemName");
     QFont f = name->font();
     f.setBold(selected);
     name->setFont(f);
-    auto* occupancy =
-        new QLabel(qs(ltrRun(std::to_string(assigned) + " / " + std::to_string(c.capacity))), this);
+    auto* occupancy = new QLabel(
+        committeesPageQs(ltrRun(std::to_string(assigned) + " / " + std::to_string(c.capacity))), this);
     occupancy->setObjectName("committeeItemOccupancy");
     occupancy->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(tone.name()));
     first->addWidget(name, 1);
@@ -86,7 +86,7 @@ public:
       std::string line = parts[0];
       for (std::size_t i = 1; i < parts.size(); ++i)
         line += " • " + parts[i];
-      auto* second = new QLabel(qs(line), this);
+      auto* second = new QLabel(committeesPageQs(line), this);
       second->setObjectName("committeeItemDetails");
       column->addWidget(second);
     }
@@ -315,7 +315,7 @@ void CommitteesPage::rebuild() {
     column->addStretch();
     body = holder;
   } else if (s.error) {
-    auto* l = new QLabel(QStringLiteral("خطأ: ") + qs(*s.error));
+    auto* l = new QLabel(QStringLiteral("خطأ: ") + committeesPageQs(*s.error));
     l->setObjectName("committeesError");
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
@@ -442,7 +442,7 @@ void CommitteesPage::refreshDetail() {
     auto* right = qobject_cast<QStackedWidget*>(detail_->parentWidget());
     if (right) right->setCurrentIndex(selected ? 1 : 0);
   } else if (auto* title = stack_ ? stack_->findChild<QLabel*>("detailPageTitle") : nullptr) {
-    title->setText(selected ? qs(selected->name) : QString());
+    title->setText(selected ? committeesPageQs(selected->name) : QString());
   }
   if (selected)
     detail_->setCommittee(*selected, s.assignedCountOf(selected->id), s.compositionOf(selected->id),
@@ -540,7 +540,7 @@ void CommitteesPage::homeStudyFlow(const store::Committee& committee) {
           else
             AppToast::showInfo(QStringLiteral("لا يوجد طلاب منازل لتوزيعهم"));
         } catch (const std::exception& e) {
-          AppToast::showError(qs(e.what()));
+          AppToast::showError(committeesPageQs(e.what()));
         }
       },
       QStringLiteral("إلغاء"), QStringLiteral("توزيع"), false);
@@ -555,26 +555,26 @@ void CommitteesPage::moveStudentFlow(const store::Committee& committee, const Co
     return;
   }
   QPointer<CommitteesPage> self(this);
-  dialogs::chooseCommittee(this, QStringLiteral("نقل ") + inQuotes(member.name) + QStringLiteral(" إلى"),
-                           targets, controller_->state().assignedCountByCommittee,
-                           [self, member](std::optional<store::Committee> target) {
-                             if (!target || !self) return;
-                             shell::ConfirmDialog::show(
-                                 self, QStringLiteral("تأكيد النقل"),
-                                 QStringLiteral("نقل ") + inQuotes(member.name) + QStringLiteral(" إلى ") +
-                                     inQuotes(target->name) + QStringLiteral("؟"),
-                                 [self, member, target](std::optional<bool> ok) {
-                                   if (!ok.value_or(false) || !self) return;
-                                   try {
-                                     self->controller_->moveStudent(member.studentId, target->id);
-                                     AppToast::showInfo(QStringLiteral("تم نقل ") + inQuotes(member.name) +
-                                                        QStringLiteral(" إلى ") + qs(target->name));
-                                   } catch (const std::exception& e) {
-                                     AppToast::showError(qs(e.what()));
-                                   }
-                                 },
-                                 QStringLiteral("إلغاء"), QStringLiteral("نقل"), false);
-                           });
+  dialogs::chooseCommittee(
+      this, QStringLiteral("نقل ") + inQuotes(member.name) + QStringLiteral(" إلى"), targets,
+      controller_->state().assignedCountByCommittee, [self, member](std::optional<store::Committee> target) {
+        if (!target || !self) return;
+        shell::ConfirmDialog::show(
+            self, QStringLiteral("تأكيد النقل"),
+            QStringLiteral("نقل ") + inQuotes(member.name) + QStringLiteral(" إلى ") +
+                inQuotes(target->name) + QStringLiteral("؟"),
+            [self, member, target](std::optional<bool> ok) {
+              if (!ok.value_or(false) || !self) return;
+              try {
+                self->controller_->moveStudent(member.studentId, target->id);
+                AppToast::showInfo(QStringLiteral("تم نقل ") + inQuotes(member.name) +
+                                   QStringLiteral(" إلى ") + committeesPageQs(target->name));
+              } catch (const std::exception& e) {
+                AppToast::showError(committeesPageQs(e.what()));
+              }
+            },
+            QStringLiteral("إلغاء"), QStringLiteral("نقل"), false);
+      });
 }
 
 void CommitteesPage::clearSeatingFlow() {
@@ -609,7 +609,7 @@ void CommitteesPage::assignSeatsFlow() {
                                    .arg(result.updated)
                                    .arg(result.skipped));
         } catch (const std::exception& e) {
-          AppToast::showError(qs(e.what()));
+          AppToast::showError(committeesPageQs(e.what()));
         }
       });
 }
@@ -617,7 +617,7 @@ void CommitteesPage::assignSeatsFlow() {
 std::optional<std::string> CommitteesPage::loadSchoolLogoBytes() const {
   const auto path = s_.logoPath ? s_.logoPath() : std::nullopt;
   if (!path || path->empty()) return std::nullopt;
-  QFile file(qs(*path));
+  QFile file(committeesPageQs(*path));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   // Bytes that are not a picture are dropped here, so the documents never fail on them.
@@ -633,7 +633,7 @@ void CommitteesPage::runExport(CommitteeDocType type, CommitteeExportFormat form
   try {
     job = controller_->prepareExport(type, format, header, range, size);
   } catch (const std::exception& e) {
-    AppToast::showInfo(QStringLiteral("فشل التصدير: ") + qs(e.what()));
+    AppToast::showInfo(QStringLiteral("فشل التصدير: ") + committeesPageQs(e.what()));
     return;
   }
   exporting_ = true;
@@ -669,8 +669,9 @@ void CommitteesPage::setExportProgress(int done, int total) {
   }
   busyBar_->setRange(0, total);
   busyBar_->setValue(done);
-  busyBar_->setFormat(QStringLiteral("جارٍ التصدير… ") + qs(toArabicDigits(std::to_string(done))) +
-                      QStringLiteral(" / ") + qs(toArabicDigits(std::to_string(total))));
+  busyBar_->setFormat(QStringLiteral("جارٍ التصدير… ") +
+                      committeesPageQs(toArabicDigits(std::to_string(done))) + QStringLiteral(" / ") +
+                      committeesPageQs(toArabicDigits(std::to_string(total))));
 }
 
 void CommitteesPage::finishExport(CommitteeExportFormat format, bool ok, const QString& text) {

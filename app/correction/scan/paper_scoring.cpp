@@ -7,7 +7,7 @@
 namespace veskar::omr {
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string paperScoringTrimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
   if (first == std::string::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n\f\v");
@@ -57,8 +57,8 @@ ScannedPaper rescoredPaper(const std::optional<correction::AnswerKey>& answerKey
 std::string studentNumberOf(const ScannedPaper& paper) {
   std::string number;
   if (paper.matchedStudent && paper.matchedStudent->academicNumber &&
-      !trimmed(*paper.matchedStudent->academicNumber).empty())
-    number = trimmed(*paper.matchedStudent->academicNumber);
+      !paperScoringTrimmed(*paper.matchedStudent->academicNumber).empty())
+    number = paperScoringTrimmed(*paper.matchedStudent->academicNumber);
   else if (paper.detection.detectedBarcode)
     number = *paper.detection.detectedBarcode;
   return store::Student::isTeacherNumber(number) ? number : std::string();

@@ -132,7 +132,7 @@ std::string utf8(const QString& text) {
 
 namespace {
 
-void drawSymbol(QPainter& p, DesignerIcon icon, const QColor& color) {
+void designerLookDrawSymbol(QPainter& p, DesignerIcon icon, const QColor& color) {
   QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
@@ -341,7 +341,8 @@ void drawSymbol(QPainter& p, DesignerIcon icon, const QColor& color) {
 } // namespace
 
 QIcon designerIcon(DesignerIcon icon, const QColor& color) {
-  return shell::vectorIcon([icon](QPainter& p, const QColor& c) { drawSymbol(p, icon, c); }, color);
+  return shell::vectorIcon([icon](QPainter& p, const QColor& c) { designerLookDrawSymbol(p, icon, c); },
+                           color);
 }
 
 Qt::LayoutDirection directionFor(std::string_view language) {

@@ -19,7 +19,7 @@ namespace veskar::designer {
 namespace {
 
 constexpr int kDialogWidth = 420;
-constexpr int kDialogPadding = 24; // the kit's padding around a dialog's content
+constexpr int kGradingScaleDialogDialogPadding = 24; // the kit's padding around a dialog's content
 
 QIcon minusInCircle(const QColor& color) {
   QPixmap pixmap(48, 48);
@@ -154,7 +154,7 @@ GradingScaleDialog::GradingScaleDialog(const correction::GradingScale& current, 
 
 QSize GradingScaleDialog::sizeHint() const {
   QSize hint = QFrame::sizeHint();
-  hint.setWidth(kDialogWidth - 2 * kDialogPadding);
+  hint.setWidth(kDialogWidth - 2 * kGradingScaleDialogDialogPadding);
   return hint;
 }
 

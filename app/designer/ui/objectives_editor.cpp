@@ -20,7 +20,7 @@ using store::ExamObjective;
 
 namespace {
 
-QString qs(const std::string& s) {
+QString objectivesEditorQs(const std::string& s) {
   return QString::fromStdString(s);
 }
 
@@ -78,7 +78,7 @@ ObjectiveDialog::ObjectiveDialog(std::int64_t maxQuestion, std::string id, std::
   title->setObjectName("objectiveDialogTitle");
   title->setProperty("dialogTitle", true);
   column->addWidget(title);
-  column->addWidget(muted(qs(objectiveGuide(maxQuestion)), "objectiveGuide"));
+  column->addWidget(muted(objectivesEditorQs(objectiveGuide(maxQuestion)), "objectiveGuide"));
   name_ = field("objectiveName", QStringLiteral("مثال: الهندسة"));
   start_ = field("objectiveStart", {});
   end_ = field("objectiveEnd", {});
@@ -109,10 +109,10 @@ ObjectiveDialog::ObjectiveDialog(std::int64_t maxQuestion, std::string id, std::
 
   if (editing) {
     const auto [lo, hi] = boundsOf(*editing);
-    name_->setText(qs(editing->name));
+    name_->setText(objectivesEditorQs(editing->name));
     start_->setText(QString::number(lo));
     end_->setText(QString::number(hi));
-    description_->setText(qs(editing->description.value_or("")));
+    description_->setText(objectivesEditorQs(editing->description.value_or("")));
   } else {
     start_->setText(QString::number(defaultFirst));
     end_->setText(QString::number(defaultFirst));
@@ -141,7 +141,7 @@ void ObjectiveDialog::save() {
   auto result = objectiveFromFields(fields, id_, maxQuestion_);
   if (auto* message = std::get_if<std::string>(&result)) {
     // The message changes only here, never while typing.
-    error_->setText(qs(*message));
+    error_->setText(objectivesEditorQs(*message));
     error_->show();
     return;
   }
@@ -298,15 +298,15 @@ void ObjectivesEditor::rebuild() {
                                          : QStringLiteral("1px solid transparent")));
     auto* row = new QHBoxLayout(tile);
     auto* texts = new QVBoxLayout;
-    auto* name = new QLabel(o.name.empty() ? QStringLiteral("(بدون اسم)") : qs(o.name));
+    auto* name = new QLabel(o.name.empty() ? QStringLiteral("(بدون اسم)") : objectivesEditorQs(o.name));
     name->setObjectName("objectiveName");
     QFont f = name->font();
     f.setBold(true);
     name->setFont(f);
     texts->addWidget(name);
-    texts->addWidget(muted(qs(objectiveRangeText(o)), "objectiveRange"));
+    texts->addWidget(muted(objectivesEditorQs(objectiveRangeText(o)), "objectiveRange"));
     if (o.description && !o.description->empty())
-      texts->addWidget(muted(qs(*o.description), "objectiveDescription"));
+      texts->addWidget(muted(objectivesEditorQs(*o.description), "objectiveDescription"));
     row->addLayout(texts, 1);
     auto* edit = new QPushButton(QStringLiteral("تعديل"));
     edit->setObjectName("objectiveEdit");

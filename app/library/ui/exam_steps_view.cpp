@@ -22,13 +22,13 @@ using correction::ExamStepState;
 
 namespace {
 
-QString q(const std::string& s) {
+QString examStepsViewQ(const std::string& s) {
   return QString::fromStdString(s);
 }
-QColor primary() {
+QColor examStepsViewPrimary() {
   return shell::AppTheme::current().color(&shell::ColorScheme::primary);
 }
-QIcon icon(LibraryIcon i, QColor c = primary()) {
+QIcon icon(LibraryIcon i, QColor c = examStepsViewPrimary()) {
   return libraryIcon(i, c);
 }
 
@@ -38,13 +38,13 @@ QColor colorFor(ExamStepState state) {
   case ExamStepState::pending:
     return theme.color(&shell::ColorScheme::outline);
   case ExamStepState::current:
-    return primary();
+    return examStepsViewPrimary();
   case ExamStepState::done:
     return QColor(0xFF22C55E);
   case ExamStepState::warn:
     return QColor(0xFFF59E0B);
   }
-  return primary();
+  return examStepsViewPrimary();
 }
 
 QPushButton* filledButton(const QString& name, const QString& label, LibraryIcon i,
@@ -72,7 +72,7 @@ QWidget* stepTile(int number, const QString& title, ExamStepState state, const s
   if (selected) {
     // The chosen step on a light tint of the primary colour, so its badge and subtitle
     // keep their state colours.
-    const QColor p = primary();
+    const QColor p = examStepsViewPrimary();
     tile->setStyleSheet(
         QStringLiteral("QPushButton#%1{background:%2;border:1px solid %3;border-radius:12px;}")
             .arg(tile->objectName(), QColor(p.red(), p.green(), p.blue(), 30).name(QColor::HexArgb),
@@ -94,7 +94,7 @@ QWidget* stepTile(int number, const QString& title, ExamStepState state, const s
   t->setStyleSheet("font-weight:bold;");
   auto* s = new QLabel;
   s->setObjectName("stepSubtitle");
-  s->setText(s->fontMetrics().elidedText(q(subtitle), Qt::ElideRight, 240));
+  s->setText(s->fontMetrics().elidedText(examStepsViewQ(subtitle), Qt::ElideRight, 240));
   s->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
   texts->addWidget(t);
   texts->addWidget(s);
@@ -161,7 +161,7 @@ QWidget* printDetail(const ExamFolderController& c, const ExamStepActions& a) {
       const QString title =
           test ? QStringLiteral("أوراق اختبار OMR (تجريبية)") : QStringLiteral("أوراق الطلاب");
       SectionRow::Params p{icon(test ? LibraryIcon::flask : LibraryIcon::print), title,
-                           static_cast<int>(batch.papers.size()), q(batchWhen(batch))};
+                           static_cast<int>(batch.papers.size()), examStepsViewQ(batchWhen(batch))};
       p.onTap = [a, title, batch] {
         a.openSheet(title, batch.papers, batch.dirPath, pathsOf(batch.papers), {});
       };
@@ -238,7 +238,7 @@ QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) 
                                   QStringLiteral("إعادة المحاولة"), a.reload));
   for (const auto& batch : c.pendingBatches()) {
     SectionRow::Params p{icon(LibraryIcon::scanner), QStringLiteral("الأوراق الممسوحة"),
-                         static_cast<int>(batch.papers.size()), q(batchWhen(batch))};
+                         static_cast<int>(batch.papers.size()), examStepsViewQ(batchWhen(batch))};
     p.onTap = [a, batch] {
       a.openSheet(QStringLiteral("الأوراق الممسوحة"), batch.papers, batch.dirPath, pathsOf(batch.papers),
                   [a, dir = batch.dirPath] { a.correctFolder(dir); });
@@ -254,7 +254,7 @@ QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) 
     for (const auto& p : saved->papers)
       scored += p.scoring ? 1 : 0;
     SectionRow::Params p{icon(LibraryIcon::insights), QStringLiteral("النتيجة"), scored,
-                         q(batchDateLabel(saved->label))};
+                         examStepsViewQ(batchDateLabel(saved->label))};
     if (roster > 0) p.countLabel = QString::number(scored) + QStringLiteral(" من ") + QString::number(roster);
     const auto session = *saved;
     p.onTap = [a, session] { a.reopen(session); };
@@ -273,7 +273,7 @@ QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) 
     if (saved) reopen = [a, session = *saved] { a.reopen(session); };
     if (stats.unmatchedCount > 0) {
       SectionRow::Params p{icon(LibraryIcon::help),
-                           q(correction::unlinkedPapersLabel(stats.unmatchedCount)),
+                           examStepsViewQ(correction::unlinkedPapersLabel(stats.unmatchedCount)),
                            stats.unmatchedCount,
                            QStringLiteral("الرمز غير مقروء أو غير مطابق — راجعها من «راجع الأوراق»"),
                            QString::number(stats.unmatchedCount),
@@ -282,7 +282,7 @@ QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) 
     }
     if (stats.duplicateCount > 0) {
       SectionRow::Params p{icon(LibraryIcon::copy),
-                           q(correction::duplicatePapersLabel(stats.duplicateCount)),
+                           examStepsViewQ(correction::duplicatePapersLabel(stats.duplicateCount)),
                            stats.duplicateCount,
                            QStringLiteral("أكثر من ورقة بالرمز نفسه — راجعها من «راجع الأوراق»"),
                            QString::number(stats.duplicateCount),
@@ -290,7 +290,7 @@ QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) 
       rows.push_back(new SectionRow(p));
     }
     for (const auto& s : missing) {
-      SectionRow::Params p{icon(LibraryIcon::personOff), q(s.name), 0,
+      SectionRow::Params p{icon(LibraryIcon::personOff), examStepsViewQ(s.name), 0,
                            QStringLiteral("لا توجد ورقة له في أي دفعة"), QStringLiteral("مفقودة")};
       rows.push_back(new SectionRow(p));
     }
@@ -353,13 +353,13 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
   const bool faded = !params_.countLabel && !params_.onTap && params_.count < 1;
   end->setStyleSheet(QStringLiteral("font-weight:600;color:%1;")
                          .arg(faded ? shell::AppTheme::current().color(&shell::ColorScheme::outline).name()
-                                    : primary().name()));
+                                    : examStepsViewPrimary().name()));
   row->addWidget(end);
   if (params_.onDelete) {
     auto* more = new QToolButton(this);
     more->setObjectName("sectionRowMenu");
     more->setToolTip(QStringLiteral("خيارات"));
-    more->setIcon(libraryIcon(LibraryIcon::moreVertical, primary()));
+    more->setIcon(libraryIcon(LibraryIcon::moreVertical, examStepsViewPrimary()));
     more->setPopupMode(QToolButton::InstantPopup);
     more->setAutoRaise(true);
     more->setStyleSheet("QToolButton::menu-indicator{image:none;width:0;}");
@@ -373,7 +373,7 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
   }
   if (params_.onTap) {
     auto* arrow = new QLabel(this);
-    arrow->setPixmap(libraryIcon(LibraryIcon::chevron, primary()).pixmap(16, 16));
+    arrow->setPixmap(libraryIcon(LibraryIcon::chevron, examStepsViewPrimary()).pixmap(16, 16));
     row->addWidget(arrow);
     setCursor(Qt::PointingHandCursor);
   }
@@ -488,7 +488,8 @@ ExamStepsView::ExamStepsView(const ExamFolderController& controller, ExamStepAct
   dot->setStyleSheet(QStringLiteral("border-radius:5px;background:%1;").arg(colorFor(dotState).name()));
   auto* headline = new QLabel(this);
   headline->setObjectName("stepsHeadline");
-  headline->setText(headline->fontMetrics().elidedText(q(progress_.headline), Qt::ElideRight, 600));
+  headline->setText(
+      headline->fontMetrics().elidedText(examStepsViewQ(progress_.headline), Qt::ElideRight, 600));
   headRow->addWidget(dot);
   headRow->addWidget(headline, 1);
   columnLayout->addLayout(headRow);

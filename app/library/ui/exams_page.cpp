@@ -40,11 +40,11 @@ using store::ExternalFile;
 
 namespace {
 
-QString q(const std::string& s) {
+QString examsPageQ(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-QColor primary() {
+QColor examsPagePrimary() {
   return shell::AppTheme::current().color(&shell::ColorScheme::primary);
 }
 
@@ -87,7 +87,7 @@ std::vector<Exam> filterExams(const std::vector<Exam>& exams, const std::string&
 }
 
 QString folderDeletionMessage(const ExamFolder& folder, const FolderDeletionPreview& preview) {
-  QString text = QStringLiteral("هل تريد حذف مجلد \"") + q(folder.name) + "\"؟";
+  QString text = QStringLiteral("هل تريد حذف مجلد \"") + examsPageQ(folder.name) + "\"؟";
   if (preview.isEmpty()) return text + QStringLiteral("\n\nالمجلد فارغ.");
   text += QStringLiteral("\n\n⚠️ سيتم حذف كل ما بداخله نهائياً:");
   if (preview.subfolderCount > 0)
@@ -97,7 +97,7 @@ QString folderDeletionMessage(const ExamFolder& folder, const FolderDeletionPrev
   if (!preview.exams.empty()) {
     text += QStringLiteral("\n• ") + QString::number(preview.exams.size()) + QStringLiteral(" اختبار:");
     for (std::size_t i = 0; i < preview.exams.size() && i < 8; ++i)
-      text += QStringLiteral("\n   – ") + q(preview.exams[i].name());
+      text += QStringLiteral("\n   – ") + examsPageQ(preview.exams[i].name());
     if (preview.exams.size() > 8)
       text +=
           QStringLiteral("\n   – (+") + QString::number(preview.exams.size() - 8) + QStringLiteral(" أخرى)");
@@ -149,7 +149,7 @@ ExamsPage::ExamsPage(Params params, QWidget* parent) : QWidget(parent), params_(
   search_ = new QLineEdit(this);
   search_->setObjectName("examsSearch");
   search_->setPlaceholderText(QStringLiteral("ابحث باسم الامتحان أو المادة"));
-  search_->addAction(libraryIcon(LibraryIcon::search, primary()), QLineEdit::LeadingPosition);
+  search_->addAction(libraryIcon(LibraryIcon::search, examsPagePrimary()), QLineEdit::LeadingPosition);
   search_->hide();
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
     searchText_ = text;
@@ -169,9 +169,11 @@ ExamsPage::~ExamsPage() {
 void ExamsPage::load() {
   controller_->load();
   if (controller_->examsLoadError())
-    AppToast::showError(QStringLiteral("خطأ في تحميل الامتحانات: ") + q(*controller_->examsLoadError()));
+    AppToast::showError(QStringLiteral("خطأ في تحميل الامتحانات: ") +
+                        examsPageQ(*controller_->examsLoadError()));
   if (controller_->filesLoadError())
-    shell::showRefusal(this, QStringLiteral("تعذر تحميل الملفات — ") + q(*controller_->filesLoadError()),
+    shell::showRefusal(this,
+                       QStringLiteral("تعذر تحميل الملفات — ") + examsPageQ(*controller_->filesLoadError()),
                        QStringLiteral("خطأ في التحميل"));
   rebuild();
 }
@@ -294,7 +296,7 @@ QWidget* ExamsPage::buildToolLine(bool compact) {
     auto* b = new QPushButton(label, actions);
     b->setObjectName(name);
     b->setProperty("variant", prominent ? "filled" : "outlined");
-    b->setIcon(libraryIcon(icon, prominent ? QColor(Qt::white) : primary()));
+    b->setIcon(libraryIcon(icon, prominent ? QColor(Qt::white) : examsPagePrimary()));
     b->setMinimumHeight(compact ? 48 : 44);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(b, &QPushButton::clicked, this, [run] { run(); });
@@ -365,7 +367,7 @@ QWidget* ExamsPage::buildFolderBar() {
 QWidget* ExamsPage::buildEmptyContent() {
   const std::string query = trimmedText(searchText_.toStdString());
   if (!query.empty()) {
-    auto* label = new QLabel(QStringLiteral("لا توجد نتائج لـ \"") + q(query) + "\"");
+    auto* label = new QLabel(QStringLiteral("لا توجد نتائج لـ \"") + examsPageQ(query) + "\"");
     label->setObjectName("examsNoResults");
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -381,13 +383,13 @@ QWidget* ExamsPage::buildEmptyContent() {
   }
   shell::EmptyState::Params p;
   if (current) {
-    p.icon = libraryIcon(LibraryIcon::assignment, primary());
+    p.icon = libraryIcon(LibraryIcon::assignment, examsPagePrimary());
     p.title = QStringLiteral("لا توجد اختبارات هنا بعد");
     p.message = QStringLiteral("أضف اختبارك الأول داخل هذا المجلد.");
     p.actionLabel = QStringLiteral("إضافة اختبار");
     p.onAction = [this] { addExam(); };
   } else {
-    p.icon = libraryIcon(LibraryIcon::folderOpen, primary());
+    p.icon = libraryIcon(LibraryIcon::folderOpen, examsPagePrimary());
     p.title = QStringLiteral("ابدأ بتنظيم اختباراتك في مجلدات");
     p.message = QStringLiteral("الصفحة الرئيسية مخصّصة للمجلدات — أنشئ مجلدًا ثم أضف اختباراتك بداخله.");
     p.actionLabel = QStringLiteral("إنشاء مجلد");
@@ -481,7 +483,7 @@ void ExamsPage::addExam() {
   }
   std::vector<SimpleOption> options{{QStringLiteral("بدون ملف"), "", "sourceOption_none"}};
   for (const auto& f : files)
-    options.push_back({q(f.name), f.path, "sourceOption_" + q(f.id)});
+    options.push_back({examsPageQ(f.name), f.path, "sourceOption_" + examsPageQ(f.id)});
   showSimpleOptionsDialog(this, QStringLiteral("اختر ملف المصدر (اختياري)"), options,
                           [self, withSource](std::optional<std::string> chosen) {
                             if (!self) return;
@@ -494,7 +496,7 @@ bool ExamsPage::deleteExamWithUndo(const Exam& exam) {
   if (!write([&] { controller_->deleteExam(exam); })) return false;
   QPointer<ExamsController> controller(controller_.get());
   const std::string id = exam.id;
-  AppToast::showAction(QStringLiteral("تم حذف \"") + q(exam.name()) + "\"", QStringLiteral("تراجع"),
+  AppToast::showAction(QStringLiteral("تم حذف \"") + examsPageQ(exam.name()) + "\"", QStringLiteral("تراجع"),
                        [controller, id] {
                          if (controller) controller->undoDeleteExam(id);
                        });

@@ -23,11 +23,11 @@ using store::ExternalFile;
 
 namespace {
 
-QString q(const std::string& s) {
+QString examsPageItemsQ(const std::string& s) {
   return QString::fromStdString(s);
 }
 QString quoted(const std::string& s) {
-  return "\"" + q(s) + "\"";
+  return "\"" + examsPageItemsQ(s) + "\"";
 }
 
 // Opens the actions sheet of `exam`; each action closes the sheet, then runs.
@@ -135,7 +135,7 @@ void ExamsPage::duplicateExam(const Exam& exam) {
 void ExamsPage::archiveExam(const Exam& exam) {
   try {
     controller_->archiveExam(exam);
-    AppToast::showSuccess(QStringLiteral("تم أرشفة ") + q(exam.name()));
+    AppToast::showSuccess(QStringLiteral("تم أرشفة ") + examsPageItemsQ(exam.name()));
   } catch (const ExamsWriteBlockedException&) {
     showWriteBlockedRefusal();
   } catch (const std::exception&) {
@@ -145,7 +145,7 @@ void ExamsPage::archiveExam(const Exam& exam) {
 
 void ExamsPage::deleteExam(const Exam& exam) {
   QPointer<ExamsPage> self(this);
-  ExamsPageActions::showDeleteConfirmation(this, q(exam.name()), [self, exam](bool confirmed) {
+  ExamsPageActions::showDeleteConfirmation(this, examsPageItemsQ(exam.name()), [self, exam](bool confirmed) {
     if (!self || !confirmed) return;
     try {
       self->deleteExamWithUndo(exam);
@@ -158,7 +158,7 @@ void ExamsPage::deleteExam(const Exam& exam) {
 void ExamsPage::restoreExam(const Exam& exam) {
   try {
     controller_->restoreExam(exam);
-    AppToast::showSuccess(QStringLiteral("تمت استعادة ") + q(exam.name()));
+    AppToast::showSuccess(QStringLiteral("تمت استعادة ") + examsPageItemsQ(exam.name()));
   } catch (const ExamsWriteBlockedException&) {
     showWriteBlockedRefusal();
   } catch (const std::exception&) {
@@ -168,7 +168,7 @@ void ExamsPage::restoreExam(const Exam& exam) {
 
 void ExamsPage::deleteArchivedExam(const Exam& exam) {
   QPointer<ExamsPage> self(this);
-  ExamsPageActions::showDeleteConfirmation(this, q(exam.name()), [self, exam](bool confirmed) {
+  ExamsPageActions::showDeleteConfirmation(this, examsPageItemsQ(exam.name()), [self, exam](bool confirmed) {
     if (!self || !confirmed) return;
     try {
       self->controller_->deleteArchivedExam(exam);
@@ -224,7 +224,7 @@ void ExamsPage::renameFolder(const ExamFolder& folder) {
         if (name.empty() || name == folder.name) return;
         self->write([&] { self->controller_->renameFolder(folder, name); });
       },
-      q(folder.name));
+      examsPageItemsQ(folder.name));
 }
 
 void ExamsPage::moveFolder(const ExamFolder& folder) {
@@ -265,7 +265,7 @@ void ExamsPage::deleteFolder(const ExamFolder& folder) {
 // ---- imported files ----
 
 void ExamsPage::openFile(const ExternalFile& file) {
-  LibraryOpeners::current().preview(this, q(file.path), q(file.name));
+  LibraryOpeners::current().preview(this, examsPageItemsQ(file.path), examsPageItemsQ(file.name));
 }
 
 void ExamsPage::showFileMenu(const ExternalFile& file, const QPoint& globalPos) {
@@ -281,7 +281,7 @@ void ExamsPage::showFileMenu(const ExternalFile& file, const QPoint& globalPos) 
               if (choice == "open")
                 self->openFile(file);
               else if (choice == "open_external")
-                FileOpener::open(q(file.path));
+                FileOpener::open(examsPageItemsQ(file.path));
               else if (choice == "rename")
                 self->renameFile(file);
               else if (choice == "move")
@@ -301,7 +301,7 @@ void ExamsPage::renameFile(const ExternalFile& file) {
         if (name.empty() || name == file.name) return;
         self->write([&] { self->controller_->renameFile(file, name); });
       },
-      q(file.name));
+      examsPageItemsQ(file.name));
 }
 
 void ExamsPage::moveFile(const ExternalFile& file) {
@@ -319,7 +319,8 @@ void ExamsPage::moveFile(const ExternalFile& file) {
 void ExamsPage::deleteFile(const ExternalFile& file) {
   QPointer<ExamsPage> self(this);
   shell::ConfirmDialog::show(this, QStringLiteral("حذف الملف"),
-                             QStringLiteral("هل تريد حذف «") + q(file.name) + QStringLiteral("»؟"),
+                             QStringLiteral("هل تريد حذف «") + examsPageItemsQ(file.name) +
+                                 QStringLiteral("»؟"),
                              [self, file](std::optional<bool> confirmed) {
                                if (!self || !confirmed.value_or(false)) return;
                                if (self->write([&] { self->controller_->deleteFile(file); }))

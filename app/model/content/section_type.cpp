@@ -4,7 +4,7 @@ namespace veskar::store {
 
 namespace {
 
-constexpr std::pair<SectionType, std::string_view> names[] = {
+constexpr std::pair<SectionType, std::string_view> sectionTypeNames[] = {
     {SectionType::mcq, "mcq"},
     {SectionType::trueFalse, "trueFalse"},
     {SectionType::matching, "matching"},
@@ -14,13 +14,13 @@ constexpr std::pair<SectionType, std::string_view> names[] = {
 } // namespace
 
 std::string toString(SectionType type) {
-  for (const auto& [t, name] : names)
+  for (const auto& [t, name] : sectionTypeNames)
     if (t == type) return std::string(name);
   return "mcq";
 }
 
 std::optional<SectionType> sectionTypeFromString(std::string_view name) {
-  for (const auto& [t, n] : names)
+  for (const auto& [t, n] : sectionTypeNames)
     if (n == name) return t;
   return std::nullopt;
 }

@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 14> kErrorTypes{"registrationMarksNotFoun
                                                        "outdatedPaper"};
 
 template <class E, std::size_t N>
-std::optional<E> lookup(const std::array<std::string_view, N>& names, std::string_view name) {
+std::optional<E> scanEnumsLookup(const std::array<std::string_view, N>& names, std::string_view name) {
   for (std::size_t i = 0; i < N; ++i)
     if (names[i] == name) return static_cast<E>(i);
   return std::nullopt;
@@ -55,19 +55,19 @@ std::string_view toString(ProcessingErrorType v) {
 }
 
 std::optional<PaperOrientation> paperOrientationFromString(std::string_view name) {
-  return lookup<PaperOrientation>(kOrientations, name);
+  return scanEnumsLookup<PaperOrientation>(kOrientations, name);
 }
 std::optional<ProcessingStatus> processingStatusFromString(std::string_view name) {
-  return lookup<ProcessingStatus>(kStatuses, name);
+  return scanEnumsLookup<ProcessingStatus>(kStatuses, name);
 }
 std::optional<DetectedAnswerStatus> detectedAnswerStatusFromString(std::string_view name) {
-  return lookup<DetectedAnswerStatus>(kAnswerStatuses, name);
+  return scanEnumsLookup<DetectedAnswerStatus>(kAnswerStatuses, name);
 }
 std::optional<BubbleStatus> bubbleStatusFromString(std::string_view name) {
-  return lookup<BubbleStatus>(kBubbleStatuses, name);
+  return scanEnumsLookup<BubbleStatus>(kBubbleStatuses, name);
 }
 std::optional<ProcessingErrorType> processingErrorTypeFromString(std::string_view name) {
-  return lookup<ProcessingErrorType>(kErrorTypes, name);
+  return scanEnumsLookup<ProcessingErrorType>(kErrorTypes, name);
 }
 
 } // namespace veskar::omr

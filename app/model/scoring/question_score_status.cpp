@@ -6,7 +6,7 @@ namespace veskar::correction {
 
 namespace {
 
-constexpr std::array<std::pair<QuestionScoreStatus, std::string_view>, 7> names{{
+constexpr std::array<std::pair<QuestionScoreStatus, std::string_view>, 7> questionScoreStatusNames{{
     {QuestionScoreStatus::correct, "correct"},
     {QuestionScoreStatus::wrong, "wrong"},
     {QuestionScoreStatus::blank, "blank"},
@@ -19,13 +19,13 @@ constexpr std::array<std::pair<QuestionScoreStatus, std::string_view>, 7> names{
 } // namespace
 
 std::string toString(QuestionScoreStatus status) {
-  for (const auto& [s, name] : names)
+  for (const auto& [s, name] : questionScoreStatusNames)
     if (s == status) return std::string(name);
   return "correct";
 }
 
 std::optional<QuestionScoreStatus> questionScoreStatusFromString(std::string_view name) {
-  for (const auto& [s, n] : names)
+  for (const auto& [s, n] : questionScoreStatusNames)
     if (n == name) return s;
   return std::nullopt;
 }

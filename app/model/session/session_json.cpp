@@ -12,7 +12,7 @@ namespace {
   throw SessionFormatError(std::string("\"") + key + "\": " + problem);
 }
 
-const Json& required(const Json& obj, const char* key) {
+const Json& sessionJsonRequired(const Json& obj, const char* key) {
   const Json* v = json_map::find(obj, key);
   if (!v) fail(key, "missing");
   return *v;
@@ -33,7 +33,7 @@ const Json& requireObject(const Json& value, const char* record) {
 }
 
 std::string requiredText(const Json& obj, const char* key) {
-  const Json& v = required(obj, key);
+  const Json& v = sessionJsonRequired(obj, key);
   if (!v.is_string()) fail(key, "expected a text");
   return v.get<std::string>();
 }
@@ -70,19 +70,19 @@ const Json* optionalObject(const Json& obj, const char* key) {
 }
 
 const Json& requiredObject(const Json& obj, const char* key) {
-  const Json& v = required(obj, key);
+  const Json& v = sessionJsonRequired(obj, key);
   if (!v.is_object()) fail(key, "expected a map");
   return v;
 }
 
 const Json& requiredList(const Json& obj, const char* key) {
-  const Json& v = required(obj, key);
+  const Json& v = sessionJsonRequired(obj, key);
   if (!v.is_array()) fail(key, "expected a list");
   return v;
 }
 
 veskar::DateTime requiredTime(const Json& obj, const char* key) {
-  return parseTime(required(obj, key), key);
+  return parseTime(sessionJsonRequired(obj, key), key);
 }
 
 std::optional<veskar::DateTime> optionalTime(const Json& obj, const char* key) {

@@ -12,8 +12,8 @@ namespace {
 const QColor kGreen(0x38, 0x8E, 0x3C);
 const QColor kRed(0xD3, 0x2F, 0x2F);
 const QColor kOrange(0xEF, 0x6C, 0x00);
-const QColor kGrey61(0x61, 0x61, 0x61);
-const QColor kGrey75(0x75, 0x75, 0x75);
+const QColor kStudentCardsPdfServiceGrey61(0x61, 0x61, 0x61);
+const QColor kStudentCardsPdfServiceGrey75(0x75, 0x75, 0x75);
 
 constexpr double kCardWidth = 258;
 constexpr double kGap = 12;
@@ -74,12 +74,12 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
   const double smallHeight = textHeight(small, 0, "ا");
   if (!card.studentNumber.empty()) {
     drawText(painter, QRectF(stack.left(), sy, stack.width(), smallHeight), Qt::AlignRight | Qt::AlignVCenter,
-             numberLabel + ": " + arabicDigits(card.studentNumber), small, kGrey61);
+             numberLabel + ": " + arabicDigits(card.studentNumber), small, kStudentCardsPdfServiceGrey61);
     sy += smallHeight;
   }
   if (!card.className.empty())
     drawText(painter, QRectF(stack.left(), sy, stack.width(), smallHeight), Qt::AlignRight | Qt::AlignVCenter,
-             q(card.className), small, kGrey61);
+             q(card.className), small, kStudentCardsPdfServiceGrey61);
   y += l.top + 8;
   painter.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 1));
   painter.drawLine(QPointF(in.left(), y + 0.5), QPointF(in.right(), y + 0.5));
@@ -96,7 +96,7 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
     const QFont maxFont = theme.font(11);
     const double w = textWidth(maxFont, maxText);
     drawText(painter, QRectF(in.right() - scoreWidth - w, y, w, l.score - 3),
-             Qt::AlignRight | Qt::AlignBottom, maxText, maxFont, kGrey75);
+             Qt::AlignRight | Qt::AlignBottom, maxText, maxFont, kStudentCardsPdfServiceGrey75);
   }
   if (card.score && card.percentage) {
     const QFont pctFont = theme.font(12, true);
@@ -107,7 +107,8 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
              q(ExportColumnData::fmtScore(*card.percentage, true)) + "%", pctFont, Qt::black);
     if (!card.grade.empty())
       drawText(painter, QRectF(in.left(), top + pctHeight, in.width() / 2, gradeHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, "التقدير: " + q(card.grade), small, kGrey61);
+               Qt::AlignLeft | Qt::AlignVCenter, "التقدير: " + q(card.grade), small,
+               kStudentCardsPdfServiceGrey61);
   }
   y += l.score + 8;
   if (!card.isVoided) {
@@ -117,15 +118,16 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
       std::int64_t value;
       const char* label;
       QColor colour;
-    } figures[] = {
-        {card.correct, "صحيحة", kGreen}, {card.wrong, "خاطئة", kRed}, {card.blank, "فارغة", kGrey61}};
+    } figures[] = {{card.correct, "صحيحة", kGreen},
+                   {card.wrong, "خاطئة", kRed},
+                   {card.blank, "فارغة", kStudentCardsPdfServiceGrey61}};
     const double third = in.width() / 3;
     for (int i = 0; i < 3; ++i) {
       const QRectF cell(in.right() - (i + 1) * third, y, third, numberHeight);
       drawText(painter, cell, Qt::AlignCenter, arabicDigits(std::to_string(figures[i].value)), numberFont,
                figures[i].colour);
       drawText(painter, QRectF(cell.left(), y + numberHeight, third, smallHeight), Qt::AlignCenter,
-               figures[i].label, small, kGrey61);
+               figures[i].label, small, kStudentCardsPdfServiceGrey61);
     }
     y += l.counts;
   }
@@ -161,7 +163,8 @@ QByteArray StudentCardsPdfService::buildPdf(const ReportTheme& theme, const stor
     Block note;
     note.height = textHeight(font, width, "لا توجد نتائج للعرض", true);
     note.paint = [=](QPainter& painter, const QRectF& rect) {
-      drawText(painter, rect, Qt::AlignHCenter | Qt::AlignTop, "لا توجد نتائج للعرض", font, kGrey75, true);
+      drawText(painter, rect, Qt::AlignHCenter | Qt::AlignTop, "لا توجد نتائج للعرض", font,
+               kStudentCardsPdfServiceGrey75, true);
     };
     document.addBlock(note);
   }
@@ -195,7 +198,8 @@ Block descriptionBlock(const ReportTheme& theme, double width, const QString& te
   Block block;
   block.height = 6 + textHeight(font, width, text, true);
   block.paint = [=](QPainter& painter, const QRectF& rect) {
-    drawText(painter, rect.adjusted(0, 6, 0, 0), Qt::AlignHCenter | Qt::AlignTop, text, font, kGrey75, true);
+    drawText(painter, rect.adjusted(0, 6, 0, 0), Qt::AlignHCenter | Qt::AlignTop, text, font,
+             kStudentCardsPdfServiceGrey75, true);
   };
   return block;
 }
@@ -205,8 +209,8 @@ void emptyNote(ReportDocument& document, const QString& text) {
   Block block;
   block.height = 24 + textHeight(font, document.contentWidth(), text, true) + 24;
   block.paint = [=](QPainter& painter, const QRectF& rect) {
-    drawText(painter, rect.adjusted(0, 24, 0, -24), Qt::AlignHCenter | Qt::AlignTop, text, font, kGrey75,
-             true);
+    drawText(painter, rect.adjusted(0, 24, 0, -24), Qt::AlignHCenter | Qt::AlignTop, text, font,
+             kStudentCardsPdfServiceGrey75, true);
   };
   document.addBlock(block);
 }

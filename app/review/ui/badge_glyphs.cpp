@@ -6,7 +6,7 @@
 namespace veskar::review::glyphs {
 namespace {
 
-QPen line(QColor color, const QRectF& box, double weight = 0.09) {
+QPen badgeGlyphsLine(QColor color, const QRectF& box, double weight = 0.09) {
   return QPen(color, std::max(1.2, box.width() * weight), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
@@ -16,7 +16,7 @@ QRectF inner(const QRectF& box, double margin = 0.15) {
 }
 
 void cross(QPainter& p, const QRectF& b, QColor color) {
-  p.setPen(line(color, b));
+  p.setPen(badgeGlyphsLine(color, b));
   p.drawLine(b.topLeft(), b.bottomRight());
 }
 
@@ -25,7 +25,7 @@ void cross(QPainter& p, const QRectF& b, QColor color) {
 Draw person(QColor color, bool crossed) {
   return [color, crossed](QPainter& p, const QRectF& box) {
     const QRectF b = inner(box);
-    p.setPen(line(color, box));
+    p.setPen(badgeGlyphsLine(color, box));
     p.setBrush(Qt::NoBrush);
     const double r = b.width() * 0.2;
     p.drawEllipse(QPointF(b.center().x(), b.top() + r), r, r);
@@ -41,7 +41,7 @@ Draw person(QColor color, bool crossed) {
 Draw link(QColor color) {
   return [color](QPainter& p, const QRectF& box) {
     const QRectF b = inner(box);
-    p.setPen(line(color, box));
+    p.setPen(badgeGlyphsLine(color, box));
     p.setBrush(Qt::NoBrush);
     const double w = b.width() * 0.5;
     const double h = b.height() * 0.36;
@@ -54,7 +54,7 @@ Draw link(QColor color) {
 Draw pencil(QColor color) {
   return [color](QPainter& p, const QRectF& box) {
     const QRectF b = inner(box);
-    p.setPen(line(color, box));
+    p.setPen(badgeGlyphsLine(color, box));
     p.drawLine(b.bottomLeft() + QPointF(b.width() * 0.1, -b.height() * 0.1), b.topRight());
     p.drawLine(b.bottomLeft(), b.bottomLeft() + QPointF(b.width() * 0.25, 0));
   };
@@ -63,7 +63,7 @@ Draw pencil(QColor color) {
 Draw trash(QColor color) {
   return [color](QPainter& p, const QRectF& box) {
     const QRectF b = inner(box);
-    p.setPen(line(color, box));
+    p.setPen(badgeGlyphsLine(color, box));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(b.left(), b.top() + b.height() * 0.15),
                QPointF(b.right(), b.top() + b.height() * 0.15));
@@ -82,7 +82,7 @@ Draw badge(BadgeIcon icon, QColor color) {
   case BadgeIcon::note:
     return [color](QPainter& p, const QRectF& box) {
       const QRectF b = inner(box, 0.2);
-      p.setPen(line(color, box));
+      p.setPen(badgeGlyphsLine(color, box));
       p.setBrush(Qt::NoBrush);
       p.drawRoundedRect(b, 2, 2);
       for (double f : {0.35, 0.55, 0.75})
@@ -94,7 +94,7 @@ Draw badge(BadgeIcon icon, QColor color) {
   case BadgeIcon::gavel:
     return [color](QPainter& p, const QRectF& box) {
       const QRectF b = inner(box);
-      p.setPen(line(color, box, 0.12));
+      p.setPen(badgeGlyphsLine(color, box, 0.12));
       p.drawLine(QPointF(b.left() + b.width() * 0.15, b.top() + b.height() * 0.45),
                  QPointF(b.left() + b.width() * 0.55, b.top() + b.height() * 0.05));
       p.drawLine(QPointF(b.left() + b.width() * 0.35, b.top() + b.height() * 0.25),
@@ -104,7 +104,7 @@ Draw badge(BadgeIcon icon, QColor color) {
   case BadgeIcon::flip:
     return [color](QPainter& p, const QRectF& box) {
       const QRectF b = inner(box);
-      p.setPen(line(color, box));
+      p.setPen(badgeGlyphsLine(color, box));
       const double x = b.center().x();
       p.drawLine(QPointF(x, b.top()), QPointF(x, b.bottom()));
       p.drawPolyline(QPolygonF(
@@ -115,7 +115,7 @@ Draw badge(BadgeIcon icon, QColor color) {
   case BadgeIcon::rotate:
     return [color](QPainter& p, const QRectF& box) {
       const QRectF b = inner(box, 0.2);
-      p.setPen(line(color, box));
+      p.setPen(badgeGlyphsLine(color, box));
       p.setBrush(Qt::NoBrush);
       p.drawArc(b, 90 * 16, -270 * 16);
       const QPointF end(b.center().x(), b.top());
@@ -137,7 +137,7 @@ Draw badge(BadgeIcon icon, QColor color) {
   case BadgeIcon::error:
     return [color](QPainter& p, const QRectF& box) {
       const QRectF b = inner(box);
-      p.setPen(line(color, box));
+      p.setPen(badgeGlyphsLine(color, box));
       p.setBrush(Qt::NoBrush);
       p.drawEllipse(b);
       const double x = b.center().x();

@@ -32,7 +32,7 @@ namespace {
 
 using Screen = QPointer<ExamCorrectionScreen>;
 
-bool shown(const Screen& s) {
+bool correctionFlowsShown(const Screen& s) {
   return s && s->isShownPage() && s->controller() != nullptr;
 }
 
@@ -181,14 +181,15 @@ void ingestPickedFolder(const Screen& screen, const fs::path& folder, std::funct
 void scanWithPreflight(const Screen& screen, const std::string& folder) {
   whenFinished(screen.data(), screen->controller()->preflightCheck(folder),
                [screen, folder](QFuture<correction::ValidationReport> done) {
-                 if (!shown(screen)) return;
+                 if (!correctionFlowsShown(screen)) return;
                  correction::ValidationReport report;
                  resultOf(done, report);
                  auto scan = [screen, folder] {
-                   if (!shown(screen)) return;
+                   if (!correctionFlowsShown(screen)) return;
                    whenFinished(screen.data(), screen->controller()->scanFolder(folder),
                                 [screen](QFuture<void>) {
-                                  if (shown(screen)) announceScanOutcome(*screen, std::nullopt);
+                                  if (correctionFlowsShown(screen))
+                                    announceScanOutcome(*screen, std::nullopt);
                                 });
                  };
                  if (!report.hasIssues()) {
@@ -236,7 +237,7 @@ void handleDroppedPaths(ExamCorrectionScreen& screen, const std::vector<fs::path
     std::error_code error;
     if (fs::is_directory(path, error)) {
       ingestPickedFolder(s, path, [s](fs::path folder) {
-        if (shown(s)) scanOrAppend(*s, folder.string());
+        if (correctionFlowsShown(s)) scanOrAppend(*s, folder.string());
       });
       return;
     }
@@ -255,7 +256,7 @@ void handleDroppedPaths(ExamCorrectionScreen& screen, const std::vector<fs::path
   const fs::path fallback =
       (scannable.images.empty() ? scannable.pdfs.front() : scannable.images.front()).parent_path();
   ingestImageFiles(s, std::move(scannable), [s, fallback](std::optional<fs::path> scans) {
-    if (shown(s)) scanOrAppend(*s, (scans ? *scans : fallback).string());
+    if (correctionFlowsShown(s)) scanOrAppend(*s, (scans ? *scans : fallback).string());
   });
 }
 
@@ -267,11 +268,11 @@ void pickFolderAndScan(ExamCorrectionScreen& screen, const std::optional<std::st
           "أي مجلد تريد تصحيحه لهذا الامتحان؟\nاختر مجلدًا يحتوي على أوراق الطلاب الممسوحة — صورًا أو "
           "ملف PDF من الماسح الضوئي. سيتم نسخها إلى مجلد الامتحان الخاص قبل بدء التصحيح."),
       [s, defaultDir](std::optional<bool> answer) {
-        if (!answer || !*answer || !shown(s)) return;
+        if (!answer || !*answer || !correctionFlowsShown(s)) return;
         const auto folder = s->hooks().pickFolder(s, defaultDir);
-        if (!folder || !shown(s)) return;
+        if (!folder || !correctionFlowsShown(s)) return;
         ingestPickedFolder(s, *folder, [s](fs::path chosen) {
-          if (shown(s)) scanOrAppend(*s, chosen.string());
+          if (correctionFlowsShown(s)) scanOrAppend(*s, chosen.string());
         });
       },
       QStringLiteral("إلغاء"), QStringLiteral("اختيار المجلد"), false);
@@ -286,7 +287,7 @@ void scanOrAppend(ExamCorrectionScreen& screen, const std::string& folder) {
     return;
   }
   whenFinished(&screen, controller->incrementalScan(folder), [s](QFuture<void>) {
-    if (shown(s)) announceScanOutcome(*s, s->controller()->lastAddedCount());
+    if (correctionFlowsShown(s)) announceScanOutcome(*s, s->controller()->lastAddedCount());
   });
 }
 
@@ -303,7 +304,7 @@ void announceScanOutcome(ExamCorrectionScreen& screen, std::optional<int> added)
     shell::AppToast::showAction(
         QStringLiteral("تم تصحيح %1 — %2 منها تحتاج مراجعة").arg(description).arg(issues),
         QStringLiteral("المراجعة"), [s] {
-          if (shown(s)) s->openReviewQueue();
+          if (correctionFlowsShown(s)) s->openReviewQueue();
         });
   } else {
     shell::AppToast::showSuccess(QStringLiteral("تم تصحيح %1 — لا شيء يحتاج مراجعة").arg(description));
@@ -318,7 +319,7 @@ void rescanFlow(ExamCorrectionScreen& screen) {
           "سيُعاد قراءة وتصحيح كل ورقة من جديد، ويُستبدل التصحيح المحفوظ لهذا الامتحان (تُفقد التعديلات "
           "اليدوية). لا يمكن التراجع."),
       [s](std::optional<bool> answer) {
-        if (answer && *answer && shown(s)) s->controller()->rescan();
+        if (answer && *answer && correctionFlowsShown(s)) s->controller()->rescan();
       },
       QStringLiteral("إلغاء"), QStringLiteral("إعادة التصحيح"), true);
 }
@@ -342,7 +343,7 @@ void designateKeyFlow(ExamCorrectionScreen& screen) {
                            "على أساسها.")
           : QStringLiteral("ستُعتمد إجابات هذه الورقة كمفتاح، وسيُعاد تصحيح كل الأوراق على أساسها."),
       [s](std::optional<bool> answer) {
-        if (!answer || !*answer || !shown(s)) return;
+        if (!answer || !*answer || !correctionFlowsShown(s)) return;
         auto* c = s->controller();
         if (c->designateAsKey(c->state().safeIndex())) {
           shell::AppToast::showSuccess(QStringLiteral("تم اعتماد هذه الورقة كمفتاح وأُعيد تصحيح الأوراق"));
@@ -359,7 +360,8 @@ void editPaperNoteFlow(ExamCorrectionScreen& screen) {
   if (paper == nullptr) return;
   Screen s(&screen);
   editPaperNote(&screen, paper->note, [s](std::optional<std::string> text) {
-    if (text && shown(s)) s->controller()->setPaperNote(s->controller()->state().safeIndex(), *text);
+    if (text && correctionFlowsShown(s))
+      s->controller()->setPaperNote(s->controller()->state().safeIndex(), *text);
   });
 }
 
@@ -367,12 +369,12 @@ void rotatePaperFlow(ExamCorrectionScreen& screen) {
   if (selected(screen) == nullptr) return;
   Screen s(&screen);
   pickRotateDegrees(&screen, [s](std::optional<int> degrees) {
-    if (!degrees || !shown(s)) return;
+    if (!degrees || !correctionFlowsShown(s)) return;
     auto* c = s->controller();
     whenFinished(s.data(), c->rotatePaper(c->state().safeIndex(), *degrees), [s](QFuture<bool> done) {
       bool ok = false;
       resultOf(done, ok);
-      if (!ok && shown(s)) shell::showRefusal(s, QStringLiteral("تعذر تدوير الورقة"));
+      if (!ok && correctionFlowsShown(s)) shell::showRefusal(s, QStringLiteral("تعذر تدوير الورقة"));
     });
   });
 }
@@ -391,7 +393,7 @@ void reprocessFlow(ExamCorrectionScreen& screen) {
   whenFinished(&screen, c->reprocessPaper(c->state().safeIndex()), [s](QFuture<bool> done) {
     bool ok = false;
     resultOf(done, ok);
-    if (!shown(s)) return;
+    if (!correctionFlowsShown(s)) return;
     if (ok) {
       shell::AppToast::showSuccess(QStringLiteral("تمت إعادة كشف الورقة"));
     } else {
@@ -406,7 +408,7 @@ void confirmDeletePaperFlow(ExamCorrectionScreen& screen) {
   Screen s(&screen);
   const std::string path = paper->filePath;
   confirmDeletePaper(&screen, paper, [s, path](bool yes) {
-    if (!yes || !shown(s)) return;
+    if (!yes || !correctionFlowsShown(s)) return;
     auto* c = s->controller();
     // The paper is found again by its image: the list may have changed meanwhile.
     const auto& papers = c->state().papers;
@@ -430,7 +432,7 @@ void deleteCorrectionFlow(ExamCorrectionScreen& screen) {
           "\n\nلن يتأثر الامتحان ولا مفتاح الإجابة ولا أوراق الطباعة.")
           .arg(controller->state().papers.size()),
       [s](std::optional<bool> answer) {
-        if (!answer || !*answer || !shown(s)) return;
+        if (!answer || !*answer || !correctionFlowsShown(s)) return;
         if (s->controller()->deleteSavedCorrection()) {
           shell::AppToast::showSuccess(QStringLiteral("تم حذف نتيجة التصحيح"));
           s->back();
@@ -444,7 +446,7 @@ void deleteCorrectionFlow(ExamCorrectionScreen& screen) {
 void pickImageAndRescan(ExamCorrectionScreen& screen, int index, std::function<void(bool)> done) {
   Screen s(&screen);
   const auto file = screen.hooks().pickImage ? screen.hooks().pickImage(&screen) : std::nullopt;
-  if (!file || !shown(s)) {
+  if (!file || !correctionFlowsShown(s)) {
     if (done) done(false);
     return;
   }

@@ -14,16 +14,16 @@ namespace veskar::review {
 
 namespace {
 
-using Screen = QPointer<ExamCorrectionScreen>;
+using CorrectionKeyExportFlowsScreen = QPointer<ExamCorrectionScreen>;
 
-bool shown(const Screen& s) {
+bool correctionKeyExportFlowsShown(const CorrectionKeyExportFlowsScreen& s) {
   return s && s->isShownPage() && s->controller() != nullptr;
 }
 
 // Waits for the written file; then the done dialog, or the refusal with the error.
-void afterExport(const Screen& screen, QFuture<std::string> future) {
+void afterExport(const CorrectionKeyExportFlowsScreen& screen, QFuture<std::string> future) {
   correction::whenFinished(screen.data(), std::move(future), [screen](QFuture<std::string> done) {
-    if (!shown(screen)) return;
+    if (!correctionKeyExportFlowsShown(screen)) return;
     try {
       const std::string path = done.result();
       showExportDoneDialog(screen, qs(path), screen->hooks().reveal);
@@ -46,10 +46,10 @@ void editKeyFlow(ExamCorrectionScreen& screen) {
     for (const auto& answer : key->answers)
       (*scanned)[answer.sectionId + "-" + std::to_string(answer.questionNumber)] = answer.correctOptions;
   }
-  Screen s(&screen);
+  CorrectionKeyExportFlowsScreen s(&screen);
   showAnswerKeyGradesEditor(&screen, controller->effectiveEditorConfig(), scanned,
                             [s](std::optional<store::ExamCanvasConfig> edited) {
-                              if (!edited || !shown(s)) return;
+                              if (!edited || !correctionKeyExportFlowsShown(s)) return;
                               s->controller()->applyEditedConfig(std::move(*edited));
                               shell::AppToast::showInfo(QStringLiteral(
                                   "تم تحديث مفتاح الإجابة والدرجات وإعادة تصحيح جميع الأوراق"));
@@ -61,22 +61,22 @@ void exportFlow(ExamCorrectionScreen& screen) {
   if (controller == nullptr) return;
   // The papers as they are when the action was pressed.
   const std::vector<omr::ScannedPaper> papers = controller->state().papers;
-  Screen s(&screen);
+  CorrectionKeyExportFlowsScreen s(&screen);
   showExportFormatChoice(&screen, [s, papers](std::optional<ExportKind> format) {
-    if (!format || !shown(s)) return;
+    if (!format || !correctionKeyExportFlowsShown(s)) return;
     auto& exports = s->controller()->resultsExport();
     if (*format == ExportKind::itemAnalysis) return afterExport(s, exports.exportItemAnalysis(papers));
     if (*format == ExportKind::committeeErrors)
       return afterExport(s, exports.exportCommitteeErrorReport(papers));
     showExportFilterChoice(s, [s, papers, format](std::optional<correction::ResultsFilter> filter) {
-      if (!filter || !shown(s)) return;
+      if (!filter || !correctionKeyExportFlowsShown(s)) return;
       auto& exports = s->controller()->resultsExport();
       if (*format == ExportKind::gradesPdf) return afterExport(s, exports.exportGradesSheet(*filter, papers));
       if (*format == ExportKind::studentCards)
         return afterExport(s, exports.exportStudentCards(*filter, papers));
       showExportColumnsSheet(
           s, [s, papers, filter](std::optional<std::vector<correction::ExportColumn>> columns) {
-            if (!columns || !shown(s)) return;
+            if (!columns || !correctionKeyExportFlowsShown(s)) return;
             afterExport(s, s->controller()->resultsExport().exportResults(*columns, *filter, papers));
           });
     });

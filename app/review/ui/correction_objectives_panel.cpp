@@ -18,7 +18,7 @@ namespace {
 
 using correction::ObjectiveMastery;
 
-const correction::ObjectiveAnalytics& analytics() {
+const correction::ObjectiveAnalytics& correctionObjectivesPanelAnalytics() {
   static const correction::ObjectiveAnalytics shared;
   return shared;
 }
@@ -218,7 +218,7 @@ MemoizedBuilder<ObjectiveResults>::Compute CorrectionObjectivesPanel::computeOf(
   return [this, papers = std::move(papers), objectives = std::move(objectives)] {
     ++computeCount_;
     if (!papers || !objectives) return ObjectiveResults{};
-    return analytics().analyze(correction::scoresOf(*papers), *objectives);
+    return correctionObjectivesPanelAnalytics().analyze(correction::scoresOf(*papers), *objectives);
   };
 }
 
@@ -263,7 +263,7 @@ void CorrectionObjectivesPanel::render(const MemoizedBuilder<ObjectiveResults>::
     column->addWidget(new ObjectiveCard(r, list));
     column->addSpacing(8);
   }
-  column->addWidget(remedialPlan(analytics().weakObjectives(*value), list));
+  column->addWidget(remedialPlan(correctionObjectivesPanelAnalytics().weakObjectives(*value), list));
   column->addStretch(1);
   scroll->setWidget(list);
   body_ = scroll;

@@ -13,8 +13,8 @@
 namespace veskar::review {
 namespace {
 
-ToneText* line(const QString& text, QColor color, int px, QFont::Weight weight, QWidget* parent,
-               const char* name) {
+ToneText* correctionScorePanelLine(const QString& text, QColor color, int px, QFont::Weight weight,
+                                   QWidget* parent, const char* name) {
   auto* t = new ToneText(
       text, [color] { return color; }, px, weight, 1, parent);
   t->setObjectName(name);
@@ -37,18 +37,19 @@ CorrectionScorePanel::CorrectionScorePanel(omr::ScannedPaper paper, SharedRoster
     kind_ = Kind::answerKey;
     const QColor teal = qc(colors::teal);
     row->addWidget(new GlyphView(glyphs::key(teal), 20, "key", this));
-    row->addWidget(line(paper_.isDesignatedKey ? QStringLiteral("معينة كمفتاح الإجابة")
-                                               : QStringLiteral("ورقة مفتاح الإجابة"),
-                        teal, 14, QFont::Bold, this, "identityTitle"));
+    row->addWidget(correctionScorePanelLine(paper_.isDesignatedKey ? QStringLiteral("معينة كمفتاح الإجابة")
+                                                                   : QStringLiteral("ورقة مفتاح الإجابة"),
+                                            teal, 14, QFont::Bold, this, "identityTitle"));
     const QString code = barcode && !barcode->empty() ? u8q(*barcode) : QStringLiteral("000000");
-    row->addWidget(line(code, teal, 11, QFont::Normal, this, "identityBarcode"));
+    row->addWidget(correctionScorePanelLine(code, teal, 11, QFont::Normal, this, "identityBarcode"));
   } else if (!paper_.matchedStudent) {
     kind_ = Kind::unlinked;
     row->addWidget(new GlyphView(glyphs::person(qc(colors::orange700), true), 20, "personOff", this));
     const QString text = barcode && !barcode->empty()
                              ? QStringLiteral("باركود %1 — غير مرتبط").arg(u8q(*barcode))
                              : QStringLiteral("غير مرتبط بطالب");
-    row->addWidget(line(text, qc(colors::orange800), 13, QFont::Normal, this, "identityTitle"));
+    row->addWidget(
+        correctionScorePanelLine(text, qc(colors::orange800), 13, QFont::Normal, this, "identityTitle"));
     if (hasRoster()) {
       auto* link = new QPushButton(QStringLiteral("ربط بطالب"), this);
       link->setObjectName("linkStudentButton");
@@ -65,8 +66,8 @@ CorrectionScorePanel::CorrectionScorePanel(omr::ScannedPaper paper, SharedRoster
   } else {
     kind_ = Kind::matched;
     row->addWidget(new GlyphView(glyphs::person(qc(colors::green), false), 20, "person", this));
-    row->addWidget(
-        line(u8q(paper_.matchedStudent->name), Tone::text(), 14, QFont::Bold, this, "identityTitle"));
+    row->addWidget(correctionScorePanelLine(u8q(paper_.matchedStudent->name), Tone::text(), 14, QFont::Bold,
+                                            this, "identityTitle"));
     if (hasRoster()) {
       row->addWidget(new GlyphView(glyphs::pencil(qc(colors::grey)), 16, "edit", this));
       setCursor(Qt::PointingHandCursor);

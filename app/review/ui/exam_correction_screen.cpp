@@ -30,7 +30,7 @@ namespace veskar::review {
 namespace {
 
 constexpr int kCompactBreakpoint = 800;
-constexpr int kWideBreakpoint = 1024;
+constexpr int kExamCorrectionScreenWideBreakpoint = 1024;
 
 // The buttons tint their icons themselves.
 QIcon actionIcon(Symbol symbol) {
@@ -351,7 +351,7 @@ std::vector<CorrectionAction> ExamCorrectionScreen::topActions() const {
                      finalized ? QStringLiteral("إنهاء (محدَّث)") : QStringLiteral("إنهاء وحفظ"), [s] {
                        if (s) s->finalizeFlow();
                      }});
-  if (width() < kWideBreakpoint) {
+  if (width() < kExamCorrectionScreenWideBreakpoint) {
     actions.push_back({actionIcon(Symbol::insights), QStringLiteral("إحصائيات"), [s] {
                          if (s) s->showStatisticsSheet();
                        }});

@@ -49,7 +49,7 @@ QPushButton* plain(const QString& text, const QString& name) {
   return b;
 }
 
-QWidget* dialogBody(const QString& name, const QString& title, QVBoxLayout*& layout) {
+QWidget* exportDialogsDialogBody(const QString& name, const QString& title, QVBoxLayout*& layout) {
   auto* body = new QWidget;
   body->setObjectName(name);
   body->setLayoutDirection(Qt::RightToLeft);
@@ -75,9 +75,9 @@ QToolButton* choice(const QString& name, Symbol icon, const QString& title, cons
 }
 
 // One tappable column row: a check circle and the label, bold when checked.
-class ColumnCheck : public QToolButton {
+class ExportColumnCheck : public QToolButton {
 public:
-  ColumnCheck(const QString& label, bool checked) {
+  ExportColumnCheck(const QString& label, bool checked) {
     setCheckable(true);
     setChecked(checked);
     setText(label);
@@ -146,7 +146,7 @@ showExportColumnsSheet(QWidget* context,
       context,
       [](const shell::DialogCloser<std::vector<ExportColumn>>& close) {
         QVBoxLayout* layout = nullptr;
-        QWidget* body = dialogBody(QStringLiteral("exportColumnsSheet"), QString(), layout);
+        QWidget* body = exportDialogsDialogBody(QStringLiteral("exportColumnsSheet"), QString(), layout);
         auto* title = textLabel(QStringLiteral("تصدير الدرجات"), 17, QFont::Bold);
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
@@ -163,7 +163,7 @@ showExportColumnsSheet(QWidget* context,
         int i = 0;
         for (ExportColumn column : kColumns) {
           auto* check =
-              new ColumnCheck(exportColumnLabel(column), chosen->count(static_cast<int>(column)) > 0);
+              new ExportColumnCheck(exportColumnLabel(column), chosen->count(static_cast<int>(column)) > 0);
           check->setObjectName(QStringLiteral("column_%1").arg(static_cast<int>(column)));
           QObject::connect(check, &QToolButton::toggled, body, [chosen, column, exportButton](bool on) {
             if (on) {
@@ -201,8 +201,8 @@ shell::AppDialogRoute* showExportFormatChoice(QWidget* context,
       context,
       [](const shell::DialogCloser<ExportKind>& close) {
         QVBoxLayout* layout = nullptr;
-        QWidget* body =
-            dialogBody(QStringLiteral("exportFormatDialog"), QStringLiteral("تصدير النتائج"), layout);
+        QWidget* body = exportDialogsDialogBody(QStringLiteral("exportFormatDialog"),
+                                                QStringLiteral("تصدير النتائج"), layout);
         const std::tuple<ExportKind, Symbol, QString, QString> formats[] = {
             {ExportKind::excel, Symbol::list, QStringLiteral("جدول بيانات (Excel)"), {}},
             {ExportKind::gradesPdf, Symbol::document, QStringLiteral("كشف درجات للطباعة (PDF)"), {}},
@@ -228,8 +228,8 @@ shell::AppDialogRoute* showExportFilterChoice(QWidget* context,
       context,
       [](const shell::DialogCloser<ResultsFilter>& close) {
         QVBoxLayout* layout = nullptr;
-        QWidget* body = dialogBody(QStringLiteral("exportFilterDialog"),
-                                   QStringLiteral("تصدير النتائج إلى Excel"), layout);
+        QWidget* body = exportDialogsDialogBody(QStringLiteral("exportFilterDialog"),
+                                                QStringLiteral("تصدير النتائج إلى Excel"), layout);
         const std::pair<ResultsFilter, QString> filters[] = {
             {ResultsFilter::all, QStringLiteral("الكل")},
             {ResultsFilter::duplicates, QStringLiteral("مكرر")},
@@ -257,7 +257,8 @@ shell::AppDialogRoute* showExportDoneDialog(QWidget* context, const QString& fil
       context,
       [filePath, reveal](const shell::DialogCloser<bool>& close) {
         QVBoxLayout* layout = nullptr;
-        QWidget* body = dialogBody(QStringLiteral("exportDoneDialog"), QStringLiteral("تم التصدير"), layout);
+        QWidget* body =
+            exportDialogsDialogBody(QStringLiteral("exportDoneDialog"), QStringLiteral("تم التصدير"), layout);
         layout->addWidget(textLabel(QStringLiteral("تم حفظ الملف بنجاح:"), 13));
         auto* name = textLabel(QFileInfo(filePath).fileName(), 14, QFont::Bold);
         name->setObjectName(QStringLiteral("exportFileName"));

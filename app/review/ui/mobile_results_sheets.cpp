@@ -14,8 +14,8 @@
 namespace veskar::review {
 namespace {
 
-const QColor kBlue = QColor::fromRgba(colors::accent);
-const QColor kRed = QColor::fromRgba(colors::danger);
+const QColor kMobileResultsSheetsBlue = QColor::fromRgba(colors::accent);
+const QColor kMobileResultsSheetsRed = QColor::fromRgba(colors::danger);
 
 QWidget* shell(CorrectionSymbol icon, const QString& title, const std::vector<QWidget*>& children) {
   auto* scroll = new QScrollArea;
@@ -30,7 +30,7 @@ QWidget* shell(CorrectionSymbol icon, const QString& title, const std::vector<QW
   auto* head = new QHBoxLayout;
   auto* iconLabel = new QToolButton(body);
   iconLabel->setObjectName("sheetIcon");
-  iconLabel->setIcon(correctionIcon(icon, kBlue));
+  iconLabel->setIcon(correctionIcon(icon, kMobileResultsSheetsBlue));
   iconLabel->setIconSize(QSize(24, 24));
   iconLabel->setAutoRaise(true);
   iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,9 +96,9 @@ MobileResultsActionRow::MobileResultsActionRow(Params params, QWidget* parent)
 }
 
 QColor MobileResultsActionRow::accent() const {
-  if (params_.destructive) return kRed;
+  if (params_.destructive) return kMobileResultsSheetsRed;
   if (params_.color) return *params_.color;
-  if (params_.active) return kBlue;
+  if (params_.active) return kMobileResultsSheetsBlue;
   return Tone::muted();
 }
 
@@ -113,7 +113,8 @@ void MobileResultsActionRow::paintEvent(QPaintEvent*) {
   const QColor accentColor = accent();
   if (params_.active || params_.destructive) {
     p.setPen(Qt::NoPen);
-    p.setBrush(params_.active ? withOpacity(kBlue, 0.10) : withOpacity(kRed, 0.06));
+    p.setBrush(params_.active ? withOpacity(kMobileResultsSheetsBlue, 0.10)
+                              : withOpacity(kMobileResultsSheetsRed, 0.06));
     p.drawRoundedRect(QRectF(rect()), 12, 12);
   }
   // Reading order from the right: disc, texts, check mark at the end.
@@ -124,7 +125,7 @@ void MobileResultsActionRow::paintEvent(QPaintEvent*) {
   correctionIcon(params_.icon, accentColor).paint(&p, disc.adjusted(10, 10, -10, -10).toRect());
   const int textRight = static_cast<int>(disc.left()) - 10;
   const int textLeft = params_.active ? 40 : 8;
-  p.setPen(params_.destructive ? kRed : Tone::text());
+  p.setPen(params_.destructive ? kMobileResultsSheetsRed : Tone::text());
   p.setFont(panelFont(14, QFont::Bold));
   p.drawText(QRect(textLeft, 8, textRight - textLeft, 22),
              Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
@@ -136,7 +137,7 @@ void MobileResultsActionRow::paintEvent(QPaintEvent*) {
              p.fontMetrics().elidedText(params_.subtitle, Qt::ElideRight, textRight - textLeft));
   if (params_.active) {
     const QRectF mark(10, (height() - 20) / 2.0, 20, 20);
-    p.setBrush(kBlue);
+    p.setBrush(kMobileResultsSheetsBlue);
     p.drawEllipse(mark);
     p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF(

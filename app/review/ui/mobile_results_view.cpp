@@ -25,7 +25,7 @@ namespace {
 
 using correction::ScannedPaperStatus;
 
-const QColor kBlue = QColor::fromRgba(colors::accent);
+const QColor kMobileResultsViewBlue = QColor::fromRgba(colors::accent);
 
 QToolButton* iconButton(CorrectionSymbol symbol, const QString& tip, std::function<void()> onTap,
                         QWidget* parent, const char* name) {
@@ -111,7 +111,7 @@ MobileResultsBottomBar::MobileResultsBottomBar(int paperCount, int reviewCount,
   row->setSpacing(2);
   const auto add = [&](CorrectionSymbol icon, const QString& label, std::function<void()> onTap,
                        bool highlighted) {
-    const QColor tint = highlighted ? kBlue : Tone::muted();
+    const QColor tint = highlighted ? kMobileResultsViewBlue : Tone::muted();
     auto* b = new QToolButton(this);
     b->setObjectName("barButton");
     b->setText(label);
@@ -151,7 +151,7 @@ MobileResultsView::MobileResultsView(MobileResultsInputs in, QWidget* parent) : 
   top->setContentsMargins(6, 0, 6, 0);
   top->addWidget(iconButton(CorrectionSymbol::back, QStringLiteral("رجوع"), in.onBack, header, "backButton"));
   auto* title = new ToneText(
-      in.title, [] { return kBlue; }, 16, QFont::Bold, 1, header);
+      in.title, [] { return kMobileResultsViewBlue; }, 16, QFont::Bold, 1, header);
   title->setObjectName("mobileTitle");
   top->addWidget(title, 1);
   // Previous points to the start (right), next to the end (left).

@@ -8,7 +8,7 @@
 namespace veskar::review {
 namespace {
 
-QPen line(const QColor& c, double width = 2.0) {
+QPen reviewSymbolsLine(const QColor& c, double width = 2.0) {
   QPen pen(c, width);
   pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
@@ -16,11 +16,11 @@ QPen line(const QColor& c, double width = 2.0) {
 }
 
 void stroke(QPainter& p, const QColor& c, double width = 2.0) {
-  p.setPen(line(c, width));
+  p.setPen(reviewSymbolsLine(c, width));
   p.setBrush(Qt::NoBrush);
 }
 
-void fill(QPainter& p, const QColor& c) {
+void reviewSymbolsFill(QPainter& p, const QColor& c) {
   p.setPen(Qt::NoPen);
   p.setBrush(c);
 }
@@ -39,7 +39,7 @@ void arrowHead(QPainter& p, QPointF tip, QPointF a, QPointF b) {
   p.drawPath(path);
 }
 
-void draw(Symbol symbol, QPainter& p, const QColor& c) {
+void reviewSymbolsDraw(Symbol symbol, QPainter& p, const QColor& c) {
   switch (symbol) {
   case Symbol::zoomIn:
     magnifier(p, c);
@@ -105,7 +105,7 @@ void draw(Symbol symbol, QPainter& p, const QColor& c) {
     break;
   }
   case Symbol::share:
-    fill(p, c);
+    reviewSymbolsFill(p, c);
     p.drawEllipse(QPointF(18, 5), 3, 3);
     p.drawEllipse(QPointF(6, 12), 3, 3);
     p.drawEllipse(QPointF(18, 19), 3, 3);
@@ -138,7 +138,7 @@ void draw(Symbol symbol, QPainter& p, const QColor& c) {
     p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 300 * 16);
     arrowHead(p, QPointF(16, 5.1), QPointF(12, 3), QPointF(16.5, 9.5));
     if (symbol == Symbol::restart) {
-      fill(p, c);
+      reviewSymbolsFill(p, c);
       p.drawEllipse(QPointF(12, 12), 2, 2);
     }
     break;
@@ -160,7 +160,7 @@ void draw(Symbol symbol, QPainter& p, const QColor& c) {
     if (symbol == Symbol::noteFilled) p.setBrush(c);
     p.drawPath(path);
     const QColor inner = symbol == Symbol::noteFilled ? QColor(255, 255, 255, 220) : c;
-    p.setPen(line(inner, 1.6));
+    p.setPen(reviewSymbolsLine(inner, 1.6));
     p.drawLine(QPointF(8, 12), QPointF(16, 12));
     p.drawLine(QPointF(8, 16), QPointF(14, 16));
     break;
@@ -219,7 +219,7 @@ void draw(Symbol symbol, QPainter& p, const QColor& c) {
   case Symbol::insights:
     stroke(p, c);
     p.drawLine(QPointF(4, 20), QPointF(20, 20));
-    fill(p, c);
+    reviewSymbolsFill(p, c);
     p.drawRect(QRectF(5, 12, 3, 7));
     p.drawRect(QRectF(10.5, 6, 3, 13));
     p.drawRect(QRectF(16, 9, 3, 10));
@@ -261,9 +261,9 @@ void draw(Symbol symbol, QPainter& p, const QColor& c) {
     p.drawLine(QPointF(10, 17.5), QPointF(19, 7));
     break;
   case Symbol::checkCircle:
-    fill(p, c);
+    reviewSymbolsFill(p, c);
     p.drawEllipse(QPointF(12, 12), 10, 10);
-    p.setPen(line(Qt::white, 2.2));
+    p.setPen(reviewSymbolsLine(Qt::white, 2.2));
     p.drawLine(QPointF(7, 12.5), QPointF(10.5, 16));
     p.drawLine(QPointF(10.5, 16), QPointF(17, 8.5));
     break;
@@ -284,21 +284,21 @@ void draw(Symbol symbol, QPainter& p, const QColor& c) {
     p.drawLine(QPointF(6, 12), QPointF(18, 12));
     break;
   case Symbol::errorFilled:
-    fill(p, c);
+    reviewSymbolsFill(p, c);
     p.drawEllipse(QPointF(12, 12), 10, 10);
-    p.setPen(line(Qt::white, 2.4));
+    p.setPen(reviewSymbolsLine(Qt::white, 2.4));
     p.drawLine(QPointF(12, 7), QPointF(12, 13));
     p.drawPoint(QPointF(12, 17));
     break;
   case Symbol::warning: {
-    fill(p, c);
+    reviewSymbolsFill(p, c);
     QPainterPath path;
     path.moveTo(12, 2.5);
     path.lineTo(22.5, 21);
     path.lineTo(1.5, 21);
     path.closeSubpath();
     p.drawPath(path);
-    p.setPen(line(Qt::white, 2.2));
+    p.setPen(reviewSymbolsLine(Qt::white, 2.2));
     p.drawLine(QPointF(12, 9), QPointF(12, 14.5));
     p.drawPoint(QPointF(12, 18));
     break;
@@ -325,7 +325,7 @@ void draw(Symbol symbol, QPainter& p, const QColor& c) {
     }
     break;
   case Symbol::more:
-    fill(p, c);
+    reviewSymbolsFill(p, c);
     for (const double x : {5.0, 12.0, 19.0})
       p.drawEllipse(QPointF(x, 12), 2, 2);
     break;
@@ -349,7 +349,8 @@ void draw(Symbol symbol, QPainter& p, const QColor& c) {
 } // namespace
 
 QIcon symbolIcon(Symbol symbol, const QColor& color) {
-  return shell::vectorIcon([symbol](QPainter& p, const QColor& c) { draw(symbol, p, c); }, color);
+  return shell::vectorIcon([symbol](QPainter& p, const QColor& c) { reviewSymbolsDraw(symbol, p, c); },
+                           color);
 }
 
 } // namespace veskar::review

@@ -27,7 +27,7 @@ BackupSection::Flow& installed() {
   return flow;
 }
 
-QColor blue() {
+QColor backupSectionBlue() {
   return QColor(0x3B, 0x82, 0xF6);
 }
 
@@ -129,7 +129,7 @@ BackupSection::BackupSection(FilesBackupContext context, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(10);
-  lastBackup_ = new SettingsHint(settingsIcon(SettingsIcon::info, blue()),
+  lastBackup_ = new SettingsHint(settingsIcon(SettingsIcon::info, backupSectionBlue()),
                                  QStringLiteral("جارِ التحقق من آخر نسخة احتياطية..."));
   lastBackup_->setObjectName("lastBackupHint");
   column->addWidget(lastBackup_);
@@ -138,7 +138,7 @@ BackupSection::BackupSection(FilesBackupContext context, QWidget* parent)
       new QPushButton(settingsIcon(SettingsIcon::backup, Qt::white), QStringLiteral("نسخ احتياطي الآن"));
   backupButton_->setObjectName("backupNowButton");
   backupButton_->setProperty("primary", true);
-  restoreButton_ = new QPushButton(settingsIcon(SettingsIcon::restore, blue()),
+  restoreButton_ = new QPushButton(settingsIcon(SettingsIcon::restore, backupSectionBlue()),
                                    QStringLiteral("استعادة من نسخة احتياطية"));
   restoreButton_->setObjectName("restoreBackupButton");
   auto* buttons = new QBoxLayout(shell::ResponsiveContext::isCompact(parent) ? QBoxLayout::TopToBottom
@@ -148,7 +148,7 @@ BackupSection::BackupSection(FilesBackupContext context, QWidget* parent)
   buttons->addWidget(restoreButton_, 1);
   column->addLayout(buttons);
   column->addWidget(new SettingsHint(
-      settingsIcon(SettingsIcon::info, blue()),
+      settingsIcon(SettingsIcon::info, backupSectionBlue()),
       QStringLiteral("تُشفَّر النسخة الاحتياطية بكلمة المرور التي تختارها ولا يمكن فتحها بدونها. تُحفظ في مجلد "
                      "\"النسخ الاحتياطية\" ضمن موقع الملفات أعلاه.")));
 

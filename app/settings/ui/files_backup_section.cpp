@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QColor blue() {
+QColor filesBackupSectionBlue() {
   return QColor(0x3B, 0x82, 0xF6);
 }
 
@@ -112,7 +112,7 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
   auto* inside = new QVBoxLayout(panel);
   auto* top = new QHBoxLayout();
   auto* folderIcon = new QLabel(panel);
-  folderIcon->setPixmap(settingsIcon(SettingsIcon::folder, blue()).pixmap(18, 18));
+  folderIcon->setPixmap(settingsIcon(SettingsIcon::folder, filesBackupSectionBlue()).pixmap(18, 18));
   top->addWidget(folderIcon);
   top->addWidget(new QLabel(QStringLiteral("الموقع الحالي"), panel), 1);
   kindPill_ = pill(QStringLiteral("افتراضي"), "locationKindPill");
@@ -141,7 +141,8 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
   change_ =
       new QPushButton(settingsIcon(SettingsIcon::folder, Qt::white), QStringLiteral("تغيير الموقع"), this);
   change_->setObjectName("changeLocationButton");
-  reset_ = new QPushButton(settingsIcon(SettingsIcon::restore, blue()), QStringLiteral("الافتراضي"), this);
+  reset_ = new QPushButton(settingsIcon(SettingsIcon::restore, filesBackupSectionBlue()),
+                           QStringLiteral("الافتراضي"), this);
   reset_->setObjectName("resetLocationButton");
   auto* actions = new QBoxLayout(shell::ResponsiveContext::isCompact(parent) ? QBoxLayout::TopToBottom
                                                                              : QBoxLayout::LeftToRight);
@@ -160,11 +161,11 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
         Quick{"القوالب", "قوالب Excel للاستيراد", &store::AppDirectories::templatesPath},
         Quick{"النسخ الاحتياطية", "نسخ احتياطية من قاعدة البيانات", &store::AppDirectories::backupsPath}}) {
     SettingsRow::Params row;
-    row.icon = settingsIcon(SettingsIcon::folder, blue());
+    row.icon = settingsIcon(SettingsIcon::folder, filesBackupSectionBlue());
     row.title = QString::fromUtf8(q.title);
     row.subtitle = QString::fromUtf8(q.subtitle);
     auto* end = new QLabel();
-    end->setPixmap(settingsIcon(SettingsIcon::folder, blue()).pixmap(18, 18));
+    end->setPixmap(settingsIcon(SettingsIcon::folder, filesBackupSectionBlue()).pixmap(18, 18));
     row.trailing = end;
     auto* dirs = context_.dirs;
     auto open = context_.openFolder;
@@ -178,18 +179,18 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
     column->addWidget(new SettingsRow(row, this));
   }
 
-  import_ = new QPushButton(settingsIcon(SettingsIcon::restore, blue()),
+  import_ = new QPushButton(settingsIcon(SettingsIcon::restore, filesBackupSectionBlue()),
                             QStringLiteral("استيراد نسخة قديمة (JSON)"), this);
   import_->setObjectName("importLegacyButton");
   import_->setFlat(true);
   column->addWidget(import_, 0, Qt::AlignLeading);
 
-  clean_ = new QPushButton(settingsIcon(SettingsIcon::cleanup, blue()),
+  clean_ = new QPushButton(settingsIcon(SettingsIcon::cleanup, filesBackupSectionBlue()),
                            QStringLiteral("تنظيف الملفات المؤقتة"), this);
   clean_->setObjectName("cleanTempButton");
   column->addWidget(clean_);
   column->addWidget(
-      new SettingsHint(settingsIcon(SettingsIcon::info, blue()),
+      new SettingsHint(settingsIcon(SettingsIcon::info, filesBackupSectionBlue()),
                        QStringLiteral("يمكنك اختيار أي مكان على جهازك لحفظ بياناتك، وسيقوم البرنامج "
                                       "بإنشاء المجلدات المطلوبة تلقائياً."),
                        this));

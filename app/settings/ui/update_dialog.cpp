@@ -44,7 +44,7 @@ QColor role(Argb ColorScheme::*r, double opacity = 1.0) {
 
 // Swallows the back actions (Escape, Alt+Left, Back) of a dialog that may not be
 // dismissed.
-class BackBlocker : public QObject {
+class UpdateDialogBackBlocker : public QObject {
 public:
   using QObject::QObject;
 
@@ -300,7 +300,7 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
     if (onClosed) onClosed();
     return nullptr;
   }
-  if (mandatory) route->installEventFilter(new BackBlocker(route));
+  if (mandatory) route->installEventFilter(new UpdateDialogBackBlocker(route));
   return route;
 }
 

@@ -12,7 +12,7 @@
 namespace veskar::sheet {
 namespace {
 
-QString q(const std::string& text) {
+QString omrPaperWidgetQ(const std::string& text) {
   return QString::fromStdString(text);
 }
 
@@ -44,8 +44,8 @@ void paintBar(QPainter& painter, double top) {
 void paintBubbleSection(QPainter& painter, const SectionLayout& section,
                         const std::optional<FilledOptions>& filled, bool rtl) {
   const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
-  paintTitleStrip(painter, QRectF(section.titleX, section.titleY, 28, section.titleHeight), q(section.title),
-                  direction);
+  paintTitleStrip(painter, QRectF(section.titleX, section.titleY, 28, section.titleHeight),
+                  omrPaperWidgetQ(section.title), direction);
 
   if (section.columns.size() >= 2) {
     std::vector<const QuestionColumnLayout*> byLeft;
@@ -67,8 +67,9 @@ void paintBubbleSection(QPainter& painter, const SectionLayout& section,
       const std::int64_t index = column.firstQuestionIndex + r;
       const double cy = column.rowCenterY(r);
       drawSheetText(painter, QRectF(column.numberX, cy - 20, 32, 40),
-                    q(questionNumberText(section.startNumber + index, rtl)), {14, 800, Qt::black, 0, 1.0},
-                    (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, direction, TextFit::clip);
+                    omrPaperWidgetQ(questionNumberText(section.startNumber + index, rtl)),
+                    {14, 800, Qt::black, 0, 1.0}, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                    direction, TextFit::clip);
       const std::set<std::int64_t>* marks = nullptr;
       if (filled) {
         const auto it = filled->find(section.sectionId + "-" + std::to_string(index));
@@ -76,7 +77,8 @@ void paintBubbleSection(QPainter& painter, const SectionLayout& section,
       }
       for (int k = 0; k < column.options; ++k) {
         const double cx = column.optionCenterX(k);
-        const QString label = k < static_cast<int>(column.labels.size()) ? q(column.labels[k]) : QString();
+        const QString label =
+            k < static_cast<int>(column.labels.size()) ? omrPaperWidgetQ(column.labels[k]) : QString();
         paintBubble(painter, QRectF(cx - 16, cy - 16, 32, 32), label, marks && marks->count(k) > 0);
       }
     }
@@ -161,8 +163,9 @@ void OmrPaperWidget::paint(QPainter& painter) const {
   paintRegistrationMarks(painter);
   const std::string indicator = pageIndicatorText(rtl, pageIndex_, layout.pageCount());
   if (!indicator.empty())
-    drawSheetText(painter, QRectF(70, 1688, 1100, 16), q(indicator), {11, 600, QColor(0, 0, 0, 138)},
-                  Qt::AlignCenter, rtl ? Qt::RightToLeft : Qt::LeftToRight, TextFit::clip);
+    drawSheetText(painter, QRectF(70, 1688, 1100, 16), omrPaperWidgetQ(indicator),
+                  {11, 600, QColor(0, 0, 0, 138)}, Qt::AlignCenter, rtl ? Qt::RightToLeft : Qt::LeftToRight,
+                  TextFit::clip);
   painter.restore();
 }
 

@@ -23,7 +23,7 @@
 namespace veskar::shell {
 namespace {
 
-QColor role(Argb ColorScheme::*r, double opacity = 1.0) {
+QColor termsGatePageRole(Argb ColorScheme::*r, double opacity = 1.0) {
   QColor c = AppTheme::current().color(r);
   c.setAlphaF(opacity);
   return c;
@@ -75,7 +75,7 @@ QWidget* documentsColumn(QWidget* parent) {
     auto* icon = new QLabel(column);
     icon->setPixmap(
         shellIcon(section.icon == LegalIcon::privacy ? ShellIcon::privacyShield : ShellIcon::gavel,
-                  role(&ColorScheme::primary))
+                  termsGatePageRole(&ColorScheme::primary))
             .pixmap(24, 24));
     heading->addWidget(icon);
     heading->addWidget(
@@ -96,7 +96,7 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   setObjectName("termsGatePage");
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QString("QWidget#termsGatePage { background-color: %1; }")
-                    .arg(cssColor(role(&ColorScheme::pageBackground))));
+                    .arg(cssColor(termsGatePageRole(&ColorScheme::pageBackground))));
 
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(16, 16, 16, 16);
@@ -111,9 +111,10 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   auto* shield = new QLabel(columnHost);
   shield->setFixedSize(64, 64);
   shield->setAlignment(Qt::AlignCenter);
-  shield->setStyleSheet(
-      QString("background-color: %1; border-radius: 32px;").arg(cssColor(role(&ColorScheme::primary, 0.12))));
-  shield->setPixmap(shellIcon(ShellIcon::verifiedShield, role(&ColorScheme::primary)).pixmap(36, 36));
+  shield->setStyleSheet(QString("background-color: %1; border-radius: 32px;")
+                            .arg(cssColor(termsGatePageRole(&ColorScheme::primary, 0.12))));
+  shield->setPixmap(
+      shellIcon(ShellIcon::verifiedShield, termsGatePageRole(&ColorScheme::primary)).pixmap(36, 36));
   column->addWidget(shield, 0, Qt::AlignHCenter);
   auto* title = new QLabel("قبل البدء", columnHost);
   title->setObjectName("termsTitle");
@@ -139,8 +140,9 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
               "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 40px; }"
               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-          .arg(cssColor(role(&ColorScheme::surface)), cssColor(role(&ColorScheme::outline, 0.4)),
-               cssColor(role(&ColorScheme::onSurfaceVariant, 0.45))));
+          .arg(cssColor(termsGatePageRole(&ColorScheme::surface)),
+               cssColor(termsGatePageRole(&ColorScheme::outline, 0.4)),
+               cssColor(termsGatePageRole(&ColorScheme::onSurfaceVariant, 0.45))));
   documents_->viewport()->setAutoFillBackground(false);
   documents_->setWidget(documentsColumn(documents_));
   connect(documents_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TermsGatePage::onScroll);
@@ -213,8 +215,8 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   auto* version = new QLabel(QString("نسخة السياسات %1").arg(TermsService::kCurrentVersion), columnHost);
   version->setObjectName("termsVersion");
   version->setAlignment(Qt::AlignCenter);
-  version->setStyleSheet(
-      QString("color: %1; font-size: 12px;").arg(cssColor(role(&ColorScheme::onSurfaceVariant, 0.8))));
+  version->setStyleSheet(QString("color: %1; font-size: 12px;")
+                             .arg(cssColor(termsGatePageRole(&ColorScheme::onSurfaceVariant, 0.8))));
   column->addWidget(version);
   refresh();
 }

@@ -38,7 +38,7 @@ constexpr int64_t maxExactInteger = int64_t{1} << 53;
 
 // ---- writing
 
-void putU32(Bytes& out, size_t n) {
+void boxValueCodecPutU32(Bytes& out, size_t n) {
   if (n > 0xFFFFFFFFu) throw BoxRefused("Value too large to store");
   for (int i = 0; i < 4; ++i)
     out.push_back(static_cast<uint8_t>(n >> (8 * i)));
@@ -52,7 +52,7 @@ void putDouble(Bytes& out, double d) {
 
 void putText(Bytes& out, const std::string& s) {
   if (!isWellFormedUtf8(s)) throw BoxRefused("Text is not well-formed UTF-8");
-  putU32(out, s.size());
+  boxValueCodecPutU32(out, s.size());
   out.insert(out.end(), s.begin(), s.end());
 }
 
@@ -93,19 +93,19 @@ void encodeAt(const Json& v, Bytes& out, int depth) {
   case Json::value_t::binary: {
     const auto& b = v.get_binary();
     out.push_back(ByteList);
-    putU32(out, b.size());
+    boxValueCodecPutU32(out, b.size());
     out.insert(out.end(), b.begin(), b.end());
     return;
   }
   case Json::value_t::array:
     out.push_back(List);
-    putU32(out, v.size());
+    boxValueCodecPutU32(out, v.size());
     for (const auto& e : v)
       encodeAt(e, out, depth + 1);
     return;
   case Json::value_t::object:
     out.push_back(Map);
-    putU32(out, v.size());
+    boxValueCodecPutU32(out, v.size());
     for (const auto& [k, e] : v.items()) {
       out.push_back(Text);
       putText(out, k);

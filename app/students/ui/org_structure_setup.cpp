@@ -26,7 +26,7 @@ using store::OrgTemplate;
 
 namespace {
 
-QString q(const std::string& s) {
+QString orgStructureSetupQ(const std::string& s) {
   return QString::fromStdString(s);
 }
 
@@ -146,7 +146,7 @@ OrgStructureSetup::OrgStructureSetup(const store::OrgStructure& initial,
                                      std::function<void(const store::OrgStructure&)> onConfirm, bool hasData,
                                      QWidget* parent)
     : QWidget(parent), initial_(initial), onConfirm_(std::move(onConfirm)), hasData_(hasData),
-      draft_(StructureDraft::of(initial)), label_(q(initial.studentNumberLabel)) {
+      draft_(StructureDraft::of(initial)), label_(orgStructureSetupQ(initial.studentNumberLabel)) {
   setObjectName("orgStructureSetup");
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(16, 16, 16, 16);
@@ -168,8 +168,8 @@ void OrgStructureSetup::syncControllers() {
   typed_.clear();
   liveNames_.clear();
   for (const auto& tier : draft_.tiers) {
-    typed_.push_back(q(tier.singular));
-    liveNames_.push_back(q(tier.singular));
+    typed_.push_back(orgStructureSetupQ(tier.singular));
+    liveNames_.push_back(orgStructureSetupQ(tier.singular));
   }
 }
 
@@ -177,7 +177,7 @@ void OrgStructureSetup::refreshLiveNames() {
   std::vector<QString> live;
   for (std::size_t i = 0; i < draft_.tiers.size(); ++i) {
     const QString t = typed_[i].trimmed();
-    live.push_back(t.isEmpty() ? q(draft_.tiers[i].singular) : t);
+    live.push_back(t.isEmpty() ? orgStructureSetupQ(draft_.tiers[i].singular) : t);
   }
   if (live == liveNames_) return;
   liveNames_ = live;
@@ -195,7 +195,7 @@ void OrgStructureSetup::refreshLiveNames() {
 
 void OrgStructureSetup::selectTemplate(OrgTemplate t) {
   draft_.selectTemplate(t, hasData_);
-  label_ = q(draft_.numberLabel);
+  label_ = orgStructureSetupQ(draft_.numberLabel);
   syncControllers();
   rebuild();
 }
@@ -400,7 +400,7 @@ QWidget* OrgStructureSetup::buildTypeStep() {
        {OrgTemplate::school, OrgTemplate::university, OrgTemplate::institute, OrgTemplate::custom}) {
     const bool on = draft_.templateKind == t;
     auto* tile = new Tappable([this, t] { selectTemplate(t); }, box);
-    tile->setObjectName("templateTile_" + q(store::toString(t)));
+    tile->setObjectName("templateTile_" + orgStructureSetupQ(store::toString(t)));
     QColor fill = primary;
     fill.setAlphaF(0.07);
     tile->setStyleSheet(QString("#%1 { border: %2px solid %3; border-radius: 12px; background: %4; }")
@@ -428,7 +428,7 @@ QWidget* OrgStructureSetup::buildTypeStep() {
     } else {
       std::vector<QString> names;
       for (const auto& tier : store::OrgStructure::defaultsFor(t).tiers)
-        names.push_back(q(tier.singular));
+        names.push_back(orgStructureSetupQ(tier.singular));
       texts->addWidget(new TierChain(names, true, tile));
     }
     row->addWidget(mark, 0, Qt::AlignTop);

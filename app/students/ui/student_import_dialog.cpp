@@ -27,7 +27,7 @@ using shell::ColorScheme;
 
 namespace {
 
-QString q(const std::string& s) {
+QString studentImportDialogQ(const std::string& s) {
   return QString::fromStdString(s);
 }
 
@@ -167,9 +167,9 @@ QWidget* StudentImportDialog::destinationCard() {
   card->setTextFormat(Qt::RichText);
   card->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   card->setContentsMargins(12, 10, 12, 10);
-  card->setText(
-      QStringLiteral("سيُضاف الطلاب إلى <b>%1 «%2»</b>")
-          .arg(q(params_.structure.leafTier().singular).toHtmlEscaped(), params_.nodeName.toHtmlEscaped()));
+  card->setText(QStringLiteral("سيُضاف الطلاب إلى <b>%1 «%2»</b>")
+                    .arg(studentImportDialogQ(params_.structure.leafTier().singular).toHtmlEscaped(),
+                         params_.nodeName.toHtmlEscaped()));
   return card;
 }
 
@@ -185,7 +185,8 @@ QWidget* StudentImportDialog::buildFileStep() {
   heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   column->addWidget(heading);
   column->addWidget(
-      wrappedLabel(QStringLiteral("عمود لاسم الطالب وآخر لـ«") + q(params_.structure.studentNumberLabel) +
+      wrappedLabel(QStringLiteral("عمود لاسم الطالب وآخر لـ«") +
+                       studentImportDialogQ(params_.structure.studentNumberLabel) +
                        QStringLiteral("». حمّل النموذج الجاهز إن لم يكن لديك ملف بالتنسيق الصحيح — "
                                       "الصفوف غير الصالحة ستُعرض عليك قبل الاستيراد."),
                    "importHint", content));
@@ -260,7 +261,7 @@ QWidget* StudentImportDialog::buildReviewStep() {
   auto* sc = new QVBoxLayout(students);
   sc->setContentsMargins(4, 4, 4, 4);
   sc->setSpacing(2);
-  const QString label = q(params_.structure.studentNumberLabel);
+  const QString label = studentImportDialogQ(params_.structure.studentNumberLabel);
   for (std::size_t i = 0; i < r.students.size(); ++i) {
     const auto& s = r.students[i];
     auto* row = new QHBoxLayout;
@@ -269,9 +270,10 @@ QWidget* StudentImportDialog::buildReviewStep() {
     pos->setAlignment(Qt::AlignCenter);
     pos->setStyleSheet(QString("border-radius: 12px; background: %1;")
                            .arg(theme.color(&ColorScheme::surfaceContainerHighest).name()));
-    auto* text = new QLabel(q(s.name) + "\n" +
-                                (s.academicNumber ? q(*s.academicNumber) : QStringLiteral("بدون ") + label),
-                            students);
+    auto* text = new QLabel(
+        studentImportDialogQ(s.name) + "\n" +
+            (s.academicNumber ? studentImportDialogQ(*s.academicNumber) : QStringLiteral("بدون ") + label),
+        students);
     text->setObjectName("importStudentRow");
     text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     row->addWidget(pos, 0, Qt::AlignTop);
@@ -294,7 +296,8 @@ QWidget* StudentImportDialog::buildReviewStep() {
       auto* row = new QHBoxLayout;
       auto* i = new QLabel(errors);
       i->setPixmap(shell::appIcon(shell::AppIcon::error, red).pixmap(18, 18));
-      auto* text = new QLabel(QStringLiteral("السطر %1").arg(e.row) + "\n" + q(e.message), errors);
+      auto* text =
+          new QLabel(QStringLiteral("السطر %1").arg(e.row) + "\n" + studentImportDialogQ(e.message), errors);
       text->setObjectName("importErrorRow");
       text->setWordWrap(true);
       text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
