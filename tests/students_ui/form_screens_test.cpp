@@ -3,6 +3,7 @@
 #include "students_ui_fixture.h"
 
 #include "kit/ui/org_scope_picker.h"
+#include "kit/ui/switch_button.h"
 #include "students/ui/student_color_picker.h"
 #include "students/ui/student_form_dialog.h"
 #include "students/ui/students_widgets.h"
@@ -58,7 +59,7 @@ TEST_P(FormScreensTest, StudentForm) {
   student.academicNumber = "40001";
   student.isExternal = true;
   StudentFormDialog::show(window_.get(), {}, {}, structure, student);
-  EXPECT_TRUE(find<SwitchButton>("studentExternalSwitch")->isChecked());
+  EXPECT_TRUE(find<shell::SwitchButton>("studentExternalSwitch")->isChecked());
   testing::saveScreen(shot(), "student-form-edit-home-study" + GetParam().suffix());
 }
 

@@ -1,5 +1,6 @@
 #include "students_ui_fixture.h"
 
+#include "kit/ui/switch_button.h"
 #include "model/school/org_structure.h"
 #include "students/node_palette.h"
 #include "students/services/students_controller.h"
@@ -146,7 +147,7 @@ TEST_F(StudentFormTest, ANumberOfAnotherStudentIsADuplicateButTheOwnIsNot) {
 
 TEST_F(StudentFormTest, EscapeClosesACleanFormAtOnceAndAsksOnADirtyOne) {
   open(student("st12"));
-  EXPECT_TRUE(find<SwitchButton>("studentExternalSwitch")->isChecked());
+  EXPECT_TRUE(find<shell::SwitchButton>("studentExternalSwitch")->isChecked());
   escape();
   EXPECT_EQ(form(), nullptr);
   EXPECT_EQ(confirmation(), nullptr);
@@ -154,7 +155,7 @@ TEST_F(StudentFormTest, EscapeClosesACleanFormAtOnceAndAsksOnADirtyOne) {
 
   // Only the home-study switch changed.
   open(student("st01"));
-  QTest::mouseClick(find<SwitchButton>("studentExternalSwitch"), Qt::LeftButton);
+  QTest::mouseClick(find<shell::SwitchButton>("studentExternalSwitch"), Qt::LeftButton);
   EXPECT_TRUE(form()->dirty());
   escape();
   ASSERT_NE(confirmation(), nullptr);

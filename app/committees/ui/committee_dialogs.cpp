@@ -2,10 +2,10 @@
 
 #include "committees/committee_rules.h"
 #include "core/text.h"
+#include "kit/ui/switch_button.h"
 #include "kit/ui/unsaved_changes_guard.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +31,32 @@ QString qs(const std::string& s) {
 std::string ss(const QString& s) {
   return s.toStdString();
 }
+
+// A switch with its title and a grey subtitle beside it; the switch carries `name`.
+struct SwitchRow {
+  QWidget* row = nullptr;
+  shell::SwitchButton* button = nullptr;
+  QLabel* subtitle = nullptr;
+
+  SwitchRow(const QString& title, const char* name, QWidget* parent) : row(new QWidget(parent)) {
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* heading = new QLabel(title, row);
+    heading->setWordWrap(true);
+    subtitle = new QLabel(row);
+    subtitle->setWordWrap(true);
+    subtitle->setProperty("secondaryText", true);
+    texts->addWidget(heading);
+    texts->addWidget(subtitle);
+    line->addLayout(texts, 1);
+    button = new shell::SwitchButton(row);
+    button->setObjectName(name);
+    button->setAccessibleName(title);
+    line->addWidget(button, 0, Qt::AlignVCenter);
+  }
+};
 
 // A dialog panel: title, body, error line, and the cancel and confirm buttons.
 struct Panel {
@@ -227,6 +253,7 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
     auto* intro = new QLabel(p.frame);
     intro->setObjectName("seatIntro");
     intro->setWordWrap(true);
+    intro->setProperty("secondaryText", true);
     p.body->addWidget(intro);
     auto* suggest = new QPushButton(QStringLiteral("اقترح نطاقات غير متداخلة"), p.frame);
     suggest->setObjectName("suggestRanges");
@@ -262,10 +289,14 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
       homeRows->push_back(homeRow);
       p.body->addWidget(homeRow);
     }
-    auto* separate = new QCheckBox(QStringLiteral("نطاق مستقل لطلاب المنازل"), p.frame);
-    separate->setObjectName("separateHomeStudy");
-    separate->setVisible(anyHome);
-    p.body->addWidget(separate);
+    const SwitchRow separateRow(QStringLiteral("نطاق مستقل لطلاب المنازل"), "separateHomeStudy", p.frame);
+    auto* separate = separateRow.button;
+    separateRow.row->setVisible(anyHome);
+    p.body->addWidget(separateRow.row);
+    auto* divider = new QFrame(p.frame);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    p.body->addWidget(divider);
     auto* order = new QComboBox(p.frame);
     order->setObjectName("seatOrder");
     order->addItem(QStringLiteral("أبجدي (بالاسم)"), static_cast<int>(SeatOrder::alphabetical));
@@ -273,16 +304,18 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
     order->addItem(QStringLiteral("عشوائي"), static_cast<int>(SeatOrder::random));
     p.body->addWidget(new QLabel(QStringLiteral("الترتيب"), p.frame));
     p.body->addWidget(order);
-    auto* byClass = new QCheckBox(qs("الترتيب حسب " + leafPlural), p.frame);
-    byClass->setObjectName("byClassroom");
-    byClass->setToolTip(qs("تبقى أرقام كل " + leafSingular + " متتالية ويُطبق الترتيب داخله"));
-    p.body->addWidget(byClass);
+    const SwitchRow byClassRow(qs("الترتيب حسب " + leafPlural), "byClassroom", p.frame);
+    byClassRow.subtitle->setText(qs("تبقى أرقام كل " + leafSingular + " متتالية ويُطبق الترتيب داخله"));
+    auto* byClass = byClassRow.button;
+    p.body->addWidget(byClassRow.row);
 
     const auto refresh = [=] {
       const bool sep = separate->isChecked();
       intro->setText(qs(
           "حدد بداية نطاق أرقام الجلوس لكل " + g + ". " +
           (sep ? "لكل " + g + " نطاق مستقل للحضوري وآخر للمنازل." : "طلاب المنازل ضمن نطاق " + g + "هم.")));
+      separateRow.subtitle->setText(qs(sep ? "لكل " + g + " نطاق أرقام جلوس مستقل للمنازل يُفحص التداخل معه"
+                                           : "طلاب المنازل يأخذون أرقامهم ضمن نطاق " + g + " مع الحضوري"));
       for (const SeatGroup& gr : groups) {
         const std::string text = sep && gr.external > 0
                                      ? gr.label + " — حضوري " + std::to_string(gr.total - gr.external)
@@ -293,7 +326,7 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
         w->setVisible(sep);
     };
     refresh();
-    QObject::connect(separate, &QCheckBox::toggled, p.frame, refresh);
+    QObject::connect(separate, &QAbstractButton::toggled, p.frame, refresh);
     const auto texts = [](const std::map<std::string, QLineEdit*>& fields) {
       StartTexts out;
       for (const auto& [id, f] : fields)

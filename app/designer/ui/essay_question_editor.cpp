@@ -180,27 +180,6 @@ void EssayGradesPanel::setCounts(std::int64_t integerCount, std::int64_t decimal
   decimal_->setValue(static_cast<int>(decimalCount));
 }
 
-// --- SwitchButton ---
-
-SwitchButton::SwitchButton(QWidget* parent) : QAbstractButton(parent) {
-  setCheckable(true);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void SwitchButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
-  p.setPen(Qt::NoPen);
-  p.setBrush(isChecked() ? Look::primary() : faded(Look::muted(), 0.45));
-  p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-  const double knob = track.height() - 4;
-  const bool atEnd = isChecked() != (layoutDirection() == Qt::RightToLeft);
-  const double x = atEnd ? track.right() - 2 - knob : track.left() + 2;
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-}
-
 // --- EssayQuestionContent ---
 
 EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection& section,
@@ -234,7 +213,7 @@ EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection
   showLine->setContentsMargins(0, 0, 0, 0);
   auto* showLabel = new QLabel(QStringLiteral("إظهار نص السؤال على الورقة"), showRow_);
   showLabel->setFont(lookFont(12, QFont::DemiBold));
-  show_ = new SwitchButton(showRow_);
+  show_ = new shell::SwitchButton(showRow_);
   show_->setObjectName("essayShowQuestion");
   showLine->addWidget(showLabel, 1);
   showLine->addWidget(show_);

@@ -6,6 +6,7 @@
 // then hands the row the stored section again (setSection).
 
 #include "designer/ui/image_picker.h"
+#include "kit/ui/switch_button.h"
 #include "model/content/essay_answer_type.h"
 #include "model/content/exam_section.h"
 
@@ -70,17 +71,6 @@ private:
   Stepper* decimal_;
 };
 
-// A switch drawn as a pill with a knob.
-class SwitchButton : public QAbstractButton {
-  Q_OBJECT
-public:
-  explicit SwitchButton(QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {40, 22}; }
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
 // The editor of question `index`.
 class EssayQuestionContent : public QFrame {
   Q_OBJECT
@@ -92,7 +82,7 @@ public:
   void setSection(const store::ExamSection& section);
 
   EssayGradesPanel* gradesPanel() const { return grades_; }
-  SwitchButton* showSwitch() const { return show_; }
+  shell::SwitchButton* showSwitch() const { return show_; }
   QPlainTextEdit* textField() const { return text_; }
   EssayTypeSelector* typeSelector() const { return types_; }
   QWidget* typeControls() const { return controls_; }
@@ -110,7 +100,7 @@ private:
   std::shared_ptr<ImagePicker> picker_;
   EssayGradesPanel* grades_;
   QWidget* showRow_;
-  SwitchButton* show_;
+  shell::SwitchButton* show_;
   QPlainTextEdit* text_;
   EssayTypeSelector* types_;
   QLabel* controlsLabel_;

@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/switch_button.h"
 #include "kit/ui/unsaved_changes_guard.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
@@ -62,7 +63,7 @@ StudentFormDialog::StudentFormDialog(OnSave onSave, DuplicateNameOf duplicateNam
   subtitle->setProperty("textStyle", "bodySmall");
   texts->addWidget(title);
   texts->addWidget(subtitle);
-  external_ = new SwitchButton(this);
+  external_ = new shell::SwitchButton(this);
   external_->setObjectName("studentExternalSwitch");
   external_->setAccessibleName(title->text());
   external_->setChecked(initialExternal_);

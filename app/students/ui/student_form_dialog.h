@@ -13,9 +13,11 @@
 class QLineEdit;
 class QPushButton;
 
-namespace veskar::students {
-
+namespace veskar::shell {
 class SwitchButton;
+}
+
+namespace veskar::students {
 
 // The form that adds one student to a class or edits one: name, number and the
 // home-study flag. It checks what was typed, hands it to `onSave` and closes; it writes
@@ -58,7 +60,7 @@ private:
   bool initialExternal_;
   QLineEdit* name_;
   QLineEdit* number_;
-  SwitchButton* external_;
+  shell::SwitchButton* external_;
 };
 
 } // namespace veskar::students

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QIcon>
 #include <QWidget>
 
@@ -23,17 +22,6 @@ public:
 
 private:
   int width_;
-};
-
-// An on/off switch: a rounded track with a sliding knob.
-class SwitchButton : public QAbstractButton {
-  Q_OBJECT
-public:
-  explicit SwitchButton(QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {44, 26}; }
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
 };
 
 // A caption over a text field with a leading symbol (caption objectName: the field's
