@@ -13,7 +13,6 @@
 #include "store/school/org_node_repository.h"
 #include "store/school/org_structure_service.h"
 
-#include <QBuffer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -134,15 +133,14 @@ struct StoredSchool {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  committees::CommitteesControllerServices
-  services(committees::CommitteeDocsPngService::Encoder encoder = {}) {
+  committees::CommitteesControllerServices services() {
     committees::CommitteesControllerServices s;
     s.committees = committeeRepo.get();
     s.assignments = assignmentRepo.get();
     s.students = studentRepo.get();
     s.filter = filter.get();
     s.pdf = committees::CommitteeDocsPdfService(dirs);
-    s.png = committees::CommitteeDocsPngService(dirs, std::move(encoder));
+    s.png = committees::CommitteeDocsPngService(dirs);
     return s;
   }
 
@@ -179,46 +177,36 @@ void BM_CreateMixedCommitteesInStore(benchmark::State& state) {
 BENCHMARK(BM_CreateMixedCommitteesInStore)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Desk stickers as PNG for the first N seated members, through the controller's
-// export. The counter is the longest time between two files, during which the event
-// loop does not run: one picture painted and encoded.
+// export job with the service's own encoder. The counter is the longest time between
+// two files on the calling thread, during which its event loop does not run.
 void BM_StickersPng(benchmark::State& state) {
   auto& school = storedSchool();
-  Clock::time_point last{};
-  double longest = 0;
-  double encoding = 0;
-  const auto encoder = [&](const QImage& image) {
-    const auto start = Clock::now();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const auto now = Clock::now();
-    encoding += std::chrono::duration<double, std::milli>(now - start).count();
-    if (last != Clock::time_point{})
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
-    return bytes;
-  };
-  committees::CommitteesController controller(kSchool, school.services(encoder));
+  committees::CommitteesController controller(kSchool, school.services());
   controller.load();
   if (controller.state().assignedStudents == 0)
     controller.createCommittees(200, committees::CommitteeCreationMode::mixed);
   // 25 members in each of the 200 committees: the first N / 25 committees by position.
   const committees::CommitteeRange range{1, static_cast<int>(state.range(0)) / 25};
+  double longest = 0;
   std::size_t files = 0;
   for (auto _ : state) {
-    last = {};
-    const auto folder =
-        controller.exportDocs(committees::CommitteeDocType::stickers, committees::CommitteeExportFormat::png,
-                              {}, range, committees::StickerSize::standard);
+    Clock::time_point last{};
+    const auto progress = [&](int, int) {
+      const auto now = Clock::now();
+      if (last != Clock::time_point{})
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    };
+    const auto folder = controller.prepareExport(committees::CommitteeDocType::stickers,
+                                                 committees::CommitteeExportFormat::png, {}, range,
+                                                 committees::StickerSize::standard)(progress);
     state.PauseTiming();
     files = static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     fs::remove_all(folder);
     state.ResumeTiming();
   }
   state.counters["files"] = static_cast<double>(files);
-  state.counters["longest_picture_ms"] = longest;
-  state.counters["encoding_ms"] = encoding;
+  state.counters["longest_wait_ms"] = longest;
   controller.dispose();
 }
 // CI's sanitized pass runs the short one only.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 namespace veskar::committees {
@@ -75,6 +76,8 @@ TEST_F(CommitteeDocsPngTest, OneStickerPerSeatedMemberWithDistinctNamesAndFullSi
   EXPECT_EQ(image.pixel(image.width() / 2, 3), QColor::fromRgba(first.members[0].color).rgb());
   EXPECT_NE(image.pixel(image.width() / 2, 60) & 0xffffff, 0xffffffu);
   EXPECT_EQ(image.pixel(image.width() / 2, 30) & 0xffffff, 0xffffffu);
+  EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+            CommitteeDocsPngService::stickerImage(first.members[0], "1", structure));
 }
 
 TEST_F(CommitteeDocsPngTest, OneSignPerCommitteeEvenWithoutMembers) {
@@ -86,6 +89,10 @@ TEST_F(CommitteeDocsPngTest, OneSignPerCommitteeEvenWithoutMembers) {
   EXPECT_TRUE(files.front().parent_path().filename().string().starts_with("committee_sign_png_"));
   for (const auto& f : files)
     EXPECT_EQ(pngSize(f), std::make_pair(1654, 2339)) << f;
+  // The file shows exactly the painted picture.
+  const QImage back(QString::fromStdString(files.back().string()));
+  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),
+            CommitteeDocsPngService::signImage(roster("7", 0)).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(CommitteeDocsPngTest, NoRostersLeaveAnEmptyStampedFolder) {
@@ -102,12 +109,18 @@ TEST_F(CommitteeDocsPngTest, NoRostersLeaveAnEmptyStampedFolder) {
 }
 
 TEST_F(CommitteeDocsPngTest, FailuresStopAndKeepWhatWasWritten) {
-  // An encoder that fails on the third picture.
-  int calls = 0;
-  const CommitteeDocsPngService failing(
-      dirs, [&](const QImage&) { return ++calls == 3 ? QByteArray() : QByteArray("\x89PNG", 4); });
+  // An encoder that fails on the third sticker, told apart by its frame colour; the
+  // pictures are encoded several at once, so the failure must still stop in file order.
+  CommitteeRoster five = roster("1", 5);
+  five.members[2].color = colorForNodeIndex(3);
+  const QRgb failingFrame = QColor::fromRgba(five.members[2].color).rgb();
+  std::atomic<int> calls = 0;
+  const CommitteeDocsPngService failing(dirs, [&](const QImage& image) {
+    ++calls;
+    return image.pixel(image.width() / 2, 3) == failingFrame ? QByteArray() : QByteArray("\x89PNG", 4);
+  });
   try {
-    failing.exportStickersPng({roster("1", 5)}, "", structure);
+    failing.exportStickersPng({five}, "", structure);
     FAIL() << "the failed encoding must be reported";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Failed to encode committee document to PNG");

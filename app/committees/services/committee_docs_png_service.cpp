@@ -8,10 +8,18 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QFuture>
+#include <QImageWriter>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStringList>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
+#include <exception>
 #include <set>
 #include <stdexcept>
 
@@ -82,6 +90,61 @@ std::string distinct(std::set<std::string>& taken, const std::string& stem) {
   return name;
 }
 
+// zlib level 1: the pictures are mostly flat colour, so the stronger levels save little
+// room and cost most of the writing time.
+constexpr int kPngQuality = 85; // Qt's PNG writer turns quality q into level (100 - q) * 9 / 91
+
+// One file of an export: its name in the folder and how its picture is painted.
+struct PngFileJob {
+  std::string name;
+  std::function<QImage()> paint;
+};
+
+struct EncodedPng {
+  QByteArray bytes;
+  std::exception_ptr error;
+};
+
+// Paints and encodes the pictures on worker threads, a few ahead of the one being
+// written, and writes them in `jobs` order on the calling thread. The calling thread so
+// waits at most about one picture between two files, and runs the event loop there.
+// The first failure in that order stops the export; the files before it stay.
+std::vector<std::filesystem::path>
+writePngFilesInOrder(const std::filesystem::path& folder, const std::vector<PngFileJob>& jobs,
+                     const std::function<QByteArray(const QImage&)>& encode,
+                     const CommitteeDocsPngService::Progress& progress) {
+  const std::size_t ahead = static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
+  std::deque<QFuture<EncodedPng>> running;
+  // Pictures still being made when a failure ends the export are waited for.
+  const auto drain = qScopeGuard([&running] {
+    for (QFuture<EncodedPng>& f : running)
+      f.waitForFinished();
+  });
+  std::size_t started = 0;
+  std::vector<std::filesystem::path> out;
+  for (const PngFileJob& job : jobs) {
+    for (; started < jobs.size() && running.size() < ahead; ++started)
+      running.push_back(QtConcurrent::run([&next = jobs[started], &encode] {
+        EncodedPng encoded;
+        try {
+          encoded.bytes = encode(next.paint());
+        } catch (...) {
+          encoded.error = std::current_exception();
+        }
+        return encoded;
+      }));
+    const EncodedPng encoded = running.front().result();
+    running.pop_front();
+    if (encoded.error) std::rethrow_exception(encoded.error);
+    const auto path = folder / job.name;
+    kit::pdf::saveFileAtomically(path, encoded.bytes);
+    out.push_back(path);
+    if (progress) progress(static_cast<int>(out.size()), static_cast<int>(jobs.size()));
+    QCoreApplication::processEvents();
+  }
+  return out;
+}
+
 } // namespace
 
 CommitteeDocsPngService::CommitteeDocsPngService(store::AppDirectories& dirs, Encoder encoder)
@@ -144,7 +207,13 @@ QByteArray CommitteeDocsPngService::encodePng(const QImage& image) const {
   } else {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) bytes.clear();
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(kPngQuality);
+    // A picture without colour (the door sign) is written as grey levels: a third of
+    // the bytes, the same pixels.
+    const bool written = image.allGray() ? writer.write(image.convertToFormat(QImage::Format_Grayscale8))
+                                         : writer.write(image);
+    if (!written) bytes.clear();
   }
   if (bytes.isEmpty()) throw std::runtime_error("Failed to encode committee document to PNG");
   return bytes;
@@ -154,40 +223,33 @@ std::vector<std::filesystem::path> CommitteeDocsPngService::exportStickersPng(
     const std::vector<CommitteeRoster>& rosters, const std::string& schoolName,
     const store::OrgStructure& structure, const Progress& progress) const {
   const auto folder = resolveDir(schoolName, "committee_stickers_png");
-  int total = 0;
-  for (const CommitteeRoster& roster : rosters)
-    total += static_cast<int>(roster.members.size());
-  std::vector<std::filesystem::path> out;
+  ReportFonts::load(); // a missing font fails here, before any picture
+  std::vector<PngFileJob> jobs;
   std::set<std::string> taken;
   for (const CommitteeRoster& roster : rosters) {
-    for (const CommitteeMember& m : roster.membersByGroup()) {
-      const QByteArray bytes = encodePng(stickerImage(m, roster.number, structure));
-      const auto path =
-          folder / distinct(taken, "sticker_" + roster.number + "_seat" + std::to_string(m.seatNumber));
-      kit::pdf::saveFileAtomically(path, bytes);
-      out.push_back(path);
-      if (progress) progress(static_cast<int>(out.size()), total);
-      QCoreApplication::processEvents();
+    for (CommitteeMember& m : roster.membersByGroup()) {
+      std::string name = distinct(taken, "sticker_" + roster.number + "_seat" + std::to_string(m.seatNumber));
+      jobs.push_back({std::move(name), [m = std::move(m), number = roster.number, &structure] {
+                        return stickerImage(m, number, structure);
+                      }});
     }
   }
-  return out;
+  return writePngFilesInOrder(
+      folder, jobs, [this](const QImage& image) { return encodePng(image); }, progress);
 }
 
 std::vector<std::filesystem::path>
 CommitteeDocsPngService::exportSignsPng(const std::vector<CommitteeRoster>& rosters,
                                         const std::string& schoolName, const Progress& progress) const {
   const auto folder = resolveDir(schoolName, "committee_sign_png");
-  std::vector<std::filesystem::path> out;
+  ReportFonts::load();
+  std::vector<PngFileJob> jobs;
   std::set<std::string> taken;
-  for (const CommitteeRoster& roster : rosters) {
-    const QByteArray bytes = encodePng(signImage(roster));
-    const auto path = folder / distinct(taken, "committee_sign_" + roster.number);
-    kit::pdf::saveFileAtomically(path, bytes);
-    out.push_back(path);
-    if (progress) progress(static_cast<int>(out.size()), static_cast<int>(rosters.size()));
-    QCoreApplication::processEvents();
-  }
-  return out;
+  for (const CommitteeRoster& roster : rosters)
+    jobs.push_back(
+        {distinct(taken, "committee_sign_" + roster.number), [&roster] { return signImage(roster); }});
+  return writePngFilesInOrder(
+      folder, jobs, [this](const QImage& image) { return encodePng(image); }, progress);
 }
 
 } // namespace veskar::committees

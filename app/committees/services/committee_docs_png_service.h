@@ -15,11 +15,13 @@
 namespace veskar::committees {
 
 // Desk stickers and door signs as one PNG picture each, in a new time-stamped folder
-// under the school's reports folder. Pictures are painted one at a time and the event
-// loop runs between two files.
+// under the school's reports folder. Pictures are painted and encoded on worker threads
+// a few at a time; the files are written in order on the calling thread, which runs the
+// event loop between two files.
 class CommitteeDocsPngService {
 public:
-  // Turns a picture into PNG bytes; empty bytes mean the encoding failed.
+  // Turns a picture into PNG bytes; empty bytes mean the encoding failed. Called on
+  // worker threads, several at once.
   using Encoder = std::function<QByteArray(const QImage&)>;
   // Hears the number of files written so far and the number to write, after each file.
   using Progress = std::function<void(int done, int total)>;
