@@ -136,5 +136,28 @@ TEST_F(CommitteeDocsPngTest, FailuresStopAndKeepWhatWasWritten) {
   EXPECT_EQ(calls, 0);
 }
 
+// A sticker with a name too long for two lines and a door sign, written to
+// VESKAR_SCREENS_DIR when it is set.
+TEST_F(CommitteeDocsPngTest, StickerAndSignScreens) {
+  CommitteeRoster shown = roster("14", 0, "قاعة ٢");
+  shown.members = {rosterMember(0, "الصف الثالث المتوسط", 2), rosterMember(1, "الصف الثالث المتوسط", 2),
+                   rosterMember(2, "الصف الأول الثانوي", 4)};
+  CommitteeMember& longName = shown.members[0];
+  longName.name =
+      "عبد الرحمن بن محمد بن عبد العزيز بن سليمان بن عبد الله بن فهد بن ناصر بن تركي آل عبد اللطيف "
+      "القحطاني";
+  longName.displayNumber = "20391";
+  longName.seatNumber = 127;
+  const QImage sticker = CommitteeDocsPngService::stickerImage(longName, shown.number, structure);
+  const QImage sign = CommitteeDocsPngService::signImage(shown);
+  ASSERT_FALSE(sticker.isNull());
+  ASSERT_FALSE(sign.isNull());
+  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
+  if (dir.isEmpty()) return;
+  const QString folder = QString::fromLocal8Bit(dir);
+  EXPECT_TRUE(sticker.save(folder + "/committee-sticker-png.png"));
+  EXPECT_TRUE(sign.save(folder + "/committee-sign-png.png"));
+}
+
 } // namespace
 } // namespace veskar::committees

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,6 +56,22 @@ struct SwitchRow {
     button->setObjectName(name);
     button->setAccessibleName(title);
     line->addWidget(button, 0, Qt::AlignVCenter);
+  }
+};
+
+// Scrolls a long dialog body up and down only, and asks for a comfortable width so that
+// the fields beside their labels are not squeezed.
+class SeatDialogScroll : public QScrollArea {
+public:
+  SeatDialogScroll() {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  QSize sizeHint() const override {
+    const int content = widget() ? widget()->sizeHint().width() : 0;
+    return {std::max(content, 520) + verticalScrollBar()->sizeHint().width(),
+            QScrollArea::sizeHint().height()};
   }
 };
 
@@ -250,6 +267,7 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
   const DialogBuilder<AssignSeatsResult> build =
       [=](const DialogCloser<AssignSeatsResult>& close) -> QWidget* {
     Panel p(QStringLiteral("إسناد الطلاب (أرقام الجلوس)"), "assignSeatsDialog", QStringLiteral("إسناد"));
+    auto* scroll = new SeatDialogScroll;
     auto* intro = new QLabel(p.frame);
     intro->setObjectName("seatIntro");
     intro->setWordWrap(true);
@@ -348,15 +366,14 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
       if (const auto* message = std::get_if<std::string>(&checked)) {
         error->setText(qs(*message));
         error->show();
+        // Once the body has grown by the error line.
+        QTimer::singleShot(0, scroll, [scroll, error] { scroll->ensureWidgetVisible(error); });
         return;
       }
       const auto& s = std::get<SeatStarts>(checked);
       close({byClass->isChecked(), s.homeStudyStarts, static_cast<SeatOrder>(order->currentData().toInt()),
              s.starts});
     });
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(p.frame);
     scroll->setMinimumHeight(std::min(560, 220 + 44 * static_cast<int>(groups.size())));
     return guarded(
