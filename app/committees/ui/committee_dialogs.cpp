@@ -75,6 +75,14 @@ public:
   }
 };
 
+// A small dot in a group's colour, leading its row.
+QLabel* groupDot(const QColor& color, QWidget* parent) {
+  auto* dot = new QLabel(parent);
+  dot->setFixedSize(10, 10);
+  dot->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 5px;").arg(color.name()));
+  return dot;
+}
+
 // A dialog panel: title, body, error line, and the cancel and confirm buttons.
 struct Panel {
   QFrame* frame = new QFrame;
@@ -255,9 +263,11 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
                             const store::OrgStructure& structure,
                             std::function<void(std::optional<AssignSeatsResult>)> done) {
   std::vector<SeatGroup> groups;
+  std::map<std::string, QColor> colors;
   bool anyHome = false;
   for (const GroupStat& s : stats) {
     groups.push_back({s.node.id, s.label, s.total, s.external});
+    colors[s.node.id] = QColor::fromRgba(s.color());
     anyHome = anyHome || s.external > 0;
   }
   const std::size_t n = structure.tiers.size();
@@ -282,6 +292,7 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
     auto homeRows = std::make_shared<std::vector<QWidget*>>();
     for (const SeatGroup& gr : groups) {
       auto* row = new QHBoxLayout;
+      row->addWidget(groupDot(colors.at(gr.groupId), p.frame));
       auto* label = new QLabel(p.frame);
       label->setObjectName(qs("seatRow_" + gr.groupId));
       (*rowLabels)[gr.groupId] = label;
