@@ -101,7 +101,8 @@ __attribute__((target("avx2"))) void warpBlockPositions(const double* m, double 
 
 // Eight output pixels whose four neighbours all lie inside the source with two
 // bytes to spare on the right (four bytes are read from each of two rows); others
-// one by one.
+// one by one. The two neighbours of a row are weighed by one multiply-add of
+// 16-bit pairs, and the two rows by another.
 __attribute__((target("avx2"))) void warpBlockPixels(const uint8_t* source, size_t step, int width,
                                                      int height, const int* fixedX, const int* fixedY,
                                                      int count, uint8_t* out) {
@@ -113,8 +114,10 @@ __attribute__((target("avx2"))) void warpBlockPixels(const uint8_t* source, size
   const __m256i rowStep = _mm256_set1_epi32(int(step));
   const __m256i mask = _mm256_set1_epi32(kFractionMask);
   const __m256i one = _mm256_set1_epi32(kOne);
-  const __m256i byte = _mm256_set1_epi32(255);
   const __m256i half = _mm256_set1_epi32(512);
+  // The first two bytes of each 32-bit lane, each widened to 16 bits.
+  const __m256i firstTwo = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1,
+                                            1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
   int x = 0;
   for (; x + 8 <= count; x += 8) {
     const __m256i fixedXs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixedX + x));
@@ -136,17 +139,14 @@ __attribute__((target("avx2"))) void warpBlockPixels(const uint8_t* source, size
     const __m256i lower = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source + step), offset, 1);
     const __m256i fx = _mm256_and_si256(fixedXs, mask);
     const __m256i fy = _mm256_and_si256(fixedYs, mask);
-    const __m256i gx = _mm256_sub_epi32(one, fx);
-    const __m256i gy = _mm256_sub_epi32(one, fy);
-    const __m256i top =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(upper, byte), gx),
-                         _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(upper, 8), byte), fx));
-    const __m256i bottom =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(lower, byte), gx),
-                         _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(lower, 8), byte), fx));
-    const __m256i value = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(top, gy), _mm256_mullo_epi32(bottom, fy)), half),
-        10);
+    // (32 - f, f) as 16-bit pairs.
+    const __m256i weightsX = _mm256_or_si256(_mm256_sub_epi32(one, fx), _mm256_slli_epi32(fx, 16));
+    const __m256i weightsY = _mm256_or_si256(_mm256_sub_epi32(one, fy), _mm256_slli_epi32(fy, 16));
+    const __m256i top = _mm256_madd_epi16(_mm256_shuffle_epi8(upper, firstTwo), weightsX);
+    const __m256i bottom = _mm256_madd_epi16(_mm256_shuffle_epi8(lower, firstTwo), weightsX);
+    // Each row's sum is at most 255 * 32, so the two fit a 16-bit pair.
+    const __m256i rows = _mm256_or_si256(top, _mm256_slli_epi32(bottom, 16));
+    const __m256i value = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(rows, weightsY), half), 10);
     // Lanes 0-3 and 4-7 to eight bytes (each value is below 256).
     const __m256i words = _mm256_packus_epi32(value, value);
     const __m128i bytes = _mm_packus_epi16(

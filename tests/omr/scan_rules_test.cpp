@@ -292,6 +292,21 @@ TEST(ScanWorker, PreviewFilesReplaceProcessedBytes) {
   EXPECT_TRUE(got.outputs[0].second.processedImageBytes);
 }
 
+// Files of every size come back whole: empty, one byte, and larger than the room
+// first made for a file whose size is not known.
+TEST(ScanWorker, ReadsWholeFiles) {
+  TempFolder dir;
+  std::string large(3'000'001, '\0');
+  for (size_t i = 0; i < large.size(); ++i)
+    large[i] = char((i * 131 + i / 7) & 0xFF);
+  for (const std::string& content : {std::string(), std::string("A"), large}) {
+    const auto path = dir.touch("page.png", content);
+    const veskar::Bytes read = readFileBytes(path.string());
+    EXPECT_EQ(std::string(read.begin(), read.end()), content) << content.size() << " bytes";
+  }
+  EXPECT_THROW(readFileBytes((dir.path / "missing.png").string()), std::runtime_error);
+}
+
 TEST(ScanWorker, ProcessorFailuresStayInThePageAndStopEndsQuietly) {
   TempFolder dir;
   dir.touch("a.png", "A");

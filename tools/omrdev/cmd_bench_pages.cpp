@@ -4,6 +4,7 @@
 #include "command.h"
 #include "road_corpus.h"
 
+#include "correction/scan/scan_worker.h"
 #include "correction/services/scan_session_service.h"
 #include "omr/page_image_decoder.h"
 #include "omr/paper_processor.h"
@@ -160,9 +161,8 @@ int benchPages(const omrdev::Args& args) {
       PageTime& t = times[i];
       t.file = files[i].filename().string();
       const Micros start = threadCpu();
-      const std::string bytes = omrdev::readFile(files[i].string());
-      const auto result =
-          processor.process(veskar::Bytes(bytes.begin(), bytes.end()), layout.paperTemplate, &t.passes);
+      veskar::Bytes bytes = veskar::omr::readFileBytes(files[i].string());
+      const auto result = processor.process(std::move(bytes), layout.paperTemplate, &t.passes);
       t.cpu = ms(threadCpu() - start);
       t.metrics = result.metrics;
       t.failed = result.status == veskar::omr::ProcessingStatus::failed;

@@ -2,6 +2,7 @@
 
 #include "correction/scan/scan_rules.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -28,8 +29,21 @@ std::optional<std::string> writePreview(const std::string& folder, int index, co
 Bytes readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open " + path);
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in large blocks into room for the whole file and one byte more (a file
+  // that grows meanwhile doubles the room), not byte by byte.
+  std::error_code ec;
+  const std::uintmax_t expected = std::filesystem::file_size(path, ec);
+  constexpr size_t kFirstGuess = size_t(1) << 20;
+  Bytes bytes(ec || expected >= std::uintmax_t(SIZE_MAX / 2) ? kFirstGuess : size_t(expected) + 1);
+  size_t used = 0;
+  for (;;) {
+    in.read(reinterpret_cast<char*>(bytes.data() + used), static_cast<std::streamsize>(bytes.size() - used));
+    used += static_cast<size_t>(in.gcount());
+    if (used < bytes.size() || !in) break;
+    bytes.resize(bytes.size() * 2);
+  }
   if (in.bad()) throw std::runtime_error("Cannot read " + path);
+  bytes.resize(used);
   return bytes;
 }
 
