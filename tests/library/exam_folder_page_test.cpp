@@ -1,19 +1,13 @@
 // The exam folder page offscreen: fixture exam directories, a fake print service and
 // fake correction openers.
-#include "library_ui_fixture.h"
+#include "exam_folder_page_fixture.h"
 
-#include "library/ui/exam_folder_page.h"
-#include "library/ui/library_openers.h"
-#include "store/app_directories.h"
-#include "support/wait.h"
+#include "kit/ui/app_icons.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 using namespace veskar::library;
@@ -21,96 +15,12 @@ using namespace veskar::library::testing;
 using veskar::sheet::PrintOutcome;
 using veskar::store::Exam;
 
-namespace {
-
-void examFolderPageWrite(const fs::path& p, const std::string& text = "x") {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-class ExamFolderPageTest : public LibraryUiTest {
-protected:
-  void SetUp() override {
-    LibraryUiTest::SetUp();
-    prefsStore_ = veskar::store::PreferencesStore::open(install_ / "support");
-    dirs_.initialize({install_ / "support", install_ / "Documents"}, *prefsStore_);
-    LibraryOpeners::reset();
-  }
-  void TearDown() override {
-    delete page_;
-    settle();
-    LibraryOpeners::reset();
-    LibraryUiTest::TearDown();
-  }
-  ExamFolderService directories() const { return ExamFolderService("مدرسة النور", dirs_); }
-
-  ExamFolderPage* open(const Exam& exam, int width = 1280) {
-    ExamFolderPage::Params p;
-    p.link.exam = exam;
-    p.link.schoolId = "school-1";
-    p.link.schoolName = "مدرسة النور";
-    p.link.onUpdate = [this](const Exam& e) {
-      updates_.push_back(e);
-      return true;
-    };
-    p.link.onDelete = [this](const Exam& e) {
-      deleted_.push_back(e);
-      return true;
-    };
-    p.directories = directories();
-    ExamFolderRecords records;
-    records.savedSession = [this](const std::string&, const std::string&) {
-      if (savedFails_) throw std::runtime_error("unreadable");
-      return std::optional<veskar::store::SavedScanSession>();
-    };
-    records.roster = [](const std::string&, const std::string&) {
-      return std::vector<veskar::store::Student>{};
-    };
-    records.deleteSession = [](const std::string&, const std::string&) {};
-    p.records = records;
-    p.printFiles = [this](const std::vector<std::string>& paths,
-                          const veskar::sheet::PrintService::NonPdfAction& onNonPdf) {
-      printed_ = paths;
-      std::vector<std::string> images;
-      for (const auto& path : paths)
-        if (!veskar::sheet::PrintService::isPdfPath(path)) images.push_back(path);
-      if (!images.empty()) onNonPdf(images);
-      return outcome_;
-    };
-    p.reveal = [this](const QString& path) { revealed_.push_back(path); };
-    resizeWindow(width, 800);
-    page_ = new ExamFolderPage(std::move(p), window_.get());
-    page_->setGeometry(window_->rect());
-    page_->show();
-    veskar::test::waitUntil([&] { return page_->controller().runningReloads() == 0; });
-    settle();
-    return page_;
-  }
-  void reload() {
-    page_->controller().refresh();
-    veskar::test::waitUntil([&] { return page_->controller().runningReloads() == 0; });
-    settle();
-  }
-
-  veskar::testing::TempFolder install_{"veskar-folder-page"};
-  std::unique_ptr<veskar::store::PreferencesStore> prefsStore_;
-  veskar::store::AppDirectories dirs_;
-  ExamFolderPage* page_ = nullptr;
-  std::vector<Exam> updates_, deleted_;
-  std::vector<std::string> printed_;
-  std::vector<QString> revealed_;
-  PrintOutcome outcome_;
-  bool savedFails_ = false;
-};
-
-} // namespace
-
 TEST_F(ExamFolderPageTest, PrintAllLeavesKeySheetsOutAndReportsWhatWentWrong) {
   const Exam exam = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
   const fs::path print = directories().getPrintDirPath(exam);
-  examFolderPageWrite(print / "answer_key.pdf");
-  examFolderPageWrite(print / "أوراق_الطباعة.pdf");
-  examFolderPageWrite(print / "نموذج_الإجابة.pdf");
+  writeFolderFile(print / "answer_key.pdf");
+  writeFolderFile(print / "أوراق_الطباعة.pdf");
+  writeFolderFile(print / "نموذج_الإجابة.pdf");
   open(exam);
   ASSERT_NE(page_->stepsView(), nullptr);
 
@@ -136,7 +46,7 @@ TEST_F(ExamFolderPageTest, PrintAllLeavesKeySheetsOutAndReportsWhatWentWrong) {
 TEST_F(ExamFolderPageTest, ImagesAreHandedToTheFolderAndKeySheetsAloneAreNotPrintable) {
   const Exam exam = sampleExam("e1", "العلوم", "", "", 10, true);
   const fs::path print = directories().getPrintDirPath(exam);
-  examFolderPageWrite(print / "a.png");
+  writeFolderFile(print / "a.png");
   open(exam);
   outcome_ = {0, 0, 1};
   page_->printAllStudentPapers();
@@ -155,13 +65,18 @@ TEST_F(ExamFolderPageTest, AListingFailureShowsTheErrorViewWhoseRetryLoadsAgain)
   open(exam);
   const fs::path dir = directories().getExamFolderPath(exam);
   fs::remove_all(dir);
-  examFolderPageWrite(dir, "not a folder");
+  writeFolderFile(dir, "not a folder");
   reload();
   auto* title = window_->findChild<QLabel*>("emptyStateTitle");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), QStringLiteral("تعذّر فتح مجلد الاختبار"));
+  auto* retry = window_->findChild<QPushButton*>("emptyStateAction");
+  ASSERT_NE(retry, nullptr);
+  EXPECT_EQ(retry->icon().pixmap(20, 20).toImage(),
+            veskar::shell::appIcon(veskar::shell::AppIcon::refresh, Qt::white).pixmap(20, 20).toImage())
+      << "a retry shows the refresh symbol";
   fs::remove(dir);
-  QTest::mouseClick(window_->findChild<QPushButton*>("emptyStateAction"), Qt::LeftButton);
+  QTest::mouseClick(retry, Qt::LeftButton);
   veskar::test::waitUntil([&] { return page_->controller().runningReloads() == 0; });
   settle();
   EXPECT_FALSE(page_->controller().loadError());
@@ -175,8 +90,7 @@ TEST_F(ExamFolderPageTest, StepsFollowTheNextActionAndTheCompactButtonMatchesIt)
   auto* cta = window_->findChild<QPushButton*>("stepsCta");
   ASSERT_NE(cta, nullptr);
   EXPECT_EQ(cta->text(), QStringLiteral("أكمل التصميم"));
-  delete page_;
-  page_ = nullptr;
+  closePage();
 
   const Exam ready = sampleExam("e2", "الرياضيات", "رياضيات", "الثالث", 10, true);
   open(ready, 1280);
@@ -189,7 +103,7 @@ TEST_F(ExamFolderPageTest, StepsFollowTheNextActionAndTheCompactButtonMatchesIt)
 
   QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_3"), Qt::LeftButton);
   settle();
-  examFolderPageWrite(directories().getPrintDirPath(ready) / "أوراق_الطباعة.pdf");
+  writeFolderFile(directories().getPrintDirPath(ready) / "أوراق_الطباعة.pdf");
   reload();
   EXPECT_EQ(page_->stepsView()->shownStep(), ExamStepsView::Step::correct) << "the choice survives a reload";
 }

@@ -106,6 +106,23 @@ void drawSymbol(QPainter& p, AppIcon icon, const QColor& color) {
     p.drawEllipse(QPointF(12, 10), 1.5, 1.5);
     break;
   }
+  case AppIcon::refresh: {
+    // A clockwise circular arrow, open at the upper end, its filled head at the end of the turn.
+    QPainterPath arc;
+    const QRectF circle(4.5, 4.5, 15, 15);
+    arc.arcMoveTo(circle, 25);
+    arc.arcTo(circle, 25, -300);
+    p.drawPath(arc);
+    QPainterPath head;
+    head.moveTo(17.4, 5.2);
+    head.lineTo(12.0, 8.4);
+    head.lineTo(12.9, 1.9);
+    head.closeSubpath();
+    p.setPen(QPen(color, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(color);
+    p.drawPath(head);
+    break;
+  }
   }
 }
 

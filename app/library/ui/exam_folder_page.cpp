@@ -4,6 +4,7 @@
 #include "correction/counting_phrases.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/empty_state.h"
@@ -333,6 +334,7 @@ void ExamFolderPage::rebuild() {
     p.title = QStringLiteral("تعذّر فتح مجلد الاختبار");
     p.message = q(*controller_->loadError());
     p.actionLabel = QStringLiteral("إعادة المحاولة");
+    p.actionIcon = shell::appIcon(shell::AppIcon::refresh, Qt::white);
     QPointer<ExamFolderPage> self(this);
     p.onAction = [self] {
       if (!self) return;

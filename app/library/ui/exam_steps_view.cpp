@@ -267,6 +267,7 @@ QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) 
   const auto missing = c.missingStudents();
   if (stats.unmatchedCount > 0 || stats.duplicateCount > 0 || !missing.empty()) {
     auto* heading = new QLabel(QStringLiteral("ما زال يحتاج قرارك"));
+    heading->setObjectName("sectionHeading");
     heading->setStyleSheet("font-weight:bold;");
     rows.push_back(heading);
     std::function<void()> reopen;

@@ -1,0 +1,116 @@
+#pragma once
+
+// The exam folder page offscreen over fixture exam directories: records, the print
+// service and the file manager answered by the test.
+#include "library_ui_fixture.h"
+
+#include "library/ui/exam_folder_page.h"
+#include "library/ui/library_openers.h"
+#include "store/app_directories.h"
+#include "support/wait.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+// Failures print texts as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
+namespace veskar::library::testing {
+
+// Writes a fixture file, making its folders.
+inline void writeFolderFile(const std::filesystem::path& p, const std::string& text = "x") {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+class ExamFolderPageTest : public LibraryUiTest {
+protected:
+  void SetUp() override {
+    LibraryUiTest::SetUp();
+    prefsStore_ = store::PreferencesStore::open(install_ / "support");
+    dirs_.initialize({install_ / "support", install_ / "Documents"}, *prefsStore_);
+    LibraryOpeners::reset();
+  }
+  void TearDown() override {
+    delete page_;
+    settle();
+    LibraryOpeners::reset();
+    LibraryUiTest::TearDown();
+  }
+  ExamFolderService directories() const { return ExamFolderService("مدرسة النور", dirs_); }
+
+  ExamFolderPage* open(const store::Exam& exam, int width = 1280) {
+    ExamFolderPage::Params p;
+    p.link.exam = exam;
+    p.link.schoolId = "school-1";
+    p.link.schoolName = "مدرسة النور";
+    p.link.onUpdate = [this](const store::Exam& e) {
+      updates_.push_back(e);
+      return true;
+    };
+    p.link.onDelete = [this](const store::Exam& e) {
+      deleted_.push_back(e);
+      return true;
+    };
+    p.directories = directories();
+    ExamFolderRecords records;
+    records.savedSession = [this](const std::string&, const std::string&) {
+      if (savedFails_) throw std::runtime_error("unreadable");
+      return saved_;
+    };
+    records.roster = [this](const std::string&, const std::string&) { return roster_; };
+    records.deleteSession = [this](const std::string&, const std::string& id) {
+      if (deleteSessionFails_) throw std::runtime_error("locked");
+      deletedSessions_.push_back(id);
+      saved_.reset();
+    };
+    p.records = records;
+    p.printFiles = [this](const std::vector<std::string>& paths,
+                          const sheet::PrintService::NonPdfAction& onNonPdf) {
+      printed_ = paths;
+      std::vector<std::string> images;
+      for (const auto& path : paths)
+        if (!sheet::PrintService::isPdfPath(path)) images.push_back(path);
+      if (!images.empty()) onNonPdf(images);
+      return outcome_;
+    };
+    p.reveal = [this](const QString& path) { revealed_.push_back(path); };
+    resizeWindow(width, 800);
+    page_ = new ExamFolderPage(std::move(p), window_.get());
+    page_->setGeometry(window_->rect());
+    page_->show();
+    waitForPage();
+    return page_;
+  }
+  void waitForPage() {
+    veskar::test::waitUntil([&] { return page_->controller().runningReloads() == 0; });
+    settle();
+  }
+  void reload() {
+    page_->controller().refresh();
+    waitForPage();
+  }
+  void closePage() {
+    delete page_;
+    page_ = nullptr;
+    settle();
+  }
+
+  veskar::testing::TempFolder install_{"veskar-folder-page"};
+  std::unique_ptr<store::PreferencesStore> prefsStore_;
+  store::AppDirectories dirs_;
+  ExamFolderPage* page_ = nullptr;
+  std::vector<store::Exam> updates_, deleted_;
+  std::vector<std::string> printed_, deletedSessions_;
+  std::vector<QString> revealed_;
+  sheet::PrintOutcome outcome_;
+  std::optional<store::SavedScanSession> saved_;
+  std::vector<store::Student> roster_;
+  bool savedFails_ = false;
+  bool deleteSessionFails_ = false;
+};
+
+} // namespace veskar::library::testing
