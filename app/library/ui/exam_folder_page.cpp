@@ -631,21 +631,24 @@ void ExamFolderPage::editInfo() {
   };
   openExamInfoEditor(this, exam_, params_.link.schoolId, check, params_.link.schoolName, params_.infoServices,
                      [self](std::optional<Exam> changed) {
-                       if (!self || !changed) return;
-                       try {
-                         self->params_.directories->renameExamFolder(*changed, self->exam_);
-                       } catch (const ExamFolderNameConflict&) {
-                         AppToast::showError(ExamsPageActions::kNameTaken);
-                         return;
-                       } catch (const std::filesystem::filesystem_error& e) {
-                         shell::showRefusal(self, QStringLiteral("تعذر إعادة تسمية مجلد الامتحان — ") +
-                                                      QString::fromLocal8Bit(e.what()));
-                         return;
-                       }
-                       self->persistExamUpdate(*changed);
-                       self->controller_->refresh();
-                       AppToast::showSuccess(QStringLiteral("تم تحديث معلومات الامتحان"));
+                       if (self && changed) self->applyEditedInfo(*changed);
                      });
+}
+
+void ExamFolderPage::applyEditedInfo(const Exam& changed) {
+  try {
+    params_.directories->renameExamFolder(changed, exam_);
+  } catch (const ExamFolderNameConflict&) {
+    AppToast::showError(ExamsPageActions::kNameTaken);
+    return;
+  } catch (const std::filesystem::filesystem_error& e) {
+    shell::showRefusal(this, QStringLiteral("تعذر إعادة تسمية مجلد الامتحان — ") +
+                                 QString::fromLocal8Bit(e.what()));
+    return;
+  }
+  persistExamUpdate(changed);
+  controller_->refresh();
+  AppToast::showSuccess(QStringLiteral("تم تحديث معلومات الامتحان"));
 }
 
 void ExamFolderPage::confirmDelete() {

@@ -109,6 +109,9 @@ public:
                           const std::filesystem::path& folder, const std::vector<std::string>& exportPaths,
                           std::function<void()> onCorrect);
   void editInfo();
+  // What "حفظ" of the information sheet gave: the directory moves to the new name
+  // (refused when another exam's directory has it), then the exam is stored.
+  void applyEditedInfo(const store::Exam& changed);
   void confirmDelete();
   void openInOs();
   // Closes the page (its route).

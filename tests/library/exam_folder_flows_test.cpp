@@ -1,0 +1,288 @@
+// The exam folder page's flows that ask first: opening the designer on printed work,
+// renaming, and deleting files, batches and the saved correction.
+#include "exam_folder_page_fixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace fs = std::filesystem;
+using namespace veskar::library;
+using namespace veskar::library::testing;
+using veskar::store::Exam;
+using veskar::store::SavedScannedPaper;
+using veskar::store::SavedScanSession;
+
+namespace {
+
+SavedScanSession flowsSession(int scored) {
+  SavedScanSession s;
+  s.id = "session-1";
+  s.label = "تصحيح 2024-04-02 10:15";
+  for (int i = 0; i < scored + 1; ++i) {
+    SavedScannedPaper p;
+    p.fileName = "p" + std::to_string(i) + ".png";
+    p.filePath = "/scans/" + p.fileName;
+    p.matchedStudentId = "s" + std::to_string(i);
+    if (i < scored) p.scoring = veskar::correction::ScoringResult{};
+    s.papers.push_back(p);
+  }
+  return s;
+}
+
+class ExamFolderFlowsTest : public ExamFolderPageTest {
+protected:
+  // Title, message and confirm label of the confirmation on top; empty without one.
+  QStringList confirmation() const {
+    auto* route = topRoute();
+    if (route == nullptr || route->findChild<QWidget*>("confirmDialog") == nullptr) return {};
+    return {route->findChild<QLabel*>("confirmDialogTitle")->text(),
+            route->findChild<QLabel*>("confirmDialogMessage")->text(),
+            route->findChild<QPushButton*>("confirmDialogConfirm")->text()};
+  }
+  void answer(bool confirm) {
+    auto* route = topRoute();
+    ASSERT_NE(route, nullptr);
+    QTest::mouseClick(
+        route->findChild<QPushButton*>(confirm ? "confirmDialogConfirm" : "confirmDialogCancel"),
+        Qt::LeftButton);
+    waitForPage();
+  }
+  void showStep(const char* tile) {
+    QTest::mouseClick(window_->findChild<QPushButton*>(tile), Qt::LeftButton);
+    settle();
+  }
+  SectionRow* rowTitled(const QString& title) const {
+    for (auto* row : window_->findChildren<SectionRow*>())
+      if (row->isVisible() && row->params().title == title) return row;
+    return nullptr;
+  }
+  // Chooses "حذف" in the row's "خيارات" menu.
+  void deleteRow(const QString& title) {
+    SectionRow* row = rowTitled(title);
+    ASSERT_NE(row, nullptr) << title.toStdString();
+    row->findChild<QAction*>("sectionRowDelete")->trigger();
+    settle();
+  }
+};
+
+} // namespace
+
+TEST_F(ExamFolderFlowsTest, TheDesignerAsksFirstOnlyOverPrintedOrCorrectedWork) {
+  std::vector<Exam> opened;
+  LibraryOpeners::ExamDone designerDone;
+  LibraryOpeners fake;
+  fake.designer = [&](QWidget*, const Exam& e, const std::string&, LibraryOpeners::ExamDone done) {
+    opened.push_back(e);
+    designerDone = std::move(done);
+  };
+  LibraryOpeners::install(fake);
+  const QString tail =
+      QStringLiteral(" — أي تغيير في الأسئلة يتطلب إعادة الطباعة، وأي تغيير في المفتاح يتطلب إعادة التصحيح.");
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
+  open(exam);
+
+  page_->editDesign();
+  settle();
+  EXPECT_TRUE(confirmation().isEmpty()) << "nothing printed or corrected";
+  ASSERT_EQ(opened.size(), 1u);
+  // Closed without saving: the page reloads all the same, without a toast.
+  writeFolderFile(directories().getPrintDirPath(exam) / "أوراق_الطباعة.pdf");
+  designerDone(std::nullopt);
+  waitForPage();
+  EXPECT_EQ(page_->controller().newestPrintBatchPapers().paths.size(), 1u);
+  EXPECT_TRUE(toastText().isEmpty());
+  EXPECT_TRUE(updates_.empty());
+
+  page_->editDesign();
+  settle();
+  EXPECT_EQ(confirmation(),
+            (QStringList{QStringLiteral("تعديل امتحان مطبوع"), QStringLiteral("طُبعت ورقة واحدة") + tail,
+                         QStringLiteral("فتح المصمم")}));
+  answer(false);
+  EXPECT_EQ(opened.size(), 1u) << "cancelled";
+
+  // A saved correction alone asks too.
+  fs::remove_all(directories().getPrintDirPath(exam));
+  saved_ = flowsSession(1);
+  reload();
+  page_->editDesign();
+  settle();
+  ASSERT_EQ(confirmation().size(), 3);
+  EXPECT_EQ(confirmation()[1], QStringLiteral("صُحّحت ورقتان من هذا الامتحان") + tail);
+  answer(true);
+  ASSERT_EQ(opened.size(), 2u);
+
+  // Saved: written to the exam's "exam.json", handed to the library, announced.
+  const Exam changed = exam.copyWith({.courseName = "فيزياء"});
+  designerDone(changed);
+  waitForPage();
+  ASSERT_EQ(updates_.size(), 1u);
+  EXPECT_EQ(updates_[0].config->courseName, "فيزياء");
+  EXPECT_EQ(page_->exam().config->courseName, "فيزياء");
+  EXPECT_TRUE(fs::is_regular_file(directories().getExamJsonPath(changed)));
+  EXPECT_EQ(toastText(), QStringLiteral("تم تحديث تصميم الامتحان"));
+}
+
+TEST_F(ExamFolderFlowsTest, ARenameToAnotherExamsNameIsRefusedInTheSheetOrWhenTheFolderMoves) {
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
+  fs::create_directories(directories().getExamFolderPath(sampleExam("e2", "الرياضيات")));
+  open(exam);
+  const fs::path before = directories().getExamFolderPath(exam);
+  const auto saveAs = [&](const QString& name) {
+    page_->editInfo();
+    settle();
+    const auto sheets = window_->findChildren<ExamEditInfoSheet*>();
+    ASSERT_FALSE(sheets.isEmpty());
+    ExamEditInfoSheet* sheet = sheets.back(); // the one just opened
+    sheet->nameField()->setText(name);
+    sheet->save();
+  };
+
+  saveAs(QStringLiteral("الرياضيات"));
+  settle();
+  EXPECT_NE(window_->findChild<ExamEditInfoSheet*>(), nullptr) << "the sheet stays open";
+  ASSERT_NE(topRoute(), nullptr);
+  EXPECT_EQ(topRoute()->findChild<QLabel*>("appDialogMessage")->text(), ExamsPageActions::kNameTaken);
+  topRoute()->dismiss();
+  settle();
+  window_->findChild<ExamEditInfoSheet*>()->findChild<QPushButton*>("infoCancel")->click();
+  settle();
+
+  // Free when the sheet checked it, taken by the time the folder moves.
+  fs::create_directories(directories().getExamFolderPath(sampleExam("e3", "الفيزياء")));
+  page_->applyEditedInfo(exam.copyWith({.name = "الفيزياء"}));
+  settle();
+  EXPECT_EQ(toastText(), ExamsPageActions::kNameTaken);
+  EXPECT_TRUE(updates_.empty());
+  EXPECT_EQ(page_->exam().name(), "العلوم");
+  EXPECT_TRUE(fs::is_directory(before));
+
+  saveAs(QStringLiteral("الكيمياء"));
+  waitForPage();
+  ASSERT_EQ(updates_.size(), 1u);
+  EXPECT_EQ(updates_[0].name(), "الكيمياء");
+  EXPECT_FALSE(fs::exists(before));
+  EXPECT_TRUE(fs::is_regular_file(directories().getExamJsonPath(updates_[0])));
+  EXPECT_EQ(toastText(), QStringLiteral("تم تحديث معلومات الامتحان"));
+}
+
+TEST_F(ExamFolderFlowsTest, EachDeleteRowAsksThenDeletesWhatItLists) {
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
+  const fs::path print = directories().getPrintDirPath(exam);
+  const fs::path root = directories().getExamFolderPath(exam);
+  writeFolderFile(print / "answer_key.pdf");
+  writeFolderFile(print / "أوراق_الطباعة.pdf");
+  writeFolderFile(print / "أوراق_اختبار_OMR" / "t1.pdf");
+  writeFolderFile(root / "قديم1.pdf");
+  writeFolderFile(root / "قديم2.pdf");
+  open(exam);
+  showStep("stepTile_2");
+
+  struct Case {
+    QString row;
+    QStringList confirmation;
+    QString toast;
+    fs::path gone;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("مفتاح الإجابة"),
+       {QStringLiteral("حذف ملف مفتاح الإجابة؟"),
+        QStringLiteral("سيُحذف الملف المُصدَّر فقط. إجابات المفتاح محفوظة في تصميم الامتحان، ويمكن تصديره مرة "
+                       "أخرى من «فتح المصمم»."),
+        QStringLiteral("حذف الملف")},
+       QStringLiteral("تم حذف ملف المفتاح"),
+       print / "answer_key.pdf"},
+      {QStringLiteral("أوراق اختبار OMR (تجريبية)"),
+       {QStringLiteral("حذف دفعة الطباعة"),
+        QStringLiteral("سيتم حذف «أوراق_اختبار_OMR» و1 ورقة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا "
+                       "النتائج."),
+        QStringLiteral("حذف")},
+       QStringLiteral("تم حذف «أوراق_اختبار_OMR»"),
+       print / "أوراق_اختبار_OMR"},
+      {QStringLiteral("ملفات طباعة قديمة"),
+       {QStringLiteral("حذف ملفات الطباعة؟"),
+        QStringLiteral(
+            "سيتم حذف 2 ملفًا. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج، ويمكن تصدير الأوراق "
+            "من جديد."),
+        QStringLiteral("حذف")},
+       QStringLiteral("تم حذف الملفات"),
+       root / "قديم1.pdf"},
+      {QStringLiteral("أوراق الطلاب"),
+       {QStringLiteral("حذف دفعة الطباعة"),
+        QStringLiteral(
+            "سيتم حذف «١_للطباعة» و1 ورقة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج."),
+        QStringLiteral("حذف")},
+       QStringLiteral("تم حذف «١_للطباعة»"),
+       print},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row.toStdString());
+    deleteRow(c.row);
+    EXPECT_EQ(confirmation(), c.confirmation);
+    answer(true);
+    EXPECT_EQ(toastText(), c.toast);
+    EXPECT_FALSE(fs::exists(c.gone));
+    EXPECT_EQ(rowTitled(c.row), nullptr) << "the row goes with its files";
+  }
+  EXPECT_NE(window_->findChild<QWidget*>("inlineHint"), nullptr) << "nothing exported any more";
+  EXPECT_TRUE(fs::is_directory(root));
+}
+
+TEST_F(ExamFolderFlowsTest, DeletingFilesCountsOnlyThoseThatStayedAndNotThoseAlreadyGone) {
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
+  const fs::path root = directories().getExamFolderPath(exam);
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+    writeFolderFile(root / name);
+  open(exam);
+  showStep("stepTile_2");
+  // After the listing: one file vanishes, another turns into a folder that cannot go.
+  fs::remove(root / "b.pdf");
+  fs::remove(root / "c.pdf");
+  writeFolderFile(root / "c.pdf" / "inside.txt");
+  deleteRow(QStringLiteral("ملفات طباعة قديمة"));
+  ASSERT_EQ(confirmation().size(), 3);
+  EXPECT_TRUE(confirmation()[1].startsWith(QStringLiteral("سيتم حذف 3 ملفًا.")));
+  answer(true);
+  EXPECT_EQ(toastText(), QStringLiteral("تعذر حذف 1 ملفًا"));
+  EXPECT_FALSE(fs::exists(root / "a.pdf"));
+}
+
+TEST_F(ExamFolderFlowsTest, TheSavedCorrectionRetriesWhenUnreadableAndGoesAfterAConfirmation) {
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
+  writeFolderFile(directories().getScansDirPath(exam) / "p1.png");
+  savedFails_ = true;
+  open(exam);
+  showStep("stepTile_3");
+  auto* retry = window_->findChild<QPushButton*>("inlineHintAction");
+  ASSERT_NE(retry, nullptr);
+  EXPECT_EQ(rowTitled(QStringLiteral("النتيجة")), nullptr);
+  savedFails_ = false;
+  saved_ = flowsSession(2);
+  saved_->sourceFolder = directories().getScansDirPath(exam).string();
+  QTest::mouseClick(retry, Qt::LeftButton);
+  waitForPage();
+  ASSERT_NE(rowTitled(QStringLiteral("النتيجة")), nullptr) << "read again";
+  EXPECT_EQ(window_->findChild<QWidget*>("inlineHint"), nullptr);
+
+  deleteSessionFails_ = true;
+  deleteRow(QStringLiteral("النتيجة"));
+  EXPECT_EQ(
+      confirmation(),
+      (QStringList{QStringLiteral("حذف نتيجة التصحيح؟"),
+                   QStringLiteral("سيتم حذف «تصحيح 2024-04-02 10:15» و2 ورقة مصحّحة، مع كل الروابط والتعديلات "
+                                  "اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا أوراق الطباعة."),
+                   QStringLiteral("حذف النتيجة")}));
+  answer(true);
+  EXPECT_EQ(toastText(), QStringLiteral("تعذر حذف النتيجة"));
+  EXPECT_NE(rowTitled(QStringLiteral("النتيجة")), nullptr);
+
+  deleteSessionFails_ = false;
+  fs::remove_all(directories().getScansDirPath(exam));
+  deleteRow(QStringLiteral("النتيجة"));
+  answer(true);
+  EXPECT_EQ(toastText(), QStringLiteral("تم حذف نتيجة التصحيح"));
+  EXPECT_EQ(deletedSessions_, std::vector<std::string>{"session-1"});
+  EXPECT_NE(window_->findChild<QLabel*>("correctEmptyTitle"), nullptr) << "the step is empty again";
+}
