@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace fs = std::filesystem;
 using namespace veskar::library;
@@ -285,4 +286,137 @@ TEST_F(ExamFolderFlowsTest, TheSavedCorrectionRetriesWhenUnreadableAndGoesAfterA
   EXPECT_EQ(toastText(), QStringLiteral("تم حذف نتيجة التصحيح"));
   EXPECT_EQ(deletedSessions_, std::vector<std::string>{"session-1"});
   EXPECT_NE(window_->findChild<QLabel*>("correctEmptyTitle"), nullptr) << "the step is empty again";
+}
+
+TEST_F(ExamFolderFlowsTest, ARowsSheetListsItsFilesWithOnlyTheActionsThatApply) {
+  std::vector<std::pair<QString, QString>> previews;
+  std::vector<CorrectionScreenRequest> screens;
+  LibraryOpeners fake;
+  fake.preview = [&](QWidget*, const QString& path, const QString& name) {
+    previews.emplace_back(path, name);
+  };
+  fake.correctionScreen = [&](QWidget*, const CorrectionScreenRequest& request, std::function<void()> done) {
+    screens.push_back(request);
+    done();
+  };
+  LibraryOpeners::install(fake);
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
+  const fs::path print = directories().getPrintDirPath(exam);
+  const fs::path scans = directories().getScansDirPath(exam);
+  writeFolderFile(print / "أوراق_الطباعة.pdf", std::string(2048, 'x'));
+  writeFolderFile(print / "نموذج_الإجابة.pdf");
+  writeFolderFile(print / "ورقة.png");
+  writeFolderFile(scans / "p1.png");
+  writeFolderFile(scans / "p2.jpg");
+  open(exam);
+
+  struct Case {
+    const char* tile;
+    QString row;
+    QString title;
+    QStringList buttons;
+    QStringList names;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"stepTile_2",
+            QStringLiteral("أوراق الطلاب"),
+            QStringLiteral("أوراق الطلاب (3)"),
+            {"paperListPrint", "paperListFolder", "paperListClose"},
+            {QStringLiteral("أوراق_الطباعة.pdf"), QStringLiteral("نموذج_الإجابة.pdf"),
+             QStringLiteral("ورقة.png")}},
+           {"stepTile_3",
+            QStringLiteral("الأوراق الممسوحة"),
+            QStringLiteral("الأوراق الممسوحة (2)"),
+            {"paperListCorrect", "paperListFolder", "paperListClose"},
+            {QStringLiteral("p1.png"), QStringLiteral("p2.jpg")}},
+       }) {
+    SCOPED_TRACE(c.row.toStdString());
+    showStep(c.tile);
+    rowTitled(c.row)->tap();
+    settle();
+    auto* sheet = topRoute()->findChild<PaperListSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>("paperListTitle")->text(), c.title);
+    QStringList buttons;
+    for (auto* b : sheet->findChildren<QToolButton*>())
+      if (b->objectName().startsWith("paperList")) buttons << b->objectName();
+    EXPECT_EQ(buttons, c.buttons);
+    QStringList names;
+    for (auto* name : sheet->findChildren<QLabel*>("paperTileName"))
+      names << name->text();
+    EXPECT_EQ(names, c.names);
+    sheet->findChild<QToolButton*>("paperListClose")->click();
+    settle();
+  }
+
+  // Print: the sheet closes and the PDFs go, key sheets left out; the picture stays.
+  showStep("stepTile_2");
+  rowTitled(QStringLiteral("أوراق الطلاب"))->tap();
+  settle();
+  auto* sheet = topRoute()->findChild<PaperListSheet*>();
+  auto* tile = sheet->findChildren<PaperTile*>().front();
+  EXPECT_TRUE(tile->findChildren<QLabel*>().at(2)->text().contains(QStringLiteral("2.0 KB"))) << "its size";
+  QTest::mouseClick(tile, Qt::LeftButton);
+  tile->findChild<QToolButton*>("paperTileExternal")->click();
+  sheet->findChild<QToolButton*>("paperListPrint")->click();
+  settle();
+  const std::string sheets = (print / "أوراق_الطباعة.pdf").string();
+  EXPECT_EQ(printed_, std::vector<std::string>{sheets});
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(previews[0], std::pair(QString::fromStdString(sheets), QStringLiteral("أوراق_الطباعة.pdf")));
+  ASSERT_EQ(revealed_.size(), 1u);
+  EXPECT_EQ(revealed_[0].toStdString(), sheets) << "outside the application: the file in its folder";
+
+  // Correct a scanned folder: the screen scans it at once.
+  showStep("stepTile_3");
+  rowTitled(QStringLiteral("الأوراق الممسوحة"))->tap();
+  settle();
+  topRoute()->findChild<QToolButton*>("paperListCorrect")->click();
+  waitForPage();
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0].sourceFolder, scans.string());
+  EXPECT_FALSE(screens[0].savedSession);
+  EXPECT_TRUE(screens[0].autoScan);
+
+  // The result reopens the saved correction without scanning.
+  saved_ = flowsSession(1);
+  reload();
+  rowTitled(QStringLiteral("النتيجة"))->tap();
+  waitForPage();
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_FALSE(screens[1].sourceFolder);
+  ASSERT_TRUE(screens[1].savedSession);
+  EXPECT_EQ(screens[1].savedSession->id, "session-1");
+  EXPECT_FALSE(screens[1].autoScan);
+}
+
+TEST_F(ExamFolderFlowsTest, AScopeChosenOnTheWayToCorrectingIsStoredAndThePageReloads) {
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
+  bool closed = false;
+  LibraryOpeners fake;
+  fake.correction = [&](QWidget*, const veskar::store::ExamCanvasConfig& config, const std::string& schoolId,
+                        const Exam& e, std::function<void(const Exam&)> onExamChanged,
+                        std::function<void()> done) {
+    EXPECT_EQ(config.examName, "العلوم");
+    EXPECT_EQ(schoolId, "school-1");
+    onExamChanged(e.copyWith({.scopeNodeId = std::optional<std::optional<std::string>>("n1")}));
+    writeFolderFile(directories().getScansDirPath(e) / "p1.png");
+    closed = true;
+    done();
+  };
+  LibraryOpeners::install(fake);
+  roster_ = {veskar::store::Student{.id = "s1", .name = "أحمد"}};
+  writeFolderFile(directories().getPrintDirPath(exam) / "أوراق_الطباعة.pdf");
+  open(exam, 420);
+  auto* cta = window_->findChild<QPushButton*>("stepsCta");
+  ASSERT_EQ(cta->text(), QStringLiteral("صحّح الأوراق"));
+  QTest::mouseClick(cta, Qt::LeftButton);
+  waitForPage();
+  ASSERT_TRUE(closed);
+  ASSERT_EQ(updates_.size(), 1u);
+  EXPECT_EQ(updates_[0].config->scopeNodeId, "n1");
+  EXPECT_EQ(page_->exam().config->scopeNodeId, "n1");
+  EXPECT_TRUE(fs::is_regular_file(directories().getExamJsonPath(exam)));
+  EXPECT_EQ(page_->controller().roster().size(), 1u) << "the new scope's students";
+  EXPECT_EQ(page_->controller().scanBatches().size(), 1u) << "reloaded after the screens closed";
 }
