@@ -21,14 +21,14 @@ using Step = ExamStepsView::Step;
 
 namespace {
 
-const QString kNotExported = QStringLiteral(
+const QString kRowsNotExported = QStringLiteral(
     "لم تُصدَّر أوراق الطباعة بعد. افتح المصمم ثم «طباعة» لإنشاء ملف PDF واحد لكل أوراق الطلاب ومفتاح إجابة "
     "منفصل.");
-const QString kNothingScanned = QStringLiteral("لم تُصوَّر أي ورقة بعد");
+const QString kRowsNothingScanned = QStringLiteral("لم تُصوَّر أي ورقة بعد");
 
 // A fixture file last changed at noon (UTC) of the given day, so that its local date
 // is that day.
-void writeDatedFile(const fs::path& p, std::chrono::year_month_day day) {
+void rowsWriteDatedFile(const fs::path& p, std::chrono::year_month_day day) {
   writeFolderFile(p);
   fs::last_write_time(
       p, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::sys_days(day) + 12h)));
@@ -56,7 +56,7 @@ veskar::store::Student rowsStudent(const std::string& id, const std::string& nam
 // with " ›" when it opens and " ✕" when it can be deleted; a hint as
 // "! <text> / <action>"; a button as "[<label>]"; the heading as "# <text>"; the empty
 // view as "○ <title>".
-QStringList detailLines(QWidget* detail) {
+QStringList rowsDetailLines(QWidget* detail) {
   // By their middles top to bottom, then from the right as an Arabic line reads.
   std::vector<std::pair<std::pair<int, int>, QString>> lines;
   const auto at = [detail](QWidget* w) {
@@ -107,8 +107,9 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
   const auto scans = [this](const Exam& e) { return directories().getScansDirPath(e); };
   const QString printButtons[] = {QStringLiteral("[طباعة]"), QStringLiteral("[طباعة لبعض الطلاب]")};
   const QString keyRow = QStringLiteral("مفتاح الإجابة · ملف المفتاح موجود · ملف واحد › ✕");
-  const QStringList nothingScanned = {"○ " + kNothingScanned, QStringLiteral("[صوّر الأوراق وابدأ التصحيح]")};
-  const QString hint = "! " + kNotExported + QStringLiteral(" / فتح المصمم");
+  const QStringList nothingScanned = {"○ " + kRowsNothingScanned,
+                                      QStringLiteral("[صوّر الأوراق وابدأ التصحيح]")};
+  const QString hint = "! " + kRowsNotExported + QStringLiteral(" / فتح المصمم");
   const QString continueButton = QStringLiteral("[تابع التصوير]");
   const QString studentsRow = QStringLiteral("أوراق الطلاب · 07/03/2024 · 1 ورقة › ✕");
 
@@ -123,11 +124,11 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
       {"students, test sheets and old files",
        true,
        [&](const Exam& e) {
-         writeDatedFile(print(e) / "answer_key.pdf", day(2024, 3, 5));
-         writeDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
-         writeDatedFile(print(e) / "نموذج_الإجابة.pdf", day(2024, 3, 6));
-         writeDatedFile(print(e) / "أوراق_اختبار_OMR" / "t1.pdf", day(2023, 12, 31));
-         writeDatedFile(print(e) / "أوراق_اختبار_OMR" / "t2.pdf", day(2023, 11, 9));
+         rowsWriteDatedFile(print(e) / "answer_key.pdf", day(2024, 3, 5));
+         rowsWriteDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
+         rowsWriteDatedFile(print(e) / "نموذج_الإجابة.pdf", day(2024, 3, 6));
+         rowsWriteDatedFile(print(e) / "أوراق_اختبار_OMR" / "t1.pdf", day(2023, 12, 31));
+         rowsWriteDatedFile(print(e) / "أوراق_اختبار_OMR" / "t2.pdf", day(2023, 11, 9));
          writeFolderFile(directories().getExamFolderPath(e) / "قديم.pdf");
        },
        Step::correct,
@@ -138,7 +139,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
        QStringLiteral("صحّح الأوراق")},
       {"test sheets only",
        true,
-       [&](const Exam& e) { writeDatedFile(print(e) / "أوراق_اختبار_OMR" / "t1.pdf", day(2024, 1, 2)); },
+       [&](const Exam& e) { rowsWriteDatedFile(print(e) / "أوراق_اختبار_OMR" / "t1.pdf", day(2024, 1, 2)); },
        Step::print,
        {QStringLiteral("أوراق اختبار OMR (تجريبية) · 02/01/2024 · 1 ورقة › ✕"), printButtons[0],
         printButtons[1]},
@@ -147,9 +148,9 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
       {"scanned, not corrected yet",
        true,
        [&](const Exam& e) {
-         writeDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
-         writeDatedFile(scans(e) / "p1.png", day(2024, 4, 1));
-         writeDatedFile(scans(e) / "p2.jpg", day(2024, 4, 2));
+         rowsWriteDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
+         rowsWriteDatedFile(scans(e) / "p1.png", day(2024, 4, 1));
+         rowsWriteDatedFile(scans(e) / "p2.jpg", day(2024, 4, 2));
        },
        Step::correct,
        {studentsRow, printButtons[0], printButtons[1]},
@@ -158,8 +159,8 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
       {"corrected from the scans folder, one student missing",
        true,
        [&](const Exam& e) {
-         writeDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
-         writeDatedFile(scans(e) / "p1.png", day(2024, 4, 2));
+         rowsWriteDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
+         rowsWriteDatedFile(scans(e) / "p1.png", day(2024, 4, 2));
          saved_ = SavedScanSession{};
          saved_->id = "session-1";
          saved_->label = "تصحيح 2024-04-02 10:15";
@@ -175,7 +176,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
       {"two unlinked papers and a duplicate, no roster",
        true,
        [&](const Exam& e) {
-         writeDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
+         rowsWriteDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
          saved_ = SavedScanSession{};
          saved_->id = "session-2";
          saved_->label = "تصحيح يدوي";
@@ -194,7 +195,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
       {"an unreadable saved correction, nothing scanned",
        true,
        [&](const Exam& e) {
-         writeDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
+         rowsWriteDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
          savedFails_ = true;
        },
        Step::correct,
@@ -204,8 +205,8 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
       {"an unreadable saved correction beside scans",
        true,
        [&](const Exam& e) {
-         writeDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
-         writeDatedFile(scans(e) / "p1.png", day(2024, 4, 2));
+         rowsWriteDatedFile(print(e) / "أوراق_الطباعة.pdf", day(2024, 3, 7));
+         rowsWriteDatedFile(scans(e) / "p1.png", day(2024, 4, 2));
          savedFails_ = true;
        },
        Step::correct,
@@ -232,7 +233,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
                                                  std::tuple{"stepTile_3", "correctDetail", &c.correct}}) {
       QTest::mouseClick(window_->findChild<QPushButton*>(tile), Qt::LeftButton);
       settle();
-      EXPECT_EQ(detailLines(window_->findChild<QWidget*>(detail)), *expected) << "wide " << detail;
+      EXPECT_EQ(rowsDetailLines(window_->findChild<QWidget*>(detail)), *expected) << "wide " << detail;
     }
 
     resizeWindow(420, 800);
@@ -247,7 +248,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
       settle();
       auto* route = window_->findChild<veskar::shell::PageRoute*>();
       ASSERT_NE(route, nullptr) << "compact " << detail;
-      EXPECT_EQ(detailLines(route->findChild<QWidget*>(detail)), *expected) << "compact " << detail;
+      EXPECT_EQ(rowsDetailLines(route->findChild<QWidget*>(detail)), *expected) << "compact " << detail;
       route->pop();
       settle();
     }
