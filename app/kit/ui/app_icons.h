@@ -6,7 +6,20 @@
 namespace veskar::shell {
 
 // The kit's own symbols, drawn as vectors so that they are sharp at every size.
-enum class AppIcon { error, warning, checkCircle, info, undo, close, add, inbox, folder, tree, school, refresh };
+enum class AppIcon {
+  error,
+  warning,
+  checkCircle,
+  info,
+  undo,
+  close,
+  add,
+  inbox,
+  folder,
+  tree,
+  school,
+  refresh
+};
 
 QIcon appIcon(AppIcon icon, const QColor& color);
 
