@@ -1,5 +1,7 @@
 #include "review/ui/correction_entry.h"
 
+#include "kit/ui/line_clamp_label.h"
+#include "kit/ui/tag_chip.h"
 #include "review_fixture.h"
 #include "support/dialog_driver.h"
 #include "support/log_capture.h"
@@ -145,14 +147,18 @@ TEST_F(EntryTest, FinishedSavedCorrectionOffersTheChooser) {
     bool reopens;
   };
   for (const Case& c :
-       {Case{"", false, false}, Case{"chooseReopen", true, true}, Case{"chooseNewScan", true, false}}) {
+       {Case{"", false, false}, Case{"reopenSavedChoice", true, true}, Case{"newScanChoice", true, false}}) {
     pushed.clear();
     events.clear();
     open(examWith("class-1"));
     ASSERT_EQ(driver.count(), 1) << c.answer;
     EXPECT_TRUE(driver.text().contains("يوجد تصحيح محفوظ"));
-    EXPECT_TRUE(driver.text().contains("دفعة الصباح — 12 ورقة، آخر تعديل "));
-    EXPECT_TRUE(driver.text().contains("مُقترح"));
+    auto* reopen = driver.button("reopenSavedChoice");
+    ASSERT_NE(reopen, nullptr);
+    EXPECT_TRUE(reopen->findChild<shell::LineClampLabel*>("choiceSubtitle")
+                    ->text()
+                    .startsWith("دفعة الصباح — 12 ورقة، آخر تعديل "));
+    EXPECT_EQ(reopen->findChild<shell::TagChip*>("suggestedTag")->label()->text(), "مُقترح");
     if (*c.answer) {
       ASSERT_TRUE(driver.click(c.answer));
     } else {

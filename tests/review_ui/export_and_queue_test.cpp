@@ -6,6 +6,7 @@
 #include "review/ui/export_choice_dialogs.h"
 #include "review/ui/review_queue_cards.h"
 
+#include "support/dialog_driver.h"
 #include "support/scored_papers.h"
 
 #include <QAccessible>
@@ -24,7 +25,7 @@ using correction::ReviewIssue;
 QStringList choiceTexts(QWidget* body) {
   QStringList out;
   for (int i = 0;; ++i) {
-    auto* b = body->findChild<QPushButton*>(QStringLiteral("choice-%1").arg(i));
+    auto* b = body->findChild<QAbstractButton*>(QStringLiteral("choice-%1").arg(i));
     if (!b) break;
     out << b->accessibleName();
   }
@@ -40,7 +41,7 @@ TEST_F(ExportAndQueueTest, ExportDialogsAnswerTheirChoiceOrNone) {
   for (int i = 0; i < 5; ++i) {
     askExportFormat(window_.get(), [&](std::optional<ExportFormat> f) { formats.push_back(f); });
     settle(window_.get());
-    auto* choice = window_->findChild<QPushButton*>(QStringLiteral("choice-%1").arg(i));
+    auto* choice = window_->findChild<QAbstractButton*>(QStringLiteral("choice-%1").arg(i));
     ASSERT_NE(choice, nullptr);
     QTest::mouseClick(choice, Qt::LeftButton);
     settle(window_.get());
@@ -121,16 +122,20 @@ TEST_F(ExportAndQueueTest, ChooserAnswersAndSubtitle) {
     askCorrectionChoice(window_.get(), session,
                         [&](std::optional<CorrectChoice> c) { answers.push_back(c); });
     settle(window_.get());
-    auto* button = window_->findChild<QPushButton*>(name);
+    auto* button = window_->findChild<QAbstractButton*>(name);
     ASSERT_NE(button, nullptr);
     if (std::string(name) == "reopenSavedChoice") {
       EXPECT_NE(button->findChild<QWidget*>("suggestedTag"), nullptr);
-      saveScreen(shot(window_.get()), "saved-correction-chooser-light.png");
     }
     QTest::mouseClick(button, Qt::LeftButton);
     settle(window_.get());
     flush();
   }
-  EXPECT_EQ(answers,
-            (std::vector<std::optional<CorrectChoice>>{CorrectChoice::reopenSaved, CorrectChoice::newScan}));
+  // Dismissed: no choice.
+  askCorrectionChoice(window_.get(), session, [&](std::optional<CorrectChoice> c) { answers.push_back(c); });
+  settle(window_.get());
+  ASSERT_TRUE(veskar::testing::DialogDriver(window_.get()).dismiss());
+  flush();
+  EXPECT_EQ(answers, (std::vector<std::optional<CorrectChoice>>{CorrectChoice::reopenSaved,
+                                                                CorrectChoice::newScan, std::nullopt}));
 }

@@ -1,10 +1,13 @@
 #include "review/ui/correction_entry.h"
 
+#include "review/ui/review_queue_cards.h"
+
 #include "core/app_logger.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/print_export/ask_exam_scope_once.h"
 #include "review/ui/page_route.h"
 #include "review/ui/review_look.h"
+#include "review/ui/review_queue_cards.h"
 #include "review/ui/review_symbols.h"
 #include "store/school/org_node_repository.h"
 #include "store/session/scan_session_repository_impl.h"
@@ -89,47 +92,6 @@ QPushButton* dialogButton(const QString& text, const QString& name, bool filled)
   return b;
 }
 
-QWidget* choiceRow(const QString& name, Symbol icon, const QString& title, const QString& subtitle,
-                   bool suggested, std::function<void()> onTap) {
-  auto* row = new QToolButton;
-  row->setObjectName(name);
-  row->setCursor(Qt::PointingHandCursor);
-  row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  row->setStyleSheet(QStringLiteral("QToolButton{border:1px solid %1;border-radius:12px;background:%2;}")
-                         .arg(suggested ? ReviewLook::primary().name() : ReviewLook::outline().name(),
-                              suggested ? faded(ReviewLook::primary(), 0.06).name(QColor::HexArgb)
-                                        : QStringLiteral("transparent")));
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(14, 10, 14, 10);
-  layout->setSpacing(12);
-  auto* iconLabel = new QLabel(row);
-  iconLabel->setPixmap(symbolIcon(icon, ReviewLook::primary()).pixmap(26, 26));
-  layout->addWidget(iconLabel);
-  auto* texts = new QVBoxLayout;
-  auto* titleRow = new QHBoxLayout;
-  titleRow->addWidget(textLabel(title, 15, QFont::Bold));
-  if (suggested) {
-    auto* badge = textLabel(QStringLiteral("مُقترح"), 11, QFont::DemiBold);
-    badge->setObjectName(QStringLiteral("suggestedBadge"));
-    badge->setStyleSheet(
-        QStringLiteral("QLabel{color:white;background:%1;border-radius:8px;padding:1px 8px;}")
-            .arg(ReviewLook::primary().name()));
-    titleRow->addWidget(badge);
-  }
-  titleRow->addStretch(1);
-  texts->addLayout(titleRow);
-  auto* sub = textLabel(subtitle, 12);
-  sub->setWordWrap(true);
-  setLabelColor(sub, ReviewLook::muted());
-  texts->addWidget(sub);
-  layout->addLayout(texts, 1);
-  for (auto* child : row->findChildren<QLabel*>())
-    child->setAttribute(Qt::WA_TransparentForMouseEvents);
-  QObject::connect(row, &QToolButton::clicked, row, [onTap] { onTap(); });
-  row->setMinimumHeight(layout->sizeHint().height());
-  return row;
-}
-
 } // namespace
 
 QString CorrectionEntry::interruptedCount(const store::SavedScanSession& saved) {
@@ -186,26 +148,14 @@ CorrectionEntry::showResumeDialog(QWidget* context, const store::SavedScanSessio
 shell::AppDialogRoute*
 CorrectionEntry::showCorrectionChooser(QWidget* context, const store::SavedScanSession& saved,
                                        std::function<void(std::optional<CorrectChoice>)> onAnswer) {
-  const QString date = QDateTime::fromMSecsSinceEpoch(saved.updatedAt.epochMilliseconds())
-                           .toString(QStringLiteral("yyyy/MM/dd hh:mm"));
-  const QString subtitle = qs(saved.label) + QStringLiteral(" — ") + QString::number(saved.papers.size()) +
-                           QStringLiteral(" ورقة، آخر تعديل ") + date + QStringLiteral(" — بدون إعادة مسح");
   return shell::showAppSheet<CorrectChoice>(
       context,
-      [subtitle](const shell::DialogCloser<CorrectChoice>& close) {
-        auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("correctionChooser"));
+      [saved](const shell::DialogCloser<CorrectChoice>& close) {
+        auto* body = correctionChooser(saved, [close](review::CorrectChoice choice) {
+          close(choice == review::CorrectChoice::reopenSaved ? CorrectChoice::reopenSaved
+                                                             : CorrectChoice::newScan);
+        });
         body->setLayoutDirection(Qt::RightToLeft);
-        auto* layout = new QVBoxLayout(body);
-        layout->setContentsMargins(16, 8, 16, 16);
-        layout->setSpacing(10);
-        layout->addWidget(choiceRow(QStringLiteral("chooseReopen"), Symbol::taskDone,
-                                    QStringLiteral("متابعة التصحيح المحفوظ"), subtitle, true,
-                                    [close] { close(CorrectChoice::reopenSaved); }));
-        layout->addWidget(choiceRow(QStringLiteral("chooseNewScan"), Symbol::folderOpen,
-                                    QStringLiteral("مسح مجلد جديد"),
-                                    QStringLiteral("يستبدل التصحيح المحفوظ أعلاه بنتائج المجلد الجديد"),
-                                    false, [close] { close(CorrectChoice::newScan); }));
         return body;
       },
       std::move(onAnswer), QStringLiteral("يوجد تصحيح محفوظ"));

@@ -1,18 +1,18 @@
 #include "review/ui/export_choice_dialogs.h"
 
 #include "kit/ui/app_dialog.h"
+#include "review/ui/choice_row.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/correction_symbols.h"
 
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veskar::review {
 namespace {
 
 struct Choice {
-  CorrectionSymbol icon;
+  std::optional<CorrectionSymbol> icon;
   const char* title;
   const char* subtitle;
 };
@@ -29,20 +29,11 @@ QWidget* choiceList(const QString& title, const std::vector<Choice>& choices,
   column->addWidget(heading);
   for (std::size_t i = 0; i < choices.size(); ++i) {
     const Choice& c = choices[i];
-    QString text = u8q(c.title);
-    if (c.subtitle) text += QStringLiteral("\n") + u8q(c.subtitle);
-    auto* button = new QPushButton(correctionIcon(c.icon, Tone::primary()), text, body);
+    auto* button = new ChoiceRow(c.icon ? correctionIcon(*c.icon, Tone::primary()) : QIcon(), u8q(c.title),
+                                 c.subtitle ? u8q(c.subtitle) : QString(), body);
     button->setObjectName(QStringLiteral("choice-%1").arg(i));
-    button->setAccessibleName(u8q(c.title));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { text-align: right; padding: 8px; border: none;"
-                       " border-radius: 10px; color: %1; }"
-                       "QPushButton:hover { background: %2; }")
-            .arg(Tone::text().name(), withOpacity(Tone::primary(), 0.08).name(QColor::HexArgb)));
     const int index = static_cast<int>(i);
-    QObject::connect(button, &QPushButton::clicked, body, [choose, index] { choose(index); });
+    QObject::connect(button, &QAbstractButton::clicked, body, [choose, index] { choose(index); });
     column->addWidget(button);
   }
   return body;
@@ -65,13 +56,9 @@ QWidget* exportFormatChoices(std::function<void(ExportFormat)> choose) {
 QWidget* exportFilterChoices(std::function<void(correction::ResultsFilter)> choose) {
   std::vector<Choice> choices;
   for (const char* label : {"الكل", "مكرر", "فارغ", "غائب وغاش", "متلفة", "ناجح", "راسب"})
-    choices.push_back({CorrectionSymbol::document, label, nullptr});
-  auto* body = choiceList(QStringLiteral("تصدير النتائج إلى Excel"), choices,
-                          [choose](int i) { choose(static_cast<correction::ResultsFilter>(i)); });
-  // Plain text labels: no icons.
-  for (auto* button : body->findChildren<QPushButton*>())
-    button->setIcon(QIcon());
-  return body;
+    choices.push_back({std::nullopt, label, nullptr}); // plain text labels: no symbols
+  return choiceList(QStringLiteral("تصدير النتائج إلى Excel"), choices,
+                    [choose](int i) { choose(static_cast<correction::ResultsFilter>(i)); });
 }
 
 void askExportFormat(QWidget* context, std::function<void(std::optional<ExportFormat>)> onClosed) {

@@ -61,43 +61,15 @@ QWidget* exportDialogsDialogBody(const QString& name, const QString& title, QVBo
   return body;
 }
 
-QToolButton* choice(const QString& name, Symbol icon, const QString& title, const QString& subtitle) {
-  auto* b = new QToolButton;
-  b->setObjectName(name);
-  b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  b->setIcon(symbolIcon(icon, ReviewLook::primary()));
-  b->setIconSize(QSize(22, 22));
-  b->setText(subtitle.isEmpty() ? title : title + QStringLiteral("\n") + subtitle);
-  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  b->setAutoRaise(true);
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
+// A choice dialog's body with its rows, "choice-<n>", renamed "<prefix>_<n>".
+QWidget* exportDialogsNamedRows(QWidget* body, const QString& prefix) {
+  for (int i = 0;; ++i) {
+    auto* row = body->findChild<QAbstractButton*>(QStringLiteral("choice-%1").arg(i));
+    if (!row) break;
+    row->setObjectName(prefix + QStringLiteral("_%1").arg(i));
+  }
+  return body;
 }
-
-// One tappable column row: a check circle and the label, bold when checked.
-class ExportColumnCheck : public QToolButton {
-public:
-  ExportColumnCheck(const QString& label, bool checked) {
-    setCheckable(true);
-    setChecked(checked);
-    setText(label);
-    setAccessibleName(label);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAutoRaise(true);
-    setCursor(Qt::PointingHandCursor);
-    connect(this, &QToolButton::toggled, this, [this] { restyle(); });
-    restyle();
-  }
-
-private:
-  void restyle() {
-    const bool on = isChecked();
-    setIcon(symbolIcon(on ? Symbol::checkCircle : Symbol::circle,
-                       on ? ReviewLook::blue() : faded(ReviewLook::text(), 0.6)));
-    setFont(reviewFont(14, on ? QFont::Bold : QFont::Normal));
-  }
-};
 
 } // namespace
 
@@ -163,9 +135,9 @@ showExportColumnsSheet(QWidget* context,
         int i = 0;
         for (ExportColumn column : kColumns) {
           auto* check =
-              new ExportColumnCheck(exportColumnLabel(column), chosen->count(static_cast<int>(column)) > 0);
+              new ColumnCheck(exportColumnLabel(column), chosen->count(static_cast<int>(column)) > 0, {});
           check->setObjectName(QStringLiteral("column_%1").arg(static_cast<int>(column)));
-          QObject::connect(check, &QToolButton::toggled, body, [chosen, column, exportButton](bool on) {
+          QObject::connect(check, &QAbstractButton::toggled, body, [chosen, column, exportButton](bool on) {
             if (on) {
               chosen->insert(static_cast<int>(column));
             } else {
@@ -200,24 +172,9 @@ shell::AppDialogRoute* showExportFormatChoice(QWidget* context,
   return shell::showAppDialog<ExportKind>(
       context,
       [](const shell::DialogCloser<ExportKind>& close) {
-        QVBoxLayout* layout = nullptr;
-        QWidget* body = exportDialogsDialogBody(QStringLiteral("exportFormatDialog"),
-                                                QStringLiteral("تصدير النتائج"), layout);
-        const std::tuple<ExportKind, Symbol, QString, QString> formats[] = {
-            {ExportKind::excel, Symbol::list, QStringLiteral("جدول بيانات (Excel)"), {}},
-            {ExportKind::gradesPdf, Symbol::document, QStringLiteral("كشف درجات للطباعة (PDF)"), {}},
-            {ExportKind::studentCards, Symbol::person, QStringLiteral("بطاقات نتائج الطلاب (PDF)"), {}},
-            {ExportKind::itemAnalysis, Symbol::insights, QStringLiteral("تحليل الفقرات (PDF)"),
-             QStringLiteral("إحصائية كل سؤال: معامل السهولة والتمييز والإجابات الصحيحة والخاطئة")},
-            {ExportKind::committeeErrors, Symbol::warning, QStringLiteral("التكرار والفراغ حسب اللجنة (PDF)"),
-             QStringLiteral("عدد أوراق التكرار والفراغ في كل لجنة لمعرفة اللجان الأكثر أخطاءً")},
-        };
-        for (const auto& [format, icon, title, subtitle] : formats) {
-          auto* b = choice(QStringLiteral("format_%1").arg(static_cast<int>(format)), icon, title, subtitle);
-          QObject::connect(b, &QToolButton::clicked, body, [close, f = format] { close(f); });
-          layout->addWidget(b);
-        }
-        return body;
+        auto* body = exportFormatChoices([close](ExportFormat f) { close(f); });
+        body->setObjectName(QStringLiteral("exportFormatDialog"));
+        return exportDialogsNamedRows(body, QStringLiteral("format"));
       },
       std::move(onResult));
 }
@@ -227,25 +184,9 @@ shell::AppDialogRoute* showExportFilterChoice(QWidget* context,
   return shell::showAppDialog<ResultsFilter>(
       context,
       [](const shell::DialogCloser<ResultsFilter>& close) {
-        QVBoxLayout* layout = nullptr;
-        QWidget* body = exportDialogsDialogBody(QStringLiteral("exportFilterDialog"),
-                                                QStringLiteral("تصدير النتائج إلى Excel"), layout);
-        const std::pair<ResultsFilter, QString> filters[] = {
-            {ResultsFilter::all, QStringLiteral("الكل")},
-            {ResultsFilter::duplicates, QStringLiteral("مكرر")},
-            {ResultsFilter::blanks, QStringLiteral("فارغ")},
-            {ResultsFilter::voided, QStringLiteral("غائب وغاش")},
-            {ResultsFilter::damaged, QStringLiteral("متلفة")},
-            {ResultsFilter::passed, QStringLiteral("ناجح")},
-            {ResultsFilter::failed, QStringLiteral("راسب")},
-        };
-        for (const auto& [filter, label] : filters) {
-          auto* b =
-              choice(QStringLiteral("filter_%1").arg(static_cast<int>(filter)), Symbol::filter, label, {});
-          QObject::connect(b, &QToolButton::clicked, body, [close, f = filter] { close(f); });
-          layout->addWidget(b);
-        }
-        return body;
+        auto* body = exportFilterChoices([close](ResultsFilter f) { close(f); });
+        body->setObjectName(QStringLiteral("exportFilterDialog"));
+        return exportDialogsNamedRows(body, QStringLiteral("filter"));
       },
       std::move(onResult));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "correction/results_export_types.h"
+#include "review/ui/export_choice_dialogs.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ class AppDialogRoute;
 namespace veskar::review {
 
 // What the export chooser offers.
-enum class ExportKind { excel, gradesPdf, studentCards, itemAnalysis, committeeErrors };
+using ExportKind = ExportFormat;
 
 // The label of a results column.
 QString exportColumnLabel(correction::ExportColumn column);

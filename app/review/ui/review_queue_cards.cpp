@@ -5,6 +5,7 @@
 #include "kit/ui/tag_chip.h"
 #include "review/correction_colors.h"
 #include "review/review_texts.h"
+#include "review/ui/choice_row.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/correction_symbols.h"
 
@@ -146,40 +147,15 @@ QWidget* correctionChooser(const store::SavedScanSession& session,
   column->setSpacing(6);
   const auto row = [&](CorrectionSymbol icon, QColor tint, const QString& title, const QString& subtitle,
                        bool suggested, CorrectChoice answer, const char* name) {
-    auto* button = new QPushButton(body);
+    auto* button = new ChoiceRow(correctionIcon(icon, tint), title, subtitle, body);
     button->setObjectName(name);
-    button->setAccessibleName(title);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(64);
-    auto* line = new QHBoxLayout(button);
-    line->setContentsMargins(10, 6, 10, 6);
-    auto* glyph = new QToolButton(button);
-    glyph->setIcon(correctionIcon(icon, tint));
-    glyph->setIconSize(QSize(26, 26));
-    glyph->setAutoRaise(true);
-    glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
-    line->addWidget(glyph);
-    auto* texts = new QVBoxLayout;
-    auto* head = new QHBoxLayout;
-    auto* t = new ToneText(title, &Tone::text, 14, QFont::Bold, 1, button);
-    t->setObjectName("choiceTitle");
-    t->setAttribute(Qt::WA_TransparentForMouseEvents);
-    head->addWidget(t);
     if (suggested) {
       auto* tag = new shell::TagChip(QStringLiteral("مُقترح"), tint, {}, button);
       tag->setObjectName("suggestedTag");
       tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-      head->addWidget(tag);
+      button->titleLine()->insertWidget(1, tag, 0, Qt::AlignVCenter);
     }
-    head->addStretch(1);
-    texts->addLayout(head);
-    auto* s = new ToneText(subtitle, &Tone::secondary, 12, QFont::Normal, 2, button);
-    s->setObjectName("choiceSubtitle");
-    s->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(s);
-    line->addLayout(texts, 1);
-    QObject::connect(button, &QPushButton::clicked, body, [choose, answer] { choose(answer); });
+    QObject::connect(button, &QAbstractButton::clicked, body, [choose, answer] { choose(answer); });
     column->addWidget(button);
   };
   row(CorrectionSymbol::refresh, QColor::fromRgba(colors::accent), QStringLiteral("متابعة التصحيح المحفوظ"),
