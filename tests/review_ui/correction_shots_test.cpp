@@ -108,6 +108,12 @@ TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
     showExportColumnsSheet(screen_, {});
     shoot("export-columns-" + theme + ".png");
     dialogs().dismiss();
+    window()->resize(420, 800);
+    flushDeletes();
+    showExportColumnsSheet(screen_, {});
+    shoot("export-columns-compact-" + theme + ".png");
+    dialogs().dismiss();
+    window()->resize(1280, 800);
     screen_->leave();
     flushDeletes();
   }
