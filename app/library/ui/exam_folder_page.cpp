@@ -217,7 +217,7 @@ ExamFolderPage::ExamFolderPage(Params params, QWidget* parent)
   auto* back = new QToolButton(this);
   back->setObjectName("examFolderBack");
   back->setToolTip(QStringLiteral("رجوع"));
-  back->setIcon(libraryIcon(LibraryIcon::chevron, primary()));
+  back->setIcon(libraryIcon(LibraryIcon::back, primary()));
   back->setAutoRaise(true);
   connect(back, &QToolButton::clicked, this, &ExamFolderPage::close);
   title_ = new QLabel(this);
@@ -289,7 +289,7 @@ ExamStepActions ExamFolderPage::stepActions() {
     auto* bar = new QHBoxLayout;
     auto* back = new QToolButton(page);
     back->setObjectName("stepDetailBack");
-    back->setIcon(libraryIcon(LibraryIcon::chevron, primary()));
+    back->setIcon(libraryIcon(LibraryIcon::back, primary()));
     auto* heading = new QLabel(title, page);
     heading->setStyleSheet("font-weight:bold;font-size:17px;");
     bar->addWidget(back);

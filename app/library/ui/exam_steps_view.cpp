@@ -54,6 +54,9 @@ QPushButton* filledButton(const QString& name, const QString& label, LibraryIcon
   b->setProperty("variant", "filled");
   b->setIcon(icon(i, Qt::white));
   b->setMinimumHeight(44);
+  // Keeps the symbol beside its label on a wide right-to-left button, which the
+  // default drawing would push to opposite ends.
+  b->setStyleSheet("text-align: center;");
   QObject::connect(b, &QPushButton::clicked, b, [run] {
     if (run) run();
   });

@@ -312,6 +312,9 @@ void draw(QPainter& p, LibraryIcon icon, const QColor& color) {
   case LibraryIcon::chevron:
     p.drawPolyline(QPolygonF({QPointF(14.5, 6), QPointF(8.5, 12), QPointF(14.5, 18)}));
     break;
+  case LibraryIcon::back:
+    p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(15.5, 12), QPointF(9.5, 18)}));
+    break;
   case LibraryIcon::close:
     p.drawLine(QPointF(6, 6), QPointF(18, 18));
     p.drawLine(QPointF(18, 6), QPointF(6, 18));

@@ -45,7 +45,8 @@ enum class LibraryIcon {
   error,
   warning,
   openExternal,
-  chevron,
+  chevron, // onwards: pointing left, the way an Arabic line runs
+  back,    // the way back: pointing right
   close,
   check,
 };
