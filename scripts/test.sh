@@ -55,9 +55,11 @@ build=${VESKAR_TEST_BUILD:-build/test}
 jobs=$(nproc)
 stage configure
 # -g1: line tables are enough for the sanitizers' stack traces and cost far less to
-# build and link than full debug information.
+# build and link than full debug information. A unity build compiles the sources of a
+# target in batches of eight, so the headers and templates they share are compiled once
+# per batch instead of once per source (about half the compile time).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DVESKAR_SANITIZE=ON >/dev/null
+  -DVESKAR_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
 
 stage build
 cmake --build "$build" -j "$jobs"
