@@ -59,7 +59,8 @@ stage configure
 # target in batches of eight, so the headers and templates they share are compiled once
 # per batch instead of once per source (about half the compile time).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DVESKAR_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
+  -DVESKAR_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
+  -DVESKAR_CTEST_PER_PROGRAM=ON >/dev/null
 
 stage build
 cmake --build "$build" -j "$jobs"
@@ -76,10 +77,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ -x "$build/bench/veskar_bench" ]; then
   stage benchmarks
   # A short pass over the benchmarks; the forty checkpoint saves of a 1,000-page
-  # scan and the 1,000 sticker pictures take minutes under the sanitizers and are
-  # left to plain builds.
+  # scan, the three saves of a 1,000-paper session and the 1,000 sticker pictures
+  # take minutes under the sanitizers and are left to plain builds (the tests save
+  # sessions and paint stickers under the sanitizers).
   "$build/bench/veskar_bench" --benchmark_min_time=0.01 \
-    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_StickersPng/1000' >/dev/null
+    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000' >/dev/null
 fi
 
 stage tests
