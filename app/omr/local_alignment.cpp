@@ -2,6 +2,7 @@
 
 #include "model/scan/paper_template.h"
 #include "omr/image_views.h"
+#include "omr/perspective_warp.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -286,8 +287,14 @@ cv::Mat LocalAlignment::remap(const cv::Mat& grey, const std::vector<Shift>& shi
   std::vector<double> rowDy(static_cast<size_t>(nodesX));
   std::vector<float> lineX(static_cast<size_t>(w));
   std::vector<float> lineY(static_cast<size_t>(w));
-  cv::Mat mapXY(h, w, CV_16SC2);
-  cv::Mat mapFraction(h, w, CV_16UC1);
+  // An 8-bit grey page is resampled row by row as the positions are made (the
+  // same pixels as the resampler's); any other through the resampler's maps.
+  const bool grey8 = grey.type() == CV_8UC1;
+  std::vector<int> fixedX(static_cast<size_t>(w));
+  std::vector<int> fixedY(static_cast<size_t>(w));
+  cv::Mat out = grey8 ? cv::Mat(h, w, CV_8UC1) : cv::Mat();
+  cv::Mat mapXY = grey8 ? cv::Mat() : cv::Mat(h, w, CV_16SC2);
+  cv::Mat mapFraction = grey8 ? cv::Mat() : cv::Mat(h, w, CV_16UC1);
   constexpr int kBits = cv::INTER_BITS;
   constexpr int kMask = (1 << kBits) - 1;
   constexpr float kScale = float(1 << kBits);
@@ -313,18 +320,23 @@ cv::Mat LocalAlignment::remap(const cv::Mat& grey, const std::vector<Shift>& shi
         lineY[size_t(x)] = float(y + (ay * (1 - fx) + by * fx));
       }
     }
+    for (int x = 0; x < w; ++x) {
+      fixedX[size_t(x)] = cvRound(lineX[size_t(x)] * kScale);
+      fixedY[size_t(x)] = cvRound(lineY[size_t(x)] * kScale);
+    }
+    if (grey8) {
+      resampleRow(grey, fixedX.data(), fixedY.data(), w, true, out.ptr<uint8_t>(y));
+      continue;
+    }
     short* xy = mapXY.ptr<short>(y);
     uint16_t* fraction = mapFraction.ptr<uint16_t>(y);
     for (int x = 0; x < w; ++x) {
-      const int fixedX = cvRound(lineX[size_t(x)] * kScale);
-      const int fixedY = cvRound(lineY[size_t(x)] * kScale);
-      xy[2 * x] = cv::saturate_cast<short>(fixedX >> kBits);
-      xy[2 * x + 1] = cv::saturate_cast<short>(fixedY >> kBits);
-      fraction[x] = uint16_t((fixedY & kMask) * (1 << kBits) + (fixedX & kMask));
+      xy[2 * x] = cv::saturate_cast<short>(fixedX[size_t(x)] >> kBits);
+      xy[2 * x + 1] = cv::saturate_cast<short>(fixedY[size_t(x)] >> kBits);
+      fraction[x] = uint16_t((fixedY[size_t(x)] & kMask) * (1 << kBits) + (fixedX[size_t(x)] & kMask));
     }
   }
-  cv::Mat out;
-  cv::remap(grey, out, mapXY, mapFraction, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  if (!grey8) cv::remap(grey, out, mapXY, mapFraction, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
   return out;
 }
 

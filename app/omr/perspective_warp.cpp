@@ -23,8 +23,6 @@ cv::Mat openCvWarp(const cv::Mat& grey, const cv::Mat& matrix, cv::Size size) {
   return out;
 }
 
-#ifdef VESKAR_WARP_AVX2
-
 constexpr int kFractionBits = 5; // positions in 1/32 pixel
 constexpr int kFractionMask = (1 << kFractionBits) - 1;
 constexpr int kOne = 1 << kFractionBits;
@@ -33,8 +31,10 @@ constexpr int kOne = 1 << kFractionBits;
 // four neighbours with 15-bit weights 32 times (32 - fx)(32 - fy) and so on and
 // rounds (sum + 2^14) >> 15; the same whole number is (sum/32 + 512) >> 10. Its
 // weight for a position on a whole pixel is 32767 and 1 (not 32768 and 0), which
-// still gives the pixel itself. A neighbour outside the source reads as black.
-uint8_t warpSampleOne(const uint8_t* source, size_t step, int width, int height, int fixedX, int fixedY) {
+// still gives the pixel itself. A neighbour outside the source reads as black, or
+// (`replicate`) as the nearest edge pixel.
+uint8_t warpSampleOne(const uint8_t* source, size_t step, int width, int height, int fixedX, int fixedY,
+                      bool replicate) {
   const int sx = cv::saturate_cast<short>(fixedX >> kFractionBits);
   const int sy = cv::saturate_cast<short>(fixedY >> kFractionBits);
   const int fx = fixedX & kFractionMask;
@@ -45,14 +45,18 @@ uint8_t warpSampleOne(const uint8_t* source, size_t step, int width, int height,
     const int bottom = p[step] * (kOne - fx) + p[step + 1] * fx;
     return uint8_t((top * (kOne - fy) + bottom * fy + 512) >> 10);
   }
-  if (sx >= width || sx + 1 < 0 || sy >= height || sy + 1 < 0) return 0;
+  if (!replicate && (sx >= width || sx + 1 < 0 || sy >= height || sy + 1 < 0)) return 0;
   auto at = [&](int x, int y) -> int {
+    if (replicate)
+      return source[size_t(std::clamp(y, 0, height - 1)) * step + size_t(std::clamp(x, 0, width - 1))];
     return x >= 0 && x < width && y >= 0 && y < height ? source[size_t(y) * step + size_t(x)] : 0;
   };
   const int top = at(sx, sy) * (kOne - fx) + at(sx + 1, sy) * fx;
   const int bottom = at(sx, sy + 1) * (kOne - fx) + at(sx + 1, sy + 1) * fx;
   return uint8_t((top * (kOne - fy) + bottom * fy + 512) >> 10);
 }
+
+#ifdef VESKAR_WARP_AVX2
 
 // The source positions of one block row, as OpenCV forms them: from the block's
 // first column, x1 columns on, W = 32 / (W0 + M6 x1) (0 for 0), each coordinate
@@ -105,7 +109,7 @@ __attribute__((target("avx2"))) void warpBlockPositions(const double* m, double 
 // 16-bit pairs, and the two rows by another.
 __attribute__((target("avx2"))) void warpBlockPixels(const uint8_t* source, size_t step, int width,
                                                      int height, const int* fixedX, const int* fixedY,
-                                                     int count, uint8_t* out) {
+                                                     int count, bool replicate, uint8_t* out) {
   const __m256i shortMin = _mm256_set1_epi32(SHRT_MIN);
   const __m256i shortMax = _mm256_set1_epi32(SHRT_MAX);
   const __m256i lastX = _mm256_set1_epi32(width - 4);
@@ -131,7 +135,7 @@ __attribute__((target("avx2"))) void warpBlockPixels(const uint8_t* source, size
                         _mm256_or_si256(_mm256_cmpgt_epi32(none, sy), _mm256_cmpgt_epi32(sy, lastY)));
     if (!_mm256_testz_si256(outside, outside)) {
       for (int k = x; k < x + 8; ++k)
-        out[k] = warpSampleOne(source, step, width, height, fixedX[k], fixedY[k]);
+        out[k] = warpSampleOne(source, step, width, height, fixedX[k], fixedY[k], replicate);
       continue;
     }
     const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(sy, rowStep), sx);
@@ -155,7 +159,7 @@ __attribute__((target("avx2"))) void warpBlockPixels(const uint8_t* source, size
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), bytes);
   }
   for (; x < count; ++x)
-    out[x] = warpSampleOne(source, step, width, height, fixedX[x], fixedY[x]);
+    out[x] = warpSampleOne(source, step, width, height, fixedX[x], fixedY[x], replicate);
 }
 
 cv::Mat avx2Warp(const cv::Mat& grey, const cv::Mat& matrix, cv::Size size) {
@@ -176,7 +180,7 @@ cv::Mat avx2Warp(const cv::Mat& grey, const cv::Mat& matrix, cv::Size size) {
       const int count = std::min(blockWidth, size.width - x);
       warpBlockPositions(m, m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5],
                          m[6] * x + m[7] * y + m[8], count, fixedX.data(), fixedY.data());
-      warpBlockPixels(grey.data, grey.step, grey.cols, grey.rows, fixedX.data(), fixedY.data(), count,
+      warpBlockPixels(grey.data, grey.step, grey.cols, grey.rows, fixedX.data(), fixedY.data(), count, false,
                       row + x);
     }
   }
@@ -185,16 +189,38 @@ cv::Mat avx2Warp(const cv::Mat& grey, const cv::Mat& matrix, cv::Size size) {
 
 #endif
 
+// Whether the eight-pixel path can read this image: AVX2, 8-bit grey, offsets
+// into it within the gathers' 32 bits.
+bool eightAtOnce(const cv::Mat& grey) {
+#ifdef VESKAR_WARP_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && grey.type() == CV_8UC1 && !grey.empty() &&
+         (grey.rows < 2 || double(grey.step) * double(grey.rows) < double(INT_MAX));
+#else
+  (void)grey;
+  return false;
+#endif
+}
+
 } // namespace
+
+void resampleRow(const cv::Mat& grey, const int* fixedX, const int* fixedY, int count, bool replicateBorder,
+                 uint8_t* out) {
+  CV_Assert(grey.type() == CV_8UC1 && !grey.empty());
+#ifdef VESKAR_WARP_AVX2
+  if (eightAtOnce(grey)) {
+    warpBlockPixels(grey.data, grey.step, grey.cols, grey.rows, fixedX, fixedY, count, replicateBorder, out);
+    return;
+  }
+#endif
+  for (int x = 0; x < count; ++x)
+    out[x] = warpSampleOne(grey.data, grey.step, grey.cols, grey.rows, fixedX[x], fixedY[x], replicateBorder);
+}
 
 cv::Mat warpPerspectiveLinear(const cv::Mat& grey, const cv::Mat& matrix, cv::Size size) {
 #ifdef VESKAR_WARP_AVX2
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  // Offsets into the source are 32-bit in the gathers.
-  const bool fits = grey.rows < 2 || double(grey.step) * double(grey.rows) < double(INT_MAX);
-  if (avx2 && grey.type() == CV_8UC1 && !grey.empty() && fits && size.width > 0 && size.height > 0 &&
-      matrix.rows == 3 && matrix.cols == 3 && matrix.channels() == 1 &&
-      (matrix.depth() == CV_32F || matrix.depth() == CV_64F))
+  if (eightAtOnce(grey) && size.width > 0 && size.height > 0 && matrix.rows == 3 && matrix.cols == 3 &&
+      matrix.channels() == 1 && (matrix.depth() == CV_32F || matrix.depth() == CV_64F))
     return avx2Warp(grey, matrix, size);
 #endif
   return openCvWarp(grey, matrix, size);

@@ -98,3 +98,40 @@ TEST(PerspectiveWarp, RandomQuadsAndSmallSources) {
                      "source " + std::to_string(small.cols) + "x" + std::to_string(small.rows));
   }
 }
+
+// Rows resampled from given positions against OpenCV's remap of the same positions
+// in its 16-bit maps, with a black and with a replicated border: positions inside,
+// on the last row and column, partly and wholly outside, and far beyond 16 bits.
+TEST(PerspectiveWarp, ResampledRowsMatchTheResampler) {
+  const cv::Mat big = warpTestNoise(60, 70, 5);
+  const cv::Mat source = big(cv::Rect(4, 3, 41, 33));
+  cv::RNG rng{31};
+  const int count = 77;
+  const int rows = 24;
+  std::vector<std::vector<int>> fixedX(rows, std::vector<int>(count));
+  std::vector<std::vector<int>> fixedY(rows, std::vector<int>(count));
+  cv::Mat mapXY(rows, count, CV_16SC2);
+  cv::Mat mapFraction(rows, count, CV_16UC1);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < count; ++x) {
+      int fx = rng.uniform(-6 * 32, (source.cols + 6) * 32);
+      int fy = rng.uniform(-6 * 32, (source.rows + 6) * 32);
+      if (y == 0) fx = (source.cols - 1) * 32 + x % 32; // along the last column
+      if (y == 1) fy = (source.rows - 1) * 32 + x % 32; // along the last row
+      if (y == 2 && x % 3 == 0) fx = x % 2 ? 3'000'000 : -3'000'000;
+      fixedX[size_t(y)][size_t(x)] = fx;
+      fixedY[size_t(y)][size_t(x)] = fy;
+      mapXY.at<cv::Vec2s>(y, x) = {cv::saturate_cast<short>(fx >> 5), cv::saturate_cast<short>(fy >> 5)};
+      mapFraction.at<uint16_t>(y, x) = uint16_t((fy & 31) * 32 + (fx & 31));
+    }
+  for (const bool replicate : {false, true}) {
+    cv::Mat expected;
+    cv::remap(source, expected, mapXY, mapFraction, cv::INTER_LINEAR,
+              replicate ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::Mat got(rows, count, CV_8UC1);
+    for (int y = 0; y < rows; ++y)
+      resampleRow(source, fixedX[size_t(y)].data(), fixedY[size_t(y)].data(), count, replicate,
+                  got.ptr<uint8_t>(y));
+    EXPECT_EQ(cv::countNonZero(got != expected), 0) << (replicate ? "replicated" : "black") << " border";
+  }
+}
