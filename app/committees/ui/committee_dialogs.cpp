@@ -2,6 +2,7 @@
 
 #include "committees/committee_rules.h"
 #include "core/text.h"
+#include "kit/ui/app_icons.h"
 #include "kit/ui/switch_button.h"
 #include "kit/ui/unsaved_changes_guard.h"
 
@@ -306,7 +307,10 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
       if (gr.external <= 0) continue;
       auto* homeRow = new QWidget(p.frame);
       auto* hl = new QHBoxLayout(homeRow);
-      hl->setContentsMargins(24, 0, 0, 0);
+      hl->setContentsMargins(0, 0, 24, 0);
+      auto* home = new QLabel(homeRow);
+      home->setPixmap(shell::appIcon(shell::AppIcon::home, colors.at(gr.groupId)).pixmap(16, 16));
+      hl->addWidget(home);
       hl->addWidget(new QLabel(qs("منازل " + gr.label + " (" + std::to_string(gr.external) + ")"), homeRow),
                     1);
       auto* hf = new QLineEdit(homeRow);

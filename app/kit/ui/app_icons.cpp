@@ -123,6 +123,16 @@ void drawSymbol(QPainter& p, AppIcon icon, const QColor& color) {
     p.drawPath(head);
     break;
   }
+  case AppIcon::home: {
+    QPainterPath house;
+    house.moveTo(3, 11.5);
+    house.lineTo(12, 4);
+    house.lineTo(21, 11.5);
+    p.drawPath(house);
+    p.drawPolyline(QPolygonF({QPointF(5.5, 10), QPointF(5.5, 20), QPointF(18.5, 20), QPointF(18.5, 10)}));
+    p.drawPolyline(QPolygonF({QPointF(10, 20), QPointF(10, 14.5), QPointF(14, 14.5), QPointF(14, 20)}));
+    break;
+  }
   }
 }
 

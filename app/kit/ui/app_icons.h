@@ -18,7 +18,8 @@ enum class AppIcon {
   folder,
   tree,
   school,
-  refresh
+  refresh,
+  home
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color);
