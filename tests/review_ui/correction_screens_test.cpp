@@ -2,6 +2,8 @@
 // VESKAR_SCREENS_DIR set, the images are written there as PNG.
 #include "panel_fixture.h"
 
+#include "review/paper_display_name.h"
+#include "review/review_texts.h"
 #include "review/ui/correction_score_rail.h"
 #include "review/ui/correction_status_chip.h"
 #include "review/ui/correction_status_views.h"
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace veskar;
 using namespace veskar::review;
@@ -197,6 +200,44 @@ TEST_P(CorrectionScreens, ExportDialogsQueueAndChooser) {
     snap("saved-correction-chooser" + suffix);
     dialogs.dismiss();
     flush();
+  }
+}
+
+TEST_P(CorrectionScreens, ReviewCardsOfEachIssue) {
+  useTheme(GetParam());
+  using correction::ReviewIssue;
+  auto flagged = scoredPaper("flagged.jpg");
+  flagged.note = "الورقة ممزقة من الطرف";
+  auto coded = scoredPaper("coded.jpg");
+  coded.detection.detectedBarcode = "4411";
+  auto twice =
+      scoredPaper("twice.jpg", result({correct(1), question(3, correction::QuestionScoreStatus::duplicate),
+                                       question(12, correction::QuestionScoreStatus::duplicate)}));
+  const std::pair<omr::ScannedPaper, ReviewIssue> cards[] = {
+      {flagged, ReviewIssue::flagged},
+      {scoredPaper("scan-004.jpg"), ReviewIssue::failed},
+      {scoredPaper("scan-009.jpg"), ReviewIssue::unlinked},
+      {coded, ReviewIssue::duplicatePaper},
+      {twice, ReviewIssue::duplicateAnswer},
+      {scoredPaper("blank.jpg"), ReviewIssue::allBlank},
+      {scoredPaper("unsure.jpg"), ReviewIssue::uncertain}};
+  auto* list = new QWidget;
+  auto* column = new QVBoxLayout(list);
+  column->setSpacing(8);
+  for (const auto& [p, issue] : cards) {
+    const auto detail = detailLineOf(p, issue);
+    auto* card =
+        new QueueCard(QString::fromStdString(paperDisplayName(p)), issue,
+                      detail ? std::optional<QString>(QString::fromStdString(*detail)) : std::nullopt, {});
+    card->setSelected(issue == ReviewIssue::unlinked);
+    column->addWidget(card);
+  }
+  column->addStretch(1);
+  place(list);
+  for (const auto& [size, suffix] :
+       {std::pair{QSize(420, 800), QString("-compact")}, {QSize(300, 800), QString()}}) {
+    resizeWindow(size.width(), size.height());
+    snap("review-cards" + suffix);
   }
 }
 

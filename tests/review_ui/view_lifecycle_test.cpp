@@ -72,6 +72,8 @@ TEST_F(ViewLifecycleTest, ZoomButtonsFollowTheScale) {
 
   view->setViewMatrix(QTransform::fromScale(1.0, 1.0));
   paneltest::saveScreen(view->grab().toImage(), "paper-zoom-controls.png");
+  useTheme(true);
+  paneltest::saveScreen(paperView()->grab().toImage(), "paper-zoom-controls-dark.png");
 
   // A disabled button's symbol is the text colour at 30 %.
   EXPECT_EQ(iconAlpha(controls->zoomOutButton(), QIcon::Normal), 255);

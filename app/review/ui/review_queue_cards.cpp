@@ -35,7 +35,7 @@ QueueCard::QueueCard(const QString& displayName, correction::ReviewIssue issue, 
   auto* label = new ToneText(
       u8q(issueShortLabel(issue)), [tint] { return tint; }, 11, QFont::DemiBold, 1, this);
   label->setObjectName("queueIssue");
-  top->addWidget(label);
+  top->addWidget(label, 0, Qt::AlignVCenter);
   column->addLayout(top);
   if (detail) {
     auto* line = new ToneText(*detail, &Tone::secondary, 12, QFont::Normal, 2, this);
