@@ -79,9 +79,10 @@ if [ -x "$build/bench/veskar_bench" ]; then
   # A short pass over the benchmarks; the forty checkpoint saves of a 1,000-page
   # scan, the three saves of a 1,000-paper session and the 1,000 sticker pictures
   # take minutes under the sanitizers and are left to plain builds (the tests save
-  # sessions and paint stickers under the sanitizers).
+  # sessions and paint stickers under the sanitizers); the scan folder is read with
+  # one and with four workers, not also with two.
   "$build/bench/veskar_bench" --benchmark_min_time=0.01 \
-    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000' >/dev/null
+    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000|BM_ScanFolder/2/' >/dev/null
 fi
 
 stage tests
