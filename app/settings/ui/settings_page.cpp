@@ -54,7 +54,7 @@ SettingsPage::SettingsPage(SettingsPageContext context, QWidget* parent)
   outer_->addStretch(1);
   scroll->setWidget(content_);
 
-  // The Part's order: files and backup, appearance, about, reset.
+  // The sections in the order a teacher meets them: files and backup, appearance, about, reset.
   if (context_.filesAndBackupSection) sections_.emplace_back(0, context_.filesAndBackupSection());
   sections_.emplace_back(1, new AppearanceSection());
   sections_.emplace_back(2, new AboutSection(context_));
