@@ -1,6 +1,7 @@
 #include "settings/backup_service.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 #include "settings/backup_archive.h"
 #include "settings/backup_crypto.h"
 #include "store/app_directories.h"
@@ -100,8 +101,8 @@ Json readManifestFrom(const ZipReader& zip) {
   }
   Json manifest;
   try {
-    manifest = Json::parse(text); // the parser refuses ill-formed UTF-8
-  } catch (const Json::exception&) {
+    manifest = readJson(text); // the parser refuses ill-formed UTF-8
+  } catch (const JsonReadError&) {
     throw BackupInvalidFormatException();
   }
   if (!manifest.is_object()) throw BackupInvalidFormatException();
