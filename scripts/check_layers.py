@@ -10,8 +10,13 @@ share one layer: one may use another's plain code or services, never its ui/
 folder, and never in a circle. Inside a folder, plain code includes no services/
 or ui/ header and services/ include no ui/ header.
 
-Usage: check_layers.py [ROOT]   (ROOT defaults to the repository's app/ folder)
-Prints one line per offending include and exits 1 when there is any.
+JSON text is read through core's readJson (core/json_reader.h), which bounds how
+deeply a value may nest: a direct parse( of JSON anywhere else is reported too, in
+app/ and in tools/.
+
+Usage: check_layers.py [ROOT]   (ROOT defaults to the repository's app/ folder, with
+tools/ beside it for the JSON rule)
+Prints one line per offending include or parse and exits 1 when there is any.
 """
 import os
 import re
@@ -20,6 +25,9 @@ import sys
 LAYERS = ["core", "model", "store", "sheet", "omr", "correction", "kit", "features", "shell"]
 FEATURES = ["library", "review", "designer", "students", "committees", "reports", "settings"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
+# nlohmann::json::parse(, ordered_json::parse(, Json::parse( and the like.
+DIRECT_PARSE = re.compile(r'\b(?:[A-Za-z_]*json|[A-Za-z_]*Json)\s*::\s*parse\s*\(')
+JSON_READER = ("core/json_reader.h", "core/json_reader.cpp")
 
 
 def rank(folder):
@@ -109,17 +117,45 @@ def check(root):
     return problems
 
 
+def check_json_reads(root, label):
+    """One line per direct JSON parse under root outside core's reader."""
+    problems = []
+    for dirpath, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            if rel in JSON_READER:
+                continue
+            with open(path, encoding="utf-8", errors="replace") as handle:
+                for number, line in enumerate(handle, 1):
+                    code = line.split("//", 1)[0]
+                    if DIRECT_PARSE.search(code):
+                        problems.append(f"{label}{rel}:{number}: parses JSON directly; read it with "
+                                        "readJson (core/json_reader.h), which bounds its nesting")
+    return problems
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "app")
+    if len(sys.argv) > 1:
+        root = sys.argv[1]
+        json_roots = [(root, "")]
+    else:
+        root = os.path.join(here, "..", "app")
+        json_roots = [(root, ""), (os.path.join(here, "..", "tools"), "tools/")]
     problems = check(root)
-    for line in problems:
+    parses = [p for json_root, label in json_roots for p in check_json_reads(json_root, label)]
+    for line in problems + parses:
         print(line)
     if problems:
         print(f"layer check: {len(problems)} include(s) against the direction of the layers "
               "(see docs/architecture.md)", file=sys.stderr)
-        return 1
-    return 0
+    if parses:
+        print(f"layer check: {len(parses)} direct JSON parse(s) outside core/json_reader",
+              file=sys.stderr)
+    return 1 if problems or parses else 0
 
 
 if __name__ == "__main__":

@@ -19,7 +19,12 @@ struct JsonReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct JsonReadOptions {
+  // Refuse an object that names one key twice (the parser would keep the last).
+  bool refuseDuplicateKeys = false;
+};
+
 // Parses `text`; throws JsonReadError.
-nlohmann::ordered_json readJson(std::string_view text);
+nlohmann::ordered_json readJson(std::string_view text, JsonReadOptions options = {});
 
 } // namespace veskar

@@ -1,5 +1,7 @@
 #include "library/stored_json_list.h"
 
+#include "core/json_reader.h"
+
 #include <nlohmann/json.hpp>
 
 namespace veskar::library {
@@ -21,8 +23,13 @@ std::string_view trimmed(std::string_view s) {
 
 std::optional<std::vector<std::string>> splitJsonList(std::string_view text) {
   // The parser decides validity; the walk below only cuts a valid list apart.
-  const auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+  nlohmann::ordered_json parsed;
+  try {
+    parsed = readJson(text);
+  } catch (const JsonReadError&) {
+    return std::nullopt;
+  }
+  if (!parsed.is_array()) return std::nullopt;
 
   std::vector<std::string> elements;
   const std::string_view body = trimmed(text);

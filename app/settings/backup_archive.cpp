@@ -41,6 +41,13 @@ std::optional<uint64_t> ZipReader::findFile(const std::string& name) const {
   return std::nullopt;
 }
 
+std::optional<uint64_t> ZipReader::declaredSize(uint64_t index) const {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
+  return stat.size;
+}
+
 uint64_t ZipReader::stream(uint64_t index, uint64_t limit,
                            const std::function<void(const uint8_t*, size_t)>& sink) const {
   zip_file_t* file = zip_fopen_index(archive_, index, 0);

@@ -27,6 +27,10 @@ public:
   // The first file entry (folder entries skipped) named exactly `name`.
   std::optional<uint64_t> findFile(const std::string& name) const;
 
+  // The inflated length the archive's directory gives for the entry (a claim, checked
+  // only while inflating).
+  std::optional<uint64_t> declaredSize(uint64_t index) const;
+
   // Inflates the entry in pieces into `sink`; returns the inflated length. Throws
   // EntryTooLarge as soon as more than `limit` bytes come out, std::runtime_error when
   // the entry cannot be read or its checksum fails.

@@ -1,6 +1,7 @@
 #include "settings/backup_service.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 #include "settings/backup_archive.h"
 #include "settings/backup_crypto.h"
 #include "store/app_directories.h"
@@ -25,6 +26,9 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr uint64_t kManifestLimit = 1 << 20;
+const char* const kRestoreTooLarge =
+    "النسخة الاحتياطية أكبر من الحد المسموح به للاستعادة (1 جيجابايت للملف الواحد و2 جيجابايت للبيانات كلها)";
+const char* const kNoRoomToRestore = "لا توجد مساحة كافية على القرص لاستعادة النسخة الاحتياطية";
 
 bool isBlank(const std::string& text) {
   return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
@@ -48,6 +52,9 @@ public:
   PrivateCopy(const fs::path& source, const fs::path& tempFolder) {
     std::error_code ec;
     if (!fs::exists(source, ec)) throw BackupException("الملف غير موجود");
+    // No backup is this large: refused before a byte of it is copied.
+    if (const auto length = fs::file_size(source, ec); !ec && length > BackupService::kMaxBackupFileBytes)
+      throw BackupInvalidFormatException();
     const fs::path folder = tempFolder.empty() ? fs::temp_directory_path() : tempFolder;
     std::string pattern = (folder / "veskar-backup-XXXXXX").string();
     const int out = ::mkstemp(pattern.data());
@@ -60,9 +67,16 @@ public:
       throw BackupCorruptedException(error);
     }
     std::array<char, 64 * 1024> buffer{};
+    uint64_t copied = 0;
     for (;;) {
       const ssize_t n = ::read(in, buffer.data(), buffer.size());
       if (n == 0) break;
+      copied += n > 0 ? static_cast<uint64_t>(n) : 0;
+      if (copied > BackupService::kMaxBackupFileBytes) { // grown since it was measured
+        ::close(in);
+        ::close(out);
+        throw BackupInvalidFormatException();
+      }
       if (n < 0 || ::write(out, buffer.data(), static_cast<size_t>(n)) != n) {
         const std::string error = errnoText();
         ::close(in);
@@ -100,8 +114,8 @@ Json readManifestFrom(const ZipReader& zip) {
   }
   Json manifest;
   try {
-    manifest = Json::parse(text); // the parser refuses ill-formed UTF-8
-  } catch (const Json::exception&) {
+    manifest = readJson(text); // the parser refuses ill-formed UTF-8
+  } catch (const JsonReadError&) {
     throw BackupInvalidFormatException();
   }
   if (!manifest.is_object()) throw BackupInvalidFormatException();
@@ -188,23 +202,59 @@ fs::path siblingOf(const fs::path& folder, const std::string& suffix) {
   return base.string() + suffix;
 }
 
-// Inflates one listed box file into the staging folder, checking its digest.
-uint64_t stageEntry(const ZipReader& zip, const Json& entry, const fs::path& staging, uint64_t budget) {
+// The plain box file name of an entry of "files".
+std::string listedBoxName(const Json& entry) {
   if (!entry.is_object()) throw BackupInvalidFormatException();
   const auto nameIt = entry.find("name");
   if (nameIt == entry.end()) throw BackupInvalidFormatException();
   if (!nameIt->is_string()) throw BackupTypeError("\"name\" is not a string");
-  const std::string name = nameIt->get<std::string>();
+  std::string name = nameIt->get<std::string>();
   if (!BackupService::isBoxFileName(name)) throw BackupInvalidFormatException();
+  return name;
+}
+
+uint64_t listedSize(const Json& entry) {
+  const auto size = entry.find("size");
+  if (size == entry.end() || !size->is_number_integer() ||
+      (!size->is_number_unsigned() && size->get<long long>() < 0))
+    throw BackupInvalidFormatException();
+  return size->get<uint64_t>();
+}
+
+// Before anything is written: every listed file has its size, within the bounds of one
+// box and of all of them, and the archive's directory claims the same size; the disk
+// beside the store has room for them all. Inflating stops at that size too.
+void checkListedSizes(const ZipReader& zip, const Json& files, const fs::path& stagingFolder) {
+  uint64_t total = 0;
+  for (const auto& entry : files) {
+    listedBoxName(entry);
+    const uint64_t size = listedSize(entry);
+    if (size > BackupService::kMaxBoxBytes) throw BackupException(kRestoreTooLarge);
+    total += size;
+    if (total > BackupService::kMaxInflatedTotal) throw BackupException(kRestoreTooLarge);
+  }
+  for (const auto& entry : files) {
+    const std::string name = listedBoxName(entry);
+    const uint64_t size = listedSize(entry);
+    const auto index = zip.findFile("hive/" + name);
+    if (!index) throw BackupCorruptedException("ملف مفقود: " + name);
+    if (zip.declaredSize(*index) != size) throw BackupCorruptedException("تلف في الملف: " + name);
+  }
+  std::error_code ec;
+  const auto space = fs::space(stagingFolder.parent_path(), ec);
+  if (!ec && space.available < total) throw BackupException(kNoRoomToRestore);
+}
+
+// Inflates one listed box file into the staging folder, checking its digest.
+uint64_t stageEntry(const ZipReader& zip, const Json& entry, const fs::path& staging, uint64_t budget) {
+  const std::string name = listedBoxName(entry);
   std::optional<std::string> expected;
   if (const auto sha = entry.find("sha256"); sha != entry.end() && !sha->is_null()) {
     if (!sha->is_string()) throw BackupTypeError("\"sha256\" is not a string");
     expected = sha->get<std::string>();
   }
-  uint64_t limit = budget;
-  if (const auto size = entry.find("size");
-      size != entry.end() && size->is_number_integer() && size->get<long long>() >= 0)
-    limit = std::min<uint64_t>(limit, size->get<uint64_t>());
+  const uint64_t size = listedSize(entry);
+  const uint64_t limit = std::min(budget, size);
 
   const auto index = zip.findFile("hive/" + name);
   if (!index) throw BackupCorruptedException("ملف مفقود: " + name);
@@ -227,7 +277,8 @@ uint64_t stageEntry(const ZipReader& zip, const Json& entry, const fs::path& sta
   if (!out) throw std::runtime_error("could not write " + target.string());
   out.close();
   syncPath(target);
-  if (expected && digest.hex() != *expected) throw BackupCorruptedException("تلف في الملف: " + name);
+  if (written != size || (expected && digest.hex() != *expected))
+    throw BackupCorruptedException("تلف في الملف: " + name);
   return written;
 }
 
@@ -389,6 +440,7 @@ PreparedRestore BackupService::prepareRestore(const fs::path& file, const std::s
   prepared.plan.key = std::move(key);
   prepared.plan.stagingFolder =
       siblingOf(storeFolder, ".restore-staging-" + std::to_string(DateTime::now().epochMilliseconds()));
+  checkListedSizes(zip, manifest["files"], prepared.plan.stagingFolder);
   fs::remove_all(prepared.plan.stagingFolder);
   fs::create_directories(prepared.plan.stagingFolder);
   uint64_t budget = kMaxInflatedTotal;

@@ -64,7 +64,12 @@ public:
   static constexpr int kIterations = 210000;
   static constexpr long long kMinIterations = 10000;
   static constexpr long long kMaxIterations = 10000000;
-  static constexpr uint64_t kMaxInflatedTotal = 4ull << 30;
+  // A restore inflates no box file past this, nor all of them past the total; the sizes
+  // the manifest gives are checked against both before anything is written.
+  static constexpr uint64_t kMaxBoxBytes = 1ull << 30;
+  static constexpr uint64_t kMaxInflatedTotal = 2ull << 30;
+  // A chosen file larger than this cannot be a backup (its content is stored, at worst).
+  static constexpr uint64_t kMaxBackupFileBytes = kMaxInflatedTotal + (64ull << 20);
   static constexpr const char* kRestorePendingKey = "data_restore_pending";
 
   // The whole backup on the calling thread; returns the written file's path.

@@ -1,6 +1,7 @@
 #include "settings/legacy_json_backup.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 #include "settings/backup_service.h"
 
 #include <fstream>
@@ -19,8 +20,8 @@ Json LegacyJsonBackup::inspect(const fs::path& file) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Json root;
   try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error&) {
+    root = readJson(text);
+  } catch (const JsonReadError&) {
     throw InvalidBackupException("الملف تالف أو ليس نسخة احتياطية صالحة");
   }
   const auto version = root.is_object() ? root.find("formatVersion") : root.end();

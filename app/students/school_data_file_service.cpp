@@ -1,5 +1,6 @@
 #include "students/school_data_file_service.h"
 
+#include "core/json_reader.h"
 #include "model/school/org_structure.h"
 
 #include <cerrno>
@@ -133,8 +134,12 @@ std::int64_t SchoolDataFileService::importSchool(const std::string& currentId,
     if (!in) throw SchoolDataFileException(kDamaged);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) throw SchoolDataFileException(kDamaged);
-    file = Json::parse(text, nullptr, false);
-    if (file.is_discarded() || !file.is_object()) throw SchoolDataFileException(kDamaged);
+    try {
+      file = readJson(text);
+    } catch (const JsonReadError&) {
+      throw SchoolDataFileException(kDamaged);
+    }
+    if (!file.is_object()) throw SchoolDataFileException(kDamaged);
   }
   // 2-4. Ours, not newer, naming its school.
   const Json* format = file.contains("format") ? &file["format"] : nullptr;
@@ -157,7 +162,7 @@ std::int64_t SchoolDataFileService::importSchool(const std::string& currentId,
   // 5. The file's school becomes the current one, in keys and values alike.
   Json boxes = std::move(file["boxes"]);
   if (const std::string from = fileId->get<std::string>(); from != currentId)
-    boxes = Json::parse(replaceAll(boxes.dump(), from, currentId));
+    boxes = readJson(replaceAll(boxes.dump(), from, currentId));
 
   // 6-7. The settings, and a structure that must fit the school's tree.
   Json settings = Json::object();

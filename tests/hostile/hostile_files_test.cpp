@@ -6,12 +6,17 @@
 #include "model/content/exam_canvas_config.h"
 #include "omr/layout/omr_layout_resolver.h"
 #include "omr/layout/template_generator.h"
+#include "settings/backup_archive.h"
+#include "settings/backup_service.h"
+#include "settings/legacy_json_backup.h"
 #include "sheet/keyqr/key_qr_codec.h"
 #include "store/app_directories.h"
+#include "store/exam_dir/exam_folder_service.h"
 #include "store/key/secure_key_storage.h"
 #include "store/preferences_store.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_profile_service.h"
+#include "students/school_data_file_service.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -159,6 +164,59 @@ TEST(JsonBomb, EveryReaderOfOutsideJsonReadsOrRefusesWithoutCrashing) {
          const auto payload = omr::KeyQrCodec::decodeKeyPayload("VSKRK1:" + base64UrlEncode(packed));
          // Beyond what a QR code can hold once inflated, the payload is refused by its size.
          EXPECT_EQ(payload.has_value(), bomb.readable());
+       }},
+      {"backup manifest",
+       [](const fs::path& dir, const Bomb& bomb) {
+         const std::string manifest = withExtra({{"version", 1}, {"app", "veskar"}}, bomb);
+         settings::writeZip(dir / "b.vskrbak", {{"manifest.json", &manifest}});
+         try {
+           EXPECT_EQ(settings::BackupService::peekBackupInfo(dir / "b.vskrbak", dir).fileCount, 0);
+           EXPECT_TRUE(bomb.readable());
+         } catch (const settings::BackupInvalidFormatException&) {
+           EXPECT_FALSE(bomb.readable());
+         }
+       }},
+      {"older JSON backup",
+       [](const fs::path& dir, const Bomb& bomb) {
+         writeText(dir / "old.json", withExtra({{"formatVersion", 1}, {"boxes", Json::object()}}, bomb));
+         try {
+           EXPECT_EQ(settings::LegacyJsonBackup::inspect(dir / "old.json")["formatVersion"], 1);
+           EXPECT_TRUE(bomb.readable());
+         } catch (const settings::InvalidBackupException& e) {
+           EXPECT_FALSE(bomb.readable());
+           EXPECT_STREQ(e.what(), "الملف تالف أو ليس نسخة احتياطية صالحة");
+         }
+       }},
+      {"school data file",
+       [](const fs::path& dir, const Bomb& bomb) {
+         // Another program's file: a readable one is refused for its format, before the
+         // store is touched; a deep one as damaged.
+         writeText(dir / "school.json", withExtra({{"format", "other"}}, bomb));
+         try {
+           students::SchoolDataFileService::importSchool("0a0a0a0a-1111-4111-8111-aaaaaaaaaaaa",
+                                                         dir / "school.json", false);
+           ADD_FAILURE() << "imported";
+         } catch (const students::SchoolDataFileException& e) {
+           EXPECT_STREQ(e.what(), bomb.readable() ? "هذا الملف ليس ملف بيانات مدرسة من التطبيق"
+                                                  : "الملف تالف أو ليس ملف بيانات");
+         }
+       }},
+      {"printed students list",
+       [](const fs::path& dir, const Bomb& bomb) {
+         auto prefs = store::PreferencesStore::open(dir / "support");
+         store::AppDirectories dirs;
+         dirs.initialize({dir / "support", dir / "Documents"}, *prefs);
+         const library::ExamFolderService folders("مدرسة", dirs);
+         store::Exam::Changes named;
+         named.name = "فيزياء";
+         store::Exam unnamed;
+         unnamed.id = "exam-1";
+         const store::Exam exam = unnamed.copyWith(named);
+         const fs::path file = folders.getPrintedStudentsPath(exam);
+         fs::create_directories(file.parent_path());
+         writeText(file, withExtra({{"studentIds", Json::array({"s1"})}}, bomb));
+         LogCapture log;
+         EXPECT_EQ(folders.printedStudentIds(exam).size(), bomb.readable() ? 1u : 0u);
        }},
   };
   for (const Reader& reader : readers) {

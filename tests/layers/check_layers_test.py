@@ -68,5 +68,26 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual((code, out), (0, ""))
 
 
+    def test_json_is_parsed_only_by_the_bounded_reader(self):
+        reader = {
+            "core/json_reader.cpp": "return Json::parse(text.begin(), text.end(), bounded);\n",
+            "settings/backup.cpp": "manifest = readJson(text); // no Json::parse( here\n",
+            "store/dates.cpp": "const auto when = DateTime::parse(text);\n",
+        }
+        self.assertEqual(run_check(reader), (0, ""))
+        cases = [
+            ("settings/backup.cpp", "  manifest = Json::parse(text);\n"),
+            ("library/exams.cpp", "auto j = nlohmann::json::parse(in, nullptr, false);\n"),
+            ("students/data.cpp", "x = nlohmann::ordered_json :: parse (bytes);\n"),
+            ("store/swap.h", "inline auto f(std::string s) { return ordered_json::parse(s); }\n"),
+        ]
+        for path, text in cases:
+            with self.subTest(path=path):
+                code, out = run_check({**reader, path: text})
+                self.assertEqual(code, 1)
+                self.assertIn(f"{path}:1: parses JSON directly", out)
+                self.assertNotIn("json_reader.cpp", out)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -161,6 +161,37 @@ TEST(ScannedPdfExpander, TheLargestPageAPdfAllowsBecomesOneKeptSizeImage) {
   EXPECT_GT(qGray(page.pixel(1500, 1000)), 200);
 }
 
+// A PDF of more pages than one scanner batch holds is left out whole, and the user is
+// told why; the PDFs beside it expand as usual.
+TEST(ScannedPdfExpander, APdfOfTooManyPagesIsLeftOutAndTheUserIsTold) {
+  QTemporaryDir dir;
+  {
+    // Tiny pages: quick to render, should the bound ever be missed.
+    QPdfWriter writer(dir.filePath("scan.pdf"));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(10, 10), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&writer);
+    for (int i = 1; i <= ScannedPdfExpander::kMaxPagesPerPdf; ++i)
+      writer.newPage();
+  }
+  writePdf(dir.filePath("two.pdf"), 2);
+  writePdf(dir.filePath("three.pdf"), 3);
+  QStringList told;
+  const auto tell = [&](const QString& message) { told << message; };
+  LogCapture log;
+  EXPECT_TRUE(
+      ScannedPdfExpander::expandHere({dir.filePath("scan.pdf")}, dir.filePath("a"), {}, tell).isEmpty());
+  EXPECT_EQ(told, QStringList{"لم يُقرأ الملف «scan.pdf»: فيه 1001 صفحة، والحد 1000 صفحة لملف PDF واحد. "
+                              "قسّمه إلى ملفات أصغر."});
+  told.clear();
+  const QStringList out = ScannedPdfExpander::expandHere({dir.filePath("three.pdf"), dir.filePath("two.pdf")},
+                                                         dir.filePath("b"), {}, tell, 2);
+  EXPECT_EQ(out.size(), 2);
+  EXPECT_TRUE(out.value(0).endsWith("two_p0001.jpg"));
+  EXPECT_EQ(told, QStringList{ScannedPdfExpander::tooManyPagesMessage("three.pdf", 3, 2)});
+  EXPECT_EQ(QDir(dir.filePath("b")).entryList(QDir::Files).size(), 2);
+}
+
 TEST(ScannedPdfExpander, IsPdfLooksAtTheLastExtensionOnly) {
   EXPECT_TRUE(ScannedPdfExpander::isPdf("SCAN.PDF"));
   EXPECT_TRUE(ScannedPdfExpander::isPdf("/a/b/x.pdf"));

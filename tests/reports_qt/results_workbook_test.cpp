@@ -50,7 +50,7 @@ std::vector<std::vector<std::string>> rowsOf(const fs::path& file, std::size_t s
     std::vector<std::string> cells(s.columnCount());
     if (const auto* row = s.row(n))
       for (const auto& cell : row->cells)
-        cells[cell.column] = cell.text;
+        cells[cell.column] = s.text(cell);
     rows.push_back(cells);
   }
   return rows;

@@ -244,6 +244,60 @@ TEST(BackupService, CraftedArchivesAreRefusedBeforeTheStoreChanges) {
     EXPECT_EQ(entry.path().filename().string().find("staging"), std::string::npos);
 }
 
+// The sizes of the box files are bounded by the manifest and absolutely, and checked
+// before anything is written: an inflation bomb never reaches the disk.
+TEST(BackupService, ListedSizesBoundTheRestoreBeforeAnythingIsWritten) {
+  BackupStore s;
+  s.seed("A");
+  const fs::path file = backupOf(s);
+  const auto before = folderBytes(s.root / "hive");
+  const std::string tooLarge = "النسخة الاحتياطية أكبر من الحد المسموح به للاستعادة (1 جيجابايت للملف الواحد "
+                               "و2 جيجابايت للبيانات كلها)";
+  // 16 MiB of zeros in a few KiB of the archive, in place of the students box.
+  const auto bomb = [](const std::function<void(Json&)>& listing) {
+    return [listing](Entries& e, Json& m) {
+      for (auto& [name, bytes] : e)
+        if (name == "hive/students.hive") bytes = std::string(16 << 20, '\0');
+      for (auto& f : m["files"])
+        if (f["name"] == "students.hive") {
+          f.erase("sha256");
+          listing(f);
+        }
+    };
+  };
+  const auto sizes = [](uint64_t each, int count) {
+    return [each, count](Entries&, Json& m) {
+      for (int i = 0; i < count; ++i)
+        m["files"][i]["size"] = each;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(Entries&, Json&)> edit;
+    std::string expected;
+  } cases[] = {
+      {"a bomb without a size", bomb([](Json& f) { f.erase("size"); }), kInvalid},
+      {"a bomb listed small", bomb([](Json& f) { f["size"] = 16; }),
+       corrupted("تلف في الملف: students.hive")},
+      {"a bomb listed past the bound of a box",
+       bomb([](Json& f) { f["size"] = BackupService::kMaxBoxBytes + 1; }), tooLarge},
+      {"a negative size", bomb([](Json& f) { f["size"] = -1; }), kInvalid},
+      {"a size as text", bomb([](Json& f) { f["size"] = "16777216"; }), kInvalid},
+      {"boxes that add up past the total", sizes(BackupService::kMaxBoxBytes, 3), tooLarge},
+  };
+  for (const auto& c : cases) {
+    const fs::path bad = crafted(file, c.edit);
+    EXPECT_EQ(failureOf([&] { BackupService::restoreBackup(s.target, bad, "secret pass"); }), c.expected)
+        << c.what;
+    EXPECT_TRUE(s.hive->isInitialized()) << c.what;
+    for (const auto& entry : fs::directory_iterator(s.root.path()))
+      EXPECT_EQ(entry.path().filename().string().find("staging"), std::string::npos) << c.what;
+    EXPECT_TRUE(fs::is_empty(s.root / "tmp")) << c.what;
+  }
+  EXPECT_EQ(folderBytes(s.root / "hive"), before);
+  ASSERT_GE(readEntries(file).size(), 4u) << "three boxes and the manifest at least";
+}
+
 TEST(BackupService, SummaryRefusesWhatIsNoBackupAndCountsWhatIs) {
   BackupStore s;
   s.seed("A");

@@ -299,6 +299,41 @@ TEST_F(UpdateDownload, StallsCancelsAndASecondCallerShareOneTransfer) {
   EXPECT_EQ(server.log().size(), requests + 1);
 }
 
+// The manifest's "size" bounds the download: a server that sends more, whether it says so
+// up front or not, is refused at once, without retries, and its bytes are deleted.
+TEST_F(UpdateDownload, StopsAtTheSizeTheManifestLists) {
+  SignedUpdateService service(h.options(server.base, key().spki));
+  const struct {
+    const char* what;
+    Json plan;
+    long long size;
+    bool downloads;
+  } cases[] = {
+      {"the exact size", {{"file", file}}, 10000, true},
+      {"a length past it", {{"file", file}}, 9999, false},
+      {"no length, bytes past it", {{"file", file}, {"noLength", true}}, 4000, false},
+  };
+  for (const auto& c : cases) {
+    server.set("/setup.exe", c.plan);
+    UpdateInfo i = info(bytes, c.downloads ? "1.2" : "1.3");
+    i.size = c.size;
+    const size_t requests = server.log().size();
+    Download d;
+    downloadNow(service, i, d);
+    EXPECT_EQ(d.result->path.has_value(), c.downloads) << c.what;
+    if (c.downloads) continue;
+    EXPECT_EQ(d.result->error, "ملف التحديث أكبر من حجمه المعلن في بيان التحديث") << c.what;
+    EXPECT_EQ(server.log().size(), requests + 1) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(partPath(i)))) << c.what;
+    if (!d.progress.empty()) EXPECT_LE(std::get<1>(d.progress.back()), c.size) << c.what;
+  }
+  // Read from the signed manifest.
+  EXPECT_EQ(UpdateInfo::fromJson({{"url", "u"}, {"size", 52428800}}).size, 52428800);
+  EXPECT_FALSE(UpdateInfo::fromJson({{"url", "u"}}).size);
+  EXPECT_THROW(UpdateInfo::fromJson({{"url", "u"}, {"size", -1}}), std::runtime_error);
+  EXPECT_THROW(UpdateInfo::fromJson({{"url", "u"}, {"size", "1000"}}), std::runtime_error);
+}
+
 TEST_F(UpdateDownload, RefusesForeignAddressesUnsignedFilesAndChangedInstallers) {
   SignedUpdateService service(h.options(server.base, key().spki));
   struct Case {

@@ -70,7 +70,7 @@ std::vector<std::vector<std::string>> grid(const XlsxSheet& sheet) {
   std::vector<std::vector<std::string>> out(sheet.rowCount(), std::vector<std::string>(sheet.columnCount()));
   for (const XlsxRow& r : sheet.rows)
     for (const XlsxCell& c : r.cells)
-      out[r.number - 1][c.column] = c.text;
+      out[r.number - 1][c.column] = sheet.text(c);
   return out;
 }
 
@@ -137,6 +137,97 @@ TEST(XlsxReader, RefusalsAreArabic) {
   EXPECT_EQ(readError(workbookOf(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")), XlsxReader::kDamaged);
   EXPECT_EQ(readError(ok, {.partBytes = 100, .totalBytes = 1 << 20}), XlsxReader::kTooLarge);
   EXPECT_EQ(readError(ok, {.partBytes = 1 << 20, .totalBytes = 900}), XlsxReader::kTooLarge);
+}
+
+// A workbook whose first sheet holds `rows` and whose shared strings are `strings`.
+std::string sharedWorkbook(const std::vector<std::string>& strings, const std::string& rows) {
+  std::string table = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+  for (const std::string& text : strings)
+    table += "<si><t>" + text + "</t></si>";
+  return zipOf({{"xl/workbook.xml", kWorkbook},
+                {"xl/_rels/workbook.xml.rels", kRels},
+                {"xl/sharedStrings.xml", table + "</sst>"},
+                {"xl/worksheets/other.xml", sheetXml(rows)},
+                {"xl/worksheets/sheet1.xml", sheetXml("")}});
+}
+
+// `count` cells, four to a row, each showing the shared string 0.
+std::string sharedCells(int count) {
+  std::string rows;
+  for (int i = 0; i < count; ++i)
+    rows +=
+        std::string(i % 4 == 0 ? "<row>" : "") + R"(<c t="s"><v>0</v></c>)" + (i % 4 == 3 ? "</row>" : "");
+  return rows + (count % 4 != 0 ? "</row>" : "");
+}
+
+TEST(XlsxReader, CellsOfOneSharedStringShareItsText) {
+  XlsxReader reader = XlsxReader::fromBytes(sharedWorkbook({"أحمد", "سعيد"}, sharedCells(6)));
+  const XlsxSheet sheet = reader.sheet(0);
+  ASSERT_EQ(sheet.rows.size(), 2u);
+  const XlsxCell& first = sheet.rows[0].cells[0];
+  const XlsxCell& last = sheet.rows[1].cells[1];
+  EXPECT_EQ(sheet.text(first), "أحمد");
+  EXPECT_EQ(&sheet.text(first), &sheet.text(last)) << "one text, not a copy per cell";
+}
+
+// Every bound of a sheet, one past it: the refusal is Arabic, and at the bound the sheet
+// is read.
+TEST(XlsxReader, SheetBoundsOfRowsCellsAndText) {
+  const std::string longText(40, 'a');
+  const std::string fourCells = sharedWorkbook({longText}, sharedCells(4));
+  const std::string rowThree = workbookOf(R"(<row r="3"><c><v>1</v></c></row><row r="4"/>)");
+  const struct {
+    const char* what;
+    std::string bytes;
+    XlsxLimits limits;
+    std::string refusal; // empty: read at the bound
+  } cases[] = {
+      {"cells at the bound", fourCells, {.cells = 4}, ""},
+      {"one cell more", fourCells, {.cells = 3}, XlsxReader::kTooLarge},
+      {"rows at the bound (an empty row after it)", rowThree, {.rows = 3}, ""},
+      {"a row more", rowThree, {.rows = 2}, "عدد الصفوف (2) يتجاوز الحد المسموح به."},
+      {"a shared string at the text bound", fourCells, {.cellText = 40}, ""},
+      {"a shared string longer", fourCells, {.cellText = 39}, XlsxReader::kTextTooLong},
+      {"an inline string longer",
+       workbookOf(R"(<row><c t="inlineStr"><is><t>)" + longText + "</t></is></c></row>"),
+       {.cellText = 39},
+       XlsxReader::kTextTooLong},
+      {"a number longer",
+       workbookOf("<row><c><v>" + std::string(40, '1') + "</v></c></row>"),
+       {.cellText = 39},
+       XlsxReader::kTextTooLong},
+      {"the sheet's text at the bound, each cell counted", fourCells, {.sheetText = 160}, ""},
+      {"the sheet's text past it", fourCells, {.sheetText = 159}, XlsxReader::kTooLarge},
+      {"more shared strings than a sheet may hold cells",
+       sharedWorkbook({"a", "b", "c"}, sharedCells(1)),
+       {.cells = 2},
+       XlsxReader::kTooLarge},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(readError(c.bytes, c.limits), c.refusal) << c.what;
+}
+
+// A small workbook whose cells all show one long shared string: copied per cell, the
+// text would come to far more memory than the file suggests.
+TEST(XlsxReader, AnAmplifyingWorkbookIsRefusedWithoutCopyingItsText) {
+  const std::string longest(32767, 'a');
+  // 3,000 cells of 32 KiB each: 98 MB of text, past the bound of one sheet.
+  const std::string bytes = sharedWorkbook({longest}, sharedCells(3000));
+  EXPECT_LT(bytes.size(), 64u << 10);
+  EXPECT_EQ(readError(bytes), XlsxReader::kTooLarge);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-sanitized programs cannot run under a memory limit";
+#else
+  // 250,000 cells: 8 GB of text from a file of a few KiB, imported by the developer tool
+  // with its address space limited to 512 MiB.
+  TempFolder dir;
+  const fs::path file = dir.write("amplifying.xlsx", sharedWorkbook({longest}, sharedCells(250'000)));
+  EXPECT_LT(fs::file_size(file), 64u << 10);
+  const auto run = veskar::testing::runOmrdev({"students", "xlsx", "import", file.string(), "--leaf", "n"},
+                                              "ulimit -v 524288;");
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_NE(run.err.find(XlsxReader::kTooLarge), std::string::npos) << run.err;
+#endif
 }
 
 // A workbook whose one sheet inflates to 65 MiB from a small file.

@@ -64,7 +64,7 @@ std::map<std::string, int> dpiOf(const std::filesystem::path& dir,
                                  const std::vector<std::filesystem::path>& files) {
   std::map<std::string, int> dpi;
   if (std::filesystem::exists(dir / "truth.json")) {
-    const Json truth = Json::parse(omrdev::readFile((dir / "truth.json").string()));
+    const Json truth = omrdev::readJsonFile((dir / "truth.json").string());
     for (const Json& folder : truth.at("folders"))
       if (folder.at("path") == ".")
         for (const Json& page : folder.at("pages"))

@@ -22,10 +22,10 @@ int expandPdf(const omrdev::Args& args) {
     return 2;
   }
   omrdev::ensureGuiApp();
-  const QStringList written =
-      veskar::omr::ScannedPdfExpander::expandHere(pdfs, out, [](int n, const QString& name) {
-        std::cerr << "page " << n << " of " << name.toStdString() << "\n";
-      });
+  const QStringList written = veskar::omr::ScannedPdfExpander::expandHere(
+      pdfs, out,
+      [](int n, const QString& name) { std::cerr << "page " << n << " of " << name.toStdString() << "\n"; },
+      [](const QString& message) { std::cerr << message.toStdString() << "\n"; });
   nlohmann::ordered_json result = nlohmann::ordered_json::array();
   for (const auto& p : written)
     result.push_back(p.toStdString());

@@ -81,7 +81,7 @@ int exportExam(const omrdev::Args& args) {
   try {
     omrdev::ensureGuiApp();
     veskar::store::initializeAppDirectories();
-    const FileRecords records(ordered_json::parse(omrdev::readFile(*studentsFile)));
+    const FileRecords records(omrdev::readJsonFile(*studentsFile));
     PrintExportJob job;
     job.content = omrdev::readExamFile(args[0]);
     job.schoolName = *school;

@@ -40,8 +40,7 @@ int fromPaper(const omrdev::Args& args) {
   }
   if (!resultPath || !examPath) return keyUsage();
   const auto content = omrdev::readExamFile(*examPath);
-  auto detection =
-      veskar::omr::PaperProcessingResult::fromJson(ordered_json::parse(omrdev::readFile(*resultPath)));
+  auto detection = veskar::omr::PaperProcessingResult::fromJson(omrdev::readJsonFile(*resultPath));
   const veskar::omr::ScannedPaper paper =
       veskar::omr::paperForPage(*resultPath, std::move(detection), std::nullopt);
   const auto key = veskar::correction::keyFromPaper(content, previousVersion, paper);
@@ -51,8 +50,8 @@ int fromPaper(const omrdev::Args& args) {
 
 int conflict(const omrdev::Args& args) {
   if (args.size() != 3) return keyUsage();
-  const AnswerKey current = AnswerKey::fromJson(ordered_json::parse(omrdev::readFile(args[1])));
-  const AnswerKey scanned = AnswerKey::fromJson(ordered_json::parse(omrdev::readFile(args[2])));
+  const AnswerKey current = AnswerKey::fromJson(omrdev::readJsonFile(args[1]));
+  const AnswerKey scanned = AnswerKey::fromJson(omrdev::readJsonFile(args[2]));
   const auto found = veskar::correction::compareKeys(current, scanned);
   ordered_json out;
   if (found)

@@ -21,7 +21,7 @@ constexpr const char* storeUsage = "dump --hive FOLDER --keys FOLDER --box NAME 
 // box names, each an object of keys and stored values (null deletes the key); each box
 // gets one write, in the file's order. Prints {"written": {box: count}}.
 int seed(veskar::store::HiveService& hive, const std::string& file) {
-  const Json fixture = Json::parse(omrdev::readFile(file));
+  const Json fixture = omrdev::readJsonFile(file);
   if (!fixture.is_object()) throw std::runtime_error("the fixture is not an object of boxes");
   Json written = Json::object();
   for (const auto& [boxName, records] : fixture.items()) {

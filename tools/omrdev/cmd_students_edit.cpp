@@ -90,7 +90,7 @@ Json addStudent(StudentsController& c, const Options& o) {
 
 // FILE: a JSON list of students ({"name", "academicNumber"} at least).
 Json importStudents(StudentsController& c, const Options& o) {
-  const Json list = Json::parse(omrdev::readFile(o.need("students")));
+  const Json list = omrdev::readJsonFile(o.need("students"));
   std::vector<Student> incoming;
   for (const Json& item : list) {
     Json copy = item;
@@ -114,7 +114,7 @@ Json move(StudentsController& c, const Options& o) {
 // --template NAME, or --structure FILE holding a structure's stored map.
 Json applyStructure(StudentsController& c, const Options& o) {
   if (const auto file = o.get("structure"))
-    c.applyStructure(veskar::store::OrgStructure::fromJson(Json::parse(omrdev::readFile(*file))));
+    c.applyStructure(veskar::store::OrgStructure::fromJson(omrdev::readJsonFile(*file)));
   else
     c.applyStructure(
         veskar::store::OrgStructure::defaultsFor(veskar::store::orgTemplateFromKey(o.need("template"))));

@@ -47,7 +47,7 @@ std::map<std::string, StudentResultsSummary> loadResults(const Options& o) {
 // records in the class's order; with --hive, --keys and --school the school's results
 // feed the incompleteFirst sort.
 int visible(const Options& o) {
-  const Json list = Json::parse(omrdev::readFile(o.need("students")));
+  const Json list = omrdev::readJsonFile(o.need("students"));
   if (!list.is_array()) throw UsageError("--students must name a JSON list of students");
   std::vector<Student> students;
   for (const Json& item : list)

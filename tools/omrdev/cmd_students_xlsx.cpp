@@ -37,7 +37,7 @@ int xlsx(const Options& o) {
       std::cout << StudentExcelService::generateTemplate(path, structureWithLabel(o)).string() << "\n";
     } else if (verb == "export") {
       std::vector<veskar::store::Student> list;
-      for (const Json& item : Json::parse(omrdev::readFile(o.need("students"))))
+      for (const Json& item : omrdev::readJsonFile(o.need("students")))
         list.push_back(veskar::store::Student::fromJson(item));
       std::cout << StudentExcelService::exportToExcel(path, structureWithLabel(o), list).string() << "\n";
     } else {

@@ -1,5 +1,6 @@
 #include "library/services/archive_service.h"
 
+#include "core/json_reader.h"
 #include "library/preference_json_list.h"
 #include "store/services/shared_prefs_service.h"
 
@@ -32,7 +33,12 @@ ArchiveService::Entries ArchiveService::readAll() {
   if (archiveStore == nullptr) return entries;
   entries.stored = PreferenceJsonList::read(*archiveStore, kPreferenceKey);
   for (const std::string& element : entries.stored.elements) {
-    const auto json = nlohmann::ordered_json::parse(element, nullptr, false);
+    nlohmann::ordered_json json;
+    try {
+      json = readJson(element);
+    } catch (const JsonReadError&) {
+      continue;
+    }
     if (!json.is_object()) continue; // anything but a map is dropped
     try {
       entries.readable.push_back(ArchivedExam::fromJson(json));

@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/codec.h"
+#include "core/json_reader.h"
 #include "store/app_directories.h"
 #include "store/library/exam_folder_repository.h"
 #include "store/library/exam_repository.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace veskar::library {
 
@@ -257,9 +259,13 @@ bool ExamsController::directoryBelongsToAnother(const Exam& exam) const {
     if (std::any_of(p.exams.begin(), p.exams.end(), other)) return true;
   std::ifstream in(params_.directories.getExamJsonPath(exam), std::ios::binary);
   if (!in) return false;
-  const auto json = nlohmann::json::parse(in, nullptr, false);
-  if (json.is_object() && json.contains("id") && json["id"].is_string())
-    return json["id"].get<std::string>() != exam.id;
+  try {
+    const auto json =
+        readJson(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    if (json.is_object() && json.contains("id") && json["id"].is_string())
+      return json["id"].get<std::string>() != exam.id;
+  } catch (const JsonReadError&) {
+  }
   return false;
 }
 

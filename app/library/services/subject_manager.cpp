@@ -1,6 +1,7 @@
 #include "library/services/subject_manager.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 #include "library/preference_json_list.h"
 #include "store/services/shared_prefs_service.h"
 
@@ -14,7 +15,7 @@ store::PreferencesStore* subjectsStore = nullptr;
 
 std::optional<store::Subject> readSubject(const std::string& element) {
   try {
-    return store::Subject::fromJson(nlohmann::ordered_json::parse(element));
+    return store::Subject::fromJson(readJson(element));
   } catch (const std::exception&) {
     return std::nullopt;
   }

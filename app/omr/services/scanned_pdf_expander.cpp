@@ -61,8 +61,16 @@ bool ScannedPdfExpander::isPdf(const QString& path) {
   return QFileInfo(path).suffix().toLower() == "pdf";
 }
 
+QString ScannedPdfExpander::tooManyPagesMessage(const QString& pdfFileName, int pages, int maxPages) {
+  return QStringLiteral("لم يُقرأ الملف «%1»: فيه %2 صفحة، والحد %3 صفحة لملف PDF واحد. قسّمه إلى ملفات أصغر.")
+      .arg(pdfFileName)
+      .arg(pages)
+      .arg(maxPages);
+}
+
 QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QString& outputFolder,
-                                           const Progress& onProgress) {
+                                           const Progress& onProgress, const Refusal& onRefused,
+                                           int maxPages) {
   QStringList written;
   if (pdfPaths.isEmpty()) return written;
   if (!QDir().mkpath(outputFolder)) throw PdfExpansionError("Cannot create folder " + outputFolder);
@@ -79,6 +87,11 @@ QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QS
                                  std::to_string(static_cast<int>(status)) + ")");
       if (doc.pageCount() == 0) {
         warn("Scanned PDF produced no pages: " + pdfPath);
+        continue;
+      }
+      if (doc.pageCount() > maxPages) {
+        warn("Scanned PDF of " + QString::number(doc.pageCount()) + " pages left out: " + pdfPath);
+        if (onRefused) onRefused(tooManyPagesMessage(fileName, doc.pageCount(), maxPages));
         continue;
       }
       for (int i = 0; i < doc.pageCount(); ++i) {
@@ -113,7 +126,7 @@ QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QS
 }
 
 QFuture<QStringList> ScannedPdfExpander::expand(const QStringList& pdfPaths, const QString& outputFolder,
-                                                Progress onProgress, QObject* context) {
+                                                Progress onProgress, QObject* context, Refusal onRefused) {
   QPointer<QObject> target(context);
   Progress relay;
   if (onProgress && context) {
@@ -129,8 +142,21 @@ QFuture<QStringList> ScannedPdfExpander::expand(const QStringList& pdfPaths, con
   } else {
     relay = onProgress;
   }
-  return QtConcurrent::run(
-      [pdfPaths, outputFolder, relay] { return expandHere(pdfPaths, outputFolder, relay); });
+  Refusal refusalRelay = onRefused;
+  if (onRefused && context) {
+    refusalRelay = [target, onRefused](const QString& message) {
+      if (!target) return;
+      QMetaObject::invokeMethod(
+          target.data(),
+          [target, onRefused, message] {
+            if (target) onRefused(message);
+          },
+          Qt::QueuedConnection);
+    };
+  }
+  return QtConcurrent::run([pdfPaths, outputFolder, relay, refusalRelay] {
+    return expandHere(pdfPaths, outputFolder, relay, refusalRelay);
+  });
 }
 
 } // namespace veskar::omr

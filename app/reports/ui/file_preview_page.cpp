@@ -195,18 +195,21 @@ TablePreview::Loaded TablePreview::load(Kind kind, const QString& path) {
       return out;
     }
     auto reader = workbook::XlsxReader::fromFile(path.toStdString());
+    std::uint64_t places = 0;
     for (std::size_t i = 0; i < reader.sheetNames().size(); ++i) {
       const auto sheet = reader.sheet(i);
       Sheet s;
       s.name = QString::fromStdString(reader.sheetNames()[i]);
       const std::uint32_t first = sheet.rows.empty() ? 1 : sheet.rows.front().number;
+      places += std::uint64_t(sheet.rowCount() - first + 1) * sheet.columnCount();
+      if (places > kPreviewGridLimit) throw std::runtime_error("too large a grid");
       for (std::uint32_t n = first; n <= sheet.rowCount(); ++n) {
         QStringList row;
         for (std::uint32_t c = 0; c < sheet.columnCount(); ++c)
           row << QString();
         if (const auto* r = sheet.row(n))
           for (const auto& cell : r->cells)
-            row[static_cast<qsizetype>(cell.column)] = QString::fromStdString(cell.text);
+            row[static_cast<qsizetype>(cell.column)] = QString::fromStdString(sheet.text(cell));
         s.rows.push_back(row);
       }
       out.sheets.push_back(std::move(s));

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 class QComboBox;
@@ -18,6 +19,9 @@ namespace veskar::reports {
 // Files larger than this are not read for a preview: the preview is meant for the
 // program's own modest files.
 inline constexpr qint64 kPreviewByteLimit = 50ll << 20;
+// The places of a workbook's grid (rows times columns, over all sheets) a preview lays
+// out; a few cells far apart would otherwise ask for billions of empty ones.
+inline constexpr std::uint64_t kPreviewGridLimit = 2'000'000;
 
 // A message in place of a preview: an icon, a title ("previewTitle") and an optional
 // subtitle ("previewSubtitle").

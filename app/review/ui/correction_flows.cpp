@@ -145,7 +145,7 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
       [counter](int pages, const QString&) {
         if (*counter) (*counter)->setText(QString::number(pages) + QStringLiteral(" صفحة"));
       },
-      screen.data());
+      screen.data(), [](const QString& message) { shell::AppToast::showWarning(message); });
   whenFinished(screen.data(), future, [screen, dialog, scans, done, staging](QFuture<QStringList> finished) {
     if (dialog) dialog->finish(std::any(true));
     QStringList pages;

@@ -1,5 +1,7 @@
 #include "settings/update/canonical_json.h"
 
+#include "core/json_reader.h"
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -138,27 +140,7 @@ std::string canonicalizeForSignature(const Json& payload) {
 }
 
 Json parseManifestStrict(std::string_view text) {
-  std::vector<std::set<std::string>> seen;
-  bool duplicate = false;
-  Json::parser_callback_t check = [&](int, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-    case Json::parse_event_t::object_start:
-      seen.emplace_back();
-      break;
-    case Json::parse_event_t::object_end:
-      if (!seen.empty()) seen.pop_back();
-      break;
-    case Json::parse_event_t::key:
-      if (!seen.empty() && !seen.back().insert(parsed.get<std::string>()).second) duplicate = true;
-      break;
-    default:
-      break;
-    }
-    return true;
-  };
-  Json value = Json::parse(text.begin(), text.end(), check);
-  if (duplicate) throw std::runtime_error("duplicate key in update manifest");
-  return value;
+  return readJson(text, {.refuseDuplicateKeys = true});
 }
 
 } // namespace veskar::settings

@@ -1,6 +1,7 @@
 #include "store/exam_dir/exam_folder_service.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 #include "core/text.h"
 #include "core/utf8.h"
 #include "store/app_directories.h"
@@ -129,7 +130,7 @@ std::set<std::string> ExamFolderService::printedStudentIds(const Exam& exam) con
   std::error_code ec;
   if (!fs::exists(file, ec)) return {};
   try {
-    const auto doc = nlohmann::ordered_json::parse(readFileBytes(file));
+    const auto doc = readJson(readFileBytes(file));
     if (!doc.is_object() || !doc.contains("studentIds")) return {};
     const auto& ids = doc.at("studentIds");
     if (!ids.is_array()) throw std::runtime_error("studentIds is not a list");

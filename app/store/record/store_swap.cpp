@@ -1,6 +1,7 @@
 #include "store/record/store_swap.h"
 
 #include "core/app_logger.h"
+#include "core/json_reader.h"
 #include "store/key/secure_key_store.h"
 
 #include <openssl/evp.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -165,7 +167,7 @@ bool StoreSwap::recover(const fs::path& storeFolder, SecureKeyStorage& keys) {
   Json record;
   try {
     std::ifstream in(journal, std::ios::binary);
-    record = Json::parse(in);
+    record = readJson(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   } catch (const std::exception& e) {
     // Written whole and renamed into place, so only a foreign file can fail here.
     AppLogger::error(std::string("Restore journal unreadable, left in place: ") + e.what());

@@ -38,7 +38,7 @@ std::string headerText(const std::string& text) {
 std::optional<std::string> StudentExcelService::cell(const XlsxSheet& sheet, const workbook::XlsxRow& row,
                                                      std::uint32_t column) {
   if (column >= sheet.columnCount()) return std::nullopt;
-  const std::string* text = XlsxSheet::cell(row, column);
+  const std::string* text = sheet.cell(row, column);
   if (!text) return std::nullopt;
   std::string trimmed = store::fields::trimmed(*text);
   if (trimmed.empty()) return std::nullopt;
@@ -52,7 +52,7 @@ StudentExcelService::Columns StudentExcelService::locateColumns(const XlsxSheet&
   if (!first) return found;
   const std::string ownLabel = headerText(label);
   for (const workbook::XlsxCell& c : first->cells) {
-    const std::string text = headerText(c.text);
+    const std::string text = headerText(sheet.text(c));
     if (text.empty()) continue;
     if (!found.name && std::find(kNameHeaders.begin(), kNameHeaders.end(), text) != kNameHeaders.end()) {
       found.name = c.column;
@@ -81,9 +81,17 @@ ImportResult StudentExcelService::importFromExcel(const std::filesystem::path& f
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in.good() && !in.eof()) throw std::runtime_error("Cannot read " + file.string());
 
-  auto reader = workbook::XlsxReader::fromBytes(std::move(bytes));
+  // The reader stops at the first row past the bound, before holding the rest.
+  workbook::XlsxLimits limits;
+  limits.rows = kMaxRows;
+  auto reader = workbook::XlsxReader::fromBytes(std::move(bytes), limits);
   if (reader.sheetNames().empty()) throw StudentImportRefused(kEmpty);
-  const XlsxSheet sheet = reader.sheet(0);
+  XlsxSheet sheet;
+  try {
+    sheet = reader.sheet(0);
+  } catch (const workbook::XlsxTooManyRows&) {
+    throw StudentImportRefused(kTooManyRows);
+  }
   if (sheet.rowCount() > kMaxRows) throw StudentImportRefused(kTooManyRows);
   if (sheet.rowCount() == 0) throw StudentImportRefused(kEmpty);
   const Columns columns = locateColumns(sheet, numberLabel);

@@ -8,11 +8,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace veskar::settings {
 namespace {
 
 const QString kTimeout = QStringLiteral("انتهت مهلة الاتصال بخادم التحديثات");
 const QString kCancelled = QStringLiteral("أُلغي التحديث");
+const QString kLargerThanListed = QStringLiteral("ملف التحديث أكبر من حجمه المعلن في بيان التحديث");
 
 } // namespace
 
@@ -20,7 +23,10 @@ InstallerDownload::InstallerDownload(SignedUpdateService& service, UpdateInfo in
                                      std::function<bool()> isCancelled, UpdateService::Progress onProgress)
     : service_(service), info_(std::move(info)), finalPath_(std::move(finalPath)),
       partPath_(finalPath_ + QStringLiteral(".part")), isCancelled_(std::move(isCancelled)),
-      onProgress_(std::move(onProgress)) {}
+      onProgress_(std::move(onProgress)) {
+  limit_ = std::min(info_.size.value_or(SignedUpdateService::kMaxInstallerBytes),
+                    SignedUpdateService::kMaxInstallerBytes);
+}
 
 InstallerDownload::~InstallerDownload() {
   dropAttempt();
@@ -67,6 +73,10 @@ void InstallerDownload::startAttempt() {
   }
   client_ = new QNetworkAccessManager(this);
   offset_ = QFileInfo::exists(partPath_) ? QFileInfo(partPath_).size() : 0;
+  if (offset_ > limit_) {
+    QFile::remove(partPath_);
+    offset_ = 0;
+  }
   QNetworkRequest request{QUrl(info_.url)};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   if (service_.options().ssl) request.setSslConfiguration(*service_.options().ssl);
@@ -108,6 +118,10 @@ void InstallerDownload::onHeaders() {
   }
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
   total_ = length.isValid() ? length.toLongLong() + offset_ : -1;
+  if (total_ > limit_) {
+    refuseTooLarge();
+    return;
+  }
   received_ = offset_;
   file_.setFileName(partPath_);
   if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -127,6 +141,10 @@ void InstallerDownload::onData() {
   }
   const QByteArray chunk = reply_->readAll();
   if (chunk.isEmpty()) return;
+  if (received_ + chunk.size() > limit_) {
+    refuseTooLarge();
+    return;
+  }
   if (file_.write(chunk) != chunk.size()) {
     failAttempt(file_.errorString());
     return;
@@ -175,6 +193,14 @@ void InstallerDownload::onFinished() {
     return;
   }
   end({finalPath_, {}});
+}
+
+// A server that sends more than the manifest lists is not retried: what it sends is not
+// the signed installer.
+void InstallerDownload::refuseTooLarge() {
+  dropAttempt();
+  QFile::remove(partPath_);
+  end({std::nullopt, kLargerThanListed});
 }
 
 void InstallerDownload::failAttempt(const QString& message) {

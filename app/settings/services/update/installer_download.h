@@ -37,6 +37,7 @@ private:
   void onData();
   void onFinished();
   void failAttempt(const QString& message);
+  void refuseTooLarge();
   void end(const DownloadResult& result);
   void dropAttempt();
   bool cancelled() const { return isCancelled_ && isCancelled_(); }
@@ -58,6 +59,7 @@ private:
   bool timedOut_ = false;
   bool ended_ = false;
   long long offset_ = 0, received_ = 0, total_ = -1;
+  long long limit_ = 0; // the most bytes the installer may have
 };
 
 } // namespace veskar::settings

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef VESKAR_UPDATE_BASE_URL
@@ -110,6 +111,13 @@ UpdateInfo UpdateInfo::fromJson(const Json& map) {
   info.build = buildNumber(map, "build");
   info.minSupportedBuild = buildNumber(map, "minSupportedBuild");
   if (auto sha = optionalText(map, "sha256")) info.sha256 = sha->toLower();
+  if (const auto size = map.find("size"); size != map.end() && !size->is_null()) {
+    if (!size->is_number_integer() || (!size->is_number_unsigned() && size->get<long long>() < 0))
+      throw std::runtime_error("update manifest \"size\" is not a byte count");
+    info.size = size->is_number_unsigned()
+                    ? static_cast<long long>(std::min<std::uint64_t>(size->get<std::uint64_t>(), INT64_MAX))
+                    : size->get<long long>();
+  }
   info.notesAr = optionalText(map, "notesAr");
   const auto mandatory = map.find("mandatory");
   info.mandatory = mandatory != map.end() && mandatory->is_boolean() && mandatory->get<bool>();

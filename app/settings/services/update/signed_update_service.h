@@ -45,6 +45,8 @@ class SignedUpdateService final : public UpdateService {
 public:
   static constexpr int kMaxManifestBytes = 65536;
   static constexpr int kAttempts = 4;
+  // No installer is larger: a download stops here, or at the manifest's "size" before.
+  static constexpr long long kMaxInstallerBytes = 1ll << 30;
 
   static SignedUpdateService& instance();
   explicit SignedUpdateService(UpdateServiceOptions options = {});

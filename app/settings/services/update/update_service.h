@@ -21,6 +21,7 @@ struct UpdateInfo {
   long long minSupportedBuild = 0;
   QString url;
   std::optional<QString> sha256; // trimmed, lower case
+  std::optional<long long> size; // "size": the installer's length in bytes
   std::optional<QString> notesAr;
   bool mandatory = false;
   std::optional<QString> sig;
@@ -29,7 +30,8 @@ struct UpdateInfo {
   bool isSigned() const { return sig.has_value() && !sig->isEmpty(); }
 
   // Throws UpdateFormatError for a missing or empty "url", std::runtime_error for a
-  // "version", "sha256", "notesAr" or "sig" of another JSON type than string.
+  // "version", "sha256", "notesAr" or "sig" of another JSON type than string, or a
+  // "size" that is not a whole number of bytes.
   static UpdateInfo fromJson(const nlohmann::ordered_json& map);
 };
 

@@ -118,16 +118,24 @@ std::string numberText(std::string_view stored) {
   return std::string(buffer, r.ptr);
 }
 
+XlsxTooManyRows::XlsxTooManyRows(std::uint32_t rowBound)
+    : XlsxReadError("عدد الصفوف (" + std::to_string(rowBound) + ") يتجاوز الحد المسموح به."),
+      bound(rowBound) {}
+
 const XlsxRow* XlsxSheet::row(std::uint32_t number) const {
   const auto it = std::lower_bound(rows.begin(), rows.end(), number,
                                    [](const XlsxRow& r, std::uint32_t n) { return r.number < n; });
   return it != rows.end() && it->number == number ? &*it : nullptr;
 }
 
-const std::string* XlsxSheet::cell(const XlsxRow& row, std::uint32_t column) {
+const std::string& XlsxSheet::text(const XlsxCell& cell) const {
+  return (cell.text & kOwnText) != 0 ? own_.at(cell.text & ~kOwnText) : shared_->at(cell.text);
+}
+
+const std::string* XlsxSheet::cell(const XlsxRow& row, std::uint32_t column) const {
   const auto it = std::lower_bound(row.cells.begin(), row.cells.end(), column,
                                    [](const XlsxCell& c, std::uint32_t col) { return c.column < col; });
-  return it != row.cells.end() && it->column == column ? &it->text : nullptr;
+  return it != row.cells.end() && it->column == column ? &text(*it) : nullptr;
 }
 
 // The zip archive and the bytes read from it so far.
@@ -256,18 +264,26 @@ const std::vector<std::string>& XlsxReader::sheetNames() const {
   return names_;
 }
 
-const std::vector<std::string>& XlsxReader::sharedStrings() {
-  if (sharedStrings_) return *sharedStrings_;
-  sharedStrings_.emplace();
-  if (!sharedStringsPart_) return *sharedStrings_;
-  const auto part = archive_->read(*sharedStringsPart_);
-  if (!part) return *sharedStrings_;
-  QXmlStreamReader xml(*part);
-  while (!xml.atEnd())
-    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-      sharedStrings_->push_back(stringItem(xml).toStdString());
-  if (xml.hasError()) refuse(kDamaged);
-  return *sharedStrings_;
+const std::shared_ptr<const std::vector<std::string>>& XlsxReader::sharedStrings() {
+  if (sharedStrings_) return sharedStrings_;
+  auto strings = std::make_shared<std::vector<std::string>>();
+  if (sharedStringsPart_) {
+    if (const auto part = archive_->read(*sharedStringsPart_)) {
+      const Limits& limits = archive_->limits;
+      QXmlStreamReader xml(*part);
+      while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
+        // Even empty items cost a string each: as many as one sheet may hold cells.
+        if (strings->size() >= limits.cells) refuse(kTooLarge);
+        const QString text = stringItem(xml);
+        if (static_cast<std::uint64_t>(text.size()) > limits.cellText) refuse(kTextTooLong);
+        strings->push_back(text.toStdString());
+      }
+      if (xml.hasError()) refuse(kDamaged);
+    }
+  }
+  sharedStrings_ = std::move(strings);
+  return sharedStrings_;
 }
 
 XlsxSheet XlsxReader::sheet(std::size_t index) {
@@ -276,6 +292,16 @@ XlsxSheet XlsxReader::sheet(std::size_t index) {
   if (!part) refuse(kDamaged);
   XlsxSheet sheet;
   sheet.name = names_[index];
+  const Limits& limits = archive_->limits;
+  std::uint64_t cellCount = 0, textBytes = 0;
+  const auto ownText = [&](std::string text) {
+    sheet.own_.push_back(std::move(text));
+    return static_cast<std::uint32_t>(sheet.own_.size() - 1) | XlsxSheet::kOwnText;
+  };
+  const auto checkedText = [&](const QString& text) {
+    if (static_cast<std::uint64_t>(text.size()) > limits.cellText) refuse(kTextTooLong);
+    return text.toStdString();
+  };
 
   QXmlStreamReader xml(*part);
   XlsxRow* row = nullptr;
@@ -326,47 +352,50 @@ XlsxSheet XlsxReader::sheet(std::size_t index) {
       }
     }
 
-    std::string text;
+    if (type == u"inlineStr" ? !hasInline : !hasValue) continue;
+    if (rowNumber > limits.rows) throw XlsxTooManyRows(limits.rows);
+    if (++cellCount > limits.cells) refuse(kTooLarge);
+    std::uint32_t text = 0;
     if (type == u"inlineStr") {
-      if (!hasInline) continue;
-      text = inlineText.toStdString();
+      text = ownText(checkedText(inlineText));
+    } else if (type == u"s") {
+      bool ok = false;
+      const qulonglong i = QStringView(value).trimmed().toULongLong(&ok);
+      const auto& strings = sharedStrings();
+      if (!ok || i >= strings->size() || i >= XlsxSheet::kOwnText) refuse(kDamaged);
+      sheet.shared_ = strings;
+      text = static_cast<std::uint32_t>(i);
+    } else if (type == u"b") {
+      text = ownText(value.trimmed() == u"1" ? "true" : "false");
+    } else if (type == u"str" || type == u"e" || type == u"d") {
+      text = ownText(checkedText(value));
     } else {
-      if (!hasValue) continue;
-      if (type == u"s") {
-        bool ok = false;
-        const qulonglong i = QStringView(value).trimmed().toULongLong(&ok);
-        const auto& strings = sharedStrings();
-        if (!ok || i >= strings.size()) refuse(kDamaged);
-        text = strings[i];
-      } else if (type == u"b") {
-        text = value.trimmed() == u"1" ? "true" : "false";
-      } else if (type == u"str" || type == u"e" || type == u"d") {
-        text = value.toStdString();
-      } else {
-        text = numberText(value.toStdString());
-      }
+      text = ownText(numberText(checkedText(value)));
     }
+    // A shared string counts once for every cell that shows it.
+    textBytes += sheet.text({column, text}).size();
+    if (textBytes > limits.sheetText) refuse(kTooLarge);
     if (!row) {
       sheet.rows.push_back({rowNumber, {}});
       row = &sheet.rows.back();
     }
     if (!row->cells.empty() && row->cells.back().column >= column) sorted = false;
-    row->cells.push_back({column, std::move(text)});
+    row->cells.push_back({column, text});
     sheet.columnCount_ = std::max(sheet.columnCount_, column + 1);
   }
   if (xml.hasError()) refuse(kDamaged);
 
   if (!sorted) {
     // Rows or cells out of order: order them, a later value of the same place winning.
-    std::map<std::uint32_t, std::map<std::uint32_t, std::string>> cells;
-    for (XlsxRow& r : sheet.rows)
-      for (XlsxCell& c : r.cells)
-        cells[r.number][c.column] = std::move(c.text);
+    std::map<std::uint32_t, std::map<std::uint32_t, std::uint32_t>> cells;
+    for (const XlsxRow& r : sheet.rows)
+      for (const XlsxCell& c : r.cells)
+        cells[r.number][c.column] = c.text;
     sheet.rows.clear();
-    for (auto& [number, byColumn] : cells) {
+    for (const auto& [number, byColumn] : cells) {
       XlsxRow r{number, {}};
-      for (auto& [column, text] : byColumn)
-        r.cells.push_back({column, std::move(text)});
+      for (const auto& [column, text] : byColumn)
+        r.cells.push_back({column, text});
       sheet.rows.push_back(std::move(r));
     }
   }
