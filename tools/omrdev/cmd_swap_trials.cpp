@@ -33,14 +33,14 @@ using veskar::store::HiveService;
 constexpr const char* swapTrialsUsage =
     "second-start|legacy-kill --dir EMPTY_FOLDER [--count N] [--records N] [--seed N] [--second-waits no]";
 
-struct TrialStore {
+struct SwapTrialStore {
   fs::path root;
   fs::path hive() const { return root / "hive"; }
   fs::path keys() const { return root / "keys"; }
 };
 
 // The students box holds `count` records tagged `tag` (old and new differ in count too).
-void seedStudents(HiveService& hive, const std::string& tag, int count) {
+void seedSwapTrialStudents(HiveService& hive, const std::string& tag, int count) {
   veskar::store::Box::Entries entries;
   for (int i = 0; i < count; ++i)
     entries.emplace_back("s1_" + std::to_string(i), Json{{"name", tag + " " + std::to_string(i)}, {"n", i}});
@@ -50,7 +50,7 @@ void seedStudents(HiveService& hive, const std::string& tag, int count) {
 }
 
 // "old", "new", or "broken: why" for the store as a fresh start sees it.
-std::string swapTrialVerdict(const TrialStore& s, int oldCount, int newCount) {
+std::string swapTrialVerdict(const SwapTrialStore& s, int oldCount, int newCount) {
   try {
     veskar::store::FileKeyStorage keys(s.keys());
     HiveService hive(s.hive(), keys);
@@ -83,13 +83,13 @@ std::string swapTrialVerdict(const TrialStore& s, int oldCount, int newCount) {
   }
 }
 
-void freshStore(const TrialStore& s, int records) {
+void freshSwapTrialStore(const SwapTrialStore& s, int records) {
   fs::remove_all(s.root);
   fs::create_directories(s.root);
   veskar::store::FileKeyStorage keys(s.keys());
   HiveService hive(s.hive(), keys);
   hive.initialize();
-  seedStudents(hive, "old", records);
+  seedSwapTrialStudents(hive, "old", records);
 }
 
 // Runs `work` in a child process; gives its pid.
@@ -130,7 +130,7 @@ int swapTrials(const omrdev::Args& args) {
   const int newCount = oldCount * 2 / 3 + 1;
   std::mt19937 random(o.contains("--seed") ? static_cast<unsigned>(std::stoul(o["--seed"])) : 1u);
   const fs::path dir = o["--dir"];
-  const TrialStore store{dir / "trial"};
+  const SwapTrialStore store{dir / "trial"};
   const bool secondStart = args[0] == "second-start";
   // "no": the second start does not wait for the store (faster trials, same outcome).
   const bool secondWaits = !o.contains("--second-waits") || o["--second-waits"] != "no";
@@ -138,12 +138,12 @@ int swapTrials(const omrdev::Args& args) {
   // The new content: a backup of another store, or an older JSON backup.
   fs::path newFile;
   if (secondStart) {
-    const TrialStore source{dir / "source"};
+    const SwapTrialStore source{dir / "source"};
     fs::create_directories(source.root);
     veskar::store::FileKeyStorage keys(source.keys());
     HiveService hive(source.hive(), keys);
     hive.initialize();
-    seedStudents(hive, "new", newCount);
+    seedSwapTrialStudents(hive, "new", newCount);
     veskar::settings::BackupTarget target{&hive, nullptr, dir / "backups", dir};
     newFile = BackupService::writeBackup(BackupService::takeSnapshot(target), "trial passphrase",
                                          dir / "backups", static_cast<int>(BackupService::kMinIterations));
@@ -176,7 +176,7 @@ int swapTrials(const omrdev::Args& args) {
   };
 
   // How long the work takes whole, to spread the interruptions over it.
-  freshStore(store, oldCount);
+  freshSwapTrialStore(store, oldCount);
   const auto started = Clock::now();
   const int calibration = waitTrialChild(forkTrialChild(firstProcess));
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
@@ -188,7 +188,7 @@ int swapTrials(const omrdev::Args& args) {
   std::map<std::string, int> verdicts;
   int firstSucceeded = 0, secondRefused = 0, secondOpened = 0, killed = 0;
   for (int trial = 0; trial < count; ++trial) {
-    freshStore(store, oldCount);
+    freshSwapTrialStore(store, oldCount);
     const auto delay = std::chrono::microseconds(
         std::uniform_int_distribution<long long>(0, span.count() * 11 / 10)(random));
     const pid_t first = forkTrialChild(firstProcess);

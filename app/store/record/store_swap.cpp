@@ -99,7 +99,7 @@ bool isPlainBoxName(const std::string& name) {
 // swap runs) and pre-restore folders whose every box file is also in the store (the
 // previous files of a finished swap). A pre-restore folder holding a box the store
 // lacks is kept: it may be the only copy.
-void removeLeftovers(const fs::path& store) {
+void removeSwapLeftovers(const fs::path& store) {
   std::error_code ec;
   fs::remove(StoreSwap::journalPath(store).string() + ".part", ec);
   const fs::path parent = sibling(store, "").parent_path();
@@ -271,7 +271,7 @@ bool StoreSwap::recover(const fs::path& storeFolder, SecureKeyStorage& keys) {
     fs::remove(journal, ec);
     return done;
   }();
-  removeLeftovers(storeFolder);
+  removeSwapLeftovers(storeFolder);
   return finished;
 }
 
