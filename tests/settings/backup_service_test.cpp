@@ -440,3 +440,21 @@ TEST(BackupService, ASecondStartDuringARestoreIsRefusedAndLeavesTheSwapAlone) {
   s.restart();
   EXPECT_EQ(s.dump(), fresh);
 }
+
+// The private copies a restore ended by force left in the temporary folder go at the next
+// start; other files there stay.
+TEST(BackupService, LeftoverPrivateCopiesAreRemovedAndNothingElse) {
+  veskar::testing::TempFolder tmp("veskar-copies");
+  const std::vector<std::string> copies = {"veskar-backup-a1B2c3", "veskar-backup-XXXXXX"};
+  const std::vector<std::string> others = {"veskar-backup-toolong1", "veskar-backup-a1", "notes.txt",
+                                           "veskar-backup-a1B2c3.vskrbak"};
+  for (const auto& name : copies)
+    tmp.write(name, "copy");
+  for (const auto& name : others)
+    tmp.write(name, "keep");
+  BackupService::removeLeftoverCopies(tmp.path());
+  for (const auto& name : copies)
+    EXPECT_FALSE(fs::exists(tmp / name)) << name;
+  for (const auto& name : others)
+    EXPECT_TRUE(fs::exists(tmp / name)) << name;
+}
