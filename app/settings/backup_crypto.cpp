@@ -3,6 +3,7 @@
 #include "settings/backup_errors.h"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <memory>
 #include <stdexcept>
@@ -19,6 +20,19 @@ CipherContext newContext() {
 }
 
 } // namespace
+
+Bytes fileListCode(const Bytes& kek, const std::string& listText) {
+  const auto hmac = [](const Bytes& key, const std::string& text) {
+    Bytes out(32);
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(text.data()), text.size(), out.data(), &length) ||
+        length != out.size())
+      throw std::runtime_error("HMAC-SHA256 failed");
+    return out;
+  };
+  return hmac(hmac(kek, "veskar backup file list"), listText);
+}
 
 Bytes deriveKeyEncryptionKey(const std::string& passphrase, const Bytes& salt, int iterations) {
   Bytes out(32);

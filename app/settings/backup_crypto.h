@@ -19,5 +19,10 @@ Bytes deriveKeyEncryptionKey(const std::string& passphrase, const Bytes& salt, i
 SealedKey sealKey(const Bytes& kek, const Bytes& key, const Bytes& nonce);
 // The opened key; throws BackupWrongPassphraseException for any failure.
 Bytes openKey(const Bytes& kek, const SealedKey& sealed);
+// The seal covers the key only; the list of box files (names, sizes and digests, which
+// vouch for every box's bytes) is covered by this code: HMAC-SHA256 of `listText` under
+// a key made from the key-encryption key for this use alone (HMAC-SHA256 of the text
+// "veskar backup file list" under the key-encryption key).
+Bytes fileListCode(const Bytes& kek, const std::string& listText);
 
 } // namespace veskar::settings

@@ -5,9 +5,11 @@
 #include "settings/backup_archive.h"
 #include "settings/backup_crypto.h"
 #include "store/app_directories.h"
+#include "store/box/box_errors.h"
 #include "store/key/secure_key_store.h"
 #include "store/services/shared_prefs_service.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <array>
@@ -282,6 +284,50 @@ uint64_t stageEntry(const ZipReader& zip, const Json& entry, const fs::path& sta
   return written;
 }
 
+// The list of box files as the file-list code covers it: name, size and digest of each,
+// one line apiece. Each entry is checked on the way; a listed box without a digest could
+// not be vouched for and is refused.
+std::string checkedFileList(const Json& files) {
+  std::string text;
+  static const std::regex digestForm("[0-9a-f]{64}");
+  for (const auto& entry : files) {
+    if (!entry.is_object()) throw BackupInvalidFormatException();
+    const auto nameIt = entry.find("name");
+    if (nameIt == entry.end()) throw BackupInvalidFormatException();
+    if (!nameIt->is_string()) throw BackupTypeError("\"name\" is not a string");
+    const std::string name = nameIt->get<std::string>();
+    if (!BackupService::isBoxFileName(name)) throw BackupInvalidFormatException();
+    const auto sha = entry.find("sha256");
+    const auto size = entry.find("size");
+    if (sha != entry.end() && !sha->is_null() && !sha->is_string())
+      throw BackupTypeError("\"sha256\" is not a string");
+    if (sha == entry.end() || !sha->is_string() || !std::regex_match(sha->get<std::string>(), digestForm) ||
+        size == entry.end() || !size->is_number_integer() ||
+        (size->is_number_integer() && !size->is_number_unsigned() && size->get<long long>() < 0))
+      throw BackupCorruptedException("تلف في الملف: " + name);
+    text += name + "\n" + std::to_string(size->get<uint64_t>()) + "\n" + sha->get<std::string>() + "\n";
+  }
+  if (text.empty()) throw BackupCorruptedException("لا توجد ملفات بيانات داخل النسخة الاحتياطية");
+  return text;
+}
+
+// The file list must carry the code made with the same passphrase: without it any box
+// could be swapped for another with a matching digest.
+void checkFileListCode(const Json& manifest, const Bytes& kek, const std::string& listText) {
+  const auto code = manifest.find("filesMacB64");
+  Bytes given;
+  if (code != manifest.end() && code->is_string()) {
+    try {
+      given = base64Decode(code->get<std::string>());
+    } catch (const FormatError&) {
+      given.clear();
+    }
+  }
+  const Bytes expected = fileListCode(kek, listText);
+  if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
+    throw BackupCorruptedException("قائمة الملفات غير موثّقة بكلمة المرور");
+}
+
 } // namespace
 
 PreparedRestore::~PreparedRestore() {
@@ -293,6 +339,17 @@ BackupTarget BackupTarget::standard() {
   auto& dirs = store::AppDirectories::instance();
   return {&store::HiveService::instance(), &store::SharedPrefsService::getInstance(), dirs.backupsPath(),
           dirs.tempPath()};
+}
+
+void BackupService::removeLeftoverCopies(const fs::path& tempFolder) {
+  static const std::regex copyName("veskar-backup-[A-Za-z0-9]{6}");
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(tempFolder, ec), end; !ec && it != end; it.increment(ec))
+    if (std::regex_match(it->path().filename().string(), copyName) && it->is_regular_file(ec))
+      found.push_back(it->path());
+  for (const auto& path : found)
+    fs::remove(path, ec);
 }
 
 bool BackupService::isBoxFileName(const std::string& name) {
@@ -352,12 +409,15 @@ fs::path BackupService::writeBackup(const BackupSnapshot& snapshot, const std::s
 
   std::vector<std::pair<std::string, const std::string*>> entries;
   Json files = Json::array();
+  std::string listText;
   for (const auto& [name, bytes] : snapshot.files) {
     entries.emplace_back("hive/" + name, &bytes);
     files.push_back({{"name", name},
                      {"size", bytes.size()},
                      {"sha256", store::StoreSwap::sha256Hex(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                             bytes.size())}});
+    listText +=
+        name + "\n" + std::to_string(bytes.size()) + "\n" + files.back()["sha256"].get<std::string>() + "\n";
   }
   const Json manifest = {
       {"version", 1},
@@ -370,7 +430,8 @@ fs::path BackupService::writeBackup(const BackupSnapshot& snapshot, const std::s
         {"nonceB64", base64Encode(sealed.nonce)},
         {"cipherTextB64", base64Encode(sealed.cipherText)},
         {"macB64", base64Encode(sealed.tag)}}},
-      {"files", files}};
+      {"files", files},
+      {"filesMacB64", base64Encode(fileListCode(kek, listText))}};
   const std::string manifestText = manifest.dump();
   entries.emplace_back("manifest.json", &manifestText);
 
@@ -434,6 +495,7 @@ PreparedRestore BackupService::prepareRestore(const fs::path& file, const std::s
   Bytes key = openKey(kek, fields.sealed);
   if (key.size() != store::SecureKeyStore::kKeyLength)
     throw BackupCorruptedException("طول المفتاح المستخرج غير صحيح");
+  checkFileListCode(manifest, kek, checkedFileList(manifest["files"]));
 
   PreparedRestore prepared;
   prepared.plan.storeFolder = storeFolder;
@@ -453,6 +515,15 @@ PreparedRestore BackupService::prepareRestore(const fs::path& file, const std::s
   }
   if (prepared.plan.names.empty())
     throw BackupCorruptedException("لا توجد ملفات بيانات داخل النسخة الاحتياطية");
+  // Every box must open with the key it comes with, or the restored store would not.
+  const store::BoxCipher restoredCipher(prepared.plan.key);
+  for (const auto& name : prepared.plan.names) {
+    try {
+      store::Box::checkFile(prepared.plan.stagingFolder / name, restoredCipher);
+    } catch (const store::BoxCannotOpen&) {
+      throw BackupCorruptedException("لا يُفتح بمفتاح النسخة: " + name);
+    }
+  }
   syncPath(prepared.plan.stagingFolder);
   return prepared;
 }
@@ -462,6 +533,8 @@ void BackupService::commitRestore(BackupTarget& target, PreparedRestore prepared
   // Set first as well: should the process end mid-swap, the next start finishes or
   // undoes the swap, and adopting the schools of either store again is harmless.
   _markRestorePending(*target.prefs);
+  // Held from here to the end of the process: no second start may look at the swap.
+  target.hive->lockStore();
   target.hive->close();
   try {
     store::StoreSwap::run(prepared.plan, target.hive->keyStorage(), DateTime::now().epochMilliseconds(),

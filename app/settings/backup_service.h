@@ -107,6 +107,11 @@ public:
                                               const std::filesystem::path& tempFolder = {});
   static void _markRestorePending(store::PreferencesStore& prefs);
 
+  // Removes the private copies ("veskar-backup-XXXXXX") that ended restores and
+  // summaries left in `tempFolder`; for the start, while no other copy of the program
+  // can be using them.
+  static void removeLeftoverCopies(const std::filesystem::path& tempFolder);
+
   // True for a name a restore accepts: [a-z0-9_]{1,64}".hive", not a device name.
   static bool isBoxFileName(const std::string& name);
 };

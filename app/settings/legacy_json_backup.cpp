@@ -1,9 +1,12 @@
 #include "settings/legacy_json_backup.h"
 
 #include "core/app_logger.h"
+#include "core/date_time.h"
 #include "core/json_reader.h"
 #include "settings/backup_service.h"
+#include "store/key/secure_key_store.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -36,48 +39,76 @@ Json LegacyJsonBackup::inspect(const fs::path& file) {
 }
 
 void LegacyJsonBackup::restore(const fs::path& file, store::HiveService& hive, store::PreferencesStore& prefs,
-                               const std::function<void(const std::string&)>& beforeWrite) {
+                               const std::function<void(const std::string&)>& beforeWrite,
+                               const std::function<void(store::StoreSwap::Step)>& afterStep) {
   const Json boxes = inspect(file)["boxes"];
   std::vector<std::string> names(kBoxes.begin(), kBoxes.end());
   names.push_back(store::HiveService::kSettingsBox);
 
-  // Every box as it is now, so a failure part-way can put all of them back.
-  std::map<std::string, store::Box::Entries> before;
+  // The new content of each replaced box; a record the store cannot take refuses the
+  // whole import here, before anything is written.
+  std::map<std::string, store::Box::Entries> fresh;
   for (const auto& name : names) {
-    const auto box =
-        name == store::HiveService::kSettingsBox ? hive.getSettingsBox() : hive.ensureBoxOpen(name);
-    store::Box::Entries entries;
-    for (const auto& key : box->keys())
-      entries.emplace_back(key, *box->find(key));
-    before[name] = std::move(entries);
-  }
-  try {
-    for (const auto& name : names) {
-      const bool settings = name == store::HiveService::kSettingsBox;
-      const auto box = settings ? hive.getSettingsBox() : hive.ensureBoxOpen(name);
-      box->clear();
-      if (beforeWrite) beforeWrite(name);
-      const auto records = boxes.find(name);
-      if (records == boxes.end() || !records->is_object()) continue;
-      store::Box::Entries entries;
-      for (const auto& [key, value] : records->items())
-        if (settings || value.is_object()) entries.emplace_back(key, value);
-      if (!entries.empty()) box->putAll(std::move(entries));
-    }
-  } catch (...) {
-    for (auto& [name, entries] : before) {
-      try {
-        const auto box =
-            name == store::HiveService::kSettingsBox ? hive.getSettingsBox() : hive.ensureBoxOpen(name);
-        box->clear();
-        if (!entries.empty()) box->putAll(std::move(entries));
-      } catch (const std::exception& e) {
-        AppLogger::error("Legacy import: could not put back " + name + ": " + e.what());
+    store::Box::Entries& entries = fresh[name];
+    const bool settings = name == store::HiveService::kSettingsBox;
+    const auto records = boxes.find(name);
+    if (records == boxes.end() || !records->is_object()) continue;
+    for (const auto& [key, value] : records->items())
+      if (settings || value.is_object()) {
+        store::Box::checkStorable(key, value);
+        entries.emplace_back(key, value);
       }
-    }
-    throw;
   }
+
+  hive.lockStore();
+  const fs::path folder = hive.folder();
+  const store::BoxCipher cipher = hive.cipher();
+  const auto key = store::SecureKeyStore(hive.keyStorage(), folder).currentHiveKey();
+  if (!key) throw std::runtime_error("The record store key cannot be read");
+  std::vector<std::string> wasOpen;
+  for (const auto& name : names)
+    if (hive.isBoxOpen(name)) wasOpen.push_back(name);
+
+  PreparedRestore staged;
+  staged.plan.storeFolder = folder;
+  staged.plan.key = *key;
+  staged.plan.stagingFolder = store::StoreSwap::stagingFolderFor(folder, DateTime::now().epochMilliseconds());
+  fs::remove_all(staged.plan.stagingFolder);
+  fs::create_directories(staged.plan.stagingFolder);
+  // The boxes the import keeps go across as they are; the open ones have every write on
+  // disk already, since a write returns only once it is in the file.
+  for (const auto& box : store::StoreSwap::listBoxFiles(folder)) {
+    const std::string fileName = box.filename().string();
+    if (fresh.contains(fileName.substr(0, fileName.size() - 5))) continue;
+    fs::copy_file(box, staged.plan.stagingFolder / fileName);
+    staged.plan.names.push_back(fileName);
+  }
+  for (auto& [name, entries] : fresh) {
+    if (beforeWrite) beforeWrite(name);
+    const auto box = store::Box::open(staged.plan.stagingFolder, name, cipher);
+    if (!entries.empty()) box->putAll(std::move(entries));
+    box->close();
+    staged.plan.names.push_back(name + ".hive");
+  }
+  std::sort(staged.plan.names.begin(), staged.plan.names.end());
+
+  const bool pendingBefore = prefs.getBool(BackupService::kRestorePendingKey).value_or(false);
+  // Set before the swap: should the process end within it, the next start adopts the
+  // schools of whichever store it holds, which is harmless either way.
   BackupService::_markRestorePending(prefs);
+  hive.close();
+  std::exception_ptr failure;
+  try {
+    store::StoreSwap::run(staged.plan, hive.keyStorage(), DateTime::now().epochMilliseconds(), afterStep);
+  } catch (const std::exception&) {
+    // The swap undid itself: the old boxes are in place.
+    failure = std::current_exception();
+    if (!pendingBefore) prefs.setBool(BackupService::kRestorePendingKey, false);
+  }
+  hive.initialize();
+  for (const auto& name : wasOpen)
+    hive.ensureBoxOpen(name);
+  if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace veskar::settings

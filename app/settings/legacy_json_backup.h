@@ -2,6 +2,7 @@
 
 #include "store/preferences_store.h"
 #include "store/record/hive_service.h"
+#include "store/record/store_swap.h"
 
 #include <array>
 #include <filesystem>
@@ -19,9 +20,10 @@ public:
 };
 
 // Imports the older JSON backup into the open store: fifteen boxes and "settings"
-// cleared and refilled with the file's records, unconverted; "org_nodes" kept. Should
-// any write fail part-way, every box is put back as it was before and the failure is
-// passed on.
+// replaced by the file's records, unconverted; "org_nodes" and every other box kept.
+// The new boxes are written beside the store and swapped in with the other box files
+// (StoreSwap, the same key), so that a failure or the end of the process at any point
+// leaves the old store or the new one, whole. The store is open again afterwards.
 class LegacyJsonBackup {
 public:
   static constexpr std::array<const char*, 15> kBoxes = {
@@ -31,10 +33,12 @@ public:
 
   // The file's top-level object; InvalidBackupException for the refused cases.
   static nlohmann::ordered_json inspect(const std::filesystem::path& file);
-  // `beforeWrite` (tests) runs before each box is refilled, with its name.
+  // `beforeWrite` (tests) runs before each new box is written, with its name;
+  // `afterStep` (tests) after each step of the swap.
   static void restore(const std::filesystem::path& file, store::HiveService& hive,
                       store::PreferencesStore& prefs,
-                      const std::function<void(const std::string&)>& beforeWrite = {});
+                      const std::function<void(const std::string&)>& beforeWrite = {},
+                      const std::function<void(store::StoreSwap::Step)>& afterStep = {});
 };
 
 } // namespace veskar::settings

@@ -196,6 +196,13 @@ std::int64_t SchoolDataFileService::importSchool(const std::string& currentId,
   for (auto& [key, value] : settings.items())
     if (key.find(currentId) != std::string::npos) settingEntries.emplace_back(key, std::move(value));
   const auto settingsBox = hive.getSettingsBox();
+  // Every record is checked before the first write, so a key or value the store cannot
+  // take refuses the whole import instead of stopping it half done.
+  for (const auto& [box, entries] : writes)
+    for (const auto& [key, value] : entries)
+      store::Box::checkStorable(key, value);
+  for (const auto& [key, value] : settingEntries)
+    store::Box::checkStorable(key, value);
   for (auto& [box, entries] : writes)
     if (!entries.empty()) box->putAll(std::move(entries));
   if (!settingEntries.empty()) settingsBox->putAll(std::move(settingEntries));

@@ -338,16 +338,73 @@ TEST(BackupService, PassphrasesAreUsedExactlyAsTyped) {
               BackupService::prepareRestore(file, "secret pass ", s.root / "hive", s.root / "tmp");
             }),
             "");
-  // Another iteration count and a manifest without digests both restore.
+  // Another iteration count restores: the count is the manifest's.
   const fs::path other = backupOf(s, "secret pass", 100000);
-  const fs::path noDigests = crafted(other, [](Entries&, Json& m) {
-    for (auto& f : m["files"])
-      f.erase("sha256");
-  });
   EXPECT_EQ(failureOf([&] {
-              BackupService::prepareRestore(noDigests, "secret pass", s.root / "hive", s.root / "tmp");
+              BackupService::prepareRestore(other, "secret pass", s.root / "hive", s.root / "tmp");
             }),
             "");
+}
+
+// Every box must be vouched for by a digest in a file list that carries the code of the
+// passphrase, and must open with the restored key; otherwise nothing changes.
+TEST(BackupService, BoxesMustBeVouchedForAndOpenWithTheRestoredKey) {
+  BackupStore other;
+  other.seed("other");
+  const auto otherSnapshot = BackupService::takeSnapshot(other.target);
+  BackupStore s;
+  s.seed("A");
+  const auto snapshot = BackupService::takeSnapshot(s.target);
+  const fs::path file = BackupService::writeBackup(snapshot, "secret pass", s.target.backupsFolder, kFast);
+  const auto before = folderBytes(s.root / "hive");
+  // A snapshot whose students box is replaced by `bytes`.
+  const auto withStudents = [&](const std::string& bytes) {
+    BackupSnapshot changed = snapshot;
+    for (auto& [name, content] : changed.files)
+      if (name == "students.hive") content = bytes;
+    return BackupService::writeBackup(changed, "secret pass", s.root / ("b" + std::to_string(bytes.size())),
+                                      kFast);
+  };
+  std::string otherStudents;
+  for (const auto& [name, content] : otherSnapshot.files)
+    if (name == "students.hive") otherStudents = content;
+  // Another store's box, listed with its own digest and size: only the list's code can
+  // tell that it does not belong.
+  const fs::path swapped = crafted(file, [&](Entries& e, Json& m) {
+    for (auto& [name, bytes] : e)
+      if (name == "hive/students.hive") bytes = otherStudents;
+    for (auto& f : m["files"])
+      if (f["name"] == "students.hive") {
+        f["size"] = otherStudents.size();
+        f["sha256"] = store::StoreSwap::sha256Hex(reinterpret_cast<const uint8_t*>(otherStudents.data()),
+                                                  otherStudents.size());
+      }
+  });
+  const std::string unvouched = corrupted("قائمة الملفات غير موثّقة بكلمة المرور");
+  const std::string wontOpen = corrupted("لا يُفتح بمفتاح النسخة: students.hive");
+  const std::vector<std::pair<std::string, fs::path>> cases = {
+      {"no digest", crafted(file, [](Entries&, Json& m) { m["files"][0].erase("sha256"); })},
+      {"no list code", crafted(file, [](Entries&, Json& m) { m.erase("filesMacB64"); })},
+      {"a box dropped from the list", crafted(file, [](Entries&, Json& m) { m["files"].erase(0); })},
+      {"another store's box", swapped},
+      {"box under another key", withStudents(otherStudents)},
+      {"garbage box", withStudents("not a box at all, just some text")},
+      {"zero-filled box", withStudents(std::string(4096, '\0'))},
+  };
+  const std::vector<std::string> expected = {
+      corrupted("تلف في الملف: " + readEntries(file).front().first.substr(5)),
+      unvouched,
+      unvouched,
+      unvouched,
+      wontOpen,
+      wontOpen,
+      wontOpen};
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(failureOf([&] { BackupService::restoreBackup(s.target, cases[i].second, "secret pass"); }),
+              expected[i])
+        << cases[i].first;
+  EXPECT_EQ(folderBytes(s.root / "hive"), before);
+  EXPECT_TRUE(s.hive->isInitialized());
 }
 
 TEST(BackupService, AFailedKeyWritePutsTheOldFilesBackWithTheKeyUnchanged) {
@@ -398,4 +455,60 @@ TEST(BackupService, ARestoreEndedAfterAnyStepLeavesOldOrNewNeverAMix) {
     EXPECT_EQ(now, stop >= Step::keyWritten ? fresh : old) << stop;
     EXPECT_FALSE(fs::exists(store::StoreSwap::journalPath(s.root / "hive")));
   }
+}
+
+// A second start of the program while a restore runs, at every step of its swap: it is
+// refused with the message for a store held by another copy, and it leaves the swap
+// alone, which then ends with the new store in place.
+TEST(BackupService, ASecondStartDuringARestoreIsRefusedAndLeavesTheSwapAlone) {
+  BackupStore source;
+  source.seed("new");
+  const Json fresh = source.dump();
+  const fs::path file = backupOf(source);
+  BackupStore s;
+  s.seed("old");
+  std::vector<int> outcomes; // 0 refused, 1 opened the store, 2 another failure
+  const auto secondStart = [&](store::StoreSwap::Step) {
+    const pid_t child = fork();
+    if (child == 0) {
+      int code = 2;
+      try {
+        store::HiveService other(s.root / "hive", s.keys, {.sleep = [](std::chrono::milliseconds) {}});
+        other.initialize();
+        code = 1;
+      } catch (const store::HiveAlreadyRunningException&) {
+        code = 0;
+      } catch (...) {
+      }
+      _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcomes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+  };
+  BackupService::commitRestore(
+      s.target, BackupService::prepareRestore(file, "secret pass", s.root / "hive", s.root / "tmp"),
+      secondStart);
+  EXPECT_GE(outcomes.size(), 5u);
+  EXPECT_EQ(outcomes, std::vector<int>(outcomes.size(), 0));
+  s.restart();
+  EXPECT_EQ(s.dump(), fresh);
+}
+
+// The private copies a restore ended by force left in the temporary folder go at the next
+// start; other files there stay.
+TEST(BackupService, LeftoverPrivateCopiesAreRemovedAndNothingElse) {
+  veskar::testing::TempFolder tmp("veskar-copies");
+  const std::vector<std::string> copies = {"veskar-backup-a1B2c3", "veskar-backup-XXXXXX"};
+  const std::vector<std::string> others = {"veskar-backup-toolong1", "veskar-backup-a1", "notes.txt",
+                                           "veskar-backup-a1B2c3.vskrbak"};
+  for (const auto& name : copies)
+    tmp.write(name, "copy");
+  for (const auto& name : others)
+    tmp.write(name, "keep");
+  BackupService::removeLeftoverCopies(tmp.path());
+  for (const auto& name : copies)
+    EXPECT_FALSE(fs::exists(tmp / name)) << name;
+  for (const auto& name : others)
+    EXPECT_TRUE(fs::exists(tmp / name)) << name;
 }

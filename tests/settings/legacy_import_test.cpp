@@ -1,8 +1,13 @@
 #include "backup_fixture.h"
 #include "settings/backup_reminder_service.h"
 #include "settings/legacy_json_backup.h"
+#include "store/box/box_errors.h"
+#include "support/omrdev_run.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace veskar;
@@ -104,6 +109,81 @@ TEST(LegacyJsonBackup, RefusalsAndAFailedWriteLeaveTheStoreAsItWas) {
             "disk full");
   EXPECT_EQ(allBoxes(s), before);
   EXPECT_FALSE(s.prefs->getBool(BackupService::kRestorePendingKey));
+}
+
+// A record the store cannot take, in the last box replaced: refused before any box
+// changes.
+TEST(LegacyJsonBackup, ARecordTheStoreCannotTakeChangesNothing) {
+  BackupStore s;
+  s.seed("A");
+  const Json before = allBoxes(s);
+  const auto file =
+      s.root.write("big.json", Json{{"formatVersion", 1},
+                                    {"boxes",
+                                     {{"students", {{"s_new", {{"a", 1}}}}},
+                                      {"classes_legacy", {{"s_big", {{"n", (int64_t{1} << 53) + 1}}}}}}}}
+                                   .dump());
+  EXPECT_THROW(LegacyJsonBackup::restore(file, *s.hive, *s.prefs), store::BoxRefused);
+  EXPECT_EQ(allBoxes(s), before);
+  EXPECT_FALSE(s.prefs->getBool(BackupService::kRestorePendingKey));
+}
+
+// The import ended (the process exits) right after each step of its swap: the next start
+// holds the old records or the new ones, whole, and nothing of the swap is left.
+TEST(LegacyJsonBackup, AnImportEndedAfterAnyStepLeavesOldOrNewNeverAMix) {
+  using Step = store::StoreSwap::Step;
+  Json students = Json::object();
+  for (int i = 0; i < 30; ++i)
+    students["s_" + std::to_string(i)] = {{"new", i}};
+  for (const Step stop : {Step::journalWritten, Step::oldFileMovedAside, Step::newFilesPlaced,
+                          Step::keyWritten, Step::journalRemoved}) {
+    BackupStore s;
+    s.seed("old");
+    s.hive->getBox("org_nodes")->put("s_n1", {{"name", "فرع"}});
+    const Json old = allBoxes(s);
+    const auto file =
+        s.root.write("old.json", Json{{"formatVersion", 1}, {"boxes", {{"students", students}}}}.dump());
+    const pid_t child = fork();
+    if (child == 0) {
+      LegacyJsonBackup::restore(file, *s.hive, *s.prefs, {}, [stop](Step step) {
+        if (step == stop) _exit(0);
+      });
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stop;
+    s.restart();
+    const Json now = allBoxes(s);
+    if (stop >= Step::newFilesPlaced) {
+      EXPECT_EQ(nlohmann::json(now["students"]), nlohmann::json(students)) << stop; // any key order
+      EXPECT_EQ(now["stages"], Json::object()) << stop;
+    } else {
+      EXPECT_EQ(now, old) << stop;
+    }
+    EXPECT_EQ(s.hive->getBox("org_nodes")->size(), 1u) << stop;
+    for (const auto& entry : fs::directory_iterator(s.root.path())) {
+      const std::string name = entry.path().filename().string();
+      for (const char* leftover : {".restore-staging-", ".pre-restore-", ".restore-journal"})
+        EXPECT_EQ(name.find(leftover), std::string::npos) << stop << ": " << name;
+    }
+  }
+}
+
+// Kills at random moments of an import and second starts at random moments of a restore,
+// run by the developer tool as the program's own processes (the same command runs the
+// large counts): every trial ends with the old store or the new one, whole.
+TEST(LegacyJsonBackup, KillsAndSecondStartsDuringSwapsLeaveOldOrNew) {
+  for (const char* trial : {"legacy-kill", "second-start"}) {
+    veskar::testing::TempFolder dir("veskar-trials");
+    const auto run =
+        veskar::testing::runOmrdev({"swap-trials", trial, "--dir", dir.path().string(), "--count", "20",
+                                    "--records", "100", "--second-waits", "no"});
+    ASSERT_EQ(run.code, 0) << trial << ": " << run.out << run.err;
+    const Json figures = Json::parse(run.out);
+    EXPECT_EQ(figures["broken"], 0) << run.out;
+    if (std::string(trial) == "second-start") EXPECT_EQ(figures["outcomes"]["new"], 20) << run.out;
+  }
 }
 
 TEST(BackupReminderService, EdgesOfTheWeekAndTheRecordedBackupTime) {

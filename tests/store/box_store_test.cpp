@@ -194,6 +194,19 @@ TEST_F(BoxStoreTest, BoxThatCannotBeOpenedStaysByteIdentical) {
        key},
       {"key kind 2", withMiddle(reference_box::frame(key, 2, {1, 0, 0, 0}, {})), key},
       {"one damaged frame", Bytes(flipped.begin() + 43, flipped.begin() + 86), key},
+      // Bytes without one valid frame: never taken for an empty box.
+      {"garbage first frame", Bytes{0x13, 0x00, 0x00, 0x00, 0x07, 'g', 'a', 'r', 'b', 'a', 'g', 'e', 0x55},
+       key},
+      {"zero-filled", Bytes(4096, 0), key},
+      {"length 0xFFFFFFFF",
+       [&] {
+         Bytes f = boxWith({{"a", 1}});
+         fs::remove(file("items.hive"));
+         f[0] = f[1] = f[2] = f[3] = 0xFF;
+         return f;
+       }(),
+       key},
+      {"three bytes", Bytes{1, 2, 3}, key},
   };
   for (const auto& c : cases) {
     fs::remove_all(dir.path() / "hive");

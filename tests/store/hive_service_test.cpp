@@ -5,6 +5,7 @@
 #include "core/codec.h"
 #include "store/box/box_errors.h"
 #include "store/key/secure_key_store.h"
+#include "store/record/store_swap.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -188,20 +189,99 @@ TEST(HiveService, BoxesOutsideTheStartSetOpenOnDemand) {
   EXPECT_EQ(HiveService::generateKey("A", "x"), "A_x");
 }
 
+// A damaged box stops the start and stays as it is; so does a box holding bytes but no
+// valid frame, which must never show as an empty one ("no students").
 TEST(HiveService, DamagedBoxStopsTheStartWithoutRetry) {
   TempFolder root;
   seed(root.path(), [](HiveService& hive) { hive.getBox("exams")->put("A_e", Json{{"id", "e"}}); });
   const fs::path exams = root / "hive" / "exams.hive";
-  std::string bytes = readText(exams);
-  bytes[bytes.size() / 2] ^= 0x5a; // flips a byte inside the only frame, which stays whole
-  bytes += bytes;                  // a second frame after it, so the damage is not a torn tail
-  writeText(exams, bytes);
-  const auto before = fileBytes(root / "hive");
+  const std::string whole = readText(exams);
+  std::string damagedInside = whole;
+  damagedInside[damagedInside.size() / 2] ^= 0x5a; // inside the only frame, which stays whole
+  damagedInside += damagedInside;                  // a second frame after it: no torn tail
+  std::string hugeLength = whole;
+  hugeLength.replace(0, 4, "\xff\xff\xff\xff");
+  const std::pair<const char*, std::string> cases[] = {
+      {"damaged inside", damagedInside},
+      {"zero-filled", std::string(512, '\0')},
+      {"first length 0xFFFFFFFF", hugeLength},
+      {"garbage", "PK\x03\x04 this is not a box"},
+  };
+  for (const auto& [what, bytes] : cases) {
+    writeText(exams, bytes);
+    TestHive hive(root.path());
+    EXPECT_THROW(hive.service->initialize(), BoxCannotOpen) << what;
+    EXPECT_TRUE(hive.sleeps.empty()) << what;
+    EXPECT_EQ(readText(exams), bytes) << what;
+  }
+}
 
+// A journal the store did not write names folders and files outside its own: the start
+// acts on none of them, removes the journal and opens the store as it is.
+TEST(HiveService, APlantedJournalMovesOrDeletesNothing) {
+  TempFolder root;
+  seed(root.path(), [](HiveService& hive) { hive.getBox("students")->put("A_1", Json{{"id", "1"}}); });
+  writeText(root / "victim" / "keep.txt", "a user's file");
+  writeText(root / "victim" / "students.hive", "not ours");
+  const Json honest = {{"phase", "swapping"},
+                       {"staging", (root / "hive.restore-staging-1").string()},
+                       {"preRestore", (root / "hive.pre-restore-1").string()},
+                       {"names", {"students.hive"}},
+                       {"keySha256", ""}};
+  std::vector<Json> journals;
+  for (const char* field : {"staging", "preRestore"})
+    for (const fs::path& path : {root / "victim", root / "hive.pre-restore-x",
+                                 root / "hive" / ".." / "victim", root / "victim" / "hive.pre-restore-1"}) {
+      Json j = honest;
+      j[field] = path.string();
+      journals.push_back(j);
+    }
+  for (const char* name : {"../victim/keep.txt", "keep.txt", "a/students.hive", ""}) {
+    Json j = honest;
+    j["names"] = {"students.hive", name};
+    journals.push_back(j);
+  }
+  journals.push_back(Json::array({1}));
+  const auto storeFiles = [&] {
+    auto files = fileBytes(root / "hive");
+    std::erase_if(files, [](const auto& f) { return !f.first.ends_with(".hive"); });
+    return files;
+  };
+  const auto victim = fileBytes(root / "victim");
+  const auto store = storeFiles();
+  for (const auto& journal : journals) {
+    writeText(StoreSwap::journalPath(root / "hive"), journal.dump());
+    TestHive hive(root.path());
+    hive.service->initialize();
+    EXPECT_EQ(hive.service->getBox("students")->size(), 1u) << journal.dump();
+    EXPECT_FALSE(fs::exists(StoreSwap::journalPath(root / "hive"))) << journal.dump();
+    EXPECT_EQ(fileBytes(root / "victim"), victim) << journal.dump();
+    EXPECT_EQ(storeFiles(), store) << journal.dump();
+  }
+}
+
+// What ended swaps leave beside the store goes at the next start, and only that: a
+// pre-restore folder holding the only copy of a box stays, and look-alike names stay.
+TEST(HiveService, TheStartRemovesWhatEndedSwapsLeftAndNothingElse) {
+  TempFolder root;
+  seed(root.path(), [](HiveService& hive) { hive.getBox("students")->put("A_1", Json{{"id", "1"}}); });
+  const std::vector<std::string> leftovers = {"hive.restore-staging-1700000000000/students.hive",
+                                              "hive.pre-restore-1700000000001/students.hive",
+                                              "hive.restore-journal.json.part"};
+  const std::vector<std::string> kept = {
+      "hive.pre-restore-1700000000002/stages.hive", "hive.restore-staging-x1/students.hive",
+      "other.restore-staging-1/students.hive", "hive.pre-restore-1700000000003.txt"};
+  for (const auto& name : leftovers)
+    writeText(root / name, "left");
+  for (const auto& name : kept)
+    writeText(root / name, "kept");
   TestHive hive(root.path());
-  EXPECT_THROW(hive.service->initialize(), BoxCannotOpen);
-  EXPECT_TRUE(hive.sleeps.empty());
-  EXPECT_EQ(readText(exams), before.at("exams.hive"));
+  hive.service->initialize();
+  for (const auto& name : leftovers)
+    EXPECT_FALSE(fs::exists(root / fs::path(name).begin()->string())) << name;
+  for (const auto& name : kept)
+    EXPECT_EQ(readText(root / name), "kept") << name;
+  EXPECT_EQ(hive.service->getBox("students")->size(), 1u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/omrdev_run.h"
 #include "support/temp_folder.h"
 
+#include "store/box/box_errors.h"
 #include "students/school_data_file_service.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,31 @@ TEST_F(SchoolDataFile, RefusalsWriteNothing) {
   const fs::path file = dir.write("four.json", whole);
   EXPECT_EQ(import(kC, file, false), 12);
   EXPECT_EQ(structures.of(kC).tiers.size(), 4u);
+}
+
+// A record the store cannot take, in the last record box or in the settings: the import
+// is refused before the boxes ahead of it are written.
+TEST_F(SchoolDataFile, ARecordTheStoreCannotTakeWritesNothing) {
+  const Json exported = Json::parse(veskar::testing::readText(exportA()));
+  const std::string longKey = kA + "_" + std::string(300, 'k');
+  const struct {
+    const char* what;
+    const char* box;
+    std::string key;
+    Json value;
+  } cases[] = {
+      {"integer past 2^53", "committees", kA + "_big", {{"n", (int64_t{1} << 53) + 1}}},
+      {"key over 255 bytes", "committees", longKey, {{"n", 1}}},
+      {"settings key over 255 bytes", "settings", longKey, 1},
+  };
+  const auto before = storeBytes();
+  for (const auto& c : cases) {
+    Json changed = exported;
+    changed["boxes"][c.box][c.key] = c.value;
+    const fs::path file = dir.write("refused.json", changed.dump());
+    EXPECT_THROW(import(kA, file, false), store::BoxRefused) << c.what;
+    EXPECT_EQ(storeBytes(), before) << c.what;
+  }
 }
 
 TEST_F(SchoolDataFile, OptionalMembersAndForeignKeys) {

@@ -7,28 +7,12 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#ifdef Q_OS_WIN
-#include <QProcess>
-#endif
-
 namespace veskar {
 namespace {
 
 void logFailure(const QString& path) {
   AppLogger::error(("Could not open " + path).toStdString());
 }
-
-#ifdef Q_OS_WIN
-void runExplorer(const QStringList& args) {
-  QProcess p;
-  p.start("explorer", args);
-  if (!p.waitForStarted()) {
-    logFailure(args.last());
-    return;
-  }
-  p.waitForFinished(-1);
-}
-#endif
 
 // A local path always goes out as an absolute file URL, so a name that begins
 // with "-" can never be read as an option by the program that receives it.
@@ -38,26 +22,19 @@ bool openLocal(const QString& path) {
 
 } // namespace
 
+// On every platform a path goes to the system's own file-open call (on Windows the shell's
+// open verb), never through a command line: a path that comes from a restored backup
+// or a received file can carry no option or command.
 void FileOpener::open(const QString& path) {
-#ifdef Q_OS_WIN
-  runExplorer({path});
-#else
   const QFileInfo info(path);
   if (!info.exists() || (info.isFile() && info.isExecutable()) || !openLocal(path)) logFailure(path);
-#endif
 }
 
+// Opens the folder that holds the file (or the folder itself).
 void FileOpener::reveal(const QString& path) {
   const QFileInfo info(path);
-#ifdef Q_OS_WIN
-  if (info.isDir())
-    runExplorer({path});
-  else
-    runExplorer({"/select,", path});
-#else
   const QString folder = info.isDir() ? path : info.absolutePath();
   if (!QFileInfo(folder).isDir() || !openLocal(folder)) logFailure(path);
-#endif
 }
 
 } // namespace veskar

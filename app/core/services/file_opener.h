@@ -11,7 +11,7 @@ public:
   // Opens a file with its associated program, or a folder in a file manager window.
   // Executable files are refused: opening them would run them.
   static void open(const QString& path);
-  // A folder opens itself; a file opens its folder (with the file selected on Windows).
+  // A folder opens itself; a file opens the folder that holds it.
   static void reveal(const QString& path);
 };
 

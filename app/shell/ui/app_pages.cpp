@@ -4,6 +4,7 @@
 #include "correction/scan/preview_folder.h"
 #include "library/services/archive_service.h"
 #include "library/services/subject_manager.h"
+#include "settings/backup_service.h"
 #include "settings/services/update/signed_update_service.h"
 #include "settings/ui/backup_section.h"
 #include "shell/ui/designer_wiring.h"
@@ -12,6 +13,7 @@
 #include "shell/ui/reports_wiring.h"
 #include "shell/ui/splash_page.h"
 #include "shell/ui/students_wiring.h"
+#include "store/app_directories.h"
 #include "store/library/exam_folder_repository.h"
 #include "store/record/hive_service.h"
 #include "store/registry/database_manager.h"
@@ -31,6 +33,8 @@ StartOptions applicationStartOptions() {
     store::HiveService::instance().initialize();
     // Preview folders a crashed scan left behind hold students' pages: remove them.
     omr::removeStalePreviewFolders();
+    // So do the private copies of backup files a restore ended by force left behind.
+    settings::BackupService::removeLeftoverCopies(store::AppDirectories::instance().tempPath());
   };
   // The archive and the subject list, without making the first screen wait.
   options.backgroundWork.push_back([] { library::SubjectManager::initialize(); });

@@ -4,6 +4,7 @@
 #include "core/date_time.h"
 #include "store/box/box_errors.h"
 #include "store/box/box_frame.h"
+#include "store/box/box_value_codec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,6 +99,38 @@ std::unique_ptr<Box> Box::open(const fs::path& folder, const std::string& name, 
   return box;
 }
 
+void Box::checkFile(const fs::path& file, const BoxCipher& cipher) {
+  const int fd = openFile(file, O_RDONLY);
+  if (fd < 0) ioFailure("Cannot open", file);
+  Bytes bytes;
+  try {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) ioFailure("Cannot read", file);
+    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(readAt(fd, bytes.data(), bytes.size(), 0, file));
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  for (size_t at = 0; at < bytes.size();) {
+    try {
+      at += box_frame::decode(bytes.data(), bytes.size(), at, cipher).length;
+    } catch (const BoxTornTail& e) {
+      throw BoxCannotOpen(std::string(e.what()) + " at offset " + std::to_string(at), file.stem().string(),
+                          file, at);
+    } catch (const BoxCannotOpen& e) {
+      throw BoxCannotOpen(std::string(e.what()) + " at offset " + std::to_string(at), file.stem().string(),
+                          file, at);
+    }
+  }
+}
+
+void Box::checkStorable(const BoxKey& key, const Value& value) {
+  key.validate();
+  (void)box_value::encode(value);
+}
+
 void Box::load() {
   // The lock comes first: a second process must never touch the first one's files, and
   // POSIX would let it delete or rename them.
@@ -150,6 +183,12 @@ void Box::load() {
       try {
         decoded = box_frame::decode(file.data(), file.size(), at, cipher_);
       } catch (const BoxTornTail& broken) {
+        // A file with bytes but not one valid frame is damage (garbage, zeros, another
+        // program's file), never the end of a write: cutting it would show a damaged
+        // box as an empty one.
+        if (at == 0)
+          throw BoxCannotOpen(std::string(broken.what()) + " at offset 0: the file holds " +
+                              std::to_string(file.size()) + " bytes and no valid frame");
         // Only the end of the last write may be cut off: a valid frame behind the broken
         // one means the file is damaged inside, and cutting would lose every record after
         // it (or bring back deleted ones).

@@ -28,6 +28,12 @@ public:
   static std::unique_ptr<Box> open(const std::filesystem::path& folder, const std::string& name,
                                    const BoxCipher& cipher);
 
+  // Reads every frame of a box file with `cipher` and changes nothing: BoxCannotOpen
+  // when any frame fails, a cut-off end included; BoxIoError when it cannot be read.
+  static void checkFile(const std::filesystem::path& file, const BoxCipher& cipher);
+  // BoxRefused when the key or the value could not be stored; writes nothing.
+  static void checkStorable(const BoxKey& key, const Value& value);
+
   Box(const Box&) = delete;
   Box& operator=(const Box&) = delete;
   ~Box();

@@ -74,7 +74,9 @@ void HiveService::close() {
 void HiveService::initialize() {
   if (initialized_) return;
   resolveDefaults();
-  // A restore interrupted by the end of the process is finished or undone first.
+  lockStore();
+  // A swap interrupted by the end of its process is finished or undone first; the lock
+  // makes sure no running process owns it.
   StoreSwap::recover(*folder_, *keys_);
   const BoxCipher& storeCipher = cipher();
   for (int attempt = 1;; ++attempt) {
@@ -94,6 +96,15 @@ void HiveService::initialize() {
     AppLogger::error("Schema migration pass failed");
   }
   initialized_ = true;
+}
+
+void HiveService::lockStore() {
+  resolveDefaults();
+  if (!lock_) lock_ = std::make_unique<StoreLock>(*folder_);
+  for (int attempt = 1; !lock_->tryLock(); ++attempt) {
+    if (attempt >= kOpenAttempts) throw HiveAlreadyRunningException();
+    options_.sleep(std::chrono::milliseconds(250 * attempt));
+  }
 }
 
 void HiveService::runVersionPass() {

@@ -7,6 +7,7 @@
 #include "store/box/box_store.h"
 #include "store/key/secure_key_storage.h"
 #include "store/record/schema_migrations.h"
+#include "store/record/store_lock.h"
 
 #include <array>
 #include <chrono>
@@ -58,11 +59,18 @@ public:
   HiveService& operator=(const HiveService&) = delete;
   ~HiveService();
 
-  // Opens the ten boxes, then runs the version pass. Boxes held by another copy are
+  // Takes the store lock (lockStore), finishes or undoes a swap an ended process left,
+  // opens the ten boxes, then runs the version pass. Boxes held by another copy are
   // tried again after 250, 500 and 750 ms, then HiveAlreadyRunningException. Any other
   // failure is thrown at once (StoreKeyUnavailableError, BoxCannotOpen, BoxIoError).
   // Calls after a success return at once.
   void initialize();
+  // Takes the lock of the whole store when this service does not hold it yet: tried
+  // again after 250, 500 and 750 ms, then HiveAlreadyRunningException. Held until the
+  // service is destroyed, through close() too, so that nothing else starts on the store
+  // while a swap runs or after it.
+  void lockStore();
+  bool holdsStoreLock() const { return lock_ && lock_->held(); }
   bool isInitialized() const { return initialized_; }
 
   // The open box; BoxNotOpen when it is not open.
@@ -82,6 +90,7 @@ public:
   bool isBoxOpen(std::string_view name) const { return store_.isOpen(name); }
   // Closes every open box; the store must be initialised again before use (a new
   // start reads the stored key again). Failures are logged and the rest still close.
+  // The store lock stays held.
   void close();
 
 private:
@@ -95,6 +104,7 @@ private:
   SecureKeyStorage* keys_ = nullptr;
   std::unique_ptr<SecureKeyStorage> ownKeys_;
   Options options_;
+  std::unique_ptr<StoreLock> lock_; // released after every box has closed
   BoxStore store_;
   std::optional<BoxCipher> cipher_;
   bool initialized_ = false;

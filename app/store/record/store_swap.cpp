@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <unistd.h>
 
 namespace veskar::store {
@@ -78,7 +79,55 @@ std::string keyDigest(const Bytes& key) {
   return StoreSwap::sha256Hex(key.data(), key.size());
 }
 
+// The name of the store folder's own sibling with `suffix` and a time stamp, such as
+// "hive.pre-restore-1700000000000".
+bool isOwnSibling(const fs::path& store, const fs::path& candidate, const std::string& suffix) {
+  const fs::path own = sibling(store, suffix);
+  if (candidate.parent_path() != own.parent_path()) return false;
+  const std::string name = candidate.filename().string();
+  const std::string prefix = own.filename().string();
+  return name.size() > prefix.size() && name.size() <= prefix.size() + 20 && name.starts_with(prefix) &&
+         name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+bool isPlainBoxName(const std::string& name) {
+  static const std::regex plain("[a-z0-9_]{1,64}\\.hive");
+  return std::regex_match(name, plain);
+}
+
+// What ended swaps leave beside the store: staging folders (always unwanted once no
+// swap runs) and pre-restore folders whose every box file is also in the store (the
+// previous files of a finished swap). A pre-restore folder holding a box the store
+// lacks is kept: it may be the only copy.
+void removeSwapLeftovers(const fs::path& store) {
+  std::error_code ec;
+  fs::remove(StoreSwap::journalPath(store).string() + ".part", ec);
+  const fs::path parent = sibling(store, "").parent_path();
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
+    found.push_back(it->path());
+  for (const auto& path : found) {
+    std::error_code typeEc;
+    const bool folder = fs::symlink_status(path, typeEc).type() == fs::file_type::directory;
+    if (isOwnSibling(store, path, ".restore-staging-")) {
+      if (folder) removeQuietly(path);
+    } else if (isOwnSibling(store, path, ".pre-restore-") && folder) {
+      bool onlyCopy = false;
+      for (const auto& file : StoreSwap::listBoxFiles(path))
+        if (!fs::exists(store / file.filename(), typeEc)) onlyCopy = true;
+      if (onlyCopy)
+        AppLogger::warning("Restore: kept " + path.string() + ", it holds box files the store lacks");
+      else
+        removeQuietly(path);
+    }
+  }
+}
+
 } // namespace
+
+fs::path StoreSwap::stagingFolderFor(const fs::path& storeFolder, long long epochMs) {
+  return sibling(storeFolder, ".restore-staging-" + std::to_string(epochMs));
+}
 
 fs::path StoreSwap::journalPath(const fs::path& storeFolder) {
   return sibling(storeFolder, ".restore-journal.json");
@@ -126,6 +175,10 @@ void StoreSwap::run(const Plan& plan, SecureKeyStorage& keys, long long epochMs,
   Json names = Json::array();
   for (const auto& name : plan.names)
     names.push_back(name);
+  // The new files are on disk before the journal says they may be placed.
+  for (const auto& name : plan.names)
+    syncFile(plan.stagingFolder / name);
+  syncFile(plan.stagingFolder);
   Json record = {{"phase", "swapping"},
                  {"staging", plan.stagingFolder.string()},
                  {"preRestore", preRestore.string()},
@@ -154,44 +207,71 @@ void StoreSwap::run(const Plan& plan, SecureKeyStorage& keys, long long epochMs,
     removeQuietly(plan.stagingFolder);
     throw StoreSwapError(e.what());
   }
-  fs::remove(journal);
-  step(journalRemoved);
+  // The folders go while the journal still names them, so an end of the process in
+  // between leaves nothing the next start does not know of.
   removeQuietly(preRestore);
   removeQuietly(plan.stagingFolder);
+  fs::remove(journal);
+  step(journalRemoved);
 }
 
 bool StoreSwap::recover(const fs::path& storeFolder, SecureKeyStorage& keys) {
-  const fs::path journal = journalPath(storeFolder);
-  std::error_code ec;
-  if (!fs::exists(journal, ec)) return false;
-  Json record;
-  try {
-    std::ifstream in(journal, std::ios::binary);
-    record = readJson(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  } catch (const std::exception& e) {
-    // Written whole and renamed into place, so only a foreign file can fail here.
-    AppLogger::error(std::string("Restore journal unreadable, left in place: ") + e.what());
-    return false;
-  }
-  const fs::path staging = record.value("staging", std::string());
-  const fs::path preRestore = record.value("preRestore", std::string());
-  std::vector<std::string> names;
-  for (const auto& name : record.value("names", Json::array()))
-    if (name.is_string()) names.push_back(name.get<std::string>());
+  const bool finished = [&] {
+    const fs::path journal = journalPath(storeFolder);
+    std::error_code ec;
+    if (!fs::exists(journal, ec)) return false;
+    Json record;
+    try {
+      std::ifstream in(journal, std::ios::binary);
+      record = readJson(std::string(std::istreambuf_iterator<char>(in), {}));
+      if (!record.is_object()) throw JsonReadError("not an object");
+    } catch (const std::exception& e) {
+      // Written whole and renamed into place, so only a foreign file can fail here.
+      AppLogger::error(std::string("Restore journal unreadable, removed unheeded: ") + e.what());
+      fs::remove(journal, ec);
+      return false;
+    }
+    const auto text = [&](const char* key) {
+      const auto it = record.find(key);
+      return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const fs::path staging = text("staging");
+    const fs::path preRestore = text("preRestore");
+    std::vector<std::string> names;
+    bool owned = isOwnSibling(storeFolder, staging, ".restore-staging-") &&
+                 isOwnSibling(storeFolder, preRestore, ".pre-restore-");
+    if (const auto list = record.find("names"); list != record.end() && list->is_array()) {
+      for (const auto& name : *list)
+        if (name.is_string() && isPlainBoxName(name.get<std::string>()))
+          names.push_back(name.get<std::string>());
+        else
+          owned = false;
+    } else {
+      owned = false;
+    }
+    if (!owned) {
+      // Only a journal a swap of this store wrote is acted on: a planted one must not
+      // make the start move or delete anything.
+      AppLogger::error("Restore journal names folders or files that are not the store's, removed unheeded");
+      fs::remove(journal, ec);
+      return false;
+    }
 
-  const auto key = SecureKeyStore(keys, storeFolder).currentHiveKey();
-  const bool placed = record.value("phase", std::string()) == "placed";
-  const bool finished = placed && key && keyDigest(*key) == record.value("keySha256", std::string());
-  if (finished) {
-    AppLogger::warning("Restore: finishing a restore interrupted after its key was stored");
-  } else {
-    AppLogger::warning("Restore: undoing a restore interrupted before its key was stored");
-    rollBack(storeFolder, staging, preRestore, names);
-  }
-  // Previous files that could not be moved back stay in their folder.
-  if (!preRestore.empty() && (finished || listBoxFiles(preRestore).empty())) removeQuietly(preRestore);
-  if (!staging.empty()) removeQuietly(staging);
-  fs::remove(journal, ec);
+    const auto key = SecureKeyStore(keys, storeFolder).currentHiveKey();
+    const bool done = text("phase") == "placed" && key && keyDigest(*key) == text("keySha256");
+    if (done) {
+      AppLogger::warning("Restore: finishing a restore interrupted after its key was stored");
+    } else {
+      AppLogger::warning("Restore: undoing a restore interrupted before its key was stored");
+      rollBack(storeFolder, staging, preRestore, names);
+    }
+    // Previous files that could not be moved back stay in their folder.
+    if (done || listBoxFiles(preRestore).empty()) removeQuietly(preRestore);
+    removeQuietly(staging);
+    fs::remove(journal, ec);
+    return done;
+  }();
+  removeSwapLeftovers(storeFolder);
   return finished;
 }
 

@@ -18,7 +18,7 @@ struct StoreSwapError : std::runtime_error {
 };
 
 // Replaces every box file of a store folder with the files of a staging folder and the
-// stored key with a new one, so that an interrupted swap never leaves old and new boxes
+// stored key with a new one (or the same one), so that an interrupted swap never leaves old and new boxes
 // mixed. A journal beside the store ("<store>.restore-journal.json": the folders, the
 // new file names, the SHA-256 of the new key, never the key itself) lets the next start
 // finish a swap whose files and key were all placed, or undo any other.
@@ -34,15 +34,21 @@ public:
     Bytes key;                           // the new store key (32 bytes)
   };
 
-  // Runs the swap; the previous files wait in "<store>.pre-restore-<epochMs>" until the
-  // key is stored, then that folder and the staging folder are deleted. Any failure is
-  // undone and thrown as StoreSwapError. Needs the store closed.
+  // Runs the swap under the store lock (StoreLock); the previous files wait in
+  // "<store>.pre-restore-<epochMs>" until the key is stored, then that folder and the staging folder are
+  // deleted. Any failure is undone and thrown as StoreSwapError. Needs the store closed.
   static void run(const Plan& plan, SecureKeyStorage& keys, long long epochMs,
                   const std::function<void(Step)>& afterStep = {});
 
-  // Finishes or undoes a swap left by an ended process; nothing without a journal.
-  // Returns true when a swap was finished (the new data is in place).
+  // Finishes or undoes a swap left by an ended process, then removes what ended swaps
+  // left beside the store. Needs the store lock (no swap may be running). A journal is
+  // acted on only when its folders are this store's own staging and pre-restore
+  // siblings and its names are plain box file names; any other journal is removed
+  // unheeded. Returns true when a swap was finished (the new data is in place).
   static bool recover(const std::filesystem::path& storeFolder, SecureKeyStorage& keys);
+
+  // "<store>.restore-staging-<epochMs>": where the new box files of a swap are written.
+  static std::filesystem::path stagingFolderFor(const std::filesystem::path& storeFolder, long long epochMs);
 
   static std::filesystem::path journalPath(const std::filesystem::path& storeFolder);
   // The box files directly in `folder` (regular files ending in ".hive"), sorted by path.

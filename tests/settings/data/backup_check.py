@@ -5,6 +5,7 @@ usage: backup_check.py FILE PASSPHRASE EXPECTED_KEY_BASE64
 Prints nothing and exits 0 when the archive is sound, else prints the fault."""
 import base64
 import hashlib
+import hmac
 import json
 import sys
 import zipfile
@@ -30,7 +31,7 @@ def main():
             fail("box entries not sorted hive/*.hive: %r" % boxes)
         manifest = json.loads(archive.read("manifest.json").decode("utf-8"), object_pairs_hook=list)
         keys = [k for k, _ in manifest]
-        if keys != ["version", "app", "createdAt", "kdf", "wrappedKey", "files"]:
+        if keys != ["version", "app", "createdAt", "kdf", "wrappedKey", "files", "filesMacB64"]:
             fail("manifest keys %r" % keys)
         m = {k: v for k, v in manifest}
         if m["version"] != 1 or m["app"] != "veskar" or not m["createdAt"].endswith("Z"):
@@ -49,6 +50,7 @@ def main():
         if (len(salt), len(nonce), len(cipher), len(tag)) != (16, 12, 32, 16):
             fail("lengths %r" % ((len(salt), len(nonce), len(cipher), len(tag)),))
         listed = []
+        list_text = ""
         for entry in m["files"]:
             if [k for k, _ in entry] != ["name", "size", "sha256"]:
                 fail("file entry keys %r" % entry)
@@ -57,10 +59,15 @@ def main():
             if e["size"] != len(data) or e["sha256"] != hashlib.sha256(data).hexdigest():
                 fail("size or digest of %s" % e["name"])
             listed.append("hive/" + e["name"])
+            list_text += "%s\n%d\n%s\n" % (e["name"], e["size"], e["sha256"])
         if listed != boxes:
             fail("files list %r differs from the entries %r" % (listed, boxes))
         kek = hashlib.pbkdf2_hmac("sha256", passphrase.encode("utf-8"), salt, kdf["iterations"], 32)
         key = AESGCM(kek).decrypt(nonce, cipher + tag, None)
+        list_key = hmac.new(kek, b"veskar backup file list", hashlib.sha256).digest()
+        code = hmac.new(list_key, list_text.encode("utf-8"), hashlib.sha256).digest()
+        if base64.b64decode(m["filesMacB64"], validate=True) != code:
+            fail("the file list code does not match")
         if key != expected_key:
             fail("the opened key is not the store key")
 
