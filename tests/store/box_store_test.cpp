@@ -163,6 +163,37 @@ TEST_F(BoxStoreTest, TornTailIsCutAndKeptAside) {
   }
 }
 
+// The first write of a new box cut short (the program or the machine stopped inside it)
+// is the end of a write, not damage: the box opens empty and the cut bytes are kept
+// aside, so the program still starts.
+TEST_F(BoxStoreTest, AFirstWriteCutShortOpensAnEmptyBoxWithTheBytesKeptAside) {
+  const Bytes whole = boxWith({{"a", 1}});
+  fs::remove(file("items.hive"));
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"three bytes of a length", Bytes(whole.begin(), whole.begin() + 3)},
+      {"a length and a key kind", Bytes(whole.begin(), whole.begin() + 5)},
+      {"a frame cut in its value", Bytes(whole.begin(), whole.end() - 9)},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir.path() / "hive");
+    fs::create_directories(dir.path() / "hive");
+    writeBytes(file("items.hive"), c.file);
+    auto box = open(cipher);
+    EXPECT_TRUE(box->keys().empty()) << c.name;
+    EXPECT_EQ(fs::file_size(file("items.hive")), 0u) << c.name;
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir.path() / "hive"))
+      if (e.path().filename().string().starts_with("items.hive.torn-")) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u) << c.name;
+    EXPECT_EQ(readBytes(aside[0]), c.file) << c.name;
+    store.closeAll();
+  }
+}
+
 TEST_F(BoxStoreTest, BoxThatCannotBeOpenedStaysByteIdentical) {
   const Bytes key = keyBytes();
   const Bytes iv(16, 7);
@@ -206,7 +237,6 @@ TEST_F(BoxStoreTest, BoxThatCannotBeOpenedStaysByteIdentical) {
          return f;
        }(),
        key},
-      {"three bytes", Bytes{1, 2, 3}, key},
   };
   for (const auto& c : cases) {
     fs::remove_all(dir.path() / "hive");

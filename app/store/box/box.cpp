@@ -184,9 +184,9 @@ void Box::load() {
         decoded = box_frame::decode(file.data(), file.size(), at, cipher_);
       } catch (const BoxTornTail& broken) {
         // A file with bytes but not one valid frame is damage (garbage, zeros, another
-        // program's file), never the end of a write: cutting it would show a damaged
-        // box as an empty one.
-        if (at == 0)
+        // program's file), unless the bytes are the start of the first write, cut short:
+        // cutting damage would show a damaged box as an empty one.
+        if (at == 0 && !box_frame::isCutFirstWrite(file.data(), file.size()))
           throw BoxCannotOpen(std::string(broken.what()) + " at offset 0: the file holds " +
                               std::to_string(file.size()) + " bytes and no valid frame");
         // Only the end of the last write may be cut off: a valid frame behind the broken

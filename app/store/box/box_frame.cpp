@@ -137,6 +137,26 @@ struct Candidate {
   size_t checksumAt;
 };
 
+bool isCutFirstWrite(const uint8_t* file, size_t fileSize) {
+  // No frame the writer makes comes near this; a damaged length usually does.
+  constexpr uint32_t largestFrame = 256u << 20;
+  if (fileSize < 4) return true;
+  const uint32_t length = getU32(file);
+  if (length < minLength || length > largestFrame || length <= fileSize) return false;
+  if (fileSize < 5) return true;
+  size_t header;
+  const uint8_t kind = file[4];
+  if (kind == 0)
+    header = 4 + 1 + 4;
+  else if (kind == 1 && fileSize > 5)
+    header = 4 + 1 + 1 + size_t{file[5]};
+  else
+    return kind == 1;
+  if (header + 4 > length) return false;
+  const size_t value = length - 4 - header;
+  return value == 0 || (value >= BoxCipher::ivSize + 16 && value % 16 == 0);
+}
+
 // The byte layout alone, without the checksum: a length that fits, a known key kind, a
 // key inside the frame, and no value or a vector with whole cipher blocks.
 std::optional<Candidate> candidateAt(const uint8_t* file, size_t fileSize, size_t at) {

@@ -44,6 +44,13 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
 // is tested only where the length, key kind and value size are ones the writer makes,
 // and all those checksums are found with one pass over the bytes (CRC-32 combination),
 // so the search is linear in the bytes after `from`.
+// Whether `fileSize` bytes that hold no whole frame can be the start of the box's
+// first write, cut short: fewer bytes than a frame length, or the start of a frame
+// the writer makes (a length it writes, longer than the bytes there, a known key kind
+// and a key and value layout that fit the length). Zeros, another program's bytes or
+// a length no write makes are not.
+bool isCutFirstWrite(const uint8_t* file, size_t fileSize);
+
 std::optional<size_t> findValidFrame(const uint8_t* file, size_t fileSize, size_t from,
                                      const BoxCipher& cipher);
 
