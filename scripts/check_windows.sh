@@ -56,10 +56,7 @@ fi
 
 # Plain sources that still call the C library's POSIX functions directly.
 not_yet=(
-  app/core/crash_log.cpp app/core/date_time.cpp app/correction/paper_list_rules.cpp
-  app/correction/scan/preview_folder.cpp app/correction/scan/rotated_image.cpp app/store/box/box.cpp
-  app/store/box/box_frame.cpp app/store/exam_dir/exam_folder_files.cpp app/store/key/secure_key_storage.cpp
-  app/store/preferences_store.cpp app/store/record/store_swap.cpp app/store/registry/school_profile_service.cpp
+  app/store/box/box.cpp app/store/box/box_frame.cpp app/store/record/store_swap.cpp
 )
 
 # The plain code, eight sources to a unit as the test build batches them (so the
