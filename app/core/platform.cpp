@@ -1,7 +1,5 @@
 #include "core/platform.h"
 
-#include "core/utf8.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,10 +9,8 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wctype.h>
 #endif
 
 namespace veskar::platform {
@@ -31,50 +27,6 @@ HANDLE platformHandle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 #endif
-
-// The letter in lower case, by the system's Unicode tables.
-char32_t platformLowerLetter(char32_t c) {
-#ifdef _WIN32
-  if (c > 0xFFFF) return c;
-  wchar_t in = static_cast<wchar_t>(c);
-  wchar_t out = in;
-  if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, &in, 1, &out, 1, nullptr, nullptr, 0) != 1)
-    return c;
-  return static_cast<char32_t>(out);
-#else
-  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  if (!unicode) return (c >= U'A' && c <= U'Z') ? c - U'A' + U'a' : c;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), unicode));
-#endif
-}
-
-// The length of the well-formed UTF-8 sequence at the start of `text` and its code
-// point, or 0 when it starts with no such sequence.
-std::size_t platformUtf8Sequence(std::string_view text, char32_t& code) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t min = 0;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 } // namespace
 
@@ -160,15 +112,19 @@ bool syncFolder([[maybe_unused]] const fs::path& folder) noexcept {
 void replaceFileDurably(const fs::path& file, std::string_view bytes, const fs::path& temporary,
                         unsigned permissions) {
   std::error_code ignored;
-  fs::remove(temporary, ignored);
+  // A leftover temporary file (or a link in its place) goes; anything else there, such
+  // as a folder, stays and makes the write fail.
+  if (!fs::is_directory(fs::symlink_status(temporary, ignored))) fs::remove(temporary, ignored);
+  bool created = false;
   try {
     OutputFile out(temporary, OutputFile::Mode::createNew, permissions);
+    created = true;
     out.write(bytes);
     out.sync();
     out.close();
     fs::rename(temporary, file);
   } catch (const fs::filesystem_error&) {
-    fs::remove(temporary, ignored);
+    if (created) fs::remove(temporary, ignored);
     throw;
   }
   syncFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path());
@@ -235,24 +191,6 @@ unsigned long processId() {
 #else
   return static_cast<unsigned long>(::getpid());
 #endif
-}
-
-std::string lowerCaseUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    char32_t code = 0;
-    const std::size_t n = platformUtf8Sequence(text.substr(i), code);
-    if (n == 0) {
-      out += text[i++]; // a byte that starts no character stays as it is
-      continue;
-    }
-    out += n == 1 ? std::string(1, static_cast<char>(platformLowerLetter(code)))
-                  : encodeUtf8(std::u32string(1, platformLowerLetter(code)));
-    i += n;
-  }
-  return out;
 }
 
 } // namespace veskar::platform

@@ -68,8 +68,4 @@ std::tm localFields(std::time_t moment);
 // This process's id.
 unsigned long processId();
 
-// The text in lower case, letter by letter, by the system's Unicode tables (only ASCII
-// letters change where those tables are missing). Bytes that are not UTF-8 are kept.
-std::string lowerCaseUtf8(std::string_view text);
-
 } // namespace veskar::platform

@@ -1,6 +1,6 @@
 #include "correction/paper_list_rules.h"
 
-#include "core/platform.h"
+#include "core/arabic_text.h"
 #include "model/scan/scanned_paper_status.h"
 
 #include <algorithm>
@@ -94,7 +94,7 @@ bool matchesPaperQuery(const omr::ScannedPaper& paper, std::string_view query,
     if (const auto seat = seatByStudentId.find(paper.matchedStudent->id); seat != seatByStudentId.end())
       searched += std::to_string(seat->second);
   }
-  return platform::lowerCaseUtf8(searched).find(platform::lowerCaseUtf8(query)) != std::string::npos;
+  return lowerCase(searched).find(lowerCase(query)) != std::string::npos;
 }
 
 std::vector<PaperEntry> filteredPaperEntries(const std::vector<omr::ScannedPaper>& papers, int pinnedIndex,
