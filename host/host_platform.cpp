@@ -54,4 +54,16 @@ TitleBarChoice titleBarChoice(std::optional<std::uint32_t> appsUseLightTheme) {
   return *appsUseLightTheme == 0 ? TitleBarChoice::dark : TitleBarChoice::light;
 }
 
+bool announcesThemeChange(ThemeMessage message, std::u16string_view setting) {
+  switch (message) {
+  case ThemeMessage::colorizationChanged:
+    return true;
+  case ThemeMessage::settingChanged:
+    return setting == u"ImmersiveColorSet";
+  case ThemeMessage::other:
+    return false;
+  }
+  return false;
+}
+
 } // namespace veskar::host

@@ -47,4 +47,13 @@ enum class TitleBarChoice { dark, light, unchanged };
 // light; none (missing, or not a 32-bit number) leaves the title bar as it is.
 TitleBarChoice titleBarChoice(std::optional<std::uint32_t> appsUseLightTheme);
 
+// The window messages after which the title bar is chosen again.
+enum class ThemeMessage { colorizationChanged, settingChanged, other };
+
+// Whether a window message announces a change of the light/dark setting: a change of
+// the colourisation colour, or a change of settings naming "ImmersiveColorSet" (what
+// Windows sends when the user switches apps between light and dark). `setting` is the
+// name a settings change carries (empty when it carries none).
+bool announcesThemeChange(ThemeMessage message, std::u16string_view setting);
+
 } // namespace veskar::host

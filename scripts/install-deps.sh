@@ -10,6 +10,7 @@ packages=(
   libzxing-dev libssl-dev nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-dejavu-core xvfb xauth poppler-utils python3-openpyxl python3-cryptography
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
 )
 
 missing=()

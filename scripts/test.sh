@@ -51,6 +51,9 @@ fi
 stage layers
 python3 scripts/check_layers.py
 
+stage windows
+scripts/check_windows.sh
+
 build=${VESKAR_TEST_BUILD:-build/test}
 jobs=$(nproc)
 stage configure

@@ -2,11 +2,10 @@
 
 #include "core/app_logger.h"
 #include "core/date_time.h"
+#include "core/platform.h"
 
-#include <fcntl.h>
 #include <iostream>
 #include <mutex>
-#include <unistd.h>
 
 namespace veskar {
 namespace {
@@ -34,9 +33,7 @@ void CrashLog::init(const std::filesystem::path& supportFolder) {
   try {
     std::filesystem::create_directories(supportFolder);
     const auto file = supportFolder / "crash.log";
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot open " + file.string());
-    ::close(fd);
+    platform::OutputFile(file, platform::OutputFile::Mode::append).close();
     std::lock_guard lock(state().mutex);
     state().path = file;
     std::cerr << "📄 Crash log: " << file.string() << std::endl;
@@ -57,16 +54,12 @@ void CrashLog::record(std::string_view source, std::string_view error,
   entry += std::string(error) + "\n";
   if (stack) entry += std::string(*stack) + "\n";
   // One append, flushed; any failure is swallowed.
-  const int fd = ::open(state().path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  size_t done = 0;
-  while (done < entry.size()) {
-    const ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+  try {
+    platform::OutputFile out(*state().path, platform::OutputFile::Mode::append);
+    out.write(entry);
+    out.sync();
+  } catch (const std::exception&) {
   }
-  ::fdatasync(fd);
-  ::close(fd);
 }
 
 std::optional<std::filesystem::path> CrashLog::path() {

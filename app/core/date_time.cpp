@@ -1,5 +1,7 @@
 #include "core/date_time.h"
 
+#include "core/platform.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -16,12 +18,8 @@ struct Fields {
 Fields fieldsOf(const DateTime& t) {
   const auto secs = floor<seconds>(t.instant);
   long micros = static_cast<long>((t.instant - secs).count());
-  std::tm tm{};
   const std::time_t tt = secs.time_since_epoch().count();
-  if (t.isUtc)
-    gmtime_r(&tt, &tm);
-  else
-    localtime_r(&tt, &tm);
+  const std::tm tm = t.isUtc ? platform::utcFields(tt) : platform::localFields(tt);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, micros};
 }
 

@@ -1,11 +1,9 @@
 #include "correction/paper_list_rules.h"
 
+#include "core/arabic_text.h"
 #include "model/scan/scanned_paper_status.h"
 
 #include <algorithm>
-#include <cwchar>
-#include <cwctype>
-#include <locale.h>
 
 namespace veskar::correction {
 
@@ -16,49 +14,6 @@ using S = ScannedPaperStatus;
 constexpr PaperFilter kAllFilters[] = {PaperFilter::all,     PaperFilter::review, PaperFilter::duplicate,
                                        PaperFilter::blank,   PaperFilter::failed, PaperFilter::unlinked,
                                        PaperFilter::flagged, PaperFilter::voided};
-
-// The C library's Unicode character tables (the "C.UTF-8" locale), made once.
-locale_t unicodeLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
-// The text in lower case, letter by letter, by the C library's Unicode tables; only
-// ASCII letters change when those tables are not installed. Bytes that are not UTF-8
-// are kept as they are.
-std::string lowerCase(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  const locale_t locale = unicodeLocale();
-  if (!locale) {
-    for (const char c : text)
-      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
-  }
-  const locale_t previous = uselocale(locale);
-  std::mbstate_t in{};
-  size_t i = 0;
-  while (i < text.size()) {
-    wchar_t wc = 0;
-    const size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &in);
-    if (n == 0 || n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
-      out += text[i++]; // a NUL or a byte that starts no character
-      in = {};
-      continue;
-    }
-    char buffer[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const size_t m =
-        std::wcrtomb(buffer, static_cast<wchar_t>(towlower_l(static_cast<wint_t>(wc), locale)), &state);
-    if (m == static_cast<size_t>(-1))
-      out.append(text.data() + i, n);
-    else
-      out.append(buffer, m);
-    i += n;
-  }
-  uselocale(previous);
-  return out;
-}
 
 std::int64_t duplicateCount(const omr::ScannedPaper& paper) {
   return paper.scoring ? paper.scoring->duplicateCount : 0;

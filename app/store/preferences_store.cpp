@@ -2,14 +2,13 @@
 
 #include "core/app_logger.h"
 #include "core/json_reader.h"
+#include "core/platform.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace veskar::store {
 namespace fs = std::filesystem;
@@ -19,20 +18,6 @@ namespace {
 
 [[noreturn]] void throwIo(const std::string& what, const fs::path& path, int err) {
   throw PreferencesIoError(what + " " + path.string() + ": " + std::strerror(err));
-}
-
-void preferencesStoreWriteAll(int fd, const std::string& text, const fs::path& path) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      throwIo("cannot write", path, err);
-    }
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 bool isStringList(const ordered_json& v) {
@@ -83,21 +68,10 @@ void PreferencesStore::writeFile(const ordered_json& values) const {
   if (ec) throw PreferencesIoError("cannot create " + folder.string() + ": " + ec.message());
 
   const fs::path temporary = folder / kTemporaryFileName;
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throwIo("cannot create", temporary, errno);
-  preferencesStoreWriteAll(fd, values.dump(2) + "\n", temporary);
-  if (::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    throwIo("cannot flush", temporary, err);
-  }
-  if (::close(fd) != 0) throwIo("cannot close", temporary, errno);
-  if (::rename(temporary.c_str(), file_.c_str()) != 0) throwIo("cannot replace", file_, errno);
-  // Make the rename itself durable.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  try {
+    platform::replaceFileDurably(file_, values.dump(2) + "\n", temporary, 0600);
+  } catch (const fs::filesystem_error& e) {
+    throw PreferencesIoError(std::string("cannot write ") + e.path1().string() + ": " + e.code().message());
   }
 }
 

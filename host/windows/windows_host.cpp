@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 namespace veskar::host::windows {
 namespace {
@@ -48,20 +50,53 @@ void applyTitleBarTheme(HWND window) {
   DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &dark, sizeof dark);
 }
 
-// Applies the setting again when Windows announces a change of its colours.
-class TitleBarThemeFollower final : public QAbstractNativeEventFilter {
+ThemeMessage themeMessageOf(const MSG& msg) {
+  if (msg.message == WM_DWMCOLORIZATIONCOLORCHANGED) return ThemeMessage::colorizationChanged;
+  if (msg.message == WM_SETTINGCHANGE) return ThemeMessage::settingChanged;
+  return ThemeMessage::other;
+}
+
+// The name of the setting a WM_SETTINGCHANGE names in its lParam, if any.
+std::u16string_view settingNameOf(const MSG& msg) {
+  if (msg.message != WM_SETTINGCHANGE || msg.lParam == 0) return {};
+  return std::u16string_view(reinterpret_cast<const char16_t*>(msg.lParam));
+}
+
+// Chooses one window's title bar again when Windows announces a change of the
+// light/dark setting, and when Qt gives the window a new native handle. It belongs
+// to the window and goes with it.
+class TitleBarThemeFollower final : public QObject, public QAbstractNativeEventFilter {
 public:
-  explicit TitleBarThemeFollower(HWND window) : window_(window) {}
+  explicit TitleBarThemeFollower(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~TitleBarThemeFollower() override {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+  }
+
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-    if (eventType == "windows_generic_MSG") {
-      const MSG* msg = static_cast<const MSG*>(message);
-      if (msg->hwnd == window_ && msg->message == WM_DWMCOLORIZATIONCOLORCHANGED) applyTitleBarTheme(window_);
-    }
+    if (eventType != "windows_generic_MSG") return false;
+    const MSG* msg = static_cast<const MSG*>(message);
+    const HWND handle = currentHandle();
+    if (handle != nullptr && msg->hwnd == handle &&
+        announcesThemeChange(themeMessageOf(*msg), settingNameOf(*msg)))
+      applyTitleBarTheme(handle);
     return false; // Qt goes on handling the message
   }
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::WinIdChange)
+      if (const HWND handle = currentHandle()) applyTitleBarTheme(handle);
+    return false;
+  }
+
 private:
-  HWND window_;
+  // The window's native handle as it is now (Qt may make a new one), without making one.
+  HWND currentHandle() const { return reinterpret_cast<HWND>(window_->internalWinId()); }
+
+  QWidget* window_;
 };
 
 } // namespace
@@ -93,13 +128,8 @@ std::vector<std::string> commandLineArguments() {
 
 void followSystemTitleBarTheme(QWidget* window) {
   // The native window exists from here on, still hidden.
-  const HWND handle = reinterpret_cast<HWND>(window->winId());
-  applyTitleBarTheme(handle);
-  static TitleBarThemeFollower* follower = nullptr;
-  if (follower == nullptr) {
-    follower = new TitleBarThemeFollower(handle);
-    QCoreApplication::instance()->installNativeEventFilter(follower);
-  }
+  applyTitleBarTheme(reinterpret_cast<HWND>(window->winId()));
+  new TitleBarThemeFollower(window);
 }
 
 } // namespace veskar::host::windows

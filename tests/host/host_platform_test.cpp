@@ -82,5 +82,24 @@ TEST(HostPlatform, TheTitleBarFollowsTheStoredThemeValue) {
     EXPECT_EQ(titleBarChoice(c.stored), c.choice) << c.name;
 }
 
+TEST(HostPlatform, TheTitleBarIsChosenAgainWhenTheLightDarkSettingChanges) {
+  struct Case {
+    const char* name;
+    ThemeMessage message;
+    std::u16string_view setting;
+    bool announces;
+  };
+  const Case cases[] = {
+      {"colourisation colour changed", ThemeMessage::colorizationChanged, u"", true},
+      {"apps switched between light and dark", ThemeMessage::settingChanged, u"ImmersiveColorSet", true},
+      {"another setting changed", ThemeMessage::settingChanged, u"Environment", false},
+      {"a settings change naming nothing", ThemeMessage::settingChanged, u"", false},
+      {"a name that only starts the same", ThemeMessage::settingChanged, u"ImmersiveColorSetX", false},
+      {"any other message", ThemeMessage::other, u"ImmersiveColorSet", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(announcesThemeChange(c.message, c.setting), c.announces) << c.name;
+}
+
 } // namespace
 } // namespace veskar::host

@@ -1,9 +1,8 @@
 #include "correction/scan/preview_folder.h"
 
-#include <cstdlib>
+#include "core/platform.h"
+
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace veskar::omr {
 namespace {
@@ -18,10 +17,7 @@ std::filesystem::path parentOr(const std::filesystem::path& parent) {
 } // namespace
 
 std::optional<std::filesystem::path> createPreviewFolder(const std::filesystem::path& parent) {
-  std::string pattern = (parentOr(parent) / (std::string(kPreviewFolderPrefix) + "XXXXXX")).string();
-  // mkdtemp makes the folder with mode 0700 and a name no other process holds.
-  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  return std::filesystem::path(pattern);
+  return platform::makeUniqueFolder(parentOr(parent), kPreviewFolderPrefix);
 }
 
 void removePreviewFolder(const std::filesystem::path& folder) {
@@ -38,10 +34,8 @@ int removeStalePreviewFolders(const std::filesystem::path& parent) {
   for (const auto& entry : it) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
-    struct stat info {};
-    // lstat: a link named like a preview folder is never followed.
-    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-      continue;
+    // A link named like a preview folder is never followed.
+    if (!platform::isOwnFolder(entry.path())) continue;
     removePreviewFolder(entry.path());
     ++removed;
   }

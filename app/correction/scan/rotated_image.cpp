@@ -1,6 +1,7 @@
 #include "correction/scan/rotated_image.h"
 
 #include "core/app_logger.h"
+#include "core/platform.h"
 #include "correction/scan/scan_rules.h"
 #include "correction/scan/scan_worker.h"
 
@@ -10,18 +11,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace veskar::omr {
 namespace {
 
 void writeFlushed(const std::filesystem::path& path, const std::vector<uchar>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw std::runtime_error("cannot open " + path.string() + " for writing");
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                  std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!ok || !closed) throw std::runtime_error("cannot write " + path.string());
+  platform::OutputFile file(path, platform::OutputFile::Mode::truncate, 0644);
+  file.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  file.sync();
+  file.close();
 }
 
 } // namespace

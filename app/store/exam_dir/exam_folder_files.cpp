@@ -1,5 +1,6 @@
 #include "store/exam_dir/exam_folder_files.h"
 
+#include "core/platform.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace veskar::library {
 namespace fs = std::filesystem;
@@ -35,16 +35,15 @@ void createDirectoryOrNothing(const fs::path& dir) {
 void writeFileReplacing(const fs::path& file, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
   fs::path temp = file;
-  temp += ".part" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  FILE* out = std::fopen(temp.c_str(), "wb");
-  if (out == nullptr) throw fs::filesystem_error("cannot write", temp, {errno, std::generic_category()});
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  const int writeErr = errno;
-  if (std::fclose(out) != 0 || !written) {
-    const std::error_code ec(written ? errno : writeErr, std::generic_category());
+  temp += ".part" + std::to_string(platform::processId()) + "_" + std::to_string(counter++);
+  try {
+    platform::OutputFile out(temp, platform::OutputFile::Mode::truncate, 0644);
+    out.write(bytes);
+    out.close();
+  } catch (const fs::filesystem_error&) {
     std::error_code ignored;
     fs::remove(temp, ignored);
-    throw fs::filesystem_error("cannot write", temp, ec);
+    throw;
   }
   std::error_code ec;
   fs::rename(temp, file, ec);

@@ -1,17 +1,15 @@
 #include "store/key/secure_key_storage.h"
 
 #include "core/json_reader.h"
+#include "core/platform.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace veskar::store {
 namespace {
@@ -56,7 +54,9 @@ std::optional<std::string> FileKeyStorage::read(const std::string& name) {
 void FileKeyStorage::write(const std::string& name, const std::string& value) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  if (::chmod(folder_.c_str(), 0700) != 0) fail("cannot protect", folder_);
+  std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, ec);
+  if (ec) throw std::runtime_error("cannot protect " + folder_.string() + ": " + ec.message());
   std::map<std::string, std::string> entries;
   try {
     entries = load();
@@ -66,28 +66,10 @@ void FileKeyStorage::write(const std::string& name, const std::string& value) {
   entries[name] = value;
   const std::string text = nlohmann::json(entries).dump();
 
-  const auto temp = folder_ / (std::string(kFileName) + ".tmp");
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) fail("cannot write", temp);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(temp.c_str());
-      fail("cannot write", temp);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    fail("cannot write", temp);
-  }
-  if (::rename(temp.c_str(), file_.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    fail("cannot replace", file_);
+  try {
+    platform::replaceFileDurably(file_, text, folder_ / (std::string(kFileName) + ".tmp"), 0600);
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw std::runtime_error(std::string("cannot write ") + e.path1().string() + ": " + e.code().message());
   }
 }
 

@@ -3,10 +3,9 @@
 #include "core/app_logger.h"
 #include "core/codec.h"
 #include "core/json_reader.h"
+#include "core/platform.h"
 
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace veskar::store {
 namespace {
@@ -21,22 +20,12 @@ std::string trimmed(const std::string& text) {
 // Writes `bytes` to a temporary file beside `file`, flushes it and renames it over `file`.
 void writeFileReplacing(const std::filesystem::path& file, const Bytes& bytes) {
   const auto temporary = std::filesystem::path(file).concat(".tmp");
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot create " + temporary.string());
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok) {
-    std::filesystem::remove(temporary);
+  try {
+    platform::replaceFileDurably(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), temporary, 0644);
+  } catch (const std::filesystem::filesystem_error&) {
     throw std::runtime_error("cannot write " + temporary.string());
   }
-  std::filesystem::rename(temporary, file);
 }
 
 } // namespace
