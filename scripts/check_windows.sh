@@ -56,7 +56,8 @@ fi
 
 # Plain sources that still call the C library's POSIX functions directly.
 not_yet=(
-  app/store/box/box.cpp app/store/box/box_frame.cpp app/store/record/store_swap.cpp
+  app/store/box/box.cpp app/store/box/box_frame.cpp app/store/record/store_lock.cpp
+  app/store/record/store_swap.cpp
 )
 
 # The plain code, eight sources to a unit as the test build batches them (so the

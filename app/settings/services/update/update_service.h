@@ -21,11 +21,11 @@ struct UpdateInfo {
   long long minSupportedBuild = 0;
   QString url;
   std::optional<QString> sha256; // trimmed, lower case
-  std::optional<long long> size; // "size": the installer's length in bytes
   std::optional<QString> notesAr;
   bool mandatory = false;
   std::optional<QString> sig;
   nlohmann::ordered_json signedPayload = nlohmann::ordered_json::object(); // the manifest without "sig"
+  std::optional<long long> size; // "size": the installer's length in bytes
 
   bool isSigned() const { return sig.has_value() && !sig->isEmpty(); }
 
