@@ -67,8 +67,9 @@ showAnswerKeyGradesEditor(QWidget* context, const store::ExamCanvasConfig& confi
                                   QStringLiteral("اعتماد النموذج الممسوح"));
           adopt->setObjectName(QStringLiteral("adoptScannedSheet"));
           adopt->setStyleSheet(
-              QStringLiteral("QPushButton{border:1px solid %1;border-radius:8px;padding:5px 12px;"
-                             "color:%1;}")
+              QStringLiteral(
+                  "QPushButton{background:transparent;border:1px solid %1;border-radius:8px;padding:5px 12px;"
+                  "color:%1;}")
                   .arg(ReviewLook::primary().name()));
           head->addWidget(adopt);
         }

@@ -76,18 +76,43 @@ namespace {
 
 constexpr int kInfoChipIconSide = 32; // the symbol and its margins
 
-// A path drawn left to right whatever its names: a mark after each separator keeps
-// the right-to-left names between separators from joining into one reversed run.
-QString infoChipPathRun(const QString& path) {
-  QString out;
-  out.reserve(path.size() * 2 + 2);
-  out += QChar(0x202A);
+// Draws `path` left to right in `box` piece by piece (the names between separators
+// each in their own direction), from the box's right end when it fits, else from its
+// left end and cut with an ellipsis: a path of right-to-left names would otherwise be
+// drawn with its folders in reverse order.
+void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path) {
+  const QFontMetricsF metrics(p.font());
+  QStringList pieces;
+  QString name;
   for (const QChar c : path) {
-    out += c;
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\')) out += QChar(0x200E);
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+      if (!name.isEmpty()) pieces << name;
+      pieces << QString(c);
+      name.clear();
+    } else {
+      name += c;
+    }
   }
-  out += QChar(0x202C);
-  return out;
+  if (!name.isEmpty()) pieces << name;
+  qreal total = 0;
+  for (const QString& piece : pieces)
+    total += metrics.horizontalAdvance(piece);
+  const QString ellipsis(QChar(0x2026));
+  const bool fits = total <= box.width();
+  qreal x = fits ? box.right() - total : box.left();
+  const qreal limit = box.right() - (fits ? 0 : metrics.horizontalAdvance(ellipsis));
+  for (const QString& piece : pieces) {
+    const qreal w = metrics.horizontalAdvance(piece);
+    if (!fits && x + w > limit) {
+      const QString cut =
+          metrics.elidedText(piece, Qt::ElideRight, limit - x + metrics.horizontalAdvance(ellipsis));
+      p.drawText(QRectF(x, box.top(), box.right() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 cut.endsWith(ellipsis) ? cut : cut + ellipsis);
+      return;
+    }
+    p.drawText(QRectF(x, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, piece);
+    x += w;
+  }
 }
 
 } // namespace
@@ -134,10 +159,11 @@ void InfoChip::paintEvent(QPaintEvent*) {
   p.setFont(font());
   if (label_.isEmpty()) {
     correctionIcon(symbol_, Tone::secondary()).paint(&p, QRect(10, iconTop, 16, 16));
-    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
-    option.setTextDirection(Qt::LeftToRight);
-    p.drawText(QRectF(kInfoChipIconSide, 0, width() - kInfoChipIconSide - 10, height()),
-               infoChipPathRun(shownText()), option);
+    const QRectF box(kInfoChipIconSide, 0, width() - kInfoChipIconSide - 10, height());
+    const QFontMetricsF metrics(font());
+    // Path-only chips start at the left end.
+    drawInfoChipPath(
+        p, box.adjusted(0, 0, -std::max<qreal>(0, box.width() - metrics.horizontalAdvance(text_)), 0), text_);
     return;
   }
   // Right to left: the symbol on the start side, the label, then the path.
@@ -146,9 +172,7 @@ void InfoChip::paintEvent(QPaintEvent*) {
   QTextOption labelOption(Qt::AlignRight | Qt::AlignVCenter);
   labelOption.setTextDirection(Qt::RightToLeft);
   p.drawText(QRectF(width() - kInfoChipIconSide - labelWidth, 0, labelWidth, height()), label_, labelOption);
-  QTextOption pathOption(Qt::AlignRight | Qt::AlignVCenter);
-  pathOption.setTextDirection(Qt::LeftToRight);
-  p.drawText(QRectF(12, 0, pathWidth(), height()), infoChipPathRun(shownText()), pathOption);
+  drawInfoChipPath(p, QRectF(12, 0, pathWidth(), height()), text_);
 }
 
 QString primaryButtonStyle(const QColor& color) {
