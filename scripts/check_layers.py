@@ -3,7 +3,7 @@
 
 Folders are layers; a file may include its own folder and folders below it:
 
-    core -> model -> store -> sheet -> omr -> correction -> kit -> features -> shell
+    core -> model -> store -> sheet -> omr -> correction -> kit -> grades -> features -> shell
 
 The features (library, review, designer, students, committees, reports, settings)
 share one layer: one may use another's plain code or services, never its ui/
@@ -22,7 +22,7 @@ import os
 import re
 import sys
 
-LAYERS = ["core", "model", "store", "sheet", "omr", "correction", "kit", "features", "shell"]
+LAYERS = ["core", "model", "store", "sheet", "omr", "correction", "kit", "grades", "features", "shell"]
 FEATURES = ["library", "review", "designer", "students", "committees", "reports", "settings"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 # nlohmann::json::parse(, ordered_json::parse(, Json::parse( and the like.

@@ -32,7 +32,7 @@ CorrectionStats CorrectionStats::from(const std::vector<omr::ScannedPaper>& pape
     stats.duplicateCount += static_cast<int>(score.duplicateCount);
   }
   if (values.empty()) return {};
-  const ScoreStats scores = ScoreStats::of(values, false);
+  const ScoreStats scores = ScoreStats::of(values);
   stats.minScore = scores.min;
   stats.maxScore = scores.max;
   stats.meanScore = scores.mean;

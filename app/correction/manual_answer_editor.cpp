@@ -59,8 +59,11 @@ PaperProcessingResult ManualAnswerEditor::applyTap(const PaperProcessingResult& 
                                   [&](const DetectedAnswer& a) { return isTapped(a, tap); });
   const DetectedAnswer* existing = found == result.answers.end() ? nullptr : &*found;
 
-  const bool clearing = existing && existing->status != DetectedAnswerStatus::multiple &&
-                        existing->allMarkedOptions.size() == 1 &&
+  // Only a firm single mark is cleared by tapping it again. A mark the reading was unsure
+  // of (a faint lone mark, or one waiting for review) is what the teacher points at to
+  // say "this one": the tap makes it the firm answer, so it is scored.
+  const bool clearing = existing && existing->status == DetectedAnswerStatus::single &&
+                        !existing->needsReview && existing->allMarkedOptions.size() == 1 &&
                         existing->allMarkedOptions.front() == tap.optionLabel;
   const bool selecting = !clearing;
 

@@ -8,8 +8,9 @@ namespace veskar::correction {
 
 // Turns the teacher's tap on a bubble into a corrected reading of the page.
 struct ManualAnswerEditor {
-  // Tapping the one marked option of a question (not a multiple mark) clears the
-  // question to blank; any other tap makes the tapped option its only mark. The
+  // Tapping the one firm mark of a question (read as a single mark, not waiting for
+  // review) clears the question to blank; any other tap, a faint or doubtful mark
+  // included, makes the tapped option its only mark. The
   // question's bubbles are rebuilt as the template grid has them, the answer is
   // marked as overridden by hand, marking one flag box clears the other, the
   // question leaves the flagged list, and a page that waited for review only on

@@ -85,7 +85,7 @@ std::vector<ScoringResult> scoresOf(const std::vector<omr::ScannedPaper>& papers
   return scores;
 }
 
-ScoreStats ScoreStats::of(const std::vector<double>& values, bool sample) {
+ScoreStats ScoreStats::of(const std::vector<double>& values) {
   ScoreStats stats;
   if (values.empty()) return stats;
   std::vector<double> sorted = values;
@@ -94,11 +94,10 @@ ScoreStats ScoreStats::of(const std::vector<double>& values, bool sample) {
   stats.mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / count;
   stats.min = sorted.front();
   stats.max = sorted.back();
-  if (sample && sorted.size() < 2) return stats;
   double squares = 0.0;
   for (double v : sorted)
     squares += (v - stats.mean) * (v - stats.mean);
-  stats.deviation = std::sqrt(squares / (sample ? count - 1.0 : count));
+  stats.deviation = std::sqrt(squares / count);
   return stats;
 }
 
@@ -134,7 +133,7 @@ SessionStatistics SessionAnalytics::calculateStatistics(const std::vector<Scorin
     addCount(stats.scoreDistribution, bucketOf(r.percentage));
   }
   std::sort(totals.begin(), totals.end());
-  const ScoreStats scores = ScoreStats::of(totals, true);
+  const ScoreStats scores = ScoreStats::of(totals);
   stats.totalStudents = static_cast<int>(results.size());
   stats.failedCount = stats.totalStudents - stats.passedCount;
   stats.averageScore = scores.mean;

@@ -20,9 +20,10 @@ struct ScoreStats {
   double max = 0.0;
   double deviation = 0.0;
 
-  // `sample` divides by n - 1 (0 for fewer than two values), else by n. An empty list
-  // gives all zeros.
-  static ScoreStats of(const std::vector<double>& values, bool sample);
+  // The deviation is the population standard deviation (divided by n): the papers of a
+  // correction are the whole class, not a sample of it. The screen and the workbook
+  // both take it from here, so they always agree. An empty list gives all zeros.
+  static ScoreStats of(const std::vector<double>& values);
 
   bool operator==(const ScoreStats&) const = default;
 };
@@ -37,7 +38,7 @@ struct SessionStatistics {
   int failedCount = 0;
   double averageScore = 0.0;
   double medianScore = 0.0;
-  double standardDeviation = 0.0; // sample deviation
+  double standardDeviation = 0.0; // population deviation, as ScoreStats
   double minScore = 0.0;
   double maxScore = 0.0;
   double averagePercentage = 0.0;

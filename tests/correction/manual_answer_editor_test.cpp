@@ -96,7 +96,14 @@ TEST(ManualAnswerEditor, TapDecidesBetweenClearingAndSelecting) {
        S::single,
        "C",
        {"C"}},
-      {"a faint lone mark is cleared", read("1", 3, S::ambiguous, {3}), 3, S::blank, std::nullopt, {}},
+      // A mark the reading doubted counts on the first tap: clearing it would lose the point.
+      {"a faint lone mark counts", read("1", 3, S::ambiguous, {3}), 3, S::single, "D", {"D"}},
+      {"a single mark waiting for review counts",
+       read("1", 3, S::single, {1}, true),
+       1,
+       S::single,
+       "B",
+       {"B"}},
       {"a blank question gets the mark", read("1", 3, S::blank, {}), 0, S::single, "A", {"A"}},
   };
   for (const auto& c : cases) {

@@ -111,7 +111,7 @@ TEST(SessionAnalytics, TalliesTakeEachResultsFirstScoreAndTiesGoToTheLaterAnswer
   EXPECT_EQ(tallies[1].commonWrongAnswer, std::nullopt);
 }
 
-TEST(SessionAnalytics, StatisticsUseTheSampleDeviationAndBucketsInOrderOfFirstUse) {
+TEST(SessionAnalytics, StatisticsUseThePopulationDeviationAndBucketsInOrderOfFirstUse) {
   const std::vector<ScoringResult> results{total(20, 20), total(0, 20), total(10, 20), total(15, 20)};
   const auto s = SessionAnalytics().calculateStatistics(results);
   EXPECT_EQ(s.totalStudents, 4);
@@ -119,7 +119,7 @@ TEST(SessionAnalytics, StatisticsUseTheSampleDeviationAndBucketsInOrderOfFirstUs
   EXPECT_EQ(s.failedCount, 1);
   EXPECT_DOUBLE_EQ(s.averageScore, 11.25);
   EXPECT_DOUBLE_EQ(s.medianScore, 12.5);
-  EXPECT_NEAR(s.standardDeviation, std::sqrt(218.75 / 3.0), 1e-12);
+  EXPECT_NEAR(s.standardDeviation, std::sqrt(218.75 / 4.0), 1e-12);
   EXPECT_DOUBLE_EQ(s.passRate, 75.0);
   EXPECT_DOUBLE_EQ(s.averagePercentage, 56.25);
   EXPECT_EQ(s.scoreDistribution, (OrderedCounts{{"100-109%", 1}, {"0-9%", 1}, {"50-59%", 1}, {"70-79%", 1}}));
@@ -127,9 +127,29 @@ TEST(SessionAnalytics, StatisticsUseTheSampleDeviationAndBucketsInOrderOfFirstUs
   const auto one = SessionAnalytics().calculateStatistics({total(7, 20)});
   EXPECT_EQ(one.standardDeviation, 0.0);
   EXPECT_EQ(one.medianScore, 7.0);
-  EXPECT_EQ(ScoreStats::of({7.0}, true).deviation, 0.0);
-  EXPECT_DOUBLE_EQ(ScoreStats::of({2.0, 4.0}, false).deviation, 1.0);
-  EXPECT_DOUBLE_EQ(ScoreStats::of({2.0, 4.0}, true).deviation, std::sqrt(2.0));
+  EXPECT_EQ(ScoreStats::of({7.0}).deviation, 0.0);
+  EXPECT_DOUBLE_EQ(ScoreStats::of({2.0, 4.0}).deviation, 1.0);
+}
+
+// The screen's panel and the workbook's statistics sheet show one deviation for the
+// same papers (a class of eight, where sample and population differ by 7 %).
+TEST(SessionAnalytics, TheScreenAndTheWorkbookAgreeOnTheDeviation) {
+  std::vector<omr::ScannedPaper> papers;
+  std::vector<ScoringResult> results;
+  for (double score : {4.0, 9.5, 12.0, 15.0, 17.5, 18.0, 20.0, 3.0}) {
+    papers.push_back(scoredPaper("p" + std::to_string(papers.size()) + ".jpg", total(score, 20)));
+    results.push_back(*papers.back().scoring);
+  }
+  const double screen = CorrectionStats::from(papers).standardDeviation;
+  const double workbook = SessionAnalytics().calculateStatistics(results).standardDeviation;
+  EXPECT_DOUBLE_EQ(screen, workbook);
+  double mean = 0.0;
+  for (const auto& r : results)
+    mean += r.totalScore / 8.0;
+  double squares = 0.0;
+  for (const auto& r : results)
+    squares += (r.totalScore - mean) * (r.totalScore - mean);
+  EXPECT_NEAR(screen, std::sqrt(squares / 8.0), 1e-12);
 }
 
 TEST(ObjectiveAnalytics, RangesInEitherOrderTiersAndWeakestFirst) {
@@ -220,7 +240,7 @@ TEST(Analytics, BadInputGivesZerosAndEmptyLists) {
   EXPECT_EQ(analytics.calculateStatistics({}), SessionStatistics{});
   EXPECT_TRUE(analytics.analyzeQuestionDifficulty({}).empty());
   EXPECT_TRUE(analytics.analyzeItems({}).empty());
-  EXPECT_EQ(ScoreStats::of({}, true), ScoreStats{});
+  EXPECT_EQ(ScoreStats::of({}), ScoreStats{});
 
   // No scored paper, and papers whose maximum is 0.
   EXPECT_EQ(CorrectionStats::from({scoredPaper("a.jpg"), scoredPaper("b.jpg")}), CorrectionStats{});

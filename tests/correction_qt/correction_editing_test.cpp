@@ -1,6 +1,7 @@
 #include "controller_fakes.h"
 
 #include "correction/paper_selection.h"
+#include "correction/review_queue.h"
 #include "support/exam_sections.h"
 #include "support/log_capture.h"
 #include "synthetic_scan.h"
@@ -157,6 +158,42 @@ TEST(CorrectionEditing, ABubbleEditScoresThePaperAgain) {
   keyless->applyBubbleEdit(tap);
   EXPECT_EQ(keyless->state().papers[0].scoring->totalScore, 9);
   EXPECT_EQ(keyless->state().papers[0].detection.answers[1].selectedOption, "أ");
+}
+
+// Both questions read as faint lone marks, the paper waiting for review.
+omr::ScannedPaper correctionEditingFaintPaper() {
+  omr::ScannedPaper p = good("f", "S1");
+  for (omr::DetectedAnswer& a : p.detection.answers) {
+    a.status = omr::DetectedAnswerStatus::ambiguous;
+    a.selectedOption.reset();
+    a.needsReview = true;
+    a.confidence = 0.3;
+  }
+  p.detection.status = omr::ProcessingStatus::needsReview;
+  return p;
+}
+
+TEST(CorrectionEditing, OneTapOnAFaintMarkCountsItAndTheQueueWaitsForTheOtherQuestion) {
+  Fakes fakes;
+  auto controller = showing(fakes, {correctionEditingFaintPaper()});
+  controller->applyAnswerKey(key({keyAnswer(1, {"أ"}), keyAnswer(2, {"ب"})}, 2));
+  const auto issue = [&] { return issueOf(controller->state().papers[0], {}); };
+  ASSERT_EQ(controller->state().papers[0].scoring->correctCount, 0);
+  ASSERT_EQ(issue(), ReviewIssue::uncertain);
+
+  controller->applyBubbleEdit({"s1", 1, 0, "أ"});
+  EXPECT_EQ(controller->state().papers[0].scoring->correctCount, 1); // the first tap counts
+  EXPECT_EQ(controller->state().papers[0].detection.answers[0].selectedOption, "أ");
+  EXPECT_EQ(issue(), ReviewIssue::uncertain); // question 2 is still doubtful
+
+  controller->applyBubbleEdit({"s1", 2, 1, "ب"});
+  EXPECT_EQ(controller->state().papers[0].scoring->correctCount, 2);
+  EXPECT_EQ(issue(), std::nullopt);
+
+  // A firm mark tapped again is still cleared: that is how a teacher takes an answer back.
+  controller->applyBubbleEdit({"s1", 2, 1, "ب"});
+  EXPECT_EQ(controller->state().papers[0].detection.answers[1].status, omr::DetectedAnswerStatus::blank);
+  EXPECT_EQ(controller->state().papers[0].scoring->correctCount, 1);
 }
 
 TEST(CorrectionEditing, LinksNotesAndDeletion) {

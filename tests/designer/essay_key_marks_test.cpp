@@ -1,5 +1,5 @@
-#include "designer/essay_key_marks.h"
-#include "designer/grading_scale_rules.h"
+#include "grades/essay_key_marks.h"
+#include "grades/grading_scale_rules.h"
 
 #include "support/exam_sections.h"
 

@@ -1,4 +1,4 @@
-#include "designer/grades_panel_rules.h"
+#include "grades/grades_panel_rules.h"
 
 #include "support/exam_sections.h"
 

@@ -1,5 +1,5 @@
-#include "designer/grades_state.h"
-#include "designer/mark_text.h"
+#include "grades/grades_state.h"
+#include "grades/mark_text.h"
 
 #include "support/exam_sections.h"
 

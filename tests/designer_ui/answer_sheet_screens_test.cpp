@@ -3,10 +3,10 @@
 // images are written there as PNG for review.
 #include "designer_fixture.h"
 
-#include "designer/answer_key_rules.h"
-#include "designer/ui/answer_sheet.h"
-#include "designer/ui/designer_look.h"
-#include "designer/ui/section_header_row.h"
+#include "grades/answer_key_rules.h"
+#include "grades/ui/answer_sheet.h"
+#include "grades/ui/designer_look.h"
+#include "grades/ui/section_header_row.h"
 #include "kit/ui/app_dialog.h"
 
 #include "support/exam_sections.h"

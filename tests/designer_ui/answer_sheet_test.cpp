@@ -1,9 +1,9 @@
 #include "designer_fixture.h"
 
-#include "designer/answer_key_rules.h"
-#include "designer/ui/answer_option_circle.h"
-#include "designer/ui/answer_sheet.h"
-#include "designer/ui/grade_fields.h"
+#include "grades/answer_key_rules.h"
+#include "grades/ui/answer_option_circle.h"
+#include "grades/ui/answer_sheet.h"
+#include "grades/ui/grade_fields.h"
 #include "kit/ui/app_dialog.h"
 
 #include "support/exam_sections.h"

@@ -2,8 +2,8 @@
 // With VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "designer_fixture.h"
 
-#include "designer/ui/essay_key_grades_card.h"
-#include "designer/ui/grading_scale_dialog.h"
+#include "grades/ui/essay_key_grades_card.h"
+#include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_dialog.h"
 
 #include "support/exam_sections.h"

@@ -1,8 +1,8 @@
 #include "designer_fixture.h"
 
-#include "designer/ui/answer_option_circle.h"
-#include "designer/ui/essay_key_grades_card.h"
-#include "designer/ui/grading_scale_dialog.h"
+#include "grades/ui/answer_option_circle.h"
+#include "grades/ui/essay_key_grades_card.h"
+#include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_dialog.h"
 
 #include "support/exam_sections.h"

@@ -2,9 +2,9 @@
 // With VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "designer_fixture.h"
 
-#include "designer/grades_state.h"
-#include "designer/ui/grades_header.h"
-#include "designer/ui/section_header_row.h"
+#include "grades/grades_state.h"
+#include "grades/ui/grades_header.h"
+#include "grades/ui/section_header_row.h"
 
 #include "support/exam_sections.h"
 

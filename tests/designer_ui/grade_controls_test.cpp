@@ -1,9 +1,9 @@
 #include "designer_fixture.h"
 
-#include "designer/grades_state.h"
-#include "designer/ui/grade_fields.h"
-#include "designer/ui/grades_header.h"
-#include "designer/ui/section_header_row.h"
+#include "grades/grades_state.h"
+#include "grades/ui/grade_fields.h"
+#include "grades/ui/grades_header.h"
+#include "grades/ui/section_header_row.h"
 
 #include "support/exam_sections.h"
 

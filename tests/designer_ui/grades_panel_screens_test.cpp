@@ -3,7 +3,7 @@
 // VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "designer_fixture.h"
 
-#include "designer/ui/grades_panel.h"
+#include "grades/ui/grades_panel.h"
 
 #include "support/exam_sections.h"
 

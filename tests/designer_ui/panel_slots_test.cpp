@@ -4,8 +4,8 @@
 #include "designer/ui/designer_tab_strip.h"
 #include "designer/ui/essay_configuration_panel.h"
 #include "designer/ui/exam_canvas_layout.h"
-#include "designer/ui/grades_panel.h"
 #include "designer/ui/stepper.h"
+#include "grades/ui/grades_panel.h"
 
 #include <QToolButton>
 

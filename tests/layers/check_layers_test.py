@@ -32,6 +32,9 @@ class LayerCheck(unittest.TestCase):
             "library/ui/page.cpp": '#include "library/services/exams.h"\n#include "reports/writer.h"\n',
             "reports/writer.h": '#include "correction/engine.h"\n',
             "shell/ui/home.cpp": '#include "library/ui/page.h"\n#include <QWidget>\n',
+            "grades/ui/panel.h": '#include "kit/ui/toast.h"\n#include "grades/state.h"\n',
+            "review/ui/key_editor.cpp": '#include "grades/ui/panel.h"\n',
+            "designer/ui/canvas.cpp": '#include "grades/ui/panel.h"\n',
         })
         self.assertEqual((code, out), (0, ""))
 
@@ -40,6 +43,8 @@ class LayerCheck(unittest.TestCase):
             ("model/record.h", '#include "omr/reader.h"\n', "omr/ is above model/"),
             ("store/box.cpp", '\n  #  include "shell/app.h"\n', "store/box.cpp:2:"),
             ("kit/ui/toast.cpp", '#include "library/ui/page.h"\n', "library/ is above kit/"),
+            ("kit/ui/toast.cpp", '#include "grades/ui/panel.h"\n', "grades/ is above kit/"),
+            ("grades/ui/panel.cpp", '#include "designer/ui/look.h"\n', "designer/ is above grades/"),
             ("sheet/services/paint.h", '#include "correction/engine.h"\n', "correction/ is above sheet/"),
             ("library/ui/page.cpp", '#include "designer/ui/canvas.h"\n', "the ui/ folder of another feature"),
             ("omr/reader.cpp", '#include "omr/services/scan.h"\n', "plain code may not use services code"),

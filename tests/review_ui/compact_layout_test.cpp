@@ -1,18 +1,34 @@
 #include "screen_fixture.h"
 
 #include "kit/ui/app_toast.h"
+#include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
 #include "review/ui/correction_results_body.h"
 #include "review/ui/mobile_results_sheets.h"
 #include "review/ui/mobile_results_view.h"
+#include "review/ui/zoom_controls.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QListView>
+#include <QToolButton>
 
 namespace veskar::review::testing {
 namespace {
 
 using veskar::testing::DialogDriver;
+
+// A paper whose straightened page is a plain sheet, so that it is shown zoomable.
+omr::ScannedPaper compactLayoutWithPage(omr::ScannedPaper paper) {
+  QImage page(310, 438, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  page.save(&buffer, "JPEG", 80);
+  paper.detection.processedImageBytes = std::make_shared<const Bytes>(jpeg.begin(), jpeg.end());
+  return paper;
+}
 
 class CompactLayout : public ScreenTest {
 protected:
@@ -38,7 +54,9 @@ TEST_F(CompactLayout, PreviousAndNextOnlyWhereTheyLead) {
   EXPECT_FALSE(header("previousPaperButton")->isEnabled());
   EXPECT_TRUE(header("nextPaperButton")->isEnabled());
   EXPECT_EQ(header("positionPill")->text(), positionLabel(0, 3));
-  EXPECT_TRUE(header("positionPill")->text().contains("١ / ٣"));
+  auto* pill = header("positionPill");
+  EXPECT_TRUE(drawnLeftOf(pill->text(), pill->font(), pill->layoutDirection(), QChar(0x0661), QChar(0x0663)))
+      << "the pill reads ١ / ٣ from the left, not ٣ / ١";
   QTest::mouseClick(header("nextPaperButton"), Qt::LeftButton);
   flushDeletes();
   QTest::mouseClick(header("nextPaperButton"), Qt::LeftButton);
@@ -154,6 +172,46 @@ TEST_F(CompactLayout, CompactDuplicatesBannerIsShorter) {
   ASSERT_NE(column, nullptr);
   auto* text = column->findChild<QLabel*>("bannerText");
   EXPECT_EQ(text->text(), "تنبيه: توجد 1 ورقة مكررة — راجع القائمة واحذف المكرر.");
+}
+
+TEST_F(CompactLayout, ThePaperKeepsItsZoomAcrossTapsAndCheckMode) {
+  open(args());
+  narrow(420);
+  scanPapers({compactLayoutWithPage(twoAnswers("p1.png", "100")),
+              compactLayoutWithPage(twoAnswers("p2.png", "200"))});
+  const auto paperView = [&] {
+    auto* detail = compactView()->findChild<CorrectionPaperDetail*>();
+    return detail ? detail->interactiveView() : nullptr;
+  };
+  ASSERT_NE(paperView(), nullptr);
+  QTest::mouseClick(paperView()->zoomControls()->zoomInButton(), Qt::LeftButton);
+  settle(window());
+  QTest::mouseClick(paperView()->zoomControls()->zoomInButton(), Qt::LeftButton);
+  settle(window());
+  const double zoomed = paperView()->scale();
+  ASSERT_GT(zoomed, 1.0);
+  const QTransform at = paperView()->viewMatrix();
+
+  // Check mode on, a tap on a bubble, check mode off: the page stays where it was.
+  screen_->controller()->toggleEditMode();
+  flushDeletes();
+  EXPECT_DOUBLE_EQ(paperView()->scale(), zoomed);
+  auto* detail = compactView()->findChild<CorrectionPaperDetail*>();
+  ASSERT_TRUE(detail->inputs().onBubbleTap);
+  detail->inputs().onBubbleTap({"s1", 2, 2, "ج"});
+  flushDeletes();
+  EXPECT_EQ(screen_->controller()->state().papers[0].detection.answers[1].selectedOption, "ج");
+  EXPECT_DOUBLE_EQ(paperView()->scale(), zoomed);
+  EXPECT_EQ(paperView()->viewMatrix(), at);
+  screen_->controller()->toggleEditMode();
+  flushDeletes();
+  EXPECT_DOUBLE_EQ(paperView()->scale(), zoomed);
+
+  // Another paper starts at its own fit.
+  QTest::mouseClick(header("nextPaperButton"), Qt::LeftButton);
+  flushDeletes();
+  EXPECT_EQ(paperKey(), "p2.png");
+  EXPECT_DOUBLE_EQ(paperView()->scale(), 1.0);
 }
 
 } // namespace

@@ -207,6 +207,17 @@ TEST_F(EntryTest, InterruptedCorrectionAsksToRestoreOrRescan) {
   ASSERT_TRUE(driver.click("resumeDiscard"));
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_TRUE(pushed[0].autoScan);
+
+  // A record without its folder hands over no path: the screen asks for the folder.
+  for (const char* folder : {"", "  "}) {
+    pushed.clear();
+    savedRecord->sourceFolder = folder;
+    open(examWith("class-1"));
+    ASSERT_TRUE(driver.click("resumeDiscard"));
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0].sourceFolder, std::nullopt) << "'" << folder << "'";
+    EXPECT_TRUE(pushed[0].autoScan);
+  }
 }
 
 TEST_F(EntryTest, ReadFailuresAreLoggedAndTheCorrectionGoesOn) {

@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <future>
+
 namespace veskar::review::testing {
 namespace {
 
@@ -366,8 +368,9 @@ TEST_F(ScreenTest, AFailedBatchListingShowsTheIdleViewWithoutBatches) {
   };
   screen_ = new ExamCorrectionScreen(args(), h);
   pushFullPage(window(), screen_, [this] { ++closedCount_; });
-  settle(window());
+  waitForBatches();
   ASSERT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::idle);
+  EXPECT_EQ(screen_->findChild<QWidget*>("readyBatchesLoading"), nullptr);
   EXPECT_EQ(screen_->findChild<shell::LineClampLabel*>("statusTitle")->text(), "أحضر أوراق الطلاب الممسوحة");
   EXPECT_EQ(screen_->findChild<QWidget*>("readyBatchList"), nullptr);
   ASSERT_EQ(log.lines.size(), 1u);
@@ -383,6 +386,56 @@ TEST_F(ScreenTest, IdleListsReadyBatchesAndScansOneWhereItLies) {
   ASSERT_EQ(fakes_.scanner->scans.size(), 1u);
   EXPECT_EQ(fakes_.scanner->scans[0]->folder, "/exam/print/batch-1");
   EXPECT_EQ(dialogs().count(), 0); // no preflight
+}
+
+TEST_F(ScreenTest, AScanAskedForWithoutAFolderAsksForTheFolder) {
+  CorrectionScreenArgs a = args();
+  a.autoScan = true;
+  auto driver = dialogs();
+  open(std::move(a));
+  DialogDriver::settle();
+  EXPECT_TRUE(fakes_.scanner->scans.empty()); // no scan of an empty path
+  EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::idle);
+  ASSERT_EQ(driver.count(), 1);
+  EXPECT_TRUE(driver.text().contains("أي مجلد تريد تصحيحه لهذا الامتحان؟"));
+  driver.dismiss();
+  EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::idle);
+}
+
+TEST_F(ScreenTest, TheIdleViewShowsItIsLoadingWhileTheBatchesAreListedElsewhere) {
+  // A listing that waits until the test lets it go, as a folder of thousands of scans does:
+  // the screen is up and usable meanwhile.
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  struct Release {
+    std::shared_ptr<std::promise<void>> promise;
+    bool done = false;
+    void operator()() {
+      if (!done) promise->set_value();
+      done = true;
+    }
+    ~Release() { (*this)(); }
+  } letGo{release};
+  CorrectionScreenHooks h = hooks();
+  h.listReadyBatches = [released](const correction::CorrectionArgs&) {
+    released.wait();
+    return std::vector<library::PrintBatch>{readyBatch("/exam/print/batch-1", "الدفعة ١", 12)};
+  };
+  screen_ = new ExamCorrectionScreen(args(), h);
+  pushFullPage(window(), screen_, [this] { ++closedCount_; });
+  settle(window());
+  ASSERT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::idle);
+  EXPECT_TRUE(screen_->listingReadyBatches());
+  auto* loading = screen_->findChild<QWidget*>("readyBatchesLoading");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->isVisible());
+  EXPECT_TRUE(screen_->findChild<QPushButton*>("pickFolderButton")->isEnabled());
+
+  letGo();
+  waitForBatches();
+  EXPECT_EQ(screen_->findChild<QWidget*>("readyBatchesLoading"), nullptr);
+  EXPECT_EQ(screen_->findChild<shell::LineClampLabel*>("statusTitle")->text(), "دفعات جاهزة للتصحيح");
+  EXPECT_EQ(screen_->findChildren<QWidget*>("readyBatchRow").size(), 1);
 }
 
 } // namespace

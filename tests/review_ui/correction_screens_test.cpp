@@ -116,7 +116,8 @@ TEST_P(CorrectionScreens, StatusViewsAndTopBar) {
   resizeWindow(900, 700);
   library::PrintBatch batch;
   batch.label = "الدفعة الأولى";
-  auto* idle = place(new CorrectionIdleView({}, QStringLiteral("/home/teacher/exams/math"), {}, {}));
+  auto* idle = place(new CorrectionIdleView({}, QStringLiteral("/home/teacher/exams/math"),
+                                            std::vector<library::PrintBatch>{}, {}));
   snap("status-idle");
   delete idle;
   auto* scanning = place(new CorrectionScanningView(omr::ScanProgress{3, 10, "scan-003.jpg"}, {}));

@@ -125,8 +125,17 @@ TEST_F(CorrectionShots, EntryQueueEditorExportAndCompact) {
   editKeyFlow(*screen_);
   shoot("key-editor-wide.png");
   dialogs().dismiss();
+  window()->resize(1024, 700);
+  flushDeletes();
+  editKeyFlow(*screen_);
+  shoot("key-editor-1024.png");
+  dialogs().dismiss();
+  window()->resize(1280, 800);
+  flushDeletes();
   exportFlow(*screen_);
   shoot("export-chooser.png");
+  ASSERT_TRUE(dialogs().click("format_1"));
+  shoot("export-filter-pdf.png");
   dialogs().dismiss();
   showExportDoneDialog(screen_, "/exam/٣_النتائج/نتائج علوم الصف الخامس.xlsx", {});
   shoot("export-done.png");

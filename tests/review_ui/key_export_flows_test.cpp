@@ -1,11 +1,16 @@
 #include "screen_fixture.h"
 
+#include "grades/ui/answer_option_circle.h"
+#include "grades/ui/answer_sheet.h"
+#include "grades/ui/grades_panel.h"
+#include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/line_clamp_label.h"
 #include "review/ui/correction_flows.h"
 
-#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace veskar::review::testing {
 namespace {
@@ -65,13 +70,13 @@ protected:
   void openWithExport() {
     screen_ = new ExamCorrectionScreen(args(), hooksWithExport());
     pushFullPage(window(), screen_, [this] { ++closedCount_; });
-    flushDeletes();
+    waitForBatches();
   }
   bool fakeExport_ = true;
   QStringList revealed_;
 };
 
-TEST_F(KeyExportFlows, KeyEditorEditsSavesAndDismisses) {
+TEST_F(KeyExportFlows, TheBannerOpensTheGradesPanelAndSavingRescoresThePapers) {
   openWithExport();
   scanPapers({twoAnswers("p1.png", "100"), twoAnswers("p2.png", "200")});
   auto driver = dialogs();
@@ -82,18 +87,86 @@ TEST_F(KeyExportFlows, KeyEditorEditsSavesAndDismisses) {
   driver.dismiss();
   EXPECT_FALSE(screen_->controller()->editedConfig());
 
-  editKeyFlow(*screen_);
-  auto* panel = driver.top()->panel();
-  auto* q2 = panel->findChild<QComboBox*>("answer_s1_1");
-  ASSERT_NE(q2, nullptr);
-  EXPECT_EQ(q2->currentIndex(), 2); // "ب" after "—"
-  q2->setCurrentIndex(3);
-  emit q2->activated(3);
+  // The banner of an exam without marks opens the designer's own grades panel.
+  auto* banner = screen_->findChild<QAbstractButton*>("distributeGrades");
+  ASSERT_NE(banner, nullptr);
+  QTest::mouseClick(banner, Qt::LeftButton);
+  DialogDriver::settle();
+  ASSERT_EQ(driver.count(), 1);
+  auto* panel = driver.top()->panel()->findChild<designer::GradesPanel*>();
+  ASSERT_NE(panel, nullptr);
+  const auto find = [&](const char* name) { return panel->findChild<QWidget*>(name); };
+  // A total of 20, handed to the section, then to its two questions.
+  auto* total = panel->findChild<QLineEdit*>("totalGradeField");
+  ASSERT_NE(total, nullptr);
+  total->setFocus();
+  total->selectAll();
+  QTest::keyClicks(total, "20");
+  QTest::mouseClick(find("distributeTotalButton"), Qt::LeftButton);
+  QTest::mouseClick(find("distributeSection-s1"), Qt::LeftButton);
+  // Question 2's right answer becomes ج on its answer sheet.
+  QTest::mouseClick(find("sectionTitle-s1"), Qt::LeftButton);
+  DialogDriver::settle();
+  designer::AnswerSheet* sheet = panel->inlineSheet("s1");
+  ASSERT_NE(sheet, nullptr);
+  designer::OptionStrip* q2 = sheet->strip(1);
+  QTest::mouseClick(q2, Qt::LeftButton, {}, q2->circleRect(2).center());
+  // A grading scale of its own.
+  QTest::mouseClick(find("gradingScaleButton"), Qt::LeftButton);
+  DialogDriver::settle();
+  auto* scale = window()->findChild<designer::GradingScaleDialog*>();
+  ASSERT_NE(scale, nullptr);
+  QTest::mouseClick(scale->findChild<QPushButton*>("scaleCustomChip"), Qt::LeftButton);
+  QTest::mouseClick(scale->findChild<QPushButton*>("scaleSave"), Qt::LeftButton);
   DialogDriver::settle();
   ASSERT_TRUE(driver.click("editorSave"));
-  ASSERT_TRUE(screen_->controller()->editedConfig());
-  EXPECT_EQ(screen_->controller()->editedConfig()->answerKey.at("s1-1"), 2);
+
+  const auto& edited = screen_->controller()->editedConfig();
+  ASSERT_TRUE(edited);
+  EXPECT_DOUBLE_EQ(edited->totalGrade, 20);
+  EXPECT_DOUBLE_EQ(edited->sectionGrades.at("s1"), 20);
+  EXPECT_EQ(edited->questionGrades.at("s1"), (std::map<std::int64_t, double>{{0, 10}, {1, 10}}));
+  EXPECT_EQ(edited->answerKey.at("s1-1"), 2);
+  EXPECT_NE(edited->gradingScale.letter(), nullptr);
+  // Both papers answered أ then ب: now one right answer of 10 out of 20.
+  for (const omr::ScannedPaper& paper : screen_->controller()->state().papers.vector()) {
+    ASSERT_TRUE(paper.scoring) << paper.fileName;
+    EXPECT_DOUBLE_EQ(paper.scoring->maxPossibleScore, 20) << paper.fileName;
+    EXPECT_DOUBLE_EQ(paper.scoring->totalScore, 10) << paper.fileName;
+  }
   EXPECT_EQ(keyExportFlowsToastText(), "تم تحديث مفتاح الإجابة والدرجات وإعادة تصحيح جميع الأوراق");
+}
+
+TEST_F(KeyExportFlows, TheKeyEditorFitsEverySupportedWindow) {
+  openWithExport();
+  scanPapers({twoAnswers("p1.png", "100")});
+  auto driver = dialogs();
+  for (const QSize size : {QSize(1024, 700), QSize(1280, 800), QSize(1920, 1080), QSize(420, 800)}) {
+    window()->resize(size);
+    flushDeletes();
+    editKeyFlow(*screen_);
+    DialogDriver::settle();
+    ASSERT_EQ(driver.count(), 1);
+    QWidget* body = driver.top()->panel()->findChild<QWidget*>("answerKeyGradesEditor");
+    ASSERT_NE(body, nullptr);
+    const QRect shown = QRect(QPoint(), window()->size());
+    // The title, the help text, the total field and the save button lie wholly inside
+    // the window and inside the editor.
+    QLabel* title = nullptr;
+    for (auto* label : body->findChildren<QLabel*>())
+      if (label->text() == "مفتاح الإجابة والدرجات") title = label;
+    for (QWidget* part : {static_cast<QWidget*>(title), body->findChild<QWidget*>("totalGradeField"),
+                          body->findChild<QWidget*>("editorSave")}) {
+      ASSERT_NE(part, nullptr);
+      const QRect at(part->mapTo(window(), QPoint()), part->size());
+      EXPECT_TRUE(shown.contains(at))
+          << size.width() << "x" << size.height() << " " << part->objectName().toStdString();
+      EXPECT_TRUE(QRect(QPoint(), body->size()).contains(QRect(part->mapTo(body, QPoint()), part->size())))
+          << size.width() << "x" << size.height() << " " << part->objectName().toStdString();
+    }
+    EXPECT_LE(body->width(), size.width()) << size.width();
+    driver.dismiss();
+  }
 }
 
 TEST_F(KeyExportFlows, KeyEditorAdoptsTheScannedSheet) {
@@ -108,6 +181,24 @@ TEST_F(KeyExportFlows, KeyEditorAdoptsTheScannedSheet) {
   const auto& key = screen_->controller()->editedConfig()->answerKey;
   EXPECT_EQ(key.at("s1-0"), 3);
   EXPECT_EQ(key.at("s1-1"), 2);
+}
+
+TEST_F(KeyExportFlows, TheFilterDialogIsTitledForTheKindChosen) {
+  openWithExport();
+  scanPapers({twoAnswers("p1.png", "100")});
+  auto driver = dialogs();
+  const std::pair<const char*, QString> cases[] = {{"format_0", "تصدير النتائج إلى Excel"},
+                                                   {"format_1", "تصدير كشف الدرجات (PDF)"},
+                                                   {"format_2", "تصدير بطاقات نتائج الطلاب (PDF)"}};
+  for (const auto& [format, title] : cases) {
+    exportFlow(*screen_);
+    ASSERT_TRUE(driver.click(format)) << format;
+    auto* label = driver.top()->findChild<shell::LineClampLabel*>("dialogTitle");
+    ASSERT_NE(label, nullptr) << format;
+    EXPECT_EQ(label->text(), title) << format;
+    driver.dismiss();
+  }
+  EXPECT_TRUE(FakeExport::calls.empty());
 }
 
 TEST_F(KeyExportFlows, ExportAsksFormatFilterAndColumnsAndClosingWritesNothing) {

@@ -9,6 +9,7 @@
 #include "support/scored_papers.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace veskar;
@@ -50,7 +51,11 @@ protected:
 } // namespace
 
 TEST_F(MobileResultsTest, PositionAndNeighbourButtons) {
-  EXPECT_EQ(positionLabel(2, 12), QString::fromUtf8("\u2066٣ / ١٢\u2069"));
+  // Paper 3 of 12 reads "٣ / ١٢" from the left in the right-to-left page, never "١٢ / ٣".
+  const QString position = positionLabel(2, 12);
+  EXPECT_EQ(QString(position).remove(QRegularExpression("[\\x{200E}\\x{2066}\\x{2069}]")), "٣ / ١٢");
+  EXPECT_TRUE(
+      veskar::review::testing::drawnLeftOf(position, QFont(), Qt::RightToLeft, QChar(0x0663), QChar(0x0661)));
   resizeWindow(420, 800);
   struct Case {
     int index, count;

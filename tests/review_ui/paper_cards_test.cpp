@@ -3,11 +3,13 @@
 #include "kit/ui/line_clamp_label.h"
 
 #include "review/paper_card_rules.h"
+#include "review/ui/correction_paper_list.h"
 #include "review/ui/correction_score_panel.h"
 #include "review/ui/correction_score_rail.h"
 #include "review/ui/correction_status_chip.h"
 #include "review/ui/paper_card_delegate.h"
 
+#include "support/dialog_driver.h"
 #include "support/scored_papers.h"
 
 #include <QListView>
@@ -18,6 +20,7 @@ using namespace veskar;
 using namespace veskar::review;
 using namespace veskar::review::paneltest;
 using namespace veskar::testing::scored;
+using veskar::testing::DialogDriver;
 
 namespace {
 
@@ -30,6 +33,12 @@ omr::ScannedPaper withError(omr::ScannedPaper p, omr::ProcessingErrorType type) 
 
 omr::ScannedPaper needingReview(omr::ScannedPaper p) {
   p.detection.status = omr::ProcessingStatus::needsReview;
+  return p;
+}
+
+omr::ScannedPaper paperCardsFailedRead(omr::ScannedPaper p) {
+  p.detection.status = omr::ProcessingStatus::failed;
+  p.scoring.reset();
   return p;
 }
 
@@ -229,51 +238,69 @@ TEST(PaperCardRules, StateChipsKeepOneOfBlankReviewedAndToReview) {
 
 class PaperCardsTest : public PanelTest {};
 
-TEST_F(PaperCardsTest, DelegateDeleteZoneNeverSelectsAndTooltipsFollowBadges) {
-  std::vector<omr::ScannedPaper> papers{matched(scoredPaper("a.jpg", total(17, 20, 17, 2, 1, 0)), "2024001"),
-                                        barcode(scoredPaper("k.jpg"), "000000")};
-  QStandardItemModel model;
-  for (std::size_t i = 0; i < papers.size(); ++i)
-    model.appendRow(new QStandardItem);
-  auto* view = place(new QListView);
-  auto* delegate = new PaperCardDelegate(
-      [&](const QModelIndex& index) {
-        return PaperCardData{&papers[static_cast<std::size_t>(index.row())], 12, index.row() == 0};
-      },
-      view);
-  view->setItemDelegate(delegate);
-  view->setModel(&model);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  settle(window_.get());
-
+TEST_F(PaperCardsTest, TheScreensListDrawsCardsWithCountsChipsAndADeleteZoneThatNeverSelects) {
+  std::vector<int> selected;
   std::vector<int> deleted;
-  QObject::connect(delegate, &PaperCardDelegate::deleteRequested,
-                   [&](const QModelIndex& index) { deleted.push_back(index.row()); });
-  const QRect row0 = view->visualRect(model.index(0, 0));
+  CorrectionPaperList::Callbacks callbacks;
+  callbacks.onSelect = [&](int i) { selected.push_back(i); };
+  callbacks.onDelete = [&](int i) { deleted.push_back(i); };
+  correction::PaperList papers{matched(scoredPaper("a.jpg", total(17.5, 20, 17, 2, 1, 0)), "2024001"),
+                               barcode(scoredPaper("k.jpg"), "000000"),
+                               paperCardsFailedRead(scoredPaper("f.jpg"))};
+  resizeWindow(360, 600);
+  auto* list = place(new CorrectionPaperList(std::move(callbacks)));
+  list->setPapers(papers, 1, {{"st1", 12}});
+  settle(window_.get());
+  QListView* view = list->view();
+  PaperCardDelegate* delegate = list->cardDelegate();
+  ASSERT_NE(delegate, nullptr);
+  EXPECT_EQ(view->itemDelegate(), delegate);
+  ASSERT_EQ(list->model()->rowCount(), 2); // the key sheet is pinned above
+  const int rowOfA = list->model()->rowOfPaper(0);
+  const QRect row0 = view->visualRect(list->model()->index(rowOfA));
   const PaperCardData data0{&papers[0], 12, true};
   const PaperCardGeometry g = delegate->geometryOf(row0, data0);
+  EXPECT_EQ(row0.height(), g.height) << "the row is as tall as the card";
+  EXPECT_EQ(paperScoreText(papers[0], 2), "17.50");
+
+  // The delete zone asks first and never selects.
+  DialogDriver driver(window_.get());
   ASSERT_FALSE(g.deleteZone.isEmpty());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, g.deleteZone.center());
+  ASSERT_EQ(driver.count(), 1);
+  ASSERT_TRUE(driver.clickText("حذف"));
   EXPECT_EQ(deleted, std::vector<int>{0});
-  EXPECT_FALSE(view->selectionModel()->hasSelection());
-
+  EXPECT_TRUE(selected.empty());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, g.title.center());
-  EXPECT_EQ(view->currentIndex().row(), 0);
-  EXPECT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(selected, std::vector<int>{0});
 
+  // Wrong, right, blank and duplicate counts, read from the right.
   EXPECT_EQ(delegate->toolTipAt(row0, data0, g.deleteZone.center()), "حذف الورقة");
   ASSERT_EQ(g.counts.size(), 4u);
   EXPECT_EQ(delegate->toolTipAt(row0, data0, g.counts[0].center()), "خطأ");
-  EXPECT_GT(g.counts[0].left(), g.counts[1].left()); // reading order from the right
+  EXPECT_GT(g.counts[0].left(), g.counts[1].left());
+  // A failed paper has its own chip, not the review one.
+  const int rowOfF = list->model()->rowOfPaper(2);
+  const PaperCardData dataF{&papers[2], {}, true};
+  const QRect rowF = view->visualRect(list->model()->index(rowOfF));
+  std::vector<std::string> chips;
+  for (const QRect& badge : delegate->geometryOf(rowF, dataF).badges)
+    chips.push_back(delegate->toolTipAt(rowF, dataF, badge.center()).toStdString());
+  EXPECT_EQ(chips, tooltips(paperBadgesOf(papers[2])));
+  EXPECT_EQ(std::count(chips.begin(), chips.end(), "تحتاج مراجعة"), 0);
 
   // The pinned key card: no delete zone, the green key badge.
-  const QRect row1 = view->visualRect(model.index(1, 0));
+  auto* pinned = list->findChild<QListView*>("pinnedKeyCard");
+  ASSERT_NE(pinned, nullptr);
+  auto* keyDelegate = qobject_cast<PaperCardDelegate*>(pinned->itemDelegate());
+  ASSERT_NE(keyDelegate, nullptr);
+  const QRect row1 = pinned->visualRect(pinned->model()->index(0, 0));
   const PaperCardData data1{&papers[1], {}, false};
-  const PaperCardGeometry key = delegate->geometryOf(row1, data1);
+  const PaperCardGeometry key = keyDelegate->geometryOf(row1, data1);
   EXPECT_TRUE(key.deleteZone.isEmpty());
   ASSERT_EQ(key.badges.size(), 1u);
-  EXPECT_EQ(delegate->toolTipAt(row1, data1, key.badges[0].center()), "ورقة مفتاح الإجابة");
-  view->setCurrentIndex(model.index(0, 0));
+  EXPECT_EQ(keyDelegate->toolTipAt(row1, data1, key.badges[0].center()), "ورقة مفتاح الإجابة");
+  EXPECT_GE(pinned->height(), row1.height()) << "the key card is not cut";
   saveScreen(shot(window_.get()), "paper-cards-light.png");
 }
 

@@ -4,6 +4,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
+#include "review/ui/paper_card_delegate.h"
 #include "review/ui/review_queue_cards.h"
 #include "review/ui/review_queue_view.h"
 
@@ -110,10 +111,8 @@ TEST_F(PaperListTest, DeleteAsksAndAnswersWithThePapersIndex) {
   list->setPapers(papers, 0, {});
   DialogDriver driver(window());
   const QRect row = list->view()->visualRect(list->model()->index(0));
-  QStyleOptionViewItem option;
-  option.rect = row;
-  option.direction = list->view()->layoutDirection();
-  const QPoint icon = PaperRowDelegate::deleteRect(option).center();
+  const QPoint icon =
+      list->cardDelegate()->geometryOf(row, {list->model()->paperAt(0), {}, true}).deleteZone.center();
   QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, icon);
   ASSERT_EQ(driver.count(), 1);
   driver.dismiss();
@@ -167,7 +166,7 @@ TEST_F(QueueTest, TitleEntriesAndMovingBetweenIssues) {
               failedPaper("f.png"), twoAnswers("u.png", "999")});
   screen_->controller()->setPaperNote(1, "ممزقة");
   auto* view = queue();
-  EXPECT_EQ(view->title(), "المراجعة · ٣ متبقية");
+  EXPECT_EQ(view->title(), "المراجعة — ٣ متبقية");
   ASSERT_EQ(view->shownEntries().size(), 3u);
   EXPECT_EQ(view->shownEntries()[0].issue, correction::ReviewIssue::flagged);
   screen_->controller()->setPaperNote(1, "");
@@ -267,7 +266,7 @@ TEST_F(QueueTest, EmptyQueue) {
   open(args());
   scanPapers({twoAnswers("a.png", "100")});
   auto* view = queue();
-  EXPECT_EQ(view->title(), "المراجعة · ٠ متبقية");
+  EXPECT_EQ(view->title(), "المراجعة — ٠ متبقية");
   EXPECT_NE(view->findChild<QWidget*>("emptyQueue"), nullptr);
 }
 
@@ -315,6 +314,37 @@ TEST_F(QueueTest, ChooseTheRightAnswerMakesOnlyThatPaperEditable) {
   QTest::mouseClick(view->findChild<QPushButton*>("reviewNext"), Qt::LeftButton);
   flushDeletes();
   EXPECT_FALSE(view->findChild<CorrectionPaperDetail*>("reviewPaper")->inputs().onBubbleTap);
+}
+
+TEST_F(QueueTest, OneTapOnADoubtfulMarkCountsItAndThePaperWaitsForTheOtherQuestion) {
+  open(args());
+  omr::ScannedPaper faint = twoAnswers("f.png", "100");
+  for (omr::DetectedAnswer& a : faint.detection.answers) {
+    a.status = omr::DetectedAnswerStatus::ambiguous;
+    a.selectedOption.reset();
+    a.needsReview = true;
+  }
+  faint.detection.status = omr::ProcessingStatus::needsReview;
+  scanPapers({twoAnswers("a.png", "200"), faint});
+  screen_->controller()->selectPaper(0);
+  auto* view = queue();
+  ASSERT_EQ(view->shownEntries().size(), 1u);
+  ASSERT_EQ(view->shownEntries()[0].issue, correction::ReviewIssue::uncertain);
+  const auto paperView = [&] { return view->findChild<CorrectionPaperDetail*>("reviewPaper"); };
+  const auto score = [&] { return screen_->controller()->state().papers[1].scoring->correctCount; };
+  ASSERT_EQ(score(), 0);
+  // Without check mode on, the doubtful paper takes the tap: it counts the first time.
+  ASSERT_TRUE(paperView()->inputs().editMode);
+  paperView()->inputs().onBubbleTap({"s1", 1, 0, "أ"});
+  flushDeletes();
+  EXPECT_EQ(screen_->controller()->state().selectedIndex, 1);
+  EXPECT_EQ(score(), 1);
+  ASSERT_EQ(view->shownEntries().size(), 1u) << "question 2 is still doubtful";
+  EXPECT_EQ(view->title(), "المراجعة — ١ متبقية");
+  paperView()->inputs().onBubbleTap({"s1", 2, 1, "ب"});
+  flushDeletes();
+  EXPECT_EQ(score(), 2);
+  EXPECT_TRUE(view->shownEntries().empty());
 }
 
 TEST_F(QueueTest, CompactChipsFilterTheCards) {

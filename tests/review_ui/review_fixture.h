@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QTextLayout>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,26 @@ inline void settle(QWidget* root) {
     }
     QApplication::processEvents();
   }
+}
+
+// Whether `first` is drawn left of `second` when `text` is laid out on one line in
+// `direction`, as a label or a button draws it.
+inline bool drawnLeftOf(const QString& text, const QFont& font, Qt::LayoutDirection direction, QChar first,
+                        QChar second) {
+  if (!text.contains(first) || !text.contains(second)) return false;
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setTextDirection(direction);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1000);
+  layout.endLayout();
+  const auto left = [&](QChar c) {
+    const int at = static_cast<int>(text.indexOf(c));
+    return std::min(line.cursorToX(at), line.cursorToX(at + 1));
+  };
+  return left(first) < left(second);
 }
 
 inline QImage shot(QWidget* root) {

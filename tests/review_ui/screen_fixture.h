@@ -12,6 +12,7 @@
 #include "support/exam_sections.h"
 #include "support/scanned_papers.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 
 #include <QTest>
 
@@ -104,8 +105,14 @@ protected:
     screen_ = new ExamCorrectionScreen(std::move(a), hooks());
     pushFullPage(window(), screen_, [this] { ++closedCount_; });
     settle(window());
-    flushDeletes();
+    waitForBatches();
     return screen_;
+  }
+  // The idle view lists the ready batches off the interface thread: waits for the list.
+  void waitForBatches() {
+    veskar::test::waitUntil([this] { return !screen_ || !screen_->listingReadyBatches(); });
+    settle(window());
+    flushDeletes();
   }
 
   // Runs a first scan of `folder` straight through the controller and delivers papers.

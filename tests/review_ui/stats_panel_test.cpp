@@ -65,6 +65,8 @@ TEST_F(StatsPanelTest, OneScoredPaperAndAVoidedOne) {
                           absent(scoredPaper("b.jpg", total(10, 20, 0, 0, 0, 37)))}));
   settle(window_.get());
   EXPECT_EQ(summaryOf(panel), (std::vector<QString>{"0.00", "20.00", "10.00", "10.00", "1"}));
+  // 10.00 is the population deviation, and the cell says so.
+  EXPECT_TRUE(find<QWidget>("summaryValue-2")->parentWidget()->toolTip().contains("القسمة على عدد الأوراق"));
   EXPECT_EQ(panel->stats().histogram.front(), 1);
   EXPECT_EQ(panel->stats().histogram.back(), 1);
   EXPECT_EQ(barHeights(panel), (std::vector<int>{80, 4, 4, 43})); // 20 / 37 x 80

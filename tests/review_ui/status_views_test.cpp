@@ -48,8 +48,10 @@ class StatusViewsTest : public PanelTest {};
 
 TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   int picks = 0;
-  auto* idle = place(new CorrectionIdleView([&] { ++picks; }, std::nullopt, {}, {}));
+  auto* idle =
+      place(new CorrectionIdleView([&] { ++picks; }, std::nullopt, std::vector<library::PrintBatch>{}, {}));
   EXPECT_EQ(statusViewsTextIn(idle, "statusTitle"), "أحضر أوراق الطلاب الممسوحة");
+  EXPECT_EQ(idle->findChild<QWidget*>("readyBatchesLoading"), nullptr);
   auto* pick = idle->findChild<QPushButton*>("pickFolderButton");
   ASSERT_NE(pick, nullptr);
   EXPECT_EQ(pick->text(), "اختر مجلد الأوراق");
@@ -58,6 +60,17 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   EXPECT_EQ(idle->findChild<InfoChip*>(), nullptr); // no active school, no default folder
   EXPECT_EQ(idle->findChildren<QWidget*>("statusStep").size(), 3);
   saveScreen(shot(window_.get()), "status-idle-light.png");
+  delete idle;
+
+  // Still listing: the folder can be chosen already, and the view says it is loading.
+  idle = place(new CorrectionIdleView([&] { ++picks; }, std::nullopt, std::nullopt, {}));
+  EXPECT_EQ(statusViewsTextIn(idle, "statusTitle"), "أحضر أوراق الطلاب الممسوحة");
+  auto* loading = idle->findChild<QWidget*>("readyBatchesLoading");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->isVisible());
+  QTest::mouseClick(idle->findChild<QPushButton*>("pickFolderButton"), Qt::LeftButton);
+  EXPECT_EQ(picks, 2);
+  saveScreen(shot(window_.get()), "status-idle-loading-light.png");
   delete idle;
 
   std::vector<library::PrintBatch> batches{batch("الدفعة 1", {"a.png", "b.JPG", "c.pdf", "d.jpeg"}),

@@ -1,7 +1,7 @@
 #include "designer/ui/crop_view.h"
 
 #include "designer/picture_rules.h"
-#include "designer/ui/designer_look.h"
+#include "grades/ui/designer_look.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>

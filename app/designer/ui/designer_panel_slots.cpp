@@ -2,7 +2,7 @@
 
 #include "designer/page_fill.h"
 #include "designer/ui/essay_configuration_panel.h"
-#include "designer/ui/grades_panel.h"
+#include "grades/ui/grades_panel.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

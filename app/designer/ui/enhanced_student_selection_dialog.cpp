@@ -1,9 +1,9 @@
 #include "designer/ui/enhanced_student_selection_dialog.h"
 
 #include "designer/ui/busy_spinner.h"
-#include "designer/ui/designer_look.h"
 #include "designer/ui/folder_picker.h"
 #include "designer/ui/student_list_model.h"
+#include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"

@@ -1,9 +1,9 @@
 #include "designer/ui/essay_area_customizers.h"
 
 #include "designer/essay_question_rules.h"
-#include "designer/ui/designer_look.h"
 #include "designer/ui/settings_views.h"
 #include "designer/ui/stepper.h"
+#include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"

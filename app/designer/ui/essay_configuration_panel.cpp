@@ -4,7 +4,7 @@
 #include "correction/services/stimulus_compression.h"
 #include "designer/essay_question_rules.h"
 #include "designer/page_fill.h"
-#include "designer/ui/designer_look.h"
+#include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "designer/ui/essay_image_customizer.h"
 
-#include "designer/ui/designer_look.h"
+#include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/responsive_context.h"

@@ -1,11 +1,11 @@
 #include "designer/ui/essay_question_editor.h"
 
 #include "designer/essay_question_rules.h"
-#include "designer/ui/designer_look.h"
 #include "designer/ui/essay_area_customizers.h"
 #include "designer/ui/essay_image_customizer.h"
 #include "designer/ui/settings_views.h"
 #include "designer/ui/stepper.h"
+#include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/flow_layout.h"
 

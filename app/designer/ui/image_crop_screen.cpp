@@ -2,7 +2,7 @@
 
 #include "designer/ui/busy_spinner.h"
 #include "designer/ui/crop_view.h"
-#include "designer/ui/designer_look.h"
+#include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 

@@ -1,8 +1,8 @@
 #include "designer/ui/stimulus_card.h"
 
-#include "designer/ui/designer_look.h"
 #include "designer/ui/image_picker_service.h"
 #include "designer/ui/settings_views.h"
+#include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "sheet/essay_image_bytes.h"

@@ -1,7 +1,7 @@
 #include "designer/ui/student_list_model.h"
 
 #include "designer/services/student_selection_model.h"
-#include "designer/ui/designer_look.h"
+#include "grades/ui/designer_look.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,108 +1,41 @@
 #include "review/ui/answer_key_grades_editor.h"
 
-#include "core/text.h"
+#include "grades/ui/grades_panel.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/responsive_context.h"
 #include "review/ui/review_look.h"
 #include "review/ui/review_symbols.h"
-#include "sheet/bubble_layout.h"
 
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veskar::review {
 
 namespace {
 
-QComboBox* optionChoice(const std::vector<std::string>& labels, int current) {
-  auto* box = new QComboBox;
-  box->addItem(QStringLiteral("—"), -1);
-  for (size_t i = 0; i < labels.size(); ++i)
-    box->addItem(qs(labels[i]), static_cast<int>(i));
-  box->setCurrentIndex(current + 1);
-  return box;
-}
-
-QFrame* line() {
+QFrame* keyEditorRule() {
   auto* l = new QFrame;
   l->setFrameShape(QFrame::HLine);
   l->setStyleSheet(QStringLiteral("color:%1;").arg(ReviewLook::outline().name()));
   return l;
 }
 
-} // namespace
+// The editor asks for room for the panel's two-column rows; the dialog gives it what
+// the window allows, and the panel lays itself out for the width it gets.
+class KeyEditorBody : public QWidget {
+public:
+  using QWidget::QWidget;
+  QSize sizeHint() const override { return {kKeyEditorWidth, QWidget::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+  static constexpr int kKeyEditorWidth = 880;
+};
 
-QWidget* makePlainGradesPanel(const store::ExamCanvasConfig& content, GradesPanelCallbacks callbacks) {
-  auto shared = std::make_shared<GradesPanelCallbacks>(std::move(callbacks));
-  auto* panel = new QWidget;
-  panel->setObjectName(QStringLiteral("plainGradesPanel"));
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(12);
-  auto* totalRow = new QHBoxLayout;
-  totalRow->addWidget(textLabel(QStringLiteral("الدرجة الكلية"), 14, QFont::DemiBold));
-  auto* total = new QDoubleSpinBox;
-  total->setObjectName(QStringLiteral("totalGrade"));
-  total->setRange(0, 10000);
-  total->setDecimals(1);
-  total->setValue(content.totalGrade);
-  QObject::connect(total, &QDoubleSpinBox::editingFinished, panel, [shared, content, total] {
-    if (total->value() == content.totalGrade || !shared->onContentChanged) return;
-    store::ExamCanvasConfig::Changes changes;
-    changes.totalGrade = total->value();
-    shared->onContentChanged(content.copyWith(changes));
-  });
-  totalRow->addWidget(total);
-  totalRow->addStretch(1);
-  layout->addLayout(totalRow);
-  int number = 0;
-  for (const auto& section : content.sections) {
-    ++number;
-    if (section.type == store::SectionType::essay || section.count <= 0) continue;
-    const auto labels = sheet::BubbleLayout::optionLabelsFor(section, content.paperSettings.language);
-    auto* head = new QHBoxLayout;
-    head->addWidget(textLabel(
-        section.title.empty() ? QStringLiteral("القسم %1").arg(number) : qs(section.title), 15, QFont::Bold));
-    head->addStretch(1);
-    head->addWidget(textLabel(QStringLiteral("تعبئة الكل"), 12));
-    auto* fill = optionChoice(labels, -1);
-    fill->setObjectName(QStringLiteral("fillAll_") + qs(section.id));
-    QObject::connect(fill, &QComboBox::activated, panel, [shared, fill, id = section.id](int) {
-      if (shared->onFillAll) shared->onFillAll(id, fill->currentData().toInt());
-    });
-    head->addWidget(fill);
-    layout->addLayout(head);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(6);
-    for (std::int64_t i = 0; i < section.count; ++i) {
-      const auto entry = content.answerKey.find(section.id + "-" + std::to_string(i));
-      const int current = entry == content.answerKey.end() ? -1 : static_cast<int>(entry->second);
-      auto* cell = new QHBoxLayout;
-      cell->addWidget(
-          textLabel(QStringLiteral("س ") + qs(toArabicDigits(std::to_string(section.startNumber + i))), 13));
-      auto* choice = optionChoice(labels, current);
-      choice->setObjectName(QStringLiteral("answer_%1_%2").arg(qs(section.id)).arg(i));
-      QObject::connect(choice, &QComboBox::activated, panel, [shared, choice, id = section.id, i](int) {
-        if (shared->onAnswerChanged) shared->onAnswerChanged(id, i, choice->currentData().toInt());
-      });
-      cell->addWidget(choice);
-      grid->addLayout(cell, static_cast<int>(i / 4), static_cast<int>(i % 4));
-    }
-    layout->addLayout(grid);
-  }
-  layout->addStretch(1);
-  return panel;
-}
+} // namespace
 
 shell::AppDialogRoute*
 showAnswerKeyGradesEditor(QWidget* context, const store::ExamCanvasConfig& config,
@@ -110,14 +43,13 @@ showAnswerKeyGradesEditor(QWidget* context, const store::ExamCanvasConfig& confi
                           std::function<void(std::optional<store::ExamCanvasConfig>)> onResult) {
   const bool compact = shell::ResponsiveContext::isCompact(context);
   const int windowHeight = context->window()->height();
-  return shell::showAppDialog<store::ExamCanvasConfig>(
+  auto* route = shell::showAppDialog<store::ExamCanvasConfig>(
       context,
       [config, scannedKeyAnswers, compact,
        windowHeight](const shell::DialogCloser<store::ExamCanvasConfig>& close) {
-        auto* body = new QWidget;
+        auto* body = new KeyEditorBody;
         body->setObjectName(QStringLiteral("answerKeyGradesEditor"));
         body->setLayoutDirection(Qt::RightToLeft);
-        if (!compact) body->setFixedWidth(680);
         body->setFixedHeight(static_cast<int>(windowHeight * (compact ? 0.92 : 0.8)) - (compact ? 0 : 32));
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(20, 16, 20, 14);
@@ -135,8 +67,9 @@ showAnswerKeyGradesEditor(QWidget* context, const store::ExamCanvasConfig& confi
                                   QStringLiteral("اعتماد النموذج الممسوح"));
           adopt->setObjectName(QStringLiteral("adoptScannedSheet"));
           adopt->setStyleSheet(
-              QStringLiteral("QPushButton{border:1px solid %1;border-radius:8px;padding:5px 12px;"
-                             "color:%1;}")
+              QStringLiteral(
+                  "QPushButton{background:transparent;border:1px solid %1;border-radius:8px;padding:5px 12px;"
+                  "color:%1;}")
                   .arg(ReviewLook::primary().name()));
           head->addWidget(adopt);
         }
@@ -148,39 +81,27 @@ showAnswerKeyGradesEditor(QWidget* context, const store::ExamCanvasConfig& confi
         help->setWordWrap(true);
         setLabelColor(help, ReviewLook::muted());
         layout->addWidget(help);
-        layout->addWidget(line());
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("editorScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        layout->addWidget(scroll, 1);
-        layout->addWidget(line());
+        layout->addWidget(keyEditorRule());
 
-        // The panel over the working copy, made again after every change.
-        QPointer<QScrollArea> area(scroll);
-        auto rebuild = std::make_shared<std::function<void()>>();
-        auto change = [working, rebuild, area](store::ExamCanvasConfig next) {
-          if (!area) return; // the dialog has closed
+        // The shared grades panel over the working copy: every change comes back here
+        // and the panel is handed the new copy.
+        auto panel = std::make_shared<QPointer<designer::GradesPanel>>();
+        auto change = [working, panel](store::ExamCanvasConfig next) {
           *working = std::move(next);
-          (*rebuild)();
+          if (*panel) (*panel)->setConfig(*working);
         };
-        *rebuild = [working, area, change] {
-          if (!area) return;
-          GradesPanelCallbacks callbacks;
-          callbacks.onContentChanged = change;
-          callbacks.onAnswerChanged = [working, change](const std::string& id, std::int64_t index,
-                                                        std::int64_t option) {
-            change(withKeyAnswer(*working, id, index, option));
-          };
-          callbacks.onFillAll = [working, change](const std::string& id, std::int64_t option) {
-            change(withSectionFilled(*working, id, option));
-          };
-          const int at = area->verticalScrollBar() ? area->verticalScrollBar()->value() : 0;
-          if (QWidget* old = area->takeWidget()) old->deleteLater();
-          area->setWidget(makePlainGradesPanel(*working, std::move(callbacks)));
-          area->verticalScrollBar()->setValue(at);
+        designer::GradesPanelCallbacks callbacks;
+        callbacks.onConfigChanged = change;
+        callbacks.onAnswerChanged = [working, change](const std::string& id, std::int64_t index,
+                                                      std::int64_t option) {
+          change(withKeyAnswer(*working, id, index, option));
         };
-        (*rebuild)();
+        callbacks.onFillAll = [working, change](const std::string& id, std::int64_t option) {
+          change(withSectionFilled(*working, id, option));
+        };
+        *panel = new designer::GradesPanel(*working, std::move(callbacks), body);
+        layout->addWidget(*panel, 1);
+        layout->addWidget(keyEditorRule());
         if (adopt) {
           QObject::connect(
               adopt, &QPushButton::clicked, body,
@@ -198,15 +119,19 @@ showAnswerKeyGradesEditor(QWidget* context, const store::ExamCanvasConfig& confi
                            "padding:7px 16px;font-weight:600;}")
                 .arg(ReviewLook::primary().name()));
         QObject::connect(cancel, &QPushButton::clicked, body, [close] { close.dismiss(); });
-        QObject::connect(save, &QPushButton::clicked, body, [close, working] { close(*working); });
-        // The rebuild function lives as long as the dialog's body.
-        QObject::connect(body, &QObject::destroyed, [rebuild] { *rebuild = {}; });
+        QObject::connect(save, &QPushButton::clicked, body, [close, working, panel] {
+          if (*panel) (*panel)->commitPendingEdit(); // a mark typed just before saving counts
+          close(*working);
+        });
         row->addWidget(cancel);
         row->addWidget(save);
         layout->addLayout(row);
         return body;
       },
       std::move(onResult));
+  // Wider than the kit's usual dialog, never wider than the window allows.
+  if (route) route->setMaxDialogWidth(KeyEditorBody::kKeyEditorWidth + 40);
+  return route;
 }
 
 } // namespace veskar::review

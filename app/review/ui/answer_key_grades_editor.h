@@ -6,10 +6,7 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QVBoxLayout;
 
 namespace veskar::shell {
 class AppDialogRoute;
@@ -17,22 +14,11 @@ class AppDialogRoute;
 
 namespace veskar::review {
 
-// The grades panel's three callbacks: the content after a change of grades, one
-// question's answer (a negative option clears it), and every question of a section.
-struct GradesPanelCallbacks {
-  std::function<void(const store::ExamCanvasConfig&)> onContentChanged;
-  std::function<void(const std::string& sectionId, std::int64_t index, std::int64_t option)> onAnswerChanged;
-  std::function<void(const std::string& sectionId, std::int64_t option)> onFillAll;
-};
-
-// A plain grades panel: the total grade, then per section a fill-all choice and one
-// choice per question among its option labels ("—" clears). ObjectNames
-// "totalGrade", "fillAll_<sectionId>", "answer_<sectionId>_<index>".
-QWidget* makePlainGradesPanel(const store::ExamCanvasConfig& content, GradesPanelCallbacks callbacks);
-
-// The dialog "مفتاح الإجابة والدرجات" over a working copy of `config`: "حفظ وإعادة التصحيح"
-// gives the copy, "إلغاء" or a click outside none. "اعتماد النموذج الممسوح" (only with
-// scanned answers) takes the scanned sheet's answers into the key.
+// The dialog "مفتاح الإجابة والدرجات" over a working copy of `config`, holding the
+// designer's own grades panel (marks, distribution, answer sheets, essay key marks and
+// the grading scale): "حفظ وإعادة التصحيح" gives the copy, "إلغاء" or a click outside
+// none. "اعتماد النموذج الممسوح" (only with scanned answers) takes the scanned sheet's
+// answers into the key. It fits any window from 1024x700 up and compact ones.
 shell::AppDialogRoute*
 showAnswerKeyGradesEditor(QWidget* context, const store::ExamCanvasConfig& config,
                           const std::optional<ScannedKeyAnswers>& scannedKeyAnswers,

@@ -31,7 +31,7 @@ QWidget* compactBannerColumn(ExamCorrectionScreen& screen) {
 
 } // namespace
 
-MobileResultsView* makeCompactResults(ExamCorrectionScreen& screen) {
+MobileResultsView* makeCompactResults(ExamCorrectionScreen& screen, CorrectionPaperDetail* paperView) {
   auto* controller = screen.controller();
   const auto& state = controller->state();
   const int index = state.safeIndex();
@@ -51,7 +51,12 @@ MobileResultsView* makeCompactResults(ExamCorrectionScreen& screen) {
   in.index = index;
   in.roster = screen.sharedRoster();
   in.editMode = state.editMode;
-  in.detail = new CorrectionPaperDetail(paperDetailInputs(screen));
+  if (paperView) {
+    paperView->setInputs(paperDetailInputs(screen));
+    in.detail = paperView;
+  } else {
+    in.detail = new CorrectionPaperDetail(paperDetailInputs(screen));
+  }
   in.banners = compactBannerColumn(screen);
   in.makeEditHint = [](std::function<void()> onFinish) {
     return new MobileResultsEditHint(std::move(onFinish));

@@ -230,7 +230,10 @@ void CorrectionEntry::open(QWidget* contextWidget, store::ExamCanvasConfig confi
                 AppLogger::warning(std::string("CorrectionEntry: delete failed: ") + e.what());
               }
               if (!shown(context)) return nothing();
-              next.sourceFolder = record.sourceFolder;
+              // The interrupted folder is read again where it lies; a record that never
+              // kept its folder leaves the screen to ask for one.
+              if (record.sourceFolder.find_first_not_of(" \t\r\n") != std::string::npos)
+                next.sourceFolder = record.sourceFolder;
               next.autoScan = true;
               push(context, *shared, std::move(next), onDone);
             });

@@ -68,7 +68,7 @@ void exportFlow(ExamCorrectionScreen& screen) {
     if (*format == ExportKind::itemAnalysis) return afterExport(s, exports.exportItemAnalysis(papers));
     if (*format == ExportKind::committeeErrors)
       return afterExport(s, exports.exportCommitteeErrorReport(papers));
-    showExportFilterChoice(s, [s, papers, format](std::optional<correction::ResultsFilter> filter) {
+    showExportFilterChoice(s, *format, [s, papers, format](std::optional<correction::ResultsFilter> filter) {
       if (!filter || !correctionKeyExportFlowsShown(s)) return;
       auto& exports = s->controller()->resultsExport();
       if (*format == ExportKind::gradesPdf) return afterExport(s, exports.exportGradesSheet(*filter, papers));

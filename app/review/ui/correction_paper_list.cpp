@@ -3,68 +3,30 @@
 #include "model/scan/scanned_paper_status.h"
 #include "review/paper_display_name.h"
 #include "review/ui/correction_dialogs.h"
+#include "review/ui/paper_card_delegate.h"
 #include "review/ui/review_look.h"
 #include "review/ui/review_symbols.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace veskar::review {
 
 using correction::PaperFilter;
-using correction::ScannedPaperStatus;
 
 namespace {
 
 constexpr PaperFilter kFilters[] = {PaperFilter::all,     PaperFilter::review, PaperFilter::duplicate,
                                     PaperFilter::blank,   PaperFilter::failed, PaperFilter::unlinked,
                                     PaperFilter::flagged, PaperFilter::voided};
-
-struct Badge {
-  QString text;
-  QColor colour;
-};
-
-std::vector<Badge> badgesOf(const omr::ScannedPaper& paper) {
-  std::vector<Badge> out;
-  if (ScannedPaperStatus::isDamaged(paper)) out.push_back({QStringLiteral("لم تُقرأ"), ReviewLook::red()});
-  if (ScannedPaperStatus::isCheater(paper)) {
-    out.push_back({QStringLiteral("غش"), ReviewLook::red()});
-  } else if (ScannedPaperStatus::isAbsent(paper)) {
-    out.push_back({QStringLiteral("غائب"), ReviewLook::muted()});
-  }
-  if (ScannedPaperStatus::needsReview(paper) && !paper.reviewedAt)
-    out.push_back({QStringLiteral("مراجعة"), ReviewLook::amber()});
-  if (ScannedPaperStatus::isAllBlank(paper)) out.push_back({QStringLiteral("فارغة"), ReviewLook::amber()});
-  if (paper.isFlagged()) out.push_back({QStringLiteral("ملاحظة"), ReviewLook::amber()});
-  if (!paper.matchedStudent && !paper.isAnswerKey())
-    out.push_back({QStringLiteral("غير مرتبط"), ReviewLook::orange()});
-  return out;
-}
-
-QString numberLine(const omr::ScannedPaper& paper, int seat) {
-  QString line;
-  if (paper.matchedStudent && paper.matchedStudent->academicNumber)
-    line = qs(*paper.matchedStudent->academicNumber);
-  if (seat > 0)
-    line += (line.isEmpty() ? QString() : QStringLiteral(" · ")) + QStringLiteral("مقعد %1").arg(seat);
-  return line;
-}
 
 } // namespace
 
@@ -132,120 +94,6 @@ int PaperListModel::rowOfPaper(int paperIndex) const {
   return -1;
 }
 
-// --- delegate ---
-
-PaperRowDelegate::PaperRowDelegate(bool deletable, QObject* parent)
-    : QStyledItemDelegate(parent), deletable_(deletable) {}
-
-QRect PaperRowDelegate::deleteRect(const QStyleOptionViewItem& option) {
-  const QRect card = option.rect.adjusted(8, 4, -8, -4);
-  // The row's end: the left side in a right-to-left list.
-  const bool rtl = option.direction == Qt::RightToLeft;
-  const int x = rtl ? card.left() + 8 : card.right() - 8 - 20;
-  return QRect(x, card.top() + 8, 20, 20);
-}
-
-QSize PaperRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-  return QSize(200, 74);
-}
-
-void PaperRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const {
-  const auto* model = static_cast<const PaperListModel*>(index.model());
-  const omr::ScannedPaper* paper = model->paperAt(index.row());
-  if (paper == nullptr) return;
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing);
-  const bool selected = index.data(PaperListModel::SelectedRole).toBool();
-  const QRect card = option.rect.adjusted(8, 4, -8, -4);
-  QPainterPath path;
-  path.addRoundedRect(card, 12, 12);
-  painter->fillPath(path, ReviewLook::surface());
-  painter->setPen(QPen(selected ? ReviewLook::primary() : ReviewLook::outline(), selected ? 2 : 1));
-  painter->drawPath(path);
-
-  const bool rtl = option.direction == Qt::RightToLeft;
-  const QRect inner = card.adjusted(12, 8, -12, -8);
-  const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
-  const Qt::Alignment end = rtl ? Qt::AlignLeft : Qt::AlignRight;
-  // Score at the row's end, before the delete icon.
-  const auto score = ScannedPaperStatus::effectiveScore(*paper);
-  QRect scoreRect = inner;
-  scoreRect.setHeight(22);
-  if (deletable_) {
-    if (rtl)
-      scoreRect.setLeft(scoreRect.left() + 26);
-    else
-      scoreRect.setRight(scoreRect.right() - 26);
-  }
-  int scoreWidth = 0;
-  if (score) {
-    painter->setFont(reviewFont(15, QFont::Bold));
-    painter->setPen(ScannedPaperStatus::effectivePassed(*paper) ? ReviewLook::green() : ReviewLook::red());
-    const QString text = QString::number(std::lround(*score));
-    scoreWidth = painter->fontMetrics().horizontalAdvance(text) + 10;
-    painter->drawText(scoreRect, end | Qt::AlignVCenter, text);
-  }
-  QRect nameRect = scoreRect;
-  if (rtl)
-    nameRect.setLeft(scoreRect.left() + scoreWidth);
-  else
-    nameRect.setRight(scoreRect.right() - scoreWidth);
-  painter->setFont(reviewFont(14, QFont::DemiBold));
-  painter->setPen(ReviewLook::text());
-  painter->drawText(
-      nameRect, start | Qt::AlignVCenter,
-      painter->fontMetrics().elidedText(qs(paperDisplayName(*paper)), Qt::ElideRight, nameRect.width()));
-
-  const QString line = numberLine(*paper, index.data(PaperListModel::SeatRole).toInt());
-  int y = inner.top() + 24;
-  if (!line.isEmpty()) {
-    painter->setFont(reviewFont(12));
-    painter->setPen(ReviewLook::muted());
-    painter->drawText(QRect(inner.left(), y, inner.width(), 16), start | Qt::AlignVCenter, line);
-  }
-  y += 18;
-  painter->setFont(reviewFont(11, QFont::Medium));
-  int x = rtl ? inner.right() : inner.left();
-  for (const auto& badge : badgesOf(*paper)) {
-    const int w = painter->fontMetrics().horizontalAdvance(badge.text) + 14;
-    const QRect pill(rtl ? x - w : x, y, w, 18);
-    QPainterPath pillPath;
-    pillPath.addRoundedRect(pill, 9, 9);
-    painter->fillPath(pillPath, faded(badge.colour, 0.14));
-    painter->setPen(badge.colour);
-    painter->drawText(pill, Qt::AlignCenter, badge.text);
-    x += rtl ? -(w + 4) : (w + 4);
-  }
-  if (deletable_) symbolIcon(Symbol::deleteBin, ReviewLook::red()).paint(painter, deleteRect(option));
-  painter->restore();
-}
-
-bool PaperRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (deletable_ && event->type() == QEvent::MouseButtonRelease) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (deleteRect(option).contains(mouse->position().toPoint())) {
-      emit deleteRequested(index.row());
-      return true;
-    }
-  }
-  if (deletable_ && event->type() == QEvent::MouseButtonPress) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (deleteRect(option).contains(mouse->position().toPoint())) return true;
-  }
-  return QStyledItemDelegate::editorEvent(event, model, option, index);
-}
-
-bool PaperRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (deletable_ && deleteRect(option).contains(event->pos())) {
-    QToolTip::showText(event->globalPos(), QStringLiteral("حذف الورقة"), view);
-    return true;
-  }
-  return QStyledItemDelegate::helpEvent(event, view, option, index);
-}
-
 // --- list ---
 
 QString CorrectionPaperList::filterLabel(PaperFilter filter) {
@@ -272,14 +120,27 @@ QString CorrectionPaperList::filterLabel(PaperFilter filter) {
 
 namespace {
 
-QListView* cardView(QWidget* parent, PaperListModel* model, PaperRowDelegate* delegate) {
+// The list's cards: each row of `model` drawn by the paper card delegate, with the
+// delete zone when `deletable`.
+QListView* cardView(QWidget* parent, PaperListModel* model, bool deletable, PaperCardDelegate** made) {
   auto* view = new QListView(parent);
   view->setModel(model);
+  auto* delegate = new PaperCardDelegate(
+      [model, deletable](const QModelIndex& index) {
+        PaperCardData data;
+        data.paper = model->paperAt(index.row());
+        const int seat = index.data(PaperListModel::SeatRole).toInt();
+        if (seat > 0) data.seatNumber = seat;
+        data.deletable = deletable;
+        return data;
+      },
+      view);
   view->setItemDelegate(delegate);
+  if (made) *made = delegate;
   view->setFrameShape(QFrame::NoFrame);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  view->setUniformItemSizes(true);
+  view->setResizeMode(QListView::Adjust); // card heights follow the width
   view->setMouseTracking(true);
   view->setStyleSheet(
       QStringLiteral("QListView{background:transparent;}QListView::item{background:transparent;}"));
@@ -312,9 +173,10 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   pinnedHead->addWidget(pinnedTitle, 1);
   pinnedLayout->addLayout(pinnedHead);
   pinnedModel_ = new PaperListModel(this);
-  pinnedView_ = cardView(pinned_, pinnedModel_, new PaperRowDelegate(false, this));
+  pinnedView_ = cardView(pinned_, pinnedModel_, false, nullptr);
   pinnedView_->setObjectName(QStringLiteral("pinnedKeyCard"));
   pinnedView_->setFixedHeight(80);
+  pinnedView_->setSelectionMode(QAbstractItemView::NoSelection);
   pinnedView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pinnedLayout->addWidget(pinnedView_);
   connect(pinnedView_, &QListView::clicked, this, [this](const QModelIndex& index) {
@@ -385,14 +247,16 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
 
   body_ = new QStackedWidget(this);
   model_ = new PaperListModel(this);
-  auto* delegate = new PaperRowDelegate(true, this);
-  view_ = cardView(body_, model_, delegate);
+  PaperCardDelegate* delegate = nullptr;
+  view_ = cardView(body_, model_, true, &delegate);
+  delegate_ = delegate;
   view_->setObjectName(QStringLiteral("paperCards"));
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    if (delegate_->takeDeleteClick(index)) return; // a delete, not a choice
     if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(model_->paperIndexAt(index.row()));
   });
-  connect(delegate, &PaperRowDelegate::deleteRequested, this,
-          [this](int row) { askDelete(model_->paperIndexAt(row)); });
+  connect(delegate, &PaperCardDelegate::deleteRequested, this,
+          [this](const QModelIndex& index) { askDelete(model_->paperIndexAt(index.row())); });
   body_->addWidget(view_);
   empty_ = textLabel(QStringLiteral("لا توجد أوراق مطابقة"), 13, QFont::Normal, body_);
   empty_->setObjectName(QStringLiteral("paperListEmpty"));
@@ -469,6 +333,9 @@ void CorrectionPaperList::rebuild() {
   if (pinned >= 0) {
     pinnedModel_->setEntries(papers_, {{pinned, &papers_[static_cast<size_t>(pinned)]}}, &seats_,
                              selectedIndex_);
+    // The key card is as tall as its counts need.
+    const int height = pinnedView_->sizeHintForRow(0);
+    if (height > 0) pinnedView_->setFixedHeight(height + 2);
   } else {
     pinnedModel_->setEntries({}, {}, nullptr, -1);
   }

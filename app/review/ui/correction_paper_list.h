@@ -5,7 +5,6 @@
 
 #include <QAbstractListModel>
 #include <QFrame>
-#include <QStyledItemDelegate>
 
 #include <functional>
 #include <string>
@@ -19,6 +18,8 @@ class QStackedWidget;
 class QToolButton;
 
 namespace veskar::review {
+
+class PaperCardDelegate;
 
 // The cards of the paper list as rows of a model: each row is an entry (its index in
 // the session's papers and the paper).
@@ -40,28 +41,6 @@ private:
   std::vector<correction::PaperEntry> entries_;
   correction::SeatByStudentId seats_;
   int selected_ = -1;
-};
-
-// Draws one paper card: the display name, the student number and seat, the effective
-// score (green passed, red otherwise), the status badges and, when deletable, a small
-// red delete icon at the row's end.
-class PaperRowDelegate : public QStyledItemDelegate {
-  Q_OBJECT
-public:
-  explicit PaperRowDelegate(bool deletable, QObject* parent = nullptr);
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                 const QModelIndex& index) override;
-  static QRect deleteRect(const QStyleOptionViewItem& option);
-
-signals:
-  void deleteRequested(int row);
-
-private:
-  bool deletable_;
 };
 
 // The list of a correction's papers: the pinned key sheet, a count line with search,
@@ -88,6 +67,7 @@ public:
 
   QString countText() const;
   QListView* view() const { return view_; }
+  PaperCardDelegate* cardDelegate() const { return delegate_; }
   PaperListModel* model() const { return model_; }
   QComboBox* filterMenu() const { return filterMenu_; }
   QWidget* pinnedBlock() const { return pinned_; }
@@ -120,6 +100,7 @@ private:
   QComboBox* filterMenu_;
   QStackedWidget* body_;
   QListView* view_;
+  PaperCardDelegate* delegate_ = nullptr;
   PaperListModel* model_;
   QLabel* empty_;
 };

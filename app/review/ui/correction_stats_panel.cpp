@@ -109,6 +109,7 @@ CorrectionStatsPanel::CorrectionStatsPanel(SharedPapers papers, QWidget* parent)
     caption->setAlignment(Qt::AlignHCenter);
     stack->addWidget(summary_[i]);
     stack->addWidget(caption);
+    if (i == 2) cell->setToolTip(kDeviationTip);
     cells->addWidget(cell, 1);
   }
   column->addWidget(summary);

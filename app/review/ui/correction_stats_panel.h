@@ -47,6 +47,10 @@ private:
 class CorrectionStatsPanel : public QWidget {
   Q_OBJECT
 public:
+  // The deviation cell's tooltip: which deviation it is (the workbook shows the same).
+  static inline const QString kDeviationTip = QStringLiteral(
+      "الانحراف المعياري للدرجات: الجذر التربيعي لمتوسط مربعات بُعدها عن المتوسط (القسمة على عدد الأوراق)، "
+      "وهو نفسه في ملف النتائج");
   explicit CorrectionStatsPanel(SharedPapers papers, QWidget* parent = nullptr);
   // A rebuild: the figures are worked out again only for another papers list.
   void setPapers(SharedPapers papers);

@@ -4,6 +4,7 @@
 #include "kit/ui/empty_state.h"
 #include "review/correction_colors.h"
 #include "review/ready_batch_display.h"
+#include "review/ui/busy_ring.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/status_scaffold.h"
 
@@ -108,7 +109,7 @@ QWidget* readyBatchList(const std::vector<library::PrintBatch>& batches,
 } // namespace
 
 CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::optional<QString> defaultDir,
-                                       std::vector<library::PrintBatch> readyBatches,
+                                       std::optional<std::vector<library::PrintBatch>> listed,
                                        std::function<void(const library::PrintBatch&)> onScanBatch,
                                        QWidget* parent)
     : QWidget(parent) {
@@ -119,6 +120,8 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
   const auto pick = [onPickFolder] {
     if (onPickFolder) onPickFolder();
   };
+  const std::vector<library::PrintBatch> readyBatches =
+      listed ? std::move(*listed) : std::vector<library::PrintBatch>();
   if (!readyBatches.empty()) {
     params.title = QStringLiteral("دفعات جاهزة للتصحيح");
     params.message = QStringLiteral("اختر دفعة واضغط «تصحيح الآن»، أو أحضر أوراقًا جديدة.");
@@ -145,9 +148,27 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
     button->setObjectName("pickFolderButton");
     connect(button, &QPushButton::clicked, this, pick);
     params.action = button;
+    if (!listed) {
+      auto* action = new QWidget;
+      auto* stack = new QVBoxLayout(action);
+      stack->setContentsMargins(0, 0, 0, 0);
+      stack->setSpacing(12);
+      stack->addWidget(button, 0, Qt::AlignHCenter);
+      auto* loading = new QWidget(action);
+      loading->setObjectName("readyBatchesLoading");
+      auto* line = new QHBoxLayout(loading);
+      line->setContentsMargins(0, 0, 0, 0);
+      line->setSpacing(8);
+      line->addStretch(1);
+      line->addWidget(new BusyRing(16, loading, kBlue));
+      line->addWidget(new ToneText(kLoadingText, &Tone::secondary, 12, QFont::Normal, 1, loading));
+      line->addStretch(1);
+      stack->addWidget(loading);
+      params.action = action;
+    }
   }
   if (defaultDir)
-    params.footer = new InfoChip(CorrectionSymbol::folder, QStringLiteral("الافتراضي: ") + *defaultDir);
+    params.footer = new InfoChip(CorrectionSymbol::folder, QStringLiteral("الافتراضي:"), *defaultDir);
   params.steps = {{CorrectionSymbol::printer, QStringLiteral("اطبع ووزّع الأوراق")},
                   {CorrectionSymbol::scanner, QStringLiteral("امسح الإجابات ضوئيًا")},
                   {CorrectionSymbol::sparkles, QStringLiteral("اضغط «تصحيح الآن»")}};

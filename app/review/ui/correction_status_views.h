@@ -12,12 +12,15 @@
 namespace veskar::review {
 
 // Nothing scanned yet: choose a folder, or correct a batch already in the exam's folder.
+// While the batches are still being listed (none given) the folder can be chosen and a
+// line says that the batches are loading.
 class CorrectionIdleView : public QWidget {
   Q_OBJECT
 public:
   static constexpr std::size_t kShownBatches = 4;
+  static inline const QString kLoadingText = QStringLiteral("جارٍ البحث عن دفعات جاهزة للتصحيح…");
   CorrectionIdleView(std::function<void()> onPickFolder, std::optional<QString> defaultDir,
-                     std::vector<library::PrintBatch> readyBatches,
+                     std::optional<std::vector<library::PrintBatch>> readyBatches,
                      std::function<void(const library::PrintBatch&)> onScanBatch, QWidget* parent = nullptr);
 };
 

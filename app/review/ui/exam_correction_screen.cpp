@@ -4,12 +4,14 @@
 #include "core/text.h"
 #include "correction/correction_roster.h"
 #include "correction/review_queue.h"
+#include "correction/services/future_continuation.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/unsaved_changes_guard.h"
 #include "review/ui/correction_compact.h"
 #include "review/ui/correction_flows.h"
+#include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_results_body.h"
 #include "review/ui/correction_status_views.h"
 #include "review/ui/mobile_results_view.h"
@@ -18,11 +20,14 @@
 #include "review/ui/review_symbols.h"
 #include "review/ui/student_picker_sheet.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veskar::review {
@@ -116,11 +121,19 @@ void ExamCorrectionScreen::createController() {
   controller_ = hooks_.makeController(controllerArgs_);
   connect(controller_.get(), &correction::CorrectionController::changed, this,
           &ExamCorrectionScreen::refresh);
-  // A saved correction is reopened, or the handed-over folder scanned where it lies.
+  // A saved correction is reopened, or the handed-over folder scanned where it lies;
+  // a scan asked for without a folder asks for the folder once the page is up.
+  const auto& folder = controllerArgs_.sourceFolder;
   if (controllerArgs_.savedSession) {
     controller_->reopenSavedSession(*controllerArgs_.savedSession);
-  } else if (controllerArgs_.autoScan && controllerArgs_.sourceFolder) {
-    controller_->scanFolder(*controllerArgs_.sourceFolder);
+  } else if (controllerArgs_.autoScan && folder && !folder->empty()) {
+    controller_->scanFolder(*folder);
+  } else if (controllerArgs_.autoScan) {
+    QPointer<ExamCorrectionScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self && self->controller() && self->isShownPage())
+        pickFolderAndScan(*self, self->controller()->state().defaultDir);
+    });
   }
   refresh();
 }
@@ -233,19 +246,45 @@ void ExamCorrectionScreen::setBody(BodyKind kind, QWidget* body) {
   }
 }
 
+void ExamCorrectionScreen::listReadyBatches() {
+  // Reading a folder of thousands of scans takes a while: the view shows that it is
+  // loading meanwhile and is made again with the list.
+  const int number = ++listings_;
+  listing_ = number;
+  QPointer<ExamCorrectionScreen> self(this);
+  auto list = hooks_.listReadyBatches;
+  const correction::CorrectionArgs args = controllerArgs_;
+  correction::whenFinished(this, QtConcurrent::run([list, args] {
+                             try {
+                               return list(args);
+                             } catch (const std::exception& e) {
+                               AppLogger::warning(std::string("Failed to list ready batches: ") + e.what());
+                               return std::vector<library::PrintBatch>();
+                             }
+                           }),
+                           [self, number](QFuture<std::vector<library::PrintBatch>> done) {
+                             if (!self || self->listing_ != number) return;
+                             self->listing_ = 0;
+                             self->listedBatches_ = done.result();
+                             if (!self->left_ && self->bodyKind_ == BodyKind::idle)
+                               self->setBody(BodyKind::idle, self->makeIdleBody());
+                           });
+}
+
 QWidget* ExamCorrectionScreen::makeIdleBody() {
   QPointer<ExamCorrectionScreen> self(this);
   const auto& state = controller_->state();
   const std::optional<std::string> defaultDir = state.defaultDir;
-  // Loaded once per idle body; a failed listing shows no batches.
-  std::vector<library::PrintBatch> batches;
-  if (hooks_.listReadyBatches) {
-    try {
-      batches = hooks_.listReadyBatches(controllerArgs_);
-    } catch (const std::exception& e) {
-      AppLogger::warning(std::string("Failed to list ready batches: ") + e.what());
-      batches.clear();
-    }
+  // Listed once per idle body: a finished listing is used up here; otherwise one starts
+  // and the view says it is loading. A failed listing shows no batches.
+  std::optional<std::vector<library::PrintBatch>> batches;
+  if (listedBatches_) {
+    batches = std::move(*listedBatches_);
+    listedBatches_.reset();
+  } else if (hooks_.listReadyBatches) {
+    if (listing_ == 0) listReadyBatches();
+  } else {
+    batches.emplace();
   }
   auto* idle = new CorrectionIdleView(
       [self, defaultDir] {
@@ -299,8 +338,12 @@ void ExamCorrectionScreen::refresh() {
     if (!state.hasPapers()) {
       if (bodyKind_ != BodyKind::empty) setBody(BodyKind::empty, new CorrectionEmptyView(pick));
     } else if (compact) {
-      // One paper at a time, made anew for every state.
-      setBody(BodyKind::compact, makeCompactResults(*this));
+      // One paper at a time, made anew for every state; the paper view goes over to
+      // the new one, so a tap or a switch of check mode keeps its zoom and position.
+      CorrectionPaperDetail* kept = nullptr;
+      if (MobileResultsView* old = compactView())
+        kept = qobject_cast<CorrectionPaperDetail*>(old->takeDetail());
+      setBody(BodyKind::compact, makeCompactResults(*this, kept));
     } else if (bodyKind_ != BodyKind::results) {
       setBody(BodyKind::results, new CorrectionResultsBody(*this));
     } else {

@@ -79,6 +79,8 @@ public:
   bool hasLeft() const { return left_; }
 
   BodyKind bodyKind() const { return bodyKind_; }
+  // The idle view's ready batches are being listed (off the interface thread).
+  bool listingReadyBatches() const { return listing_ != 0; }
   QWidget* body() const { return body_; }
   CorrectionTopBar* topBar() const { return topBar_; }
   CorrectionResultsBody* resultsBody() const;
@@ -129,6 +131,7 @@ private:
   void refresh();
   void setBody(BodyKind kind, QWidget* body);
   QWidget* makeIdleBody();
+  void listReadyBatches();
   shell::AppDialogRoute* askLeave(QWidget* context, std::function<void()> leave);
 
   CorrectionScreenArgs args_;
@@ -137,6 +140,11 @@ private:
   std::unique_ptr<correction::CorrectionController> controller_;
   std::function<void(ExamCorrectionScreen&)> reviewQueueOpener_;
   bool left_ = false;
+  // The ready batches of the next idle body: listed once per idle body, none while the
+  // listing runs; `listing_` is the running listing's number (0: none).
+  std::optional<std::vector<library::PrintBatch>> listedBatches_;
+  int listing_ = 0;
+  int listings_ = 0;
 
   shell::UnsavedChangesGuard* guard_ = nullptr;
   QWidget* content_ = nullptr;

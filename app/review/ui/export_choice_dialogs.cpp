@@ -53,11 +53,22 @@ QWidget* exportFormatChoices(std::function<void(ExportFormat)> choose) {
                     [choose](int i) { choose(static_cast<ExportFormat>(i)); });
 }
 
-QWidget* exportFilterChoices(std::function<void(correction::ResultsFilter)> choose) {
+QString exportFilterTitle(ExportFormat format) {
+  switch (format) {
+  case ExportFormat::gradesPdf:
+    return QStringLiteral("تصدير كشف الدرجات (PDF)");
+  case ExportFormat::studentCards:
+    return QStringLiteral("تصدير بطاقات نتائج الطلاب (PDF)");
+  default:
+    return QStringLiteral("تصدير النتائج إلى Excel");
+  }
+}
+
+QWidget* exportFilterChoices(std::function<void(correction::ResultsFilter)> choose, ExportFormat format) {
   std::vector<Choice> choices;
   for (const char* label : {"الكل", "مكرر", "فارغ", "غائب وغاش", "متلفة", "ناجح", "راسب"})
     choices.push_back({std::nullopt, label, nullptr}); // plain text labels: no symbols
-  return choiceList(QStringLiteral("تصدير النتائج إلى Excel"), choices,
+  return choiceList(exportFilterTitle(format), choices,
                     [choose](int i) { choose(static_cast<correction::ResultsFilter>(i)); });
 }
 
@@ -70,12 +81,12 @@ void askExportFormat(QWidget* context, std::function<void(std::optional<ExportFo
       std::move(onClosed));
 }
 
-void askExportFilter(QWidget* context,
-                     std::function<void(std::optional<correction::ResultsFilter>)> onClosed) {
+void askExportFilter(QWidget* context, std::function<void(std::optional<correction::ResultsFilter>)> onClosed,
+                     ExportFormat format) {
   shell::showAppDialog<correction::ResultsFilter>(
       context,
-      [](const shell::DialogCloser<correction::ResultsFilter>& close) {
-        return exportFilterChoices([close](correction::ResultsFilter f) { close(f); });
+      [format](const shell::DialogCloser<correction::ResultsFilter>& close) {
+        return exportFilterChoices([close](correction::ResultsFilter f) { close(f); }, format);
       },
       std::move(onClosed));
 }

@@ -16,13 +16,18 @@ enum class ExportFormat { excel, gradesPdf, studentCards, itemAnalysis, committe
 // "تصدير النتائج": five choices; `onClosed` gets the chosen kind, or none when dismissed.
 void askExportFormat(QWidget* context, std::function<void(std::optional<ExportFormat>)> onClosed);
 
-// "تصدير النتائج إلى Excel" (whichever kind asked): the seven groups of papers.
-void askExportFilter(QWidget* context,
-                     std::function<void(std::optional<correction::ResultsFilter>)> onClosed);
+// The papers filter's title for the kind that asks: "تصدير النتائج إلى Excel" for the
+// workbook, the PDF's own name for the printed kinds.
+QString exportFilterTitle(ExportFormat format);
+
+// The seven groups of papers, under the title of `format`.
+void askExportFilter(QWidget* context, std::function<void(std::optional<correction::ResultsFilter>)> onClosed,
+                     ExportFormat format = ExportFormat::excel);
 
 // The bodies of the two dialogs, each choice a button named "choice-<n>" in order.
 QWidget* exportFormatChoices(std::function<void(ExportFormat)> choose);
-QWidget* exportFilterChoices(std::function<void(correction::ResultsFilter)> choose);
+QWidget* exportFilterChoices(std::function<void(correction::ResultsFilter)> choose,
+                             ExportFormat format = ExportFormat::excel);
 
 // One row of the export columns sheet: a check circle or an empty ring and the
 // label, bold when chosen. The whole row is one checkable button named by its label.

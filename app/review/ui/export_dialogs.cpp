@@ -179,12 +179,12 @@ shell::AppDialogRoute* showExportFormatChoice(QWidget* context,
       std::move(onResult));
 }
 
-shell::AppDialogRoute* showExportFilterChoice(QWidget* context,
+shell::AppDialogRoute* showExportFilterChoice(QWidget* context, ExportKind kind,
                                               std::function<void(std::optional<ResultsFilter>)> onResult) {
   return shell::showAppDialog<ResultsFilter>(
       context,
-      [](const shell::DialogCloser<ResultsFilter>& close) {
-        auto* body = exportFilterChoices([close](ResultsFilter f) { close(f); });
+      [kind](const shell::DialogCloser<ResultsFilter>& close) {
+        auto* body = exportFilterChoices([close](ResultsFilter f) { close(f); }, kind);
         body->setObjectName(QStringLiteral("exportFilterDialog"));
         return exportDialogsNamedRows(body, QStringLiteral("filter"));
       },

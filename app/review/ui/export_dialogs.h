@@ -35,7 +35,7 @@ showExportColumnsSheet(QWidget* context,
 shell::AppDialogRoute* showExportFormatChoice(QWidget* context,
                                               std::function<void(std::optional<ExportKind>)> onResult);
 shell::AppDialogRoute*
-showExportFilterChoice(QWidget* context,
+showExportFilterChoice(QWidget* context, ExportKind kind,
                        std::function<void(std::optional<correction::ResultsFilter>)> onResult);
 
 // "تم التصدير" with the file's bare name, "فتح المجلد" (reveals it) and "حسناً".

@@ -58,9 +58,21 @@ protected:
 } // namespace
 
 QString positionLabel(int index, int count) {
+  // Marks on both sides of the slash keep it left to right: between two Arabic-Indic
+  // numbers it would otherwise take the page's direction and put the count first.
   const std::string text =
-      toArabicDigits(std::to_string(index + 1)) + " / " + toArabicDigits(std::to_string(count));
+      toArabicDigits(std::to_string(index + 1)) + " \u200E/\u200E " + toArabicDigits(std::to_string(count));
   return u8q(ltrRun(text));
+}
+
+QWidget* MobileResultsView::takeDetail() {
+  QWidget* detail = detail_;
+  if (!detail) return nullptr;
+  layout()->removeWidget(detail);
+  detail->setParent(nullptr);
+  detail_ = nullptr;
+  inputs_.detail = nullptr;
+  return detail;
 }
 
 IdentityScoreRow::IdentityScoreRow(const omr::ScannedPaper& paper, SharedRoster roster, SharedPapers papers,
@@ -201,7 +213,8 @@ MobileResultsView::MobileResultsView(MobileResultsInputs in, QWidget* parent) : 
       if (onFinish) onFinish();
     }));
   }
-  column->addWidget(in.detail ? in.detail : new QWidget(this), 1);
+  detail_ = in.detail ? in.detail : new QWidget(this);
+  column->addWidget(detail_, 1);
   column->addWidget(new MobileResultsBottomBar(
       count, in.reviewCount, [this] { openPaperSheet(); }, in.onOpenReview, in.onOpenPaperList,
       in.onOpenStats, this));

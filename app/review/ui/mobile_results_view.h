@@ -2,14 +2,15 @@
 
 #include "review/ui/correction_score_panel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 namespace veskar::review {
 
-// The header's position label: "<index + 1> / <count>" in Arabic-Indic digits inside a
-// left-to-right run.
+// The header's position label: "<index + 1> / <count>" in Arabic-Indic digits, drawn
+// left to right in the right-to-left page ("٢ / ٥" for the second of five).
 QString positionLabel(int index, int count);
 
 // The identity and score row of a compact paper: identity line, then "بدون مفتاح
@@ -77,9 +78,12 @@ public:
   void openPaperSheet();
   void openBatchSheet();
   const MobileResultsInputs& inputs() const { return inputs_; }
+  // Hands the paper view over (to the next view of the same screen), or none.
+  QWidget* takeDetail();
 
 private:
   MobileResultsInputs inputs_;
+  QPointer<QWidget> detail_;
 };
 
 } // namespace veskar::review

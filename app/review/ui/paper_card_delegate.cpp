@@ -161,12 +161,20 @@ bool PaperCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     const PaperCardData data = lookup_ ? lookup_(index) : PaperCardData{};
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (data.paper && data.deletable && geometryOf(option.rect, data).deleteZone.contains(mouse->pos())) {
-      if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+      if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        deleteClick_ = index;
         emit deleteRequested(index);
+      }
       return true; // the delete zone never selects
     }
   }
   return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool PaperCardDelegate::takeDeleteClick(const QModelIndex& index) {
+  const bool taken = deleteClick_.isValid() && deleteClick_ == index;
+  deleteClick_ = QPersistentModelIndex();
+  return taken;
 }
 
 bool PaperCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

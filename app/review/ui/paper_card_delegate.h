@@ -55,12 +55,17 @@ public:
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
 
+  // Whether the click the view reports next for `index` went to the delete zone (a view
+  // reports the click even when the delegate took it); asking forgets it.
+  bool takeDeleteClick(const QModelIndex& index);
+
 signals:
   // The delete zone of a card was clicked; the row is not selected.
   void deleteRequested(const QModelIndex& index);
 
 private:
   PaperCardLookup lookup_;
+  QPersistentModelIndex deleteClick_;
 };
 
 } // namespace veskar::review

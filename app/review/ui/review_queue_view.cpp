@@ -199,7 +199,7 @@ void ReviewQueueView::rebuild() {
   // A filter left with no paper selects nothing.
   selectedPath_ = selected ? std::optional<std::string>(selected->paper.filePath) : std::nullopt;
 
-  title_->setText(QStringLiteral("المراجعة · %1 متبقية").arg(arabic(total_)));
+  title_->setText(QStringLiteral("المراجعة — %1 متبقية").arg(arabic(total_)));
   compact_ = shell::ResponsiveContext::isCompact(this);
   if (body_) {
     if (auto* scroll = body_->findChild<QScrollArea*>(QStringLiteral("reviewQueueScroll")))
@@ -497,15 +497,21 @@ QWidget* ReviewQueueView::desktopBody() {
   head->addWidget(nextButton);
   detailLayout->addLayout(head);
   auto* c = screen_->controller();
-  const bool editable = c->state().editMode && c->state().safeIndex() == selected->index;
+  // A paper with doubtful marks takes taps right away: tapping the mark that was meant
+  // selects that paper and makes the mark its firm answer.
+  const bool editable = (c->state().editMode && c->state().safeIndex() == selected->index) ||
+                        selected->issue == correction::ReviewIssue::uncertain;
   CorrectionPaperDetail::Inputs inputs;
   inputs.paper = selected->paper;
   inputs.paperTemplate = c->paperTemplate();
   inputs.editMode = editable;
   QPointer<ExamCorrectionScreen> screen(screen_);
   if (editable) {
-    inputs.onBubbleTap = [screen](const correction::TappedBubble& tapped) {
-      if (screen && screen->controller()) screen->controller()->applyBubbleEdit(tapped);
+    inputs.onBubbleTap = [screen, index = selected->index](const correction::TappedBubble& tapped) {
+      if (!screen || !screen->controller()) return;
+      correction::CorrectionController* controller = screen->controller();
+      if (controller->state().safeIndex() != index) controller->selectPaper(index);
+      controller->applyBubbleEdit(tapped);
     };
   }
   inputs.onRescan = [screen, index = selected->index](std::function<void(bool)> done) {

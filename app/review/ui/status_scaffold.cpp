@@ -72,23 +72,79 @@ void ProgressRing::paintEvent(QPaintEvent*) {
   }
 }
 
+namespace {
+
+constexpr int kInfoChipIconSide = 32; // the symbol and its margins
+
+// Draws `path` left to right in `box` piece by piece (the names between separators
+// each in their own direction), from the box's right end when it fits, else from its
+// left end and cut with an ellipsis: a path of right-to-left names would otherwise be
+// drawn with its folders in reverse order.
+void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path) {
+  const QFontMetricsF metrics(p.font());
+  QStringList pieces;
+  QString name;
+  for (const QChar c : path) {
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+      if (!name.isEmpty()) pieces << name;
+      pieces << QString(c);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  if (!name.isEmpty()) pieces << name;
+  qreal total = 0;
+  for (const QString& piece : pieces)
+    total += metrics.horizontalAdvance(piece);
+  const QString ellipsis(QChar(0x2026));
+  const bool fits = total <= box.width();
+  qreal x = fits ? box.right() - total : box.left();
+  const qreal limit = box.right() - (fits ? 0 : metrics.horizontalAdvance(ellipsis));
+  for (const QString& piece : pieces) {
+    const qreal w = metrics.horizontalAdvance(piece);
+    if (!fits && x + w > limit) {
+      const QString cut =
+          metrics.elidedText(piece, Qt::ElideRight, limit - x + metrics.horizontalAdvance(ellipsis));
+      p.drawText(QRectF(x, box.top(), box.right() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 cut.endsWith(ellipsis) ? cut : cut + ellipsis);
+      return;
+    }
+    p.drawText(QRectF(x, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, piece);
+    x += w;
+  }
+}
+
+} // namespace
+
 InfoChip::InfoChip(CorrectionSymbol symbol, const QString& text, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), text_(text) {
+    : InfoChip(symbol, QString(), text, parent) {}
+
+InfoChip::InfoChip(CorrectionSymbol symbol, const QString& label, const QString& path, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), text_(path), label_(label) {
   setObjectName("infoChip");
   setFont(panelFont(12));
   setMaximumWidth(320);
-  setFixedHeight(30);
-  setToolTip(text);
+  // Tall enough for the font's accents above and below, never less than 30.
+  setFixedHeight(std::max(30, QFontMetrics(font()).height() + 12));
+  setToolTip(text());
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize InfoChip::sizeHint() const {
-  return {std::min(320, QFontMetrics(font()).horizontalAdvance(text_) + 44), 30};
+  const QFontMetrics metrics(font());
+  const int labelWidth = label_.isEmpty() ? 0 : metrics.horizontalAdvance(label_) + 6;
+  return {std::min(320, metrics.horizontalAdvance(text_) + labelWidth + kInfoChipIconSide + 12), height()};
+}
+
+int InfoChip::pathWidth() const {
+  const int labelWidth = label_.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(label_) + 6;
+  return std::max(0, width() - kInfoChipIconSide - 12 - labelWidth);
 }
 
 QString InfoChip::shownText() const {
-  // One left-to-right line cut at its end, so a label before a path stays readable.
-  return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, std::max(0, width() - 44));
+  // The path cut at its end, so that its start (the drive or home folder) stays.
+  return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, pathWidth());
 }
 
 void InfoChip::paintEvent(QPaintEvent*) {
@@ -96,13 +152,27 @@ void InfoChip::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Tone::border(), 1));
   p.setBrush(qc(Tone::palette().surfaceSunk));
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-  correctionIcon(symbol_, Tone::secondary()).paint(&p, QRect(10, 7, 16, 16));
+  const double radius = height() / 2.0;
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  const int iconTop = (height() - 16) / 2;
   p.setPen(Tone::secondary());
   p.setFont(font());
-  QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
-  option.setTextDirection(Qt::LeftToRight);
-  p.drawText(QRectF(32, 0, width() - 42, height()), QChar(0x202A) + shownText() + QChar(0x202C), option);
+  if (label_.isEmpty()) {
+    correctionIcon(symbol_, Tone::secondary()).paint(&p, QRect(10, iconTop, 16, 16));
+    const QRectF box(kInfoChipIconSide, 0, width() - kInfoChipIconSide - 10, height());
+    const QFontMetricsF metrics(font());
+    // Path-only chips start at the left end.
+    drawInfoChipPath(
+        p, box.adjusted(0, 0, -std::max<qreal>(0, box.width() - metrics.horizontalAdvance(text_)), 0), text_);
+    return;
+  }
+  // Right to left: the symbol on the start side, the label, then the path.
+  correctionIcon(symbol_, Tone::secondary()).paint(&p, QRect(width() - 26, iconTop, 16, 16));
+  const int labelWidth = QFontMetrics(font()).horizontalAdvance(label_);
+  QTextOption labelOption(Qt::AlignRight | Qt::AlignVCenter);
+  labelOption.setTextDirection(Qt::RightToLeft);
+  p.drawText(QRectF(width() - kInfoChipIconSide - labelWidth, 0, labelWidth, height()), label_, labelOption);
+  drawInfoChipPath(p, QRectF(12, 0, pathWidth(), height()), text_);
 }
 
 QString primaryButtonStyle(const QColor& color) {

@@ -55,12 +55,16 @@ private:
 };
 
 // A pill at most 320 wide: a small symbol and one left-to-right line of secondary
-// text cut with an ellipsis (paths read correctly in the right-to-left page).
+// text cut with an ellipsis (paths read correctly in the right-to-left page). With a
+// label, the label comes first on the start side and the path after it, left to right.
 class InfoChip : public QWidget {
   Q_OBJECT
 public:
   InfoChip(CorrectionSymbol symbol, const QString& text, QWidget* parent = nullptr);
-  QString text() const { return text_; }
+  InfoChip(CorrectionSymbol symbol, const QString& label, const QString& path, QWidget* parent = nullptr);
+  // The label and the path as one line ("الافتراضي: /home/…").
+  QString text() const { return label_.isEmpty() ? text_ : label_ + QStringLiteral(" ") + text_; }
+  QString label() const { return label_; }
   // The line as drawn at the current width.
   QString shownText() const;
   QSize sizeHint() const override;
@@ -69,8 +73,11 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  int pathWidth() const;
+
   CorrectionSymbol symbol_;
-  QString text_;
+  QString text_; // the path
+  QString label_;
 };
 
 // The filled button style of the status views: white bold 15 px text on `color`, radius 14.

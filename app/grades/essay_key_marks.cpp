@@ -1,4 +1,4 @@
-#include "designer/essay_key_marks.h"
+#include "grades/essay_key_marks.h"
 
 #include "core/text.h"
 

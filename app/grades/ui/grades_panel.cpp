@@ -1,13 +1,13 @@
-#include "designer/ui/grades_panel.h"
+#include "grades/ui/grades_panel.h"
 
-#include "designer/answer_key_rules.h"
-#include "designer/essay_key_marks.h"
-#include "designer/grades_panel_rules.h"
-#include "designer/ui/designer_look.h"
-#include "designer/ui/essay_key_grades_card.h"
-#include "designer/ui/grades_header.h"
-#include "designer/ui/grading_scale_dialog.h"
-#include "designer/ui/section_header_row.h"
+#include "grades/answer_key_rules.h"
+#include "grades/essay_key_marks.h"
+#include "grades/grades_panel_rules.h"
+#include "grades/ui/designer_look.h"
+#include "grades/ui/essay_key_grades_card.h"
+#include "grades/ui/grades_header.h"
+#include "grades/ui/grading_scale_dialog.h"
+#include "grades/ui/section_header_row.h"
 #include "kit/ui/app_dialog.h"
 
 #include <QApplication>
@@ -279,6 +279,10 @@ void GradesPanel::persistGrades() {
 void GradesPanel::persistGradesNow() {
   cancelTimer();
   if (callbacks_.onConfigChanged) callbacks_.onConfigChanged(mergeGradesOnto(config_, *state_));
+}
+
+void GradesPanel::commitPendingEdit() {
+  if (pending_) persistGradesNow();
 }
 
 void GradesPanel::flushPendingEdit() {

@@ -1,4 +1,4 @@
-#include "designer/ui/designer_look.h"
+#include "grades/ui/designer_look.h"
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/vector_icon.h"

@@ -1,6 +1,6 @@
-#include "designer/ui/answer_option_circle.h"
+#include "grades/ui/answer_option_circle.h"
 
-#include "designer/ui/designer_look.h"
+#include "grades/ui/designer_look.h"
 
 #include <QMouseEvent>
 #include <QPainter>

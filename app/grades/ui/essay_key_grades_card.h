@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/essay_key_marks.h"
+#include "grades/essay_key_marks.h"
 #include "model/content/exam_section.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
-#include "designer/grades_state.h"
+#include "grades/grades_state.h"
 
 #include "correction/grade_rules.h"
-#include "designer/mark_text.h"
+#include "grades/mark_text.h"
 
 namespace veskar::designer {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/services/one_shot_timer.h"
-#include "designer/grades_state.h"
-#include "designer/ui/answer_sheet.h"
+#include "grades/grades_state.h"
+#include "grades/ui/answer_sheet.h"
 #include "model/content/exam_canvas_config.h"
 
 #include <QPointer>
@@ -67,6 +67,9 @@ public:
   const std::optional<std::string>& expandedSection() const { return expanded_; }
   std::optional<QString> warning() const;
   bool hasPendingEdit() const { return pending_; }
+  // Hands a typed mark still waiting for its delay to the host now (a host about to
+  // take the content, e.g. on save).
+  void commitPendingEdit();
 
   // Taps on a section's title: the answer sheet inline (medium, wide) or as a bottom
   // sheet (compact).

@@ -1,8 +1,8 @@
-#include "designer/ui/section_header_row.h"
+#include "grades/ui/section_header_row.h"
 
-#include "designer/mark_text.h"
-#include "designer/ui/designer_look.h"
-#include "designer/ui/grade_fields.h"
+#include "grades/mark_text.h"
+#include "grades/ui/designer_look.h"
+#include "grades/ui/grade_fields.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

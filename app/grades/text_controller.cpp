@@ -1,4 +1,4 @@
-#include "designer/text_controller.h"
+#include "grades/text_controller.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "designer/ui/grades_header.h"
+#include "grades/ui/grades_header.h"
 
-#include "designer/mark_text.h"
-#include "designer/ui/designer_look.h"
-#include "designer/ui/grade_fields.h"
+#include "grades/mark_text.h"
+#include "grades/ui/designer_look.h"
+#include "grades/ui/grade_fields.h"
 #include "kit/ui/app_icons.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "designer/text_controller.h"
-#include "designer/ui/designer_look.h"
+#include "grades/text_controller.h"
+#include "grades/ui/designer_look.h"
 
 #include <QAbstractButton>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "designer/mark_text.h"
+#include "grades/mark_text.h"
 
 #include "core/text.h"
 #include "correction/grade_rules.h"

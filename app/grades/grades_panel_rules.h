@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/grades_state.h"
+#include "grades/grades_state.h"
 #include "model/content/exam_canvas_config.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
-#include "designer/grades_panel_rules.h"
+#include "grades/grades_panel_rules.h"
 
 #include "core/text.h"
-#include "designer/mark_text.h"
+#include "grades/mark_text.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/grading_scale_rules.h"
+#include "grades/grading_scale_rules.h"
 #include "model/scoring/grading_scale.h"
 
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "designer/grading_scale_rules.h"
+#include "grades/grading_scale_rules.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
-#include "designer/ui/essay_key_grades_card.h"
+#include "grades/ui/essay_key_grades_card.h"
 
-#include "designer/mark_text.h"
-#include "designer/ui/answer_option_circle.h"
-#include "designer/ui/designer_look.h"
+#include "grades/mark_text.h"
+#include "grades/ui/answer_option_circle.h"
+#include "grades/ui/designer_look.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
-#include "designer/ui/grade_fields.h"
+#include "grades/ui/grade_fields.h"
 
-#include "designer/mark_text.h"
-#include "designer/ui/designer_look.h"
+#include "grades/mark_text.h"
+#include "grades/ui/designer_look.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>

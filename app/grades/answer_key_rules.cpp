@@ -1,4 +1,4 @@
-#include "designer/answer_key_rules.h"
+#include "grades/answer_key_rules.h"
 
 namespace veskar::designer {
 

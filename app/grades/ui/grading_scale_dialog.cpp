@@ -1,6 +1,6 @@
-#include "designer/ui/grading_scale_dialog.h"
+#include "grades/ui/grading_scale_dialog.h"
 
-#include "designer/ui/designer_look.h"
+#include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 

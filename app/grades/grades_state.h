@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/text_controller.h"
+#include "grades/text_controller.h"
 #include "model/content/exam_canvas_config.h"
 
 #include <map>
