@@ -21,10 +21,6 @@ const QColor kValidationRed = QColor::fromRgba(0xFFEF4444);
 const QColor kValidationOrange = QColor::fromRgba(0xFFF97316);
 const QColor kValidationBlueGrey = QColor(0x60, 0x7D, 0x8B);
 
-QColor validationPrimary() {
-  return AppTheme::current().color(&ColorScheme::primary);
-}
-
 QLabel* validationText(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal) {
   auto* label = new QLabel(text);
   QFont font = AppTheme::current().font();
@@ -65,21 +61,13 @@ QPixmap validationSeverityPixmap(correction::ValidationSeverity severity, qreal 
   return appIcon(AppIcon::info, kValidationBlueGrey).pixmap(QSize(kSize, kSize), ratio);
 }
 
+// The theme's buttons: raised for the main answer, a text button for the other.
 QPushButton* validationButton(const QString& text, const QString& name, bool filled) {
   auto* b = new QPushButton(text);
   b->setObjectName(name);
   b->setCursor(Qt::PointingHandCursor);
-  b->setMinimumHeight(36);
-  const QString primary = cssColor(validationPrimary());
-  if (filled) {
-    b->setDefault(true);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
-                                    "padding:6px 16px;font-weight:600;}")
-                         .arg(primary));
-  } else {
-    b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;padding:6px 12px;}").arg(primary));
-  }
+  b->setProperty("variant", filled ? "raised" : "text");
+  if (filled) b->setDefault(true);
   return b;
 }
 
@@ -130,6 +118,11 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(list);
+  // The list lies on the dialog's own background.
+  scroll->viewport()->setAutoFillBackground(false);
+  list->setAutoFillBackground(false);
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea#validationScroll, QWidget#validationIssues { background: transparent; }"));
   // The list's height for the dialog's width: no higher than 320, the rest scrolls.
   const int listWidth = 420 - 40;
   const int wanted = rows->hasHeightForWidth() ? rows->heightForWidth(listWidth) : list->sizeHint().height();
