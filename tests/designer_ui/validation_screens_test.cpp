@@ -16,7 +16,7 @@ using veskar::correction::ValidationSeverity;
 namespace {
 
 // Sixty issues: every fifth critical (when asked), the rest high and medium by turns.
-ValidationReport longReport(bool withCritical) {
+ValidationReport validationShotsReport(bool withCritical) {
   ValidationReport r;
   for (int i = 1; i <= 60; ++i) {
     const ValidationSeverity severity = withCritical && i % 5 == 0 ? ValidationSeverity::critical
@@ -30,7 +30,7 @@ ValidationReport longReport(bool withCritical) {
 }
 
 // The widget lies inside the window and is shown.
-bool inView(QWidget* window, QWidget* w) {
+bool validationShotsInView(QWidget* window, QWidget* w) {
   if (w == nullptr || !w->isVisible()) return false;
   const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
   return window->rect().contains(r);
@@ -50,7 +50,7 @@ TEST_P(PageScreens, ALongReportScrollsInsideTheDialogAndKeepsItsButtonsInView) {
   for (const auto& c : {Case{false, "validationYes", "تنبيهات في الامتحان", "designer-validation-warn-60"},
                         Case{true, "validationOk", "لا يمكن الحفظ", "designer-validation-block-60"}}) {
     SCOPED_TRACE(c.name);
-    validation_ = longReport(c.critical);
+    validation_ = validationShotsReport(c.critical);
     open();
     resize(1280, 720);
     makeDirty();
@@ -70,9 +70,9 @@ TEST_P(PageScreens, ALongReportScrollsInsideTheDialogAndKeepsItsButtonsInView) {
     ASSERT_NE(scroll, nullptr);
     EXPECT_LE(scroll->height(), 320);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
-    EXPECT_TRUE(inView(window_.get(), d.button(c.button)));
+    EXPECT_TRUE(validationShotsInView(window_.get(), d.button(c.button)));
     if (!c.critical) {
-      EXPECT_TRUE(inView(window_.get(), d.button("validationNo")));
+      EXPECT_TRUE(validationShotsInView(window_.get(), d.button("validationNo")));
     }
     saveScreen(image, c.name + suffix());
     ASSERT_TRUE(d.click(c.button));

@@ -20,15 +20,17 @@ using namespace veskar::library::testing;
 using veskar::sheet::PrintOutcome;
 using veskar::store::Exam;
 
+namespace {
+
 // An exported exam as the print export leaves it: the key sheet, its canonical copy and
 // the students' PDF side by side, and the list of what was printed.
-struct ExportedPrintFolder {
+struct FolderPageExport {
   fs::path print;
   fs::path sheets;
 };
 
-ExportedPrintFolder writeExport(const ExamFolderService& dirs, const Exam& exam, int students,
-                                bool withList = true) {
+FolderPageExport folderPageWriteExport(const ExamFolderService& dirs, const Exam& exam, int students,
+                                       bool withList = true) {
   const fs::path print = dirs.getPrintDirPath(exam);
   writeFolderFile(print / "answer_key.pdf", "%PDF-KEY");
   writeFolderFile(print / "نموذج_الإجابة.pdf", "%PDF-KEY");
@@ -40,9 +42,11 @@ ExportedPrintFolder writeExport(const ExamFolderService& dirs, const Exam& exam,
   return {print, print / "أوراق_الطباعة.pdf"};
 }
 
+} // namespace
+
 TEST_F(ExamFolderPageTest, TheStudentsPrintSendsOnlyTheSheetsTheExportListedAndTheKeyOnlyFromItsRow) {
   const Exam exam = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
-  writeExport(directories(), exam, 8);
+  folderPageWriteExport(directories(), exam, 8);
   open(exam);
   QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
   settle();
@@ -105,7 +109,7 @@ TEST_F(ExamFolderPageTest, PrintReportsMissingSheetsAndAnOlderExportWithoutAList
                           QStringLiteral("تعذّر فتح الملفات للطباعة — ربما نُقلت أو حُذفت. أعد التصدير.")}}) {
     SCOPED_TRACE(c.name);
     const Exam exam = sampleExam(std::string("e-") + c.name, c.name, "رياضيات", "الثالث", 10, true);
-    const auto exported = writeExport(directories(), exam, 3, false);
+    const auto exported = folderPageWriteExport(directories(), exam, 3, false);
     std::vector<fs::path> listed;
     for (const auto& f : c.listed)
       listed.push_back(exported.print / f);
@@ -124,7 +128,7 @@ TEST_F(ExamFolderPageTest, PrintReportsMissingSheetsAndAnOlderExportWithoutAList
 
 TEST_F(ExamFolderPageTest, ACancelledPrintDrawsNoFurtherPageAndSaysNothing) {
   const Exam exam = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
-  const auto exported = writeExport(directories(), exam, 30, false);
+  const auto exported = folderPageWriteExport(directories(), exam, 30, false);
   directories().writePrintedStudents(exam, {"s1"}, {exported.sheets, exported.sheets});
   printer_->pagesPerJob = 30;
   std::atomic<bool> release{false};
