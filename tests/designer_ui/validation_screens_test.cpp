@@ -22,9 +22,11 @@ ValidationReport validationShotsReport(bool withCritical) {
     const ValidationSeverity severity = withCritical && i % 5 == 0 ? ValidationSeverity::critical
                                         : i % 2 == 0               ? ValidationSeverity::high
                                                                    : ValidationSeverity::medium;
-    r.issues.push_back(
-        ValidationIssue{severity, "issue-" + std::to_string(i),
-                        "السؤال " + std::to_string(i) + ": لا توجد إجابة محددة في المفتاح لهذا السؤال"});
+    ValidationIssue issue;
+    issue.severity = severity;
+    issue.code = "issue-" + std::to_string(i);
+    issue.message = "السؤال " + std::to_string(i) + ": لا توجد إجابة محددة في المفتاح لهذا السؤال";
+    r.issues.push_back(issue);
   }
   return r;
 }
@@ -76,6 +78,8 @@ TEST_P(PageScreens, ALongReportScrollsInsideTheDialogAndKeepsItsButtonsInView) {
     }
     saveScreen(image, c.name + suffix());
     ASSERT_TRUE(d.click(c.button));
-    if (!c.critical) ASSERT_TRUE(dialogs().click("savedLater"));
+    if (!c.critical) {
+      ASSERT_TRUE(dialogs().click("savedLater"));
+    }
   }
 }
