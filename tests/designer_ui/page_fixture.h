@@ -5,6 +5,7 @@
 #include "designer/ui/exam_canvas_designer.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/theme_installer.h"
+#include "store/exam_dir/exam_folder_service.h"
 #include "support/dialog_driver.h"
 #include "support/exam_sections.h"
 #include "support/temp_folder.h"
@@ -35,6 +36,10 @@ public:
   std::optional<PapersExportInfo> findLatestPapersExport(const store::Exam&) override {
     ++lookups;
     return previous;
+  }
+  bool belongsToAnotherExam(const store::Exam& exam) override {
+    const auto owner = library::examDirectoryOwner(getExamFolderPath(exam));
+    return owner && *owner != exam.id;
   }
   bool failEnsure = false;
   int lookups = 0;

@@ -2,6 +2,7 @@
 // saved dialog and the print run.
 #include "page_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 using namespace veskar;
@@ -113,8 +114,8 @@ TEST_F(PageTest, ValidatorBlocksOrWarns) {
   makeDirty();
   page_->save();
   auto d = dialogs();
-  EXPECT_EQ(d.label("validationBlockTitle"), "لا يمكن الحفظ");
-  ASSERT_TRUE(d.click("validationBlockOk"));
+  EXPECT_EQ(d.label("dialogTitle"), "لا يمكن الحفظ");
+  ASSERT_TRUE(d.click("validationOk"));
   EXPECT_FALSE(closed());
   EXPECT_FALSE(page_->isBusy());
 
@@ -122,14 +123,14 @@ TEST_F(PageTest, ValidatorBlocksOrWarns) {
   open();
   makeDirty();
   page_->save();
-  EXPECT_EQ(d.label("validationWarnTitle"), "تنبيهات في الامتحان");
-  EXPECT_EQ(d.button("validationWarnGoOn")->text(), "متابعة الحفظ");
-  ASSERT_TRUE(d.click("validationWarnReview"));
+  EXPECT_EQ(d.label("dialogTitle"), "تنبيهات في الامتحان");
+  EXPECT_EQ(d.button("validationYes")->text(), "متابعة الحفظ");
+  ASSERT_TRUE(d.click("validationNo"));
   EXPECT_FALSE(closed());
   EXPECT_TRUE(page_->isDirty());
 
   page_->save();
-  ASSERT_TRUE(d.click("validationWarnGoOn"));
+  ASSERT_TRUE(d.click("validationYes"));
   EXPECT_EQ(d.label("savedDialogTitle"), "تم حفظ الامتحان");
 }
 
@@ -268,4 +269,49 @@ TEST_F(PageTest, AWriterThatFailsWarnsAndTheSaveCompletes) {
     ASSERT_TRUE(closed());
     EXPECT_TRUE(result().has_value());
   }
+}
+
+TEST_F(PageTest, ANameThatLeadsToAnotherExamsDirectoryIsRefusedBeforeAnythingIsWritten) {
+  // Exam "exam-2" already lives under the name this exam is being saved as.
+  const auto other = temp_.path() / "اختبار الوحدة الأولى";
+  std::filesystem::create_directories(other);
+  std::ofstream(other / "exam.json") << R"({"id":"exam-2"})";
+  std::ofstream(other / "answer_key.json") << "exam-2's key";
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(temp_.path()))
+      names.push_back(e.path().lexically_relative(temp_.path()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto untouched = listing();
+
+  struct Case {
+    bool dirty;
+    QString title;
+  };
+  for (const auto& c : {Case{true, "لم يتم الحفظ"}, Case{false, "لم يتم التصدير"}}) {
+    SCOPED_TRACE(c.title.toStdString());
+    open();
+    if (c.dirty) makeDirty();
+    c.dirty ? page_->save() : page_->exportPapers();
+    auto d = dialogs();
+    EXPECT_EQ(d.label("appDialogTitle"), c.title);
+    EXPECT_EQ(d.label("appDialogMessage"), "يوجد امتحان آخر بهذا الاسم — اختر اسمًا مختلفًا");
+    d.dismiss();
+    EXPECT_FALSE(closed()) << "the designer stays open";
+    EXPECT_EQ(page_->isDirty(), c.dirty) << "with its edits";
+    EXPECT_FALSE(page_->isBusy());
+    EXPECT_TRUE(printing_.prompts.empty());
+    EXPECT_EQ(listing(), untouched);
+    std::ifstream key(other / "answer_key.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(key), {}), "exam-2's key");
+  }
+
+  // The exam's own directory under that name is no obstacle.
+  std::ofstream(other / "exam.json") << R"({"id":"exam-1"})";
+  open();
+  makeDirty();
+  page_->save();
+  EXPECT_EQ(dialogs().label("savedDialogTitle"), "تم حفظ الامتحان");
 }

@@ -98,7 +98,8 @@ TEST(ExamFolderController, PrintedCountComesFromThePrintedStudentsAndElseFromThe
     write(h.fx.service->getPrintedStudentsPath(exam), garbage);
     h.controller->refresh();
     h.settle();
-    EXPECT_EQ(h.controller->correctionStats().printedCount, 2) << "file count for \"" << garbage << "\"";
+    EXPECT_EQ(h.controller->correctionStats().printedCount, 1)
+        << "students' sheet files, the key left out, for \"" << garbage << "\"";
   }
 }
 
@@ -167,7 +168,7 @@ TEST(ExamFolderController, HelpersDropKeySheetsAndReadTheFirstDate) {
   using veskar::library::withoutAnswerKey;
   EXPECT_EQ(withoutAnswerKey({"/p/أوراق_الطباعة.pdf", "/p/answer_key.pdf", "/p/نموذج_الإجابة.pdf",
                               "C:\\x\\نموذج_الإجابة_2.pdf", "/نموذج_الإجابة/a.pdf"}),
-            (std::vector<std::string>{"/p/أوراق_الطباعة.pdf", "/p/answer_key.pdf", "/نموذج_الإجابة/a.pdf"}));
+            (std::vector<std::string>{"/p/أوراق_الطباعة.pdf", "/نموذج_الإجابة/a.pdf"}));
   EXPECT_EQ(batchDateLabel("a 2025-03-05 b 2025-04-01"), "05/03/2025");
   EXPECT_EQ(batchDateLabel("١_للطباعة"), "١_للطباعة");
 }

@@ -54,11 +54,6 @@ protected:
     QTest::mouseClick(window_->findChild<QPushButton*>(tile), Qt::LeftButton);
     settle();
   }
-  SectionRow* rowTitled(const QString& title) const {
-    for (auto* row : window_->findChildren<SectionRow*>())
-      if (row->isVisible() && row->params().title == title) return row;
-    return nullptr;
-  }
   // Chooses "حذف" in the row's "خيارات" menu.
   void deleteRow(const QString& title) {
     SectionRow* row = rowTitled(title);
@@ -103,6 +98,21 @@ TEST_F(ExamFolderFlowsTest, TheDesignerAsksFirstOnlyOverPrintedOrCorrectedWork) 
                          QStringLiteral("فتح المصمم")}));
   answer(false);
   EXPECT_EQ(opened.size(), 1u) << "cancelled";
+
+  // Sheets, not files: eight students printed into one PDF beside the two key files.
+  const fs::path print = directories().getPrintDirPath(exam);
+  writeFolderFile(print / "answer_key.pdf");
+  writeFolderFile(print / "نموذج_الإجابة.pdf");
+  directories().writePrintedStudents(exam, {"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8"},
+                                     {print / "أوراق_الطباعة.pdf"});
+  saved_ = flowsSession(7); // eight papers
+  reload();
+  page_->editDesign();
+  settle();
+  ASSERT_EQ(confirmation().size(), 3);
+  EXPECT_EQ(confirmation()[1], QStringLiteral("طُبعت 8 أوراق وصُحّح منها 8") + tail);
+  answer(false);
+  saved_.reset();
 
   // A saved correction alone asks too.
   fs::remove_all(directories().getPrintDirPath(exam));
@@ -320,10 +330,9 @@ TEST_F(ExamFolderFlowsTest, ARowsSheetListsItsFilesWithOnlyTheActionsThatApply) 
   for (const auto& c : std::vector<Case>{
            {"stepTile_2",
             QStringLiteral("أوراق الطلاب"),
-            QStringLiteral("أوراق الطلاب (3)"),
+            QStringLiteral("أوراق الطلاب (2)"),
             {"paperListPrint", "paperListFolder", "paperListClose"},
-            {QStringLiteral("أوراق_الطباعة.pdf"), QStringLiteral("نموذج_الإجابة.pdf"),
-             QStringLiteral("ورقة.png")}},
+            {QStringLiteral("أوراق_الطباعة.pdf"), QStringLiteral("ورقة.png")}},
            {"stepTile_3",
             QStringLiteral("الأوراق الممسوحة"),
             QStringLiteral("الأوراق الممسوحة (2)"),
@@ -349,7 +358,7 @@ TEST_F(ExamFolderFlowsTest, ARowsSheetListsItsFilesWithOnlyTheActionsThatApply) 
     settle();
   }
 
-  // Print: the sheet closes and the PDFs go, key sheets left out; the picture stays.
+  // Print: the sheet closes and the students' PDF goes; the picture stays.
   showStep("stepTile_2");
   rowTitled(QStringLiteral("أوراق الطلاب"))->tap();
   settle();
@@ -359,9 +368,9 @@ TEST_F(ExamFolderFlowsTest, ARowsSheetListsItsFilesWithOnlyTheActionsThatApply) 
   QTest::mouseClick(tile, Qt::LeftButton);
   tile->findChild<QToolButton*>("paperTileExternal")->click();
   sheet->findChild<QToolButton*>("paperListPrint")->click();
-  settle();
+  waitForPrint();
   const std::string sheets = (print / "أوراق_الطباعة.pdf").string();
-  EXPECT_EQ(printed_, std::vector<std::string>{sheets});
+  EXPECT_EQ(printer_->names(), std::vector<std::string>{"أوراق_الطباعة.pdf"});
   ASSERT_EQ(previews.size(), 1u);
   EXPECT_EQ(previews[0], std::pair(QString::fromStdString(sheets), QStringLiteral("أوراق_الطباعة.pdf")));
   ASSERT_EQ(revealed_.size(), 1u);

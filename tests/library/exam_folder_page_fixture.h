@@ -7,6 +7,7 @@
 #include "library/ui/exam_folder_page.h"
 #include "library/ui/library_openers.h"
 #include "store/app_directories.h"
+#include "support/recording_printer.h"
 #include "support/wait.h"
 
 #include <filesystem>
@@ -68,15 +69,7 @@ protected:
       saved_.reset();
     };
     p.records = records;
-    p.printFiles = [this](const std::vector<std::string>& paths,
-                          const sheet::PrintService::NonPdfAction& onNonPdf) {
-      printed_ = paths;
-      std::vector<std::string> images;
-      for (const auto& path : paths)
-        if (!sheet::PrintService::isPdfPath(path)) images.push_back(path);
-      if (!images.empty()) onNonPdf(images);
-      return outcome_;
-    };
+    p.printer = printer_;
     p.reveal = [this](const QString& path) { revealed_.push_back(path); };
     resizeWindow(width, 800);
     page_ = new ExamFolderPage(std::move(p), window_.get());
@@ -88,6 +81,16 @@ protected:
   void waitForPage() {
     veskar::test::waitUntil([&] { return page_->controller().runningReloads() == 0; });
     settle();
+  }
+  // Waits until the print run started by the page has ended.
+  void waitForPrint() {
+    veskar::test::waitUntil([&] { return !page_->printing(); });
+    settle();
+  }
+  SectionRow* rowTitled(const QString& title) const {
+    for (auto* row : window_->findChildren<SectionRow*>())
+      if (row->isVisible() && row->params().title == title) return row;
+    return nullptr;
   }
   void reload() {
     page_->controller().refresh();
@@ -104,9 +107,10 @@ protected:
   store::AppDirectories dirs_;
   ExamFolderPage* page_ = nullptr;
   std::vector<store::Exam> updates_, deleted_;
-  std::vector<std::string> printed_, deletedSessions_;
+  std::vector<std::string> deletedSessions_;
   std::vector<QString> revealed_;
-  sheet::PrintOutcome outcome_;
+  std::shared_ptr<veskar::testing::RecordingPrinter> printer_ =
+      std::make_shared<veskar::testing::RecordingPrinter>();
   std::optional<store::SavedScanSession> saved_;
   std::vector<store::Student> roster_;
   bool savedFails_ = false;

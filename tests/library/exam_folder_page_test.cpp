@@ -8,6 +8,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace veskar::library;
@@ -15,49 +20,137 @@ using namespace veskar::library::testing;
 using veskar::sheet::PrintOutcome;
 using veskar::store::Exam;
 
-TEST_F(ExamFolderPageTest, PrintAllLeavesKeySheetsOutAndReportsWhatWentWrong) {
-  const Exam exam = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
-  const fs::path print = directories().getPrintDirPath(exam);
-  writeFolderFile(print / "answer_key.pdf");
-  writeFolderFile(print / "أوراق_الطباعة.pdf");
-  writeFolderFile(print / "نموذج_الإجابة.pdf");
-  open(exam);
-  ASSERT_NE(page_->stepsView(), nullptr);
+namespace {
 
+// An exported exam as the print export leaves it: the key sheet, its canonical copy and
+// the students' PDF side by side, and the list of what was printed.
+struct FolderPageExport {
+  fs::path print;
+  fs::path sheets;
+};
+
+FolderPageExport folderPageWriteExport(const ExamFolderService& dirs, const Exam& exam, int students,
+                                       bool withList = true) {
+  const fs::path print = dirs.getPrintDirPath(exam);
+  writeFolderFile(print / "answer_key.pdf", "%PDF-KEY");
+  writeFolderFile(print / "نموذج_الإجابة.pdf", "%PDF-KEY");
+  writeFolderFile(print / "أوراق_الطباعة.pdf", "%PDF-STUDENTS");
+  std::vector<std::string> ids;
+  for (int i = 0; i < students; ++i)
+    ids.push_back("s" + std::to_string(i));
+  if (withList) dirs.writePrintedStudents(exam, ids, {print / "أوراق_الطباعة.pdf"});
+  return {print, print / "أوراق_الطباعة.pdf"};
+}
+
+} // namespace
+
+TEST_F(ExamFolderPageTest, TheStudentsPrintSendsOnlyTheSheetsTheExportListedAndTheKeyOnlyFromItsRow) {
+  const Exam exam = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
+  folderPageWriteExport(directories(), exam, 8);
+  open(exam);
+  QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+  settle();
+
+  // The students' row counts sheets, not the files beside them.
+  EXPECT_EQ(rowTitled(QStringLiteral("أوراق الطلاب"))->findChild<QLabel*>("sectionRowCount")->text(),
+            QStringLiteral("8 ورقة"));
+
+  QTest::mouseClick(window_->findChild<QPushButton*>("printAll"), Qt::LeftButton);
+  waitForPrint();
+  ASSERT_EQ(printer_->jobs().size(), 1u);
+  EXPECT_EQ(printer_->jobs()[0].name, "أوراق_الطباعة.pdf");
+  EXPECT_EQ(printer_->jobs()[0].bytes, "%PDF-STUDENTS");
+  EXPECT_TRUE(toastText().isEmpty());
+
+  // The students' row prints the same; its list holds no key.
+  rowTitled(QStringLiteral("أوراق الطلاب"))->tap();
+  settle();
+  auto* sheet = topRoute()->findChild<PaperListSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->findChild<QLabel*>("paperListTitle")->text(), QStringLiteral("أوراق الطلاب (1)"));
+  sheet->findChild<QToolButton*>("paperListPrint")->click();
+  waitForPrint();
+  ASSERT_EQ(printer_->jobs().size(), 2u);
+  EXPECT_EQ(printer_->jobs()[1].bytes, "%PDF-STUDENTS");
+
+  // The key prints from its own row, shown by its role rather than its size.
+  rowTitled(QStringLiteral("مفتاح الإجابة"))->tap();
+  settle();
+  sheet = topRoute()->findChild<PaperListSheet*>();
+  ASSERT_NE(sheet, nullptr);
+  auto* tile = sheet->findChild<PaperTile*>();
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->findChildren<QLabel*>().at(2)->text(),
+            QStringLiteral("اضغط للعرض — التعديل من «فتح المصمم»"));
+  sheet->findChild<QToolButton*>("paperListPrint")->click();
+  waitForPrint();
+  ASSERT_EQ(printer_->jobs().size(), 3u);
+  EXPECT_EQ(printer_->jobs()[2].name, "answer_key.pdf");
+}
+
+TEST_F(ExamFolderPageTest, PrintReportsMissingSheetsAndAnOlderExportWithoutAListStillLeavesKeysOut) {
   struct Case {
-    PrintOutcome outcome;
+    const char* name;
+    std::vector<std::string> listed; // sheet files in the list (relative); empty: no list
+    std::vector<std::string> printed;
     QString toast;
   };
-  for (const auto& c : std::vector<Case>{
-           {{2, 0, 0}, QString()},
-           {{1, 1, 0}, QStringLiteral("طُبع 1 ملف، و1 غير موجود على القرص.")},
-           {{0, 2, 0}, QStringLiteral("تعذّر فتح الملفات للطباعة — ربما نُقلت أو حُذفت. أعد التصدير.")}}) {
-    outcome_ = c.outcome;
+  // A toast stays until another replaces it: the cases that show none come first.
+  for (const auto& c :
+       std::vector<Case>{{"all there", {"أوراق_الطباعة.pdf"}, {"أوراق_الطباعة.pdf"}, QString()},
+                         {"no list", {}, {"أوراق_الطباعة.pdf"}, QString()},
+                         {"one gone",
+                          {"أوراق_الطباعة.pdf", "النموذج ب/أوراق_الطباعة.pdf"},
+                          {"أوراق_الطباعة.pdf"},
+                          QStringLiteral("طُبع 1 ملف، و1 غير موجود على القرص.")},
+                         {"all gone",
+                          {"النموذج ب/أوراق_الطباعة.pdf"},
+                          {},
+                          QStringLiteral("تعذّر فتح الملفات للطباعة — ربما نُقلت أو حُذفت. أعد التصدير.")}}) {
+    SCOPED_TRACE(c.name);
+    const Exam exam = sampleExam(std::string("e-") + c.name, c.name, "رياضيات", "الثالث", 10, true);
+    const auto exported = folderPageWriteExport(directories(), exam, 3, false);
+    std::vector<fs::path> listed;
+    for (const auto& f : c.listed)
+      listed.push_back(exported.print / f);
+    if (!listed.empty()) directories().writePrintedStudents(exam, {"s1"}, listed);
+    printer_ = std::make_shared<veskar::testing::RecordingPrinter>();
+    open(exam);
     veskar::shell::AppToast::setHost(nullptr);
     veskar::shell::AppToast::setHost(window_.get());
     page_->printAllStudentPapers();
-    settle();
-    EXPECT_EQ(printed_, (std::vector<std::string>{(print / "answer_key.pdf").string(),
-                                                  (print / "أوراق_الطباعة.pdf").string()}));
+    waitForPrint();
+    EXPECT_EQ(printer_->names(), c.printed);
     EXPECT_EQ(toastText(), c.toast);
+    closePage();
   }
 }
 
-TEST_F(ExamFolderPageTest, ImagesAreHandedToTheFolderAndKeySheetsAloneAreNotPrintable) {
-  const Exam exam = sampleExam("e1", "العلوم", "", "", 10, true);
-  const fs::path print = directories().getPrintDirPath(exam);
-  writeFolderFile(print / "a.png");
+TEST_F(ExamFolderPageTest, ACancelledPrintDrawsNoFurtherPageAndSaysNothing) {
+  const Exam exam = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
+  const auto exported = folderPageWriteExport(directories(), exam, 30, false);
+  directories().writePrintedStudents(exam, {"s1"}, {exported.sheets, exported.sheets});
+  printer_->pagesPerJob = 30;
+  std::atomic<bool> release{false};
+  printer_->pageHook = [&](int page) {
+    if (page == 3)
+      while (!release.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  };
   open(exam);
-  outcome_ = {0, 0, 1};
   page_->printAllStudentPapers();
-  settle();
-  ASSERT_EQ(revealed_.size(), 1u);
-  EXPECT_EQ(revealed_[0].toStdString(), print.string());
+  // The window stays live while the pages are drawn: the progress view shows and answers.
+  veskar::test::waitUntil([&] { return window_->findChild<QPushButton*>("printProgressCancel") != nullptr; });
+  auto* cancel = window_->findChild<QPushButton*>("printProgressCancel");
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_EQ(cancel->text(), QStringLiteral("جارٍ الإلغاء…"));
+  release = true;
+  waitForPrint();
+  ASSERT_EQ(printer_->jobs().size(), 1u) << "the second document is not started";
+  EXPECT_LT(printer_->jobs()[0].pagesDrawn, 30);
   EXPECT_TRUE(toastText().isEmpty());
-
-  page_->printPaths({(print / "نموذج_الإجابة.pdf").string()}, print);
-  settle();
-  EXPECT_EQ(toastText(), QStringLiteral("لا توجد ملفات قابلة للطباعة"));
+  EXPECT_EQ(window_->findChild<QPushButton*>("printProgressCancel"), nullptr);
 }
 
 TEST_F(ExamFolderPageTest, AListingFailureShowsTheErrorViewWhoseRetryLoadsAgain) {

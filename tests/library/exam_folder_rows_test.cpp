@@ -132,7 +132,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
          writeFolderFile(directories().getExamFolderPath(e) / "قديم.pdf");
        },
        Step::correct,
-       {keyRow, QStringLiteral("أوراق الطلاب · 07/03/2024 · 3 ورقة › ✕"),
+       {keyRow, QStringLiteral("أوراق الطلاب · 07/03/2024 · 1 ورقة › ✕"),
         QStringLiteral("أوراق اختبار OMR (تجريبية) · 31/12/2023 · 2 ورقة › ✕"),
         QStringLiteral("ملفات طباعة قديمة ·  · 1 ورقة › ✕"), printButtons[0], printButtons[1]},
        nothingScanned,

@@ -253,3 +253,33 @@ TEST_F(ExamsControllerTest, TwoExamsWhoseNamesSanitiseAlikeNeverDeleteEachOthers
   timers_.elapse();
   EXPECT_TRUE(fs::exists(dir)) << "exam b still uses the directory";
 }
+
+TEST_F(ExamsControllerTest, ARenameOntoTheDirectoryItsOwnFlowMadeKeepsEveryFileOfBothAndTouchesNoOtherExam) {
+  const Exam before = sampleExam("a", "قديم");
+  const Exam other = sampleExam("b", "آخر");
+  library_.exams = {before, other};
+  auto c = make();
+  c->syncExamFolder(before);
+  c->syncExamFolder(other);
+  examsControllerWrite(dirOf(before) / "١_للطباعة" / "أوراق_الطباعة.pdf", "printed before");
+  examsControllerWrite(dirOf(before) / "ملاحظات.txt", "mine");
+  examsControllerWrite(dirOf(other) / "١_للطباعة" / "أوراق_الطباعة.pdf", "other's sheets");
+
+  // The folder page already moved part of the exam under its new name and wrote its record.
+  const Exam after = sampleExam("a", "جديد");
+  directories().writeExamJson(after);
+  examsControllerWrite(dirOf(after) / "١_للطباعة" / "أوراق_الطباعة.pdf", "printed after");
+  c->updateExam("a", after);
+
+  EXPECT_EQ(library_.exams[0].name(), "جديد");
+  EXPECT_FALSE(fs::exists(dirOf(before)));
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const fs::path print = dirOf(after) / "١_للطباعة";
+  EXPECT_EQ(read(print / "أوراق_الطباعة.pdf"), "printed after");
+  EXPECT_EQ(read(print / "أوراق_الطباعة (2).pdf"), "printed before") << "kept beside, never deleted";
+  EXPECT_EQ(read(dirOf(after) / "ملاحظات.txt"), "mine");
+  EXPECT_EQ(read(dirOf(other) / "١_للطباعة" / "أوراق_الطباعة.pdf"), "other's sheets");
+}

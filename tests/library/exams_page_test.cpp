@@ -4,6 +4,7 @@
 #include "library_ui_fixture.h"
 
 #include "kit/ui/input_dialog.h"
+#include "kit/ui/line_clamp_label.h"
 #include "library/ui/exam_card.h"
 #include "library/ui/exam_folder_grid.h"
 #include "library/ui/exams_grid_view.h"
@@ -50,9 +51,10 @@ protected:
     p.directories = directories();
     p.userDataFolder = installFolder_ / "Documents";
     p.timers = timers_.factory();
-    p.stats = [](const std::string&) { return std::map<std::string, veskar::omr::ExamCorrectionStats>{}; };
-    p.openFolderPage = [this](QWidget*, ExamFolderPageLink link, std::function<void()>) {
+    p.stats = [this](const std::string&) { return stats_; };
+    p.openFolderPage = [this](QWidget*, ExamFolderPageLink link, std::function<void()> closed) {
       links_.push_back(link);
+      folderPageClosed_ = std::move(closed);
     };
     resizeWindow(width, 800);
     page_ = new ExamsPage(std::move(p), window_.get());
@@ -108,6 +110,8 @@ protected:
   ManualTimers timers_;
   ExamsPage* page_ = nullptr;
   std::vector<ExamFolderPageLink> links_;
+  std::function<void()> folderPageClosed_;
+  std::map<std::string, veskar::omr::ExamCorrectionStats> stats_;
 };
 
 } // namespace
@@ -303,4 +307,85 @@ TEST_F(ExamsPageTest, NamesThatChangeNothingAndMovesToTheSameFolderDoNothing) {
   auto* message = window_->findChild<QLabel*>("previewMessage");
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->text(), QStringLiteral("تعذّر العثور على الملف"));
+}
+
+TEST_F(ExamsPageTest, TypingAWordIntoTheFocusedSearchFieldFiltersByTheWholeWord) {
+  library_.folders = {sampleFolder("f", "الفصل")};
+  library_.exams = {sampleExam("a", "xyz", "", "", 5, false, "f"),
+                    sampleExam("b", "xa", "", "", 5, false, "f"),
+                    sampleExam("c", "جبر", "", "", 5, false, "f")};
+  nav_.setFolder("f");
+  open();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  QTest::mouseClick(page_->searchField(), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), page_->searchField());
+  // Each key goes wherever the focus is, as a keyboard sends it.
+  for (const QChar ch : QStringLiteral("xyz")) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, ch.toLatin1());
+    settle();
+  }
+  EXPECT_EQ(page_->searchField()->text(), QStringLiteral("xyz"));
+  EXPECT_EQ(QApplication::focusWidget(), page_->searchField());
+  EXPECT_EQ(cardIds(), std::vector<std::string>{"a"});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  settle();
+  EXPECT_EQ(cardIds(), (std::vector<std::string>{"a"})) << "\"xy\"";
+  for (int i = 0; i < 2; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  settle();
+  EXPECT_EQ(cardIds(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(ExamsPageTest, ACardFollowsPrintingAndCorrectionOnceTheExamsFolderPageCloses) {
+  library_.folders = {sampleFolder("f", "الفصل")};
+  const Exam exam = sampleExam("a", "الرياضيات", "رياضيات", "الثالث", 10, true, "f");
+  library_.exams = {exam};
+  nav_.setFolder("f");
+  open();
+  const auto status = [&] {
+    return page_->grid()->cards().front()->findChild<veskar::shell::LineClampLabel*>("examCardStatus");
+  };
+  ASSERT_NE(status(), nullptr);
+  EXPECT_EQ(status()->text(), QStringLiteral("جاهز للطباعة"));
+
+  struct Step {
+    const char* what;
+    std::function<void()> happen;
+    QString headline;
+  };
+  for (const auto& step : std::vector<Step>{{"printed",
+                                             [&] {
+                                               directories().writePrintedStudents(exam, {"s1", "s2", "s3"});
+                                             },
+                                             QStringLiteral("مطبوع — بانتظار التصحيح")},
+                                            {"corrected and finalised",
+                                             [&] {
+                                               veskar::omr::ExamCorrectionStats corrected;
+                                               corrected.scannedCount = 3;
+                                               stats_["a"] = corrected;
+                                             },
+                                             QStringLiteral("3 ورقة")}}) {
+    SCOPED_TRACE(step.what);
+    QTest::mouseClick(page_->grid()->cards().front(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(folderPageClosed_);
+    step.happen();
+    folderPageClosed_();
+    settle();
+    EXPECT_EQ(status()->text(), step.headline);
+  }
+}
+
+TEST_F(ExamsPageTest, ANewExamsFormIsTitledForAdding) {
+  library_.folders = {sampleFolder("f", "الفصل")};
+  library_.exams = {sampleExam("a", "الرياضيات", "", "", 5, false, "f")};
+  nav_.setFolder("f");
+  open();
+  click("examsAddExam");
+  auto* title = find<QLabel>("infoSheetTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), QStringLiteral("إضافة امتحان"));
 }

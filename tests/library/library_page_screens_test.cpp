@@ -7,6 +7,7 @@
 #include "library/ui/exam_folder_page.h"
 #include "library/ui/exams_page.h"
 #include "library/ui/library_openers.h"
+#include "support/recording_printer.h"
 #include "support/wait.h"
 
 #include <QMenu>
@@ -157,9 +158,7 @@ TEST_P(LibraryPageScreens, ExamFolderPageStepsCompactErrorAndDeletion) {
   };
   records.deleteSession = [](const std::string&, const std::string&) {};
   p.records = records;
-  p.printFiles = [](const std::vector<std::string>&, const veskar::sheet::PrintService::NonPdfAction&) {
-    return veskar::sheet::PrintOutcome{};
-  };
+  p.printer = std::make_shared<veskar::testing::RecordingPrinter>();
   p.reveal = [](const QString&) {};
   resizeWindow(1280, 800);
   auto* page = new ExamFolderPage(std::move(p), window_.get());

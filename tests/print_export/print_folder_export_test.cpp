@@ -71,6 +71,8 @@ TEST(PrintFolderExport, OneModelFillsThePrintFolderAndClearsOlderBatches) {
   EXPECT_EQ(pdfPageCount(print / "أوراق_الطباعة.pdf"), 3);
   EXPECT_TRUE(nlohmann::json::parse(readText(fx.examDir() / "answer_key.json")).is_object());
   EXPECT_THAT(printedIds(print / "printed_students.json"), ElementsAre("s3", "s2", "s1")); // school order
+  // The list names the students' sheets it wrote, so that printing them never takes a key.
+  EXPECT_THAT(fx.folders().printedSheetFiles(fx.exam()), ElementsAre(print / "أوراق_الطباعة.pdf"));
   EXPECT_FALSE(fs::exists(fx.examDir() / "Print_2023-01-01"));
   EXPECT_EQ(readText(fx.examDir() / "Other" / "notes.txt"), "mine");
   EXPECT_THAT(log.lines,
@@ -97,6 +99,9 @@ TEST(PrintFolderExport, TwoModelsGetAFolderEachAndTheirOwnKey) {
                           "النموذج ب/نموذج_الإجابة.pdf"));
   EXPECT_FALSE(fs::exists(fx.examDir() / "answer_key.json"));
   EXPECT_EQ(printedIds(print / "printed_students.json").size(), 30u);
+  EXPECT_THAT(
+      fx.folders().printedSheetFiles(fx.exam()),
+      ElementsAre(print / "النموذج أ" / "أوراق_الطباعة.pdf", print / "النموذج ب" / "أوراق_الطباعة.pdf"));
 
   const auto modelB = veskar::correction::AnswerModelShuffler::shuffledConfig(fx.content, {"ب", 7});
   ASSERT_NE(modelB.answerKey, fx.content.answerKey); // the shuffle moved some answers

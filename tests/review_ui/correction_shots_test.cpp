@@ -1,6 +1,7 @@
 // Screenshots of the correction screens (written when VESKAR_SCREENS_DIR is set).
 #include "screen_fixture.h"
 
+#include "kit/ui/validation_dialogs.h"
 #include "review/ui/correction_dialogs.h"
 #include "review/ui/correction_entry.h"
 #include "review/ui/correction_flows.h"
@@ -90,7 +91,7 @@ TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
                      {correction::ValidationSeverity::high, "no_answer_key",
                       "لا يوجد مفتاح إجابة — ستظهر الأوراق دون درجات."},
                      {correction::ValidationSeverity::medium, "grades", "لم تُحدَّد درجات الأسئلة."}};
-    showScanPreflightDialog(screen_, report, {});
+    veskar::shell::showScanPreflightDialog(screen_, report, {});
     shoot("preflight-critical-" + theme + ".png");
     dialogs().dismiss();
 

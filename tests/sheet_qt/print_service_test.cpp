@@ -1,5 +1,7 @@
 #include "sheet/services/print_service.h"
 
+#include "support/recording_printer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,21 +11,7 @@
 namespace veskar::sheet {
 namespace {
 
-// Records what would have gone to the print dialog; can fail on a given job.
-class FakePrinter : public PdfPrinter {
-public:
-  struct Job {
-    std::string name;
-    QByteArray bytes;
-  };
-  std::vector<Job> jobs;
-  int failOnJob = -1;
-
-  void printPdf(const QByteArray& pdf, const QString& jobName) override {
-    if (static_cast<int>(jobs.size()) == failOnJob) throw std::runtime_error("printer gone");
-    jobs.push_back({jobName.toStdString(), pdf});
-  }
-};
+using FakePrinter = veskar::testing::RecordingPrinter;
 
 class PrintServiceTest : public ::testing::Test {
 protected:
@@ -52,11 +40,11 @@ TEST_F(PrintServiceTest, PdfsGoToTheDialogInOrderMissingAndOtherFilesAreCounted)
       [&](const std::vector<std::string>& paths) { nonPdfCalls.push_back(paths); });
 
   EXPECT_EQ(outcome, (PrintOutcome{2, 1, 1}));
-  ASSERT_EQ(printer_.jobs.size(), 2u);
-  EXPECT_EQ(printer_.jobs[0].name, "existing.pdf");
-  EXPECT_EQ(printer_.jobs[0].bytes, "%PDF-first");
-  EXPECT_EQ(printer_.jobs[1].name, "A.PDF");
-  EXPECT_EQ(printer_.jobs[1].bytes, "%PDF-upper");
+  ASSERT_EQ(printer_.jobs().size(), 2u);
+  EXPECT_EQ(printer_.jobs()[0].name, "existing.pdf");
+  EXPECT_EQ(printer_.jobs()[0].bytes, "%PDF-first");
+  EXPECT_EQ(printer_.jobs()[1].name, "A.PDF");
+  EXPECT_EQ(printer_.jobs()[1].bytes, "%PDF-upper");
   EXPECT_EQ(nonPdfCalls, (std::vector<std::vector<std::string>>{{png}}));
 }
 
@@ -66,7 +54,7 @@ TEST_F(PrintServiceTest, NoOtherFilesNoNonPdfCall) {
       PrintService(printer_).printFiles({missing("gone.pdf")}, [&](const auto&) { called = true; });
   EXPECT_EQ(outcome, (PrintOutcome{0, 1, 0}));
   EXPECT_FALSE(called);
-  EXPECT_TRUE(printer_.jobs.empty());
+  EXPECT_TRUE(printer_.jobs().empty());
 }
 
 TEST_F(PrintServiceTest, PrinterErrorEndsTheRunAfterTheEarlierDialogs) {
@@ -78,8 +66,8 @@ TEST_F(PrintServiceTest, PrinterErrorEndsTheRunAfterTheEarlierDialogs) {
   EXPECT_THROW(
       PrintService(printer_).printFiles({a, b, c, file("n.txt", "")}, [&](const auto&) { called = true; }),
       std::runtime_error);
-  ASSERT_EQ(printer_.jobs.size(), 1u);
-  EXPECT_EQ(printer_.jobs[0].name, "a.pdf");
+  ASSERT_EQ(printer_.jobs().size(), 1u);
+  EXPECT_EQ(printer_.jobs()[0].name, "a.pdf");
   EXPECT_FALSE(called);
 }
 

@@ -94,7 +94,9 @@ ordered_json statsJson(const ExamFolderService& service, const veskar::store::Ex
   std::vector<veskar::store::Student> roster;
   const auto node = exam.config ? exam.config->scopeNodeId : std::nullopt;
   if (node && !node->empty()) roster = records.roster(schoolId, *node);
-  const auto stats = correctionStatsOf(contents, service.printedStudentIds(exam).size(), saved);
+  const veskar::library::PrintedRecord printed{service.printedStudentIds(exam).size(),
+                                               service.printedSheetFiles(exam)};
+  const auto stats = correctionStatsOf(contents, printed, saved);
   ordered_json out;
   out["printedCount"] = stats.printedCount;
   out["printedAt"] = stats.printedAt ? ordered_json(stats.printedAt->toIso8601()) : ordered_json();

@@ -64,36 +64,6 @@ QHBoxLayout* actionRow(std::initializer_list<QPushButton*> buttons) {
   return row;
 }
 
-QString severityMark(correction::ValidationSeverity severity) {
-  switch (severity) {
-  case correction::ValidationSeverity::critical:
-    return QStringLiteral("⛔");
-  case correction::ValidationSeverity::high:
-    return QStringLiteral("⚠");
-  case correction::ValidationSeverity::medium:
-    return QStringLiteral("ℹ");
-  }
-  return {};
-}
-
-// The report's issues, critical first, then high, then medium.
-QWidget* issueList(const correction::ValidationReport& report) {
-  auto* list = new QWidget;
-  list->setObjectName("validationIssues");
-  auto* column = new QVBoxLayout(list);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
-  for (const auto& group : {report.critical(), report.high(), report.medium()}) {
-    for (const correction::ValidationIssue& issue : group) {
-      auto* line = new QLabel(severityMark(issue.severity) + "  " + QString::fromStdString(issue.message));
-      line->setObjectName("validationIssue");
-      line->setWordWrap(true);
-      column->addWidget(line);
-    }
-  }
-  return list;
-}
-
 } // namespace
 
 AppDialogRoute* showLeaveDialog(QWidget* context, std::function<void(LeaveChoice)> onChoice) {
@@ -168,47 +138,6 @@ AppDialogRoute* showSavedNextStepDialog(QWidget* context, const std::optional<Pa
       close(false);
     });
     column->addLayout(actionRow({again, closeButton, open}));
-    return body;
-  };
-  return shell::showAppDialog<bool>(context, builder, [answer](std::optional<bool> value) {
-    if (answer) answer(value.value_or(false));
-  });
-}
-
-AppDialogRoute* showValidationBlockDialog(QWidget* context, const correction::ValidationReport& report,
-                                          const QString& actionWord, std::function<void()> closed) {
-  const DialogBuilder<bool> builder = [report, actionWord](const DialogCloser<bool>& close) {
-    QVBoxLayout* column = nullptr;
-    QWidget* body = dialogBody("validationBlockDialog", &column);
-    column->addWidget(heading(QStringLiteral("لا يمكن ") + actionWord, "validationBlockTitle"));
-    column->addWidget(
-        message(QStringLiteral("يوجد في الامتحان أخطاء يجب إصلاحها أولاً:"), "validationBlockMessage"));
-    column->addWidget(issueList(report));
-    QPushButton* ok = button(QStringLiteral("حسنًا"), "validationBlockOk", "raised");
-    QObject::connect(ok, &QPushButton::clicked, body, [close] { close(true); });
-    column->addLayout(actionRow({ok}));
-    return body;
-  };
-  return shell::showAppDialog<bool>(context, builder, [closed](std::optional<bool>) {
-    if (closed) closed();
-  });
-}
-
-AppDialogRoute* showValidationWarnDialog(QWidget* context, const correction::ValidationReport& report,
-                                         const QString& goOnLabel, std::function<void(bool)> answer) {
-  const DialogBuilder<bool> builder = [report, goOnLabel](const DialogCloser<bool>& close) {
-    QVBoxLayout* column = nullptr;
-    QWidget* body = dialogBody("validationWarnDialog", &column);
-    column->addWidget(heading(QStringLiteral("تنبيهات في الامتحان"), "validationWarnTitle"));
-    column->addWidget(
-        message(QStringLiteral("لوحظت بعض المشاكل غير الحرجة — يمكنك المتابعة أو مراجعتها أولاً:"),
-                "validationWarnMessage"));
-    column->addWidget(issueList(report));
-    QPushButton* review = button(QStringLiteral("مراجعة"), "validationWarnReview", "text", "muted");
-    QPushButton* goOn = button(goOnLabel, "validationWarnGoOn", "raised");
-    QObject::connect(review, &QPushButton::clicked, body, [close] { close(false); });
-    QObject::connect(goOn, &QPushButton::clicked, body, [close] { close(true); });
-    column->addLayout(actionRow({review, goOn}));
     return body;
   };
   return shell::showAppDialog<bool>(context, builder, [answer](std::optional<bool> value) {

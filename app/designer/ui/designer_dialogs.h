@@ -24,10 +24,4 @@ shell::AppDialogRoute* showSavedNextStepDialog(QWidget* context,
                                                std::function<void(const QString&)> reveal,
                                                std::function<void(bool)> answer);
 
-// The validator's dialogs: the block dialog (closed) and the warning dialog (true to go on).
-shell::AppDialogRoute* showValidationBlockDialog(QWidget* context, const correction::ValidationReport& report,
-                                                 const QString& actionWord, std::function<void()> closed);
-shell::AppDialogRoute* showValidationWarnDialog(QWidget* context, const correction::ValidationReport& report,
-                                                const QString& goOnLabel, std::function<void(bool)> answer);
-
 } // namespace veskar::designer

@@ -25,6 +25,9 @@ public:
     if (!latest) return std::nullopt;
     return PapersExportInfo{latest->dirPath, latest->modified};
   }
+  bool belongsToAnotherExam(const store::Exam& exam) override {
+    return service_.directoryBelongsToAnother(exam);
+  }
 
 private:
   library::ExamFolderService service_;

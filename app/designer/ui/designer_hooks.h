@@ -35,6 +35,8 @@ public:
   virtual std::filesystem::path ensureExamFolder(const store::Exam& exam) = 0;
   virtual std::filesystem::path getExamFolderPath(const store::Exam& exam) = 0;
   virtual std::optional<PapersExportInfo> findLatestPapersExport(const store::Exam& exam) = 0;
+  // The directory the exam's name leads to is another exam's.
+  virtual bool belongsToAnotherExam(const store::Exam& exam) = 0;
 };
 
 // One print run of an exam's personalised sheets into its print folder.

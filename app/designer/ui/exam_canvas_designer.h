@@ -103,6 +103,9 @@ private:
   void writeSidecar(const store::ExamCanvasConfig& content, const store::Exam& exam,
                     std::function<void()> next);
   std::optional<PapersExportInfo> findPreviousExport(const store::Exam& exam);
+  // The exam's name leads to another exam's directory: the refusal is shown (titled
+  // "لم يتم " and the action word) and nothing may be written.
+  bool refuseAnotherExamsName(const store::Exam& exam, const QString& word);
   void showSavedDialog(const std::optional<PapersExportInfo>& previous, std::function<void(bool)> answer);
   store::Exam savedExam() const;
   // What leaving a clean page returns: none, unless printing set the scope.

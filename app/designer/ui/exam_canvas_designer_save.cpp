@@ -5,6 +5,7 @@
 #include "designer/ui/designer_dialogs.h"
 #include "designer/ui/exam_canvas_designer.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/validation_dialogs.h"
 
 #include <QTimer>
 
@@ -60,6 +61,12 @@ void ExamCanvasDesigner::saveExam(bool thenPrint, Done done) {
     };
     try {
       const store::Exam exam = self->savedExam();
+      // Before anything is written: a name that leads to another exam's directory
+      // would put this exam's key and layout among that exam's files.
+      if (self->refuseAnotherExamsName(exam, QString::fromUtf8(kSaveWord))) {
+        done(nullptr);
+        return;
+      }
       self->writeSidecar(*content, exam, [self, content, exam, thenPrint, done, failedSave] {
         if (!self || self->closed_) {
           done(nullptr);
@@ -146,6 +153,11 @@ void ExamCanvasDesigner::runExport(std::function<void(ExamExportRun&, Done)> act
     }
     std::shared_ptr<ExamExportRun> run;
     try {
+      // The export writes into the directory the exam's name leads to.
+      if (self->refuseAnotherExamsName(store::Exam::fromConfig(*content), QString::fromUtf8(kExportWord))) {
+        done(nullptr);
+        return;
+      }
       std::optional<std::string> schoolName;
       if (self->hooks_.activeSchool) {
         if (auto school = self->hooks_.activeSchool()) schoolName = school->second;
@@ -201,7 +213,7 @@ void ExamCanvasDesigner::runValidationGate(const ExamCanvasConfig& content, cons
     if (hooks_.showValidationBlock) {
       hooks_.showValidationBlock(this, report, word, closed);
     } else {
-      showValidationBlockDialog(this, report, word, closed);
+      shell::showValidationBlockDialog(this, report, word, closed);
     }
     return;
   }
@@ -210,7 +222,7 @@ void ExamCanvasDesigner::runValidationGate(const ExamCanvasConfig& content, cons
     if (hooks_.showValidationWarn) {
       hooks_.showValidationWarn(this, report, goOn, next);
     } else {
-      showValidationWarnDialog(this, report, goOn, next);
+      shell::showValidationWarnDialog(this, report, goOn, next);
     }
     return;
   }
@@ -241,6 +253,22 @@ void ExamCanvasDesigner::writeSidecar(const ExamCanvasConfig& content, const sto
     return;
   }
   next();
+}
+
+bool ExamCanvasDesigner::refuseAnotherExamsName(const store::Exam& exam, const QString& word) {
+  const auto school = hooks_.activeSchool ? hooks_.activeSchool() : std::nullopt;
+  if (!school || !hooks_.folderService) return false;
+  bool taken = false;
+  try {
+    std::shared_ptr<ExamFolderAccess> folders = hooks_.folderService(school->second);
+    taken = folders && folders->belongsToAnotherExam(exam);
+  } catch (const std::exception& e) {
+    AppLogger::warning(std::string("Could not check the exam's directory: ") + e.what());
+  }
+  if (taken)
+    shell::showRefusal(this, QStringLiteral("يوجد امتحان آخر بهذا الاسم — اختر اسمًا مختلفًا"),
+                       QStringLiteral("لم يتم ") + word);
+  return taken;
 }
 
 std::optional<PapersExportInfo> ExamCanvasDesigner::findPreviousExport(const store::Exam& exam) {

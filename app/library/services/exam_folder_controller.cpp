@@ -32,7 +32,7 @@ std::vector<std::string> withoutAnswerKey(const std::vector<std::string>& paths)
   for (const auto& p : paths) {
     const auto cut = p.find_last_of("/\\");
     const std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
-    if (name.find("نموذج_الإجابة") == std::string::npos) out.push_back(p);
+    if (name.find("نموذج_الإجابة") == std::string::npos && !name.starts_with("answer_key.")) out.push_back(p);
   }
   return out;
 }
@@ -74,7 +74,7 @@ struct Listing {
   std::optional<std::string> error;
   ExamFolderContents contents;
   std::vector<PrintBatch> scans;
-  std::size_t printedIds = 0;
+  PrintedRecord printed;
 };
 
 Listing listOnDisk(const ExamFolderService& dirs, const Exam& exam, bool ensureFolder) {
@@ -86,7 +86,8 @@ Listing listOnDisk(const ExamFolderService& dirs, const Exam& exam, bool ensureF
     }
     l.contents = dirs.listContents(exam);
     l.scans = dirs.listScanSessionBatches(exam);
-    l.printedIds = dirs.printedStudentIds(exam).size();
+    l.printed.studentIds = dirs.printedStudentIds(exam).size();
+    l.printed.sheetFiles = dirs.printedSheetFiles(exam);
   } catch (const std::exception& e) {
     l.error = e.what();
   }
@@ -137,7 +138,7 @@ void ExamFolderController::refresh(bool ensureFolder, std::function<void()> done
       }
       contents_ = l.contents;
       scanBatches_ = l.scans;
-      printedIds_ = l.printedIds;
+      printed_ = l.printed;
       savedSession_ = std::move(saved);
       savedLoadFailed_ = savedFailed;
       roster_ = std::move(roster);
@@ -198,14 +199,47 @@ const PrintBatch* studentPrintBatch(const std::optional<ExamFolderContents>& con
 
 } // namespace
 
+namespace {
+
+// The students' sheets of the student print batch (see newestPrintBatchPapersOf).
+PrintBatchPapers studentSheetsOf(const PrintBatch& batch, const PrintedRecord& printed) {
+  PrintBatchPapers out;
+  out.folder = batch.dirPath;
+  if (!printed.sheetFiles.empty()) {
+    for (const auto& file : printed.sheetFiles) {
+      out.paths.push_back(file.string());
+      for (const auto& p : batch.papers)
+        if (samePath(p.path, file)) {
+          out.papers.push_back(p);
+          break;
+        }
+    }
+    return out;
+  }
+  std::vector<std::string> all;
+  for (const auto& p : batch.papers)
+    all.push_back(p.path.string());
+  const auto kept = withoutAnswerKey(all);
+  for (const auto& p : batch.papers)
+    if (std::find(kept.begin(), kept.end(), p.path.string()) != kept.end()) {
+      out.paths.push_back(p.path.string());
+      out.papers.push_back(p);
+    }
+  return out;
+}
+
+} // namespace
+
 omr::ExamCorrectionStats correctionStatsOf(const std::optional<ExamFolderContents>& contents,
-                                           std::size_t printedIds,
+                                           const PrintedRecord& printedRecord,
                                            const std::optional<store::SavedScanSession>& saved) {
   const PrintBatch* batch = studentPrintBatch(contents);
   int printed = 0;
   std::optional<DateTime> printedAt;
   if (batch != nullptr) {
-    printed = printedIds > 0 ? static_cast<int>(printedIds) : static_cast<int>(batch->papers.size());
+    const PrintBatchPapers sheets = studentSheetsOf(*batch, printedRecord);
+    printed = printedRecord.studentIds > 0 ? static_cast<int>(printedRecord.studentIds)
+                                           : static_cast<int>(sheets.papers.size());
     for (const auto& p : batch->papers)
       if (!printedAt || *printedAt < p.modified) printedAt = p.modified;
   }
@@ -213,18 +247,17 @@ omr::ExamCorrectionStats correctionStatsOf(const std::optional<ExamFolderContent
   return omr::ExamCorrectionStats::fromPapers(saved ? saved->papers : none, printedAt, printed);
 }
 
-PrintBatchPapers newestPrintBatchPapersOf(const std::optional<ExamFolderContents>& contents) {
+PrintBatchPapers newestPrintBatchPapersOf(const std::optional<ExamFolderContents>& contents,
+                                          const PrintedRecord& printed) {
   PrintBatchPapers out;
   if (!contents) return out;
-  if (const PrintBatch* batch = studentPrintBatch(contents)) {
-    out.folder = batch->dirPath;
-    for (const auto& p : batch->papers)
-      out.paths.push_back(p.path.string());
-    return out;
-  }
+  if (const PrintBatch* batch = studentPrintBatch(contents)) return studentSheetsOf(*batch, printed);
   out.folder = contents->folderPath;
-  for (const auto& p : contents->printPapers)
+  for (const auto& p : contents->printPapers) {
+    if (withoutAnswerKey({p.path.string()}).empty()) continue;
     out.paths.push_back(p.path.string());
+    out.papers.push_back(p);
+  }
   return out;
 }
 

@@ -25,7 +25,9 @@ struct ScanStats {
 };
 ScanStats scanStatsOf(const std::vector<store::SavedScanSession>& sessions);
 
-// The paths whose file name does not contain "نموذج_الإجابة", in order.
+// The paths that are not answer-key sheets by name (a name containing "نموذج_الإجابة"
+// or beginning with "answer_key."), in order. Only for print folders whose export left
+// no list of the students' sheets it wrote.
 std::vector<std::string> withoutAnswerKey(const std::vector<std::string>& paths);
 
 // The first yyyy-mm-dd of a batch label as dd/mm/yyyy; the label unchanged without one.
@@ -46,20 +48,31 @@ struct ExamFolderRecords {
   static ExamFolderRecords standard();
 };
 
-// Folder and files the print-all flow prints.
+// Folder and files the print-all flow prints: the students' sheets only.
 struct PrintBatchPapers {
   std::filesystem::path folder;
-  std::vector<std::string> paths;
+  std::vector<std::string> paths;  // every sheet file to print, also one that has gone missing
+  std::vector<ResultPaper> papers; // those of them found on disk
+};
+
+// What the last export to the print folder recorded: the students printed and the
+// students' sheet files it wrote.
+struct PrintedRecord {
+  std::size_t studentIds = 0;
+  std::vector<std::filesystem::path> sheetFiles;
 };
 
 // The derivations behind the controller's getters, over values read elsewhere.
-// The student print batch is the first print batch that is not test sheets; its
-// printed count is the number of printed-student ids when there are any (one PDF
-// holds every student's sheets), else its number of files.
+// The student print batch is the first print batch that is not test sheets. Its
+// students' sheets are the files the export recorded when it recorded them, else its
+// files that are not key sheets by name; answer-key files never count. Its printed
+// count is the number of printed-student ids when there are any (one PDF holds every
+// student's sheets), else its number of students' sheet files.
 omr::ExamCorrectionStats correctionStatsOf(const std::optional<ExamFolderContents>& contents,
-                                           std::size_t printedIds,
+                                           const PrintedRecord& printed,
                                            const std::optional<store::SavedScanSession>& saved);
-PrintBatchPapers newestPrintBatchPapersOf(const std::optional<ExamFolderContents>& contents);
+PrintBatchPapers newestPrintBatchPapersOf(const std::optional<ExamFolderContents>& contents,
+                                          const PrintedRecord& printed = {});
 std::vector<PrintBatch> pendingBatchesOf(const std::vector<PrintBatch>& scans,
                                          const std::optional<store::SavedScanSession>& saved);
 std::vector<store::Student> missingStudentsOf(const std::vector<store::Student>& roster,
@@ -104,9 +117,9 @@ public:
   bool deleteBatch(const PrintBatch& batch, std::function<void()> done = {});
 
   omr::ExamCorrectionStats correctionStats() const {
-    return correctionStatsOf(contents_, printedIds_, savedSession_);
+    return correctionStatsOf(contents_, printed_, savedSession_);
   }
-  PrintBatchPapers newestPrintBatchPapers() const { return newestPrintBatchPapersOf(contents_); }
+  PrintBatchPapers newestPrintBatchPapers() const { return newestPrintBatchPapersOf(contents_, printed_); }
   bool correctionStarted() const { return !scanBatches_.empty() || savedSession_.has_value(); }
   std::vector<PrintBatch> pendingBatches() const { return pendingBatchesOf(scanBatches_, savedSession_); }
   std::vector<store::Student> missingStudents() const { return missingStudentsOf(roster_, savedSession_); }
@@ -128,7 +141,7 @@ private:
   bool loading_ = true;
   std::optional<std::string> loadError_;
   int running_ = 0;
-  std::size_t printedIds_ = 0;
+  PrintedRecord printed_;
 };
 
 // Two paths name the same folder: compared after normalising ("." segments and a

@@ -4,15 +4,12 @@
 #include "core/codec.h"
 #include "core/json_reader.h"
 #include "store/app_directories.h"
+#include "store/exam_dir/exam_folder_names.h"
 #include "store/library/exam_folder_repository.h"
 #include "store/library/exam_repository.h"
 #include "store/library/external_file_repository.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace veskar::library {
 
@@ -66,10 +63,25 @@ bool liesInside(const fs::path& path, const fs::path& root) {
   return pi != p.end();
 }
 
-// Moves each entry of `from` into `to` unless `to` has one of that name (a folder
-// present on both sides is merged the same way).
+// A name beside `target` that nothing holds yet: "<stem> (2)<ext>", "(3)", ...
+fs::path examsControllerFreeName(const fs::path& target) {
+  const std::string stem = target.stem().string();
+  const std::string ext = target.extension().string();
+  for (int n = 2;; ++n) {
+    fs::path candidate = target.parent_path() / (stem + " (" + std::to_string(n) + ")" + ext);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+  }
+}
+
+// Moves every entry of `from` into `to`. A folder present on both sides is merged the
+// same way. Of a file present on both sides, the one in `to` keeps its name; the one
+// from `from` is kept beside it under a free name, except the records this program
+// writes anew for the exam ("exam.json", the scanner's side file), where `to` holds
+// the newer. Nothing a user made is lost. Throws when a move fails.
 void mergeInto(const fs::path& from, const fs::path& to) {
   for (const auto& entry : fs::directory_iterator(from)) {
+    const std::string name = entry.path().filename().string();
     const fs::path target = to / entry.path().filename();
     std::error_code ec;
     const auto there = fs::symlink_status(target, ec);
@@ -77,6 +89,8 @@ void mergeInto(const fs::path& from, const fs::path& to) {
       fs::rename(entry.path(), target);
     } else if (entry.is_directory() && !entry.is_symlink() && fs::is_directory(there)) {
       mergeInto(entry.path(), target);
+    } else if (name != exam_folder_names::kExamJson && name != exam_folder_names::kAnswerKeySideFile) {
+      fs::rename(entry.path(), examsControllerFreeName(target));
     }
   }
 }
@@ -257,16 +271,7 @@ bool ExamsController::directoryBelongsToAnother(const Exam& exam) const {
     if (other(p.exam)) return true;
   for (const auto& [id, p] : pendingFolders_)
     if (std::any_of(p.exams.begin(), p.exams.end(), other)) return true;
-  std::ifstream in(params_.directories.getExamJsonPath(exam), std::ios::binary);
-  if (!in) return false;
-  try {
-    const auto json =
-        readJson(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    if (json.is_object() && json.contains("id") && json["id"].is_string())
-      return json["id"].get<std::string>() != exam.id;
-  } catch (const JsonReadError&) {
-  }
-  return false;
+  return params_.directories.directoryBelongsToAnother(exam);
 }
 
 void ExamsController::adoptDirectory(const Exam& updated, const Exam& previous) const {

@@ -86,7 +86,8 @@ ExamEditInfoSheet::ExamEditInfoSheet(Params params, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 0, 8, 8);
   column->setSpacing(14);
-  auto* title = new QLabel("تعديل معلومات الامتحان", this);
+  auto* title = new QLabel(
+      params_.isNew ? QStringLiteral("إضافة امتحان") : QStringLiteral("تعديل معلومات الامتحان"), this);
   title->setObjectName("infoSheetTitle");
   title->setProperty("textStyle", "titleLarge");
   title->setProperty("bold", true);
@@ -264,7 +265,8 @@ void ExamEditInfoSheet::finishSave() {
 shell::AppDialogRoute* openExamInfoEditor(QWidget* context, const store::Exam& exam,
                                           const std::string& schoolId, NameCheck nameCheck,
                                           std::optional<QString> schoolName, ExamInfoServices services,
-                                          std::function<void(std::optional<store::Exam>)> onResult) {
+                                          std::function<void(std::optional<store::Exam>)> onResult,
+                                          bool isNew) {
   const bool compact = shell::ResponsiveContext::isCompact(context);
   const shell::DialogBuilder<store::Exam> builder = [=](const shell::DialogCloser<store::Exam>& close) {
     ExamEditInfoSheet::Params params;
@@ -273,6 +275,7 @@ shell::AppDialogRoute* openExamInfoEditor(QWidget* context, const store::Exam& e
     params.schoolName = schoolName;
     params.services = services;
     params.compact = compact;
+    params.isNew = isNew;
     params.onCancel = [close] { close.dismiss(); };
     auto* holder = new QWidget;
     QPointer<QWidget> guard(holder);

@@ -47,6 +47,7 @@ public:
     std::optional<QString> schoolName; // none: printed papers are never found
     ExamInfoServices services;
     bool compact = false;
+    bool isNew = false; // titled "إضافة امتحان" instead of "تعديل معلومات الامتحان"
   };
 
   explicit ExamEditInfoSheet(Params params, QWidget* parent = nullptr);
@@ -88,6 +89,7 @@ using NameCheck = std::function<std::optional<QString>(const std::string& name)>
 shell::AppDialogRoute* openExamInfoEditor(QWidget* context, const store::Exam& exam,
                                           const std::string& schoolId, NameCheck nameCheck,
                                           std::optional<QString> schoolName, ExamInfoServices services,
-                                          std::function<void(std::optional<store::Exam>)> onResult);
+                                          std::function<void(std::optional<store::Exam>)> onResult,
+                                          bool isNew = false);
 
 } // namespace veskar::library

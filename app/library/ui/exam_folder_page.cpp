@@ -185,13 +185,6 @@ ExamFolderPage::ExamFolderPage(Params params, QWidget* parent)
   if (!params_.directories) params_.directories = ExamFolderService(params_.link.schoolName.toStdString());
   if (!params_.records) params_.records = ExamFolderRecords::standard();
   if (!params_.reveal) params_.reveal = [](const QString& path) { FileOpener::reveal(path); };
-  if (!params_.printFiles) {
-    params_.printFiles = [this](const std::vector<std::string>& paths,
-                                const sheet::PrintService::NonPdfAction& onNonPdf) {
-      sheet::DialogPdfPrinter printer(this);
-      return sheet::PrintService(printer).printFiles(paths, onNonPdf);
-    };
-  }
   if (!params_.exportForSome) {
     params_.exportForSome = [](QWidget* context, const store::ExamCanvasConfig& content,
                                const std::string& schoolId, const QString& schoolName,
@@ -391,9 +384,10 @@ void ExamFolderPage::editDesign() {
     open();
     return;
   }
+  // Sheets, not files: one PDF holds every student's sheet.
+  const auto stats = controller_->correctionStats();
   const QString message =
-      q(correction::printedWorkSummary(controller_->correctionStats().scannedCount,
-                                       static_cast<std::int64_t>(listed))) +
+      q(correction::printedWorkSummary(stats.scannedCount, static_cast<std::int64_t>(stats.printedCount))) +
       QStringLiteral(" — أي تغيير في الأسئلة يتطلب إعادة الطباعة، وأي تغيير في المفتاح يتطلب "
                      "إعادة التصحيح.");
   shell::ConfirmDialog::show(
@@ -427,22 +421,39 @@ void ExamFolderPage::printAllStudentPapers() {
 }
 
 void ExamFolderPage::printPaths(const std::vector<std::string>& paths, const std::filesystem::path& folder) {
-  const auto printable = withoutAnswerKey(paths);
-  if (printable.empty()) {
+  // The callers choose the files: the students' sheets, or the key from its own row.
+  if (paths.empty()) {
     AppToast::showWarning(QStringLiteral("لا توجد ملفات قابلة للطباعة"));
     return;
   }
+  if (printRun_) return; // one print run at a time
+  std::shared_ptr<sheet::PdfPrinter> printer = params_.printer;
+  if (!printer) printer = std::make_shared<sheet::DialogPdfPrinter>(this);
   const auto reveal = params_.reveal;
   const QString dir = QString::fromStdString(folder.string());
-  const auto outcome =
-      params_.printFiles(printable, [reveal, dir](const std::vector<std::string>&) { reveal(dir); });
-  if (outcome.printed == 0 && outcome.nonPdf == 0) {
-    AppToast::showError(QStringLiteral("تعذّر فتح الملفات للطباعة — ربما نُقلت أو حُذفت. أعد التصدير."));
-  } else if (outcome.missing > 0) {
-    AppToast::showWarning(QStringLiteral("طُبع ") + QString::number(outcome.printed) +
-                          QStringLiteral(" ملف، و") + QString::number(outcome.missing) +
-                          QStringLiteral(" غير موجود على القرص."));
-  }
+  QPointer<ExamFolderPage> self(this);
+  printRun_ = shell::PrintFilesRun::start(
+      this, std::move(printer), paths, [reveal, dir](const std::vector<std::string>&) { reveal(dir); },
+      [self](const shell::PrintRunResult& run) {
+        if (!self || run.cancelled) return;
+        const auto& outcome = run.outcome;
+        if (run.error) {
+          std::string why = "unknown error";
+          try {
+            std::rethrow_exception(run.error);
+          } catch (const std::exception& e) {
+            why = e.what();
+          } catch (...) {
+          }
+          AppToast::showError(QStringLiteral("تعذّرت الطباعة — ") + QString::fromStdString(why));
+        } else if (outcome.printed == 0 && outcome.nonPdf == 0) {
+          AppToast::showError(QStringLiteral("تعذّر فتح الملفات للطباعة — ربما نُقلت أو حُذفت. أعد التصدير."));
+        } else if (outcome.missing > 0) {
+          AppToast::showWarning(QStringLiteral("طُبع ") + QString::number(outcome.printed) +
+                                QStringLiteral(" ملف، و") + QString::number(outcome.missing) +
+                                QStringLiteral(" غير موجود على القرص."));
+        }
+      });
 }
 
 void ExamFolderPage::printForSomeStudents() {
@@ -594,10 +605,16 @@ void ExamFolderPage::openPaperListSheet(const QString& title, const std::vector<
         };
         PaperListSheet::Params p;
         p.title = title;
+        std::optional<std::filesystem::path> keyPath;
+        if (self && self->controller_->contents()) keyPath = self->controller_->contents()->answerKeyPath;
         for (const auto& paper : papers) {
           const std::string path = paper.path.string();
+          // The key file is shown by its role, with how to change it.
+          const bool key = keyPath && samePath(*keyPath, paper.path);
+          const QString subtitle = key ? QStringLiteral("اضغط للعرض — التعديل من «فتح المصمم»")
+                                       : q(store::formatBytes(paper.size));
           p.tiles.push_back(new PaperTile(
-              libraryIcon(iconFor(paper.name), primary()), q(paper.name), q(store::formatBytes(paper.size)),
+              libraryIcon(iconFor(fileNameOf(path)), primary()), q(paper.name), subtitle,
               [self, path] {
                 if (self) self->openFile(path);
               },

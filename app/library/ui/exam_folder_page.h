@@ -1,10 +1,11 @@
 #pragma once
 
+#include "kit/ui/print_files_run.h"
 #include "library/services/exam_folder_controller.h"
 #include "library/ui/exam_edit_info_sheet.h"
 #include "library/ui/exam_steps_view.h"
 #include "library/ui/exams_page.h"
-#include "sheet/services/print_service.h"
+#include "sheet/services/pdf_printer.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -65,8 +66,6 @@ public:
 class ExamFolderPage : public QWidget {
   Q_OBJECT
 public:
-  using PrintFiles = std::function<sheet::PrintOutcome(const std::vector<std::string>& paths,
-                                                       const sheet::PrintService::NonPdfAction&)>;
   // Exports the sheets of chosen students; `onScope` gets the content with a newly
   // chosen scope; `done` runs once, however it ends.
   using ExportForSome = std::function<void(QWidget* context, const store::ExamCanvasConfig& content,
@@ -78,7 +77,7 @@ public:
     ExamFolderPageLink link;
     std::optional<ExamFolderService> directories;    // none: by the school's name
     std::optional<ExamFolderRecords> records;        // none: the record store
-    PrintFiles printFiles;                           // none: the print dialog
+    std::shared_ptr<sheet::PdfPrinter> printer;      // none: the print dialog
     ExportForSome exportForSome;                     // none: the print-folder export
     std::function<void(const QString& path)> reveal; // none: the file manager
     ExamInfoServices infoServices;
@@ -90,6 +89,8 @@ public:
   ExamFolderController& controller() const { return *controller_; }
   const store::Exam& exam() const { return exam_; }
   ExamStepsView* stepsView() const { return steps_; }
+  // A print run is on (its progress view shown while pages are drawn).
+  bool printing() const { return !printRun_.isNull(); }
 
   // The flows.
   void editDesign();
@@ -139,6 +140,7 @@ private:
   QLabel* title_ = nullptr;
   QPointer<QWidget> body_;
   QPointer<ExamStepsView> steps_;
+  QPointer<shell::PrintFilesRun> printRun_;
   bool rebuildPending_ = false;
   bool compact_ = false;
 };

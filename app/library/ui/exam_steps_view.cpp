@@ -141,6 +141,13 @@ QWidget* designDetail(const ExamStepActions& a) {
   return detail;
 }
 
+// The batch whose files are the students' sheets: the first that is not test sheets.
+const PrintBatch* studentBatchOf(const ExamFolderContents& contents) {
+  for (const auto& b : contents.printBatches)
+    if (b.kind != PrintBatchKind::testScenarios) return &b;
+  return nullptr;
+}
+
 QWidget* printDetail(const ExamFolderController& c, const ExamStepActions& a) {
   std::vector<QWidget*> rows;
   const auto& contents = c.contents();
@@ -163,11 +170,16 @@ QWidget* printDetail(const ExamFolderController& c, const ExamStepActions& a) {
       const bool test = batch.kind == PrintBatchKind::testScenarios;
       const QString title =
           test ? QStringLiteral("أوراق اختبار OMR (تجريبية)") : QStringLiteral("أوراق الطلاب");
-      SectionRow::Params p{icon(test ? LibraryIcon::flask : LibraryIcon::print), title,
-                           static_cast<int>(batch.papers.size()), examStepsViewQ(batchWhen(batch))};
-      p.onTap = [a, title, batch] {
-        a.openSheet(title, batch.papers, batch.dirPath, pathsOf(batch.papers), {});
-      };
+      // The students' row lists, counts and prints the students' sheets only: never
+      // the answer-key files that lie beside them.
+      const bool students = !test && &batch == studentBatchOf(*contents);
+      const auto sheets = students ? c.newestPrintBatchPapers() : PrintBatchPapers{};
+      const auto papers = students ? sheets.papers : batch.papers;
+      const auto paths = students ? sheets.paths : pathsOf(batch.papers);
+      const int count = students ? c.correctionStats().printedCount : static_cast<int>(batch.papers.size());
+      SectionRow::Params p{icon(test ? LibraryIcon::flask : LibraryIcon::print), title, count,
+                           examStepsViewQ(batchWhen(batch))};
+      p.onTap = [a, title, batch, papers, paths] { a.openSheet(title, papers, batch.dirPath, paths, {}); };
       p.onDelete = [a, batch] { a.deleteBatch(batch); };
       rows.push_back(new SectionRow(p));
     }
@@ -177,7 +189,8 @@ QWidget* printDetail(const ExamFolderController& c, const ExamStepActions& a) {
       SectionRow::Params p{icon(LibraryIcon::print), QStringLiteral("ملفات طباعة قديمة"),
                            static_cast<int>(papers.size())};
       p.onTap = [a, papers, folder] {
-        a.openSheet(QStringLiteral("ملفات طباعة قديمة"), papers, folder, pathsOf(papers), {});
+        a.openSheet(QStringLiteral("ملفات طباعة قديمة"), papers, folder, withoutAnswerKey(pathsOf(papers)),
+                    {});
       };
       p.onDelete = [a, papers] { a.deleteFiles(pathsOf(papers)); };
       rows.push_back(new SectionRow(p));

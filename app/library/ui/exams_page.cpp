@@ -151,9 +151,11 @@ ExamsPage::ExamsPage(Params params, QWidget* parent) : QWidget(parent), params_(
   search_->setPlaceholderText(QStringLiteral("ابحث باسم الامتحان أو المادة"));
   search_->addAction(libraryIcon(LibraryIcon::search, examsPagePrimary()), QLineEdit::LeadingPosition);
   search_->hide();
+  // Typing filters the cards in place: the field itself is never rebuilt, so it keeps
+  // the focus and the text typed so far.
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
     searchText_ = text;
-    rebuild();
+    refilter();
   });
   QTimer::singleShot(0, this, [this] {
     load();
@@ -187,12 +189,38 @@ void ExamsPage::loadCorrectionStats() {
     } catch (const std::exception&) {
       return; // the cards show their progress without figures
     }
+    // What the print step recorded: a card of an exam whose sheets were printed is
+    // past its print step even before any paper was scanned.
+    for (const auto& exam : controller_->exams()) {
+      std::size_t printed = 0;
+      try {
+        printed = params_.directories->printedStudentIds(exam).size();
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (printed > 0) stats_[exam.id].printedCount = static_cast<int>(printed);
+    }
     if (grid_) {
       auto p = grid_->params();
       p.stats = stats_;
       grid_->setParams(std::move(p));
     }
   });
+}
+
+void ExamsPage::refilter() {
+  if (!grid_ || controller_->isLoading()) {
+    rebuild();
+    return;
+  }
+  auto p = grid_->params();
+  p.exams = visibleExams();
+  const bool searching = !trimmedText(searchText_.toStdString()).empty();
+  if (searching || view_ == ExamsView::exams)
+    p.makeEmptyView = [this] { return buildEmptyContent(); };
+  else
+    p.makeEmptyView = nullptr;
+  grid_->setParams(std::move(p));
 }
 
 void ExamsPage::scheduleRebuild() {
@@ -234,6 +262,8 @@ bool ExamsPage::isArchived(const std::string& id) const {
 
 void ExamsPage::rebuild() {
   compact_ = shell::ResponsiveContext::isCompact(this);
+  // A redraw while the user types (a reload that ends meanwhile) gives the focus back.
+  const bool typing = search_->hasFocus();
   if (params_.folders->currentFolderId() != lastFolder_ || view_ != lastView_) {
     lastFolder_ = params_.folders->currentFolderId();
     lastView_ = view_;
@@ -280,6 +310,7 @@ void ExamsPage::rebuild() {
   grid_->setObjectName("examsGrid");
   column->addWidget(grid_, 1);
   content->show();
+  if (typing) search_->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ExamsPage::buildToolLine(bool compact) {
@@ -462,19 +493,21 @@ void ExamsPage::addExam() {
       if (self && self->controller_->nameConflicts(name)) return ExamsPageActions::kNameTaken;
       return std::nullopt;
     };
-    openExamInfoEditor(self, exam, self->params_.schoolId, check, std::nullopt, self->params_.infoServices,
-                       [self](std::optional<Exam> saved) {
-                         if (!self || !saved) return;
-                         if (!self->write([&] { self->controller_->addExam(*saved); })) return;
-                         AppToast::showSuccess(QStringLiteral("تم إضافة الامتحان بنجاح"));
-                         const std::string id = saved->id;
-                         LibraryOpeners::current().designer(
-                             self, *saved, self->params_.schoolId, [self, id](std::optional<Exam> designed) {
-                               if (!self || !designed) return;
-                               if (self->updateExam(id, *designed))
-                                 AppToast::showSuccess(QStringLiteral("تم حفظ تصميم الامتحان"));
-                             });
-                       });
+    openExamInfoEditor(
+        self, exam, self->params_.schoolId, check, std::nullopt, self->params_.infoServices,
+        [self](std::optional<Exam> saved) {
+          if (!self || !saved) return;
+          if (!self->write([&] { self->controller_->addExam(*saved); })) return;
+          AppToast::showSuccess(QStringLiteral("تم إضافة الامتحان بنجاح"));
+          const std::string id = saved->id;
+          LibraryOpeners::current().designer(
+              self, *saved, self->params_.schoolId, [self, id](std::optional<Exam> designed) {
+                if (!self || !designed) return;
+                if (self->updateExam(id, *designed))
+                  AppToast::showSuccess(QStringLiteral("تم حفظ تصميم الامتحان"));
+              });
+        },
+        true);
   };
   const auto& files = controller_->externalFiles();
   if (files.empty()) {
@@ -531,7 +564,11 @@ void ExamsPage::openExam(const Exam& exam) {
   link.nameConflicts = [self](const std::string& name, const std::string& current) {
     return self && self->controller_->nameConflicts(name, current);
   };
-  params_.openFolderPage(this, std::move(link), [] {});
+  // Printing, correcting and finalising happen behind the folder page: the cards take
+  // their figures anew when it closes.
+  params_.openFolderPage(this, std::move(link), [self] {
+    if (self) self->loadCorrectionStats();
+  });
 }
 
 } // namespace veskar::library

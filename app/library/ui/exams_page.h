@@ -122,6 +122,8 @@ private:
   void loadCorrectionStats();
   void scheduleRebuild();
   void rebuild();
+  // The cards of the current search, without rebuilding the tool line.
+  void refilter();
   QWidget* buildToolLine(bool compact);
   QWidget* buildFolderBar();
   QWidget* buildEmptyContent();

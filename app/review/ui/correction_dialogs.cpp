@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,90 +69,6 @@ QHBoxLayout* buttonRow(QVBoxLayout* layout) {
   row->addStretch(1);
   layout->addLayout(row);
   return row;
-}
-
-struct SeverityLook {
-  Symbol symbol;
-  QColor colour;
-};
-
-SeverityLook severityLook(correction::ValidationSeverity severity) {
-  switch (severity) {
-  case correction::ValidationSeverity::critical:
-    return {Symbol::errorFilled, ReviewLook::red()};
-  case correction::ValidationSeverity::high:
-    return {Symbol::warning, ReviewLook::orange()};
-  case correction::ValidationSeverity::medium:
-    break;
-  }
-  return {Symbol::info, QColor(0x60, 0x7D, 0x8B)};
-}
-
-// The shared layout of the validation dialogs: title, lead, the issues by severity in a
-// list at most 320 high, then the buttons.
-QWidget* validationBody(const correction::ValidationReport& report, const QString& title, const QString& lead,
-                        QVBoxLayout*& layout) {
-  QWidget* body = dialogBody(layout);
-  body->setObjectName(QStringLiteral("validationDialog"));
-  layout->addWidget(titleLabel(title));
-  auto* leadLabel = bodyText(lead);
-  leadLabel->setObjectName(QStringLiteral("validationLead"));
-  layout->addWidget(leadLabel);
-  auto* list = new QWidget;
-  list->setObjectName(QStringLiteral("validationIssues"));
-  auto* rows = new QVBoxLayout(list);
-  rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(8);
-  for (auto severity : {correction::ValidationSeverity::critical, correction::ValidationSeverity::high,
-                        correction::ValidationSeverity::medium}) {
-    for (const auto& issue : report.ofSeverity(severity)) {
-      const SeverityLook look = severityLook(severity);
-      auto* row = new QHBoxLayout;
-      row->setSpacing(8);
-      auto* icon = new QLabel;
-      icon->setPixmap(symbolIcon(look.symbol, look.colour).pixmap(18, 18));
-      icon->setAlignment(Qt::AlignTop);
-      row->addWidget(icon, 0, Qt::AlignTop);
-      auto* message = bodyText(qs(issue.message));
-      message->setObjectName(QStringLiteral("validationIssue"));
-      row->addWidget(message, 1);
-      rows->addLayout(row);
-    }
-  }
-  rows->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("validationScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(list);
-  scroll->setMaximumHeight(320);
-  scroll->setMinimumHeight(std::min(320, list->sizeHint().height()));
-  layout->addWidget(scroll);
-  return body;
-}
-
-// A yes/no validation dialog; a dismissal answers no.
-AppDialogRoute* askValidation(QWidget* context, const correction::ValidationReport& report,
-                              const QString& title, const QString& lead, const QString& noLabel,
-                              const QString& yesLabel, std::function<void(bool)> onAnswer) {
-  return shell::showAppDialog<bool>(
-      context,
-      [report, title, lead, noLabel, yesLabel](const DialogCloser<bool>& close) {
-        QVBoxLayout* layout = nullptr;
-        QWidget* body = validationBody(report, title, lead, layout);
-        auto* row = buttonRow(layout);
-        auto* no = button(noLabel, QStringLiteral("validationNo"), false);
-        auto* yes = button(yesLabel, QStringLiteral("validationYes"), true);
-        QObject::connect(no, &QPushButton::clicked, body, [close] { close(false); });
-        QObject::connect(yes, &QPushButton::clicked, body, [close] { close(true); });
-        row->addWidget(no);
-        row->addWidget(yes);
-        return body;
-      },
-      [onAnswer](std::optional<bool> answer) {
-        if (onAnswer) onAnswer(answer.value_or(false));
-      });
 }
 
 } // namespace
@@ -241,42 +156,6 @@ AppDialogRoute* pickRotateDegrees(QWidget* context, std::function<void(std::opti
         return body;
       },
       std::move(onAnswer));
-}
-
-AppDialogRoute* showScanPreflightDialog(QWidget* context, const correction::ValidationReport& report,
-                                        std::function<void(bool)> onAnswer) {
-  const QString lead = report.hasCritical()
-                           ? QStringLiteral("يبدو أن نموذج الإجابة أو تخطيط الأوراق لا يطابق إعداد الامتحان "
-                                            "الحالي. قد تُصحَّح الأوراق بشكل خاطئ أو دون درجات:")
-                           : QStringLiteral("ملاحظات على تخطيط هذا المسح:");
-  return askValidation(context, report, QStringLiteral("قبل بدء المسح"), lead, QStringLiteral("إلغاء"),
-                       QStringLiteral("متابعة المسح"), std::move(onAnswer));
-}
-
-AppDialogRoute* showValidationWarnDialog(QWidget* context, const correction::ValidationReport& report,
-                                         const QString& continueLabel, std::function<void(bool)> onAnswer) {
-  return askValidation(context, report, QStringLiteral("تنبيهات في الامتحان"),
-                       QStringLiteral("لوحظت بعض المشاكل غير الحرجة — يمكنك المتابعة أو مراجعتها أولاً:"),
-                       QStringLiteral("مراجعة"), continueLabel, std::move(onAnswer));
-}
-
-AppDialogRoute* showValidationBlockDialog(QWidget* context, const correction::ValidationReport& report,
-                                          const QString& actionWord, std::function<void()> onClosed) {
-  return shell::showAppDialog<bool>(
-      context,
-      [report, actionWord](const DialogCloser<bool>& close) {
-        QVBoxLayout* layout = nullptr;
-        QWidget* body = validationBody(report, QStringLiteral("لا يمكن ") + actionWord,
-                                       QStringLiteral("يوجد في الامتحان أخطاء يجب إصلاحها أولاً:"), layout);
-        auto* row = buttonRow(layout);
-        auto* ok = button(QStringLiteral("حسنًا"), QStringLiteral("validationOk"), true);
-        QObject::connect(ok, &QPushButton::clicked, body, [close] { close(true); });
-        row->addWidget(ok);
-        return body;
-      },
-      [onClosed](std::optional<bool>) {
-        if (onClosed) onClosed();
-      });
 }
 
 } // namespace veskar::review

@@ -33,15 +33,4 @@ shell::AppDialogRoute* editPaperNote(QWidget* context, const std::optional<std::
 // "تدوير الورقة يدويًا": 90, 180 or 270, or none. ObjectNames "rotate90" …
 shell::AppDialogRoute* pickRotateDegrees(QWidget* context, std::function<void(std::optional<int>)> onAnswer);
 
-// The report of the layout check before a first scan: true to scan.
-shell::AppDialogRoute* showScanPreflightDialog(QWidget* context, const correction::ValidationReport& report,
-                                               std::function<void(bool)> onAnswer);
-// The non-critical issues of an exam: true to go on with `continueLabel`.
-shell::AppDialogRoute* showValidationWarnDialog(QWidget* context, const correction::ValidationReport& report,
-                                                const QString& continueLabel,
-                                                std::function<void(bool)> onAnswer);
-// The critical issues: "لا يمكن " and the action word; `onClosed` when it closes.
-shell::AppDialogRoute* showValidationBlockDialog(QWidget* context, const correction::ValidationReport& report,
-                                                 const QString& actionWord, std::function<void()> onClosed);
-
 } // namespace veskar::review

@@ -7,6 +7,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/validation_dialogs.h"
 #include "model/scan/scanned_paper_status.h"
 #include "omr/services/scanned_pdf_expander.h"
 #include "review/ui/busy_ring.h"
@@ -196,7 +197,7 @@ void scanWithPreflight(const Screen& screen, const std::string& folder) {
                    scan();
                    return;
                  }
-                 showScanPreflightDialog(screen, report, [scan](bool go) {
+                 shell::showScanPreflightDialog(screen, report, [scan](bool go) {
                    if (go) scan();
                  });
                });

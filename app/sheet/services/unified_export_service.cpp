@@ -63,6 +63,7 @@ BatchExportResult UnifiedExportService::exportStudentsPdfBundle(
       const std::string path = base + kStudentSheetsFile;
       writeFileAtomically(path, *pdf);
       result.files.push_back(path);
+      result.studentsFile = path;
       result.exported += made;
     }
   } catch (const std::exception& e) {

@@ -125,36 +125,99 @@ fs::path ExamFolderService::writeExamJson(const Exam& exam) const {
   return file;
 }
 
-std::set<std::string> ExamFolderService::printedStudentIds(const Exam& exam) const {
-  const fs::path file = getPrintedStudentsPath(exam);
+namespace {
+
+// The printed-students side file as an object; none when missing or unreadable.
+std::optional<nlohmann::ordered_json> examFolderReadPrintedList(const fs::path& file) {
   std::error_code ec;
-  if (!fs::exists(file, ec)) return {};
+  if (!fs::exists(file, ec)) return std::nullopt;
   try {
-    const auto doc = readJson(readFileBytes(file));
-    if (!doc.is_object() || !doc.contains("studentIds")) return {};
-    const auto& ids = doc.at("studentIds");
-    if (!ids.is_array()) throw std::runtime_error("studentIds is not a list");
-    std::set<std::string> out;
-    for (const auto& id : ids)
-      out.insert(textForm(id));
-    return out;
+    auto doc = readJson(readFileBytes(file));
+    if (!doc.is_object()) return std::nullopt;
+    return doc;
   } catch (const std::exception&) {
     AppLogger::warning("Reading printed-students sidecar failed");
-    return {};
+    return std::nullopt;
   }
 }
 
-void ExamFolderService::writePrintedStudents(const Exam& exam,
-                                             const std::vector<std::string>& studentIds) const {
+// The "id" of exam.json, or the "examId" of the scanner's side file.
+std::optional<std::string> examFolderOwnerIdIn(const fs::path& file, const char* key) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  try {
+    const auto doc = readJson(readFileBytes(file));
+    if (doc.is_object() && doc.contains(key) && doc.at(key).is_string())
+      return doc.at(key).get<std::string>();
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::set<std::string> ExamFolderService::printedStudentIds(const Exam& exam) const {
+  const auto doc = examFolderReadPrintedList(getPrintedStudentsPath(exam));
+  if (!doc || !doc->contains("studentIds")) return {};
+  const auto& ids = doc->at("studentIds");
+  if (!ids.is_array()) {
+    AppLogger::warning("Reading printed-students sidecar failed");
+    return {};
+  }
+  std::set<std::string> out;
+  for (const auto& id : ids)
+    out.insert(textForm(id));
+  return out;
+}
+
+std::vector<fs::path> ExamFolderService::printedSheetFiles(const Exam& exam) const {
+  const auto doc = examFolderReadPrintedList(getPrintedStudentsPath(exam));
+  if (!doc || !doc->contains("sheetFiles") || !doc->at("sheetFiles").is_array()) return {};
+  const fs::path print = getPrintDirPath(exam);
+  std::vector<fs::path> out;
+  for (const auto& item : doc->at("sheetFiles")) {
+    if (!item.is_string()) continue;
+    const fs::path relative = fs::path(item.get<std::string>()).lexically_normal();
+    // Only files inside the print folder count; a hand-edited list cannot point elsewhere.
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..")
+      continue;
+    out.push_back(print / relative);
+  }
+  return out;
+}
+
+void ExamFolderService::writePrintedStudents(const Exam& exam, const std::vector<std::string>& studentIds,
+                                             const std::vector<fs::path>& sheetFiles) const {
   ensureExamFolder(exam);
   try {
     nlohmann::ordered_json doc;
     doc["studentIds"] = studentIds;
     doc["printedAt"] = DateTime::now().toLocal().toIso8601();
+    if (!sheetFiles.empty()) {
+      const fs::path print = getPrintDirPath(exam);
+      auto files = nlohmann::ordered_json::array();
+      for (const auto& f : sheetFiles)
+        files.push_back(f.lexically_relative(print).generic_string());
+      doc["sheetFiles"] = files;
+    }
     writeFileReplacing(getPrintedStudentsPath(exam), doc.dump());
   } catch (const std::exception&) {
     AppLogger::warning("Writing printed-students sidecar failed");
   }
+}
+
+std::optional<std::string> examDirectoryOwner(const fs::path& dir) {
+  if (auto id = examFolderOwnerIdIn(dir / names::kExamJson, "id")) return id;
+  return examFolderOwnerIdIn(dir / names::kAnswerKeySideFile, "examId");
+}
+
+std::optional<std::string> ExamFolderService::directoryOwner(const Exam& exam) const {
+  return examDirectoryOwner(getExamFolderPath(exam));
+}
+
+bool ExamFolderService::directoryBelongsToAnother(const Exam& exam) const {
+  const auto owner = directoryOwner(exam);
+  return owner && *owner != exam.id;
 }
 
 std::optional<fs::path> ExamFolderService::findAnswerKeyFile(const Exam& exam) const {

@@ -16,6 +16,10 @@ class AppDirectories;
 
 namespace veskar::library {
 
+// The id of the exam an exam directory belongs to: the "id" of its "exam.json" or,
+// without one, the "examId" of the scanner's side file; none when neither is readable.
+std::optional<std::string> examDirectoryOwner(const std::filesystem::path& dir);
+
 // The single authority on an exam's directory on disk: where it lies (the school's
 // exams folder joined with the exam's sanitised name), its three step folders and
 // fixed file names, the printed-students side file, the listings, renaming and
@@ -59,9 +63,22 @@ public:
 
   // The ids in "printed_students.json"; empty when it is missing or unreadable.
   std::set<std::string> printedStudentIds(const store::Exam& exam) const;
+  // The students' sheet files the last export to the print folder wrote, as full paths
+  // in the order written; empty when the list is missing, unreadable or from an export
+  // that did not record its files. Answer-key sheets are never among them.
+  std::vector<std::filesystem::path> printedSheetFiles(const store::Exam& exam) const;
   // Ensures the directory (failures throw) and writes the ids in the given order with
-  // the time of writing; a failure of the write itself is only logged.
-  void writePrintedStudents(const store::Exam& exam, const std::vector<std::string>& studentIds) const;
+  // the time of writing and the students' sheet files (kept relative to the print
+  // folder); a failure of the write itself is only logged.
+  void writePrintedStudents(const store::Exam& exam, const std::vector<std::string>& studentIds,
+                            const std::vector<std::filesystem::path>& sheetFiles = {}) const;
+
+  // The id of the exam whose directory is the one `exam`'s name leads to, read from its
+  // "exam.json" (or, without one, from the scanner's side file); none when the directory
+  // or both files are missing or unreadable.
+  std::optional<std::string> directoryOwner(const store::Exam& exam) const;
+  // The directory `exam`'s name leads to exists and names another exam as its owner.
+  bool directoryBelongsToAnother(const store::Exam& exam) const;
 
   // The key sheet "answer_key" (.pdf, .png, .jpg, .jpeg) in the print folder, the old
   // correction folder or the directory itself, first found wins.

@@ -189,6 +189,8 @@ PrintExportResult PrintFolderExport::run(const PrintExportJob& job, const std::f
 
   PrintExportResult result;
   result.folder = out.string();
+  // The students' sheets as written: the folder page prints these and nothing else.
+  std::vector<fs::path> sheetFiles;
   for (std::size_t m = 0; m < models.size(); ++m) {
     if (shouldCancel()) {
       result.cancelled = true; // later models were not written
@@ -210,6 +212,7 @@ PrintExportResult PrintFolderExport::run(const PrintExportJob& job, const std::f
         },
         folder.string(), sheets.students);
     result.paths.insert(result.paths.end(), bundle.files.begin(), bundle.files.end());
+    if (!bundle.studentsFile.empty()) sheetFiles.emplace_back(bundle.studentsFile);
     result.sheets += bundle.exported;
     result.failures += bundle.failed;
     result.cancelled = result.cancelled || bundle.cancelled;
@@ -222,7 +225,7 @@ PrintExportResult PrintFolderExport::run(const PrintExportJob& job, const std::f
     std::vector<std::string> ids;
     for (const auto& s : job.students)
       if (!s.id.empty()) ids.push_back(s.id);
-    folders->writePrintedStudents(exam, ids);
+    folders->writePrintedStudents(exam, ids, sheetFiles);
   }
   return result;
 }

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "sheet/services/pdf_printer.h"
+#include "sheet/services/print_service.h"
+
+#include <QFrame>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace veskar::shell {
+
+class AppDialogRoute;
+
+// "جارٍ الطباعة" with the document's name, the pages drawn so far, a bar and a cancel
+// button that turns into a disabled "جارٍ الإلغاء…". ObjectNames "printProgressText",
+// "printProgressBar", "printProgressCancel".
+class PrintProgressView : public QFrame {
+  Q_OBJECT
+public:
+  explicit PrintProgressView(std::function<void()> onCancel, QWidget* parent = nullptr);
+  void setProgress(const QString& jobName, int done, int total);
+  void showCancelling();
+
+private:
+  QLabel* text_;
+  QProgressBar* bar_;
+  QPushButton* cancel_;
+  std::function<void()> onCancel_;
+};
+
+// How a print run ended.
+struct PrintRunResult {
+  sheet::PrintOutcome outcome;
+  bool cancelled = false;
+  std::exception_ptr error; // reading a file or the printer failed; the rest was not printed
+};
+
+// Prints files as PrintService::printFiles does, without holding up the window: for each
+// existing PDF, in order, the printer's dialog on the UI thread, then its pages drawn on
+// a worker thread while a progress view with a cancel button is shown. A cancel drops
+// the document being drawn and prints none after it. Missing PDFs are counted and
+// skipped; the other paths go to `onNonPdf` at the end (not after a cancel or failure).
+// `done` runs once, on the UI thread. The run belongs to `context`: when that goes, the
+// drawing is cancelled and `done` is not called.
+class PrintFilesRun : public QObject {
+  Q_OBJECT
+public:
+  static PrintFilesRun* start(QWidget* context, std::shared_ptr<sheet::PdfPrinter> printer,
+                              std::vector<std::string> paths, sheet::PrintService::NonPdfAction onNonPdf,
+                              std::function<void(const PrintRunResult&)> done);
+  ~PrintFilesRun() override;
+
+  // As the cancel button does.
+  void cancel();
+  bool running() const { return drawing_; }
+
+private:
+  PrintFilesRun(QWidget* context, std::shared_ptr<sheet::PdfPrinter> printer, std::vector<std::string> paths,
+                sheet::PrintService::NonPdfAction onNonPdf, std::function<void(const PrintRunResult&)> done);
+  void next();
+  void draw(const QString& jobName);
+  void showProgress();
+  void end(std::exception_ptr error = nullptr);
+
+  QPointer<QWidget> context_;
+  std::shared_ptr<sheet::PdfPrinter> printer_;
+  std::vector<std::string> paths_;
+  std::size_t index_ = 0;
+  std::vector<std::string> others_;
+  sheet::PrintService::NonPdfAction onNonPdf_;
+  std::function<void(const PrintRunResult&)> done_;
+  PrintRunResult result_;
+  std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+  bool drawing_ = false;
+  QPointer<AppDialogRoute> progressRoute_;
+  QPointer<PrintProgressView> progressView_;
+  QString jobName_;
+  int pagesDone_ = 0;
+  int pagesTotal_ = 0;
+};
+
+} // namespace veskar::shell
