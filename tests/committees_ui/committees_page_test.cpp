@@ -22,7 +22,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace veskar::committees {
 namespace {
@@ -63,7 +66,7 @@ protected:
     s.controller.students = &students;
     s.controller.filter = &filter;
     s.controller.pdf = CommitteeDocsPdfService(dirs);
-    s.controller.png = CommitteeDocsPngService(dirs);
+    s.controller.png = CommitteeDocsPngService(dirs, encoder);
     s.structureOf = [](const std::string&) { return store::OrgStructure::defaults(); };
     s.activeSchoolName = [] { return std::string("مدرسة النور"); };
     s.logoPath = [] { return std::optional<std::string>(); };
@@ -121,7 +124,29 @@ protected:
   library::StudentFilterService filter{*hive.service, structures};
   std::vector<QString> reveals;
   CommitteesPage* page = nullptr;
+  CommitteeDocsPngService::Encoder encoder;
 };
+
+// A PNG encoder that holds every picture until released, so that a test can act while
+// an export is surely under way.
+struct HeldPngEncoder {
+  std::shared_ptr<std::atomic_bool> released = std::make_shared<std::atomic_bool>(false);
+  CommitteeDocsPngService::Encoder encoder() const {
+    return [released = released](const QImage&) {
+      while (!*released)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return QByteArray("png");
+    };
+  }
+};
+
+std::vector<std::filesystem::path> pngFilesUnder(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out;
+  if (!std::filesystem::exists(folder)) return out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.path().extension() == ".png") out.push_back(e.path());
+  return out;
+}
 
 TEST_F(CommitteesPageTest, EmptySchoolOffersCreationOnly) {
   open();
@@ -210,6 +235,42 @@ TEST_F(CommitteesPageTest, RosterExportAsksTheExamHeaderAndRevealsTheFile) {
   ASSERT_EQ(reveals.size(), 1U);
   EXPECT_TRUE(std::filesystem::exists(reveals[0].toStdString()));
   EXPECT_EQ(toast(), QStringLiteral("تم التصدير (PDF): ") + reveals[0]);
+}
+
+// An export can be cancelled from the page, and leaving the page never waits for one:
+// in both cases no picture is left behind.
+TEST_F(CommitteesPageTest, ExportsAreCancelledOrLetGoWithoutWaiting) {
+  HeldPngEncoder held;
+  encoder = held.encoder();
+  open();
+  createMixed(2);
+  const auto startStickers = [&] {
+    page->exportDocsFlow();
+    settle(window_.get());
+    click("docStickers");
+    click("formatPng");
+    ASSERT_TRUE(page->exporting());
+  };
+  startStickers();
+  click("cancelExport");
+  EXPECT_FALSE(find<QAbstractButton>("cancelExport")->isEnabled());
+  *held.released = true;
+  veskar::test::waitUntil([&] { return !page->exporting(); });
+  settle(window_.get());
+  EXPECT_EQ(toast(), QStringLiteral("تم إلغاء التصدير"));
+  EXPECT_EQ(find("exportBusy"), nullptr);
+  EXPECT_TRUE(reveals.empty());
+  EXPECT_EQ(pngFilesUnder(root / "Documents"), std::vector<std::filesystem::path>{});
+
+  *held.released = false;
+  startStickers();
+  delete page; // returns while the pictures are still held
+  page = nullptr;
+  *held.released = true;
+  ASSERT_TRUE(kit::BackgroundJob::waitForDetached());
+  QApplication::processEvents();
+  EXPECT_EQ(pngFilesUnder(root / "Documents"), std::vector<std::filesystem::path>{});
+  EXPECT_TRUE(reveals.empty());
 }
 
 TEST_F(CommitteesPageTest, MovingWithOneCommitteeAndSignsAsPng) {
