@@ -82,7 +82,7 @@ FilesBackupContext FilesBackupContext::resolved() const {
       return QFileDialog::getOpenFileName(context, QString(), start,
                                           label + QStringLiteral(" (*.") + extension + ")");
     };
-  if (!out.exit) out.exit = shell::exitProcess;
+  if (!out.exit) out.exit = shell::restartProcess; // the restore's "إعادة التشغيل الآن"
   if (!out.recordBackupSuccess)
     out.recordBackupSuccess = [] {
       BackupReminderService::recordBackupSuccess(store::SharedPrefsService::getInstance());
@@ -313,12 +313,13 @@ void DirectoryInfoCard::_changeLocation() {
 
 void DirectoryInfoCard::_resetToDefault() {
   auto* dirs = context_.dirs;
-  QString documents;
+  // The user-data folder goes back under Documents: the question names that folder.
+  QString documents = QDir::homePath();
   try {
-    documents = qpath(dirs->userDataParent());
+    documents = qpath(dirs->defaultUserDataParent());
   } catch (const std::exception&) {
   }
-  _confirmMove(QDir::homePath(), true,
+  _confirmMove(documents, true,
                [this, dirs] { _performMove([dirs] { return dirs->resetUserDataLocation(); }); });
 }
 

@@ -27,6 +27,17 @@ QFont styled(shell::TextStyle style, int weight = -1) {
   return font;
 }
 
+void settingsCardsMute(QLabel* label) {
+  QPalette muted = label->palette();
+  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
+  label->setPalette(muted);
+}
+
+// A theme switch installs a new application palette before anything is drawn again.
+bool settingsCardsThemeSwitched(const QEvent* event) {
+  return event->type() == QEvent::ApplicationPaletteChange;
+}
+
 } // namespace
 
 SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPadding, QWidget* parent)
@@ -34,26 +45,33 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPaddin
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  auto* heading = new QLabel(title, this);
-  heading->setObjectName("settingsGroupTitle");
-  heading->setFont(styled(shell::TextStyle::labelLarge, QFont::Bold));
-  QPalette muted = heading->palette();
-  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
-  heading->setPalette(muted);
-  heading->setContentsMargins(4, 0, 4, 0);
-  layout->addWidget(heading);
+  heading_ = new QLabel(title, this);
+  heading_->setObjectName("settingsGroupTitle");
+  heading_->setFont(styled(shell::TextStyle::labelLarge, QFont::Bold));
+  heading_->setContentsMargins(4, 0, 4, 0);
+  layout->addWidget(heading_);
 
   card_ = new QFrame(this);
   card_->setObjectName("settingsGroupCard");
-  card_->setStyleSheet(
-      QStringLiteral("#settingsGroupCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-          .arg(shell::cssColor(themeColor(&ColorScheme::surface)),
-               shell::cssColor(themeColor(&ColorScheme::outline))));
+  applyTheme();
   auto* inner = new QVBoxLayout(card_);
   inner->setSpacing(0);
   if (child != nullptr) inner->addWidget(child);
   layout->addWidget(card_);
   updatePadding();
+}
+
+void SettingsGroup::applyTheme() {
+  settingsCardsMute(heading_);
+  card_->setStyleSheet(
+      QStringLiteral("#settingsGroupCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+          .arg(shell::cssColor(themeColor(&ColorScheme::surface)),
+               shell::cssColor(themeColor(&ColorScheme::outline))));
+}
+
+void SettingsGroup::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (settingsCardsThemeSwitched(event)) applyTheme();
 }
 
 int SettingsGroup::contentPadding() const {
@@ -91,9 +109,7 @@ SettingsRow::SettingsRow(Params params, QWidget* parent) : QFrame(parent), param
   subtitle_->setObjectName("settingsRowSubtitle");
   subtitle_->setWordWrap(true);
   subtitle_->setFont(styled(shell::TextStyle::bodySmall));
-  QPalette muted = subtitle_->palette();
-  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
-  subtitle_->setPalette(muted);
+  settingsCardsMute(subtitle_);
   subtitle_->setVisible(!params_.subtitle.isEmpty());
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);
@@ -111,6 +127,15 @@ SettingsRow::SettingsRow(Params params, QWidget* parent) : QFrame(parent), param
       update();
     });
   }
+}
+
+void SettingsRow::applyTheme() {
+  settingsCardsMute(subtitle_);
+}
+
+void SettingsRow::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (settingsCardsThemeSwitched(event)) applyTheme();
 }
 
 void SettingsRow::setSubtitle(const QString& text) {
@@ -189,10 +214,17 @@ SettingsHint::SettingsHint(const QIcon& icon, const QString& text, QWidget* pare
   text_->setObjectName("settingsHintText");
   text_->setWordWrap(true);
   text_->setFont(styled(shell::TextStyle::bodySmall));
-  QPalette muted = text_->palette();
-  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
-  text_->setPalette(muted);
+  applyTheme();
   row->addWidget(text_, 1, Qt::AlignTop);
+}
+
+void SettingsHint::applyTheme() {
+  settingsCardsMute(text_);
+}
+
+void SettingsHint::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (settingsCardsThemeSwitched(event)) applyTheme();
 }
 
 void SettingsHint::setText(const QString& text) {
