@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -325,6 +327,72 @@ TEST_P(CommitteesScreens, WideAndCompact) {
   settle(window_.get());
   EXPECT_NE(find<CommitteeDetailPane>("committeeDetailPane"), nullptr);
   save("compact");
+}
+
+// A change made from the page (here an edit of the open committee) updates the list
+// and detail where they stand: the same rows and pane, the query, the selection, the
+// member search, the open composition panel and the list's scroll all stay, and a
+// narrow window stays on the committee's own page.
+TEST_P(CommitteesScreens, AnEditKeepsTheUsersPlace) {
+  const bool dark = GetParam();
+  shell::installAppTheme(dark ? shell::AppTheme::darkTheme() : shell::AppTheme::lightTheme());
+  open(1100);
+  window_->resize(1100, 520);
+  createMixed(12);
+  clock_.advance(60000);
+  page->setQuery(QStringLiteral("اللجنة"));
+  const auto committees = page->controller().state().committees;
+  ASSERT_EQ(committees.size(), 12U);
+  const auto target = committees[8];
+  page->openCommittee(target.id);
+  settle(window_.get());
+  auto* list = find<QScrollArea>("committeeList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+  const int scrolled = list->verticalScrollBar()->value();
+  typeText(find<QLineEdit>("memberSearch"), QStringLiteral("ع"));
+  QTest::mouseClick(find<QPushButton>("compositionToggle"), Qt::LeftButton);
+  settle(window_.get());
+  auto* pane = find<CommitteeDetailPane>("committeeDetailPane");
+  ASSERT_TRUE(pane->compositionExpanded());
+  const auto rows = window_->findChildren<QFrame*>("committeeListItem");
+
+  auto edited = target;
+  edited.room = "B-12";
+  ASSERT_TRUE(page->controller().updateCommittee(edited));
+  settle(window_.get());
+  EXPECT_EQ(find<CommitteeDetailPane>("committeeDetailPane"), pane);
+  EXPECT_EQ(window_->findChildren<QFrame*>("committeeListItem"), rows);
+  EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(page->query(), QStringLiteral("اللجنة"));
+  EXPECT_EQ(page->selectedId(), std::optional<std::string>(target.id));
+  EXPECT_EQ(find<QLineEdit>("memberSearch")->text(), QStringLiteral("ع"));
+  EXPECT_TRUE(pane->compositionExpanded());
+  EXPECT_EQ(find<QLabel>("detailDetails")->text(), QStringLiteral("القاعة: B-12"));
+  int shownRoom = 0;
+  for (auto* label : window_->findChildren<QLabel*>("committeeItemDetails"))
+    shownRoom += label->isVisible() && label->text() == QStringLiteral("القاعة: B-12");
+  EXPECT_EQ(shownRoom, 1);
+  const QImage image = window_->grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+    ASSERT_TRUE(image.save(QString::fromLocal8Bit(dir) +
+                           QStringLiteral("/committees-after-edit-%1.png")
+                               .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+  }
+
+  // Narrow: the committee's own page stays open through a change.
+  window_->resize(700, 800);
+  settle(window_.get());
+  page->openCommittee(target.id);
+  settle(window_.get());
+  ASSERT_NE(find("detailBack"), nullptr);
+  edited.name = "لجنة القاعة الكبرى";
+  ASSERT_TRUE(page->controller().updateCommittee(edited));
+  settle(window_.get());
+  ASSERT_NE(find("detailBack"), nullptr);
+  EXPECT_EQ(find<QLabel>("detailPageTitle")->text(), QStringLiteral("لجنة القاعة الكبرى"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CommitteesScreens, ::testing::Values(false, true));
