@@ -24,6 +24,7 @@ public:
 // passed on.
 class LegacyJsonBackup {
 public:
+  using Json = nlohmann::ordered_json;
   static constexpr std::array<const char*, 15> kBoxes = {
       "stages",       "grades",         "classrooms",     "students",      "exams",
       "exam_folders", "external_files", "committees",     "exam_sessions", "session_students",
@@ -35,6 +36,11 @@ public:
   static void restore(const std::filesystem::path& file, store::HiveService& hive,
                       store::PreferencesStore& prefs,
                       const std::function<void(const std::string&)>& beforeWrite = {});
+  // The same from what inspect() gave: the file is read and checked away from the store's
+  // thread, the boxes written on it.
+  static void restoreInspected(const nlohmann::ordered_json& document, store::HiveService& hive,
+                               store::PreferencesStore& prefs,
+                               const std::function<void(const std::string&)>& beforeWrite = {});
 };
 
 } // namespace veskar::settings
