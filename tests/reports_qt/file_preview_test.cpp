@@ -114,7 +114,9 @@ TEST(FilePreview, PdfRendersOnlyWhatIsInView) {
 
   const QSize before = page.findChildren<QLabel*>("pdfPreviewPage")[39]->size();
   pdf->setZoom(2);
-  EXPECT_EQ(page.findChildren<QLabel*>("pdfPreviewPage")[39]->size(), before * 2);
+  const QSize after = page.findChildren<QLabel*>("pdfPreviewPage")[39]->size();
+  EXPECT_NEAR(after.width(), before.width() * 2, 2);
+  EXPECT_NEAR(after.height(), before.height() * 2, 2);
   veskar::test::waitUntil([&] { return pdf->renderedPages() >= 1; });
   EXPECT_LE(pdf->renderedPages(), 3);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -33,9 +34,17 @@ void settingsCardsMute(QLabel* label) {
   label->setPalette(muted);
 }
 
-// A theme switch installs a new application palette before anything is drawn again.
-bool settingsCardsThemeSwitched(const QEvent* event) {
-  return event->type() == QEvent::ApplicationPaletteChange;
+// A theme switch installs a new application palette and style sheet; the widgets hear
+// both. The colours are taken again once both are in place, on the next turn of the
+// event loop (once, however many changes came).
+void settingsCardsFollowTheme(QWidget* widget, const QEvent* event, std::function<void()> apply) {
+  if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+  if (widget->property("themeRefreshQueued").toBool()) return;
+  widget->setProperty("themeRefreshQueued", true);
+  QTimer::singleShot(0, widget, [widget, apply = std::move(apply)] {
+    widget->setProperty("themeRefreshQueued", false);
+    apply();
+  });
 }
 
 } // namespace
@@ -71,7 +80,7 @@ void SettingsGroup::applyTheme() {
 
 void SettingsGroup::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (settingsCardsThemeSwitched(event)) applyTheme();
+  settingsCardsFollowTheme(this, event, [this] { applyTheme(); });
 }
 
 int SettingsGroup::contentPadding() const {
@@ -135,7 +144,7 @@ void SettingsRow::applyTheme() {
 
 void SettingsRow::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
-  if (settingsCardsThemeSwitched(event)) applyTheme();
+  settingsCardsFollowTheme(this, event, [this] { applyTheme(); });
 }
 
 void SettingsRow::setSubtitle(const QString& text) {
@@ -224,7 +233,7 @@ void SettingsHint::applyTheme() {
 
 void SettingsHint::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (settingsCardsThemeSwitched(event)) applyTheme();
+  settingsCardsFollowTheme(this, event, [this] { applyTheme(); });
 }
 
 void SettingsHint::setText(const QString& text) {
