@@ -6,6 +6,7 @@
 #include "committees/committee_distributor.h"
 #include "committees/committee_planning.h"
 #include "committees/services/committees_controller.h"
+#include "kit/services/background_job.h"
 #include "store/app_directories.h"
 #include "store/key/secure_key_storage.h"
 #include "store/preferences_store.h"
@@ -20,7 +21,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -199,7 +202,7 @@ void BM_StickersPng(benchmark::State& state) {
     };
     const auto folder = controller.prepareExport(committees::CommitteeDocType::stickers,
                                                  committees::CommitteeExportFormat::png, {}, range,
-                                                 committees::StickerSize::standard)(progress);
+                                                 committees::StickerSize::standard)(progress, {});
     state.PauseTiming();
     files = static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     fs::remove_all(folder);
@@ -211,5 +214,60 @@ void BM_StickersPng(benchmark::State& state) {
 }
 // CI's sanitized pass runs the short one only.
 BENCHMARK(BM_StickersPng)->Arg(25)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+long committeesBenchRssMb() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// Stickers of 1,000 committees (the 5,000 students, 5 each) as PNG, stopped after the
+// first 10 files as a user's cancel or a page left would: the time from the stop to the
+// job's end, and the files left behind (none: the written ones are taken back).
+void BM_StickersCancelledAfterTen(benchmark::State& state) {
+  auto& school = storedSchool();
+  committees::CommitteesController controller(kSchool, school.services());
+  controller.load();
+  controller.createCommittees(1000, committees::CommitteeCreationMode::mixed);
+  if (controller.state().committees.size() != 1000) state.SkipWithError("the committees were not created");
+  double stopToEnd = 0;
+  double total = 0;
+  std::size_t left = 0;
+  for (auto _ : state) {
+    std::stop_source stop;
+    Clock::time_point stopped{};
+    const auto begin = Clock::now();
+    const auto job = controller.prepareExport(committees::CommitteeDocType::stickers,
+                                              committees::CommitteeExportFormat::png, {}, std::nullopt,
+                                              committees::StickerSize::standard);
+    try {
+      job(
+          [&](int done, int) {
+            if (done == 10) {
+              stopped = Clock::now();
+              stop.request_stop();
+            }
+          },
+          stop.get_token());
+    } catch (const kit::JobCancelled&) {
+    }
+    const auto end = Clock::now();
+    stopToEnd = std::chrono::duration<double, std::milli>(end - stopped).count();
+    total = std::chrono::duration<double, std::milli>(end - begin).count();
+    state.PauseTiming();
+    left = 0;
+    const auto reports = school.dirs.getReportsPath("School");
+    if (fs::exists(reports))
+      for (const auto& e : fs::recursive_directory_iterator(reports))
+        left += e.path().extension() == ".png";
+    state.ResumeTiming();
+  }
+  state.counters["stop_to_end_ms"] = stopToEnd;
+  state.counters["total_ms"] = total;
+  state.counters["files_left"] = static_cast<double>(left);
+  state.counters["peak_rss_mb"] = static_cast<double>(committeesBenchRssMb());
+  controller.dispose();
+}
+BENCHMARK(BM_StickersCancelledAfterTen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -20,7 +20,8 @@ std::optional<long long> parseTypedNumber(const std::string& text) {
 
 std::variant<int, std::string> parseCommitteeCount(const std::string& text) {
   const auto n = parseTypedNumber(text);
-  if (!n || *n < 1 || *n > INT_MAX) return std::string(kBadCountMessage);
+  if (!n || *n < 1) return std::string(kBadCountMessage);
+  if (*n > kMaxCommittees) return std::string(kTooManyCommitteesMessage);
   return static_cast<int>(*n);
 }
 

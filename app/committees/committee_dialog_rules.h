@@ -13,7 +13,7 @@ namespace veskar::committees {
 // A whole number typed into a dialog: trimmed, ASCII digits only (no sign).
 std::optional<long long> parseTypedNumber(const std::string& text);
 
-// The count of the create dialog: at least 1, else its error message.
+// The count of the create dialog: 1 to kMaxCommittees, else its error message.
 std::variant<int, std::string> parseCommitteeCount(const std::string& text);
 inline constexpr const char* kBadCountMessage = "أدخل عدد لجان صحيحاً (١ فأكثر)";
 

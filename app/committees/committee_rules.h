@@ -13,6 +13,12 @@
 
 namespace veskar::committees {
 
+// The most committees one school can be given at once: a school of 100,000 students (the
+// largest import) still gets committees of 100. A typed count above it is refused before
+// anything is written.
+inline constexpr int kMaxCommittees = 1000;
+inline constexpr const char* kTooManyCommitteesMessage = "الحد الأقصى لعدد اللجان هو 1000 لجنة";
+
 // Sorts the list in place by sortOrder, then name (UTF-16 order).
 void sortCommittees(std::vector<store::Committee>& committees);
 

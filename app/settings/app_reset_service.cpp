@@ -1,6 +1,7 @@
 #include "settings/app_reset_service.h"
 
 #include "core/app_logger.h"
+#include "store/record/quarantine_store.h"
 #include "store/services/shared_prefs_service.h"
 
 namespace veskar::settings {
@@ -43,6 +44,18 @@ void AppResetService::_clearHiveBoxes(store::HiveService& hive) {
       clearBox(*hive.ensureBoxOpen(name));
     } catch (const std::exception& e) {
       AppLogger::warning(std::string("Reset: failed to clear Hive box \"") + name + "\": " + e.what());
+    }
+  }
+  // The quarantine boxes hold copies of records that could not be read (students
+  // among them): they go with the data. Only boxes that exist are opened.
+  for (const char* name : kBoxes) {
+    const std::string quarantine = store::QuarantineStore::quarantineBoxName(name);
+    std::error_code ec;
+    if (!hive.isBoxOpen(quarantine) && !fs::exists(hive.folder() / (quarantine + ".hive"), ec)) continue;
+    try {
+      clearBox(*hive.ensureBoxOpen(quarantine));
+    } catch (const std::exception& e) {
+      AppLogger::warning("Reset: failed to clear Hive box \"" + quarantine + "\": " + e.what());
     }
   }
   try {

@@ -41,7 +41,14 @@ Json LegacyJsonBackup::inspect(const fs::path& file) {
 void LegacyJsonBackup::restore(const fs::path& file, store::HiveService& hive, store::PreferencesStore& prefs,
                                const std::function<void(const std::string&)>& beforeWrite,
                                const std::function<void(store::StoreSwap::Step)>& afterStep) {
-  const Json boxes = inspect(file)["boxes"];
+  restoreInspected(inspect(file), hive, prefs, beforeWrite, afterStep);
+}
+
+void LegacyJsonBackup::restoreInspected(const Json& document, store::HiveService& hive,
+                                        store::PreferencesStore& prefs,
+                                        const std::function<void(const std::string&)>& beforeWrite,
+                                        const std::function<void(store::StoreSwap::Step)>& afterStep) {
+  const Json& boxes = document.at("boxes");
   std::vector<std::string> names(kBoxes.begin(), kBoxes.end());
   names.push_back(store::HiveService::kSettingsBox);
 

@@ -26,6 +26,7 @@ public:
 // leaves the old store or the new one, whole. The store is open again afterwards.
 class LegacyJsonBackup {
 public:
+  using Json = nlohmann::ordered_json;
   static constexpr std::array<const char*, 15> kBoxes = {
       "stages",       "grades",         "classrooms",     "students",      "exams",
       "exam_folders", "external_files", "committees",     "exam_sessions", "session_students",
@@ -39,6 +40,12 @@ public:
                       store::PreferencesStore& prefs,
                       const std::function<void(const std::string&)>& beforeWrite = {},
                       const std::function<void(store::StoreSwap::Step)>& afterStep = {});
+  // The same from what inspect() gave: the file is read and checked away from the store's
+  // thread, the boxes written on it.
+  static void restoreInspected(const nlohmann::ordered_json& document, store::HiveService& hive,
+                               store::PreferencesStore& prefs,
+                               const std::function<void(const std::string&)>& beforeWrite = {},
+                               const std::function<void(store::StoreSwap::Step)>& afterStep = {});
 };
 
 } // namespace veskar::settings

@@ -89,6 +89,11 @@ fs::path AppDirectories::userDataParent() const {
   return documentsPath().parent_path();
 }
 
+fs::path AppDirectories::defaultUserDataParent() const {
+  requireInitialized();
+  return documentsFolder_;
+}
+
 fs::path AppDirectories::schoolsPath() const {
   return documentsPath() / names::kSchools;
 }

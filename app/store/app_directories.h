@@ -51,6 +51,8 @@ public:
   std::filesystem::path cachePath() const;
   std::filesystem::path documentsPath() const; // the user-data folder "فيسكار"
   std::filesystem::path userDataParent() const;
+  // The folder the user-data folder returns under when its location is reset: Documents.
+  std::filesystem::path defaultUserDataParent() const;
   std::filesystem::path schoolsPath() const;
   std::filesystem::path templatesPath() const;
   std::filesystem::path backupsPath() const;

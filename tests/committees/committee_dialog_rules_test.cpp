@@ -38,13 +38,18 @@ TEST(CommitteeDialogRules, TypedNumbersAreTrimmedAsciiDigitsOnly) {
 }
 
 TEST(CommitteeDialogRules, CountIsOneOrMoreElseTheMessage) {
-  for (const char* bad : {"0", "-2", "", "٣", "abc", "99999999999"}) {
+  for (const char* bad : {"0", "-2", "", "٣", "abc"}) {
     const auto r = parseCommitteeCount(bad);
     ASSERT_TRUE(std::holds_alternative<std::string>(r)) << bad;
     EXPECT_EQ(std::get<std::string>(r), "أدخل عدد لجان صحيحاً (١ فأكثر)") << bad;
   }
   EXPECT_EQ(std::get<int>(parseCommitteeCount(" 3 ")), 3);
   EXPECT_EQ(std::get<int>(parseCommitteeCount("200")), 200);
+  // A typo of many digits is refused by the bound, not attempted.
+  EXPECT_EQ(std::get<int>(parseCommitteeCount("1000")), 1000);
+  for (const char* tooMany : {"1001", "200000000", "99999999999"})
+    EXPECT_EQ(std::get<std::string>(parseCommitteeCount(tooMany)), "الحد الأقصى لعدد اللجان هو 1000 لجنة")
+        << tooMany;
 }
 
 // Groups of 30 and 25, and one of 10 with 4 home-study students.

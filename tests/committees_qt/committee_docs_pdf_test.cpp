@@ -2,6 +2,7 @@
 #include "support/temp_folder.h"
 
 #include "committees/services/committee_docs_pdf_service.h"
+#include "kit/services/pdf/report_fonts.h"
 #include "store/app_directories.h"
 #include "store/preferences_store.h"
 
@@ -116,6 +117,24 @@ TEST(CommitteeDocsPdf, RefusesNoRostersAndLogosThatAreNotPictures) {
   for (auto type : {CommitteeDocType::roster, CommitteeDocType::signatures, CommitteeDocType::receipt})
     EXPECT_THROW(build(type, {roster("1", 2)}, StickerSize::standard, header), CommitteeDocError);
   EXPECT_NO_THROW(build(CommitteeDocType::sign, {roster("1", 2)}, StickerSize::standard, header));
+}
+
+// The documents carry the program's own faces (not whatever the machine has), and a
+// face that cannot be found is told in Arabic.
+TEST(CommitteeDocsPdf, DocumentsEmbedTheProgramsOwnFaces) {
+  ASSERT_EQ(std::getenv("VESKAR_REPORT_FONTS_DIR"), nullptr);
+  const QByteArray pdf = build(CommitteeDocType::sign, {roster("1", 2)});
+  EXPECT_TRUE(pdf.contains("NotoSansArabic")) << "the Arabic face is embedded";
+
+  testing::TempFolder empty;
+  setenv("VESKAR_REPORT_FONTS_DIR", empty.path().c_str(), 1);
+  try {
+    (void)kit::pdf::ReportFonts::load();
+    ADD_FAILURE() << "a folder without the faces must fail";
+  } catch (const kit::pdf::ReportFontsError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("ملف خط المستندات غير موجود: ")) << e.what();
+  }
+  unsetenv("VESKAR_REPORT_FONTS_DIR");
 }
 
 TEST(CommitteeDocsPdf, ExportWritesIntoTheSchoolsReportsFolder) {

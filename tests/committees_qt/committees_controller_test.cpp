@@ -4,6 +4,7 @@
 #include "support/temp_folder.h"
 
 #include "committees/services/committees_controller.h"
+#include "kit/services/background_job.h"
 #include "store/preferences_store.h"
 #include "store/school/org_structure_service.h"
 
@@ -136,6 +137,40 @@ TEST_F(CommitteesControllerTest, FreshAndByClassroomModes) {
   expectSeatsRunPerGroup();
 }
 
+// A refused or failed creation leaves the committees and seats that were there.
+TEST_F(CommitteesControllerTest, ACreationThatFailsKeepsTheOldCommittees) {
+  auto c = loaded();
+  c->createCommittees(2, CommitteeCreationMode::mixed);
+  const auto before = committees.getAll(kFixtureSchoolId);
+  const auto seatsBefore = assignments.getAll(kFixtureSchoolId);
+  ASSERT_EQ(before.size(), 2U);
+  ASSERT_EQ(seatsBefore.size(), 12U);
+  const auto unchanged = [&] {
+    EXPECT_EQ(committees.getAll(kFixtureSchoolId), before);
+    EXPECT_EQ(assignments.getAll(kFixtureSchoolId), seatsBefore);
+  };
+
+  // A typed count far beyond what a school has is refused before any write.
+  c->createCommittees(200000000, CommitteeCreationMode::fresh);
+  ASSERT_TRUE(c->state().error);
+  EXPECT_EQ(*c->state().error, "الحد الأقصى لعدد اللجان هو 1000 لجنة");
+  unchanged();
+
+  // A student whose seat cannot be stored (its key is too long) fails the seat write
+  // after the new committees went in: they are taken out again.
+  store::Student odd = students.getAll(kFixtureSchoolId).front();
+  odd.id = fixtureId(std::string(200, 'x'));
+  students.save(odd);
+  c->createCommittees(3, CommitteeCreationMode::mixed);
+  ASSERT_TRUE(c->state().error);
+  unchanged();
+
+  c->createCommittees(1000, CommitteeCreationMode::fresh);
+  c->load();
+  EXPECT_EQ(c->state().committees.size(), 1000U);
+  EXPECT_EQ(c->state().assignedStudents, 0);
+}
+
 TEST_F(CommitteesControllerTest, BlankCommitteeProposesTheUpperMedianCapacity) {
   auto c = loaded();
   store::Committee none = c->blankCommittee();
@@ -232,6 +267,40 @@ TEST_F(CommitteesControllerTest, ExportsRefusePngListsAndKeepTheReceiptRange) {
   EXPECT_EQ(files, (std::vector<std::string>{"committee_sign_3.png", "committee_sign_4.png",
                                              "committee_sign_5.png"}));
   EXPECT_TRUE(signs.filename().string().starts_with("committee_sign_png_"));
+}
+
+// A stopped export throws kit::JobCancelled and leaves no file: PNG pictures written
+// before the stop are taken back with their folder, a PDF is never written.
+TEST_F(CommitteesControllerTest, AStoppedExportLeavesNothing) {
+  auto c = loaded();
+  c->createCommittees(2, CommitteeCreationMode::mixed);
+  CommitteeDocHeader header;
+  header.schoolName = "مدرسة النور";
+  const auto reports = dirs.getReportsPath("مدرسة النور");
+  std::stop_source stop;
+  int written = 0;
+  const auto stickers = c->prepareExport(CommitteeDocType::stickers, CommitteeExportFormat::png, header,
+                                         std::nullopt, StickerSize::standard);
+  EXPECT_THROW(stickers(
+                   [&](int done, int) {
+                     written = done;
+                     if (done == 3) stop.request_stop();
+                   },
+                   stop.get_token()),
+               kit::JobCancelled);
+  EXPECT_EQ(written, 3);
+  const auto left = [&] {
+    return std::filesystem::exists(reports)
+               ? std::distance(std::filesystem::recursive_directory_iterator(reports),
+                               std::filesystem::recursive_directory_iterator{})
+               : 0;
+  };
+  EXPECT_EQ(left(), 0);
+
+  const auto pdf = c->prepareExport(CommitteeDocType::roster, CommitteeExportFormat::pdf, header,
+                                    std::nullopt, StickerSize::standard);
+  EXPECT_THROW(pdf({}, stop.get_token()), kit::JobCancelled);
+  EXPECT_EQ(left(), 0);
 }
 
 TEST_F(CommitteesControllerTest, ALoadFailureIsLoggedAndKeptAsTheError) {

@@ -18,11 +18,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace veskar::committees {
 namespace {
@@ -63,7 +68,7 @@ protected:
     s.controller.students = &students;
     s.controller.filter = &filter;
     s.controller.pdf = CommitteeDocsPdfService(dirs);
-    s.controller.png = CommitteeDocsPngService(dirs);
+    s.controller.png = CommitteeDocsPngService(dirs, encoder);
     s.structureOf = [](const std::string&) { return store::OrgStructure::defaults(); };
     s.activeSchoolName = [] { return std::string("مدرسة النور"); };
     s.logoPath = [] { return std::optional<std::string>(); };
@@ -121,7 +126,29 @@ protected:
   library::StudentFilterService filter{*hive.service, structures};
   std::vector<QString> reveals;
   CommitteesPage* page = nullptr;
+  CommitteeDocsPngService::Encoder encoder;
 };
+
+// A PNG encoder that holds every picture until released, so that a test can act while
+// an export is surely under way.
+struct HeldPngEncoder {
+  std::shared_ptr<std::atomic_bool> released = std::make_shared<std::atomic_bool>(false);
+  CommitteeDocsPngService::Encoder encoder() const {
+    return [released = released](const QImage&) {
+      while (!*released)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return QByteArray("png");
+    };
+  }
+};
+
+std::vector<std::filesystem::path> pngFilesUnder(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out;
+  if (!std::filesystem::exists(folder)) return out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.path().extension() == ".png") out.push_back(e.path());
+  return out;
+}
 
 TEST_F(CommitteesPageTest, EmptySchoolOffersCreationOnly) {
   open();
@@ -212,6 +239,42 @@ TEST_F(CommitteesPageTest, RosterExportAsksTheExamHeaderAndRevealsTheFile) {
   EXPECT_EQ(toast(), QStringLiteral("تم التصدير (PDF): ") + reveals[0]);
 }
 
+// An export can be cancelled from the page, and leaving the page never waits for one:
+// in both cases no picture is left behind.
+TEST_F(CommitteesPageTest, ExportsAreCancelledOrLetGoWithoutWaiting) {
+  HeldPngEncoder held;
+  encoder = held.encoder();
+  open();
+  createMixed(2);
+  const auto startStickers = [&] {
+    page->exportDocsFlow();
+    settle(window_.get());
+    click("docStickers");
+    click("formatPng");
+    ASSERT_TRUE(page->exporting());
+  };
+  startStickers();
+  click("cancelExport");
+  EXPECT_FALSE(find<QAbstractButton>("cancelExport")->isEnabled());
+  *held.released = true;
+  veskar::test::waitUntil([&] { return !page->exporting(); });
+  settle(window_.get());
+  EXPECT_EQ(toast(), QStringLiteral("تم إلغاء التصدير"));
+  EXPECT_EQ(find("exportBusy"), nullptr);
+  EXPECT_TRUE(reveals.empty());
+  EXPECT_EQ(pngFilesUnder(root / "Documents"), std::vector<std::filesystem::path>{});
+
+  *held.released = false;
+  startStickers();
+  delete page; // returns while the pictures are still held
+  page = nullptr;
+  *held.released = true;
+  ASSERT_TRUE(kit::BackgroundJob::waitForDetached());
+  QApplication::processEvents();
+  EXPECT_EQ(pngFilesUnder(root / "Documents"), std::vector<std::filesystem::path>{});
+  EXPECT_TRUE(reveals.empty());
+}
+
 TEST_F(CommitteesPageTest, MovingWithOneCommitteeAndSignsAsPng) {
   open();
   createMixed(1);
@@ -264,6 +327,72 @@ TEST_P(CommitteesScreens, WideAndCompact) {
   settle(window_.get());
   EXPECT_NE(find<CommitteeDetailPane>("committeeDetailPane"), nullptr);
   save("compact");
+}
+
+// A change made from the page (here an edit of the open committee) updates the list
+// and detail where they stand: the same rows and pane, the query, the selection, the
+// member search, the open composition panel and the list's scroll all stay, and a
+// narrow window stays on the committee's own page.
+TEST_P(CommitteesScreens, AnEditKeepsTheUsersPlace) {
+  const bool dark = GetParam();
+  shell::installAppTheme(dark ? shell::AppTheme::darkTheme() : shell::AppTheme::lightTheme());
+  open(1100);
+  window_->resize(1100, 520);
+  createMixed(12);
+  clock_.advance(60000);
+  page->setQuery(QStringLiteral("اللجنة"));
+  const auto committees = page->controller().state().committees;
+  ASSERT_EQ(committees.size(), 12U);
+  const auto target = committees[8];
+  page->openCommittee(target.id);
+  settle(window_.get());
+  auto* list = find<QScrollArea>("committeeList");
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+  const int scrolled = list->verticalScrollBar()->value();
+  typeText(find<QLineEdit>("memberSearch"), QStringLiteral("ع"));
+  QTest::mouseClick(find<QPushButton>("compositionToggle"), Qt::LeftButton);
+  settle(window_.get());
+  auto* pane = find<CommitteeDetailPane>("committeeDetailPane");
+  ASSERT_TRUE(pane->compositionExpanded());
+  const auto rows = window_->findChildren<QFrame*>("committeeListItem");
+
+  auto edited = target;
+  edited.room = "B-12";
+  ASSERT_TRUE(page->controller().updateCommittee(edited));
+  settle(window_.get());
+  EXPECT_EQ(find<CommitteeDetailPane>("committeeDetailPane"), pane);
+  EXPECT_EQ(window_->findChildren<QFrame*>("committeeListItem"), rows);
+  EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(page->query(), QStringLiteral("اللجنة"));
+  EXPECT_EQ(page->selectedId(), std::optional<std::string>(target.id));
+  EXPECT_EQ(find<QLineEdit>("memberSearch")->text(), QStringLiteral("ع"));
+  EXPECT_TRUE(pane->compositionExpanded());
+  EXPECT_EQ(find<QLabel>("detailDetails")->text(), QStringLiteral("القاعة: B-12"));
+  int shownRoom = 0;
+  for (auto* label : window_->findChildren<QLabel*>("committeeItemDetails"))
+    shownRoom += label->isVisible() && label->text() == QStringLiteral("القاعة: B-12");
+  EXPECT_EQ(shownRoom, 1);
+  const QImage image = window_->grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+    ASSERT_TRUE(image.save(QString::fromLocal8Bit(dir) +
+                           QStringLiteral("/committees-after-edit-%1.png")
+                               .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+  }
+
+  // Narrow: the committee's own page stays open through a change.
+  window_->resize(700, 800);
+  settle(window_.get());
+  page->openCommittee(target.id);
+  settle(window_.get());
+  ASSERT_NE(find("detailBack"), nullptr);
+  edited.name = "لجنة القاعة الكبرى";
+  ASSERT_TRUE(page->controller().updateCommittee(edited));
+  settle(window_.get());
+  ASSERT_NE(find("detailBack"), nullptr);
+  EXPECT_EQ(find<QLabel>("detailPageTitle")->text(), QStringLiteral("لجنة القاعة الكبرى"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CommitteesScreens, ::testing::Values(false, true));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -70,13 +71,54 @@ TEST(FilePreview, PdfDocuments) {
   FilePreviewPage page(qs(tmp / "two.pdf"), "two.pdf");
   auto* pdf = page.findChild<PdfFilePreview*>();
   ASSERT_NE(pdf, nullptr);
+  veskar::test::waitUntil([&] { return !pdf->loading(); });
   EXPECT_EQ(pdf->pageCount(), 2);
   EXPECT_EQ(page.findChildren<QLabel*>("pdfPreviewPage").size(), 2);
   testing::writeText(tmp / "bad.pdf", "%PDF-1.4 nothing else");
   FilePreviewPage bad(qs(tmp / "bad.pdf"), "bad.pdf");
+  veskar::test::waitUntil([&] { return !bad.findChild<PdfFilePreview*>()->loading(); });
   EXPECT_EQ(messageOf(bad), "تعذّر فتح ملف PDF");
   ASSERT_NE(bad.findChild<QLabel*>("previewSubtitle"), nullptr);
   EXPECT_FALSE(bad.findChild<QLabel*>("previewSubtitle")->text().isEmpty());
+}
+
+// A long document renders only the pages in view (and one past them), again after a
+// scroll, and holds no more; a zoom renders them again at the new size.
+TEST(FilePreview, PdfRendersOnlyWhatIsInView) {
+  TempFolder tmp("veskar-preview");
+  {
+    QPdfWriter writer(qs(tmp / "long.pdf"));
+    QPainter painter(&writer);
+    for (int p = 0; p < 40; ++p) {
+      if (p) writer.newPage();
+      painter.drawText(100, 100, QString::number(p + 1));
+    }
+  }
+  FilePreviewPage page(qs(tmp / "long.pdf"), "long.pdf");
+  page.resize(800, 600);
+  page.show();
+  auto* pdf = page.findChild<PdfFilePreview*>();
+  veskar::test::waitUntil([&] { return !pdf->loading() && pdf->renderedPages() >= 2; });
+  ASSERT_EQ(pdf->pageCount(), 40);
+  const auto pictured = [&] {
+    std::vector<int> out;
+    const auto pages = page.findChildren<QLabel*>("pdfPreviewPage");
+    for (int p = 0; p < pages.size(); ++p)
+      if (!pages[p]->pixmap().isNull()) out.push_back(p);
+    return out;
+  };
+  EXPECT_EQ(pictured(), (std::vector<int>{0, 1}));
+  pdf->verticalScrollBar()->setValue(pdf->verticalScrollBar()->maximum());
+  veskar::test::waitUntil([&] { return pictured() == std::vector<int>{38, 39}; });
+  EXPECT_EQ(pdf->renderedPages(), 2);
+
+  const QSize before = page.findChildren<QLabel*>("pdfPreviewPage")[39]->size();
+  pdf->setZoom(2);
+  const QSize after = page.findChildren<QLabel*>("pdfPreviewPage")[39]->size();
+  EXPECT_NEAR(after.width(), before.width() * 2, 2);
+  EXPECT_NEAR(after.height(), before.height() * 2, 2);
+  veskar::test::waitUntil([&] { return pdf->renderedPages() >= 1; });
+  EXPECT_LE(pdf->renderedPages(), 3);
 }
 
 TEST(FilePreview, WorkbooksWithOneOrTwoSheets) {
@@ -126,6 +168,43 @@ TEST(FilePreview, WorkbooksWithOneOrTwoSheets) {
   FilePreviewPage old(qs(tmp / "old.xls"), "old.xls");
   ASSERT_NE(waitForTable(old), nullptr);
   EXPECT_EQ(messageOf(old), "تعذّر قراءة ملف Excel");
+}
+
+// One cell at the sheet's last place does not ask for the whole rectangle: only the
+// rows and columns that hold cells are shown, the far column titled by its number.
+TEST(FilePreview, SparseWorkbooksShowTheCellsThatExist) {
+  TempFolder tmp("veskar-preview");
+  {
+    workbook::XlsxFile file(tmp / "sparse.xlsx");
+    lxw_worksheet* sheet = file.addSheet("ورقة");
+    workbook::XlsxFile::writeTextRows(sheet, {{"الاسم", "الدرجة"}, {"علي", "9"}});
+    worksheet_write_string(sheet, 1048575, 16383, "آخر", nullptr);
+    file.commit();
+  }
+  const auto loaded = TablePreview::load(TablePreview::Kind::excel, qs(tmp / "sparse.xlsx"));
+  ASSERT_TRUE(loaded.error.isEmpty()) << loaded.error.toStdString();
+  ASSERT_EQ(loaded.sheets.size(), 1U);
+  const auto& rows = loaded.sheets[0].rows;
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[0], (QStringList{"الاسم", "الدرجة", "عمود 16384"}));
+  EXPECT_EQ(rows[1], (QStringList{"علي", "9", ""}));
+  EXPECT_EQ(rows[2], (QStringList{"", "", "آخر"}));
+}
+
+// Closing a preview while its file is read returns at once; the reading is let go.
+TEST(FilePreview, ClosingWhileReadingDoesNotWait) {
+  TempFolder tmp("veskar-preview");
+  std::string csv;
+  for (int i = 0; i < 200000; ++i)
+    csv += "طالب " + std::to_string(i) + "," + std::to_string(i) + "\n";
+  testing::writeText(tmp / "long.csv", csv);
+  auto page = std::make_unique<FilePreviewPage>(qs(tmp / "long.csv"), "long.csv");
+  auto* table = page->findChild<TablePreview*>();
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->loading());
+  page.reset();
+  EXPECT_TRUE(kit::BackgroundJob::waitForDetached());
+  QCoreApplication::processEvents(); // a late answer finds no preview and is dropped
 }
 
 TEST(FilePreview, CsvFiles) {

@@ -217,7 +217,8 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
   waitUntil([&] { return toastText() == "هذا الملف ليس نسخة احتياطية صالحة لتطبيق Veskar"; });
   EXPECT_EQ(find<QWidget>("passphraseField"), nullptr);
 
-  // A wrong passphrase is a toast; the store stays open.
+  // A wrong passphrase asks again for the same file; the store stays open. Escape
+  // with something typed asks before the text goes.
   waitUntil([&] { return find("restoreBackupButton")->isEnabled(); });
   pickedFile = QString::fromStdString(backup.string());
   find("restoreBackupButton")->click();
@@ -225,13 +226,21 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
   EXPECT_TRUE(find<QLabel>("confirmDialogMessage")->text().contains(" ملف)"));
   find("confirmDialogConfirm")->click();
   enterPassphrase("wrong passphrase", false);
-  waitUntil([&] { return toastText() == "كلمة المرور غير صحيحة، أو أن ملف النسخة الاحتياطية تالف"; });
+  waitUntil([&] {
+    auto* message = find<QLabel>("passphraseMessage");
+    return message && message->isVisible() &&
+           message->text().startsWith("كلمة المرور غير صحيحة، أو أن ملف النسخة الاحتياطية تالف\n");
+  });
   EXPECT_TRUE(hive->isInitialized());
-
-  waitUntil([&] { return find("restoreBackupButton")->isEnabled(); });
-  find("restoreBackupButton")->click();
-  waitFor("confirmDialogConfirm");
-  find("confirmDialogConfirm")->click();
+  EXPECT_FALSE(find("restoreBackupButton")->isEnabled());
+  find<QLineEdit>("passphraseField")->setText("half typed");
+  QTest::keyClick(find<QLineEdit>("passphraseField"), Qt::Key_Escape);
+  waitFor("confirmDialogTitle");
+  EXPECT_EQ(find<QLabel>("confirmDialogTitle")->text(), "تغييرات غير محفوظة");
+  find("confirmDialogCancel")->click(); // stay
+  waitUntil([&] { return find<QWidget>("confirmDialogTitle") == nullptr; });
+  ASSERT_NE(find<QLineEdit>("passphraseField"), nullptr);
+  EXPECT_EQ(find<QLineEdit>("passphraseField")->text(), "half typed");
   enterPassphrase("long enough", false);
   waitFor("restartButton");
   EXPECT_EQ(find<QLabel>("restartDialogTitle")->text(), "اكتملت الاستعادة");
@@ -251,14 +260,19 @@ TEST_F(FilesBackupUi, OlderJsonBackupImportReportsItsOwnMessages) {
   find("importLegacyButton")->click();
   waitFor("confirmDialogConfirm");
   find("confirmDialogConfirm")->click();
-  EXPECT_EQ(toastText(),
-            "هذه النسخة الاحتياطية أُنشئت بإصدار أحدث من التطبيق. حدّث التطبيق أولاً ثم أعد المحاولة");
+  // The file is read off the UI thread: the button shows the import meanwhile.
+  EXPECT_FALSE(find("importLegacyButton")->isEnabled());
+  waitUntil([&] {
+    return toastText() ==
+           "هذه النسخة الاحتياطية أُنشئت بإصدار أحدث من التطبيق. حدّث التطبيق أولاً ثم أعد المحاولة";
+  });
   EXPECT_EQ(hive->getBox("students")->size(), 1u);
   pickedFile = QString::fromStdString((root / "good.json").string());
+  waitUntil([&] { return find("importLegacyButton")->isEnabled(); });
   find("importLegacyButton")->click();
   waitFor("confirmDialogConfirm");
   find("confirmDialogConfirm")->click();
-  EXPECT_EQ(toastText(), "تمت الاستعادة بنجاح. أعد تشغيل التطبيق لرؤية كل البيانات.");
+  waitUntil([&] { return toastText() == "تمت الاستعادة بنجاح. أعد تشغيل التطبيق لرؤية كل البيانات."; });
   EXPECT_TRUE(hive->getBox("students")->contains("s_2"));
   EXPECT_TRUE(find("importLegacyButton")->isEnabled());
 }

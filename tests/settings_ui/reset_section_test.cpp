@@ -46,6 +46,10 @@ protected:
     hive->getBox("committees")->put("s_c", {{"name", "SECRET-COMMITTEE"}});
     hive->ensureBoxOpen("exam_sessions")->put("s_x", {{"name", "SECRET-SESSION"}});
     hive->getSettingsBox()->put("org_structure_s", "SECRET-SETTING");
+    // Copies of unreadable records: one box open, one only on disk.
+    hive->ensureBoxOpen("students_quarantine")->put("s_2", {{"data", "SECRET-QUARANTINED"}});
+    hive->ensureBoxOpen("exams_quarantine")->put("s_e", {{"data", "SECRET-QUARANTINED"}});
+    hive->getBox("exams_quarantine")->close();
     std::ofstream(dirs.backupsPath() / "veskar_backup_x.vskrbak") << "x";
     fs::create_directories(dirs.schoolsPath() / "مدرسة" / "تقارير");
     std::ofstream(dirs.cachePath() / "c.bin") << "c";
@@ -77,6 +81,9 @@ TEST_F(ResetFixture, WipeEmptiesBoxesFilesAndPreferencesButTheFolderPlace) {
   for (const char* name : AppResetService::kBoxes)
     EXPECT_EQ(hive->ensureBoxOpen(name)->size(), 0u) << name;
   EXPECT_EQ(hive->getSettingsBox()->size(), 0u);
+  for (const char* quarantine : {"students_quarantine", "exams_quarantine"})
+    EXPECT_EQ(hive->ensureBoxOpen(quarantine)->size(), 0u) << quarantine;
+  EXPECT_FALSE(fs::exists(dirs.hivePath() / "grades_quarantine.hive")); // none is made
   EXPECT_TRUE(fs::exists(dirs.hivePath() / "classes_legacy.hive"));
   for (const auto& file : fs::directory_iterator(dirs.hivePath()))
     EXPECT_EQ(fileText(file.path()).find("SECRET"), std::string::npos) << file.path();

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFrame>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -29,5 +31,43 @@ TEST(SettingsScreens, PageAtEachWidthInBothThemes) {
       image.save(QDir(QString::fromLocal8Bit(dir))
                      .filePath(QStringLiteral("settings-%1-%2.png").arg(width).arg(dark ? "dark" : "light")));
     }
+  }
+}
+
+// A page built in one theme and then switched to the other draws its cards, their
+// titles and notes in the new theme's colours at once, without being built again.
+TEST(SettingsScreens, CardsFollowAThemeSwitch) {
+  auto& notifier = shell::ThemeNotifier::themeProvider();
+  const auto switchTo = [&](bool dark) {
+    if ((notifier.state().mode == shell::AppThemeMode::dark) != dark) notifier.toggleTheme();
+    shell::installAppTheme(dark ? shell::AppTheme::darkTheme() : shell::AppTheme::lightTheme());
+  };
+  switchTo(false);
+  settings::SettingsPage page;
+  page.resize(1024, 760);
+  page.show();
+  QCoreApplication::processEvents();
+  for (const bool dark : {true, false}) {
+    switchTo(dark);
+    QCoreApplication::processEvents();
+    const shell::AppTheme& theme = shell::AppTheme::current();
+    const QImage image = page.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    const auto cards = page.findChildren<QFrame*>("settingsGroupCard");
+    ASSERT_FALSE(cards.isEmpty());
+    for (QFrame* card : cards) {
+      // Inside the card's padding, below its top edge: the card's own background.
+      const QPoint inside = card->mapTo(&page, QPoint(card->width() / 2, 6));
+      EXPECT_EQ(image.pixelColor(inside), theme.color(&shell::ColorScheme::surface)) << dark;
+    }
+    for (auto* title : page.findChildren<QLabel*>("settingsGroupTitle"))
+      EXPECT_EQ(title->palette().color(QPalette::WindowText),
+                theme.color(&shell::ColorScheme::onSurfaceVariant));
+    const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
+    if (dir.isEmpty()) continue;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    image.save(
+        QDir(QString::fromLocal8Bit(dir))
+            .filePath(QStringLiteral("settings-after-theme-switch-%1.png").arg(dark ? "dark" : "light")));
   }
 }

@@ -233,6 +233,16 @@ TEST_F(StudentsControllerTest, TierCountChangesOnlyWithoutNodes) {
   EXPECT_EQ(empty->structure().tiers.size(), 4u);
 }
 
+TEST_F(StudentsControllerTest, AStructureWriteThatFailsIsToldAndChangesNothing) {
+  auto c = started();
+  QSignalSpy spy(c.get(), &StudentsController::changed);
+  box("settings")->close();
+  EXPECT_FALSE(c->applyStructure(OrgStructure::defaultsFor(store::OrgTemplate::institute)));
+  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::error, "تعذّر حفظ الهيكل — لم يتغير شيء"}}));
+  EXPECT_EQ(c->structure(), OrgStructure::defaults());
+  EXPECT_EQ(spy.count(), 0);
+}
+
 TEST_F(StudentsControllerTest, ExpandTogglesAreCoalescedAndDisposeSilences) {
   auto c = started();
   QSignalSpy spy(c.get(), &StudentsController::changed);

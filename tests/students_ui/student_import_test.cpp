@@ -5,6 +5,7 @@
 #include "students/ui/student_import_dialog.h"
 #include "students/workbook/xlsx_file.h"
 
+#include <QListView>
 #include <QTabWidget>
 
 #include <fstream>
@@ -85,7 +86,13 @@ TEST_F(ImportDialogTest, RejectedRowsOpenTheErrorsTabAndTheValidOnesAreImported)
   EXPECT_EQ(tabs->tabText(0), "الطلاب (3)");
   EXPECT_EQ(tabs->tabText(1), "الأخطاء (1)");
   EXPECT_EQ(tabs->currentIndex(), 1);
-  EXPECT_TRUE(find<QLabel>("importErrorRow")->text().startsWith("السطر 5\n"));
+  auto* errorRows = find<QListView>("importErrorList");
+  ASSERT_NE(errorRows, nullptr);
+  ASSERT_EQ(errorRows->model()->rowCount(), 1);
+  EXPECT_TRUE(errorRows->model()->index(0, 0).data().toString().startsWith("السطر 5\n"));
+  const auto* studentRows = find<QListView>("importStudentList");
+  ASSERT_EQ(studentRows->model()->rowCount(), 3);
+  EXPECT_EQ(studentRows->model()->index(2, 0).data().toString(), "3. رنا\n3");
   ASSERT_EQ(importButton()->text(), "استيراد 3 طالب");
   QTest::mouseClick(importButton(), Qt::LeftButton);
   settle(window_.get());
@@ -128,6 +135,25 @@ TEST_F(ImportDialogTest, AFailedImportKeepsTheDialogAndEscapeAsksWhenDirty) {
   EXPECT_EQ(confirmationTitle(), "تغييرات غير محفوظة");
   answer(false);
   EXPECT_NE(dialog(), nullptr);
+}
+
+// Escape while a workbook is being read closes the dialog at once; the read is let go
+// and its answer is dropped.
+TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
+  open();
+  std::vector<std::vector<std::string>> rows{{"الاسم", "رقم الوزارة"}};
+  for (int i = 0; i < 5000; ++i)
+    rows.push_back({"طالب " + std::to_string(i), std::to_string(i)});
+  files.answers = {workbook("large.xlsx", rows)};
+  QTest::mouseClick(find<QPushButton>("importChooseFile"), Qt::LeftButton);
+  ASSERT_TRUE(dialog()->busy());
+  escape();
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(confirmationTitle(), "");
+  ASSERT_TRUE(kit::BackgroundJob::waitForDetached());
+  settle(window_.get());
+  EXPECT_EQ(toast(), "");
+  EXPECT_TRUE(imported.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "committees/services/committee_docs_pdf_service.h"
 
+#include "kit/services/background_job.h"
+
 #include "committees/committee_rules.h"
 #include "committees/services/committee_doc_painting.h"
 #include "kit/services/pdf/pdf_table.h"
@@ -289,8 +291,8 @@ std::string CommitteeDocsPdfService::schoolFolderName(const std::string& schoolN
 
 QByteArray CommitteeDocsPdfService::buildPdf(const CommitteeDocHeader& header,
                                              const std::vector<CommitteeRoster>& rosters, StickerSize size,
-                                             const store::OrgStructure& structure,
-                                             CommitteeDocType type) const {
+                                             const store::OrgStructure& structure, CommitteeDocType type,
+                                             std::stop_token stop) const {
   if (rosters.empty() && type != CommitteeDocType::receipt)
     throw CommitteeDocError("لا توجد لجان لإنشاء المستند");
   QImage logo;
@@ -302,6 +304,7 @@ QByteArray CommitteeDocsPdfService::buildPdf(const CommitteeDocHeader& header,
     if (logo.isNull()) throw CommitteeDocError("شعار المدرسة ليس صورة صالحة");
   }
   PdfDocument doc(kit::pdf::ReportFonts::load(), qs(docTitle(type)));
+  doc.setStopToken(std::move(stop));
   switch (type) {
   case CommitteeDocType::stickers:
     buildStickers(doc, rosters, size, structure);
@@ -329,8 +332,9 @@ std::filesystem::path CommitteeDocsPdfService::exportPdf(const CommitteeDocHeade
                                                          const std::vector<CommitteeRoster>& rosters,
                                                          StickerSize size,
                                                          const store::OrgStructure& structure,
-                                                         CommitteeDocType type) const {
-  const QByteArray bytes = buildPdf(header, rosters, size, structure, type);
+                                                         CommitteeDocType type, std::stop_token stop) const {
+  const QByteArray bytes = buildPdf(header, rosters, size, structure, type, stop);
+  kit::throwIfStopped(stop);
   const auto folder =
       store::AppDirectories::ensureDirectory(dirs_->getReportsPath(schoolFolderName(header.schoolName)));
   const auto path = folder / ("committee_" + toString(type) + "_" + kit::pdf::fileTimeStamp() + ".pdf");

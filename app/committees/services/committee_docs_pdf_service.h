@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <filesystem>
+#include <stop_token>
 #include <vector>
 
 namespace veskar::committees {
@@ -24,14 +25,17 @@ public:
   // which keeps its one page) and for logo bytes that are not a picture (the list
   // documents show the logo); kit::pdf::ReportFontsError without the fonts.
   QByteArray buildPdf(const CommitteeDocHeader& header, const std::vector<CommitteeRoster>& rosters,
-                      StickerSize size, const store::OrgStructure& structure, CommitteeDocType type) const;
+                      StickerSize size, const store::OrgStructure& structure, CommitteeDocType type,
+                      std::stop_token stop = {}) const;
 
   // Builds the document and writes "committee_<kind>_<stamp>.pdf" into the school's
   // reports folder ("School" for a blank school name), replacing a file of that name.
-  // Nothing is written when the build fails. Returns the file's path.
+  // Nothing is written when the build fails or is stopped (kit::JobCancelled, checked at
+  // every page). Returns the file's path.
   std::filesystem::path exportPdf(const CommitteeDocHeader& header,
                                   const std::vector<CommitteeRoster>& rosters, StickerSize size,
-                                  const store::OrgStructure& structure, CommitteeDocType type) const;
+                                  const store::OrgStructure& structure, CommitteeDocType type,
+                                  std::stop_token stop = {}) const;
 
   // The school folder name of the documents: the trimmed name, else "School".
   static std::string schoolFolderName(const std::string& schoolName);

@@ -1,5 +1,7 @@
 #include "committees/services/committee_docs_png_service.h"
 
+#include "kit/services/background_job.h"
+
 #include "committees/committee_docs.h"
 #include "committees/services/committee_doc_painting.h"
 #include "committees/services/committee_docs_pdf_service.h"
@@ -112,7 +114,7 @@ struct EncodedPng {
 std::vector<std::filesystem::path>
 writePngFilesInOrder(const std::filesystem::path& folder, const std::vector<PngFileJob>& jobs,
                      const std::function<QByteArray(const QImage&)>& encode,
-                     const CommitteeDocsPngService::Progress& progress) {
+                     const CommitteeDocsPngService::Progress& progress, const std::stop_token& stop) {
   const std::size_t ahead = static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
   std::deque<QFuture<EncodedPng>> running;
   // Pictures still being made when a failure ends the export are waited for.
@@ -123,6 +125,14 @@ writePngFilesInOrder(const std::filesystem::path& folder, const std::vector<PngF
   std::size_t started = 0;
   std::vector<std::filesystem::path> out;
   for (const PngFileJob& job : jobs) {
+    if (stop.stop_requested()) {
+      // The pictures in the making are waited for on the way out (a few, painted at once).
+      std::error_code ec;
+      for (const auto& written : out)
+        std::filesystem::remove(written, ec);
+      std::filesystem::remove(folder, ec); // only when empty
+      throw kit::JobCancelled();
+    }
     for (; started < jobs.size() && running.size() < ahead; ++started)
       running.push_back(QtConcurrent::run([&next = jobs[started], &encode] {
         EncodedPng encoded;
@@ -221,7 +231,7 @@ QByteArray CommitteeDocsPngService::encodePng(const QImage& image) const {
 
 std::vector<std::filesystem::path> CommitteeDocsPngService::exportStickersPng(
     const std::vector<CommitteeRoster>& rosters, const std::string& schoolName,
-    const store::OrgStructure& structure, const Progress& progress) const {
+    const store::OrgStructure& structure, const Progress& progress, std::stop_token stop) const {
   const auto folder = resolveDir(schoolName, "committee_stickers_png");
   ReportFonts::load(); // a missing font fails here, before any picture
   std::vector<PngFileJob> jobs;
@@ -235,12 +245,13 @@ std::vector<std::filesystem::path> CommitteeDocsPngService::exportStickersPng(
     }
   }
   return writePngFilesInOrder(
-      folder, jobs, [this](const QImage& image) { return encodePng(image); }, progress);
+      folder, jobs, [this](const QImage& image) { return encodePng(image); }, progress, stop);
 }
 
 std::vector<std::filesystem::path>
 CommitteeDocsPngService::exportSignsPng(const std::vector<CommitteeRoster>& rosters,
-                                        const std::string& schoolName, const Progress& progress) const {
+                                        const std::string& schoolName, const Progress& progress,
+                                        std::stop_token stop) const {
   const auto folder = resolveDir(schoolName, "committee_sign_png");
   ReportFonts::load();
   std::vector<PngFileJob> jobs;
@@ -249,7 +260,7 @@ CommitteeDocsPngService::exportSignsPng(const std::vector<CommitteeRoster>& rost
     jobs.push_back(
         {distinct(taken, "committee_sign_" + roster.number), [&roster] { return signImage(roster); }});
   return writePngFilesInOrder(
-      folder, jobs, [this](const QImage& image) { return encodePng(image); }, progress);
+      folder, jobs, [this](const QImage& image) { return encodePng(image); }, progress, stop);
 }
 
 } // namespace veskar::committees

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,18 @@ public:
 
   // One "sticker_<committee>_seat<seat>.png" per member, in committee and
   // membersByGroup order; a taken name gets "_2", "_3", ... Empty without members.
+  // A stop asked for through `stop` is seen before each file: the files written so far
+  // and the new folder are removed, and kit::JobCancelled is thrown.
   std::vector<std::filesystem::path> exportStickersPng(const std::vector<CommitteeRoster>& rosters,
                                                        const std::string& schoolName,
                                                        const store::OrgStructure& structure,
-                                                       const Progress& progress = {}) const;
+                                                       const Progress& progress = {},
+                                                       std::stop_token stop = {}) const;
   // One "committee_sign_<committee>.png" per roster.
   std::vector<std::filesystem::path> exportSignsPng(const std::vector<CommitteeRoster>& rosters,
                                                     const std::string& schoolName,
-                                                    const Progress& progress = {}) const;
+                                                    const Progress& progress = {},
+                                                    std::stop_token stop = {}) const;
 
   // The pictures themselves, white, right to left.
   static QImage stickerImage(const CommitteeMember& member, const std::string& committeeNumber,

@@ -63,22 +63,25 @@ void CommitteesController::load() {
   }
 }
 
-void CommitteesController::renumberByGrade(const std::vector<library::StudentWithContext>& students) {
-  const auto assignments = s_.assignments->getAll(schoolId_);
-  const auto committees = s_.committees->getAll(schoolId_);
+namespace {
+
+// The plan's seats numbered per grade, as the page shows them after a creation.
+std::vector<store::CommitteeAssignment>
+plannedSeatsByGrade(const CommitteePlan& plan, const std::vector<library::StudentWithContext>& students) {
   const auto groups = groupMapOf(students);
-  auto renumbered = CommitteeDistributor::renumberByGrade(assignments, committees, groups);
-  // Seats of students who are not found stay as they are.
-  for (const auto& a : assignments)
-    if (!groups.count(a.studentId)) renumbered.push_back(a);
-  s_.assignments->replaceAll(schoolId_, renumbered);
+  auto seats = CommitteeDistributor::renumberByGrade(plan.assignments, plan.committees, groups);
+  for (const auto& a : plan.assignments)
+    if (!groups.count(a.studentId)) seats.push_back(a);
+  return seats;
 }
+
+} // namespace
 
 void CommitteesController::createCommittees(int count, CommitteeCreationMode mode) {
   try {
+    if (mode != CommitteeCreationMode::byClassroom && count > kMaxCommittees)
+      throw std::invalid_argument(kTooManyCommitteesMessage);
     const auto students = s_.filter->getStudentsWithContext(schoolId_);
-    s_.assignments->replaceAll(schoolId_, {});
-    s_.committees->deleteAll(schoolId_);
     const auto newId = [this] { return newCommitteeId(); };
     CommitteePlan plan;
     switch (mode) {
@@ -92,9 +95,29 @@ void CommitteesController::createCommittees(int count, CommitteeCreationMode mod
       plan = planCommitteesByClassroom(schoolId_, students, newId);
       break;
     }
-    s_.committees->saveAll(plan.committees);
-    if (!plan.assignments.empty()) s_.assignments->replaceAll(schoolId_, plan.assignments);
-    renumberByGrade(students);
+    const auto seats = plannedSeatsByGrade(plan, students);
+    std::vector<std::string> oldIds;
+    for (const auto& c : s_.committees->getAll(schoolId_))
+      oldIds.push_back(c.id);
+
+    // Everything is built before anything is written. The new committees go in beside the
+    // old ones (new ids), then the seats replace the old seats; only then are the old
+    // committees deleted. A failure before that leaves the old committees and seats.
+    s_.committees->putAll(plan.committees);
+    try {
+      s_.assignments->replaceAll(schoolId_, seats);
+    } catch (...) {
+      std::vector<std::string> newIds;
+      for (const auto& c : plan.committees)
+        newIds.push_back(c.id);
+      try {
+        s_.committees->removeKeys(newIds);
+      } catch (const std::exception&) {
+        AppLogger::error("Removing the new committees after a failed creation failed");
+      }
+      throw;
+    }
+    s_.committees->removeKeys(oldIds);
     load();
   } catch (const std::exception& e) {
     fail("Creating committees failed", e);
@@ -288,7 +311,7 @@ std::filesystem::path CommitteesController::exportDocs(CommitteeDocType type, Co
                                                        const CommitteeDocHeader& header,
                                                        std::optional<CommitteeRange> range,
                                                        StickerSize size) const {
-  return prepareExport(type, format, header, range, size)({});
+  return prepareExport(type, format, header, range, size)({}, {});
 }
 
 CommitteesController::ExportJob CommitteesController::prepareExport(CommitteeDocType type,
@@ -312,17 +335,18 @@ CommitteesController::ExportJob CommitteesController::prepareExport(CommitteeDoc
   auto structure = s_.filter->structureOf(schoolId_);
   if (format == CommitteeExportFormat::pdf)
     return [pdf = s_.pdf, header, rosters = std::move(rosters), size, structure = std::move(structure),
-            type](const CommitteeDocsPngService::Progress&) {
-      return pdf.exportPdf(header, rosters, size, structure, type);
+            type](const CommitteeDocsPngService::Progress&, std::stop_token stop) {
+      return pdf.exportPdf(header, rosters, size, structure, type, std::move(stop));
     };
   return [png = s_.png, school = header.schoolName, rosters = std::move(rosters),
-          structure = std::move(structure), type](const CommitteeDocsPngService::Progress& progress) {
+          structure = std::move(structure),
+          type](const CommitteeDocsPngService::Progress& progress, std::stop_token stop) {
     std::vector<std::filesystem::path> files;
     if (type == CommitteeDocType::sign) {
-      files = png.exportSignsPng(rosters, school, progress);
+      files = png.exportSignsPng(rosters, school, progress, stop);
       if (files.empty()) throw std::logic_error("لا توجد لجان لتصدير لوحاتها");
     } else {
-      files = png.exportStickersPng(rosters, school, structure, progress);
+      files = png.exportStickersPng(rosters, school, structure, progress, stop);
       if (files.empty()) throw std::logic_error("لا يوجد طلاب موزعون لتصدير الاستيكرات");
     }
     return files.front().parent_path();

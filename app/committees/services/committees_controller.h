@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,8 +85,10 @@ public:
                                    StickerSize size) const;
   // The same export in two steps: reads the rosters and refuses what cannot be exported
   // here (throwing), and gives the writing as a job that holds copies of all it needs,
-  // so it may run on another thread. The job reports PNG files through `progress`.
-  using ExportJob = std::function<std::filesystem::path(const CommitteeDocsPngService::Progress& progress)>;
+  // so it may run on another thread. The job reports PNG files through `progress` and
+  // ends with kit::JobCancelled, writing nothing, once `stop` is asked to stop.
+  using ExportJob = std::function<std::filesystem::path(const CommitteeDocsPngService::Progress& progress,
+                                                        std::stop_token stop)>;
   ExportJob prepareExport(CommitteeDocType type, CommitteeExportFormat format,
                           const CommitteeDocHeader& header, std::optional<CommitteeRange> range,
                           StickerSize size) const;
@@ -101,7 +104,6 @@ signals:
 private:
   void publish(CommitteesState next);
   void fail(const char* logLine, const std::exception& e);
-  void renumberByGrade(const std::vector<library::StudentWithContext>& students);
 
   std::string schoolId_;
   CommitteesControllerServices s_;

@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -231,7 +232,9 @@ CommitteeDetailPane::CommitteeDetailPane(const store::OrgStructure& structure, A
 void CommitteeDetailPane::setCommittee(const store::Committee& committee, int assignedCount,
                                        std::vector<GroupCount> composition,
                                        std::vector<CommitteeMember> members) {
-  if (committee.id != committee_.id) {
+  const bool same = committee.id == committee_.id;
+  const int scrolled = list_->verticalScrollBar()->value();
+  if (!same) {
     page_ = 0;
     gradeId_.reset();
     attendance_ = CommitteeAttendance::all;
@@ -246,6 +249,8 @@ void CommitteeDetailPane::setCommittee(const store::Committee& committee, int as
   composition_ = std::move(composition);
   members_ = std::move(members);
   rebuild();
+  // The same committee after a change keeps the place in its member list.
+  if (same) list_->verticalScrollBar()->setValue(scrolled);
 }
 
 int CommitteeDetailPane::pageCount() const {

@@ -43,7 +43,7 @@ public:
   CommitteeDetailPane(const store::OrgStructure& structure, Actions actions, QWidget* parent = nullptr);
 
   // Shows the committee; another committee than before resets page, search, grade and
-  // attendance (the page size stays).
+  // attendance (the page size stays), the same one keeps them and the list's scroll.
   void setCommittee(const store::Committee& committee, int assignedCount, std::vector<GroupCount> composition,
                     std::vector<CommitteeMember> members);
 

@@ -1,6 +1,7 @@
 #include "committees/ui/committee_stats_bar.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace veskar::committees {
 namespace {
@@ -67,6 +70,78 @@ private:
   std::vector<std::pair<double, QColor>> parts_;
 };
 
+// A grade's share of the largest grade: a rounded track filled from its start.
+class GradeTrack : public QWidget {
+public:
+  GradeTrack(double fraction, QColor color, QWidget* parent)
+      : QWidget(parent), fraction_(std::clamp(fraction, 0.02, 1.0)), color_(std::move(color)) {
+    setObjectName("breakdownTrack");
+    setFixedHeight(6);
+    setMinimumWidth(40);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  double fraction() const { return fraction_; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor track = palette().color(QPalette::Mid);
+    track.setAlphaF(0.6);
+    const double r = height() / 2.0;
+    p.setBrush(track);
+    p.drawRoundedRect(QRectF(rect()), r, r);
+    const double w = width() * fraction_;
+    p.setBrush(color_);
+    p.drawRoundedRect(QRectF(width() - w, 0, w, height()), r, r); // from the start (right)
+  }
+
+private:
+  double fraction_;
+  QColor color_;
+};
+
+// One grade of the breakdown: name, bar against the largest grade, count, home-study.
+QWidget* committeeStatsGradeRow(const GroupStat& g, int largest, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  row->setObjectName("breakdownRow");
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 2, 0, 2);
+  line->setSpacing(0);
+  const QColor color = QColor::fromRgba(g.color());
+  auto* name = new QLabel(row);
+  name->setObjectName("breakdownName");
+  QFont small = name->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  name->setFont(small);
+  name->setFixedWidth(78);
+  name->setText(name->fontMetrics().elidedText(committeeStatsBarQs(g.node.name), Qt::ElideRight, 78));
+  name->setToolTip(committeeStatsBarQs(g.node.name));
+  auto* track = new GradeTrack(static_cast<double>(g.total) / largest, color, row);
+  auto* total = new QLabel(QString::number(g.total), row);
+  total->setObjectName("breakdownTotal");
+  QFont bold = small;
+  bold.setBold(true);
+  total->setFont(bold);
+  total->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+  total->setFixedWidth(34);
+  total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* external = new QLabel(g.external > 0 ? QStringLiteral("م %1").arg(g.external) : QString(), row);
+  external->setObjectName("breakdownExternal");
+  QFont ten = external->font();
+  ten.setPointSizeF(10 * 0.75);
+  external->setFont(ten);
+  external->setFixedWidth(42);
+  external->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  line->addWidget(name);
+  line->addWidget(track, 1);
+  line->addSpacing(8);
+  line->addWidget(total);
+  line->addWidget(external);
+  return row;
+}
+
 } // namespace
 
 StatsBar::StatsBar(const CommitteesState& state, const store::OrgStructure& structure, QWidget* parent)
@@ -110,30 +185,38 @@ StatsBar::StatsBar(const CommitteesState& state, const store::OrgStructure& stru
   auto* menu = new QMenu(menu_);
   auto* breakdown = new QWidget(menu);
   breakdown->setObjectName("statBreakdownView");
-  auto* columns = new QHBoxLayout(breakdown);
-  columns->setSpacing(28);
+  auto* columns = new shell::FlowLayout(breakdown, 28, 12);
+  breakdown->setMaximumWidth(3 * 260 + 2 * 28 + 24);
+  int largest = 1;
+  for (const auto& g : state.groupStats)
+    largest = std::max(largest, g.total);
   std::vector<std::pair<std::string, QVBoxLayout*>> byParent;
   for (const auto& g : state.groupStats) {
     const std::string parent = g.parent.value_or("");
     auto it =
         std::find_if(byParent.begin(), byParent.end(), [&](const auto& e) { return e.first == parent; });
     if (it == byParent.end()) {
-      auto* col = new QVBoxLayout;
+      auto* column = new QWidget(breakdown);
+      column->setObjectName("breakdownColumn");
+      column->setFixedWidth(260);
+      auto* col = new QVBoxLayout(column);
+      col->setContentsMargins(0, 0, 0, 0);
+      col->setSpacing(0);
       if (!parent.empty()) {
-        auto* heading = new QLabel(committeeStatsBarQs(parent), breakdown);
+        auto* heading = new QLabel(committeeStatsBarQs(parent), column);
         heading->setObjectName("breakdownHeading");
-        heading->setStyleSheet("font-weight: bold");
+        QFont f = heading->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        heading->setFont(f);
         col->addWidget(heading);
+        col->addSpacing(4);
       }
-      columns->addLayout(col);
+      columns->addWidget(column);
       byParent.emplace_back(parent, col);
       it = std::prev(byParent.end());
     }
-    QString text = committeeStatsBarQs(g.node.name) + QStringLiteral("  ") + QString::number(g.total);
-    if (g.external > 0) text += QStringLiteral("  م %1").arg(g.external);
-    auto* line = new QLabel(text, breakdown);
-    line->setObjectName("breakdownRow");
-    it->second->addWidget(line);
+    it->second->addWidget(committeeStatsGradeRow(g, largest, it->second->parentWidget()));
   }
   auto* action = new QWidgetAction(menu);
   action->setDefaultWidget(breakdown);

@@ -30,7 +30,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,15 +50,35 @@ QString inQuotes(const std::string& s) {
   return QStringLiteral("\"") + committeesPageQs(s) + QStringLiteral("\"");
 }
 
+} // namespace
+
 // One committee of the list: name and occupancy, room and supervisor, occupancy bar.
+// Built once per committee and shown again with new values after each change.
 class CommitteeListItem : public QFrame {
 public:
-  CommitteeListItem(const store::Committee& c, int assigned, bool selected, std::function<void()> onTap,
-                    QWidget* parent)
-      : QFrame(parent), onTap_(std::move(onTap)) {
+  CommitteeListItem(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap)) {
     setObjectName("committeeListItem");
-    setProperty("committeeId", committeesPageQs(c.id));
     setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    auto* first = new QHBoxLayout;
+    name_ = new QLabel(this);
+    name_->setObjectName("committeeItemName");
+    occupancy_ = new QLabel(this);
+    occupancy_->setObjectName("committeeItemOccupancy");
+    first->addWidget(name_, 1);
+    first->addWidget(occupancy_);
+    column->addLayout(first);
+    details_ = new QLabel(this);
+    details_->setObjectName("committeeItemDetails");
+    column->addWidget(details_);
+    bar_ = new QFrame(this);
+    bar_->setFixedHeight(5);
+    column->addWidget(bar_);
+  }
+
+  void present(const store::Committee& c, int assigned, bool selected) {
+    setProperty("committeeId", committeesPageQs(c.id));
     const QColor tone = occupancyColor(this, assigned, c.capacity);
     const QColor primary = palette().color(QPalette::Highlight);
     setStyleSheet(
@@ -64,44 +86,30 @@ public:
                        .arg(QColor(primary.red(), primary.green(), primary.blue(), 30).name(QColor::HexArgb),
                             primary.name())
                  : QString());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
-    auto* first = new QHBoxLayout;
-    auto* name = new QLabel(committeesPageQs(c.name), this);
-    name->setObjectName("committeeItemName");
-    QFont f = name->font();
+    name_->setText(committeesPageQs(c.name));
+    QFont f = name_->font();
     f.setBold(selected);
-    name->setFont(f);
-    auto* occupancy = new QLabel(
-        committeesPageQs(ltrRun(std::to_string(assigned) + " / " + std::to_string(c.capacity))), this);
-    occupancy->setObjectName("committeeItemOccupancy");
-    occupancy->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(tone.name()));
-    first->addWidget(name, 1);
-    first->addWidget(occupancy);
-    column->addLayout(first);
+    name_->setFont(f);
+    occupancy_->setText(
+        committeesPageQs(ltrRun(std::to_string(assigned) + " / " + std::to_string(c.capacity))));
+    occupancy_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(tone.name()));
     std::vector<std::string> parts;
     if (!c.room.empty()) parts.push_back("القاعة: " + c.room);
     if (c.supervisor && !c.supervisor->empty()) parts.push_back(*c.supervisor);
-    if (!parts.empty()) {
-      std::string line = parts[0];
-      for (std::size_t i = 1; i < parts.size(); ++i)
-        line += " • " + parts[i];
-      auto* second = new QLabel(committeesPageQs(line), this);
-      second->setObjectName("committeeItemDetails");
-      column->addWidget(second);
-    }
-    auto* bar = new QFrame(this);
-    bar->setFixedHeight(5);
+    std::string line;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      line += (i ? " • " : "") + parts[i];
+    details_->setText(committeesPageQs(line));
+    details_->setVisible(!line.empty());
     const double fill =
         c.capacity > 0 ? std::clamp(static_cast<double>(assigned) / c.capacity, 0.0, 1.0) : 0.0;
-    bar->setStyleSheet(
+    bar_->setStyleSheet(
         QStringLiteral("border-radius: 2px; background: qlineargradient(x1:1, y1:0, x2:0, y2:0, "
                        "stop:0 %1, stop:%2 %1, stop:%3 %4, stop:1 %4)")
             .arg(tone.name())
             .arg(fill)
             .arg(std::min(fill + 0.0001, 1.0))
             .arg(palette().color(QPalette::Mid).name()));
-    column->addWidget(bar);
   }
 
 protected:
@@ -111,7 +119,13 @@ protected:
 
 private:
   std::function<void()> onTap_;
+  QLabel* name_;
+  QLabel* occupancy_;
+  QLabel* details_;
+  QFrame* bar_;
 };
+
+namespace {
 
 QPushButton* headerButton(const QString& text, const char* name, std::function<void()> run) {
   auto* b = new QPushButton(text);
@@ -149,12 +163,20 @@ CommitteesPage::CommitteesPage(const std::string& schoolId, CommitteesPageServic
   structure_ = s_.structureOf ? s_.structureOf(schoolId_) : store::OrgStructure::defaults();
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
-  busyBar_ = new QProgressBar(this);
+  busyRow_ = new QWidget(this);
+  auto* busyLayout = new QHBoxLayout(busyRow_);
+  busyLayout->setContentsMargins(0, 0, 0, 0);
+  busyBar_ = new QProgressBar(busyRow_);
   busyBar_->setObjectName("exportBusy");
   busyBar_->setTextVisible(true);
   busyBar_->setFixedHeight(22);
-  busyBar_->hide();
-  layout_->addWidget(busyBar_);
+  cancelExport_ = new QPushButton(QStringLiteral("إلغاء"), busyRow_);
+  cancelExport_->setObjectName("cancelExport");
+  connect(cancelExport_, &QPushButton::clicked, this, &CommitteesPage::cancelExport);
+  busyLayout->addWidget(busyBar_, 1);
+  busyLayout->addWidget(cancelExport_);
+  busyRow_->hide();
+  layout_->addWidget(busyRow_);
   controller_ = std::make_unique<CommitteesController>(schoolId_, s_.controller);
   connect(controller_.get(), &CommitteesController::changed, this, [this] {
     if (s_.structureOf) structure_ = s_.structureOf(schoolId_);
@@ -164,8 +186,8 @@ CommitteesPage::CommitteesPage(const std::string& schoolId, CommitteesPageServic
 }
 
 CommitteesPage::~CommitteesPage() {
-  // The worker posts its answer to this page: it ends before the page does.
-  if (worker_.joinable()) worker_.join();
+  // A running export is asked to stop and let go (worker_'s destructor): it removes what
+  // it wrote, and its answer is dropped since the page is gone.
   controller_->dispose();
 }
 
@@ -291,15 +313,28 @@ std::vector<store::Committee> CommitteesPage::visibleCommittees() const {
 void CommitteesPage::setQuery(const QString& query) {
   if (query == query_) return;
   query_ = query;
-  rebuild();
+  if (stack_ && listBody_)
+    refreshList();
+  else
+    rebuild();
 }
 
 void CommitteesPage::rebuild() {
+  const auto& state = controller_->state();
+  const bool wantsList = !state.loading && !state.error && !state.committees.empty();
+  if (wantsList && stack_ && body_ == stack_ && builtCompact_ == compact()) {
+    refreshList();
+    refreshDetail();
+    publishHeader();
+    return;
+  }
   if (body_) {
     layout_->removeWidget(body_);
     body_->deleteLater();
   }
   detail_ = nullptr;
+  stack_ = nullptr;
+  items_.clear();
   const auto& s = controller_->state();
   QWidget* body = nullptr;
   if (s.loading) {
@@ -341,7 +376,7 @@ void CommitteesPage::rebuild() {
 }
 
 QWidget* CommitteesPage::buildMasterDetail() {
-  const auto& s = controller_->state();
+  builtCompact_ = compact();
   auto* stack = new QStackedWidget;
   stack->setObjectName("committeesMasterDetail");
   stack_ = stack;
@@ -357,21 +392,15 @@ QWidget* CommitteesPage::buildMasterDetail() {
   auto* list = new QVBoxLayout(listBody);
   list->setSpacing(4);
   QPointer<CommitteesPage> self(this);
-  for (const auto& c : visibleCommittees()) {
-    const std::string id = c.id;
-    list->addWidget(new CommitteeListItem(
-        c, s.assignedCountOf(c.id), selectedId_ == c.id,
-        [self, id] {
-          if (self) self->openCommittee(id);
-        },
-        listBody));
-  }
   auto* add = new QPushButton(QStringLiteral("لجنة جديدة"), listBody);
   add->setObjectName("addCommittee");
   connect(add, &QPushButton::clicked, this, [this] { addCommitteeFlow(); });
   list->addWidget(add);
   list->addStretch(1);
   listScroll->setWidget(listBody);
+  listScroll_ = listScroll;
+  listBody_ = listBody;
+  refreshList();
   row->addWidget(listScroll, compact() ? 1 : 0);
 
   const auto makePane = [this, self](QWidget* parent) {
@@ -431,6 +460,46 @@ QWidget* CommitteesPage::buildMasterDetail() {
   return stack;
 }
 
+void CommitteesPage::refreshList() {
+  if (!listBody_ || !listScroll_) return;
+  const auto& s = controller_->state();
+  auto* list = static_cast<QVBoxLayout*>(listBody_->layout());
+  QScrollBar* scroll = listScroll_->verticalScrollBar();
+  const int at = scroll->value();
+  // The rows are kept per committee and only put in their new order: a change never
+  // rebuilds the list, and the scroll position stays where the user left it.
+  auto old = std::move(items_);
+  items_.clear();
+  for (auto& [id, item] : old)
+    if (item) list->removeWidget(item);
+  int index = 0;
+  QPointer<CommitteesPage> self(this);
+  for (const auto& c : visibleCommittees()) {
+    QPointer<CommitteeListItem> item;
+    if (auto it = old.find(c.id); it != old.end() && it->second) {
+      item = it->second;
+      old.erase(it);
+    } else {
+      const std::string id = c.id;
+      item = new CommitteeListItem(
+          [self, id] {
+            if (self) self->openCommittee(id);
+          },
+          listBody_);
+    }
+    item->present(c, s.assignedCountOf(c.id), selectedId_ == c.id);
+    item->setVisible(true);
+    list->insertWidget(index++, item);
+    items_.emplace(c.id, item);
+  }
+  for (auto& [id, item] : old)
+    if (item) item->deleteLater();
+  list->activate();
+  scroll->setValue(at);
+  QPointer<QScrollArea> area = listScroll_;
+  QTimer::singleShot(0, area, [area, at] { area->verticalScrollBar()->setValue(at); });
+}
+
 void CommitteesPage::refreshDetail() {
   if (!detail_) return;
   const auto& s = controller_->state();
@@ -454,7 +523,10 @@ void CommitteesPage::refreshDetail() {
 void CommitteesPage::openCommittee(const std::string& committeeId) {
   selectedId_ = committeeId;
   rebuild();
-  if (compact() && stack_) stack_->setCurrentIndex(1);
+  if (compact() && stack_) {
+    if (detail_) detail_->setVisible(true);
+    stack_->setCurrentIndex(1);
+  }
 }
 
 void CommitteesPage::createCommitteesFlow() {
@@ -638,30 +710,41 @@ void CommitteesPage::runExport(CommitteeDocType type, CommitteeExportFormat form
   }
   exporting_ = true;
   setExportProgress(0, 0);
-  busyBar_->show();
+  cancelExport_->setEnabled(true);
+  busyRow_->show();
   // The documents are painted and written off the UI thread; the answer and each
   // written picture come back to the page through its event queue.
   CommitteesPage* page = this;
-  worker_ = std::jthread([page, job = std::move(job), format] {
-    const auto progress = [page](int done, int total) {
-      QMetaObject::invokeMethod(
-          page, [page, done, total] { page->setExportProgress(done, total); }, Qt::QueuedConnection);
-    };
-    bool ok = false;
-    QString text;
-    try {
-      text = QString::fromStdU16String(job(progress).u16string());
-      ok = true;
-    } catch (const std::exception& e) {
-      text = QString::fromUtf8(e.what());
-    }
-    QMetaObject::invokeMethod(
-        page, [page, format, ok, text] { page->finishExport(format, ok, text); }, Qt::QueuedConnection);
-  });
+  worker_.start(
+      this, [page, job = std::move(job), format](std::stop_token stop, const kit::BackgroundJob::Post& post) {
+        const auto progress = [page, &post](int done, int total) {
+          post([page, done, total] { page->setExportProgress(done, total); });
+        };
+        bool ok = false;
+        bool cancelled = false;
+        QString text;
+        try {
+          text = QString::fromStdU16String(job(progress, stop).u16string());
+          ok = true;
+        } catch (const kit::JobCancelled&) {
+          cancelled = true;
+        } catch (const std::exception& e) {
+          text = QString::fromUtf8(e.what());
+        }
+        post([page, format, ok, cancelled, text] { page->finishExport(format, ok, cancelled, text); });
+      });
+}
+
+void CommitteesPage::cancelExport() {
+  if (!exporting_) return;
+  worker_.cancel();
+  cancelExport_->setEnabled(false);
+  busyBar_->setRange(0, 0);
+  busyBar_->setFormat(QStringLiteral("جارٍ الإلغاء…"));
 }
 
 void CommitteesPage::setExportProgress(int done, int total) {
-  if (!exporting_) return;
+  if (!exporting_ || worker_.cancelling()) return;
   if (total <= 0) {
     busyBar_->setRange(0, 0);
     busyBar_->setFormat(QStringLiteral("جارٍ التصدير…"));
@@ -674,9 +757,14 @@ void CommitteesPage::setExportProgress(int done, int total) {
                       committeesPageQs(toArabicDigits(std::to_string(total))));
 }
 
-void CommitteesPage::finishExport(CommitteeExportFormat format, bool ok, const QString& text) {
+void CommitteesPage::finishExport(CommitteeExportFormat format, bool ok, bool cancelled,
+                                  const QString& text) {
   exporting_ = false;
-  busyBar_->hide();
+  busyRow_->hide();
+  if (cancelled) {
+    AppToast::showInfo(QStringLiteral("تم إلغاء التصدير"));
+    return;
+  }
   if (!ok) {
     AppToast::showInfo(QStringLiteral("فشل التصدير: ") + text);
     return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "committees/services/committees_controller.h"
+#include "kit/services/background_job.h"
 #include "kit/ui/header_actions_controller.h"
 #include "model/school/org_structure.h"
 
@@ -8,20 +9,23 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
+class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace veskar::committees {
 
 class CommitteeDetailPane;
+class CommitteeListItem;
 
 // What the page reads beside its controller: the school's structure, the active
 // school's name, the school logo's path and how a written file is shown.
@@ -57,6 +61,8 @@ public:
   std::optional<std::string> selectedId() const { return selectedId_; }
   // A document export is being written; the page shows it and starts no other.
   bool exporting() const { return exporting_; }
+  // Asks the running export to stop; it ends without leaving a file behind.
+  void cancelExport();
 
   // The flows (the header, the list and the detail pane start them).
   void createCommitteesFlow();
@@ -75,15 +81,18 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // Shows the current state: the list and detail are updated in place when they are
+  // already shown, so that selection, filters, search, page and scroll stay.
   void rebuild();
   void publishHeader();
   QWidget* buildMasterDetail();
+  void refreshList();
   void refreshDetail();
   std::optional<std::string> loadSchoolLogoBytes() const;
   bool compact() const;
   void runExport(CommitteeDocType type, CommitteeExportFormat format, CommitteeDocHeader header,
                  std::optional<CommitteeRange> range, StickerSize size);
-  void finishExport(CommitteeExportFormat format, bool ok, const QString& text);
+  void finishExport(CommitteeExportFormat format, bool ok, bool cancelled, const QString& text);
   void setExportProgress(int done, int total);
 
   std::string schoolId_;
@@ -96,12 +105,18 @@ private:
   QVBoxLayout* layout_;
   QPointer<QWidget> body_;
   QPointer<QStackedWidget> stack_;
+  QPointer<QScrollArea> listScroll_;
+  QPointer<QWidget> listBody_;
+  std::map<std::string, QPointer<CommitteeListItem>> items_;
+  bool builtCompact_ = false;
   QPointer<CommitteeDetailPane> detail_;
   QPointer<QWidget> detailPlaceholder_;
+  QWidget* busyRow_ = nullptr;
   QProgressBar* busyBar_ = nullptr;
+  QPushButton* cancelExport_ = nullptr;
   bool exporting_ = false;
-  // Writes one export at a time; joined before the page goes.
-  std::jthread worker_;
+  // Writes one export at a time; a page that goes asks it to stop and never waits for it.
+  kit::BackgroundJob worker_;
 };
 
 } // namespace veskar::committees

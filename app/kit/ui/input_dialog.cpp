@@ -1,6 +1,7 @@
 #include "kit/ui/input_dialog.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/unsaved_changes_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +72,10 @@ AppDialogRoute* InputDialog::show(QWidget* context, const QString& title,
       else
         close.dismiss();
     });
-    return dialog;
+    // Escape or a click outside after an edit asks before the typed name is lost.
+    return static_cast<QWidget*>(
+        new UnsavedChangesGuard([dialog, initial] { return dialog->field()->text() != initial; }, dialog,
+                                [close] { close.dismiss(); }));
   };
   return showAppDialog<QString>(context, builder, std::move(onResult), true);
 }

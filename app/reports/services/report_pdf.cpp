@@ -1,10 +1,12 @@
 #include "reports/services/report_pdf.h"
 
 #include "core/text.h"
+#include "kit/services/pdf/report_fonts.h"
 #include "reports/report_files.h"
 #include "store/app_directories.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -20,8 +22,6 @@
 
 namespace veskar::reports {
 namespace {
-
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/noto";
 
 // A paint device for measuring text at 72 dots per inch (one unit, one point).
 QPdfWriter& metricsDevice() {
@@ -45,10 +45,11 @@ QString familyOf(const std::filesystem::path& file) {
   static std::map<std::filesystem::path, QString> loaded;
   const QMutexLocker lock(&mutex);
   if (const auto it = loaded.find(file); it != loaded.end()) return it->second;
-  if (!std::filesystem::is_regular_file(file)) throw ReportFontError("Report font missing: " + file.string());
+  if (!QFile::exists(QString::fromStdString(file.string())))
+    throw ReportFontError("ملف خط التقرير غير موجود: " + file.string());
   const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
   const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-  if (families.isEmpty()) throw ReportFontError("Report font cannot be loaded: " + file.string());
+  if (families.isEmpty()) throw ReportFontError("تعذّرت قراءة ملف خط التقرير: " + file.string());
   return loaded[file] = families.front();
 }
 
@@ -59,19 +60,21 @@ int textFlags(int alignment, bool wrap) {
 } // namespace
 
 ReportFonts ReportFonts::standard() {
-  return {std::filesystem::path(kFontFolder) / "NotoSansArabic-Regular.ttf",
-          std::filesystem::path(kFontFolder) / "NotoSansArabic-Bold.ttf"};
+  return {kit::pdf::ReportFonts::regularFile(), kit::pdf::ReportFonts::boldFile(),
+          kit::pdf::ReportFonts::latinRegularFile()};
 }
 
 QFont ReportTheme::font(double points, bool bold) const {
   QFont f(bold ? boldFamily : regularFamily);
+  if (!latinFamily.isEmpty()) f.setFamilies({bold ? boldFamily : regularFamily, latinFamily});
   f.setPointSizeF(points);
   f.setWeight(bold ? QFont::Bold : QFont::Normal);
   return f;
 }
 
 ReportTheme loadReportTheme(const ReportFonts& fonts) {
-  return {familyOf(fonts.regular), familyOf(fonts.bold)};
+  return {familyOf(fonts.regular), familyOf(fonts.bold),
+          fonts.latin.empty() ? QString() : familyOf(fonts.latin)};
 }
 
 void drawText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,

@@ -32,11 +32,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The two font files of every PDF report (Noto Sans Arabic, which covers Arabic and
-// Latin text and is packaged by Debian).
+// The font files of every PDF report: Noto Sans Arabic, and Noto Sans for the Latin
+// letters it lacks (optional), carried inside the program.
 struct ReportFonts {
   std::filesystem::path regular;
   std::filesystem::path bold;
+  std::filesystem::path latin{};
   static ReportFonts standard();
 };
 
@@ -44,6 +45,7 @@ struct ReportFonts {
 struct ReportTheme {
   QString regularFamily;
   QString boldFamily;
+  QString latinFamily{};
   QFont font(double points, bool bold = false) const;
 };
 

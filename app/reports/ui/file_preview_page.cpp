@@ -3,6 +3,7 @@
 #include "reports/csv_table.h"
 #include "students/services/workbook/xlsx_reader.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -11,14 +12,13 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
-#include <QPdfDocument>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <map>
 
 namespace veskar::reports {
 namespace {
@@ -60,7 +60,37 @@ PreviewMessage::PreviewMessage(QStyle::StandardPixmap icon, const QString& title
   layout->addStretch();
 }
 
-DataGrid::DataGrid(const QStringList& header, const std::vector<QStringList>& rows, QWidget* parent)
+// The cells of a grid as a model that makes each cell's text when the view asks for
+// it: a sheet of 100,000 rows costs its texts and no item per cell.
+class DataGridModel : public QAbstractTableModel {
+public:
+  DataGridModel(QStringList titles, std::vector<QStringList> rows, QObject* parent)
+      : QAbstractTableModel(parent), titles_(std::move(titles)), rows_(std::move(rows)) {}
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(titles_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeading | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
+    const QStringList& row = rows_[static_cast<std::size_t>(index.row())];
+    return index.column() < row.size() ? row[index.column()] : QString();
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titles_.size())
+      return titles_[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+
+private:
+  QStringList titles_;
+  std::vector<QStringList> rows_;
+};
+
+DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWidget* parent)
     : QWidget(parent) {
   setObjectName("dataGrid");
   auto* layout = new QVBoxLayout(this);
@@ -72,19 +102,10 @@ DataGrid::DataGrid(const QStringList& header, const std::vector<QStringList>& ro
     layout->addWidget(label("لا توجد بيانات لعرضها", this, "dataGridEmpty"));
     return;
   }
-  auto* model = new QStandardItemModel(static_cast<int>(rows.size()), static_cast<int>(columns), this);
-  for (qsizetype c = 0; c < columns; ++c) {
-    const QString title =
-        c < header.size() && !header[c].isEmpty() ? header[c] : QString("عمود %1").arg(c + 1);
-    model->setHorizontalHeaderItem(static_cast<int>(c), new QStandardItem(title));
-  }
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (qsizetype c = 0; c < columns; ++c) {
-      auto* item = new QStandardItem(c < rows[r].size() ? rows[r][c] : QString());
-      item->setEditable(false);
-      item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-      model->setItem(static_cast<int>(r), static_cast<int>(c), item);
-    }
+  QStringList titles;
+  for (qsizetype c = 0; c < columns; ++c)
+    titles << (c < header.size() && !header[c].isEmpty() ? header[c] : QString("عمود %1").arg(c + 1));
+  auto* model = new DataGridModel(std::move(titles), std::move(rows), this);
   table_ = new QTableView(this);
   table_->setObjectName("dataGridTable");
   table_->setModel(model);
@@ -95,6 +116,7 @@ DataGrid::DataGrid(const QStringList& header, const std::vector<QStringList>& ro
   table_->horizontalHeader()->setFont(bold);
   table_->horizontalHeader()->setMinimumSectionSize(140);
   table_->horizontalHeader()->setDefaultSectionSize(140);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(2 * table_->fontMetrics().height() +
                                                   8); // two lines at most
   layout->addWidget(table_);
@@ -115,14 +137,21 @@ ImagePreview::ImagePreview(const QString& path, QWidget* parent) : QScrollArea(p
   label_ = new QLabel;
   label_->setObjectName("imagePreviewPicture");
   setWidget(label_);
+  installDragToPan(this);
   setZoom(1);
+}
+
+void ImagePreview::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  setZoom(zoom_); // zoom 1 is the fit to the view as it is now
 }
 
 void ImagePreview::setZoom(double zoom) {
   zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
   if (!label_) return;
-  // Zoom 1 fits the picture inside the view.
-  const QSize fit = image_.size().scaled(viewport()->size().expandedTo(QSize(200, 200)), Qt::KeepAspectRatio);
+  // Zoom 1 fits the picture inside the view; before the view has a size, 200 × 200.
+  const QSize room = viewport()->size().width() > 1 && isVisible() ? viewport()->size() : QSize(200, 200);
+  const QSize fit = image_.size().scaled(room, Qt::KeepAspectRatio);
   const QSize size = (QSizeF(fit) * zoom_).toSize().expandedTo(QSize(1, 1));
   label_->setPixmap(QPixmap::fromImage(image_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   label_->resize(size);
@@ -134,39 +163,55 @@ void ImagePreview::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-PdfFilePreview::PdfFilePreview(const QString& path, QWidget* parent) : QScrollArea(parent) {
-  setObjectName("pdfPreview");
-  setWidgetResizable(true);
-  QPdfDocument document;
-  const auto error = QFileInfo(path).size() > kPreviewByteLimit ? QPdfDocument::Error::DataNotYetAvailable
-                                                                : document.load(path);
-  if (error != QPdfDocument::Error::None || document.pageCount() <= 0) {
-    const QString reason =
-        error == QPdfDocument::Error::None                ? QString("لا توجد صفحات")
-        : error == QPdfDocument::Error::FileNotFound      ? QString("الملف غير موجود")
-        : error == QPdfDocument::Error::InvalidFileFormat ? QString("صيغة الملف غير صالحة")
-        : error == QPdfDocument::Error::IncorrectPassword ? QString("الملف محمي بكلمة مرور")
-        : error == QPdfDocument::Error::UnsupportedSecurityScheme ? QString("نظام حماية غير مدعوم")
-                                                                  : QString("خطأ غير معروف");
-    setWidget(new PreviewMessage(QStyle::SP_FileIcon, "تعذّر فتح ملف PDF", reason));
-    return;
+namespace {
+
+// A sheet's rows for the grid: its full rectangle while that is small enough, else only
+// the rows and columns that hold cells (a column then keeps its own number as title
+// where the first row has none).
+std::vector<QStringList> sheetRowsForPreview(const workbook::XlsxSheet& sheet, const std::stop_token& stop) {
+  std::vector<QStringList> out;
+  if (sheet.rows.empty()) return out;
+  const std::uint32_t first = sheet.rows.front().number;
+  const std::uint64_t rectangle = static_cast<std::uint64_t>(sheet.rowCount() - first + 1) *
+                                  std::max<std::uint32_t>(sheet.columnCount(), 1);
+  if (rectangle <= TablePreview::kRectangleCellLimit) {
+    for (std::uint32_t n = first; n <= sheet.rowCount(); ++n) {
+      QStringList row;
+      for (std::uint32_t c = 0; c < sheet.columnCount(); ++c)
+        row << QString();
+      if (const auto* r = sheet.row(n))
+        for (const auto& cell : r->cells)
+          row[static_cast<qsizetype>(cell.column)] = QString::fromStdString(cell.text);
+      out.push_back(std::move(row));
+    }
+    return out;
   }
-  pages_ = document.pageCount();
-  auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
-  for (int p = 0; p < pages_; ++p) {
-    const QSizeF points = document.pagePointSize(p);
-    const QSize size = (points * 1.2).toSize();
-    auto* page = new QLabel(column);
-    page->setObjectName("pdfPreviewPage");
-    page->setAlignment(Qt::AlignCenter);
-    page->setPixmap(QPixmap::fromImage(document.render(p, size)));
-    layout->addWidget(page);
+  std::map<std::uint32_t, qsizetype> columnAt;
+  for (const auto& r : sheet.rows)
+    for (const auto& cell : r.cells)
+      columnAt.emplace(cell.column, 0);
+  qsizetype next = 0;
+  for (auto& [column, at] : columnAt)
+    at = next++;
+  for (const auto& r : sheet.rows) {
+    if ((out.size() & 1023) == 0 && stop.stop_requested()) return {};
+    QStringList row;
+    for (qsizetype c = 0; c < next; ++c)
+      row << QString();
+    for (const auto& cell : r.cells)
+      row[columnAt.at(cell.column)] = QString::fromStdString(cell.text);
+    out.push_back(std::move(row));
   }
-  setWidget(column);
+  // The header row names a column without a title by its place in the sheet.
+  QStringList& header = out.front();
+  for (const auto& [column, at] : columnAt)
+    if (header[at].isEmpty()) header[at] = QString("عمود %1").arg(column + 1);
+  return out;
 }
 
-TablePreview::Loaded TablePreview::load(Kind kind, const QString& path) {
+} // namespace
+
+TablePreview::Loaded TablePreview::load(Kind kind, const QString& path, std::stop_token stop) {
   Loaded out;
   const QString failure = kind == Kind::excel ? "تعذّر قراءة ملف Excel" : "تعذّر قراءة ملف CSV";
   try {
@@ -197,21 +242,11 @@ TablePreview::Loaded TablePreview::load(Kind kind, const QString& path) {
     auto reader = workbook::XlsxReader::fromFile(path.toStdString());
     std::uint64_t places = 0;
     for (std::size_t i = 0; i < reader.sheetNames().size(); ++i) {
+      if (stop.stop_requested()) return {};
       const auto sheet = reader.sheet(i);
       Sheet s;
       s.name = QString::fromStdString(reader.sheetNames()[i]);
-      const std::uint32_t first = sheet.rows.empty() ? 1 : sheet.rows.front().number;
-      places += std::uint64_t(sheet.rowCount() - first + 1) * sheet.columnCount();
-      if (places > kPreviewGridLimit) throw std::runtime_error("too large a grid");
-      for (std::uint32_t n = first; n <= sheet.rowCount(); ++n) {
-        QStringList row;
-        for (std::uint32_t c = 0; c < sheet.columnCount(); ++c)
-          row << QString();
-        if (const auto* r = sheet.row(n))
-          for (const auto& cell : r->cells)
-            row[static_cast<qsizetype>(cell.column)] = QString::fromStdString(sheet.text(cell));
-        s.rows.push_back(row);
-      }
+      s.rows = sheetRowsForPreview(sheet, stop);
       out.sheets.push_back(std::move(s));
     }
     if (out.sheets.empty()) out.error = "الملف فارغ أو لا يحتوي على أوراق عمل";
@@ -227,18 +262,20 @@ TablePreview::TablePreview(Kind kind, const QString& path, QWidget* parent) : QW
   auto* layout = new QVBoxLayout(this);
   body_ = busy(this);
   layout->addWidget(body_);
-  connect(&watcher_, &QFutureWatcher<Loaded>::finished, this, [this] {
-    show(watcher_.result());
-    emit loaded();
+  TablePreview* view = this;
+  reader_.start(this, [view, kind, path](std::stop_token stop, const kit::BackgroundJob::Post& post) {
+    auto result = std::make_shared<Loaded>(load(kind, path, stop));
+    if (stop.stop_requested()) return;
+    post([view, result] {
+      view->loading_ = false;
+      view->show(*result);
+      emit view->loaded();
+    });
   });
-  watcher_.setFuture(QtConcurrent::run([kind, path] { return load(kind, path); }));
 }
 
-TablePreview::~TablePreview() {
-  // A preview closed before its file is read drops the result.
-  watcher_.disconnect(this);
-  watcher_.waitForFinished();
-}
+// A preview closed before its file is read lets the reading go (reader_) and drops it.
+TablePreview::~TablePreview() = default;
 
 void TablePreview::show(const Loaded& result) {
   delete body_;
@@ -276,9 +313,9 @@ void TablePreview::showSheet(int index) {
   delete grid_;
   const auto& rows = sheets_[static_cast<std::size_t>(index)].rows;
   const QStringList header = rows.empty() ? QStringList() : rows.front();
-  const std::vector<QStringList> body =
+  std::vector<QStringList> body =
       rows.size() > 1 ? std::vector<QStringList>(rows.begin() + 1, rows.end()) : std::vector<QStringList>();
-  grid_ = new DataGrid(header, body, body_);
+  grid_ = new DataGrid(header, std::move(body), body_);
   body_->layout()->addWidget(grid_);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QFutureWatcher>
+#include "kit/services/background_job.h"
+#include "reports/ui/pdf_file_preview.h"
+
 #include <QScrollArea>
 #include <QString>
 #include <QStringList>
@@ -8,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 class QComboBox;
@@ -37,14 +40,15 @@ public:
 class DataGrid : public QWidget {
   Q_OBJECT
 public:
-  DataGrid(const QStringList& header, const std::vector<QStringList>& rows, QWidget* parent = nullptr);
+  DataGrid(const QStringList& header, std::vector<QStringList> rows, QWidget* parent = nullptr);
   QTableView* table() const { return table_; }
 
 private:
   QTableView* table_ = nullptr;
 };
 
-// A picture fitted in the view, zoomable between 0.5 and 6 times.
+// A picture fitted in the view (again after each resize), zoomable between 0.5 and 6
+// times (Ctrl and the wheel) and movable by dragging.
 class ImagePreview : public QScrollArea {
   Q_OBJECT
 public:
@@ -56,6 +60,7 @@ public:
 
 protected:
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   QImage image_;
@@ -63,18 +68,8 @@ private:
   double zoom_ = 1;
 };
 
-// Every page of a PDF document in one scrolling column.
-class PdfFilePreview : public QScrollArea {
-  Q_OBJECT
-public:
-  explicit PdfFilePreview(const QString& path, QWidget* parent = nullptr);
-  int pageCount() const { return pages_; }
-
-private:
-  int pages_ = 0;
-};
-
-// The sheets of a workbook, or of a CSV file, read off the UI thread.
+// The sheets of a workbook, or of a CSV file, read off the UI thread; a preview closed
+// while it reads lets the reading go without waiting for it.
 class TablePreview : public QWidget {
   Q_OBJECT
 public:
@@ -90,8 +85,15 @@ public:
   TablePreview(Kind kind, const QString& path, QWidget* parent = nullptr);
   ~TablePreview() override;
 
+  // A sheet is shown as its full rectangle of rows and columns while that holds at most
+  // this many cells; a sparser sheet (one cell far down and to the side) shows only its
+  // rows that hold cells and its columns that do.
+  static constexpr std::uint64_t kRectangleCellLimit = 1'000'000;
+
   // Reads a workbook or CSV file into sheets; errors as the messages of their kind.
-  static Loaded load(Kind kind, const QString& path);
+  // Stops early (with no sheets and no error) once `stop` is asked to stop.
+  static Loaded load(Kind kind, const QString& path, std::stop_token stop = {});
+  bool loading() const { return loading_; }
 
 signals:
   void loaded();
@@ -100,7 +102,8 @@ private:
   void show(const Loaded& result);
   void showSheet(int index);
 
-  QFutureWatcher<Loaded> watcher_;
+  kit::BackgroundJob reader_;
+  bool loading_ = true;
   std::vector<Sheet> sheets_;
   QWidget* body_ = nullptr;
   QComboBox* selector_ = nullptr;

@@ -4,6 +4,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/responsive_context.h"
+#include "settings/backup_errors.h"
 #include "settings/services/worker_call.h"
 #include "settings/ui/passphrase_dialog.h"
 #include "settings/ui/restart_dialog.h"
@@ -224,59 +225,67 @@ void BackupSection::_restoreFromBackup() {
                 self->setBusy(false);
                 return;
               }
-              PassphraseDialog::show(
-                  self, QStringLiteral("أدخل كلمة المرور التي استخدمتها عند إنشاء هذه النسخة الاحتياطية."),
-                  QStringLiteral("استعادة من نسخة احتياطية"), false, QStringLiteral("متابعة"),
-                  [self, ctx, path](std::optional<QString> passphrase) {
-                    if (!self) return;
-                    if (!passphrase) {
-                      self->setBusy(false);
-                      return;
-                    }
-                    BackupTarget target = ctx.target();
-                    const fs::path store = target.hive->folder();
-                    const std::string pass = passphrase->toStdString();
-                    // The outcome is shown from the window, which outlives this page.
-                    QPointer<QWidget> root(self->window());
-                    runOnWorker<std::shared_ptr<PreparedRestore>>(
-                        [path, pass, store, temp = target.tempFolder] {
-                          return std::make_shared<PreparedRestore>(
-                              BackupService::prepareRestore(path, pass, store, temp));
-                        },
-                        [self, ctx, root,
-                         target](WorkResult<std::shared_ptr<PreparedRestore>> prepared) mutable {
-                          if (!prepared.value) {
-                            if (self) {
-                              self->setBusy(false);
-                              shell::AppToast::showError(
-                                  errorText(prepared.error, QStringLiteral("فشلت عملية الاستعادة")));
-                            }
-                            return;
-                          }
-                          QString failure;
-                          try {
-                            BackupService::commitRestore(target, std::move(**prepared.value));
-                          } catch (...) {
-                            failure =
-                                errorText(std::current_exception(), QStringLiteral("فشلت عملية الاستعادة"));
-                          }
-                          if (!root) return;
-                          if (failure.isEmpty())
-                            RestartDialog::show(
-                                root, QStringLiteral("اكتملت الاستعادة"),
-                                QStringLiteral("تم استرجاع بياناتك بنجاح. يجب إعادة تشغيل التطبيق الآن "
-                                               "لإتمام العملية."),
-                                QStringLiteral("إعادة التشغيل الآن"), ctx.exit);
-                          else
-                            RestartDialog::show(
-                                root, QStringLiteral("فشلت عملية الاستعادة"),
-                                failure + QStringLiteral("\nأُعيدت بياناتك السابقة كما كانت. أعد تشغيل "
-                                                         "التطبيق للمتابعة."),
-                                QStringLiteral("إعادة التشغيل الآن"), ctx.exit);
-                        });
-                  });
+              self->_askRestorePassphrase(ctx, path, false);
             },
             QStringLiteral("إلغاء"), QStringLiteral("استعادة"), true);
+      });
+}
+
+void BackupSection::_askRestorePassphrase(const FilesBackupContext& ctx, const fs::path& path,
+                                          bool wrongBefore) {
+  QPointer<BackupSection> self(this);
+  const QString ask = QStringLiteral("أدخل كلمة المرور التي استخدمتها عند إنشاء هذه النسخة الاحتياطية.");
+  PassphraseDialog::show(
+      this, wrongBefore ? QString::fromUtf8(BackupWrongPassphraseException().what()) + "\n" + ask : ask,
+      QStringLiteral("استعادة من نسخة احتياطية"), false, QStringLiteral("متابعة"),
+      [self, ctx, path](std::optional<QString> passphrase) {
+        if (!self) return;
+        if (!passphrase) {
+          self->setBusy(false);
+          return;
+        }
+        BackupTarget target = ctx.target();
+        const fs::path store = target.hive->folder();
+        const std::string pass = passphrase->toStdString();
+        // The outcome is shown from the window, which outlives this page.
+        QPointer<QWidget> root(self->window());
+        runOnWorker<std::shared_ptr<PreparedRestore>>(
+            [path, pass, store, temp = target.tempFolder] {
+              return std::make_shared<PreparedRestore>(
+                  BackupService::prepareRestore(path, pass, store, temp));
+            },
+            [self, ctx, root, path, target](WorkResult<std::shared_ptr<PreparedRestore>> prepared) mutable {
+              if (!prepared.value) {
+                if (!self) return;
+                try {
+                  std::rethrow_exception(prepared.error);
+                } catch (const BackupWrongPassphraseException&) {
+                  self->_askRestorePassphrase(ctx, path, true); // the same file, asked again
+                  return;
+                } catch (...) {
+                }
+                self->setBusy(false);
+                shell::AppToast::showError(errorText(prepared.error, QStringLiteral("فشلت عملية الاستعادة")));
+                return;
+              }
+              QString failure;
+              try {
+                BackupService::commitRestore(target, std::move(**prepared.value));
+              } catch (...) {
+                failure = errorText(std::current_exception(), QStringLiteral("فشلت عملية الاستعادة"));
+              }
+              if (!root) return;
+              if (failure.isEmpty())
+                RestartDialog::show(root, QStringLiteral("اكتملت الاستعادة"),
+                                    QStringLiteral("تم استرجاع بياناتك بنجاح. يجب إعادة تشغيل التطبيق الآن "
+                                                   "لإتمام العملية."),
+                                    QStringLiteral("إعادة التشغيل الآن"), ctx.exit);
+              else
+                RestartDialog::show(root, QStringLiteral("فشلت عملية الاستعادة"),
+                                    failure + QStringLiteral("\nأُعيدت بياناتك السابقة كما كانت. أعد تشغيل "
+                                                             "التطبيق للمتابعة."),
+                                    QStringLiteral("إعادة التشغيل الآن"), ctx.exit);
+            });
       });
 }
 

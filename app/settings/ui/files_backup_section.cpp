@@ -82,7 +82,7 @@ FilesBackupContext FilesBackupContext::resolved() const {
       return QFileDialog::getOpenFileName(context, QString(), start,
                                           label + QStringLiteral(" (*.") + extension + ")");
     };
-  if (!out.exit) out.exit = shell::exitProcess;
+  if (!out.exit) out.exit = shell::restartProcess; // the restore's "إعادة التشغيل الآن"
   if (!out.recordBackupSuccess)
     out.recordBackupSuccess = [] {
       BackupReminderService::recordBackupSuccess(store::SharedPrefsService::getInstance());
@@ -244,18 +244,29 @@ void DirectoryInfoCard::_restoreBackup() {
         if (!self || !yes || !*yes) return;
         self->importing_ = true;
         self->showState();
-        BackupTarget target = self->context_.target();
-        try {
-          LegacyJsonBackup::restore(file.toStdString(), *target.hive, *target.prefs);
-          shell::AppToast::showSuccess(
-              QStringLiteral("تمت الاستعادة بنجاح. أعد تشغيل التطبيق لرؤية كل البيانات."));
-        } catch (const InvalidBackupException& e) {
-          shell::AppToast::showError(QString::fromStdString(e.what()));
-        } catch (const std::exception&) {
-          shell::AppToast::showError(QStringLiteral("فشلت عملية الاستعادة"));
-        }
-        self->importing_ = false;
-        self->_refresh();
+        // The file is read and checked on a worker while the card shows it is busy; the
+        // boxes are then written here, on the store's thread.
+        const fs::path path = file.toStdString();
+        runOnWorker<std::shared_ptr<const LegacyJsonBackup::Json>>(
+            [path] {
+              return std::make_shared<const LegacyJsonBackup::Json>(LegacyJsonBackup::inspect(path));
+            },
+            [self](WorkResult<std::shared_ptr<const LegacyJsonBackup::Json>> read) {
+              if (!self) return;
+              try {
+                if (!read.value) std::rethrow_exception(read.error);
+                BackupTarget target = self->context_.target();
+                LegacyJsonBackup::restoreInspected(**read.value, *target.hive, *target.prefs);
+                shell::AppToast::showSuccess(
+                    QStringLiteral("تمت الاستعادة بنجاح. أعد تشغيل التطبيق لرؤية كل البيانات."));
+              } catch (const InvalidBackupException& e) {
+                shell::AppToast::showError(QString::fromStdString(e.what()));
+              } catch (const std::exception&) {
+                shell::AppToast::showError(QStringLiteral("فشلت عملية الاستعادة"));
+              }
+              self->importing_ = false;
+              self->_refresh();
+            });
       },
       QStringLiteral("إلغاء"), QStringLiteral("استعادة"), true);
 }
@@ -313,12 +324,13 @@ void DirectoryInfoCard::_changeLocation() {
 
 void DirectoryInfoCard::_resetToDefault() {
   auto* dirs = context_.dirs;
-  QString documents;
+  // The user-data folder goes back under Documents: the question names that folder.
+  QString documents = QDir::homePath();
   try {
-    documents = qpath(dirs->userDataParent());
+    documents = qpath(dirs->defaultUserDataParent());
   } catch (const std::exception&) {
   }
-  _confirmMove(QDir::homePath(), true,
+  _confirmMove(documents, true,
                [this, dirs] { _performMove([dirs] { return dirs->resetUserDataLocation(); }); });
 }
 

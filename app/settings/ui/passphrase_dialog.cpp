@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/unsaved_changes_guard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -123,7 +124,10 @@ shell::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& m
     buttons->addWidget(ok);
     column->addLayout(buttons);
     pass->setFocus();
-    return body;
+    // Escape or a click outside with something typed asks before the text is lost.
+    return static_cast<QWidget*>(new shell::UnsavedChangesGuard(
+        [pass = pass, confirm] { return !pass->text().isEmpty() || (confirm && !confirm->text().isEmpty()); },
+        body, [close] { close.dismiss(); }));
   };
   return shell::showAppDialog<QString>(context, builder, std::move(done), true);
 }

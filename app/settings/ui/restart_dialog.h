@@ -13,12 +13,12 @@ class AppDialogRoute;
 namespace veskar::settings {
 
 // A dialog that only a restart closes: no tap outside, no Escape or back action; its
-// one button ("restartButton") ends the program with code 0.
+// one button ("restartButton") ends the program with code 0 and starts it again.
 class RestartDialog {
 public:
   static shell::AppDialogRoute* show(QWidget* context, const QString& title, const QString& text,
                                      const QString& buttonLabel,
-                                     shell::ExitFunction exit = shell::exitProcess);
+                                     shell::ExitFunction exit = shell::restartProcess);
 };
 
 } // namespace veskar::settings

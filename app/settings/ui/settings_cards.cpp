@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -27,6 +28,25 @@ QFont styled(shell::TextStyle style, int weight = -1) {
   return font;
 }
 
+void settingsCardsMute(QLabel* label) {
+  QPalette muted = label->palette();
+  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
+  label->setPalette(muted);
+}
+
+// A theme switch installs a new application palette and style sheet; the widgets hear
+// both. The colours are taken again once both are in place, on the next turn of the
+// event loop (once, however many changes came).
+void settingsCardsFollowTheme(QWidget* widget, const QEvent* event, std::function<void()> apply) {
+  if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+  if (widget->property("themeRefreshQueued").toBool()) return;
+  widget->setProperty("themeRefreshQueued", true);
+  QTimer::singleShot(0, widget, [widget, apply = std::move(apply)] {
+    widget->setProperty("themeRefreshQueued", false);
+    apply();
+  });
+}
+
 } // namespace
 
 SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPadding, QWidget* parent)
@@ -34,26 +54,33 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPaddin
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  auto* heading = new QLabel(title, this);
-  heading->setObjectName("settingsGroupTitle");
-  heading->setFont(styled(shell::TextStyle::labelLarge, QFont::Bold));
-  QPalette muted = heading->palette();
-  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
-  heading->setPalette(muted);
-  heading->setContentsMargins(4, 0, 4, 0);
-  layout->addWidget(heading);
+  heading_ = new QLabel(title, this);
+  heading_->setObjectName("settingsGroupTitle");
+  heading_->setFont(styled(shell::TextStyle::labelLarge, QFont::Bold));
+  heading_->setContentsMargins(4, 0, 4, 0);
+  layout->addWidget(heading_);
 
   card_ = new QFrame(this);
   card_->setObjectName("settingsGroupCard");
-  card_->setStyleSheet(
-      QStringLiteral("#settingsGroupCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-          .arg(shell::cssColor(themeColor(&ColorScheme::surface)),
-               shell::cssColor(themeColor(&ColorScheme::outline))));
+  applyTheme();
   auto* inner = new QVBoxLayout(card_);
   inner->setSpacing(0);
   if (child != nullptr) inner->addWidget(child);
   layout->addWidget(card_);
   updatePadding();
+}
+
+void SettingsGroup::applyTheme() {
+  settingsCardsMute(heading_);
+  card_->setStyleSheet(
+      QStringLiteral("#settingsGroupCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+          .arg(shell::cssColor(themeColor(&ColorScheme::surface)),
+               shell::cssColor(themeColor(&ColorScheme::outline))));
+}
+
+void SettingsGroup::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  settingsCardsFollowTheme(this, event, [this] { applyTheme(); });
 }
 
 int SettingsGroup::contentPadding() const {
@@ -91,9 +118,7 @@ SettingsRow::SettingsRow(Params params, QWidget* parent) : QFrame(parent), param
   subtitle_->setObjectName("settingsRowSubtitle");
   subtitle_->setWordWrap(true);
   subtitle_->setFont(styled(shell::TextStyle::bodySmall));
-  QPalette muted = subtitle_->palette();
-  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
-  subtitle_->setPalette(muted);
+  settingsCardsMute(subtitle_);
   subtitle_->setVisible(!params_.subtitle.isEmpty());
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);
@@ -111,6 +136,15 @@ SettingsRow::SettingsRow(Params params, QWidget* parent) : QFrame(parent), param
       update();
     });
   }
+}
+
+void SettingsRow::applyTheme() {
+  settingsCardsMute(subtitle_);
+}
+
+void SettingsRow::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  settingsCardsFollowTheme(this, event, [this] { applyTheme(); });
 }
 
 void SettingsRow::setSubtitle(const QString& text) {
@@ -189,10 +223,17 @@ SettingsHint::SettingsHint(const QIcon& icon, const QString& text, QWidget* pare
   text_->setObjectName("settingsHintText");
   text_->setWordWrap(true);
   text_->setFont(styled(shell::TextStyle::bodySmall));
-  QPalette muted = text_->palette();
-  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
-  text_->setPalette(muted);
+  applyTheme();
   row->addWidget(text_, 1, Qt::AlignTop);
+}
+
+void SettingsHint::applyTheme() {
+  settingsCardsMute(text_);
+}
+
+void SettingsHint::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  settingsCardsFollowTheme(this, event, [this] { applyTheme(); });
 }
 
 void SettingsHint::setText(const QString& text) {

@@ -23,9 +23,13 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void updatePadding();
+  // Colours from the current theme, again after every theme switch.
+  void applyTheme();
+  QLabel* heading_ = nullptr;
   QFrame* card_ = nullptr;
   bool noPadding_ = false;
 };
@@ -59,9 +63,11 @@ protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void fadeTo(double target);
+  void applyTheme();
   Params params_;
   QLabel* icon_ = nullptr;
   QLabel* subtitle_ = nullptr;
@@ -87,7 +93,11 @@ public:
   void setText(const QString& text);
   QString text() const;
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
+  void applyTheme();
   QLabel* text_ = nullptr;
 };
 

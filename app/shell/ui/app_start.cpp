@@ -3,7 +3,9 @@
 #include "core/app_logger.h"
 #include "core/crash_log.h"
 #include "core/services/guarded_network_call.h"
+#include "core/services/process_exit.h"
 #include "correction/services/correction_branch_persistence_service.h"
+#include "kit/services/background_job.h"
 #include "kit/services/theme_notifier.h"
 #include "settings/backup_reminder_service.h"
 #include "settings/ui/backup_section.h"
@@ -13,10 +15,13 @@
 #include "store/app_directories.h"
 #include "store/box/box_errors.h"
 #include "store/hive_errors.h"
+#include "store/record/hive_service.h"
 #include "store/registry/database_manager.h"
 #include "store/services/known_folders.h"
 #include "store/services/shared_prefs_service.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTimer>
 
 #include <iostream>
@@ -195,6 +200,15 @@ int runApplication(int& argc, char** argv, StartOptions options) {
   root.reset();
   // A correction closed with the window leaves its last save to be written.
   correction::CorrectionBranchPersistenceService::finishAllSaves();
+  // Exports let go by closed screens stop at their next check; they end before the program.
+  kit::BackgroundJob::waitForDetached();
+  if (restartRequested()) {
+    // The new copy finds the record store free: it is closed before the copy starts.
+    store::HiveService::instance().close();
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                 QCoreApplication::arguments().mid(1)))
+      AppLogger::error("Starting the program again failed");
+  }
   return code;
 }
 

@@ -61,6 +61,21 @@ public:
       save(item);
   }
 
+  // Every item under its own id in a single write: a failure writes none of them.
+  void putAll(const std::vector<T>& items) const {
+    Box::Entries entries;
+    entries.reserve(items.size());
+    for (const T& item : items)
+      entries.emplace_back(getId(item), toJson(item));
+    if (!entries.empty()) hive_.getBox(boxName_)->putAll(std::move(entries));
+  }
+
+  // Deletes the live keys among `keys` with a single write.
+  void removeKeys(const std::vector<std::string>& keys) const {
+    if (keys.empty()) return;
+    hive_.getBox(boxName_)->removeAll(std::vector<BoxKey>(keys.begin(), keys.end()));
+  }
+
   // Deletes the key; nothing is written when it is absent.
   void remove(const std::string& key) const { hive_.getBox(boxName_)->remove(key); }
 

@@ -3,6 +3,7 @@
 #include "core/arabic_text.h"
 #include "core/codec.h"
 #include "core/date_time.h"
+#include "kit/services/background_job.h"
 #include "model/record_fields.h"
 #include "students/workbook/xlsx_file.h"
 
@@ -73,7 +74,8 @@ StudentExcelService::Columns StudentExcelService::locateColumns(const XlsxSheet&
 }
 
 ImportResult StudentExcelService::importFromExcel(const std::filesystem::path& file,
-                                                  const std::string& nodeId, const std::string& numberLabel) {
+                                                  const std::string& nodeId, const std::string& numberLabel,
+                                                  std::stop_token stop) {
   const std::uintmax_t length = std::filesystem::file_size(file);
   if (length > kMaxFileBytes) throw StudentImportRefused(kTooBig);
   if (length == 0) throw StudentImportRefused(kEmpty);
@@ -81,17 +83,20 @@ ImportResult StudentExcelService::importFromExcel(const std::filesystem::path& f
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in.good() && !in.eof()) throw std::runtime_error("Cannot read " + file.string());
 
+  kit::throwIfStopped(stop);
   // The reader stops at the first row past the bound, before holding the rest.
   workbook::XlsxLimits limits;
   limits.rows = kMaxRows;
   auto reader = workbook::XlsxReader::fromBytes(std::move(bytes), limits);
   if (reader.sheetNames().empty()) throw StudentImportRefused(kEmpty);
+  kit::throwIfStopped(stop);
   XlsxSheet sheet;
   try {
     sheet = reader.sheet(0);
   } catch (const workbook::XlsxTooManyRows&) {
     throw StudentImportRefused(kTooManyRows);
   }
+  kit::throwIfStopped(stop);
   if (sheet.rowCount() > kMaxRows) throw StudentImportRefused(kTooManyRows);
   if (sheet.rowCount() == 0) throw StudentImportRefused(kEmpty);
   const Columns columns = locateColumns(sheet, numberLabel);
@@ -99,7 +104,9 @@ ImportResult StudentExcelService::importFromExcel(const std::filesystem::path& f
 
   ImportResult result;
   std::unordered_map<std::string, int> seen; // number -> first row
+  std::size_t seenRows = 0;
   for (const workbook::XlsxRow& row : sheet.rows) {
+    if ((++seenRows & 1023) == 0) kit::throwIfStopped(stop);
     if (row.number < 2) continue;
     const auto name = cell(sheet, row, *columns.name);
     if (!name) continue;
@@ -134,13 +141,18 @@ std::filesystem::path StudentExcelService::generateTemplate(const std::filesyste
 
 std::filesystem::path StudentExcelService::exportToExcel(const std::filesystem::path& folder,
                                                          const store::OrgStructure& structure,
-                                                         const std::vector<Student>& students) {
+                                                         const std::vector<Student>& students,
+                                                         std::stop_token stop) {
   std::vector<std::vector<std::string>> rows{{"الاسم", structure.studentNumberLabel}};
   rows.reserve(students.size() + 1);
   for (const Student& s : students)
     rows.push_back({s.name, s.academicNumber.value_or("")});
   const auto path = folder / ("students_" + DateTime::now().toFileNameStamp() + ".xlsx");
-  workbook::writeTextWorkbook(path, kSheetName, rows);
+  kit::throwIfStopped(stop);
+  workbook::XlsxFile file(path);
+  workbook::XlsxFile::writeTextRows(file.addSheet(kSheetName), rows);
+  kit::throwIfStopped(stop); // the temporary file goes with `file`
+  file.commit();
   return path;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,16 +47,20 @@ public:
   // sortOrder by position, never home-study. Refusals (size, empty, too many rows, no
   // name column) throw StudentImportRefused; a file that is not a workbook throws the
   // reader's XlsxReadError. Rows without a name are dropped; a number met in an earlier
-  // row gives an ImportError.
+  // row gives an ImportError. A stop asked for through `stop` ends the read early with
+  // kit::JobCancelled.
   static ImportResult importFromExcel(const std::filesystem::path& file, const std::string& nodeId,
-                                      const std::string& numberLabel);
+                                      const std::string& numberLabel, std::stop_token stop = {});
   // "student_template.xlsx" in the folder (made when missing): headers and one sample row.
   static std::filesystem::path generateTemplate(const std::filesystem::path& folder,
                                                 const store::OrgStructure& structure);
   // "students_<time stamp>.xlsx" in the folder: the name and number of each student.
+  // The file appears whole under its name or not at all; a stop asked for through `stop`
+  // before that throws kit::JobCancelled.
   static std::filesystem::path exportToExcel(const std::filesystem::path& folder,
                                              const store::OrgStructure& structure,
-                                             const std::vector<store::Student>& students);
+                                             const std::vector<store::Student>& students,
+                                             std::stop_token stop = {});
 
   // The name and number columns of row 1 (the fallback included); no name column when
   // none is found.

@@ -119,8 +119,9 @@ public:
   // numbers used in the school or earlier in the list: (added, skipped). Throws
   // StudentsStateError for a node that does not exist.
   std::pair<int, int> importStudents(const std::string& nodeId, const std::vector<store::Student>& incoming);
-  // Refused (with a toast) when nodes exist and the tier count would change.
-  void applyStructure(const store::OrgStructure& structure);
+  // Refused (with a toast) when nodes exist and the tier count would change, or when the
+  // write fails (nothing is changed then). True when saved.
+  bool applyStructure(const store::OrgStructure& structure);
 
   // Opens or closes a row; the redraw follows 100 ms after the last toggle.
   void toggleExpand(const std::string& nodeId);

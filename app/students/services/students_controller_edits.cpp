@@ -1,6 +1,7 @@
 // The edits of the students controller: nodes, students, the import and the structure.
 #include "students/services/students_controller.h"
 
+#include "core/app_logger.h"
 #include "model/record_fields.h"
 
 #include <algorithm>
@@ -198,13 +199,21 @@ std::pair<int, int> StudentsController::importStudents(const std::string& nodeId
   return {static_cast<int>(made.size()), skipped};
 }
 
-void StudentsController::applyStructure(const store::OrgStructure& next) {
+bool StudentsController::applyStructure(const store::OrgStructure& next) {
   if (!nodes_.empty() && next.tiers.size() != structure().tiers.size()) {
     toast(ToastKind::error, "لا يمكن تغيير عدد المستويات بعد إضافة بيانات — احذف المستويات أولاً");
-    return;
+    return false;
   }
-  structures_.save(databaseId_, next);
+  try {
+    structures_.save(databaseId_, next);
+  } catch (const std::exception& e) {
+    // The service keeps its cache until the write succeeds: nothing changed.
+    AppLogger::error(std::string("Saving the school structure failed: ") + e.what());
+    toast(ToastKind::error, "تعذّر حفظ الهيكل — لم يتغير شيء");
+    return false;
+  }
   notifyListeners();
+  return true;
 }
 
 } // namespace veskar::students

@@ -134,7 +134,7 @@ EnhancedStudentsPage::EnhancedStudentsPage(const QString& schoolId, Services ser
 }
 
 EnhancedStudentsPage::~EnhancedStudentsPage() {
-  if (worker_.joinable()) worker_.join();
+  // A running export is asked to stop and let go by worker_'s destructor.
   disconnect(controller_, nullptr, this, nullptr);
   controller_->dispose();
 }
@@ -542,27 +542,27 @@ void EnhancedStudentsPage::exportStudents(const store::OrgNode& leaf) {
         self->setBusy(true);
         EnhancedStudentsPage* page = self;
         const std::filesystem::path dir = folder->toStdU16String();
-        page->worker_ = std::jthread([page, dir, students, structure] {
+        page->worker_.start(page, [page, dir, students, structure](std::stop_token stop,
+                                                                   const kit::BackgroundJob::Post& post) {
           QString message;
           bool ok = false;
           try {
-            const auto path = StudentExcelService::exportToExcel(dir, structure, students);
+            const auto path = StudentExcelService::exportToExcel(dir, structure, students, stop);
             message = QString::fromStdU16String(path.u16string());
             ok = true;
+          } catch (const kit::JobCancelled&) {
+            return; // only a page that went away stops it
           } catch (const std::exception& e) {
             message = QString::fromUtf8(e.what());
           }
-          QMetaObject::invokeMethod(
-              page,
-              [page, ok, message] {
-                page->setBusy(false);
-                if (ok) {
-                  AppToast::showSuccess(QStringLiteral("تم تصدير الطلاب: ") + message);
-                } else {
-                  AppToast::showError(QStringLiteral("تعذر تصدير الطلاب: ") + message);
-                }
-              },
-              Qt::QueuedConnection);
+          post([page, ok, message] {
+            page->setBusy(false);
+            if (ok) {
+              AppToast::showSuccess(QStringLiteral("تم تصدير الطلاب: ") + message);
+            } else {
+              AppToast::showError(QStringLiteral("تعذر تصدير الطلاب: ") + message);
+            }
+          });
         });
       });
 }
@@ -623,8 +623,8 @@ void EnhancedStudentsPage::editStructure() {
     auto* setup = new OrgStructureSetup(
         current,
         [c, close](const store::OrgStructure& s) {
-          close.dismiss();
-          if (c) c->applyStructure(s);
+          // A refused or failed save keeps the dialog and what was typed in it.
+          if (!c || c->applyStructure(s)) close.dismiss();
         },
         hasData);
     auto* guard = new shell::UnsavedChangesGuard([setup] { return setup->dirty(); }, setup,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/services/background_job.h"
 #include "model/school/org_node.h"
 #include "model/school/student.h"
 #include "students/services/students_controller.h"
@@ -12,7 +13,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QProgressBar;
@@ -96,7 +96,8 @@ private:
   StudentsSearchSortBar* bar_;
   StudentsTreeView* tree_;
   QProgressBar* busyBar_;
-  std::jthread worker_;
+  // The running workbook export; a page that goes asks it to stop and never waits.
+  kit::BackgroundJob worker_;
 };
 
 } // namespace veskar::students

@@ -9,8 +9,10 @@
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,6 +66,38 @@ private:
   std::function<void()> onTap_;
 };
 
+// The rows of a review tab as one model: a workbook of 100,000 rows costs one view and
+// the rows on screen, never a widget per row.
+class ImportReviewRows : public QAbstractListModel {
+public:
+  ImportReviewRows(int count, std::function<QString(int)> text, QObject* parent)
+      : QAbstractListModel(parent), count_(count), text_(std::move(text)) {}
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= count_) return {};
+    if (role == Qt::DisplayRole) return text_(index.row());
+    if (role == Qt::TextAlignmentRole)
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return {};
+  }
+
+private:
+  int count_;
+  std::function<QString(int)> text_;
+};
+
+QListView* importReviewList(QAbstractItemModel* model, const char* name, QWidget* parent) {
+  auto* view = new QListView(parent);
+  view->setObjectName(name);
+  view->setModel(model);
+  model->setParent(view);
+  view->setUniformItemSizes(true); // one measure for all rows: no pass over 100,000 texts
+  view->setSelectionMode(QAbstractItemView::NoSelection);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setSpacing(2);
+  return view;
+}
+
 QString lastComponent(const QString& path) {
   const int cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
   return cut < 0 ? path : path.mid(cut + 1);
@@ -84,9 +118,7 @@ StudentImportDialog::StudentImportDialog(Params params, shell::DialogCloser<bool
   rebuild();
 }
 
-StudentImportDialog::~StudentImportDialog() {
-  if (reader_.joinable()) reader_.join();
-}
+StudentImportDialog::~StudentImportDialog() = default;
 
 void StudentImportDialog::rebuild() {
   if (body_) {
@@ -216,7 +248,6 @@ QWidget* StudentImportDialog::buildFileStep() {
 }
 
 QWidget* StudentImportDialog::buildReviewStep() {
-  const AppTheme& theme = AppTheme::current();
   const ImportResult& r = *result_;
   auto* box = new QWidget(body_);
   auto* column = new QVBoxLayout(box);
@@ -254,63 +285,36 @@ QWidget* StudentImportDialog::buildReviewStep() {
   srow->addWidget(icon, 0, Qt::AlignTop);
   srow->addLayout(texts, 1);
   column->addWidget(summary);
-  // Preview.
+  // Preview. The rows read the dialog's result while it is the one shown.
+  QPointer<StudentImportDialog> self(this);
+  const std::size_t shownStudents = r.students.size();
+  const std::size_t shownErrors = r.errors.size();
   auto* tabs = new QTabWidget(box);
   tabs->setObjectName("importTabs");
-  auto* students = new QWidget;
-  auto* sc = new QVBoxLayout(students);
-  sc->setContentsMargins(4, 4, 4, 4);
-  sc->setSpacing(2);
   const QString label = studentImportDialogQ(params_.structure.studentNumberLabel);
-  for (std::size_t i = 0; i < r.students.size(); ++i) {
-    const auto& s = r.students[i];
-    auto* row = new QHBoxLayout;
-    auto* pos = new QLabel(QString::number(i + 1), students);
-    pos->setFixedSize(24, 24);
-    pos->setAlignment(Qt::AlignCenter);
-    pos->setStyleSheet(QString("border-radius: 12px; background: %1;")
-                           .arg(theme.color(&ColorScheme::surfaceContainerHighest).name()));
-    auto* text = new QLabel(
-        studentImportDialogQ(s.name) + "\n" +
-            (s.academicNumber ? studentImportDialogQ(*s.academicNumber) : QStringLiteral("بدون ") + label),
-        students);
-    text->setObjectName("importStudentRow");
-    text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    row->addWidget(pos, 0, Qt::AlignTop);
-    row->addWidget(text, 1);
-    sc->addLayout(row);
-  }
-  sc->addStretch(1);
-  auto* studentsScroll = new QScrollArea;
-  studentsScroll->setWidgetResizable(true);
-  studentsScroll->setFrameShape(QFrame::NoFrame);
-  studentsScroll->setWidget(students);
-  tabs->addTab(studentsScroll, QStringLiteral("الطلاب (%1)").arg(r.students.size()));
+  auto* students = new ImportReviewRows(
+      static_cast<int>(shownStudents),
+      [self, shownStudents, label](int i) {
+        if (!self || !self->result_ || self->result_->students.size() != shownStudents) return QString();
+        const auto& s = self->result_->students[static_cast<std::size_t>(i)];
+        return QString::number(i + 1) + QStringLiteral(". ") + studentImportDialogQ(s.name) + "\n" +
+               (s.academicNumber ? studentImportDialogQ(*s.academicNumber) : QStringLiteral("بدون ") + label);
+      },
+      nullptr);
+  tabs->addTab(importReviewList(students, "importStudentList", tabs),
+               QStringLiteral("الطلاب (%1)").arg(r.students.size()));
   if (!clean) {
-    auto* errors = new QWidget;
-    auto* ec = new QVBoxLayout(errors);
-    ec->setContentsMargins(4, 4, 4, 4);
-    ec->setSpacing(2);
-    const QColor red = AppColors::errorOf(palette());
-    for (const auto& e : r.errors) {
-      auto* row = new QHBoxLayout;
-      auto* i = new QLabel(errors);
-      i->setPixmap(shell::appIcon(shell::AppIcon::error, red).pixmap(18, 18));
-      auto* text =
-          new QLabel(QStringLiteral("السطر %1").arg(e.row) + "\n" + studentImportDialogQ(e.message), errors);
-      text->setObjectName("importErrorRow");
-      text->setWordWrap(true);
-      text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-      row->addWidget(i, 0, Qt::AlignTop);
-      row->addWidget(text, 1);
-      ec->addLayout(row);
-    }
-    ec->addStretch(1);
-    auto* errorsScroll = new QScrollArea;
-    errorsScroll->setWidgetResizable(true);
-    errorsScroll->setFrameShape(QFrame::NoFrame);
-    errorsScroll->setWidget(errors);
-    tabs->addTab(errorsScroll, QStringLiteral("الأخطاء (%1)").arg(r.errors.size()));
+    auto* errors = new ImportReviewRows(
+        static_cast<int>(shownErrors),
+        [self, shownErrors](int i) {
+          if (!self || !self->result_ || self->result_->errors.size() != shownErrors) return QString();
+          const auto& e = self->result_->errors[static_cast<std::size_t>(i)];
+          return QStringLiteral("السطر %1").arg(e.row) + "\n" + studentImportDialogQ(e.message);
+        },
+        nullptr);
+    auto* errorList = importReviewList(errors, "importErrorList", tabs);
+    errorList->setWordWrap(true);
+    tabs->addTab(errorList, QStringLiteral("الأخطاء (%1)").arg(r.errors.size()));
     tabs->setCurrentIndex(1);
   }
   column->addWidget(tabs, 1);
@@ -355,22 +359,24 @@ void StudentImportDialog::read(const QString& path) {
   chosenPath_ = path;
   busy_ = true;
   rebuild();
-  if (reader_.joinable()) reader_.join();
   const std::filesystem::path file = path.toStdU16String();
   const std::string nodeId = params_.nodeId;
   const std::string label = params_.structure.studentNumberLabel;
-  reader_ = std::jthread([this, file, nodeId, label] {
-    std::optional<ImportResult> result;
-    QString error;
-    try {
-      result = StudentExcelService::importFromExcel(file, nodeId, label);
-    } catch (const std::exception& e) {
-      error = QString::fromUtf8(e.what());
-    }
-    // Queued to this dialog: dropped when it has closed in the meantime.
-    QMetaObject::invokeMethod(
-        this, [this, result = std::move(result), error] { readDone(result, error); }, Qt::QueuedConnection);
-  });
+  StudentImportDialog* dialog = this;
+  reader_.start(this,
+                [dialog, file, nodeId, label](std::stop_token stop, const kit::BackgroundJob::Post& post) {
+                  auto result = std::make_shared<std::optional<ImportResult>>();
+                  QString error;
+                  try {
+                    *result = StudentExcelService::importFromExcel(file, nodeId, label, stop);
+                  } catch (const kit::JobCancelled&) {
+                    return; // the dialog has closed
+                  } catch (const std::exception& e) {
+                    error = QString::fromUtf8(e.what());
+                  }
+                  // Dropped when the dialog has closed in the meantime.
+                  post([dialog, result, error] { dialog->readDone(std::move(*result), error); });
+                });
 }
 
 void StudentImportDialog::readDone(std::optional<ImportResult> result, const QString& error) {

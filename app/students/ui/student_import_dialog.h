@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/services/background_job.h"
 #include "kit/ui/app_dialog.h"
 #include "model/school/org_structure.h"
 #include "model/school/student.h"
@@ -11,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QLabel;
@@ -74,7 +74,9 @@ private:
   bool busy_ = false;
   QVBoxLayout* column_;
   QWidget* body_ = nullptr;
-  std::jthread reader_;
+  // Reads and checks the workbook off the UI thread; a dialog that closes asks it to stop
+  // and never waits for it.
+  kit::BackgroundJob reader_;
 };
 
 } // namespace veskar::students

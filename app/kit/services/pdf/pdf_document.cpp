@@ -1,5 +1,7 @@
 #include "kit/services/pdf/pdf_document.h"
 
+#include "kit/services/background_job.h"
+
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -29,6 +31,7 @@ PdfDocument::~PdfDocument() {
 }
 
 bool PdfDocument::newPage() {
+  throwIfStopped(stop_);
   writer_->newPage();
   ++pages_;
   return true;

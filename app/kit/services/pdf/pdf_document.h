@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <stop_token>
 
 namespace veskar::kit::pdf {
 
@@ -78,8 +79,10 @@ public:
   PdfDocument& operator=(const PdfDocument&) = delete;
 
   const ReportFonts& fonts() const { return fonts_; }
-  // Starts a new page (the first one needs no call).
+  // Starts a new page (the first one needs no call). Throws kit::JobCancelled once the
+  // stop token given to setStopToken is asked to stop.
   bool newPage() override;
+  void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
   int pageCount() const { return pages_; }
   // Ends the document and gives its bytes; the document takes no more drawing.
   QByteArray finish();
@@ -91,6 +94,7 @@ private:
   std::unique_ptr<QPdfWriter> writer_;
   QPainter pdfPainter_;
   int pages_ = 1;
+  std::stop_token stop_;
 };
 
 // Writes the bytes to the path through a temporary file renamed into place, replacing

@@ -14,18 +14,21 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The regular and bold faces every PDF document and report embeds: Noto Sans Arabic
-// (fonts-noto-core), whose Arabic comes back whole from text extraction. Loaded from
-// the files on each `load`, so a missing file fails the document that needs it.
+// The regular and bold faces every PDF document and report embeds: Noto Sans Arabic,
+// whose Arabic comes back whole from text extraction, with Noto Sans after it for the
+// Latin letters. The faces are carried inside the program (taken from Debian's
+// fonts-noto-core when it is built), so documents are the same on every machine.
 class ReportFonts {
 public:
-  // The folder of the files: $VESKAR_REPORT_FONTS_DIR when set, else the system's.
+  // The folder of the faces: $VESKAR_REPORT_FONTS_DIR when set, else the program's own.
   static std::string fontsDir();
   static std::string regularFile();
   static std::string boldFile();
+  static std::string latinRegularFile();
+  static std::string latinBoldFile();
 
-  // Registers both files with the application's font database. Throws ReportFontsError
-  // naming the file when one is missing or is not a font.
+  // Registers the faces with the application's font database (once per file). Throws
+  // ReportFontsError, in Arabic, when one is missing or is not a font.
   static ReportFonts load();
 
   // The face at a size in points (unhinted, so advances stay fractional in points).
@@ -35,9 +38,11 @@ public:
   const QString& boldFamily() const { return bold_; }
 
 private:
-  ReportFonts(QString regular, QString bold) : regular_(std::move(regular)), bold_(std::move(bold)) {}
+  ReportFonts(QString regular, QString bold, QString latin)
+      : regular_(std::move(regular)), bold_(std::move(bold)), latin_(std::move(latin)) {}
   QString regular_;
   QString bold_;
+  QString latin_;
 };
 
 } // namespace veskar::kit::pdf

@@ -1,0 +1,273 @@
+#include "reports/ui/pdf_file_preview.h"
+
+#include "reports/ui/file_preview_page.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPdfDocument>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace veskar::reports {
+namespace {
+
+// Moves a scroll area's content while the left button is held on its viewport.
+class DragToPan : public QObject {
+public:
+  explicit DragToPan(QScrollArea* area) : QObject(area), area_(area) {}
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton) return false;
+      last_ = e->globalPosition().toPoint();
+      dragging_ = true;
+      area_->viewport()->setCursor(Qt::ClosedHandCursor);
+      return true;
+    }
+    case QEvent::MouseMove: {
+      if (!dragging_) return false;
+      const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      const QPoint delta = now - last_;
+      last_ = now;
+      // Right to left: the horizontal bar runs the other way.
+      const int dx = area_->layoutDirection() == Qt::RightToLeft ? delta.x() : -delta.x();
+      area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->value() + dx);
+      area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->value() - delta.y());
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      if (!dragging_) return false;
+      dragging_ = false;
+      area_->viewport()->setCursor(Qt::OpenHandCursor);
+      return true;
+    default:
+      return false;
+    }
+  }
+
+private:
+  QScrollArea* area_;
+  QPoint last_;
+  bool dragging_ = false;
+};
+
+QString pdfPreviewErrorText(QPdfDocument::Error error) {
+  switch (error) {
+  case QPdfDocument::Error::None:
+    return QStringLiteral("لا توجد صفحات");
+  case QPdfDocument::Error::FileNotFound:
+    return QStringLiteral("الملف غير موجود");
+  case QPdfDocument::Error::InvalidFileFormat:
+    return QStringLiteral("صيغة الملف غير صالحة");
+  case QPdfDocument::Error::IncorrectPassword:
+    return QStringLiteral("الملف محمي بكلمة مرور");
+  case QPdfDocument::Error::UnsupportedSecurityScheme:
+    return QStringLiteral("نظام حماية غير مدعوم");
+  default:
+    return QStringLiteral("خطأ غير معروف");
+  }
+}
+
+} // namespace
+
+void installDragToPan(QScrollArea* area) {
+  area->viewport()->installEventFilter(new DragToPan(area));
+  area->viewport()->setCursor(Qt::OpenHandCursor);
+}
+
+// The pages the view wants rendered next, newest wish first; the renderer takes one at a time.
+struct PdfFilePreview::Requests {
+  struct Page {
+    int page;
+    QSize size;
+    int generation;
+  };
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  std::deque<Page> pending;
+};
+
+PdfFilePreview::PdfFilePreview(const QString& path, QWidget* parent)
+    : QScrollArea(parent), requests_(std::make_shared<Requests>()) {
+  setObjectName("pdfPreview");
+  setWidgetResizable(true);
+  setAlignment(Qt::AlignHCenter);
+  auto* busy = new QProgressBar;
+  busy->setObjectName("previewLoading");
+  busy->setRange(0, 0);
+  setWidget(busy);
+  installDragToPan(this);
+
+  const bool tooLarge = QFileInfo(path).size() > kPreviewByteLimit;
+  PdfFilePreview* view = this;
+  renderer_.start(this, [view, path, tooLarge, requests = requests_](std::stop_token stop,
+                                                                     const kit::BackgroundJob::Post& post) {
+    QPdfDocument document;
+    const auto error = tooLarge ? QPdfDocument::Error::DataNotYetAvailable : document.load(path);
+    if (error != QPdfDocument::Error::None || document.pageCount() <= 0) {
+      const QString reason = pdfPreviewErrorText(error);
+      post([view, reason] { view->showDocument(reason, {}); });
+      return;
+    }
+    std::vector<QSizeF> points;
+    points.reserve(static_cast<std::size_t>(document.pageCount()));
+    for (int p = 0; p < document.pageCount(); ++p)
+      points.push_back(document.pagePointSize(p));
+    post([view, points] { view->showDocument({}, points); });
+    while (true) {
+      Requests::Page next{};
+      {
+        std::unique_lock lock(requests->mutex);
+        if (!requests->wake.wait(lock, stop, [&] { return !requests->pending.empty(); })) return;
+        next = requests->pending.front();
+        requests->pending.pop_front();
+      }
+      const QImage image = document.render(next.page, next.size);
+      post([view, next, image] { view->showRendered(next.page, next.generation, image); });
+    }
+  });
+}
+
+PdfFilePreview::~PdfFilePreview() = default; // renderer_ is asked to stop and let go
+
+void PdfFilePreview::showDocument(const QString& error, const std::vector<QSizeF>& points) {
+  loading_ = false;
+  if (!error.isEmpty()) {
+    setWidget(new PreviewMessage(QStyle::SP_FileIcon, QStringLiteral("تعذّر فتح ملف PDF"), error));
+    emit opened();
+    return;
+  }
+  points_ = points;
+  column_ = new QWidget;
+  column_->setObjectName("pdfPreviewColumn");
+  auto* layout = new QVBoxLayout(column_);
+  layout->setSpacing(12);
+  pages_.reserve(points_.size());
+  for (std::size_t p = 0; p < points_.size(); ++p) {
+    auto* page = new QLabel(column_);
+    page->setObjectName("pdfPreviewPage");
+    page->setScaledContents(true); // an older picture stands in, stretched, while the new one renders
+    page->setAutoFillBackground(true);
+    QPalette paper = page->palette();
+    paper.setColor(QPalette::Window, Qt::white);
+    page->setPalette(paper);
+    page->setFixedSize(pixelSize(static_cast<int>(p)));
+    layout->addWidget(page, 0, Qt::AlignHCenter);
+    pages_.push_back(page);
+  }
+  generationOf_.assign(points_.size(), -1);
+  setWidget(column_);
+  emit opened();
+  requestVisible();
+}
+
+QSize PdfFilePreview::pixelSize(int page) const {
+  return (points_[static_cast<std::size_t>(page)] * kPixelsPerPoint * zoom_).toSize().expandedTo(QSize(1, 1));
+}
+
+void PdfFilePreview::setZoom(double zoom) {
+  zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (pages_.empty()) return;
+  ++generation_;
+  for (std::size_t p = 0; p < pages_.size(); ++p)
+    pages_[p]->setFixedSize(pixelSize(static_cast<int>(p)));
+  requestVisible();
+}
+
+int PdfFilePreview::renderedPages() const {
+  int n = 0;
+  for (int g : generationOf_)
+    if (g >= 0) ++n;
+  return n;
+}
+
+void PdfFilePreview::requestVisible() {
+  // Once per turn of the event loop, after the layout has placed the pages.
+  if (requestQueued_ || pages_.empty()) return;
+  requestQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    requestQueued_ = false;
+    if (column_) column_->layout()->activate();
+    const QRect view(widget()->mapFrom(viewport(), QPoint(0, 0)), viewport()->size());
+    int first = -1;
+    int last = -1;
+    for (int p = 0; p < pageCount(); ++p) {
+      if (!pages_[static_cast<std::size_t>(p)]->geometry().intersects(view)) {
+        if (first >= 0) break;
+        continue;
+      }
+      if (first < 0) first = p;
+      last = p;
+    }
+    if (first < 0) first = last = 0;
+    const int from = std::max(0, first - 1);
+    const int to = std::min(pageCount() - 1, last + 1);
+    // Pictures away from the view are let go: the memory follows what is seen.
+    for (int p = 0; p < pageCount(); ++p)
+      if ((p < from || p > to) && generationOf_[static_cast<std::size_t>(p)] >= 0) {
+        pages_[static_cast<std::size_t>(p)]->setPixmap(QPixmap());
+        generationOf_[static_cast<std::size_t>(p)] = -1;
+      }
+    std::deque<Requests::Page> wanted;
+    for (int p = first; p <= last; ++p)
+      if (generationOf_[static_cast<std::size_t>(p)] != generation_)
+        wanted.push_back({p, pixelSize(p), generation_});
+    for (int p : {from, to})
+      if (p != first && p != last && generationOf_[static_cast<std::size_t>(p)] != generation_)
+        wanted.push_back({p, pixelSize(p), generation_});
+    {
+      std::lock_guard lock(requests_->mutex);
+      requests_->pending = std::move(wanted);
+    }
+    requests_->wake.notify_all();
+  });
+}
+
+void PdfFilePreview::showRendered(int page, int generation, const QImage& image) {
+  if (page < 0 || page >= pageCount() || generation != generation_ || image.isNull()) return;
+  // A page scrolled away while it rendered is not kept.
+  const QRect view(widget()->mapFrom(viewport(), QPoint(0, 0)), viewport()->size());
+  const QRect near = view.adjusted(0, -view.height(), 0, view.height());
+  if (!pages_[static_cast<std::size_t>(page)]->geometry().intersects(near)) return;
+  pages_[static_cast<std::size_t>(page)]->setPixmap(QPixmap::fromImage(image));
+  generationOf_[static_cast<std::size_t>(page)] = generation;
+  emit pageRendered(page);
+}
+
+void PdfFilePreview::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) return QScrollArea::wheelEvent(event);
+  setZoom(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
+  event->accept();
+}
+
+void PdfFilePreview::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) return setZoom(zoom_ * 1.25);
+    if (event->key() == Qt::Key_Minus) return setZoom(zoom_ * 0.8);
+  }
+  QScrollArea::keyPressEvent(event);
+}
+
+void PdfFilePreview::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  requestVisible();
+}
+
+void PdfFilePreview::scrollContentsBy(int dx, int dy) {
+  QScrollArea::scrollContentsBy(dx, dy);
+  requestVisible();
+}
+
+} // namespace veskar::reports

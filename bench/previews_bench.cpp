@@ -1,0 +1,195 @@
+// The screens that open a user's large files: the student import's review of a
+// workbook of 100,000 rows and the preview of a printed PDF of 300 pages. Each figure
+// is the longest the UI thread goes without running its event loop (what a user feels
+// as a freeze), the time until the content is shown and the process's memory.
+
+#include "kit/ui/file_dialogs.h"
+#include "reports/ui/file_preview_page.h"
+#include "students/ui/student_import_dialog.h"
+#include "students/workbook/xlsx_file.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace veskar;
+using Clock = std::chrono::steady_clock;
+
+double previewsBenchRssMb() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double previewsBenchPeakMb() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Measures the longest stretch between two turns of the event loop while `done` is false.
+struct UiGapMeter {
+  double longestMs = 0;
+  template <typename Done>
+  void runUntil(Done done) {
+    auto last = Clock::now();
+    while (!done()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      const auto now = Clock::now();
+      longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    }
+  }
+};
+
+fs::path previewsBenchFolder() {
+  static const fs::path folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "veskar-bench-previews-XXXXXX").string();
+    return fs::path(::mkdtemp(pattern.data()));
+  }();
+  return folder;
+}
+
+class BenchFileDialogs final : public shell::FileDialogs {
+public:
+  explicit BenchFileDialogs(QString file) : file_(std::move(file)) {}
+  void pickFolder(QWidget*, const QString&, const QString&, Answer answer) override { answer(std::nullopt); }
+  void pickFile(QWidget*, const QString&, const QString&, const QStringList&, Answer answer) override {
+    answer(file_);
+  }
+
+private:
+  QString file_;
+};
+
+// A class list of 100,000 students (the most the import takes) chosen in the import
+// dialog: read and checked, then its review shown.
+void BM_ImportReview100k(benchmark::State& state) {
+  const fs::path file = previewsBenchFolder() / "students.xlsx";
+  if (!fs::exists(file)) {
+    std::vector<std::vector<std::string>> rows{{"الاسم", "رقم الطالب"}};
+    rows.reserve(100'001);
+    for (int i = 0; i < 99'999; ++i)
+      rows.push_back({"طالب رقم " + std::to_string(i), std::to_string(1'000'000 + i % 99'000)});
+    workbook::writeTextWorkbook(file, "الطلاب", rows);
+  }
+  BenchFileDialogs files(QString::fromStdString(file.string()));
+  double gap = 0, shown = 0;
+  int students = 0, errors = 0;
+  for (auto _ : state) {
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    students::StudentImportDialog::Params params;
+    params.nodeId = "n1";
+    params.nodeName = "أ";
+    params.structure = store::OrgStructure::defaults();
+    params.files = &files;
+    auto* dialog = new students::StudentImportDialog(params, {}, &window);
+    dialog->resize(600, 520);
+    dialog->setVisible(true);
+    const auto begin = Clock::now();
+    dialog->selectFile();
+    UiGapMeter meter;
+    meter.runUntil([&] { return !dialog->busy(); });
+    QApplication::processEvents();
+    shown = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    gap = meter.longestMs;
+    if (dialog->result()) {
+      students = static_cast<int>(dialog->result()->students.size());
+      errors = static_cast<int>(dialog->result()->errors.size());
+    }
+  }
+  state.counters["rows_valid"] = students;
+  state.counters["rows_rejected"] = errors;
+  state.counters["shown_ms"] = shown;
+  state.counters["longest_ui_gap_ms"] = gap;
+  state.counters["rss_mb"] = previewsBenchRssMb();
+  state.counters["peak_rss_mb"] = previewsBenchPeakMb();
+}
+BENCHMARK(BM_ImportReview100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A printed PDF of 300 A4 pages opened in the preview, then scrolled from the first page
+// to the last in ten steps and zoomed twice.
+void BM_PdfPreview300Pages(benchmark::State& state) {
+  const fs::path file = previewsBenchFolder() / "print.pdf";
+  if (!fs::exists(file)) {
+    QPdfWriter writer(QString::fromStdString(file.string()));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    QFont font = painter.font();
+    font.setPointSize(14);
+    painter.setFont(font);
+    for (int p = 0; p < 300; ++p) {
+      if (p) writer.newPage();
+      for (int line = 0; line < 40; ++line)
+        painter.drawText(200, 200 + line * 80,
+                         QStringLiteral("الصفحة %1 — السطر %2 ورقة إجابة").arg(p + 1).arg(line));
+      painter.drawRect(150, 150, 2200, 3300);
+    }
+  }
+  double opened = 0, firstPage = 0, gap = 0, peakHeld = 0;
+  for (auto _ : state) {
+    const double before = previewsBenchRssMb();
+    QElapsedTimer construct;
+    construct.start();
+    auto page =
+        std::make_unique<reports::FilePreviewPage>(QString::fromStdString(file.string()), "print.pdf");
+    page->resize(1000, 800);
+    page->show();
+    const double constructMs = static_cast<double>(construct.nsecsElapsed()) / 1e6;
+    auto* pdf = page->findChild<reports::PdfFilePreview*>();
+    const auto begin = Clock::now();
+    UiGapMeter meter;
+    meter.longestMs = constructMs;
+    meter.runUntil([&] { return !pdf->loading(); });
+    opened = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() + constructMs;
+    meter.runUntil([&] { return pdf->renderedPages() >= 1; });
+    firstPage = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() + constructMs;
+    auto* bar = pdf->verticalScrollBar();
+    for (int step = 1; step <= 10; ++step) {
+      bar->setValue(bar->maximum() * step / 10);
+      const auto until = Clock::now() + std::chrono::milliseconds(300);
+      meter.runUntil([&] { return Clock::now() > until; });
+      peakHeld = std::max(peakHeld, previewsBenchRssMb() - before);
+    }
+    for (const double zoom : {2.0, 1.0}) {
+      pdf->setZoom(zoom);
+      const auto until = Clock::now() + std::chrono::milliseconds(500);
+      meter.runUntil([&] { return Clock::now() > until; });
+      peakHeld = std::max(peakHeld, previewsBenchRssMb() - before);
+    }
+    gap = meter.longestMs;
+    QElapsedTimer closing;
+    closing.start();
+    page.reset();
+    state.counters["close_ms"] = static_cast<double>(closing.nsecsElapsed()) / 1e6;
+  }
+  state.counters["opened_ms"] = opened;
+  state.counters["first_page_ms"] = firstPage;
+  state.counters["longest_ui_gap_ms"] = gap;
+  state.counters["held_growth_mb"] = peakHeld;
+  state.counters["rss_mb"] = previewsBenchRssMb();
+  state.counters["peak_rss_mb"] = previewsBenchPeakMb();
+}
+BENCHMARK(BM_PdfPreview300Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
