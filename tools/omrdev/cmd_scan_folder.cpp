@@ -3,6 +3,7 @@
 // --pin the process keeps to the listed cores.
 #include "command.h"
 #include "exam_file.h"
+#include "road_corpus.h"
 
 #include "correction/services/scan_session_service.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kScanFolderUsage = "DIR --exam exam.json [--workers N] [--pin CPUS]";
+constexpr const char* kScanFolderUsage = "DIR --exam exam.json|road [--workers N] [--pin CPUS]";
 
 // The session as JSON, written paper by paper as it is made (a folder of hundreds
 // of pages is never held as one document).
@@ -98,8 +99,9 @@ int scanFolder(const omrdev::Args& args) {
     std::cerr << "scan-folder: cannot keep to the cores " << pin << "\n";
     return 2;
   }
-  const auto config = omrdev::readExamFile(exam);
   omrdev::ensureGuiApp();
+  // "road": the exam of `omrdev corpus` folders.
+  const auto config = exam == "road" ? omrdev::road::roadExam() : omrdev::readExamFile(exam);
 
   veskar::omr::ScanSessionService::Options options;
   // Workers are half the cores, at most four.
