@@ -41,6 +41,7 @@ DetectedAnswer cleared(const DetectedAnswer& answer) {
   c.status = DetectedAnswerStatus::blank;
   c.selectedOption.reset();
   c.allMarkedOptions.clear();
+  c.smudgedOptions.clear();
   for (BubbleResult& bubble : c.bubbleResults) {
     bubble.status = BubbleStatus::empty;
     bubble.fillRatio = 0.0;

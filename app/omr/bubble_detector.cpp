@@ -185,10 +185,18 @@ DetectedAnswer BubbleDetector::decide(std::vector<BubbleResult> bubbles,
     a.status = DetectedAnswerStatus::single;
     a.selectedOption = label;
     a.allMarkedOptions.push_back(label);
-    for (const auto* b : ambiguous)
+    const double firm = filled[0]->fillRatio;
+    bool doubtful = false;
+    for (const auto* b : ambiguous) {
+      if (firm >= kFirmFill && b->fillRatio <= kSmudgeShare * firm) {
+        a.smudgedOptions.push_back(labelOf(optionLabels, b->col));
+        continue;
+      }
       a.allMarkedOptions.push_back(labelOf(optionLabels, b->col));
-    a.confidence = ambiguous.empty() ? filled[0]->confidence : 0.5;
-    a.needsReview = !ambiguous.empty();
+      doubtful = true;
+    }
+    a.confidence = doubtful ? 0.5 : filled[0]->confidence;
+    a.needsReview = doubtful;
   } else if (filled.size() >= 2) {
     a.status = DetectedAnswerStatus::multiple;
     a.confidence = filled[0]->confidence;

@@ -34,6 +34,12 @@ public:
   // empty bubble (measured: up to 0.2 for the widest grade labels).
   static constexpr double kLabelAllowance = 0.2;
   static constexpr double kLoneLabelAllowance = 0.1;
+  // A question's one filled bubble at least this dark is a firm mark; a bubble of
+  // the same question read between the thresholds but at most kSmudgeShare of the
+  // firm mark's darkness is what an eraser or a stray pencil dot leaves, not a
+  // second answer.
+  static constexpr double kFirmFill = 0.6;
+  static constexpr double kSmudgeShare = 0.5;
   // Essay grade strips read with both thresholds this much higher.
   static constexpr double kEssayGradeRaise = 0.1;
 
@@ -77,7 +83,10 @@ public:
   };
   Classification classify(double fillRatio) const;
 
-  // The answer decided from one question's bubbles (given in column order).
+  // The answer decided from one question's bubbles (given in column order). Beside
+  // one firm mark, bubbles only greyed (see kSmudgeShare) are noted as smudges and
+  // neither marked nor flagged; two filled bubbles, or a doubtful bubble with no
+  // firm mark beside it, are flagged.
   static DetectedAnswer decide(std::vector<BubbleResult> bubbles,
                                const std::vector<std::string>& optionLabels, int questionNumber,
                                const std::string& sectionId);

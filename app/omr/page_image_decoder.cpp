@@ -71,17 +71,22 @@ bool isJpeg(std::span<const uint8_t> bytes) {
 }
 
 cv::Mat decodeGreyImage(std::span<const uint8_t> bytes) {
-  return decodeGreyImage(bytes, false);
+  return decodeGreyImage(bytes, 1);
 }
 
-cv::Mat decodeGreyImage(std::span<const uint8_t> bytes, bool halve) {
+cv::Mat decodeGreyImage(std::span<const uint8_t> bytes, int reduction) {
   const auto header = readImageHeader(bytes);
   if (!header || (long long)header->width * header->height > kMaxPagePixels) return cv::Mat();
   if (bytes.size() > size_t(std::numeric_limits<int>::max())) return cv::Mat();
   // A view of the bytes; imdecode only reads them.
   const cv::Mat encoded(1, int(bytes.size()), CV_8UC1, const_cast<uint8_t*>(bytes.data()));
-  return cv::imdecode(encoded,
-                      halve && isJpeg(bytes) ? cv::IMREAD_REDUCED_GRAYSCALE_2 : cv::IMREAD_GRAYSCALE);
+  int flags = cv::IMREAD_GRAYSCALE;
+  if (isJpeg(bytes)) {
+    if (reduction == 2) flags = cv::IMREAD_REDUCED_GRAYSCALE_2;
+    if (reduction == 4) flags = cv::IMREAD_REDUCED_GRAYSCALE_4;
+    if (reduction == 8) flags = cv::IMREAD_REDUCED_GRAYSCALE_8;
+  }
+  return cv::imdecode(encoded, flags);
 }
 
 } // namespace veskar::omr

@@ -27,10 +27,10 @@ std::optional<ImageHeader> readImageHeader(std::span<const uint8_t> bytes);
 // kMaxPagePixels, or when the decoder gives nothing. Decoder exceptions pass.
 cv::Mat decodeGreyImage(std::span<const uint8_t> bytes);
 
-// The same, a JPEG file decoded at half its size by the JPEG decoder itself when
-// `halve` is set (its DCT blocks scaled, a quarter of the work); other files are
-// decoded whole.
-cv::Mat decodeGreyImage(std::span<const uint8_t> bytes, bool halve);
+// The same, a JPEG file decoded at 1/`reduction` of its size by the JPEG decoder
+// itself (its DCT blocks scaled: a half, a quarter or an eighth, a fraction of the
+// work); other files, and other reductions, are decoded whole.
+cv::Mat decodeGreyImage(std::span<const uint8_t> bytes, int reduction);
 
 // True for a JPEG file (by its first bytes).
 bool isJpeg(std::span<const uint8_t> bytes);

@@ -104,15 +104,20 @@ cv::Mat sharpnessCopy(const cv::Mat& page) {
   return copy;
 }
 
-// Whether the page is a JPEG file at least twice the template's size each way.
-bool halvesOnDecode(std::span<const uint8_t> bytes, const PaperTemplate& t) {
-  if (!isJpeg(bytes)) return false;
+// The largest reduction (2, 4 or 8) a JPEG page can be decoded at and still be at
+// least the template's size each way (1 for other files and smaller pages): the
+// straightened page holds no more detail than the template's size.
+int jpegReductionOnDecode(std::span<const uint8_t> bytes, const PaperTemplate& t) {
+  if (!isJpeg(bytes)) return 1;
   const auto header = readImageHeader(bytes);
-  if (!header) return false;
+  if (!header) return 1;
   const int shorter = std::min(header->width, header->height);
   const int longer = std::max(header->width, header->height);
-  return shorter >= 2 * std::min(t.templateWidth, t.templateHeight) &&
-         longer >= 2 * std::max(t.templateWidth, t.templateHeight);
+  int reduction = 1;
+  while (reduction < 8 && shorter >= 2 * reduction * std::min(t.templateWidth, t.templateHeight) &&
+         longer >= 2 * reduction * std::max(t.templateWidth, t.templateHeight))
+    reduction *= 2;
+  return reduction;
 }
 
 // One mark's centre found again on the page around `near`: the centre of the
@@ -340,9 +345,8 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
   ProcessingMetrics metrics;
 
   // 2. Decode as grey, the header's size checked first. A JPEG page scanned at twice
-  // the template's resolution or more is decoded at half its size by the decoder
-  // itself: the straightened page holds no more detail than that.
-  cv::Mat page = decodeGreyImage(*bytes, halvesOnDecode(*bytes, t));
+  // the template's resolution or more is decoded reduced by the decoder itself.
+  cv::Mat page = decodeGreyImage(*bytes, jpegReductionOnDecode(*bytes, t));
   if (page.empty())
     return {failedPass(std::move(paperId),
                        entry(ProcessingErrorType::imageQualityTooLow, "Failed to decode image"),

@@ -128,10 +128,11 @@ TEST(BubbleDetector, DecisionTable) {
     std::vector<std::string> marked;
     double confidence;
     bool review;
+    std::vector<std::string> smudged = {};
   } cases[] = {
       {"one filled", {0.1, 0.7, 0.1, 0.1}, kLabels, DetectedAnswerStatus::single, "B", {"B"}, 0.85, false},
       {"filled and ambiguous",
-       {0.35, 0.1, 0.7, 0.36},
+       {0.38, 0.1, 0.7, 0.36},
        kLabels,
        DetectedAnswerStatus::single,
        "C",
@@ -164,6 +165,46 @@ TEST(BubbleDetector, DecisionTable) {
        0.95,
        false},
       {"no bubbles", {}, kLabels, DetectedAnswerStatus::blank, {}, {}, 0.0, false},
+      // An erased first answer and a stray dot beside a firm mark: smudges.
+      {"firm mark beside smudges",
+       {0.3, 0.9, 0.15, 0.05},
+       kLabels,
+       DetectedAnswerStatus::single,
+       "B",
+       {"B"},
+       0.95,
+       false,
+       {"A", "C"}},
+      // A smudge and a second mark nearly as dark as the firm one: only the
+      // second is marked, and the question is flagged.
+      {"smudge and a second mark",
+       {0.2, 0.7, 0.1, 0.38},
+       kLabels,
+       DetectedAnswerStatus::single,
+       "B",
+       {"B", "D"},
+       0.5,
+       true,
+       {"A"}},
+      // A filled bubble that is itself faint is no firm mark: whatever greys
+      // another bubble of its row is a second answer.
+      {"faint fill beside a grey bubble",
+       {0.45, 0.15, 0.1, 0.1},
+       kLabels,
+       DetectedAnswerStatus::single,
+       "A",
+       {"A", "B"},
+       0.5,
+       true},
+      // Two firm marks stay a double mark whatever their darkness.
+      {"firm and lighter firm",
+       {0.95, 0.42, 0.2, 0.1},
+       kLabels,
+       DetectedAnswerStatus::multiple,
+       {},
+       {"A", "B"},
+       0.71,
+       true},
   };
   for (const auto& c : cases) {
     std::vector<BubbleResult> bubbles;
@@ -173,6 +214,7 @@ TEST(BubbleDetector, DecisionTable) {
     EXPECT_EQ(a.status, c.status) << c.name;
     EXPECT_EQ(a.selectedOption, c.selected) << c.name;
     EXPECT_EQ(a.allMarkedOptions, c.marked) << c.name;
+    EXPECT_EQ(a.smudgedOptions, c.smudged) << c.name;
     EXPECT_NEAR(a.confidence, c.confidence, 1e-9) << c.name;
     EXPECT_EQ(a.needsReview, c.review) << c.name;
     EXPECT_EQ(a.questionNumber, 7) << c.name;

@@ -82,10 +82,19 @@ TEST(ScanRecords, AnswerDefaultsForOldRecords) {
   EXPECT_FALSE(a.manuallyOverridden);
   EXPECT_EQ(a.confidence, 1.0);
 
+  EXPECT_TRUE(a.smudgedOptions.empty());
+
   Json nulls = old;
   nulls["sectionId"] = nullptr;
   nulls["manuallyOverridden"] = nullptr;
+  nulls["smudgedOptions"] = nullptr;
   EXPECT_EQ(DetectedAnswer::fromJson(nulls), a);
+  // Smudges are written only when there are some, so records without them read
+  // and write as before.
+  EXPECT_FALSE(a.toJson().contains("smudgedOptions"));
+  DetectedAnswer smudged = a;
+  smudged.smudgedOptions = {"B", "D"};
+  EXPECT_EQ(DetectedAnswer::fromJson(smudged.toJson()), smudged);
 }
 
 TEST(ScanRecords, MetricsDefaultsAndWholeMilliseconds) {

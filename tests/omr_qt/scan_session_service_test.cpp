@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -296,4 +298,50 @@ TEST(ScanSessionService, ServiceGoneMidScanEndsItAsCancelled) {
   }
   ASSERT_TRUE(future.isFinished());
   EXPECT_EQ(failureOf(future), "Scan cancelled");
+}
+
+TEST(ScanSessionService, PagesReadByTheKeyProbeAreNotReadAgain) {
+  veskar::store::ExamCanvasConfig content;
+  content.examId = "exam-probe";
+  veskar::store::ExamSection s;
+  s.id = "1";
+  s.type = veskar::store::SectionType::mcq;
+  s.count = 4;
+  s.options = 4;
+  s.columns = 1;
+  content.sections = {s};
+  std::mutex mutex;
+  std::map<std::string, int> reads;
+  // Five pages are all read by the probe: no worker is started.
+  for (auto [pages, workers] : {std::pair{20, 1}, std::pair{20, 4}, std::pair{5, 4}}) {
+    TempFolder dir;
+    fillPages(dir, pages);
+    reads.clear();
+    ScanSessionService::Options options = fakeOptions([&](const veskar::Bytes& bytes) {
+      std::lock_guard lock(mutex);
+      ++reads[std::string(bytes.begin(), bytes.end())];
+    });
+    options.processorCores = 2 * workers;
+    ScanSessionService service(options);
+    ScanCancelToken token;
+    Recorder rec;
+    auto future = service.scanFolder(token, content, dir.path.string(), rec.onProgress());
+    ASSERT_TRUE(settle(future));
+    const ScanSession session = future.result();
+
+    // The probe looked at up to twelve pages (no key sheet among them); each page
+    // was read once, and the session holds them all in file order.
+    ASSERT_EQ(session.papers.size(), size_t(pages)) << workers;
+    for (int i = 0; i < pages; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "p%03d.jpg", i);
+      EXPECT_EQ(session.papers[i].fileName, name);
+      EXPECT_EQ(session.papers[i].detection.paperId, name);
+      EXPECT_FALSE(session.papers[i].detection.rawImageBytes);
+      EXPECT_EQ(reads[name], 1) << name << " with " << workers << " workers";
+    }
+    ASSERT_EQ(rec.progress.size(), size_t(pages));
+    EXPECT_EQ(rec.progress.back().processed, pages);
+    EXPECT_EQ(rec.progress.back().total, pages);
+  }
 }

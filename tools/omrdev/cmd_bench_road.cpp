@@ -1,7 +1,8 @@
 // Timings of the main road: reading pages with one and with all workers, the pipeline
 // steps per page, expanding a scanned PDF, printing the students' PDF, opening the
 // record store and rescoring a session; and the accuracy of the reading over the
-// corpus the timings were taken on.
+// corpus the timings were taken on. Exits with 1 when any answer is read wrong
+// without a review flag.
 #include "command.h"
 #include "road_corpus.h"
 
@@ -229,6 +230,12 @@ int benchRoad(const omrdev::Args& args) {
   out["rescoring"] = timeRescoring(all, shortMode ? 100 : 1000);
 
   std::cout << out.dump(2) << "\n";
+  // A question read otherwise without a review flag is a wrong grade nobody will
+  // look at: the run fails on the first one.
+  if (report.wrongUnflagged > 0) {
+    std::cerr << "bench-road: " << report.wrongUnflagged << " answers read wrong without a review flag\n";
+    return 1;
+  }
   return 0;
 }
 

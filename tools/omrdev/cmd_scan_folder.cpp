@@ -1,7 +1,9 @@
 // omrdev scan-folder: reads a folder of scanned sheets as the correction screen
-// does (layout resolution, worker threads, scoring) and prints the session.
+// does (layout resolution, worker threads, scoring) and prints the session. With
+// --pin the process keeps to the listed cores.
 #include "command.h"
 #include "exam_file.h"
+#include "road_corpus.h"
 
 #include "correction/services/scan_session_service.h"
 
@@ -9,27 +11,37 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 
+#include <sched.h>
+
 #include <chrono>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json sessionJson(const veskar::omr::ScanSession& session) {
-  Json out = Json::object();
-  out["folderPath"] = session.folderPath;
-  out["template"] = session.paperTemplate.toJson();
-  out["answerKey"] = session.answerKey ? session.answerKey->toJson() : Json();
-  out["scoringConfig"] = session.scoringConfig ? session.scoringConfig->toJson() : Json();
+constexpr const char* kScanFolderUsage = "DIR --exam exam.json|road [--workers N] [--pin CPUS]";
+
+// The session as JSON, written paper by paper as it is made (a folder of hundreds
+// of pages is never held as one document).
+void writeSessionJson(std::ostream& out, const veskar::omr::ScanSession& session) {
+  Json head = Json::object();
+  head["folderPath"] = session.folderPath;
+  head["template"] = session.paperTemplate.toJson();
+  head["answerKey"] = session.answerKey ? session.answerKey->toJson() : Json();
+  head["scoringConfig"] = session.scoringConfig ? session.scoringConfig->toJson() : Json();
   Json sections = Json::array();
   for (const auto& s : session.essayGradeSections)
     sections.push_back(
         Json{{"sectionId", s.sectionId}, {"startQuestion", s.startQuestion}, {"values", s.values}});
-  out["essayGradeSections"] = sections;
+  head["essayGradeSections"] = sections;
   // Removed again when the command ends.
-  out["previewDirectory"] = session.previewDirectory ? Json(*session.previewDirectory) : Json();
-  Json papers = Json::array();
+  head["previewDirectory"] = session.previewDirectory ? Json(*session.previewDirectory) : Json();
+  std::string text = head.dump();
+  text.pop_back(); // the closing brace: the papers follow
+  out << text << ",\"papers\":[";
+  bool first = true;
   for (const auto& p : session.papers) {
     Json paper = Json::object();
     paper["filePath"] = p.filePath;
@@ -37,29 +49,59 @@ Json sessionJson(const veskar::omr::ScanSession& session) {
     paper["studentNumber"] = veskar::omr::studentNumberOf(p);
     paper["detection"] = p.detection.toJson();
     paper["scoring"] = p.scoring ? p.scoring->toJson() : Json();
-    papers.push_back(paper);
+    out << (first ? "\n" : ",\n") << paper.dump();
+    first = false;
   }
-  out["papers"] = papers;
-  return out;
+  out << "]}\n";
+}
+
+// Keeps the process (and the worker threads it starts) on the listed cores, "0,2,4"
+// or "0-3". False when the list is unusable or the system refuses it.
+bool pinToCores(const std::string& list) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::stringstream in(list);
+  std::string part;
+  int count = 0;
+  while (std::getline(in, part, ',')) {
+    const auto dash = part.find('-');
+    try {
+      const int from = std::stoi(part.substr(0, dash));
+      const int to = dash == std::string::npos ? from : std::stoi(part.substr(dash + 1));
+      if (from < 0 || to < from || to >= CPU_SETSIZE) return false;
+      for (int c = from; c <= to; ++c, ++count)
+        CPU_SET(c, &set);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return count > 0 && sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
 int scanFolder(const omrdev::Args& args) {
-  std::string folder, exam;
+  std::string folder, exam, pin;
   int workers = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--exam" && i + 1 < args.size())
       exam = args[++i];
     else if (args[i] == "--workers" && i + 1 < args.size())
       workers = std::stoi(args[++i]);
+    else if (args[i] == "--pin" && i + 1 < args.size())
+      pin = args[++i];
     else
       folder = args[i];
   }
   if (folder.empty() || exam.empty() || workers < 0) {
-    std::cerr << "usage: omrdev scan-folder DIR --exam exam.json [--workers N]\n";
+    std::cerr << "usage: omrdev scan-folder " << kScanFolderUsage << "\n";
     return 2;
   }
-  const auto config = omrdev::readExamFile(exam);
+  if (!pin.empty() && !pinToCores(pin)) {
+    std::cerr << "scan-folder: cannot keep to the cores " << pin << "\n";
+    return 2;
+  }
   omrdev::ensureGuiApp();
+  // "road": the exam of `omrdev corpus` folders.
+  const auto config = exam == "road" ? omrdev::road::roadExam() : omrdev::readExamFile(exam);
 
   veskar::omr::ScanSessionService::Options options;
   // Workers are half the cores, at most four.
@@ -83,7 +125,7 @@ int scanFolder(const omrdev::Args& args) {
     std::cerr << "\n"
               << session.papers.size() << " pages in " << seconds << " s ("
               << (seconds > 0 ? session.papers.size() / seconds : 0) << " pages/s)\n";
-    std::cout << sessionJson(session).dump(2) << "\n";
+    writeSessionJson(std::cout, session);
     session.dispose();
     return 0;
   } catch (const std::exception& e) {
@@ -92,6 +134,6 @@ int scanFolder(const omrdev::Args& args) {
   }
 }
 
-const omrdev::Registration scanFolderCommand("scan-folder", "DIR --exam exam.json [--workers N]", scanFolder);
+const omrdev::Registration scanFolderCommand("scan-folder", kScanFolderUsage, scanFolder);
 
 } // namespace

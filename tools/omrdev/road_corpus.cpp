@@ -53,7 +53,7 @@ ExamSection roadCorpusSection(std::string id, SectionType type, std::string titl
 }
 
 // How the student's pencil (or the teacher's pen) meets one bubble.
-enum class Mark { full, pencil, light, partial, cross, erased };
+enum class Mark { full, pencil, light, partial, cross, erased, dot };
 
 const char* markName(Mark m) {
   switch (m) {
@@ -69,6 +69,8 @@ const char* markName(Mark m) {
     return "cross";
   case Mark::erased:
     return "erased";
+  case Mark::dot:
+    return "dot";
   }
   return "";
 }
@@ -85,6 +87,10 @@ struct DrawnQuestion {
   std::vector<BubbleMark> marks;
   std::vector<std::string> expected; // labels; empty for blank, two for a double mark
   bool clear = true;
+  // Marks beside a firm answer that a teacher reads past at a glance (an erased
+  // first answer, a stray pencil dot), drawn after every other mark of the page
+  // from a generator of their own.
+  std::vector<BubbleMark> strays;
 };
 
 // Marks are drawn on a white layer and multiplied into the page, so printed ink
@@ -141,6 +147,14 @@ public:
                  kShift);
       cv::GaussianBlur(smudge, smudge, cv::Size(0, 0), 2.5 * scale_);
       cv::min(layer_, smudge, layer_);
+      break;
+    }
+    case Mark::dot: {
+      // A pencil tapped on the bubble: a small dark dot off its centre.
+      const double angle = uniform(0, 2 * std::numbers::pi);
+      const double off = r * uniform(0, 0.4);
+      const cv::Point2d d(c.x + off * std::cos(angle), c.y + off * std::sin(angle));
+      ellipse(d, r * uniform(0.25, 0.45), r * uniform(0.2, 0.4), uniform(0, 180), int(uniform(50, 120)));
       break;
     }
     }
@@ -265,7 +279,7 @@ BubbleSpots spotsOf(const ExamCanvasConfig& exam) {
 // The student's answers: a question answered in 9 of 10 cases, mostly with a clear
 // mark, `unclear` of them with one that a teacher would look at twice.
 std::vector<DrawnQuestion> studentAnswers(const ExamCanvasConfig& exam, std::mt19937& rng, double unclear,
-                                          bool absent) {
+                                          bool absent, std::mt19937& strayRng, double strayShare) {
   auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
   auto integer = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const std::string& language = exam.paperSettings.language;
@@ -300,9 +314,11 @@ std::vector<DrawnQuestion> studentAnswers(const ExamCanvasConfig& exam, std::mt1
         else if (which < 0.6)
           q.marks.push_back({option, Mark::cross});
         else {
-          // Changed mind: the first answer rubbed out, the second filled in.
+          // Changed mind: the first answer rubbed out, the second filled in. A
+          // teacher reads the firm mark at a glance.
           q.marks.push_back({other, Mark::erased});
           q.marks.push_back({option, uniform(0, 1) < 0.5 ? Mark::full : Mark::pencil});
+          q.clear = true;
         }
         q.expected.push_back(labelOf(s, language, option));
       } else if (kind < unclear + 0.02) {
@@ -314,6 +330,13 @@ std::vector<DrawnQuestion> studentAnswers(const ExamCanvasConfig& exam, std::mt1
       } else {
         q.marks.push_back({option, uniform(0, 1) < 0.75 ? Mark::full : Mark::pencil});
         q.expected.push_back(labelOf(s, language, option));
+        // Beside some firm answers: a rubbed-out first answer, or a stray dot.
+        const double stray = std::uniform_real_distribution<double>(0, 1)(strayRng);
+        if (stray < strayShare) {
+          int beside = std::uniform_int_distribution<int>(0, options - 2)(strayRng);
+          if (beside >= option) ++beside;
+          q.strays.push_back({beside, stray < strayShare / 2 ? Mark::erased : Mark::dot});
+        }
       }
       out.push_back(q);
     }
@@ -379,6 +402,8 @@ Json questionsJson(const std::vector<DrawnQuestion>& questions) {
   for (const DrawnQuestion& q : questions) {
     Json marks = Json::array();
     for (const BubbleMark& m : q.marks)
+      marks.push_back(std::to_string(m.option) + ":" + markName(m.mark));
+    for (const BubbleMark& m : q.strays)
       marks.push_back(std::to_string(m.option) + ":" + markName(m.mark));
     list.push_back(Json{{"sectionId", q.sectionId},
                         {"number", q.number},
@@ -488,14 +513,23 @@ std::vector<uint8_t> scanPage(cv::Mat sheet, const std::vector<DrawnQuestion>& q
                               const BubbleSpots& spots, const Scan& scan, std::mt19937& rng) {
   const double scale = double(sheet.cols) / 1240;
   MarkLayer layer(sheet.size(), scale);
+  auto spotOf = [&](const DrawnQuestion& q, int option) -> const BubbleSpot& {
+    const auto it = spots.find(q.sectionId);
+    if (it == spots.end()) throw std::runtime_error("no bubbles for " + q.sectionId);
+    return it->second.at(option);
+  };
   for (const DrawnQuestion& q : questions) {
     for (const BubbleMark& m : q.marks) {
-      const auto it = spots.find(q.sectionId);
-      if (it == spots.end()) throw std::runtime_error("no bubbles for " + q.sectionId);
-      const BubbleSpot& b = it->second.at(m.option);
+      const BubbleSpot& b = spotOf(q, m.option);
       layer.draw(b.cx, b.cy, b.diameter, m.mark, rng);
     }
   }
+  std::mt19937 strayRng(scan.damage.seed ^ 0x5bd1e995u);
+  for (const DrawnQuestion& q : questions)
+    for (const BubbleMark& m : q.strays) {
+      const BubbleSpot& b = spotOf(q, m.option);
+      layer.draw(b.cx, b.cy, b.diameter, m.mark, strayRng);
+    }
   layer.applyTo(sheet);
   if (scan.missingCorner >= 0) tearCorner(sheet, scan.missingCorner, scale);
   cv::Mat page = scanned(sheet, scan.damage);
@@ -738,7 +772,9 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
     if (i == mirrored) scan.damage.mirror = true;
     if (i == torn) scan.missingCorner = int(rng() % 4);
     const bool absent = i % 17 == 11;
-    std::vector<DrawnQuestion> questions = studentAnswers(exam, rng, options.unclearShare, absent);
+    std::mt19937 strayRng(options.seed * 2654435761u + unsigned(i) * 40503u + 1);
+    std::vector<DrawnQuestion> questions =
+        studentAnswers(exam, rng, options.unclearShare, absent, strayRng, options.strayShare);
     for (DrawnQuestion& d : teacherMarks(exam, rng, absent, false))
       questions.push_back(std::move(d));
 
@@ -830,7 +866,9 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
     for (int i = 0; i < 3 && i < int(students.size()); ++i) {
       const Student& student = students[size_t(i)];
       Scan scan = drawScan(rng, options.profile);
-      std::vector<DrawnQuestion> questions = studentAnswers(other, rng, options.unclearShare, false);
+      std::mt19937 strayRng(options.seed * 2246822519u + unsigned(i) * 40503u + 3);
+      std::vector<DrawnQuestion> questions =
+          studentAnswers(other, rng, options.unclearShare, false, strayRng, options.strayShare);
       questions.push_back(DrawnQuestion{"flag_absent", -1, {}, {}, true});
       questions.push_back(DrawnQuestion{"flag_cheater", -2, {}, {}, true});
       cv::Mat sheet = paintSheet(studentContent(other, student), scan.dpi, std::nullopt, false);

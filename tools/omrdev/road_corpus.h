@@ -7,8 +7,8 @@
 // the printed bubbles, rasterised at 150 to 300 dpi and damaged like a scan. The
 // truth of every page is written beside it as JSON: the student, and for every
 // question the answer drawn, labelled "clear" (a teacher would call it clearly
-// filled or clearly empty) or "unclear" (light pencil, part fills, crosses,
-// erasures, smudges).
+// filled or clearly empty, a firm mark beside an erased one or a stray dot
+// included) or "unclear" (light pencil, part fills, crosses, erasures alone).
 //
 // Shared by `omrdev corpus`, `omrdev corpus-check`, `omrdev bench-road` and the
 // end-to-end test. Needs a QGuiApplication for painting.
@@ -62,6 +62,9 @@ struct CorpusOptions {
   unsigned seed = 1;
   // Share of questions drawn with an unclear mark.
   double unclearShare = 0.12;
+  // Share of firmly answered questions with a rubbed-out first answer or a stray
+  // pencil dot on another bubble of the row (read past at a glance: clear).
+  double strayShare = 0.06;
   // Every how many students a page goes through the students' PDF (0: never).
   int pdfEvery = 4;
   // The key sheet, a mirrored page, a page missing a corner mark, a non-image file

@@ -26,6 +26,14 @@ std::optional<std::string> writePreview(const std::string& folder, int index, co
 
 } // namespace
 
+PaperProcessingResult pageLeavingReader(int index, PaperProcessingResult result, bool keepProcessedImage,
+                                        const std::optional<std::string>& previewFolder) {
+  std::optional<std::string> previewPath;
+  if (previewFolder && result.processedImageBytes)
+    previewPath = writePreview(*previewFolder, index, *result.processedImageBytes);
+  return result.withoutRawImages(keepProcessedImage, previewPath);
+}
+
 Bytes readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open " + path);
@@ -66,10 +74,8 @@ void runScanWorker(const ScanWorkerConfig& config, const PageProcessorFactory& m
     }
     if (stop.stop_requested()) return;
 
-    std::optional<std::string> previewPath;
-    if (config.previewFolder && result.processedImageBytes)
-      previewPath = writePreview(*config.previewFolder, index, *result.processedImageBytes);
-    sink.output(index, result.withoutRawImages(config.keepProcessedImage, previewPath));
+    sink.output(index,
+                pageLeavingReader(index, std::move(result), config.keepProcessedImage, config.previewFolder));
   }
   if (!stop.stop_requested()) sink.done();
 }

@@ -41,6 +41,12 @@ struct ScanWorkerSink {
 void runScanWorker(const ScanWorkerConfig& config, const PageProcessorFactory& makeProcessor,
                    std::stop_token stop, const ScanWorkerSink& sink);
 
+// A finished page as it leaves its reader: its straightened image written to the
+// preview folder when there is one (and kept in the result only when that fails or
+// there is none and `keepProcessedImage` is set), the raw image bytes dropped.
+PaperProcessingResult pageLeavingReader(int index, PaperProcessingResult result, bool keepProcessedImage,
+                                        const std::optional<std::string>& previewFolder);
+
 // Reads a whole file; throws std::runtime_error naming the path.
 Bytes readFileBytes(const std::string& path);
 

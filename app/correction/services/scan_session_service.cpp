@@ -8,12 +8,14 @@
 #include "omr/layout/folder_identity_probe.h"
 #include "omr/layout/omr_layout_resolver.h"
 #include "omr/paper_processor.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +23,49 @@ namespace veskar::omr {
 namespace {
 
 class ScanRun;
+
+// The layout a folder is read with, and the pages the key probe read on the way
+// with that layout's template, by file name: the scan does not read them again.
+struct ProbedScanLayout {
+  ResolvedOmrLayout layout;
+  std::map<std::string, PaperProcessingResult> pages;
+};
+
+// Resolves the layout as ScanSessionService::resolveLayout does, the key probe
+// reading each page it looks at with the page reader and the exam's own template.
+// The page's QR code as the pipeline read it tells a student's sheet apart; a key
+// sheet (or a page whose code the pipeline could not read) has its code read from
+// the whole image as well, for the payload. When a key sheet makes the folder's
+// template another, the pages read are dropped.
+ProbedScanLayout resolveLayoutReadingPages(const store::ExamCanvasConfig& config,
+                                           const std::string& folderPath, const PageProcessorFactory& make) {
+  const OmrLayoutResolver resolver;
+  ProbedScanLayout out{resolver.resolve(config, folderPath), {}};
+  if (out.layout.source != OmrLayoutSource::examConfig) return out;
+  const PageProcessor process = make();
+  const PaperTemplate probeTemplate = out.layout.paperTemplate;
+  std::map<std::string, PaperProcessingResult> read;
+  const FolderIdentityProbe probe([&](const std::filesystem::path& file) -> std::optional<std::string> {
+    std::optional<std::string> barcode;
+    try {
+      PaperProcessingResult page = process(readFileBytes(file.string()), probeTemplate);
+      barcode = page.detectedBarcode;
+      read[file.filename().string()] = page.withoutRawImages(true, std::nullopt);
+    } catch (const std::exception&) {
+      // Read again, and failed as the scan fails such a page, by its worker.
+    }
+    if (!barcode || *barcode == KeyQrCodec::kKeySheetBarcode)
+      return PaperProcessor::decodeStructureQrFromFile(file.string());
+    return barcode;
+  });
+  if (auto payload = probe.probe(folderPath)) {
+    ResolvedOmrLayout keyed = resolver.resolve(config, folderPath, payload);
+    if (!(keyed.paperTemplate == probeTemplate)) read.clear();
+    out.layout = std::move(keyed);
+  }
+  out.pages = std::move(read);
+  return out;
+}
 
 // Runs `work` on the shared pool; its exception, if any, reaches the future as thrown.
 template <typename T, typename Work>
@@ -106,11 +151,12 @@ public:
   QFuture<ScanSession> future() { return promise_.future(); }
   bool finished() const { return finished_; }
 
-  // Lists the folder and starts the workers.
-  void begin(const ResolvedOmrLayout& layout) {
+  // Lists the folder and starts the workers; pages read already are delivered as
+  // they are.
+  void begin(ProbedScanLayout probed) {
     if (finished_) return;
     try {
-      startWorkers(layout);
+      startWorkers(probed.layout, std::move(probed.pages));
     } catch (const std::filesystem::filesystem_error& e) {
       fail(std::make_exception_ptr(ScanFileSystemError(e.what())));
     } catch (const std::exception& e) {
@@ -154,7 +200,7 @@ public:
   }
 
 private:
-  void startWorkers(const ResolvedOmrLayout& layout) {
+  void startWorkers(const ResolvedOmrLayout& layout, std::map<std::string, PaperProcessingResult> readPages) {
     const std::filesystem::path folder(setup_.folderPath);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
@@ -185,16 +231,29 @@ private:
                              layout.paperTemplate.examId};
     papers_ = std::vector<std::optional<ScannedPaper>>(count);
 
+    // The pages the key probe read are not read again.
+    std::vector<int> unread;
+    std::vector<std::pair<int, PaperProcessingResult>> read;
+    for (int i = 0; i < count; ++i) {
+      const auto found = readPages.find(std::filesystem::path(paths_[i]).filename().string());
+      if (found == readPages.end())
+        unread.push_back(i);
+      else
+        read.emplace_back(i, std::move(found->second));
+    }
+
     const int cores = setup_.processorCores > 0 ? setup_.processorCores
                                                 : static_cast<int>(std::thread::hardware_concurrency());
-    const auto shards = shardIndices(count, workerCountFor(count, cores));
+    const int unreadCount = static_cast<int>(unread.size());
+    const auto shards = shardIndices(unreadCount, workerCountFor(unreadCount, cores));
     const auto templateJson = layout.paperTemplate.toJson();
     for (size_t j = 0; j < shards.size(); ++j) {
       ScanWorkerConfig config;
       config.templateJson = templateJson;
-      config.indices = shards[j];
-      for (int i : shards[j])
-        config.paths.push_back(paths_[i]);
+      for (int k : shards[j]) {
+        config.indices.push_back(unread[k]);
+        config.paths.push_back(paths_[unread[k]]);
+      }
       config.keepProcessedImage = true;
       config.previewFolder = previewFolder_;
       channel_->workerStarting();
@@ -206,6 +265,10 @@ private:
                                                  }));
     }
     throttle_.start();
+    for (auto& [index, result] : read)
+      channel_->post([index, page = pageLeavingReader(index, std::move(result), true, previewFolder_)](
+                         ScanRun& run) mutable { run.onOutput(index, std::move(page)); });
+    if (workerIds_.empty()) channel_->post([](ScanRun& run) { run.complete(); });
   }
 
   static void workerEntry(ScanChannel& channel, const ScanWorkerConfig& config,
@@ -324,8 +387,8 @@ QFuture<ScanSession> ScanSessionService::scanFolder(ScanCancelToken& token,
   if (run->finished()) return future;
 
   // The layout may read a few page images: off the UI thread.
-  auto* watcher = new QFutureWatcher<ResolvedOmrLayout>(run);
-  QObject::connect(watcher, &QFutureWatcher<ResolvedOmrLayout>::finished, run, [run, watcher] {
+  auto* watcher = new QFutureWatcher<ProbedScanLayout>(run);
+  QObject::connect(watcher, &QFutureWatcher<ProbedScanLayout>::finished, run, [run, watcher] {
     try {
       run->begin(watcher->result());
     } catch (const std::filesystem::filesystem_error& e) {
@@ -334,8 +397,9 @@ QFuture<ScanSession> ScanSessionService::scanFolder(ScanCancelToken& token,
       run->fail(std::make_exception_ptr(ScanError(e.what())));
     }
   });
-  watcher->setFuture(
-      runInBackground<ResolvedOmrLayout>([config, folderPath] { return resolveLayout(config, folderPath); }));
+  watcher->setFuture(runInBackground<ProbedScanLayout>([config, folderPath, make = options_.makeProcessor] {
+    return resolveLayoutReadingPages(config, folderPath, make);
+  }));
   return future;
 }
 
@@ -351,7 +415,7 @@ QFuture<ScanSession> ScanSessionService::scanFolderWithLayout(ScanCancelToken& t
                         options_.processorCores, options_.temporaryFolder, threads_},
                        token);
   QFuture<ScanSession> future = run->future();
-  if (!run->finished()) run->begin(layout);
+  if (!run->finished()) run->begin(ProbedScanLayout{std::move(layout), {}});
   return future;
 }
 

@@ -9,6 +9,7 @@ Json DetectedAnswer::toJson() const {
   j["status"] = toString(status);
   j["selectedOption"] = json_fields::optionalToJson(selectedOption);
   j["allMarkedOptions"] = allMarkedOptions;
+  if (!smudgedOptions.empty()) j["smudgedOptions"] = smudgedOptions;
   j["confidence"] = confidence;
   Json bubbles = Json::array();
   for (const auto& b : bubbleResults)
@@ -28,6 +29,7 @@ DetectedAnswer DetectedAnswer::fromJson(const Json& json) {
   a.status = requiredEnum(json, "status", detectedAnswerStatusFromString);
   a.selectedOption = nullableString(json, "selectedOption");
   a.allMarkedOptions = stringList(json, "allMarkedOptions");
+  if (optional(json, "smudgedOptions")) a.smudgedOptions = stringList(json, "smudgedOptions");
   a.confidence = requiredNumber(json, "confidence");
   for (const auto& b : requiredArray(json, "bubbleResults"))
     a.bubbleResults.push_back(BubbleResult::fromJson(b));

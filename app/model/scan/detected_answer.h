@@ -17,6 +17,9 @@ struct DetectedAnswer {
   // The chosen option's label when exactly one bubble is filled.
   std::optional<std::string> selectedOption;
   std::vector<std::string> allMarkedOptions;
+  // Options beside the one firm mark whose bubble is only greyed (an erased mark, a
+  // stray dot): noted for whoever looks at the page, but no second answer.
+  std::vector<std::string> smudgedOptions;
   double confidence = 0;
   // One per option, in column order.
   std::vector<BubbleResult> bubbleResults;
@@ -26,7 +29,8 @@ struct DetectedAnswer {
   bool manuallyOverridden = false;
 
   Json toJson() const;
-  // "sectionId" and "manuallyOverridden" may be missing or null ("" and false);
+  // "sectionId", "manuallyOverridden" and "smudgedOptions" may be missing or null
+  // ("", false and none; "smudgedOptions" is written only when it holds one);
   // every other key is required ("selectedOption" may be null).
   static DetectedAnswer fromJson(const Json& json);
   bool operator==(const DetectedAnswer&) const = default;
