@@ -9,7 +9,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libzxing-dev libssl-dev nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core fonts-dejavu-core xvfb xauth poppler-utils python3-openpyxl python3-cryptography
+  fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont xvfb xauth poppler-utils python3-openpyxl python3-cryptography
 )
 
 missing=()
