@@ -55,10 +55,11 @@ TEST(FontIcon, TableIsSortedUniqueAndMatchesTheFont) {
   ASSERT_GT(table.size(), 1000u);
   for (size_t i = 1; i < table.size(); ++i)
     ASSERT_LT(table[i - 1].name, table[i].name) << table[i].name;
-  int missing = 0;
+  std::string missing;
   for (const auto& entry : table)
-    missing += !hasIcon(entry.name);
-  EXPECT_EQ(missing, 0);
+    if (!hasIcon(entry.name)) missing += std::string(entry.name) + " ";
+  // The package's list names one icon its font has no glyph for; it draws the fallback.
+  EXPECT_EQ(missing, "goat ");
   EXPECT_EQ(iconCodePoint("delete_outline"), char32_t(0xe92e));
   EXPECT_EQ(iconCodePoint("rotate_right"), char32_t(0xe41a));
 }
