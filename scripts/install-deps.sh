@@ -9,7 +9,8 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libzxing-dev libssl-dev nlohmann-json3-dev libxlsxwriter-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core fonts-dejavu-core xvfb xauth poppler-utils python3-openpyxl python3-cryptography
+  fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont xvfb xauth poppler-utils
+  python3-openpyxl python3-cryptography
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
 )
 

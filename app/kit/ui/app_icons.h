@@ -5,7 +5,7 @@
 
 namespace veskar::shell {
 
-// The kit's own symbols, drawn as vectors so that they are sharp at every size.
+// The kit's own symbols, glyphs of the icon font (kit/ui/font_icon.h).
 enum class AppIcon {
   error,
   warning,

@@ -23,7 +23,13 @@ public:
     return scaledPixmap(size, mode, state, 1.0);
   }
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    // Qt before 6.8 asks in device pixels (QIcon::pixmap passes size * ratio), later Qt in
+    // logical pixels: scaling again would draw a HiDPI icon twice too large.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QPixmap pm(size);
+#else
     QPixmap pm(size * scale);
+#endif
     pm.fill(Qt::transparent);
     {
       // The clear composition of some symbols needs a painter on the pixmap alone.
@@ -33,7 +39,9 @@ public:
     pm.setDevicePixelRatio(scale);
     return pm;
   }
-  QIconEngine* clone() const override { return new VectorIconEngine(draw_, color_); }
+  QIconEngine* clone() const override {
+    return new VectorIconEngine(draw_, color_);
+  }
 
 private:
   SymbolPainter draw_;

@@ -5,7 +5,7 @@
 
 namespace veskar::library {
 
-// The exam library's symbols, drawn as vectors in one colour.
+// The exam library's symbols, from the icon font in one colour.
 enum class LibraryIcon {
   folder,
   folderOpen,

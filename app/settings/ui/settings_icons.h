@@ -20,7 +20,7 @@ enum class SettingsIcon {
   download
 };
 
-// The settings page's symbols, drawn as vectors in one colour.
+// The settings page's symbols, from the icon font in one colour.
 QIcon settingsIcon(SettingsIcon icon, const QColor& color);
 
 } // namespace veskar::settings

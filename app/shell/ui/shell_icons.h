@@ -5,7 +5,7 @@
 
 namespace veskar::shell {
 
-// Symbols of the start screen, the terms gate and the home shell, drawn as vectors.
+// Symbols of the start screen, the terms gate and the home shell, from the icon font.
 // The "filled" forms mark the selected destination of the navigation.
 enum class ShellIcon {
   graduationCap,

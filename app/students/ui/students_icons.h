@@ -5,7 +5,7 @@
 
 namespace veskar::students {
 
-// The symbols of the students screens, drawn as vectors in one colour.
+// The symbols of the students screens, from the icon font in one colour.
 enum class StudentsIcon {
   person,
   personAdd,
