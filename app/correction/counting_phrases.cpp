@@ -1,12 +1,11 @@
 #include "correction/counting_phrases.h"
 
+#include "core/arabic_count.h"
+
 namespace veskar::correction {
 
 std::string papersCount(std::int64_t n) {
-  if (n == 1) return "ورقة واحدة";
-  if (n == 2) return "ورقتان";
-  if (n >= 3 && n <= 10) return std::to_string(n) + " أوراق";
-  return std::to_string(n) + " ورقة";
+  return countedNoun(n, nouns::paper);
 }
 
 std::string unlinkedPapersLabel(std::int64_t n) {

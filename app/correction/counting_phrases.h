@@ -5,8 +5,8 @@
 
 namespace veskar::correction {
 
-// Arabic counting phrases for papers, numbers in Western digits: one, two (dual),
-// three to ten (plural), otherwise the singular after the number.
+// Arabic counting phrases for papers, numbers in Western digits, in the forms Arabic
+// takes after a count (core/arabic_count.h).
 std::string papersCount(std::int64_t n);
 // n papers not linked to a student.
 std::string unlinkedPapersLabel(std::int64_t n);

@@ -11,6 +11,7 @@
 #include "settings/ui/backup_section.h"
 #include "shell/ui/desktop_window.h"
 #include "shell/ui/omr_app.h"
+#include "shell/ui/qt_texts.h"
 #include "shell/ui/startup_error_view.h"
 #include "store/app_directories.h"
 #include "store/box/box_errors.h"
@@ -140,6 +141,7 @@ const std::vector<std::string>& applicationArguments() {
 
 int runApplication(int& argc, char** argv, StartOptions options) {
   GuardedApplication app(argc, argv);
+  installArabicQtTexts(app);
   startArguments = options.arguments;
 
   try {

@@ -1,0 +1,38 @@
+#include "core/arabic_count.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+TEST(ArabicCount, EachCountTakesItsForm) {
+  struct Case {
+    std::int64_t count;
+    ArabicPluralForm form;
+    const char* papers;
+  };
+  const Case cases[] = {
+      {0, ArabicPluralForm::zero, "0 ورقة"},        {1, ArabicPluralForm::one, "ورقة واحدة"},
+      {2, ArabicPluralForm::two, "ورقتان"},         {3, ArabicPluralForm::few, "3 أوراق"},
+      {10, ArabicPluralForm::few, "10 أوراق"},      {11, ArabicPluralForm::many, "11 ورقة"},
+      {99, ArabicPluralForm::many, "99 ورقة"},      {100, ArabicPluralForm::other, "100 ورقة"},
+      {101, ArabicPluralForm::other, "101 ورقة"},   {102, ArabicPluralForm::other, "102 ورقة"},
+      {103, ArabicPluralForm::few, "103 أوراق"},    {111, ArabicPluralForm::many, "111 ورقة"},
+      {1000, ArabicPluralForm::other, "1000 ورقة"}, {2005, ArabicPluralForm::few, "2005 أوراق"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(arabicPluralForm(c.count), c.form) << c.count;
+    EXPECT_EQ(countedNoun(c.count, nouns::paper), c.papers) << c.count;
+  }
+}
+
+TEST(ArabicCount, TheAccusativeIsUsedFromElevenToNinetyNineWhereANounHasOne) {
+  const ArabicNoun day{"يوم واحد", "يومان", "أيام", "يوم", "يومًا"};
+  EXPECT_EQ(countedNoun(11, day), "11 يومًا");
+  EXPECT_EQ(countedNoun(100, day), "100 يوم");
+  EXPECT_EQ(countedNoun(1, nouns::klass), "صف واحد");
+  EXPECT_EQ(countedNoun(4, nouns::student), "4 طلاب");
+}
+
+} // namespace
+} // namespace veskar
