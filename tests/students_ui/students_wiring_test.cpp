@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace veskar::students {
@@ -141,6 +142,44 @@ TEST_F(InfoSheetScopeTest, TheStoredScopeShowsChosenAndAHigherPickReplacesIt) {
   EXPECT_EQ(results[0]->config->scopeNodeId, std::optional(fixtureId("grade2")));
   EXPECT_EQ(results[0]->config->scopeTierIndex, std::optional<std::int64_t>(1));
   EXPECT_EQ(results[0]->config->className, "الصف الثاني");
+}
+
+TEST_F(InfoSheetScopeTest, AtTheSmallestSupportedWindowEveryRequiredFieldKeepsItsHeight) {
+  for (const QSize size : {QSize(1024, 700), QSize(1200, 800)}) {
+    window_->resize(size);
+    settle(window_.get());
+    open(exam(std::nullopt, std::nullopt, ""));
+    ASSERT_TRUE(picker->hasNodes());
+    shell::AppDialogRoute* route = topRoute();
+    ASSERT_NE(route, nullptr);
+    EXPECT_LE(route->panel()->geometry().bottom(), size.height()) << "the sheet fits the window";
+    const auto in = [route](const char* name) { return route->findChild<QWidget*>(name); };
+    std::vector<QWidget*> required = {in("infoNameField"), in("infoCourseField"), in("infoSave")};
+    for (int tier = 0; tier < 3; ++tier)
+      required.push_back(picker->tierChoice(tier));
+    auto* scroll = route->findChild<QScrollArea*>("appDialogScroll");
+    ASSERT_NE(scroll, nullptr);
+    for (QWidget* field : required) {
+      ASSERT_NE(field, nullptr);
+      const std::string name = field->objectName().toStdString() + " at " + std::to_string(size.width());
+      EXPECT_GE(field->height(), field->minimumSizeHint().height()) << name;
+      EXPECT_GE(field->height(), 24) << name;
+      // Scrolled to where needed, each one can be seen whole.
+      scroll->ensureWidgetVisible(field, 0, 0);
+      settle(window_.get());
+      const QRect shown = field->visibleRegion().boundingRect();
+      EXPECT_EQ(shown.height(), field->height()) << name;
+    }
+    pick(0, "المرحلة الابتدائية");
+    pick(1, "الصف الأول");
+    pick(2, "ب");
+    scroll->ensureWidgetVisible(in("infoSave"));
+    settle(window_.get());
+    QTest::mouseClick(in("infoSave"), Qt::LeftButton);
+    settle(window_.get());
+    ASSERT_EQ(results.size(), 1u) << size.width();
+    results.clear();
+  }
 }
 
 } // namespace

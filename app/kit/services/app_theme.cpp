@@ -124,6 +124,7 @@ QString AppTheme::styleSheet() const {
                                   .arg(cssColor(s.surface), cssColor(withOpacity(s.outline, 0.22))));
   rule("QFrame#gridTileCard:hover", "background-color: " + cssColor(s.surfaceContainerHighest) + ";");
   rule("QScrollArea#emptyState, QWidget#emptyStateColumn", "background: transparent; border: none;");
+  rule("QScrollArea#appDialogScroll", "background: transparent; border: none;");
 
   // App bar.
   rule("QFrame#appBar, QToolBar", "background-color: " + cssColor(s.appBarBackground) + "; border: none;");

@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +28,44 @@ void repolish(QWidget* w) {
   w->style()->unpolish(w);
   w->style()->polish(w);
 }
+
+// The content of a dialog or sheet, scrolled when the window is too low for it: it
+// asks for its content's full size, and below that the content keeps its own minimum
+// height and scrolls instead of squeezing its fields.
+class DialogContentScroll : public QScrollArea {
+public:
+  explicit DialogContentScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+    setObjectName("appDialogScroll");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    setWidget(content);
+    content->setAutoFillBackground(false); // the panel's own background shows through
+    QSizePolicy policy = content->sizePolicy();
+    policy.setHeightForWidth(content->hasHeightForWidth());
+    setSizePolicy(policy);
+  }
+  QSize sizeHint() const override {
+    return widget() ? fullSize(widget()->sizeHint()) : QScrollArea::sizeHint();
+  }
+  QSize minimumSizeHint() const override {
+    if (!widget()) return QScrollArea::minimumSizeHint();
+    const QSize min = widget()->minimumSizeHint();
+    return {min.width(), std::min(min.height(), kMinimumVisible)};
+  }
+  bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+  int heightForWidth(int w) const override {
+    if (!widget()) return -1;
+    const int h = widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : widget()->sizeHint().height();
+    return h + 2 * frameWidth();
+  }
+
+private:
+  static constexpr int kMinimumVisible = 120;
+  QSize fullSize(QSize content) const { return content + QSize(2 * frameWidth(), 2 * frameWidth()); }
+};
 
 } // namespace
 
@@ -79,8 +119,21 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
 
 void AppDialogRoute::setContent(QWidget* content) {
   if (content == nullptr) return;
-  content->setParent(panel_);
-  contentLayout_->addWidget(content, 1);
+  contentLayout_->addWidget(new DialogContentScroll(content, panel_), 1);
+  // Content that grows after it is shown (a list read later) gets its room.
+  panel_->installEventFilter(this);
+}
+
+void AppDialogRoute::fitContent() {
+  fitPending_ = false;
+  if (done_ || !isVisible()) return;
+  const QRect target = targetGeometry();
+  if (slide_ && slide_->state() == QAbstractAnimation::Running) {
+    panel_->resize(target.size());
+    slide_->setEndValue(target.topLeft());
+    return;
+  }
+  if (panel_->geometry() != target) panel_->setGeometry(target);
 }
 
 QRect AppDialogRoute::targetGeometry() const {
@@ -192,6 +245,10 @@ void AppDialogRoute::complete(std::optional<std::any> value) {
 
 bool AppDialogRoute::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) relayout();
+  if (watched == panel_ && event->type() == QEvent::LayoutRequest && !fitPending_) {
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] { fitContent(); });
+  }
   return QFrame::eventFilter(watched, event);
 }
 

@@ -64,11 +64,13 @@ private:
                  const QString& sheetTitle);
   void complete(std::optional<std::any> value);
   void relayout();
+  void fitContent();
 
   Kind kind_;
   bool barrierDismissible_;
   bool compact_ = false;
   bool done_ = false;
+  bool fitPending_ = false;
   double maxHeightFraction_ = 0.9;
   int maxDialogWidth_ = 560;
   Completion onClosed_;

@@ -17,6 +17,7 @@
 #include "store/library/exam_folder_repository.h"
 #include "store/record/hive_service.h"
 #include "store/registry/database_manager.h"
+#include "store/registry/school_setup.h"
 
 namespace veskar::shell {
 
@@ -52,6 +53,9 @@ StartOptions applicationStartOptions() {
       return *store::ExamFolderRepository().getAll(schoolId);
     };
     params.updates = &settings::SignedUpdateService::instance();
+    params.createSchool = [](const QString& name, std::int64_t colorValue) {
+      return store::registerNewSchool(name.toStdString(), colorValue, store::AppDirectories::instance());
+    };
     return new HomePage(std::move(params));
   };
   return options;

@@ -67,8 +67,10 @@ std::filesystem::path storeFolder() {
 
 BackupReminderObserver::Actions reminderActions() {
   return {[] {
-            return settings::BackupReminderService::shouldPrompt(store::SharedPrefsService::getInstance(),
-                                                                 storeFolder());
+            return settings::BackupReminderService::shouldPrompt(
+                store::SharedPrefsService::getInstance(), [] {
+                  return settings::BackupReminderService::storeHoldsRecords(store::HiveService::instance());
+                });
           },
           [] { settings::BackupReminderService::markPrompted(store::SharedPrefsService::getInstance()); },
           [](QWidget* context, std::function<void()> done) {
