@@ -129,14 +129,6 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
   return frame;
 }
 
-namespace {
-
-// A place where the writer could have put a frame: its start and where its checksum is.
-struct Candidate {
-  size_t start;
-  size_t checksumAt;
-};
-
 bool isCutFirstWrite(const uint8_t* file, size_t fileSize) {
   // No frame the writer makes comes near this; a damaged length usually does.
   constexpr uint32_t largestFrame = 256u << 20;
@@ -156,6 +148,14 @@ bool isCutFirstWrite(const uint8_t* file, size_t fileSize) {
   const size_t value = length - 4 - header;
   return value == 0 || (value >= BoxCipher::ivSize + 16 && value % 16 == 0);
 }
+
+namespace {
+
+// A place where the writer could have put a frame: its start and where its checksum is.
+struct Candidate {
+  size_t start;
+  size_t checksumAt;
+};
 
 // The byte layout alone, without the checksum: a length that fits, a known key kind, a
 // key inside the frame, and no value or a vector with whole cipher blocks.
