@@ -77,7 +77,7 @@ TEST_F(PageTest, TheNodeDialogOffersChipsForAClassAndColoursForAGrade) {
   EXPECT_EQ(find<QLabel>("nodeDialogTitle")->text(), "إضافة فصل");
   EXPECT_EQ(find<QLabel>("nodeQuickCaption")->text(), "فصل سريع:");
   EXPECT_EQ(find("nodeColorPicker"), nullptr);
-  EXPECT_EQ(find<QLabel>("nodeNameFieldLabel")->text(), "اسم الـفصل");
+  EXPECT_EQ(find<QLabel>("nodeNameFieldLabel")->text(), "اسم الفصل");
   press("أ");
   EXPECT_EQ(find<QLineEdit>("nodeNameField")->text(), "فصل أ");
   press("حفظ");

@@ -93,7 +93,7 @@ TEST_F(TreeTest, SearchingOpensEverythingAndClearingRestoresTheStoredExpansion) 
             (QStringList{"المرحلة الابتدائية", "الصف الأول", "أ", "ب", "ج", "الصف الثاني", "أ", "منازل"}));
   tapRow(rowOf("ج"));
   redraw();
-  EXPECT_EQ(texts(TreeRowKind::emptyClass), QStringList{"لا يوجد طلاب في هذا الـفصل"});
+  EXPECT_EQ(texts(TreeRowKind::emptyClass), QStringList{"لا يوجد طلاب في هذا الفصل"});
   // A query of spaces is no search.
   testing::typeText(field, "   ");
   settle(window_.get());

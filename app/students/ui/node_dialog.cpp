@@ -44,7 +44,7 @@ NodeDialog::NodeDialog(Params params, shell::DialogCloser<bool> close, QWidget* 
     }
     column->addWidget(chips);
   }
-  column->addWidget(labelledField(QStringLiteral("اسم الـ") + params_.tierLabel, name_, {}));
+  column->addWidget(labelledField(QStringLiteral("اسم ال") + params_.tierLabel, name_, {}));
   if (params_.showColorPicker) {
     auto* caption = new QLabel(QStringLiteral("اللون:"), this);
     caption->setObjectName("nodeColorCaption");

@@ -48,7 +48,7 @@ public:
       empty.kind = TreeRowKind::emptyClass;
       empty.color = color;
       empty.text = searching_ ? QStringLiteral("لا نتائج مطابقة للبحث")
-                              : QStringLiteral("لا يوجد طلاب في هذا الـ") +
+                              : QStringLiteral("لا يوجد طلاب في هذا ال") +
                                     QString::fromStdString(structure_.tierLabel(node.tierIndex));
       rows.push_back(empty);
       return;
