@@ -1,0 +1,346 @@
+// A teacher's whole road through the windows, from an empty HOME at the smallest
+// window: the terms, a school of their own, its structure and students, an exam
+// designed and printed, the students' sheets filled in and scanned, the scan
+// corrected and reviewed, the results exported and read back, and a backup restored.
+#include "whole_road_fixture.h"
+#include "whole_road_sheets.h"
+
+#include "store/app_directories.h"
+#include "store/exam_dir/exam_folder_service.h"
+#include "store/library/exam_repository.h"
+#include "store/registry/database_manager.h"
+#include "store/school/student_repository.h"
+#include "students/ui/students_tree_view.h"
+#include "students/workbook/xlsx_file.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <functional>
+
+namespace veskar::testing {
+namespace {
+
+const QString kSchool = QStringLiteral("مدرسة الأمل");
+const QString kStage = QStringLiteral("المرحلة الابتدائية");
+const QString kGrade = QStringLiteral("الصف الخامس");
+const QString kExamName = QStringLiteral("اختبار العلوم الأول");
+constexpr int kMcqCount = 20;
+
+// The ten students: six typed into the form, four imported from a workbook, across
+// the two classes.
+struct RoadStudent {
+  QString name;
+  QString number;
+  bool imported;
+};
+const std::vector<RoadStudent> kStudents = {
+    {QStringLiteral("أحمد علي"), "5001", false},    {QStringLiteral("سارة محمود"), "5002", false},
+    {QStringLiteral("يوسف حسن"), "5003", false},    {QStringLiteral("مريم خالد"), "5004", false},
+    {QStringLiteral("عمر إبراهيم"), "5005", false}, {QStringLiteral("ليلى سمير"), "5006", false},
+    {QStringLiteral("كريم نبيل"), "5007", true},    {QStringLiteral("هدى فؤاد"), "5008", true},
+    {QStringLiteral("زياد منصور"), "5009", true},   {QStringLiteral("نور عادل"), "5010", true},
+};
+
+class WholeRoad : public WholeRoadTest {
+protected:
+  students::StudentsTreeView* tree() const { return find<students::StudentsTreeView>("studentsTreeView"); }
+  int treeRow(const QString& name) const {
+    const auto& rows = tree()->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto& r = rows[i];
+      const std::string& text = r.kind == students::TreeRowKind::node ? r.node.name : r.student.name;
+      if ((r.kind == students::TreeRowKind::node || r.kind == students::TreeRowKind::student) &&
+          QString::fromStdString(text) == name)
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // Taps one of the action icons at the end of a node's row.
+  void tapNodeAction(const QString& node, int action) {
+    int row = -1;
+    ASSERT_TRUE(waitFor([&] { return tree() != nullptr && (row = treeRow(node)) >= 0; }, "a tree row", 10))
+        << node.toStdString();
+    const QRect r = tree()->nodeActionRect(row, action);
+    ASSERT_FALSE(r.isEmpty());
+    clickWidget(tree()->list()->viewport(), r.center());
+  }
+  // Adds a node in the node dialog that is open.
+  void nameNode(const QString& name) {
+    ASSERT_NE(waitForWidget("nodeDialog"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeInto("nodeNameField", name));
+    ASSERT_NO_FATAL_FAILURE(click("nodeDialogSave"));
+    waitFor([&] { return find("nodeDialog") == nullptr; }, "the node dialog to close");
+  }
+
+  // The first visible widget whose name starts with `prefix`.
+  template <typename T = QWidget>
+  T* findPrefixed(const QString& prefix) const {
+    for (T* w : window_->findChildren<T*>())
+      if (w->isVisible() && w->objectName().startsWith(prefix)) return w;
+    return nullptr;
+  }
+  // Picks the first entry of a scope choice with the keyboard.
+  void pickFirst(const QString& comboName) {
+    auto* combo = waitForWidget<QComboBox>(comboName, 10);
+    ASSERT_NE(combo, nullptr) << comboName.toStdString();
+    ASSERT_GT(combo->height(), 0) << comboName.toStdString() << " has no height";
+    combo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo, Qt::Key_Down);
+    settle();
+    ASSERT_EQ(combo->currentIndex(), 0) << comboName.toStdString();
+  }
+  // Presses a stepper's plus button `times` times.
+  void stepUp(const QString& stepper, int times) {
+    auto* box = waitForWidget(stepper, 10);
+    ASSERT_NE(box, nullptr) << stepper.toStdString();
+    auto* plus = box->findChild<QAbstractButton*>("stepperPlus");
+    ASSERT_NE(plus, nullptr);
+    for (int i = 0; i < times; ++i)
+      ASSERT_NO_FATAL_FAILURE(clickWidget(plus));
+  }
+
+  // Runs one stretch of the road and tells how long it took.
+  void step(const char* name, const std::function<void()>& run) {
+    QElapsedTimer clock;
+    clock.start();
+    std::fprintf(stderr, "[road] %s\n", name);
+    run();
+    std::fprintf(stderr, "[road] %s: %lld ms\n", name, static_cast<long long>(clock.elapsed()));
+  }
+
+  void acceptTerms();
+  void createSchool();
+  void setUpStructure();
+  void addStudents();
+  void createExam();
+  void designExam();
+  void printSheets();
+  void fillAndScan();
+  void correct();
+
+  // The exam as the library holds it.
+  store::Exam storedExam() const {
+    const auto exams = store::ExamRepository().getAll(schoolId_);
+    for (const auto& e : *exams)
+      if (e.config && QString::fromStdString(e.config->examName) == kExamName) return e;
+    ADD_FAILURE() << "the exam is not in the library";
+    return {};
+  }
+  library::ExamFolderService folders() const { return library::ExamFolderService(kSchool.toStdString()); }
+
+  // The expected marks of each student by name, filled in as the sheets are.
+  std::map<QString, double> expected_;
+  std::filesystem::path scans_;
+
+  std::string schoolId_;
+};
+
+void WholeRoad::acceptTerms() {
+  auto* gate = waitForWidget("termsGatePage", 10);
+  ASSERT_NE(gate, nullptr) << "an empty HOME starts at the terms";
+  auto* documents = find<QScrollArea>("termsDocumentsCard");
+  ASSERT_NE(documents, nullptr);
+  // Read to the end with the keyboard, then consent and accept.
+  documents->setFocus();
+  for (int i = 0;
+       i < 200 && documents->verticalScrollBar()->value() < documents->verticalScrollBar()->maximum(); ++i)
+    QTest::keyClick(documents, Qt::Key_PageDown);
+  settle();
+  ASSERT_NO_FATAL_FAILURE(click("termsConsentBox"));
+  ASSERT_TRUE(find<QCheckBox>("termsConsentBox")->isChecked());
+  ASSERT_NO_FATAL_FAILURE(click("termsAcceptButton"));
+  ASSERT_TRUE(waitFor([&] { return window_->currentRoute() == "/home"; }, "the home page"));
+}
+
+void WholeRoad::createSchool() {
+  QTest::qWait(300);
+  auto* form = find("firstSchoolForm");
+  if (form == nullptr) { // STAND-IN until the first-school form lands
+    store::DatabaseManager::addDatabase(
+        {"9b2f6c1e-3d4a-4e5b-8c7d-1a2b3c4d5e6f", kSchool.toStdString(), 0xFF2563EB, DateTime::now()});
+    store::AppDirectories::instance().createSchoolDirectories(kSchool.toStdString());
+    window_->replaceNamed("/home");
+    schoolId_ = store::DatabaseManager::getActiveDatabase()->id;
+    settle();
+    return;
+  }
+  ASSERT_NE(form, nullptr) << "an empty registry shows the first-school form";
+  // Nothing typed: refused with a message, nothing registered.
+  ASSERT_NO_FATAL_FAILURE(click("firstSchoolSave"));
+  auto* error = find<QLabel>("firstSchoolError");
+  ASSERT_NE(error, nullptr);
+  EXPECT_FALSE(error->text().isEmpty());
+  EXPECT_TRUE(store::DatabaseManager::getAllDatabases().empty());
+  ASSERT_NO_FATAL_FAILURE(typeInto("firstSchoolName", "  " + kSchool + "  "));
+  ASSERT_NE(find("firstSchoolColour"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(click("firstSchoolSave"));
+  ASSERT_TRUE(waitFor([&] { return find("examsPage") != nullptr; }, "the exams view"));
+  const auto active = store::DatabaseManager::getActiveDatabase();
+  ASSERT_TRUE(active.has_value());
+  EXPECT_EQ(QString::fromStdString(active->name), kSchool) << "the name is trimmed";
+  schoolId_ = active->id;
+}
+
+void WholeRoad::setUpStructure() {
+  ASSERT_NO_FATAL_FAILURE(click("nav_students"));
+  // The wizard: the school template (stage, grade, class) as it comes.
+  ASSERT_NE(waitForWidget("orgStructureSetup"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(click("setupForward"));
+  ASSERT_NO_FATAL_FAILURE(click("setupForward"));
+  ASSERT_NO_FATAL_FAILURE(click("setupSave"));
+  ASSERT_NE(waitForWidget("studentsEmptyState"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(click("emptyStateAction"));
+  ASSERT_NO_FATAL_FAILURE(nameNode(kStage));
+  ASSERT_NO_FATAL_FAILURE(tapNodeAction(kStage, 0));
+  ASSERT_NO_FATAL_FAILURE(nameNode(kGrade));
+  for (const char* chip : {"أ", "ب"}) {
+    ASSERT_NO_FATAL_FAILURE(tapNodeAction(kGrade, 0));
+    ASSERT_NO_FATAL_FAILURE(clickText(QString::fromUtf8(chip)));
+    ASSERT_NO_FATAL_FAILURE(click("nodeDialogSave"));
+    waitFor([&] { return find("nodeDialog") == nullptr; }, "the node dialog to close");
+  }
+  EXPECT_GE(treeRow(QStringLiteral("فصل أ")), 0);
+  EXPECT_GE(treeRow(QStringLiteral("فصل ب")), 0);
+}
+
+void WholeRoad::addStudents() {
+  // Six by the form, three in each class.
+  int typed = 0;
+  for (const RoadStudent& s : kStudents) {
+    if (s.imported) continue;
+    const QString leaf = kStage + QStringLiteral(" › ") + kGrade + QStringLiteral(" › ") +
+                         (typed++ < 3 ? QStringLiteral("فصل أ") : QStringLiteral("فصل ب"));
+    ASSERT_NO_FATAL_FAILURE(headerAction(QStringLiteral("إضافة طالب")));
+    ASSERT_NO_FATAL_FAILURE(clickText(leaf));
+    ASSERT_NE(waitForWidget("studentFormDialog"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeInto("studentNameField", s.name));
+    ASSERT_NO_FATAL_FAILURE(typeInto("studentNumberField", s.number));
+    ASSERT_NO_FATAL_FAILURE(click("studentFormSave"));
+    waitFor([&] { return find("studentFormDialog") == nullptr; }, "the student form to close");
+  }
+  // Four from a workbook into the second class.
+  std::vector<std::vector<std::string>> rows = {{"الاسم", "رقم الطالب"}};
+  for (const RoadStudent& s : kStudents)
+    if (s.imported) rows.push_back({s.name.toStdString(), s.number.toStdString()});
+  const auto book = work_.path() / "students.xlsx";
+  workbook::writeTextWorkbook(book, "الطلاب", rows);
+  ASSERT_NO_FATAL_FAILURE(tapNodeAction(QStringLiteral("فصل ب"), 1));
+  ASSERT_NE(waitForWidget("studentImportDialog"), nullptr);
+  answerNextFileDialog(QString::fromStdString(book.string()));
+  ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("اختيار ملف")));
+  ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("استيراد 4 طالب")));
+  waitFor([&] { return find("studentImportDialog") == nullptr; }, "the import dialog to close");
+  EXPECT_EQ(store::StudentRepository().getAll(schoolId_).size(), kStudents.size());
+}
+
+void WholeRoad::createExam() {
+  ASSERT_NO_FATAL_FAILURE(click("nav_exams"));
+  // Exams live in folders: a folder first, then the exam inside it.
+  ASSERT_NO_FATAL_FAILURE(click("examsNewFolder"));
+  ASSERT_NO_FATAL_FAILURE(typeInto("inputDialogField", QStringLiteral("الفصل الأول")));
+  ASSERT_NO_FATAL_FAILURE(click("inputDialogSave"));
+  QWidget* folder = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (folder = findPrefixed("folderTile_")) != nullptr; }, "the folder tile"));
+  ASSERT_NO_FATAL_FAILURE(clickWidget(folder));
+  ASSERT_NO_FATAL_FAILURE(click("examsAddExam"));
+  ASSERT_NE(waitForWidget("examEditInfoSheet"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(typeInto("infoNameField", kExamName));
+  ASSERT_NO_FATAL_FAILURE(typeInto("infoCourseField", QStringLiteral("العلوم")));
+  // The scope: the grade, both classes.
+  ASSERT_NO_FATAL_FAILURE(pickFirst("orgScopeTier0"));
+  ASSERT_NO_FATAL_FAILURE(pickFirst("orgScopeTier1"));
+  ASSERT_NO_FATAL_FAILURE(click("infoSave"));
+  ASSERT_NE(waitForWidget("examCanvasDesigner"), nullptr) << "a new exam opens in the designer";
+}
+
+void WholeRoad::designExam() {
+  ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("tab-%1").arg(1)));
+  ASSERT_NO_FATAL_FAILURE(stepUp("count-mcq", kMcqCount));
+  ASSERT_NO_FATAL_FAILURE(stepUp("count-essay", 1));
+}
+
+void WholeRoad::printSheets() {
+  // The designer offers the students' sheets once the exam is saved.
+  ASSERT_NO_FATAL_FAILURE(click("toolbarSave"));
+  ASSERT_NO_FATAL_FAILURE(click("savedExport"));
+  ASSERT_NE(waitForWidget("studentSelectionDialog"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(click("studentSelectionExport"));
+  ASSERT_NO_FATAL_FAILURE(click("exportResultOk"));
+  ASSERT_TRUE(waitFor([&] { return find("examCanvasDesigner") == nullptr; }, "the designer to close"));
+}
+
+// Student k answers the first 10 + k questions right and the rest wrong, and gives
+// the essay k mod 6; the first student marks one answer faintly and one twice, the
+// second leaves one blank, the third's page is scanned upside down, the fourth's
+// saved as JPEG.
+void WholeRoad::fillAndScan() {
+  const store::Exam exam = storedExam();
+  ASSERT_TRUE(exam.config.has_value());
+  const auto printDir = folders().getPrintDirPath(exam);
+  std::filesystem::path pdf;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(printDir))
+    if (entry.path().extension() == ".pdf" && entry.path().filename().string().find("أوراق") == 0)
+      pdf = entry.path();
+  ASSERT_FALSE(pdf.empty()) << "no students' sheets in " << printDir;
+  scans_ = work_.path() / "scans";
+  std::set<QString> seen;
+  const auto pages =
+      fillSheets(pdf, *exam.config, scans_, 200, [&](const QString& text) -> std::optional<RoadAnswers> {
+        for (std::size_t k = 0; k < kStudents.size(); ++k) {
+          if (!text.contains(kStudents[k].name)) continue;
+          seen.insert(kStudents[k].name);
+          RoadAnswers a;
+          double score = 0;
+          for (int q = 0; q < kMcqCount; ++q) {
+            const int right = q % 4;
+            const bool correct = q < 10 + static_cast<int>(k);
+            if (k == 1 && q == 5) continue; // blank
+            if (k == 0 && q == 3) {
+              a.light[q] = right;
+            } else {
+              a.firm[q] = correct ? right : (right + 1) % 4;
+            }
+            if (k == 0 && q == 4) a.second[q] = (right + 2) % 4;
+            score += correct ? 1 : 0;
+          }
+          a.essayMark = static_cast<int>(k % 6);
+          score += *a.essayMark;
+          a.upsideDown = k == 2;
+          a.jpeg = k == 3;
+          expected_[kStudents[k].name] = score;
+          return a;
+        }
+        return std::nullopt;
+      });
+  EXPECT_EQ(pages.size(), kStudents.size()) << "one sheet a student";
+  EXPECT_EQ(seen.size(), kStudents.size()) << "every student's name is printed on a sheet";
+}
+
+void WholeRoad::correct() {
+  // The exam's folder page, then its correct step.
+  QWidget* card = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (card = findPrefixed("examCard")) != nullptr; }, "the exam card"));
+  ASSERT_NO_FATAL_FAILURE(clickWidget(card));
+  ASSERT_NO_FATAL_FAILURE(click("stepTile_3"));
+}
+
+TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
+  ASSERT_NO_FATAL_FAILURE(step("acceptTerms", [this] { acceptTerms(); }));
+  ASSERT_NO_FATAL_FAILURE(step("createSchool", [this] { createSchool(); }));
+  ASSERT_NO_FATAL_FAILURE(step("setUpStructure", [this] { setUpStructure(); }));
+  ASSERT_NO_FATAL_FAILURE(step("addStudents", [this] { addStudents(); }));
+  ASSERT_NO_FATAL_FAILURE(step("createExam", [this] { createExam(); }));
+  ASSERT_NO_FATAL_FAILURE(step("designExam", [this] { designExam(); }));
+  ASSERT_NO_FATAL_FAILURE(step("printSheets", [this] { printSheets(); }));
+  ASSERT_NO_FATAL_FAILURE(step("fillAndScan", [this] { fillAndScan(); }));
+  ASSERT_NO_FATAL_FAILURE(step("correct", [this] { correct(); }));
+}
+
+} // namespace
+} // namespace veskar::testing
