@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <cstdlib>
 
@@ -59,7 +60,27 @@ void WholeRoadTest::clickWidget(QWidget* widget, QPoint at) {
   ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
   ASSERT_TRUE(widget->isEnabled()) << widget->objectName().toStdString();
   ASSERT_GT(widget->height(), 0) << widget->objectName().toStdString() << " has no height";
-  QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+  // A person cannot reach what an open dialog covers.
+  if (auto* top = dialogs_->top()) {
+    ASSERT_TRUE(top->isAncestorOf(widget))
+        << widget->objectName().toStdString() << " lies under an open dialog:" << visibleButtons();
+  }
+  // Slides in progress are let run to their end (time passes between two presses).
+  dialogs_->finishAnimations();
+  // Scrolled into view first, as a person would, and pressed only where it shows.
+  for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget())
+    if (auto* scroll = qobject_cast<QScrollArea*>(up);
+        scroll != nullptr && scroll->widget() != nullptr && scroll->widget()->isAncestorOf(widget))
+      scroll->ensureWidgetVisible(widget, 0, 0);
+  settle();
+  ASSERT_TRUE(widget->visibleRegion().contains(at.isNull() ? widget->rect().center() : at))
+      << widget->objectName().toStdString() << " is out of sight";
+  // The press lands on the innermost widget under the pointer, as a real one does, and
+  // rises to its parents from there.
+  const QPoint point = at.isNull() ? widget->rect().center() : at;
+  QWidget* target = widget->childAt(point);
+  if (target == nullptr) target = widget;
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(widget, point));
   settle();
 }
 
@@ -89,6 +110,10 @@ void WholeRoadTest::typeIntoWidget(QLineEdit* field, const QString& text) {
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(field->isVisible());
   ASSERT_GT(field->height(), 0) << field->objectName().toStdString() << " has no height";
+  if (auto* top = dialogs_->top()) {
+    ASSERT_TRUE(top->isAncestorOf(field))
+        << field->objectName().toStdString() << " lies under an open dialog";
+  }
   QTest::mouseClick(field, Qt::LeftButton);
   field->setFocus(Qt::MouseFocusReason);
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);

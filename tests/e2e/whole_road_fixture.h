@@ -58,7 +58,8 @@ protected:
   template <typename T = QWidget>
   T* waitForWidget(const QString& name, int seconds = 30) {
     T* found = nullptr;
-    waitFor([&] { return (found = find<T>(name)) != nullptr; }, name.toUtf8().constData(), seconds);
+    if (!waitFor([&] { return (found = find<T>(name)) != nullptr; }, name.toUtf8().constData(), seconds))
+      ADD_FAILURE() << "the buttons shown:" << visibleButtons();
     return found;
   }
   // The visible button whose text is `text`, inside `within` (the window when none).

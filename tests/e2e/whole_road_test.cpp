@@ -5,6 +5,7 @@
 #include "whole_road_fixture.h"
 #include "whole_road_sheets.h"
 
+#include "designer/ui/answer_option_circle.h"
 #include "store/app_directories.h"
 #include "store/exam_dir/exam_folder_service.h"
 #include "store/library/exam_repository.h"
@@ -31,6 +32,7 @@ const QString kStage = QStringLiteral("المرحلة الابتدائية");
 const QString kGrade = QStringLiteral("الصف الخامس");
 const QString kExamName = QStringLiteral("اختبار العلوم الأول");
 constexpr int kMcqCount = 20;
+constexpr int kEssayMax = 5;
 
 // The ten students: six typed into the form, four imported from a workbook, across
 // the two classes.
@@ -95,14 +97,19 @@ protected:
     settle();
     ASSERT_EQ(combo->currentIndex(), 0) << comboName.toStdString();
   }
-  // Presses a stepper's plus button `times` times.
-  void stepUp(const QString& stepper, int times) {
+  // Presses a stepper's plus or minus button until it shows `target`.
+  void stepTo(const QString& stepper, int target) {
     auto* box = waitForWidget(stepper, 10);
     ASSERT_NE(box, nullptr) << stepper.toStdString();
-    auto* plus = box->findChild<QAbstractButton*>("stepperPlus");
-    ASSERT_NE(plus, nullptr);
-    for (int i = 0; i < times; ++i)
-      ASSERT_NO_FATAL_FAILURE(clickWidget(plus));
+    auto* value = box->findChild<QLabel*>("stepperValue");
+    for (int guard = 0; guard < 200 && value->text().toInt() != target; ++guard) {
+      auto* button =
+          box->findChild<QAbstractButton*>(value->text().toInt() < target ? "stepperPlus" : "stepperMinus");
+      ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }, "the stepper", 5))
+          << stepper.toStdString() << " stops at " << value->text().toStdString();
+      ASSERT_NO_FATAL_FAILURE(clickWidget(button));
+    }
+    ASSERT_EQ(value->text().toInt(), target) << stepper.toStdString();
   }
 
   // Runs one stretch of the road and tells how long it took.
@@ -156,6 +163,11 @@ void WholeRoad::acceptTerms() {
   ASSERT_TRUE(find<QCheckBox>("termsConsentBox")->isChecked());
   ASSERT_NO_FATAL_FAILURE(click("termsAcceptButton"));
   ASSERT_TRUE(waitFor([&] { return window_->currentRoute() == "/home"; }, "the home page"));
+  // A fresh install has nothing to back up: no reminder.
+  QTest::qWait(50);
+  settle();
+  EXPECT_EQ(find("backupReminderLater"), nullptr) << "a fresh install is reminded to back up";
+  if (find("backupReminderLater") != nullptr) ASSERT_NO_FATAL_FAILURE(click("backupReminderLater"));
 }
 
 void WholeRoad::createSchool() {
@@ -248,6 +260,7 @@ void WholeRoad::createExam() {
   QWidget* folder = nullptr;
   ASSERT_TRUE(waitFor([&] { return (folder = findPrefixed("folderTile_")) != nullptr; }, "the folder tile"));
   ASSERT_NO_FATAL_FAILURE(clickWidget(folder));
+  ASSERT_NE(waitForWidget("examsEmptyFolder"), nullptr);
   ASSERT_NO_FATAL_FAILURE(click("examsAddExam"));
   ASSERT_NE(waitForWidget("examEditInfoSheet"), nullptr);
   ASSERT_NO_FATAL_FAILURE(typeInto("infoNameField", kExamName));
@@ -261,16 +274,57 @@ void WholeRoad::createExam() {
 
 void WholeRoad::designExam() {
   ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("tab-%1").arg(1)));
-  ASSERT_NO_FATAL_FAILURE(stepUp("count-mcq", kMcqCount));
-  ASSERT_NO_FATAL_FAILURE(stepUp("count-essay", 1));
+  ASSERT_NO_FATAL_FAILURE(stepTo("count-mcq", kMcqCount));
+  ASSERT_NO_FATAL_FAILURE(stepTo("count-trueFalse", 0));
+  ASSERT_NO_FATAL_FAILURE(stepTo("count-matching", 0));
+  // One essay question, graded out of 5 as it comes.
+  ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("tab-%1").arg(3)));
+  settle();
+  if (buttonWithText(QStringLiteral("إضافة قسم مقالي")) != nullptr)
+    ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("إضافة قسم مقالي")));
+  auto* essays = waitForWidget<QLabel>("essayCountValue");
+  ASSERT_NE(essays, nullptr);
+  for (int guard = 0; guard < 10 && essays->text().toInt() != 1; ++guard)
+    ASSERT_NO_FATAL_FAILURE(click(essays->text().toInt() < 1 ? "essayCountPlus" : "essayCountMinus"));
+  ASSERT_EQ(essays->text().toInt(), 1);
+  // Its grade bubbled by the teacher in one cell.
+  settle();
+  if (find("essayIntegerCells") == nullptr) ASSERT_NO_FATAL_FAILURE(click("essay-header-0"));
+  ASSERT_NO_FATAL_FAILURE(stepTo("essayIntegerCells", 1));
+  // The key.
+  ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("tab-%1").arg(2)));
+  ASSERT_NO_FATAL_FAILURE(click("sectionTitle-1"));
+  for (int q = 0; q < kMcqCount; ++q) {
+    // The sheet is made again as the key changes: found afresh for each answer.
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (sheet = findPrefixed("answerSheet-")) != nullptr; }, "the answer sheet", 5))
+        << q << visibleButtons();
+    auto* strip = sheet->findChild<designer::OptionStrip*>(QStringLiteral("answerOptions-%1").arg(q));
+    ASSERT_NE(strip, nullptr) << q;
+    ASSERT_NO_FATAL_FAILURE(clickWidget(strip, strip->circleRect(q % 4).center()));
+    ASSERT_EQ(strip->selected(), q % 4) << q;
+  }
+  // The sheet closes with a tap beside it.
+  ASSERT_TRUE(dialogs_->dismiss());
+  // The total spread over the sections and their questions: a mark a question.
+  ASSERT_NO_FATAL_FAILURE(typeInto("totalGradeField", QString::number(kMcqCount + kEssayMax)));
+  ASSERT_NO_FATAL_FAILURE(click("distributeTotalButton"));
+  ASSERT_NO_FATAL_FAILURE(click("distributeSection-1"));
+  settle();
 }
 
 void WholeRoad::printSheets() {
   // The designer offers the students' sheets once the exam is saved.
-  ASSERT_NO_FATAL_FAILURE(click("toolbarSave"));
+  ASSERT_NO_FATAL_FAILURE(click("saveButton"));
+  if (find("validationWarnGoOn") != nullptr) {
+    std::fprintf(stderr, "[road] the designer warns:\n%s\n", dialogs_->text().toStdString().c_str());
+    ASSERT_NO_FATAL_FAILURE(click("validationWarnGoOn"));
+  }
+  if (find("refusalOk") != nullptr)
+    ADD_FAILURE() << "the save is refused: " << dialogs_->text().toStdString();
   ASSERT_NO_FATAL_FAILURE(click("savedExport"));
-  ASSERT_NE(waitForWidget("studentSelectionDialog"), nullptr);
-  ASSERT_NO_FATAL_FAILURE(click("studentSelectionExport"));
+  // The exam's scope names its students: the export runs without asking.
   ASSERT_NO_FATAL_FAILURE(click("exportResultOk"));
   ASSERT_TRUE(waitFor([&] { return find("examCanvasDesigner") == nullptr; }, "the designer to close"));
 }
