@@ -2,6 +2,7 @@
 
 #include "store/services/shared_prefs_service.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -157,17 +158,16 @@ void WholeRoadTest::answerNextFileDialog(const QString& path) {
     if (dialog == nullptr) return;
     poll->stop();
     poll->deleteLater();
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (name != nullptr) {
-      name->setFocus();
-      QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-      typeText(name, path);
-      QTest::keyClick(name, Qt::Key_Return);
+    // Goes to the place and presses the dialog's accept button.
+    const QFileInfo info(path);
+    if (dialog->fileMode() == QFileDialog::Directory) {
+      dialog->setDirectory(path);
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->clear();
+    } else {
+      dialog->setDirectory(info.absolutePath());
+      dialog->selectFile(info.fileName());
     }
-    if (dialog->isVisible()) {
-      dialog->selectFile(path);
-      QMetaObject::invokeMethod(dialog, "accept");
-    }
+    QMetaObject::invokeMethod(dialog, "accept");
   });
   poll->start();
 }

@@ -6,6 +6,8 @@
 #include "whole_road_sheets.h"
 
 #include "designer/ui/answer_option_circle.h"
+#include "library/ui/exam_card.h"
+#include "review/ui/exam_correction_screen.h"
 #include "store/app_directories.h"
 #include "store/exam_dir/exam_folder_service.h"
 #include "store/library/exam_repository.h"
@@ -378,10 +380,40 @@ void WholeRoad::fillAndScan() {
 
 void WholeRoad::correct() {
   // The exam's folder page, then its correct step.
-  QWidget* card = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (card = findPrefixed("examCard")) != nullptr; }, "the exam card"));
-  ASSERT_NO_FATAL_FAILURE(clickWidget(card));
+  library::ExamCard* card = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const auto cards = window_->findChildren<library::ExamCard*>();
+        card = cards.isEmpty() ? nullptr : cards.front();
+        return card != nullptr && card->isVisible();
+      },
+      "the exam card"));
+  // On its title, away from its options button.
+  auto* title = card->findChild<QWidget*>("examCardSubtitle");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NO_FATAL_FAILURE(clickWidget(title));
   ASSERT_NO_FATAL_FAILURE(click("stepTile_3"));
+  ASSERT_NO_FATAL_FAILURE(click("startCorrection"));
+  // The correction screen asks for the folder of scans.
+  answerNextFileDialog(QString::fromStdString(scans_.string()));
+  ASSERT_NO_FATAL_FAILURE(click("pickFolderButton"));
+  std::fprintf(stderr, "[road] before the folder:\n%s\n", dialogs_->text().toStdString().c_str());
+  ASSERT_NO_FATAL_FAILURE(click("confirmDialogConfirm"));
+  QPointer<review::ExamCorrectionScreen> correction;
+  ASSERT_TRUE(
+      waitFor([&] { return (correction = window_->findChild<review::ExamCorrectionScreen*>()) != nullptr; },
+              "the correction screen"));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const auto* c = correction->controller();
+        return c != nullptr && c->state().phase == correction::CorrectionPhase::done;
+      },
+      "the scan to be read", 60));
+  settle();
+  for (auto* l : correction->findChildren<QLabel*>())
+    if (l->isVisible() && !l->text().isEmpty())
+      std::fprintf(stderr, "LBL %s\n", l->text().toStdString().c_str());
+  ADD_FAILURE() << visibleButtons();
 }
 
 TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
