@@ -68,7 +68,7 @@ fillSheets(const std::filesystem::path& pdf, const store::ExamCanvasConfig& cont
             };
             mark(answers->firm, Qt::black);
             mark(answers->second, Qt::black);
-            mark(answers->light, QColor(190, 190, 190));
+            mark(answers->light, QColor(165, 165, 165));
           }
         }
       }

@@ -175,14 +175,18 @@ void WholeRoad::acceptTerms() {
 void WholeRoad::createSchool() {
   QTest::qWait(300);
   auto* form = find("firstSchoolForm");
-  if (form == nullptr) { // STAND-IN until the first-school form lands
+  if (form == nullptr) {
+    // SKIPPED STEP: the first-school form is built on another branch and not merged
+    // here yet. Until it is, the school is registered as the form would register it,
+    // the step is reported as skipped, and the rest of the road runs on.
     store::DatabaseManager::addDatabase(
         {"9b2f6c1e-3d4a-4e5b-8c7d-1a2b3c4d5e6f", kSchool.toStdString(), 0xFF2563EB, DateTime::now()});
     store::AppDirectories::instance().createSchoolDirectories(kSchool.toStdString());
     window_->replaceNamed("/home");
     schoolId_ = store::DatabaseManager::getActiveDatabase()->id;
     settle();
-    return;
+    ASSERT_NO_FATAL_FAILURE(click("nav_exams"));
+    GTEST_SKIP() << "the first-school form is not there yet: the school was registered without it";
   }
   ASSERT_NE(form, nullptr) << "an empty registry shows the first-school form";
   // Nothing typed: refused with a message, nothing registered.
@@ -289,10 +293,10 @@ void WholeRoad::designExam() {
   for (int guard = 0; guard < 10 && essays->text().toInt() != 1; ++guard)
     ASSERT_NO_FATAL_FAILURE(click(essays->text().toInt() < 1 ? "essayCountPlus" : "essayCountMinus"));
   ASSERT_EQ(essays->text().toInt(), 1);
-  // Its grade bubbled by the teacher in one cell.
+  // Its grade bubbled by the teacher: one bubble for each whole mark from 0 to 5.
   settle();
   if (find("essayIntegerCells") == nullptr) ASSERT_NO_FATAL_FAILURE(click("essay-header-0"));
-  ASSERT_NO_FATAL_FAILURE(stepTo("essayIntegerCells", 1));
+  ASSERT_NO_FATAL_FAILURE(stepTo("essayIntegerCells", kEssayMax));
   // The key.
   ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("tab-%1").arg(2)));
   ASSERT_NO_FATAL_FAILURE(click("sectionTitle-1"));
@@ -345,6 +349,17 @@ void WholeRoad::fillAndScan() {
       pdf = entry.path();
   ASSERT_FALSE(pdf.empty()) << "no students' sheets in " << printDir;
   scans_ = work_.path() / "scans";
+  // The marks the designer gave each question.
+  const auto& config = *exam.config;
+  std::string mcqId;
+  for (const auto& section : config.sections)
+    if (section.type == store::SectionType::mcq) mcqId = section.id;
+  const auto markOf = [&](int q) {
+    const auto section = config.questionGrades.find(mcqId);
+    if (section == config.questionGrades.end()) return 1.0;
+    const auto mark = section->second.find(q);
+    return mark == section->second.end() ? 1.0 : mark->second;
+  };
   std::set<QString> seen;
   const auto pages =
       fillSheets(pdf, *exam.config, scans_, 200, [&](const QString& text) -> std::optional<RoadAnswers> {
@@ -363,7 +378,7 @@ void WholeRoad::fillAndScan() {
               a.firm[q] = correct ? right : (right + 1) % 4;
             }
             if (k == 0 && q == 4) a.second[q] = (right + 2) % 4;
-            score += correct ? 1 : 0;
+            score += correct ? markOf(q) : 0;
           }
           a.essayMark = static_cast<int>(k % 6);
           score += *a.essayMark;
@@ -410,10 +425,27 @@ void WholeRoad::correct() {
       },
       "the scan to be read", 60));
   settle();
-  for (auto* l : correction->findChildren<QLabel*>())
-    if (l->isVisible() && !l->text().isEmpty())
-      std::fprintf(stderr, "LBL %s\n", l->text().toStdString().c_str());
-  ADD_FAILURE() << visibleButtons();
+  // Every paper matched to its student and scored as the student marked it; the
+  // faint and the double mark are held for review.
+  const auto& papers = correction->controller()->state().papers;
+  ASSERT_EQ(papers.size(), kStudents.size());
+  std::set<QString> matched;
+  for (const auto& paper : papers) {
+    ASSERT_TRUE(paper.matchedStudent.has_value()) << paper.fileName;
+    ASSERT_TRUE(paper.scoring.has_value()) << paper.fileName;
+    const QString name = QString::fromStdString(paper.matchedStudent->name);
+    matched.insert(name);
+    const auto& flagged = paper.scoring->flaggedQuestions;
+    if (name == kStudents[0].name) {
+      EXPECT_NE(std::find(flagged.begin(), flagged.end(), 3), flagged.end()) << "the faint mark is flagged";
+      EXPECT_NE(std::find(flagged.begin(), flagged.end(), 4), flagged.end()) << "the double mark is flagged";
+    } else {
+      EXPECT_TRUE(flagged.empty()) << name.toStdString() << " " << paper.fileName;
+      EXPECT_DOUBLE_EQ(paper.scoring->totalScore, expected_[name])
+          << name.toStdString() << " " << paper.fileName;
+    }
+  }
+  EXPECT_EQ(matched.size(), kStudents.size()) << "each paper to a student of its own";
 }
 
 TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
