@@ -1,23 +1,12 @@
 #include "settings/backup_reminder_service.h"
 
+#include "core/app_logger.h"
+#include "store/record/hive_service.h"
+
 #include <chrono>
+#include <string_view>
 
 namespace veskar::settings {
-namespace {
-
-bool anyBoxFile(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
-  if (error) return false;
-  for (const auto& entry : it) {
-    std::error_code kindError;
-    if (entry.path().extension() == ".hive" && entry.is_regular_file(kindError)) return true;
-  }
-  return false;
-}
-
-} // namespace
-
 void BackupReminderService::recordBackupSuccess(store::PreferencesStore& prefs, const DateTime& now) {
   prefs.setString(kLastBackupKey, now.toLocal().toIso8601());
 }
@@ -27,14 +16,27 @@ std::string BackupReminderService::localDate(const DateTime& moment) {
 }
 
 bool BackupReminderService::shouldPrompt(const store::PreferencesStore& prefs,
-                                         const std::filesystem::path& storeFolder, const DateTime& now) {
+                                         const std::function<bool()>& hasRecords, const DateTime& now) {
   if (prefs.getString(kLastPromptedKey) == localDate(now)) return false;
   if (const auto text = prefs.getString(kLastBackupKey)) {
     if (const auto lastBackup = DateTime::parse(*text)) {
       if (now.instant - lastBackup->instant < std::chrono::days(kIntervalDays)) return false;
     }
   }
-  return anyBoxFile(storeFolder);
+  return hasRecords && hasRecords();
+}
+
+bool BackupReminderService::storeHoldsRecords(const store::HiveService& hive) {
+  try {
+    if (!hive.isInitialized()) return false;
+    for (const char* name : store::HiveService::kBoxNames) {
+      if (std::string_view(name) == store::HiveService::kSettingsBox || !hive.isBoxOpen(name)) continue;
+      if (hive.getBox(name)->size() > 0) return true;
+    }
+  } catch (const std::exception& e) {
+    AppLogger::warning(std::string("Backup reminder: the record store could not be read: ") + e.what());
+  }
+  return false;
 }
 
 void BackupReminderService::markPrompted(store::PreferencesStore& prefs, const DateTime& now) {

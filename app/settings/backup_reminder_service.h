@@ -3,8 +3,12 @@
 #include "core/date_time.h"
 #include "store/preferences_store.h"
 
-#include <filesystem>
+#include <functional>
 #include <string>
+
+namespace veskar::store {
+class HiveService;
+}
 
 namespace veskar::settings {
 
@@ -17,10 +21,15 @@ public:
   static constexpr int kIntervalDays = 7;
 
   // True when today (local "YYYY-MM-DD") is not the stored reminder day, the last
-  // backup time is missing, unreadable or at least seven days old, and at least one
-  // box file (".hive") lies in `storeFolder`.
-  static bool shouldPrompt(const store::PreferencesStore& prefs, const std::filesystem::path& storeFolder,
+  // backup time is missing, unreadable or at least seven days old, and `hasRecords`
+  // (asked last, only then) answers that there is something to lose.
+  static bool shouldPrompt(const store::PreferencesStore& prefs, const std::function<bool()>& hasRecords,
                            const DateTime& now = DateTime::now());
+
+  // True when a record box of the open store holds at least one record. The box files
+  // themselves prove nothing: the store makes all of them, empty, at every start. A
+  // store that is not open, or that fails to answer, holds nothing to remind of.
+  static bool storeHoldsRecords(const store::HiveService& hive);
   // Stores today's local date as the reminder day.
   static void markPrompted(store::PreferencesStore& prefs, const DateTime& now = DateTime::now());
 

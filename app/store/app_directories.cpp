@@ -8,6 +8,7 @@
 #include "store/folder_names.h"
 #include "store/path_rules.h"
 
+#include <cerrno>
 #include <system_error>
 
 namespace veskar::store {
@@ -153,13 +154,21 @@ void AppDirectories::createSchoolDirectories(std::string_view schoolName) const 
     fs::create_directories(folder);
 }
 
-void AppDirectories::renameSchoolDirectory(std::string_view oldName, std::string_view newName) const {
-  if (oldName == newName) return;
+AppDirectories::SchoolFolderMove AppDirectories::renameSchoolDirectory(std::string_view oldName,
+                                                                       std::string_view newName) const {
+  if (oldName == newName) return SchoolFolderMove::nothingToMove;
   const fs::path from = getSchoolPath(oldName);
   const fs::path to = getSchoolPath(newName);
-  if (from == to) return; // two names with the same safe folder name
+  if (from == to) return SchoolFolderMove::nothingToMove; // two names with the same safe folder name
   std::error_code ec;
-  if (fs::exists(from, ec) && !fs::exists(to, ec)) moveEntryNoReplace(from, to);
+  if (!fs::exists(from, ec)) return SchoolFolderMove::nothingToMove;
+  if (fs::exists(fs::symlink_status(to, ec))) return SchoolFolderMove::targetExists;
+  // Both folders share one parent, so a rename always can move it: a failed one is a
+  // refusal (a copy and delete of a folder in use would leave half of it in each).
+  const std::error_code error = renameFolder_(from, to);
+  if (!error) return SchoolFolderMove::moved;
+  if (error.value() == EEXIST || error.value() == ENOTEMPTY) return SchoolFolderMove::targetExists;
+  throw fs::filesystem_error("cannot rename the school folder", from, to, error);
 }
 
 bool AppDirectories::hasCustomRoot() const {

@@ -72,9 +72,18 @@ public:
   // scans, reports and exports folders of a school.
   void createSchoolDirectories(std::string_view schoolName) const;
 
+  // What renameSchoolDirectory did.
+  enum class SchoolFolderMove { moved, nothingToMove, targetExists };
   // Moves a school's folder after a rename; nothing moves when the names are equal,
-  // the old folder is missing or the new one exists already.
-  void renameSchoolDirectory(std::string_view oldName, std::string_view newName) const;
+  // the old folder is missing or the new one exists already. The folder is renamed in
+  // place, never copied: a rename that fails (the folder is in use, say) throws
+  // std::filesystem::filesystem_error and leaves it where it was.
+  SchoolFolderMove renameSchoolDirectory(std::string_view oldName, std::string_view newName) const;
+  // Replaces the rename of a school folder (tests make it fail); the default is
+  // renameNoReplace.
+  using FolderRenamer =
+      std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>;
+  void setFolderRenamerForTesting(FolderRenamer renamer) { renameFolder_ = std::move(renamer); }
 
   // True when "user_data_root" holds a non-blank value.
   bool hasCustomRoot() const;
@@ -114,6 +123,7 @@ private:
   std::filesystem::path userData_;
   PreferencesStore* prefs_ = nullptr;
   EntryMover moveEntry_ = moveEntryNoReplace;
+  FolderRenamer renameFolder_ = renameNoReplace;
 };
 
 } // namespace veskar::store

@@ -1,4 +1,5 @@
 #include "settings/backup_reminder_service.h"
+#include "store/hive_test_support.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,12 @@ TEST(BackupReminderService, PromptsOncePerDayWhenTheLastBackupIsAWeekOldAndThere
     const char* what;
     const char* lastPrompted; // nullptr: absent
     const char* lastBackup;   // nullptr: absent
-    bool boxFile;
+    bool records;
     bool expected;
   };
   const Case cases[] = {
       {"never prompted, never backed up", nullptr, nullptr, true, true},
-      {"no box file", nullptr, nullptr, false, false},
+      {"no records", nullptr, nullptr, false, false},
       {"already prompted today", "2026-12-14", nullptr, true, false},
       {"prompted yesterday", "2026-12-13", nullptr, true, true},
       {"backup six days old", nullptr, "2026-12-08T09:00:00.001", true, false},
@@ -41,22 +42,46 @@ TEST(BackupReminderService, PromptsOncePerDayWhenTheLastBackupIsAWeekOldAndThere
   for (const auto& c : cases) {
     Folder folder;
     auto prefs = store::PreferencesStore::open(folder.path() / "prefs");
-    const fs::path store = folder.path() / "store";
-    fs::create_directories(store);
-    std::ofstream(store / "students.lock");
-    if (c.boxFile) std::ofstream(store / "students.hive");
     if (c.lastPrompted) prefs->setString(BackupReminderService::kLastPromptedKey, c.lastPrompted);
     if (c.lastBackup) prefs->setString(BackupReminderService::kLastBackupKey, c.lastBackup);
-    EXPECT_EQ(BackupReminderService::shouldPrompt(*prefs, store, now), c.expected) << c.what;
+    int asked = 0;
+    const auto records = [&] {
+      ++asked;
+      return c.records;
+    };
+    EXPECT_EQ(BackupReminderService::shouldPrompt(*prefs, records, now), c.expected) << c.what;
+    EXPECT_LE(asked, 1) << c.what;
   }
 }
 
 TEST(BackupReminderService, MarkPromptedUsesUpTheLocalDay) {
   Folder folder;
   auto prefs = store::PreferencesStore::open(folder.path());
-  std::ofstream(folder.path() / "exams.hive");
+  const auto records = [] { return true; };
   BackupReminderService::markPrompted(*prefs, local("2026-03-05T23:59:59.000"));
   EXPECT_EQ(prefs->getString(BackupReminderService::kLastPromptedKey), "2026-03-05");
-  EXPECT_FALSE(BackupReminderService::shouldPrompt(*prefs, folder.path(), local("2026-03-05T23:59:59.500")));
-  EXPECT_TRUE(BackupReminderService::shouldPrompt(*prefs, folder.path(), local("2026-03-06T00:00:00.000")));
+  EXPECT_FALSE(BackupReminderService::shouldPrompt(*prefs, records, local("2026-03-05T23:59:59.500")));
+  EXPECT_TRUE(BackupReminderService::shouldPrompt(*prefs, records, local("2026-03-06T00:00:00.000")));
+}
+
+TEST(BackupReminderService, OnlyRecordsCountNotTheEmptyBoxFilesOfAFreshOrWipedStore) {
+  Folder folder;
+  store::testing::TestHive hive(folder.path());
+  EXPECT_FALSE(BackupReminderService::storeHoldsRecords(*hive.service)) << "not open yet";
+  hive.service->initialize();
+  ASSERT_TRUE(fs::exists(folder.path() / "hive" / "students.hive")) << "the store makes its box files";
+  EXPECT_FALSE(BackupReminderService::storeHoldsRecords(*hive.service)) << "fresh";
+
+  // Settings alone (a school's tier names, version marks) are not records.
+  hive.service->getSettingsBox()->put("org_structure_x", store::Box::Value::object());
+  EXPECT_FALSE(BackupReminderService::storeHoldsRecords(*hive.service));
+
+  store::testing::NoteRepository students(*hive.service);
+  students.save({"0a0a0a0a-1111-4111-8111-aaaaaaaaaaaa_s1", "سارة"});
+  EXPECT_TRUE(BackupReminderService::storeHoldsRecords(*hive.service)) << "one record";
+
+  // A wipe clears the boxes and leaves their files.
+  for (const char* name : store::HiveService::kBoxNames)
+    hive.service->getBox(name)->clear();
+  EXPECT_FALSE(BackupReminderService::storeHoldsRecords(*hive.service)) << "wiped";
 }

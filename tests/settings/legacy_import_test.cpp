@@ -109,13 +109,15 @@ TEST(LegacyJsonBackup, RefusalsAndAFailedWriteLeaveTheStoreAsItWas) {
 TEST(BackupReminderService, EdgesOfTheWeekAndTheRecordedBackupTime) {
   BackupStore s;
   const DateTime now = *DateTime::parse("2024-01-12T10:00:00.000");
+  s.hive->getBox("students")->put("s_1", Json{{"name", "a"}});
+  const auto records = [&] { return BackupReminderService::storeHoldsRecords(*s.hive); };
   const auto due = [&](std::optional<std::string> last) {
     if (last)
       s.prefs->setString(BackupReminderService::kLastBackupKey, *last);
     else
       s.prefs->remove(BackupReminderService::kLastBackupKey);
     s.prefs->remove(BackupReminderService::kLastPromptedKey);
-    return BackupReminderService::shouldPrompt(*s.prefs, s.root / "hive", now);
+    return BackupReminderService::shouldPrompt(*s.prefs, records, now);
   };
   EXPECT_TRUE(due(std::nullopt));
   EXPECT_FALSE(due("2024-01-05T10:00:00.001")); // 6 days 23 h 59 m
@@ -124,14 +126,15 @@ TEST(BackupReminderService, EdgesOfTheWeekAndTheRecordedBackupTime) {
   EXPECT_TRUE(due("not a time"));
   EXPECT_EQ(BackupReminderService::localDate(*DateTime::parse("2024-01-05T23:59:00")), "2024-01-05");
 
-  veskar::testing::TempFolder locksOnly;
-  locksOnly.write("students.lock");
-  EXPECT_FALSE(BackupReminderService::shouldPrompt(*s.prefs, locksOnly.path(), now));
+  // The box files stay when the records go: nothing to remind of.
+  s.hive->getBox("students")->clear();
+  s.prefs->remove(BackupReminderService::kLastBackupKey);
+  EXPECT_FALSE(BackupReminderService::shouldPrompt(*s.prefs, records, now));
 
   BackupReminderService::recordBackupSuccess(*s.prefs);
   const auto stored = s.prefs->getString(BackupReminderService::kLastBackupKey);
   ASSERT_TRUE(stored);
   EXPECT_FALSE(stored->ends_with("Z"));
   EXPECT_NE(stored->find('.'), std::string::npos);
-  EXPECT_FALSE(BackupReminderService::shouldPrompt(*s.prefs, s.root / "hive"));
+  EXPECT_FALSE(BackupReminderService::shouldPrompt(*s.prefs, [] { return true; }));
 }

@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -169,6 +171,31 @@ TEST_P(HomeScreensTest, HomeShellWideWithoutASchool) {
   auto page = home(1000, 640, &updates, false);
   page->navigateTo("exams"); // refused: stays on the settings view
   save(page.get(), "home-settings-narrow-rail" + suffix_);
+}
+
+TEST_P(HomeScreensTest, FirstSchoolForm) {
+  NoUpdateService updates;
+  HomePage::Params params;
+  params.views = &views_;
+  params.updates = &updates;
+  params.exit = [](int) {};
+  params.createSchool = [](const QString&, std::int64_t) {
+    return veskar::store::SchoolChange{std::nullopt, "توجد مدرسة أخرى بهذا الاسم. اختر اسمًا آخر."};
+  };
+  HomePage page(params);
+  page.resize(1024, 700);
+  page.show();
+  TempPrefs::settle();
+  auto* form = page.findChild<QWidget*>("firstSchoolForm");
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  save(&page, "first-school" + suffix_);
+
+  page.findChild<QLineEdit*>("firstSchoolName")->setText("مدرسة النور");
+  page.findChild<QPushButton*>("firstSchoolSave")->click();
+  TempPrefs::settle();
+  EXPECT_TRUE(page.findChild<QLabel*>("firstSchoolError")->isVisible());
+  save(&page, "first-school-refused" + suffix_);
 }
 
 TEST_P(HomeScreensTest, HomeShellCompact) {

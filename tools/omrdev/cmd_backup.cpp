@@ -17,7 +17,8 @@ using veskar::settings::BackupService;
 
 constexpr const char* usage =
     "create DIR | peek FILE | restore FILE  [--passphrase-file P] --hive DIR --keys DIR"
-    " [--prefs DIR]   (create writes into the folder DIR)";
+    " [--prefs DIR]   (create writes into the folder DIR) | reminder --hive DIR --keys DIR --prefs DIR"
+    " [--now TIME]";
 
 // The passphrase is the file's whole text without one trailing line break; it is
 // never printed.
@@ -33,7 +34,7 @@ int backup(const omrdev::Args& args) {
     std::map<std::string, std::string> r;
     for (size_t i = 1; i + 1 < args.size(); i += 2)
       r[args[i]] = args[i + 1];
-    if (!r.contains("--store") || !r.contains("--prefs")) {
+    if (!r.contains("--hive") || !r.contains("--keys") || !r.contains("--prefs")) {
       std::cerr << "usage: omrdev backup " << usage << "\n";
       return 2;
     }
@@ -43,10 +44,13 @@ int backup(const omrdev::Args& args) {
       std::cerr << "--now is not a time\n";
       return 2;
     }
-    std::cout << Json{{"due",
-                       veskar::settings::BackupReminderService::shouldPrompt(*prefs, r["--store"], *now)}}
-                     .dump()
-              << "\n";
+    veskar::store::FileKeyStorage keys(r["--keys"]);
+    veskar::store::HiveService hive(r["--hive"], keys);
+    hive.initialize();
+    const auto records = [&] { return veskar::settings::BackupReminderService::storeHoldsRecords(hive); };
+    std::cout
+        << Json{{"due", veskar::settings::BackupReminderService::shouldPrompt(*prefs, records, *now)}}.dump()
+        << "\n";
     return 0;
   }
   if (args.size() < 2 ||

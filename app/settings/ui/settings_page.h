@@ -25,12 +25,13 @@ struct SettingsPageContext {
   std::function<void(QWidget* context)> openPolicies;
   std::function<std::optional<std::filesystem::path>()> crashLogPath; // default: CrashLog::path
   // The sections built elsewhere; none: left out.
+  std::function<QWidget*()> schoolsSection;
   std::function<QWidget*()> filesAndBackupSection;
   std::function<QWidget*()> resetSection;
 };
 
-// The settings page: the header "الإعدادات" over the sections (files and backup,
-// appearance, about, reset) in one, two or three columns by the window's width.
+// The settings page: the header "الإعدادات" over the sections (schools, files and
+// backup, appearance, about, reset) in one, two or three columns by the window's width.
 class SettingsPage : public QWidget {
   Q_OBJECT
 public:

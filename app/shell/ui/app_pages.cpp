@@ -12,9 +12,11 @@
 #include "shell/ui/reports_wiring.h"
 #include "shell/ui/splash_page.h"
 #include "shell/ui/students_wiring.h"
+#include "store/app_directories.h"
 #include "store/library/exam_folder_repository.h"
 #include "store/record/hive_service.h"
 #include "store/registry/database_manager.h"
+#include "store/registry/school_setup.h"
 
 namespace veskar::shell {
 
@@ -48,6 +50,9 @@ StartOptions applicationStartOptions() {
       return *store::ExamFolderRepository().getAll(schoolId);
     };
     params.updates = &settings::SignedUpdateService::instance();
+    params.createSchool = [](const QString& name, std::int64_t colorValue) {
+      return store::registerNewSchool(name.toStdString(), colorValue, store::AppDirectories::instance());
+    };
     return new HomePage(std::move(params));
   };
   return options;

@@ -13,6 +13,7 @@
 #include "store/app_directories.h"
 #include "store/box/box_errors.h"
 #include "store/hive_errors.h"
+#include "store/record/hive_service.h"
 #include "store/registry/database_manager.h"
 #include "store/services/known_folders.h"
 #include "store/services/shared_prefs_service.h"
@@ -61,8 +62,10 @@ std::filesystem::path storeFolder() {
 
 BackupReminderObserver::Actions reminderActions() {
   return {[] {
-            return settings::BackupReminderService::shouldPrompt(store::SharedPrefsService::getInstance(),
-                                                                 storeFolder());
+            return settings::BackupReminderService::shouldPrompt(
+                store::SharedPrefsService::getInstance(), [] {
+                  return settings::BackupReminderService::storeHoldsRecords(store::HiveService::instance());
+                });
           },
           [] { settings::BackupReminderService::markPrompted(store::SharedPrefsService::getInstance()); },
           [](QWidget* context, std::function<void()> done) {

@@ -8,12 +8,14 @@
 #include "shell/ui/header_folder_breadcrumb.h"
 #include "shell/ui/nav_items.h"
 #include "shell/ui/shell_icons.h"
+#include "store/registry/database_manager.h"
 
 #include "kit/services/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,6 +56,8 @@ HomePage::HomePage(Params params, QWidget* parent)
   }
   // The only time the shell reads the active school (see reloadActiveSchool).
   if (params_.activeSchool) school_ = params_.activeSchool();
+  // Without a school the first thing to do is to make one.
+  if (!school_ && params_.createSchool) currentView_ = "exams";
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -70,9 +74,20 @@ HomePage::HomePage(Params params, QWidget* parent)
 
   compact_ = ResponsiveContext::isCompact(this);
   rebuild(true);
+
+  // A school switched, added or renamed elsewhere (the settings) shows here, after
+  // the click that changed it.
+  QPointer<HomePage> self(this);
+  registryListener_ = store::DatabaseManager::addChangeListener([self] {
+    if (self)
+      QTimer::singleShot(0, self.data(), [self] {
+        if (self) self->reloadActiveSchool();
+      });
+  });
 }
 
 HomePage::~HomePage() {
+  store::DatabaseManager::removeChangeListener(registryListener_);
   // The exams view holds the folder controller and lets go of it when it goes: it goes
   // first, while the controller is still there.
   delete content_.data();
@@ -86,7 +101,7 @@ HomePage::~HomePage() {
 
 bool HomePage::canNavigateTo(const QString& id) const {
   if (id == "account") return true;
-  if (!school_) return false;
+  if (!school_) return id == "exams" && params_.createSchool;
   return id == "exams" || id == "students" || id == "committees";
 }
 
@@ -108,7 +123,16 @@ bool HomePage::handleBackRequest() {
 void HomePage::reloadActiveSchool() {
   std::optional<ActiveSchool> school = params_.activeSchool ? params_.activeSchool() : std::nullopt;
   const bool same = school.has_value() == school_.has_value() && (!school || school->id == school_->id);
-  if (same) return;
+  if (same) {
+    if (!school || school->name == school_->name) return;
+    // Renamed: the views that show the name are made again.
+    school_ = std::move(school);
+    if (currentView_ != "account") {
+      headerActions_->clear();
+      rebuild(true);
+    }
+    return;
+  }
   school_ = std::move(school);
   if (folders_ != nullptr) {
     folders_->disconnect(this);
@@ -190,6 +214,7 @@ void HomePage::ensureFolderController() {
 
 QWidget* HomePage::makeContent() {
   if (currentView_ == "account") return params_.views->makeSettingsPage();
+  if (!school_ && params_.createSchool) return makeFirstSchoolPage();
   if (!school_) {
     EmptyState::Params empty;
     empty.icon = shellIcon(ShellIcon::folder, AppTheme::current().color(&ColorScheme::primary));
@@ -206,6 +231,37 @@ QWidget* HomePage::makeContent() {
   if (currentView_ == "students") return params_.views->makeStudentsPage(school_->id);
   if (currentView_ == "committees") return params_.views->makeCommitteesPage(school_->id);
   return nullptr;
+}
+
+QWidget* HomePage::makeFirstSchoolPage() {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("firstSchoolPage");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* inner = new QWidget;
+  auto* centre = new QHBoxLayout(inner);
+  centre->setContentsMargins(16, 24, 16, 24);
+  settings::SchoolForm::Params form;
+  form.prefix = "firstSchool";
+  form.title = QStringLiteral("أنشئ مدرستك الأولى");
+  form.subtitle = QStringLiteral("اكتب اسم المدرسة واختر لونها لتبدأ. تُحفظ بيانات المدرسة في مجلد باسمها، "
+                                 "ويمكنك تغيير الاسم وإضافة مدارس أخرى لاحقًا من الإعدادات.");
+  form.saveLabel = QStringLiteral("إنشاء المدرسة");
+  form.save = params_.createSchool;
+  form.onSaved = [this](const store::DatabaseModel&) {
+    // After the click: the form is replaced by the exams view of the new school.
+    QTimer::singleShot(0, this, [this] {
+      reloadActiveSchool();
+      navigateTo("exams");
+    });
+  };
+  auto* view = new settings::SchoolForm(form, inner);
+  view->setMaximumWidth(520);
+  centre->addStretch(1);
+  centre->addWidget(view, 4, Qt::AlignTop);
+  centre->addStretch(1);
+  scroll->setWidget(inner);
+  return scroll;
 }
 
 void HomePage::rebuild(bool newContent) {

@@ -3,6 +3,7 @@
 #include "core/services/process_exit.h"
 #include "kit/ui/header_actions_controller.h"
 #include "library/services/folder_nav_controller.h"
+#include "settings/ui/school_form.h"
 #include "shell/services/update_service.h"
 #include "shell/ui/home_views.h"
 
@@ -46,6 +47,10 @@ public:
     UpdateService* updates = nullptr; // none: no update is ever found
     HomeViewFactory* views = nullptr; // none: placeholder views
     ExitFunction exit = exitProcess;  // the mandatory update's "خروج"
+    // Registers a school from its name and colour. Given, a shell without a school
+    // opens on the exams view with the form of the first school; none: the empty
+    // state that leads to the settings.
+    settings::SchoolForm::Save createSchool;
   };
 
   explicit HomePage(Params params, QWidget* parent = nullptr);
@@ -67,7 +72,8 @@ public:
   // A back request: inside an open exam folder it goes one folder up and is consumed
   // (true); elsewhere it is left to the navigator (false).
   bool handleBackRequest();
-  // Reads the active school again (after the first school has been registered).
+  // Reads the active school again (after the first school has been registered, the
+  // active school was switched or renamed).
   void reloadActiveSchool();
 
 protected:
@@ -80,6 +86,7 @@ private:
   void checkForUpdate();
   void ensureFolderController();
   QWidget* makeContent();
+  QWidget* makeFirstSchoolPage();
   void rebuild(bool newContent);
   int windowWidth() const;
 
@@ -93,6 +100,7 @@ private:
   HeaderActionsController* headerActions_;
   bool firstFrameSeen_ = false;
   bool compact_ = false;
+  int registryListener_ = 0;
 
   HeaderActionsScope* scope_;
   QHBoxLayout* row_;

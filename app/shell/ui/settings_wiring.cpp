@@ -3,6 +3,7 @@
 #include "settings/services/update/signed_update_service.h"
 #include "settings/ui/files_backup_section.h"
 #include "settings/ui/reset_data_section.h"
+#include "settings/ui/schools_section.h"
 #include "settings/ui/settings_page.h"
 #include "settings/ui/update_dialog.h"
 #include "shell/ui/terms_gate_page.h"
@@ -58,6 +59,7 @@ QWidget* makeWiredSettingsPage() {
     settings::UpdateDialog::show(where, info, mandatory, &settings::SignedUpdateService::instance());
   };
   context.openPolicies = openPoliciesOver;
+  context.schoolsSection = [] { return new settings::SchoolsSection(); };
   context.filesAndBackupSection = [] { return new settings::FilesAndBackupSection(); };
   context.resetSection = [] { return new settings::ResetDataSection(); };
   return new settings::SettingsPage(std::move(context));

@@ -1,0 +1,137 @@
+#include "settings/ui/school_form.h"
+
+#include "kit/school_colors.h"
+#include "kit/services/app_theme.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veskar::settings {
+namespace {
+
+using shell::AppTheme;
+using shell::ColorScheme;
+
+QIcon schoolFormSwatch(std::uint32_t argb) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor::fromRgba(argb));
+  p.drawEllipse(QRectF(3, 3, 26, 26));
+  return QIcon(pixmap);
+}
+
+QLabel* schoolFormCaption(const QString& text, QWidget* buddy) {
+  auto* label = new QLabel(text);
+  label->setBuddy(buddy);
+  QFont font = AppTheme::current().font(shell::TextStyle::labelLarge);
+  label->setFont(font);
+  return label;
+}
+
+} // namespace
+
+SchoolForm::SchoolForm(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params)) {
+  setObjectName(params_.prefix + "Form");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+
+  if (!params_.title.isEmpty()) {
+    auto* title = new QLabel(params_.title, this);
+    title->setObjectName(params_.prefix + "Title");
+    QFont headline = AppTheme::current().font(shell::TextStyle::headlineSmall);
+    headline.setWeight(QFont::Bold);
+    title->setFont(headline);
+    title->setWordWrap(true);
+    column->addWidget(title);
+  }
+  if (!params_.subtitle.isEmpty()) {
+    auto* subtitle = new QLabel(params_.subtitle, this);
+    subtitle->setObjectName(params_.prefix + "Subtitle");
+    subtitle->setWordWrap(true);
+    QPalette muted = subtitle->palette();
+    muted.setColor(QPalette::WindowText, AppTheme::current().color(&ColorScheme::onSurfaceVariant));
+    subtitle->setPalette(muted);
+    column->addWidget(subtitle);
+    column->addSpacing(8);
+  }
+
+  name_ = new QLineEdit(params_.initialName, this);
+  name_->setObjectName(params_.prefix + "Name");
+  name_->setPlaceholderText(QStringLiteral("مثال: مدرسة النور الابتدائية"));
+  name_->setMinimumHeight(36);
+  column->addWidget(schoolFormCaption(QStringLiteral("اسم المدرسة"), name_));
+  column->addWidget(name_);
+
+  error_ = new QLabel(this);
+  error_->setObjectName(params_.prefix + "Error");
+  error_->setWordWrap(true);
+  error_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(shell::cssColor(AppTheme::current().color(&ColorScheme::error))));
+  error_->hide();
+  column->addWidget(error_);
+
+  if (params_.withColour) {
+    colour_ = new QComboBox(this);
+    colour_->setObjectName(params_.prefix + "Colour");
+    colour_->setMinimumHeight(36);
+    colour_->setIconSize(QSize(18, 18));
+    for (const auto& color : shell::schoolColors)
+      colour_->addItem(schoolFormSwatch(color.argb),
+                       QString::fromUtf8(color.name.data(), static_cast<qsizetype>(color.name.size())),
+                       QVariant::fromValue<qlonglong>(color.argb));
+    colour_->setCurrentIndex(0);
+    column->addSpacing(4);
+    column->addWidget(schoolFormCaption(QStringLiteral("لون المدرسة"), colour_));
+    column->addWidget(colour_);
+  }
+
+  save_ = new QPushButton(params_.saveLabel, this);
+  save_->setObjectName(params_.prefix + "Save");
+  save_->setProperty("variant", "raised");
+  save_->setMinimumHeight(36);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  actions->addWidget(save_);
+  column->addSpacing(8);
+  column->addLayout(actions);
+
+  connect(save_, &QPushButton::clicked, this, &SchoolForm::submit);
+  connect(name_, &QLineEdit::returnPressed, this, &SchoolForm::submit);
+  connect(name_, &QLineEdit::textEdited, this, [this] { error_->hide(); });
+}
+
+std::int64_t SchoolForm::chosenColour() const {
+  if (colour_ == nullptr || colour_->currentIndex() < 0) return shell::schoolColors.front().argb;
+  return colour_->currentData().toLongLong();
+}
+
+void SchoolForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  QTimer::singleShot(0, name_, [f = name_] { f->setFocus(Qt::OtherFocusReason); });
+}
+
+void SchoolForm::submit() {
+  if (!params_.save) return;
+  const store::SchoolChange change = params_.save(name_->text(), chosenColour());
+  if (!change.ok()) {
+    error_->setText(QString::fromStdString(change.error));
+    error_->show();
+    name_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  error_->hide();
+  if (params_.onSaved) params_.onSaved(*change.school);
+}
+
+} // namespace veskar::settings

@@ -1,0 +1,173 @@
+#include "settings/ui/schools_section.h"
+
+#include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
+#include "kit/ui/app_toast.h"
+#include "settings/ui/school_form.h"
+#include "settings/ui/settings_cards.h"
+#include "store/registry/database_manager.h"
+#include "store/registry/school_setup.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veskar::settings {
+namespace {
+
+QIcon schoolsSectionDot(std::int64_t argb) {
+  QPixmap pixmap(40, 40);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor::fromRgba(static_cast<QRgb>(argb)));
+  p.drawEllipse(QRectF(8, 8, 24, 24));
+  return QIcon(pixmap);
+}
+
+QWidget* schoolsSectionDialog(const SchoolForm::Params& params, const shell::DialogCloser<bool>& close) {
+  auto* body = new QWidget;
+  body->setObjectName(params.prefix + "Dialog");
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  SchoolForm::Params form = params;
+  const auto saved = form.onSaved;
+  form.onSaved = [saved, close](const store::DatabaseModel& school) {
+    if (saved) saved(school);
+    close(true);
+  };
+  auto* view = new SchoolForm(form, body);
+  view->setMinimumWidth(320);
+  column->addWidget(view);
+  auto* cancel = new QPushButton(QStringLiteral("إلغاء"), body);
+  cancel->setObjectName(params.prefix + "Cancel");
+  cancel->setProperty("variant", "text");
+  cancel->setAutoDefault(false);
+  QObject::connect(cancel, &QPushButton::clicked, body, [close] { close.dismiss(); });
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(cancel);
+  column->addLayout(row);
+  return body;
+}
+
+} // namespace
+
+SchoolsSection::SchoolsSection(Context context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)) {
+  setObjectName("schoolsSection");
+  if (!context_.dirs)
+    context_.dirs = []() -> const store::AppDirectories& { return store::AppDirectories::instance(); };
+  auto* body = new QWidget;
+  rows_ = new QVBoxLayout(body);
+  rows_->setContentsMargins(0, 0, 0, 0);
+  rows_->setSpacing(4);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new SettingsGroup(QStringLiteral("المدارس"), body));
+  rebuildRows();
+  QPointer<SchoolsSection> self(this);
+  listener_ = store::DatabaseManager::addChangeListener([self] {
+    // After the click that changed the registry.
+    if (self)
+      QTimer::singleShot(0, self.data(), [self] {
+        if (self) self->rebuildRows();
+      });
+  });
+}
+
+SchoolsSection::~SchoolsSection() {
+  store::DatabaseManager::removeChangeListener(listener_);
+}
+
+void SchoolsSection::rebuildRows() {
+  while (QLayoutItem* item = rows_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  const auto schools = store::DatabaseManager::getAllDatabases();
+  const auto active = store::DatabaseManager::getActiveDatabase();
+  const QColor primary = shell::AppTheme::current().color(&shell::ColorScheme::primary);
+  for (std::size_t i = 0; i < schools.size(); ++i) {
+    const auto& school = schools[i];
+    const bool isActive = active && active->id == school.id;
+    const QString id = QString::fromStdString(school.id);
+    auto* rename = new QPushButton(QStringLiteral("إعادة التسمية"));
+    rename->setObjectName(QStringLiteral("schoolRename_%1").arg(i));
+    rename->setProperty("variant", "text");
+    rename->setAutoDefault(false);
+    connect(rename, &QPushButton::clicked, this, [this, id] { openRenameDialog(id); });
+    SettingsRow::Params row;
+    row.icon = schoolsSectionDot(school.colorValue);
+    row.iconColor = QColor::fromRgba(static_cast<QRgb>(school.colorValue));
+    row.title = QString::fromStdString(school.name);
+    row.subtitle =
+        isActive ? QStringLiteral("المدرسة الحالية") : QStringLiteral("اضغط للتبديل إلى هذه المدرسة");
+    row.trailing = rename;
+    if (!isActive) {
+      row.onTap = [schoolId = school.id, name = row.title] {
+        store::DatabaseManager::setActiveDatabase(schoolId);
+        shell::AppToast::showSuccess(QStringLiteral("تم التبديل إلى ") + name);
+      };
+    }
+    auto* view = new SettingsRow(row);
+    view->setObjectName(QStringLiteral("schoolRow_%1").arg(i));
+    view->setProperty("activeSchool", isActive);
+    rows_->addWidget(view);
+  }
+  SettingsRow::Params add;
+  add.icon = schoolsSectionDot(static_cast<std::int64_t>(primary.rgba()));
+  add.iconColor = primary;
+  add.title = QStringLiteral("إضافة مدرسة");
+  add.subtitle = QStringLiteral("مدرسة أخرى ببياناتها ومجلدها الخاص");
+  add.onTap = [this] { openAddDialog(); };
+  auto* addRow = new SettingsRow(add);
+  addRow->setObjectName("schoolAdd");
+  rows_->addWidget(addRow);
+}
+
+void SchoolsSection::openAddDialog() {
+  SchoolForm::Params form;
+  form.prefix = "newSchool";
+  form.title = QStringLiteral("إضافة مدرسة");
+  form.saveLabel = QStringLiteral("إضافة");
+  form.save = [dirs = context_.dirs](const QString& name, std::int64_t color) {
+    return store::registerNewSchool(name.toStdString(), color, dirs());
+  };
+  form.onSaved = [](const store::DatabaseModel& school) {
+    shell::AppToast::showSuccess(QStringLiteral("تمت إضافة ") + QString::fromStdString(school.name));
+  };
+  shell::showAppDialog<bool>(
+      this, [form](const shell::DialogCloser<bool>& close) { return schoolsSectionDialog(form, close); });
+}
+
+void SchoolsSection::openRenameDialog(const QString& id) {
+  const auto schools = store::DatabaseManager::getAllDatabases();
+  const auto it = std::find_if(schools.begin(), schools.end(),
+                               [&](const store::DatabaseModel& s) { return s.id == id.toStdString(); });
+  if (it == schools.end()) return;
+  SchoolForm::Params form;
+  form.prefix = "renameSchool";
+  form.title = QStringLiteral("إعادة تسمية المدرسة");
+  form.subtitle = QStringLiteral("يتغير اسم مجلد المدرسة معه.");
+  form.initialName = QString::fromStdString(it->name);
+  form.withColour = false;
+  form.save = [dirs = context_.dirs, schoolId = it->id](const QString& name, std::int64_t) {
+    return store::renameSchool(schoolId, name.toStdString(), dirs());
+  };
+  form.onSaved = [](const store::DatabaseModel&) {
+    shell::AppToast::showSuccess(QStringLiteral("تم تغيير اسم المدرسة"));
+  };
+  shell::showAppDialog<bool>(
+      this, [form](const shell::DialogCloser<bool>& close) { return schoolsSectionDialog(form, close); });
+}
+
+} // namespace veskar::settings
