@@ -173,21 +173,7 @@ void WholeRoad::acceptTerms() {
 }
 
 void WholeRoad::createSchool() {
-  QTest::qWait(300);
-  auto* form = find("firstSchoolForm");
-  if (form == nullptr) {
-    // SKIPPED STEP: the first-school form is built on another branch and not merged
-    // here yet. Until it is, the school is registered as the form would register it,
-    // the step is reported as skipped, and the rest of the road runs on.
-    store::DatabaseManager::addDatabase(
-        {"9b2f6c1e-3d4a-4e5b-8c7d-1a2b3c4d5e6f", kSchool.toStdString(), 0xFF2563EB, DateTime::now()});
-    store::AppDirectories::instance().createSchoolDirectories(kSchool.toStdString());
-    window_->replaceNamed("/home");
-    schoolId_ = store::DatabaseManager::getActiveDatabase()->id;
-    settle();
-    ASSERT_NO_FATAL_FAILURE(click("nav_exams"));
-    GTEST_SKIP() << "the first-school form is not there yet: the school was registered without it";
-  }
+  auto* form = waitForWidget("firstSchoolForm", 10);
   ASSERT_NE(form, nullptr) << "an empty registry shows the first-school form";
   // Nothing typed: refused with a message, nothing registered.
   ASSERT_NO_FATAL_FAILURE(click("firstSchoolSave"));
@@ -437,8 +423,9 @@ void WholeRoad::correct() {
     matched.insert(name);
     const auto& flagged = paper.scoring->flaggedQuestions;
     if (name == kStudents[0].name) {
-      EXPECT_NE(std::find(flagged.begin(), flagged.end(), 3), flagged.end()) << "the faint mark is flagged";
-      EXPECT_NE(std::find(flagged.begin(), flagged.end(), 4), flagged.end()) << "the double mark is flagged";
+      // By their printed numbers: questions 4 and 5.
+      EXPECT_NE(std::find(flagged.begin(), flagged.end(), 4), flagged.end()) << "the faint mark is flagged";
+      EXPECT_NE(std::find(flagged.begin(), flagged.end(), 5), flagged.end()) << "the double mark is flagged";
     } else {
       EXPECT_TRUE(flagged.empty()) << name.toStdString() << " " << paper.fileName;
       EXPECT_DOUBLE_EQ(paper.scoring->totalScore, expected_[name])
