@@ -7,7 +7,11 @@
 
 #include "designer/ui/answer_option_circle.h"
 #include "library/ui/exam_card.h"
+#include "review/paper_geometry.h"
 #include "review/ui/exam_correction_screen.h"
+#include "review/ui/interactive_paper_view.h"
+#include "review/ui/review_queue_cards.h"
+#include "review/ui/review_queue_view.h"
 #include "store/app_directories.h"
 #include "store/exam_dir/exam_folder_service.h"
 #include "store/library/exam_repository.h"
@@ -132,6 +136,7 @@ protected:
   void printSheets();
   void fillAndScan();
   void correct();
+  void review();
 
   // The exam as the library holds it.
   store::Exam storedExam() const {
@@ -435,6 +440,97 @@ void WholeRoad::correct() {
   EXPECT_EQ(matched.size(), kStudents.size()) << "each paper to a student of its own";
 }
 
+void WholeRoad::review() {
+  auto* correction = window_->findChild<review::ExamCorrectionScreen*>();
+  ASSERT_NE(correction, nullptr);
+  const auto* controller = correction->controller();
+  ASSERT_NE(controller, nullptr);
+  // The review action of the correction screen, its count in its label.
+  QWidget* reviewAction = nullptr;
+  for (auto* b : correction->findChildren<QAbstractButton*>("actionButton"))
+    if (b->isVisible() && b->accessibleName().startsWith(QStringLiteral("المراجعة"))) reviewAction = b;
+  ASSERT_NE(reviewAction, nullptr) << visibleButtons();
+  ASSERT_NO_FATAL_FAILURE(clickWidget(reviewAction));
+  ASSERT_NE(waitForWidget<review::ReviewQueueView>("reviewQueueView"), nullptr);
+  // The flagged student's card, then the answers checked by hand.
+  const QString name = kStudents[0].name;
+  const auto cardOf = [&]() -> QWidget* {
+    for (auto* card : window_->findChildren<review::QueueCard*>())
+      if (card->isVisible() && card->accessibleName().startsWith(name)) return card;
+    return nullptr;
+  };
+  const auto queueNames = [&] {
+    std::string names;
+    for (auto* card : window_->findChildren<review::QueueCard*>())
+      names += " [" + card->accessibleName().toStdString() + "]";
+    return names;
+  };
+  QWidget* card = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (card = cardOf()) != nullptr; }, "the flagged student's card", 5))
+      << "the queue:" << queueNames();
+  EXPECT_EQ(window_->findChildren<review::QueueCard*>().size(), 1) << "one paper to review:" << queueNames();
+  ASSERT_NO_FATAL_FAILURE(clickWidget(card));
+  settle();
+  if (auto* choose = find(QStringLiteral("fix_اختر الصحيح"))) ASSERT_NO_FATAL_FAILURE(clickWidget(choose));
+  settle();
+  ASSERT_TRUE(controller->state().editMode) << "the paper opens for editing;" << visibleButtons();
+  ASSERT_TRUE(controller->answerKey().has_value());
+  const auto paperOf = [&]() -> const omr::ScannedPaper* {
+    for (const auto& paper : controller->state().papers)
+      if (paper.matchedStudent && QString::fromStdString(paper.matchedStudent->name) == name) return &paper;
+    return nullptr;
+  };
+  // Each flagged question: the key's option tapped on the shown paper.
+  for (const int question : {4, 5}) {
+    const auto key = controller->answerKey()->getAnswer(question);
+    ASSERT_TRUE(key.has_value() && !key->correctOptions.empty()) << question;
+    // The paper of the review's detail pane (the correction screen's own lies under it).
+    auto* pane = waitForWidget("reviewPaper");
+    ASSERT_NE(pane, nullptr);
+    auto* view = pane->findChild<review::InteractivePaperView*>("interactivePaperView");
+    ASSERT_NE(view, nullptr);
+    const QRectF box = view->pageBox();
+    const auto& paperTemplate = controller->paperTemplate();
+    std::optional<QPointF> at;
+    review::forEachBubble(paperTemplate, review::pageScale(paperTemplate, box.width()),
+                          [&](const review::BubbleSpot& spot) {
+                            if (spot.section->sectionId == key->sectionId &&
+                                spot.section->startQuestion + spot.row == question &&
+                                spot.col < static_cast<int>(spot.section->optionLabels.size()) &&
+                                spot.section->optionLabels[spot.col] == key->correctOptions.front())
+                              at = box.topLeft() + QPointF(spot.cx, spot.cy);
+                          });
+    ASSERT_TRUE(at.has_value()) << "no bubble for question " << question;
+    // A lone faint mark is cleared by the first tap (the bubble then shows empty), so
+    // the teacher taps it once more; the double mark takes the tapped option at once.
+    const auto takesKey = [&] {
+      const auto* paper = paperOf();
+      if (paper == nullptr) return false;
+      for (const auto& answer : paper->detection.answers)
+        if (answer.questionNumber == question && answer.sectionId == key->sectionId)
+          return answer.selectedOption == key->correctOptions.front() && answer.allMarkedOptions.size() == 1;
+      return false;
+    };
+    bool set = false;
+    for (int tap = 0; tap < 2 && !set; ++tap) {
+      // A tap rebuilds the pane: the paper is found anew each time.
+      auto* shownPane = waitForWidget("reviewPaper");
+      ASSERT_NE(shownPane, nullptr);
+      auto* shown = shownPane->findChild<review::InteractivePaperView*>("interactivePaperView");
+      ASSERT_NE(shown, nullptr);
+      ASSERT_NO_FATAL_FAILURE(clickWidget(shown, at->toPoint()));
+      settle();
+      set = takesKey();
+    }
+    EXPECT_TRUE(set) << "question " << question << " takes the tapped option";
+  }
+  const auto* paper = paperOf();
+  ASSERT_NE(paper, nullptr);
+  ASSERT_TRUE(paper->scoring.has_value());
+  EXPECT_TRUE(paper->scoring->flaggedQuestions.empty());
+  EXPECT_DOUBLE_EQ(paper->scoring->totalScore, expected_[name]);
+}
+
 TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("acceptTerms", [this] { acceptTerms(); }));
   ASSERT_NO_FATAL_FAILURE(step("createSchool", [this] { createSchool(); }));
@@ -445,6 +541,7 @@ TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("printSheets", [this] { printSheets(); }));
   ASSERT_NO_FATAL_FAILURE(step("fillAndScan", [this] { fillAndScan(); }));
   ASSERT_NO_FATAL_FAILURE(step("correct", [this] { correct(); }));
+  ASSERT_NO_FATAL_FAILURE(step("review", [this] { review(); }));
 }
 
 } // namespace
