@@ -137,6 +137,9 @@ protected:
   void fillAndScan();
   void correct();
   void review();
+  void finalise();
+  // Presses the correction screen's action whose label starts with `label`.
+  void correctionAction(const QString& label);
 
   // The exam as the library holds it.
   store::Exam storedExam() const {
@@ -440,17 +443,23 @@ void WholeRoad::correct() {
   EXPECT_EQ(matched.size(), kStudents.size()) << "each paper to a student of its own";
 }
 
+void WholeRoad::correctionAction(const QString& label) {
+  auto* correction = window_->findChild<review::ExamCorrectionScreen*>();
+  ASSERT_NE(correction, nullptr);
+  QWidget* action = nullptr;
+  for (auto* b : correction->findChildren<QAbstractButton*>("actionButton"))
+    if (b->isVisible() && b->accessibleName().startsWith(label)) action = b;
+  ASSERT_NE(action, nullptr) << label.toStdString() << "; the buttons shown:" << visibleButtons();
+  ASSERT_NO_FATAL_FAILURE(clickWidget(action));
+}
+
 void WholeRoad::review() {
   auto* correction = window_->findChild<review::ExamCorrectionScreen*>();
   ASSERT_NE(correction, nullptr);
   const auto* controller = correction->controller();
   ASSERT_NE(controller, nullptr);
   // The review action of the correction screen, its count in its label.
-  QWidget* reviewAction = nullptr;
-  for (auto* b : correction->findChildren<QAbstractButton*>("actionButton"))
-    if (b->isVisible() && b->accessibleName().startsWith(QStringLiteral("المراجعة"))) reviewAction = b;
-  ASSERT_NE(reviewAction, nullptr) << visibleButtons();
-  ASSERT_NO_FATAL_FAILURE(clickWidget(reviewAction));
+  ASSERT_NO_FATAL_FAILURE(correctionAction(QStringLiteral("المراجعة")));
   ASSERT_NE(waitForWidget<review::ReviewQueueView>("reviewQueueView"), nullptr);
   // The flagged student's card, then the answers checked by hand.
   const QString name = kStudents[0].name;
@@ -531,6 +540,31 @@ void WholeRoad::review() {
   EXPECT_DOUBLE_EQ(paper->scoring->totalScore, expected_[name]);
 }
 
+void WholeRoad::finalise() {
+  // Back from the queue to the correction screen, then its finish action.
+  ASSERT_NO_FATAL_FAILURE(click("reviewQueueBack"));
+  ASSERT_TRUE(waitFor([&] { return find("reviewQueueView") == nullptr; }, "the queue to close"));
+  ASSERT_NO_FATAL_FAILURE(correctionAction(QStringLiteral("إنهاء وحفظ")));
+  ASSERT_NE(waitForWidget("finalizeDialog"), nullptr);
+  // Every paper reviewed and every student scanned: no warning in the dialog.
+  EXPECT_EQ(find("finalizeUnreviewed"), nullptr) << "a paper is still counted as unreviewed";
+  EXPECT_EQ(find("finalizeUnscanned"), nullptr) << "a student is counted as unscanned";
+  ASSERT_NO_FATAL_FAILURE(click("finalizeConfirm"));
+  const auto* controller = window_->findChild<review::ExamCorrectionScreen*>()->controller();
+  ASSERT_TRUE(
+      waitFor([&] { return controller->savedSession() != nullptr && controller->savedSession()->finalized; },
+              "the results saved for good", 10))
+      << dialogs_->text().toStdString() << visibleButtons();
+  ASSERT_NE(controller->savedSession(), nullptr);
+  EXPECT_TRUE(controller->savedSession()->finalized);
+  // The finish action now offers to finish again.
+  settle();
+  bool again = false;
+  for (auto* b : window_->findChildren<QAbstractButton*>("actionButton"))
+    again = again || (b->isVisible() && b->accessibleName() == QStringLiteral("إنهاء (محدَّث)"));
+  EXPECT_TRUE(again) << "the finish action shows the results as finished";
+}
+
 TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("acceptTerms", [this] { acceptTerms(); }));
   ASSERT_NO_FATAL_FAILURE(step("createSchool", [this] { createSchool(); }));
@@ -542,6 +576,7 @@ TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("fillAndScan", [this] { fillAndScan(); }));
   ASSERT_NO_FATAL_FAILURE(step("correct", [this] { correct(); }));
   ASSERT_NO_FATAL_FAILURE(step("review", [this] { review(); }));
+  ASSERT_NO_FATAL_FAILURE(step("finalise", [this] { finalise(); }));
 }
 
 } // namespace
