@@ -17,6 +17,7 @@
 #include "store/library/exam_repository.h"
 #include "store/registry/database_manager.h"
 #include "store/school/student_repository.h"
+#include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/students_tree_view.h"
 #include "students/workbook/xlsx_file.h"
 
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPdfDocument>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -138,6 +140,9 @@ protected:
   void correct();
   void review();
   void finalise();
+  void exportAndReadBack();
+  // Exports the results in that format (the choice's row) for every student: the file written.
+  void exportResults(int format, std::filesystem::path& written);
   // Presses the correction screen's action whose label starts with `label`.
   void correctionAction(const QString& label);
 
@@ -565,6 +570,76 @@ void WholeRoad::finalise() {
   EXPECT_TRUE(again) << "the finish action shows the results as finished";
 }
 
+void WholeRoad::exportResults(int format, std::filesystem::path& written) {
+  ASSERT_NO_FATAL_FAILURE(correctionAction(QStringLiteral("تصدير")));
+  ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("format_%1").arg(format)));
+  ASSERT_NO_FATAL_FAILURE(click("filter_0")); // every student
+  if (format == 0) ASSERT_NO_FATAL_FAILURE(click("columnsExport"));
+  auto* name = waitForWidget<QLabel>("exportFileName");
+  ASSERT_NE(name, nullptr) << dialogs_->text().toStdString();
+  const std::string fileName = name->text().toStdString();
+  ASSERT_NO_FATAL_FAILURE(click("exportOk"));
+  // The file the dialog names, wherever the exam keeps its exports.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path()))
+    if (entry.is_regular_file() && entry.path().filename().string() == fileName) written = entry.path();
+  ASSERT_FALSE(written.empty()) << "no file " << fileName;
+}
+
+void WholeRoad::exportAndReadBack() {
+  // The results workbook: a row a student, the name and the total as scored.
+  std::filesystem::path book;
+  ASSERT_NO_FATAL_FAILURE(exportResults(0, book));
+  auto reader = workbook::XlsxReader::fromFile(book);
+  ASSERT_FALSE(reader.sheetNames().empty());
+  const auto sheet = reader.sheet(0);
+  std::optional<std::uint32_t> totalColumn;
+  std::map<QString, double> scores;
+  for (const auto& row : sheet.rows) {
+    if (!totalColumn) {
+      for (const auto& cell : row.cells)
+        if (cell.text == "المجموع") totalColumn = cell.column;
+      continue;
+    }
+    const std::string* total = workbook::XlsxSheet::cell(row, *totalColumn);
+    for (const auto& cell : row.cells)
+      if (expected_.contains(QString::fromStdString(cell.text)) && total != nullptr)
+        scores[QString::fromStdString(cell.text)] = std::stod(*total);
+  }
+  ASSERT_TRUE(totalColumn.has_value()) << "no total column in " << book;
+  EXPECT_EQ(scores, expected_) << "the workbook's names and totals";
+  // The grade sheet: each student's name and total in its text.
+  std::filesystem::path pdf;
+  ASSERT_NO_FATAL_FAILURE(exportResults(1, pdf));
+  QPdfDocument document;
+  ASSERT_EQ(document.load(QString::fromStdString(pdf.string())), QPdfDocument::Error::None);
+  QString text;
+  for (int i = 0; i < document.pageCount(); ++i)
+    text += document.getAllText(i).text() + QLatin1Char('\n');
+  for (const auto& [student, score] : expected_) {
+    const auto at = text.indexOf(student);
+    ASSERT_GE(at, 0) << student.toStdString() << " is not on the grade sheet";
+    // The student's row: the name, the grade and class, then the total in Arabic digits.
+    const QStringList lines = text.mid(at).split(QLatin1Char('\n'));
+    std::optional<double> shown;
+    for (int i = 1; i < std::min<int>(lines.size(), 5) && !shown; ++i) {
+      QString western;
+      for (const QChar ch : lines[i].trimmed()) {
+        if (ch.unicode() >= 0x0660 && ch.unicode() <= 0x0669)
+          western += QChar(u'0' + (ch.unicode() - 0x0660));
+        else if (ch == QChar(0x066B))
+          western += QLatin1Char('.');
+        else
+          western += ch;
+      }
+      bool number = false;
+      const double value = western.toDouble(&number);
+      if (number) shown = value;
+    }
+    ASSERT_TRUE(shown.has_value()) << student.toStdString() << " has no total on the grade sheet";
+    EXPECT_DOUBLE_EQ(*shown, score) << student.toStdString() << " on the grade sheet";
+  }
+}
+
 TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("acceptTerms", [this] { acceptTerms(); }));
   ASSERT_NO_FATAL_FAILURE(step("createSchool", [this] { createSchool(); }));
@@ -577,6 +652,7 @@ TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("correct", [this] { correct(); }));
   ASSERT_NO_FATAL_FAILURE(step("review", [this] { review(); }));
   ASSERT_NO_FATAL_FAILURE(step("finalise", [this] { finalise(); }));
+  ASSERT_NO_FATAL_FAILURE(step("exportAndReadBack", [this] { exportAndReadBack(); }));
 }
 
 } // namespace
