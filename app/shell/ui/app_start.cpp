@@ -78,8 +78,10 @@ BackupReminderObserver::Actions reminderActions() {
           }};
 }
 
+} // namespace
+
 // The background start-up work: the registry first, then the rest, each failure to the zone.
-void initializeBackgroundServices(const StartOptions& options) {
+void runStartupBackgroundWork(const StartOptions& options) {
   runGuarded([&] {
     const store::BoxKeySource keys =
         options.openBoxKeys ? options.openBoxKeys : store::boxFileKeySource(storeFolder());
@@ -88,6 +90,19 @@ void initializeBackgroundServices(const StartOptions& options) {
   for (const auto& work : options.backgroundWork)
     if (work) runGuarded(work);
 }
+
+std::unique_ptr<OMRApp> startMainWindow(const StartOptions& options) {
+  store::initializeAppDirectories();
+  store::SharedPrefsService::getInstance();
+  if (options.openRecordStore) options.openRecordStore();
+  auto window = std::make_unique<OMRApp>(Routes(options.splashPage, options.homePage),
+                                         ThemeNotifier::themeProvider(), reminderActions());
+  if (options.prepareWindow) options.prepareWindow(window.get());
+  initDesktopWindow(window.get());
+  return window;
+}
+
+namespace {
 
 QString crashLogPathText() {
   const auto path = CrashLog::path();
@@ -180,7 +195,7 @@ int runApplication(int& argc, char** argv, StartOptions options) {
     }
     initDesktopWindow(window.get());
     root = std::move(window);
-    QTimer::singleShot(0, &app, [&options] { initializeBackgroundServices(options); });
+    QTimer::singleShot(0, &app, [&options] { runStartupBackgroundWork(options); });
   } catch (...) {
     const auto error = std::current_exception();
     recordZoneError(error);

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,15 @@ void recordZoneError(std::exception_ptr error);
 
 // Runs `work` inside the error zone.
 void runGuarded(const std::function<void()>& work);
+
+class OMRApp;
+
+// The steps runApplication takes between its error zone and its event loop, for a
+// caller that runs its own application (the whole-road test): folders, preferences,
+// the record store and the main window with its first page, set up and shown; then
+// the background start-up work, which runApplication queues after the first frame.
+std::unique_ptr<OMRApp> startMainWindow(const StartOptions& options);
+void runStartupBackgroundWork(const StartOptions& options);
 
 // The whole start and run of the application: error zone, crash log and error
 // hooks, folders, preferences, record store, window and root view, then the

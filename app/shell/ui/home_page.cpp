@@ -88,6 +88,9 @@ HomePage::HomePage(Params params, QWidget* parent)
 
 HomePage::~HomePage() {
   store::DatabaseManager::removeChangeListener(registryListener_);
+  // The exams view holds the folder controller and lets go of it when it goes: it goes
+  // first, while the controller is still there.
+  delete content_.data();
   if (folders_ != nullptr) {
     folders_->disconnect(this);
     delete folders_;
