@@ -515,8 +515,8 @@ void WholeRoad::review() {
                               at = box.topLeft() + QPointF(spot.cx, spot.cy);
                           });
     ASSERT_TRUE(at.has_value()) << "no bubble for question " << question;
-    // A lone faint mark is cleared by the first tap (the bubble then shows empty), so
-    // the teacher taps it once more; the double mark takes the tapped option at once.
+    // One tap on the flagged bubble makes it the answer: the faint mark and the double
+    // mark alike.
     const auto takesKey = [&] {
       const auto* paper = paperOf();
       if (paper == nullptr) return false;
@@ -525,18 +525,10 @@ void WholeRoad::review() {
           return answer.selectedOption == key->correctOptions.front() && answer.allMarkedOptions.size() == 1;
       return false;
     };
-    bool set = false;
-    for (int tap = 0; tap < 2 && !set; ++tap) {
-      // A tap rebuilds the pane: the paper is found anew each time.
-      auto* shownPane = waitForWidget("reviewPaper");
-      ASSERT_NE(shownPane, nullptr);
-      auto* shown = shownPane->findChild<review::InteractivePaperView*>("interactivePaperView");
-      ASSERT_NE(shown, nullptr);
-      ASSERT_NO_FATAL_FAILURE(clickWidget(shown, at->toPoint()));
-      settle();
-      set = takesKey();
-    }
-    EXPECT_TRUE(set) << "question " << question << " takes the tapped option";
+    ASSERT_NO_FATAL_FAILURE(clickWidget(view, at->toPoint()));
+    settle();
+    const bool set = takesKey();
+    EXPECT_TRUE(set) << "question " << question << " takes the tapped option at the first tap";
   }
   const auto* paper = paperOf();
   ASSERT_NE(paper, nullptr);
