@@ -181,7 +181,7 @@ std::vector<QStringList> sheetRowsForPreview(const workbook::XlsxSheet& sheet, c
         row << QString();
       if (const auto* r = sheet.row(n))
         for (const auto& cell : r->cells)
-          row[static_cast<qsizetype>(cell.column)] = QString::fromStdString(cell.text);
+          row[static_cast<qsizetype>(cell.column)] = QString::fromStdString(sheet.text(cell));
       out.push_back(std::move(row));
     }
     return out;
@@ -199,7 +199,7 @@ std::vector<QStringList> sheetRowsForPreview(const workbook::XlsxSheet& sheet, c
     for (qsizetype c = 0; c < next; ++c)
       row << QString();
     for (const auto& cell : r.cells)
-      row[columnAt.at(cell.column)] = QString::fromStdString(cell.text);
+      row[columnAt.at(cell.column)] = QString::fromStdString(sheet.text(cell));
     out.push_back(std::move(row));
   }
   // The header row names a column without a title by its place in the sheet.
