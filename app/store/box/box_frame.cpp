@@ -129,14 +129,6 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
   return frame;
 }
 
-namespace {
-
-// A place where the writer could have put a frame: its start and where its checksum is.
-struct Candidate {
-  size_t start;
-  size_t checksumAt;
-};
-
 bool isCutFirstWrite(const uint8_t* file, size_t fileSize) {
   // No frame the writer makes comes near this; a damaged length usually does.
   constexpr uint32_t largestFrame = 256u << 20;
@@ -156,6 +148,32 @@ bool isCutFirstWrite(const uint8_t* file, size_t fileSize) {
   const size_t value = length - 4 - header;
   return value == 0 || (value >= BoxCipher::ivSize + 16 && value % 16 == 0);
 }
+
+namespace {
+
+// zlib's operator that moves a checksum past `length` bytes. Its length type z_off_t
+// has 32 bits on Windows, where the 64-bit form is not declared: there the operator of
+// a longer length is made as the product of its parts' operators.
+uLong boxFrameCrcShift(uint64_t length) {
+#ifdef Z_LARGE64
+  return ::crc32_combine_gen64(static_cast<z_off64_t>(length));
+#else
+  constexpr uint64_t step = static_cast<uint64_t>(std::numeric_limits<z_off_t>::max());
+  uint64_t part = std::min(length, step);
+  uLong shift = ::crc32_combine_gen(static_cast<z_off_t>(part));
+  for (length -= part; length > 0; length -= part) {
+    part = std::min(length, step);
+    shift = ::crc32_combine_op(shift, 0, ::crc32_combine_gen(static_cast<z_off_t>(part)));
+  }
+  return shift;
+#endif
+}
+
+// A place where the writer could have put a frame: its start and where its checksum is.
+struct Candidate {
+  size_t start;
+  size_t checksumAt;
+};
 
 // The byte layout alone, without the checksum: a length that fits, a known key kind, a
 // key inside the frame, and no value or a vector with whole cipher blocks.
@@ -203,7 +221,7 @@ std::optional<size_t> firstValid(const uint8_t* file, const std::vector<Candidat
     return running[static_cast<size_t>(std::lower_bound(marks.begin(), marks.end(), offset) - marks.begin())];
   };
   for (const Candidate& c : batch) {
-    const uLong shift = ::crc32_combine_gen64(static_cast<z_off64_t>(c.checksumAt - c.start));
+    const uLong shift = boxFrameCrcShift(c.checksumAt - c.start);
     // crc(start..checksumAt) from crc(first..start) and crc(first..checksumAt); then the
     // frame's checksum, which continues from the key checksum over the same bytes.
     const uLong body = ::crc32_combine_op(runningAt(c.start), runningAt(c.checksumAt), shift);
