@@ -54,16 +54,10 @@ if ! (cd host/windows && "$windres" veskar.rc -O coff -o "$work/veskar_res.o") 2
   failed=1
 fi
 
-# Plain sources that still call the C library's POSIX functions directly.
-not_yet=(
-  app/store/box/box.cpp app/store/box/box_frame.cpp app/store/record/store_lock.cpp
-  app/store/record/store_swap.cpp
-)
-
 # The plain code, eight sources to a unit as the test build batches them (so the
 # outside headers are parsed once per batch), the batches in parallel.
 mapfile -t plain < <(find app/core app/model app/store app/sheet app/omr app/correction -name '*.cpp' \
-  -not -path '*/services/*' -not -path '*/ui/*' | sort | grep -v -x -F -f <(printf '%s\n' "${not_yet[@]}"))
+  -not -path '*/services/*' -not -path '*/ui/*' | sort)
 mkdir -p "$work/batches"
 batch=0
 for i in "${!plain[@]}"; do

@@ -8,7 +8,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -25,6 +27,23 @@ namespace {
 #ifdef _WIN32
 HANDLE platformHandle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
+}
+
+std::error_code platformLastError() {
+  return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+OVERLAPPED platformOffset(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xffffffffu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+constexpr DWORD platformShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+#else
+std::error_code platformErrno() {
+  return {errno, std::system_category()};
 }
 #endif
 
@@ -94,6 +113,258 @@ void OutputFile::close() {
     platformFail("cannot close", path_, static_cast<int>(GetLastError()));
 #else
   if (::close(static_cast<int>(handle)) != 0) platformFail("cannot close", path_, errno);
+#endif
+}
+
+RandomAccessFile::~RandomAccessFile() {
+  close();
+}
+
+RandomAccessFile::RandomAccessFile(RandomAccessFile&& other) noexcept : handle_(other.handle_) {
+  other.handle_ = -1;
+}
+
+RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+std::error_code RandomAccessFile::open(const fs::path& path, Mode mode,
+                                       [[maybe_unused]] unsigned permissions) noexcept {
+  close();
+#ifdef _WIN32
+  DWORD access = GENERIC_READ | GENERIC_WRITE;
+  DWORD disposition = OPEN_EXISTING;
+  switch (mode) {
+  case Mode::read:
+    access = GENERIC_READ;
+    break;
+  case Mode::readWrite:
+    break;
+  case Mode::readWriteCreate:
+    disposition = OPEN_ALWAYS;
+    break;
+  case Mode::writeTruncate:
+    access = GENERIC_WRITE, disposition = CREATE_ALWAYS;
+    break;
+  case Mode::writeNew:
+    access = GENERIC_WRITE, disposition = CREATE_NEW;
+    break;
+  }
+  HANDLE h = CreateFileW(path.c_str(), access, platformShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return platformLastError();
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+#else
+  int flags = O_CLOEXEC;
+  switch (mode) {
+  case Mode::read:
+    flags |= O_RDONLY;
+    break;
+  case Mode::readWrite:
+    flags |= O_RDWR;
+    break;
+  case Mode::readWriteCreate:
+    flags |= O_RDWR | O_CREAT;
+    break;
+  case Mode::writeTruncate:
+    flags |= O_WRONLY | O_CREAT | O_TRUNC;
+    break;
+  case Mode::writeNew:
+    flags |= O_WRONLY | O_CREAT | O_EXCL;
+    break;
+  }
+  int fd;
+  do
+    fd = ::open(path.c_str(), flags, permissions);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return platformErrno();
+  handle_ = fd;
+#endif
+  return {};
+}
+
+void RandomAccessFile::close() noexcept {
+  if (handle_ == -1) return;
+#ifdef _WIN32
+  CloseHandle(platformHandle(handle_));
+#else
+  ::close(static_cast<int>(handle_));
+#endif
+  handle_ = -1;
+}
+
+std::error_code RandomAccessFile::writeAt(const void* data, std::size_t size, std::uint64_t offset) noexcept {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+#ifdef _WIN32
+    OVERLAPPED at = platformOffset(offset);
+    DWORD n = 0;
+    if (!WriteFile(platformHandle(handle_), bytes, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)),
+                   &n, &at))
+      return platformLastError();
+    if (n == 0) return std::make_error_code(std::errc::io_error);
+#else
+    const ssize_t n = ::pwrite(static_cast<int>(handle_), bytes, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return platformErrno();
+    }
+#endif
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return {};
+}
+
+std::error_code RandomAccessFile::readAt(void* data, std::size_t size, std::uint64_t offset,
+                                         std::size_t& got) const noexcept {
+  char* bytes = static_cast<char*>(data);
+  got = 0;
+  while (got < size) {
+#ifdef _WIN32
+    OVERLAPPED at = platformOffset(offset + got);
+    DWORD n = 0;
+    if (!ReadFile(platformHandle(handle_), bytes + got,
+                  static_cast<DWORD>(std::min<std::size_t>(size - got, 1u << 30)), &n, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return platformLastError();
+    }
+#else
+    const ssize_t n =
+        ::pread(static_cast<int>(handle_), bytes + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return platformErrno();
+    }
+#endif
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::error_code RandomAccessFile::size(std::uint64_t& bytes) const noexcept {
+#ifdef _WIN32
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(platformHandle(handle_), &size)) return platformLastError();
+  bytes = static_cast<std::uint64_t>(size.QuadPart);
+#else
+  struct stat info {};
+  if (::fstat(static_cast<int>(handle_), &info) != 0) return platformErrno();
+  bytes = static_cast<std::uint64_t>(info.st_size);
+#endif
+  return {};
+}
+
+std::error_code RandomAccessFile::resize(std::uint64_t bytes) noexcept {
+#ifdef _WIN32
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(bytes);
+  if (!SetFilePointerEx(platformHandle(handle_), end, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(platformHandle(handle_)))
+    return platformLastError();
+#else
+  int result;
+  do
+    result = ::ftruncate(static_cast<int>(handle_), static_cast<off_t>(bytes));
+  while (result != 0 && errno == EINTR);
+  if (result != 0) return platformErrno();
+#endif
+  return {};
+}
+
+std::error_code RandomAccessFile::syncData() noexcept {
+#ifdef _WIN32
+  if (!FlushFileBuffers(platformHandle(handle_))) return platformLastError();
+#else
+  if (::fdatasync(static_cast<int>(handle_)) != 0) return platformErrno();
+#endif
+  return {};
+}
+
+std::error_code RandomAccessFile::tryLock(bool& taken) noexcept {
+  taken = false;
+#ifdef _WIN32
+  OVERLAPPED at = platformOffset(0);
+  if (LockFileEx(platformHandle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                 &at)) {
+    taken = true;
+    return {};
+  }
+  if (GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING) return {};
+  return platformLastError();
+#else
+  int result;
+  do
+    result = ::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB);
+  while (result != 0 && errno == EINTR);
+  if (result == 0) {
+    taken = true;
+    return {};
+  }
+  if (errno == EWOULDBLOCK) return {};
+  return platformErrno();
+#endif
+}
+
+bool RandomAccessFile::isFileAt(const fs::path& path) const noexcept {
+#ifdef _WIN32
+  BY_HANDLE_FILE_INFORMATION held{}, named{};
+  if (!GetFileInformationByHandle(platformHandle(handle_), &held)) return false;
+  HANDLE h = CreateFileW(path.c_str(), 0, platformShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(h, &named);
+  CloseHandle(h);
+  return known && held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow;
+#else
+  struct stat held {
+  }, named{};
+  return ::fstat(static_cast<int>(handle_), &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+#endif
+}
+
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to) noexcept {
+#ifdef _WIN32
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
+  if (MoveFileExW(from.c_str(), to.c_str(), 0)) return {};
+  return platformLastError();
+#else
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return {errno, std::generic_category()};
+    // The file system cannot check for us: check, then rename.
+#endif
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(to, ec))) return std::make_error_code(std::errc::file_exists);
+  fs::rename(from, to, ec);
+  return ec;
+#endif
+}
+
+bool syncFile(const fs::path& path) noexcept {
+#ifdef _WIN32
+  // Flushing needs a handle that may write.
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, platformShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool synced = FlushFileBuffers(h);
+  CloseHandle(h);
+  return synced;
+#else
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/json_reader.h"
+#include "core/platform.h"
 #include "settings/backup_archive.h"
 #include "settings/backup_crypto.h"
 #include "store/app_directories.h"
@@ -13,13 +14,9 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <regex>
-#include <unistd.h>
 
 namespace veskar::settings {
 namespace fs = std::filesystem;
@@ -36,19 +33,9 @@ bool isBlank(const std::string& text) {
   return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
 }
 
-std::string errnoText() {
-  return std::strerror(errno);
-}
-
-void syncPath(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// The chosen file copied once into a private temporary file; every read of a restore
-// is done on the copy, so a file changed meanwhile cannot slip past the checks.
+// The chosen file copied once into a private temporary folder (only this user can
+// enter it on POSIX systems); every read of a restore is done on the copy, so a file
+// changed meanwhile cannot slip past the checks.
 class PrivateCopy {
 public:
   PrivateCopy(const fs::path& source, const fs::path& tempFolder) {
@@ -57,47 +44,51 @@ public:
     // No backup is this large: refused before a byte of it is copied.
     if (const auto length = fs::file_size(source, ec); !ec && length > BackupService::kMaxBackupFileBytes)
       throw BackupInvalidFormatException();
-    const fs::path folder = tempFolder.empty() ? fs::temp_directory_path() : tempFolder;
-    std::string pattern = (folder / "veskar-backup-XXXXXX").string();
-    const int out = ::mkstemp(pattern.data());
-    if (out < 0) throw BackupCorruptedException(errnoText());
-    path_ = pattern;
-    const int in = ::open(source.c_str(), O_RDONLY);
-    if (in < 0) {
-      const std::string error = errnoText();
-      ::close(out);
-      throw BackupCorruptedException(error);
+    const fs::path parent = tempFolder.empty() ? fs::temp_directory_path() : tempFolder;
+    const auto folder = platform::makeUniqueFolder(parent, "veskar-backup-");
+    if (!folder) throw BackupCorruptedException("cannot create a temporary folder in " + parent.string());
+    folder_ = *folder;
+    path_ = folder_ / "copy";
+    try {
+      copyFrom(source);
+    } catch (...) {
+      fs::remove_all(folder_, ec); // a throwing constructor runs no destructor
+      throw;
     }
-    std::array<char, 64 * 1024> buffer{};
-    uint64_t copied = 0;
-    for (;;) {
-      const ssize_t n = ::read(in, buffer.data(), buffer.size());
-      if (n == 0) break;
-      copied += n > 0 ? static_cast<uint64_t>(n) : 0;
-      if (copied > BackupService::kMaxBackupFileBytes) { // grown since it was measured
-        ::close(in);
-        ::close(out);
-        throw BackupInvalidFormatException();
-      }
-      if (n < 0 || ::write(out, buffer.data(), static_cast<size_t>(n)) != n) {
-        const std::string error = errnoText();
-        ::close(in);
-        ::close(out);
-        throw BackupCorruptedException(error);
-      }
-    }
-    ::close(in);
-    ::close(out);
   }
   PrivateCopy(const PrivateCopy&) = delete;
   PrivateCopy& operator=(const PrivateCopy&) = delete;
   ~PrivateCopy() {
     std::error_code ec;
-    if (!path_.empty()) fs::remove(path_, ec);
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
   }
   const fs::path& path() const { return path_; }
 
 private:
+  void copyFrom(const fs::path& source) {
+    using platform::RandomAccessFile;
+    RandomAccessFile out;
+    if (const auto err = out.open(path_, RandomAccessFile::Mode::writeNew))
+      throw BackupCorruptedException(err.message());
+    RandomAccessFile in;
+    if (const auto err = in.open(source, RandomAccessFile::Mode::read))
+      throw BackupCorruptedException(err.message());
+    std::array<char, 64 * 1024> buffer{};
+    uint64_t copied = 0;
+    for (;;) {
+      size_t n = 0;
+      if (const auto err = in.readAt(buffer.data(), buffer.size(), copied, n))
+        throw BackupCorruptedException(err.message());
+      if (n == 0) break;
+      if (copied + n > BackupService::kMaxBackupFileBytes) // grown since it was measured
+        throw BackupInvalidFormatException();
+      if (const auto err = out.writeAt(buffer.data(), n, copied))
+        throw BackupCorruptedException(err.message());
+      copied += n;
+    }
+  }
+
+  fs::path folder_;
   fs::path path_;
 };
 
@@ -278,7 +269,7 @@ uint64_t stageEntry(const ZipReader& zip, const Json& entry, const fs::path& sta
   out.flush();
   if (!out) throw std::runtime_error("could not write " + target.string());
   out.close();
-  syncPath(target);
+  platform::syncFile(target);
   if (written != size || (expected && digest.hex() != *expected))
     throw BackupCorruptedException("تلف في الملف: " + name);
   return written;
@@ -446,9 +437,9 @@ fs::path BackupService::writeBackup(const BackupSnapshot& snapshot, const std::s
     AppLogger::error(std::string("Backup: could not write the archive: ") + e.what());
     throw BackupException("فشل إنشاء ملف النسخة الاحتياطية");
   }
-  syncPath(part);
+  platform::syncFile(part);
   fs::rename(part, target);
-  syncPath(backupsFolder);
+  platform::syncFolder(backupsFolder);
   return target;
 }
 
@@ -524,7 +515,7 @@ PreparedRestore BackupService::prepareRestore(const fs::path& file, const std::s
       throw BackupCorruptedException("لا يُفتح بمفتاح النسخة: " + name);
     }
   }
-  syncPath(prepared.plan.stagingFolder);
+  platform::syncFolder(prepared.plan.stagingFolder);
   return prepared;
 }
 

@@ -5,8 +5,9 @@
 
 namespace veskar::store {
 
-// Renames `from` to `to` unless `to` exists; gives the failure as an errno value
-// (EEXIST when `to` exists) and never throws. Where the kernel can, the check and
+// Renames `from` to `to` unless `to` exists; gives the failure as an error code that
+// compares equal to std::errc::file_exists (or directory_not_empty) when `to` exists,
+// and never throws. Where the kernel can, the check and
 // the rename are one step.
 std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 

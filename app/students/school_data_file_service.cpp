@@ -1,15 +1,13 @@
 #include "students/school_data_file_service.h"
 
 #include "core/json_reader.h"
+#include "core/platform.h"
 #include "model/school/org_structure.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <unistd.h>
 
 namespace veskar::students {
 namespace {
@@ -38,34 +36,10 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 // Writes `text` to a new file beside `target`, flushes it and renames it into place.
 void writeReplacing(const std::filesystem::path& target, const std::string& text) {
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0)
-    throw std::system_error(errno, std::generic_category(),
-                            "Cannot write into " + target.parent_path().string());
-  const std::filesystem::path temporary = pattern;
-  std::size_t written = 0;
-  bool ok = true;
-  while (ok && written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<std::size_t>(n);
-  }
-  const int error = errno;
-  ok = ok && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok) {
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
-    throw std::system_error(error, std::generic_category(), "Cannot write " + target.string());
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    throw std::system_error(ec, "Cannot write " + target.string());
-  }
+  const std::filesystem::path temporary =
+      target.parent_path() /
+      ("." + target.filename().string() + "." + std::to_string(platform::processId()) + ".part");
+  platform::replaceFileDurably(target, text, temporary);
 }
 
 } // namespace

@@ -77,6 +77,83 @@ TEST_F(PlatformFiles, UniqueFoldersAreNewAndOwnFoldersAreNotLinks) {
   EXPECT_FALSE(isOwnFolder(dir_ / "nothing"));
 }
 
+TEST_F(PlatformFiles, ARandomAccessFileReadsAndWritesAtOffsets) {
+  const fs::path file = dir_ / "box.hive";
+  RandomAccessFile f;
+  EXPECT_EQ(f.open(file, RandomAccessFile::Mode::readWrite), std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(f.isOpen());
+  ASSERT_FALSE(f.open(file, RandomAccessFile::Mode::readWriteCreate));
+  ASSERT_FALSE(f.writeAt("abcdef", 6, 0));
+  ASSERT_FALSE(f.writeAt("XY", 2, 2));
+  ASSERT_FALSE(f.writeAt("!", 1, 8)); // past the end: the gap reads as zeros
+  std::uint64_t size = 0;
+  ASSERT_FALSE(f.size(size));
+  EXPECT_EQ(size, 9u);
+  char buffer[16] = {};
+  std::size_t got = 0;
+  ASSERT_FALSE(f.readAt(buffer, sizeof buffer, 1, got)); // fewer bytes only at the end
+  EXPECT_EQ(std::string(buffer, got), std::string("bXYef\0\0!", 8));
+  ASSERT_FALSE(f.readAt(buffer, 4, 20, got));
+  EXPECT_EQ(got, 0u);
+
+  ASSERT_FALSE(f.resize(3));
+  ASSERT_FALSE(f.syncData());
+  ASSERT_FALSE(f.size(size));
+  EXPECT_EQ(size, 3u);
+  f.close();
+  EXPECT_EQ(contents(file), "abX");
+
+  // A new file never replaces one; an emptied one starts again.
+  RandomAccessFile g;
+  EXPECT_EQ(g.open(file, RandomAccessFile::Mode::writeNew), std::errc::file_exists);
+  ASSERT_FALSE(g.open(file, RandomAccessFile::Mode::writeTruncate));
+  ASSERT_FALSE(g.writeAt("new", 3, 0));
+  RandomAccessFile moved = std::move(g);
+  EXPECT_FALSE(g.isOpen());
+  moved.close();
+  EXPECT_EQ(contents(file), "new");
+}
+
+TEST_F(PlatformFiles, ALockIsHeldByOneHandleAtATime) {
+  const fs::path file = dir_ / "box.lock";
+  RandomAccessFile first, second;
+  ASSERT_FALSE(first.open(file, RandomAccessFile::Mode::readWriteCreate));
+  ASSERT_FALSE(second.open(file, RandomAccessFile::Mode::readWriteCreate));
+  bool taken = false;
+  ASSERT_FALSE(first.tryLock(taken));
+  EXPECT_TRUE(taken);
+  ASSERT_FALSE(second.tryLock(taken));
+  EXPECT_FALSE(taken);
+  first.close(); // closing ends the lock
+  ASSERT_FALSE(second.tryLock(taken));
+  EXPECT_TRUE(taken);
+
+  // The handle knows whether the name still leads to its file.
+  EXPECT_TRUE(second.isFileAt(file));
+  fs::remove(file);
+  EXPECT_FALSE(second.isFileAt(file));
+  std::ofstream(file) << "another";
+  EXPECT_FALSE(second.isFileAt(file));
+}
+
+TEST_F(PlatformFiles, RenameNeverReplaces) {
+  std::ofstream(dir_ / "file") << "file";
+  std::ofstream(dir_ / "taken") << "taken";
+  fs::create_directories(dir_ / "full" / "inner");
+  fs::create_directories(dir_ / "empty");
+  // A file, a folder with something in it, an empty folder: each keeps its name.
+  for (const char* to : {"taken", "full", "empty"}) {
+    const std::error_code ec = renameNoReplace(dir_ / "file", dir_ / to);
+    EXPECT_TRUE(ec == std::errc::file_exists || ec == std::errc::directory_not_empty) << to << ": " << ec;
+  }
+  EXPECT_EQ(contents(dir_ / "taken"), "taken");
+  EXPECT_FALSE(renameNoReplace(dir_ / "file", dir_ / "moved"));
+  EXPECT_EQ(contents(dir_ / "moved"), "file");
+  EXPECT_EQ(renameNoReplace(dir_ / "file", dir_ / "again"), std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(syncFile(dir_ / "moved"));
+  EXPECT_FALSE(syncFile(dir_ / "file"));
+}
+
 TEST(PlatformTime, CalendarFieldsOfAKnownMoment) {
   const std::tm utc = utcFields(1'700'000'000); // 2023-11-14 22:13:20 UTC
   EXPECT_EQ(utc.tm_year + 1900, 2023);

@@ -5,11 +5,11 @@
 #include "store/box/box_frame.h"
 #include "store/box/box_store.h"
 
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -66,8 +66,9 @@ std::string required(const std::map<std::string, std::string>& o, const std::str
 }
 
 uint64_t fileLength(const std::shared_ptr<veskar::store::Box>& box) {
-  struct stat st;
-  return ::stat(box->path().c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  std::error_code ec;
+  const auto length = std::filesystem::file_size(box->path(), ec);
+  return ec ? 0 : static_cast<uint64_t>(length);
 }
 
 int frame(const std::map<std::string, std::string>& o, const BoxCipher& cipher) {

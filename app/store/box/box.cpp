@@ -7,13 +7,8 @@
 #include "store/box/box_value_codec.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <set>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace veskar::store {
 namespace fs = std::filesystem;
@@ -24,62 +19,37 @@ constexpr size_t copyBufferSize = 64000;
 constexpr size_t compactAbove = 60;
 constexpr double compactRatio = 0.15;
 
-[[noreturn]] void ioFailure(const std::string& what, const fs::path& path, int err = errno) {
-  throw BoxIoError(what + " " + path.string() + ": " + std::strerror(err));
+using platform::RandomAccessFile;
+
+[[noreturn]] void ioFailure(const std::string& what, const fs::path& path, const std::error_code& err) {
+  throw BoxIoError(what + " " + path.string() + ": " + err.message());
 }
 
-int openFile(const fs::path& path, int flags) {
-  int fd;
-  do
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-void closeFile(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-void writeAll(int fd, const uint8_t* data, size_t size, uint64_t offset, const fs::path& path) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ioFailure("Cannot write", path);
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
+void writeAll(RandomAccessFile& file, const uint8_t* data, size_t size, uint64_t offset,
+              const fs::path& path) {
+  if (const auto err = file.writeAt(data, size, offset)) ioFailure("Cannot write", path, err);
 }
 
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
-size_t readAt(int fd, uint8_t* data, size_t size, uint64_t offset, const fs::path& path) {
+size_t readAt(const RandomAccessFile& file, uint8_t* data, size_t size, uint64_t offset,
+              const fs::path& path) {
   size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::pread(fd, data + got, size - got, static_cast<off_t>(offset + got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ioFailure("Cannot read", path);
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
+  if (const auto err = file.readAt(data, size, offset, got)) ioFailure("Cannot read", path, err);
   return got;
 }
 
-// Makes a rename or a new file in the folder survive a crash.
-void syncFolder(const fs::path& folder) {
-  const int fd = openFile(folder, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// The whole file, as far as it can be read.
+Bytes readWholeBoxFile(const RandomAccessFile& file, const fs::path& path) {
+  uint64_t size = 0;
+  if (const auto err = file.size(size)) ioFailure("Cannot read", path, err);
+  Bytes bytes(static_cast<size_t>(size));
+  bytes.resize(readAt(file, bytes.data(), bytes.size(), 0, path));
+  return bytes;
 }
 
 bool pathExists(const fs::path& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0;
+  std::error_code ec;
+  return fs::exists(p, ec);
 }
 
 } // namespace
@@ -100,19 +70,10 @@ std::unique_ptr<Box> Box::open(const fs::path& folder, const std::string& name, 
 }
 
 void Box::checkFile(const fs::path& file, const BoxCipher& cipher) {
-  const int fd = openFile(file, O_RDONLY);
-  if (fd < 0) ioFailure("Cannot open", file);
-  Bytes bytes;
-  try {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) ioFailure("Cannot read", file);
-    bytes.resize(static_cast<size_t>(st.st_size));
-    bytes.resize(readAt(fd, bytes.data(), bytes.size(), 0, file));
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  ::close(fd);
+  RandomAccessFile in;
+  if (const auto err = in.open(file, RandomAccessFile::Mode::read)) ioFailure("Cannot open", file, err);
+  const Bytes bytes = readWholeBoxFile(in, file);
+  in.close();
   for (size_t at = 0; at < bytes.size();) {
     try {
       at += box_frame::decode(bytes.data(), bytes.size(), at, cipher).length;
@@ -135,46 +96,43 @@ void Box::load() {
   // The lock comes first: a second process must never touch the first one's files, and
   // POSIX would let it delete or rename them.
   for (int attempt = 0;; ++attempt) {
-    lockFd_ = openFile(lockPath_, O_RDWR | O_CREAT);
-    if (lockFd_ < 0) ioFailure("Cannot open the lock file", lockPath_);
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-      const int err = errno;
-      closeFile(lockFd_);
-      if (err == EWOULDBLOCK)
-        throw BoxAccessRefused("Box \"" + name_ + "\" is held by another process (" + lockPath_.string() +
-                               ")");
+    if (const auto err = lockFile_.open(lockPath_, RandomAccessFile::Mode::readWriteCreate))
+      ioFailure("Cannot open the lock file", lockPath_, err);
+    bool taken = false;
+    if (const auto err = lockFile_.tryLock(taken)) {
+      lockFile_.close();
       ioFailure("Cannot lock", lockPath_, err);
+    }
+    if (!taken) {
+      lockFile_.close();
+      throw BoxAccessRefused("Box \"" + name_ + "\" is held by another process (" + lockPath_.string() + ")");
     }
     // A closing process deletes its lock file while holding it; a lock taken on such a
     // deleted file protects nothing, so take the one now at the path.
-    struct stat held, named;
-    if (::fstat(lockFd_, &held) == 0 && ::stat(lockPath_.c_str(), &named) == 0 &&
-        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
-      break;
-    closeFile(lockFd_);
+    if (lockFile_.isFileAt(lockPath_)) break;
+    lockFile_.close();
     if (attempt == 10) throw BoxAccessRefused("Box \"" + name_ + "\" lock file keeps changing");
   }
   std::optional<uint64_t> damageAt; // the offset of the frame being read
   try {
-    if (::ftruncate(lockFd_, 0) != 0) ioFailure("Cannot empty the lock file", lockPath_);
+    if (const auto err = lockFile_.resize(0)) ioFailure("Cannot empty the lock file", lockPath_, err);
 
     // A compaction cut short: either the box file is whole (drop the copy) or it was
     // already replaced (the copy is the box).
     const bool hasBox = pathExists(boxPath_);
     if (hasBox && pathExists(compactPath_)) {
-      if (::unlink(compactPath_.c_str()) != 0) ioFailure("Cannot delete", compactPath_);
+      std::error_code err;
+      if (!fs::remove(compactPath_, err) && err) ioFailure("Cannot delete", compactPath_, err);
     } else if (!hasBox && pathExists(compactPath_)) {
-      if (::rename(compactPath_.c_str(), boxPath_.c_str()) != 0) ioFailure("Cannot restore", compactPath_);
-      syncFolder(folder_);
+      std::error_code err;
+      fs::rename(compactPath_, boxPath_, err);
+      if (err) ioFailure("Cannot restore", compactPath_, err);
+      platform::syncFolder(folder_);
       AppLogger::warning("Box \"" + name_ + "\": restored the box file from its compaction file");
     }
-    fd_ = openFile(boxPath_, O_RDWR | O_CREAT);
-    if (fd_ < 0) ioFailure("Cannot open", boxPath_);
-
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) ioFailure("Cannot read", boxPath_);
-    Bytes file(static_cast<size_t>(st.st_size));
-    file.resize(readAt(fd_, file.data(), file.size(), 0, boxPath_));
+    if (const auto err = file_.open(boxPath_, RandomAccessFile::Mode::readWriteCreate))
+      ioFailure("Cannot open", boxPath_, err);
+    const Bytes file = readWholeBoxFile(file_, boxPath_);
 
     size_t at = 0;
     while (at < file.size()) {
@@ -217,15 +175,17 @@ void Box::load() {
     damageAt.reset();
   } catch (const BoxCannotOpen& e) {
     index_.clear();
-    closeFile(fd_);
-    ::unlink(lockPath_.c_str());
-    closeFile(lockFd_);
+    file_.close();
+    std::error_code ignored;
+    fs::remove(lockPath_, ignored);
+    lockFile_.close();
     throw BoxCannotOpen("Box \"" + name_ + "\" cannot be opened: " + e.what(), name_, boxPath_, damageAt);
   } catch (...) {
     index_.clear();
-    closeFile(fd_);
-    ::unlink(lockPath_.c_str());
-    closeFile(lockFd_);
+    file_.close();
+    std::error_code ignored;
+    fs::remove(lockPath_, ignored);
+    lockFile_.close();
     throw;
   }
 }
@@ -235,29 +195,32 @@ void Box::load() {
 void Box::cutTornTail(const Bytes& file, uint64_t at) {
   const std::string base = name_ + ".hive.torn-" + DateTime::now().toFileNameStamp();
   fs::path aside = folder_ / base;
-  int fd = -1;
-  for (int n = 1; (fd = openFile(aside, O_WRONLY | O_CREAT | O_EXCL)) < 0; ++n) {
-    if (errno != EEXIST || n > 1000) ioFailure("Cannot keep the cut-off tail in", aside);
+  RandomAccessFile out;
+  for (int n = 1;; ++n) {
+    const std::error_code err = out.open(aside, RandomAccessFile::Mode::writeNew);
+    if (!err) break;
+    if (err != std::errc::file_exists || n > 1000) ioFailure("Cannot keep the cut-off tail in", aside, err);
     aside = folder_ / (base + "-" + std::to_string(n));
   }
   try {
-    writeAll(fd, file.data() + at, file.size() - at, 0, aside);
-    if (::fdatasync(fd) != 0) ioFailure("Cannot write", aside);
+    writeAll(out, file.data() + at, file.size() - at, 0, aside);
+    if (const auto err = out.syncData()) ioFailure("Cannot write", aside, err);
   } catch (...) {
-    ::close(fd);
-    ::unlink(aside.c_str());
+    out.close();
+    std::error_code ignored;
+    fs::remove(aside, ignored);
     throw;
   }
-  ::close(fd);
-  syncFolder(folder_);
-  if (::ftruncate(fd_, static_cast<off_t>(at)) != 0) ioFailure("Cannot cut the torn tail of", boxPath_);
+  out.close();
+  platform::syncFolder(folder_);
+  if (const auto err = file_.resize(at)) ioFailure("Cannot cut the torn tail of", boxPath_, err);
   AppLogger::error("Box \"" + name_ + "\": the file ended inside a frame at offset " + std::to_string(at) +
                    "; " + std::to_string(file.size() - at) + " bytes were cut off and kept in " +
                    aside.string());
 }
 
 void Box::ensureOpen() const {
-  if (!isOpen() || fd_ < 0) throw BoxNotOpen("Box \"" + name_ + "\" is not open");
+  if (!isOpen() || !file_.isOpen()) throw BoxNotOpen("Box \"" + name_ + "\" is not open");
 }
 
 const Box::Value* Box::find(const BoxKey& key) const {
@@ -357,11 +320,11 @@ void Box::removeAll(const std::vector<BoxKey>& keys) {
 void Box::append(std::vector<Pending> frames, const Bytes& buffer) {
   if (frames.empty()) return;
   try {
-    writeAll(fd_, buffer.data(), buffer.size(), writePos_, boxPath_);
+    writeAll(file_, buffer.data(), buffer.size(), writePos_, boxPath_);
   } catch (...) {
     // Drop whatever part of the buffer reached the file, so the next frames do not land
     // behind a broken one.
-    if (::ftruncate(fd_, static_cast<off_t>(writePos_)) != 0)
+    if (file_.resize(writePos_))
       AppLogger::error("Box \"" + name_ + "\": cannot cut a failed write off " + boxPath_.string());
     throw;
   }
@@ -413,8 +376,9 @@ void Box::compact() {
     live.push_back(&e);
   std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
 
-  int out = openFile(compactPath_, O_WRONLY | O_CREAT | O_TRUNC);
-  if (out < 0) ioFailure("Cannot create", compactPath_);
+  RandomAccessFile out;
+  if (const auto err = out.open(compactPath_, RandomAccessFile::Mode::writeTruncate))
+    ioFailure("Cannot create", compactPath_, err);
   Bytes buffer(copyBufferSize);
   uint64_t written = 0;
   try {
@@ -423,7 +387,7 @@ void Box::compact() {
       size_t left = e->length;
       while (left > 0) {
         const size_t want = std::min(left, buffer.size());
-        const size_t got = readAt(fd_, buffer.data(), want, from, boxPath_);
+        const size_t got = readAt(file_, buffer.data(), want, from, boxPath_);
         if (got < want) throw BoxIoError("Box \"" + name_ + "\": the box file ends inside a live frame");
         writeAll(out, buffer.data(), got, written, compactPath_);
         from += got;
@@ -432,18 +396,19 @@ void Box::compact() {
       }
     }
     // The copy must be on disk before it replaces the box file.
-    if (::fdatasync(out) != 0) ioFailure("Cannot write", compactPath_);
+    if (const auto err = out.syncData()) ioFailure("Cannot write", compactPath_, err);
   } catch (...) {
-    ::close(out); // left behind; the next open deletes it
+    out.close(); // left behind; the next open deletes it
     throw;
   }
-  ::close(out);
+  out.close();
 
-  if (::rename(compactPath_.c_str(), boxPath_.c_str()) != 0) ioFailure("Cannot replace", boxPath_);
-  syncFolder(folder_);
-  closeFile(fd_);
-  fd_ = openFile(boxPath_, O_RDWR);
-  if (fd_ < 0) ioFailure("Cannot reopen", boxPath_);
+  std::error_code renameError;
+  fs::rename(compactPath_, boxPath_, renameError);
+  if (renameError) ioFailure("Cannot replace", boxPath_, renameError);
+  platform::syncFolder(folder_);
+  if (const auto err = file_.open(boxPath_, RandomAccessFile::Mode::readWrite))
+    ioFailure("Cannot reopen", boxPath_, err);
 
   uint64_t at = 0;
   for (Entry* e : live) {
@@ -456,19 +421,20 @@ void Box::compact() {
 
 void Box::clear() {
   ensureOpen();
-  if (::ftruncate(fd_, 0) != 0) ioFailure("Cannot empty", boxPath_);
+  if (const auto err = file_.resize(0)) ioFailure("Cannot empty", boxPath_, err);
   writePos_ = 0;
   index_.clear();
   superseded_ = 0;
 }
 
 void Box::close() {
-  if (lockFd_ < 0) return;
-  closeFile(fd_);
+  if (!lockFile_.isOpen()) return;
+  file_.close();
   // The lock file is deleted while still held, so no other process can take a lock on a
   // file that is about to vanish.
-  ::unlink(lockPath_.c_str());
-  closeFile(lockFd_);
+  std::error_code ignored;
+  fs::remove(lockPath_, ignored);
+  lockFile_.close();
   index_.clear();
   superseded_ = 0;
   if (auto done = std::move(onClose_)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform.h"
 #include "store/box/box_cipher.h"
 #include "store/box/box_key.h"
 
@@ -39,7 +40,7 @@ public:
   ~Box();
 
   const std::string& name() const { return name_; }
-  bool isOpen() const { return lockFd_ >= 0; }
+  bool isOpen() const { return lockFile_.isOpen(); }
 
   // The value of a live key, or none. Never touches the disk.
   std::optional<Value> get(const BoxKey& key) const;
@@ -116,8 +117,8 @@ private:
   std::string name_;
   BoxCipher cipher_;
   std::filesystem::path boxPath_, lockPath_, compactPath_;
-  int fd_ = -1;     // the box file, read and written at explicit offsets
-  int lockFd_ = -1; // the lock file, exclusively locked while open
+  platform::RandomAccessFile file_;     // the box file, read and written at explicit offsets
+  platform::RandomAccessFile lockFile_; // the lock file, exclusively locked while open
   std::map<BoxKey, Entry, BoxKeyLess> index_;
   size_t superseded_ = 0;
   uint64_t writePos_ = 0;

@@ -151,6 +151,24 @@ bool isCutFirstWrite(const uint8_t* file, size_t fileSize) {
 
 namespace {
 
+// zlib's operator that moves a checksum past `length` bytes. Its length type z_off_t
+// has 32 bits on Windows, where the 64-bit form is not declared: there the operator of
+// a longer length is made as the product of its parts' operators.
+uLong boxFrameCrcShift(uint64_t length) {
+#ifdef Z_LARGE64
+  return ::crc32_combine_gen64(static_cast<z_off64_t>(length));
+#else
+  constexpr uint64_t step = static_cast<uint64_t>(std::numeric_limits<z_off_t>::max());
+  uint64_t part = std::min(length, step);
+  uLong shift = ::crc32_combine_gen(static_cast<z_off_t>(part));
+  for (length -= part; length > 0; length -= part) {
+    part = std::min(length, step);
+    shift = ::crc32_combine_op(shift, 0, ::crc32_combine_gen(static_cast<z_off_t>(part)));
+  }
+  return shift;
+#endif
+}
+
 // A place where the writer could have put a frame: its start and where its checksum is.
 struct Candidate {
   size_t start;
@@ -203,7 +221,7 @@ std::optional<size_t> firstValid(const uint8_t* file, const std::vector<Candidat
     return running[static_cast<size_t>(std::lower_bound(marks.begin(), marks.end(), offset) - marks.begin())];
   };
   for (const Candidate& c : batch) {
-    const uLong shift = ::crc32_combine_gen64(static_cast<z_off64_t>(c.checksumAt - c.start));
+    const uLong shift = boxFrameCrcShift(c.checksumAt - c.start);
     // crc(start..checksumAt) from crc(first..start) and crc(first..checksumAt); then the
     // frame's checksum, which continues from the key checksum over the same bytes.
     const uLong body = ::crc32_combine_op(runningAt(c.start), runningAt(c.checksumAt), shift);

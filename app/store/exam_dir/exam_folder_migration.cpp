@@ -6,7 +6,6 @@
 #include "store/folder_moves.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -57,13 +56,12 @@ void moveEntry(const fs::directory_entry& entry, const fs::path& destination) {
   if (!ec) return;
   std::error_code kindError;
   const bool isFile = !entry.is_directory(kindError);
-  const int err = ec.value();
-  if (err == EEXIST || err == ENOTEMPTY) {
+  if (ec == std::errc::file_exists || ec == std::errc::directory_not_empty) {
     warnNotMigrated(entry.path()); // the name is taken: both stay as they are
     return;
   }
   if (!isFile) return; // a folder that cannot be renamed stays where it is
-  if (err == ENOENT) {
+  if (ec == std::errc::no_such_file_or_directory) {
     warnNotMigrated(entry.path()); // moved by someone else meanwhile
     return;
   }

@@ -2,12 +2,6 @@
 
 #include "store/box/box_errors.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace veskar::store {
 namespace fs = std::filesystem;
 
@@ -24,34 +18,25 @@ StoreLock::~StoreLock() {
 }
 
 bool StoreLock::tryLock() {
-  if (fd_ >= 0) return true;
+  if (file_.isOpen()) return true;
   std::error_code ec;
   fs::create_directories(path_.parent_path(), ec);
-  int fd;
-  do
-    fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw BoxIoError("Cannot open the store lock " + path_.string() + ": " + std::strerror(errno));
-  int result;
-  do
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    const int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) return false;
-    throw BoxIoError("Cannot lock " + path_.string() + ": " + std::strerror(err));
+  if (const auto err = file_.open(path_, platform::RandomAccessFile::Mode::readWriteCreate))
+    throw BoxIoError("Cannot open the store lock " + path_.string() + ": " + err.message());
+  bool taken = false;
+  if (const auto err = file_.tryLock(taken)) {
+    file_.close();
+    throw BoxIoError("Cannot lock " + path_.string() + ": " + err.message());
   }
-  fd_ = fd;
-  return true;
+  if (!taken) file_.close();
+  return taken;
 }
 
-// Closing the descriptor ends the lock; a child process that shares it (fork) keeps it
-// until it ends as well, which is what a swap finished in a child needs.
+// Closing the file ends the lock; on POSIX systems a child process that shares the
+// descriptor (fork) keeps it until it ends as well, which is what a swap finished in a
+// child needs.
 void StoreLock::release() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
+  file_.close();
 }
 
 } // namespace veskar::store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform.h"
+
 #include <filesystem>
 
 namespace veskar::store {
@@ -18,14 +20,14 @@ public:
   // Takes the lock without waiting; false when another process holds it. Throws
   // BoxIoError when the lock file cannot be created or locked for another reason.
   bool tryLock();
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return file_.isOpen(); }
   void release();
 
   static std::filesystem::path pathFor(const std::filesystem::path& storeFolder);
 
 private:
   std::filesystem::path path_;
-  int fd_ = -1;
+  platform::RandomAccessFile file_;
 };
 
 } // namespace veskar::store

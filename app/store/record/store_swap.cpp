@@ -2,18 +2,17 @@
 
 #include "core/app_logger.h"
 #include "core/json_reader.h"
+#include "core/platform.h"
 #include "store/key/secure_key_store.h"
 
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <unistd.h>
 
 namespace veskar::store {
 namespace fs = std::filesystem;
@@ -27,13 +26,6 @@ fs::path sibling(const fs::path& store, const std::string& suffix) {
   return folder.string() + suffix;
 }
 
-void syncFile(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 void writeJournal(const fs::path& path, const Json& journal) {
   const fs::path part = path.string() + ".part";
   {
@@ -42,9 +34,9 @@ void writeJournal(const fs::path& path, const Json& journal) {
     out.flush();
     if (!out) throw StoreSwapError("could not write " + part.string());
   }
-  syncFile(part);
+  platform::syncFile(part);
   fs::rename(part, path);
-  syncFile(path.parent_path());
+  platform::syncFolder(path.parent_path());
 }
 
 // Moves one file by renaming, else by copying and deleting.
@@ -177,8 +169,8 @@ void StoreSwap::run(const Plan& plan, SecureKeyStorage& keys, long long epochMs,
     names.push_back(name);
   // The new files are on disk before the journal says they may be placed.
   for (const auto& name : plan.names)
-    syncFile(plan.stagingFolder / name);
-  syncFile(plan.stagingFolder);
+    platform::syncFile(plan.stagingFolder / name);
+  platform::syncFolder(plan.stagingFolder);
   Json record = {{"phase", "swapping"},
                  {"staging", plan.stagingFolder.string()},
                  {"preRestore", preRestore.string()},
@@ -194,7 +186,7 @@ void StoreSwap::run(const Plan& plan, SecureKeyStorage& keys, long long epochMs,
     }
     for (const auto& name : plan.names)
       fs::rename(plan.stagingFolder / name, store / name);
-    syncFile(store);
+    platform::syncFolder(store);
     record["phase"] = "placed";
     writeJournal(journal, record);
     step(newFilesPlaced);

@@ -1,9 +1,9 @@
 #include "students/workbook/xlsx_file.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "core/platform.h"
+
+#include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace veskar::workbook {
 
@@ -11,13 +11,19 @@ XlsxFile::XlsxFile(std::filesystem::path target) : target_(std::move(target)) {
   const auto folder = target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
   std::filesystem::create_directories(folder);
   // A unique name beside the target, so the rename stays on one file system.
-  std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0)
-    throw std::system_error(errno, std::generic_category(), "Cannot create a file in " + folder.string());
-  ::close(fd);
-  temporary_ = pattern;
-  workbook_ = workbook_new(temporary_.c_str());
+  const std::string base =
+      "." + target_.filename().string() + "." + std::to_string(platform::processId()) + "-";
+  for (int n = 1;; ++n) {
+    temporary_ = folder / (base + std::to_string(n));
+    platform::RandomAccessFile placeholder;
+    const std::error_code ec = placeholder.open(temporary_, platform::RandomAccessFile::Mode::writeNew);
+    if (!ec) break;
+    if (ec != std::errc::file_exists || n == 1000)
+      throw std::system_error(ec, "Cannot create a file in " + folder.string());
+  }
+  // libxlsxwriter takes a UTF-8 name on every system.
+  const std::u8string name = temporary_.u8string();
+  workbook_ = workbook_new(reinterpret_cast<const char*>(name.c_str()));
   if (!workbook_) {
     std::error_code ec;
     std::filesystem::remove(temporary_, ec);
