@@ -486,14 +486,16 @@ PreparedRestore BackupService::prepareRestore(const fs::path& file, const std::s
   Bytes key = openKey(kek, fields.sealed);
   if (key.size() != store::SecureKeyStore::kKeyLength)
     throw BackupCorruptedException("طول المفتاح المستخرج غير صحيح");
-  checkFileListCode(manifest, kek, checkedFileList(manifest["files"]));
 
   PreparedRestore prepared;
   prepared.plan.storeFolder = storeFolder;
   prepared.plan.key = std::move(key);
   prepared.plan.stagingFolder =
       siblingOf(storeFolder, ".restore-staging-" + std::to_string(DateTime::now().epochMilliseconds()));
+  // The listed sizes first (what the archive would inflate to), then the list's digests
+  // and its code: all before anything is written.
   checkListedSizes(zip, manifest["files"], prepared.plan.stagingFolder);
+  checkFileListCode(manifest, kek, checkedFileList(manifest["files"]));
   fs::remove_all(prepared.plan.stagingFolder);
   fs::create_directories(prepared.plan.stagingFolder);
   uint64_t budget = kMaxInflatedTotal;

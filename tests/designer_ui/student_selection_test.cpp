@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace veskar;
@@ -267,7 +269,11 @@ TEST_F(StudentSelectionDialogTest, TheFormFollowsTheWindowWidth) {
   dialog = open(1000, 700);
   EXPECT_EQ(route_->kind(), shell::AppDialogRoute::Kind::dialog);
   EXPECT_EQ(EnhancedStudentSelectionDialog::dialogBodySize(700), QSize(700, 500));
-  EXPECT_EQ(dialog->findChild<QWidget*>("studentSelectionBody")->width(), 700);
+  // A window this low scrolls the dialog: its bar takes its width from the body's 700.
+  const auto* scroll = route_->panel()->findChild<QScrollArea*>("appDialogScroll");
+  ASSERT_NE(scroll, nullptr);
+  const int bar = scroll->verticalScrollBar()->isVisible() ? scroll->verticalScrollBar()->width() : 0;
+  EXPECT_EQ(dialog->findChild<QWidget*>("studentSelectionBody")->width() + bar, 700);
   EXPECT_EQ(in<QToolButton>(dialog, "modeAcademic")->text(), QStringLiteral("صف"));
   EXPECT_EQ(in<QComboBox>(dialog, "tier-0")->itemText(0), QStringLiteral("الكل"));
 }

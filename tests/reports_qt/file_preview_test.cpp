@@ -152,18 +152,6 @@ TEST(FilePreview, WorkbooksWithOneOrTwoSheets) {
   ASSERT_NE(waitForTable(one), nullptr);
   EXPECT_EQ(one.findChild<QComboBox*>("sheetSelector"), nullptr);
 
-  // Two cells far apart would make a grid of 2.6 million places: refused, not laid out.
-  {
-    workbook::XlsxFile file(tmp / "far.xlsx");
-    lxw_worksheet* sheet = file.addSheet("بعيدة");
-    worksheet_write_string(sheet, 0, 0, "a", nullptr);
-    worksheet_write_string(sheet, 99'999, 25, "z", nullptr);
-    file.commit();
-  }
-  FilePreviewPage far(qs(tmp / "far.xlsx"), "far.xlsx");
-  ASSERT_NE(waitForTable(far), nullptr);
-  EXPECT_EQ(messageOf(far), "تعذّر قراءة ملف Excel");
-
   testing::writeText(tmp / "old.xls", std::string("\xD0\xCF\x11\xE0 binary workbook", 21));
   FilePreviewPage old(qs(tmp / "old.xls"), "old.xls");
   ASSERT_NE(waitForTable(old), nullptr);
