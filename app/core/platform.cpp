@@ -10,6 +10,8 @@
 #else
 #include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -454,6 +456,55 @@ std::tm localFields(std::time_t moment) {
   localtime_r(&moment, &fields);
 #endif
   return fields;
+}
+
+void nameThisThread(const std::string& name) {
+#ifdef _WIN32
+  const int units = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(units, 0)), L'\0');
+  if (units > 0)
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), units);
+  // Windows 10 and later have thread descriptions; older ones go without.
+  using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+  const FARPROC found = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription");
+  if (found != nullptr)
+    reinterpret_cast<SetDescription>(reinterpret_cast<void*>(found))(GetCurrentThread(), wide.c_str());
+#else
+  ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); // 15 bytes and the end
+#endif
+}
+
+bool keepThisThreadOn(int core) {
+#ifdef _WIN32
+  if (core < 0 || core >= 64) return false;
+  return SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << core) != 0;
+#else
+  if (core < 0 || core >= CPU_SETSIZE) return false;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core, &set);
+  return ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set) == 0;
+#endif
+}
+
+bool keepProcessOn(const std::vector<int>& cores) {
+  if (cores.empty()) return false;
+#ifdef _WIN32
+  DWORD_PTR mask = 0;
+  for (const int core : cores) {
+    if (core < 0 || core >= 64) return false;
+    mask |= DWORD_PTR{1} << core;
+  }
+  return SetProcessAffinityMask(GetCurrentProcess(), mask) != 0;
+#else
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int core : cores) {
+    if (core < 0 || core >= CPU_SETSIZE) return false;
+    CPU_SET(core, &set);
+  }
+  return ::sched_setaffinity(0, sizeof set, &set) == 0;
+#endif
 }
 
 unsigned long processId() {

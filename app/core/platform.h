@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace veskar::platform {
 
@@ -127,6 +128,15 @@ bool isOwnFolder(const std::filesystem::path& path);
 // The calendar fields of a moment, in UTC or in the machine's time zone.
 std::tm utcFields(std::time_t moment);
 std::tm localFields(std::time_t moment);
+
+// Names the calling thread for debuggers and system monitors (a name longer than the
+// system takes is cut).
+void nameThisThread(const std::string& name);
+
+// Keeps the calling thread on one processor core, or the whole process on the listed
+// cores (numbered from 0); false when the system refuses.
+bool keepThisThreadOn(int core);
+bool keepProcessOn(const std::vector<int>& cores);
 
 // This process's id.
 unsigned long processId();

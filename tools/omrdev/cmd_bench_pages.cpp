@@ -4,14 +4,13 @@
 #include "command.h"
 #include "road_corpus.h"
 
+#include "core/platform.h"
 #include "correction/scan/scan_worker.h"
 #include "correction/services/scan_session_service.h"
 #include "omr/page_image_decoder.h"
 #include "omr/paper_processor.h"
 
 #include <opencv2/core/utility.hpp>
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -150,12 +149,7 @@ int benchPages(const omrdev::Args& args) {
   std::vector<PageTime> times(files.size());
   std::atomic<size_t> next{0};
   auto work = [&](int worker) {
-    if (pin) {
-      cpu_set_t set;
-      CPU_ZERO(&set);
-      CPU_SET(worker, &set);
-      pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
-    }
+    if (pin) veskar::platform::keepThisThreadOn(worker);
     const veskar::omr::PaperProcessor processor(threadCpu);
     for (size_t i = next++; i < files.size(); i = next++) {
       PageTime& t = times[i];

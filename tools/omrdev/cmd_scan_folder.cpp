@@ -5,13 +5,12 @@
 #include "exam_file.h"
 #include "road_corpus.h"
 
+#include "core/platform.h"
 #include "correction/services/scan_session_service.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
-
-#include <sched.h>
 
 #include <chrono>
 #include <iostream>
@@ -58,24 +57,22 @@ void writeSessionJson(std::ostream& out, const veskar::omr::ScanSession& session
 // Keeps the process (and the worker threads it starts) on the listed cores, "0,2,4"
 // or "0-3". False when the list is unusable or the system refuses it.
 bool pinToCores(const std::string& list) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
+  std::vector<int> cores;
   std::stringstream in(list);
   std::string part;
-  int count = 0;
   while (std::getline(in, part, ',')) {
     const auto dash = part.find('-');
     try {
       const int from = std::stoi(part.substr(0, dash));
       const int to = dash == std::string::npos ? from : std::stoi(part.substr(dash + 1));
-      if (from < 0 || to < from || to >= CPU_SETSIZE) return false;
-      for (int c = from; c <= to; ++c, ++count)
-        CPU_SET(c, &set);
+      if (from < 0 || to < from || to - from > 4096) return false;
+      for (int c = from; c <= to; ++c)
+        cores.push_back(c);
     } catch (const std::exception&) {
       return false;
     }
   }
-  return count > 0 && sched_setaffinity(0, sizeof set, &set) == 0;
+  return veskar::platform::keepProcessOn(cores);
 }
 
 int scanFolder(const omrdev::Args& args) {

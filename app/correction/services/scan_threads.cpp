@@ -1,6 +1,6 @@
 #include "correction/services/scan_threads.h"
 
-#include <pthread.h>
+#include "core/platform.h"
 
 namespace veskar::omr {
 
@@ -15,7 +15,7 @@ int ScanThreads::start(const std::string& name, std::function<void(std::stop_tok
   auto ended = std::make_shared<std::atomic<bool>>(false);
   const int id = next_++;
   workers_[id] = Worker{std::jthread([name, body = std::move(body), ended](std::stop_token stop) {
-                          ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+                          platform::nameThisThread(name);
                           body(stop);
                           ended->store(true);
                         }),
