@@ -5,7 +5,7 @@
 #include "whole_road_fixture.h"
 #include "whole_road_sheets.h"
 
-#include "designer/ui/answer_option_circle.h"
+#include "grades/ui/answer_option_circle.h"
 #include "library/ui/exam_card.h"
 #include "review/paper_geometry.h"
 #include "review/ui/exam_correction_screen.h"
