@@ -48,7 +48,7 @@ public:
     setSizePolicy(policy);
   }
   QSize sizeHint() const override {
-    return widget() ? fullSize(widget()->sizeHint()) : QScrollArea::sizeHint();
+    return widget() ? fullSize(withinLimits(widget()->sizeHint())) : QScrollArea::sizeHint();
   }
   QSize minimumSizeHint() const override {
     if (!widget()) return QScrollArea::minimumSizeHint();
@@ -59,12 +59,16 @@ public:
   int heightForWidth(int w) const override {
     if (!widget()) return -1;
     const int h = widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : widget()->sizeHint().height();
-    return h + 2 * frameWidth();
+    // Content of a set height (an editor with its own scrolling) asks for that height.
+    return std::clamp(h, widget()->minimumHeight(), widget()->maximumHeight()) + 2 * frameWidth();
   }
 
 private:
   static constexpr int kMinimumVisible = 120;
   QSize fullSize(QSize content) const { return content + QSize(2 * frameWidth(), 2 * frameWidth()); }
+  QSize withinLimits(QSize content) const {
+    return content.expandedTo(widget()->minimumSize()).boundedTo(widget()->maximumSize());
+  }
 };
 
 } // namespace
