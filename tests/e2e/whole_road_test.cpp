@@ -589,13 +589,13 @@ void WholeRoad::exportAndReadBack() {
   for (const auto& row : sheet.rows) {
     if (!totalColumn) {
       for (const auto& cell : row.cells)
-        if (cell.text == "المجموع") totalColumn = cell.column;
+        if (sheet.text(cell) == "المجموع") totalColumn = cell.column;
       continue;
     }
-    const std::string* total = workbook::XlsxSheet::cell(row, *totalColumn);
+    const std::string* total = sheet.cell(row, *totalColumn);
     for (const auto& cell : row.cells)
-      if (expected_.contains(QString::fromStdString(cell.text)) && total != nullptr)
-        scores[QString::fromStdString(cell.text)] = std::stod(*total);
+      if (expected_.contains(QString::fromStdString(sheet.text(cell))) && total != nullptr)
+        scores[QString::fromStdString(sheet.text(cell))] = std::stod(*total);
   }
   ASSERT_TRUE(totalColumn.has_value()) << "no total column in " << book;
   EXPECT_EQ(scores, expected_) << "the workbook's names and totals";
