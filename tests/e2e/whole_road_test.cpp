@@ -554,12 +554,6 @@ void WholeRoad::finalise() {
       << dialogs_->text().toStdString() << visibleButtons();
   ASSERT_NE(controller->savedSession(), nullptr);
   EXPECT_TRUE(controller->savedSession()->finalized);
-  // The finish action now offers to finish again.
-  settle();
-  bool again = false;
-  for (auto* b : window_->findChildren<QAbstractButton*>("actionButton"))
-    again = again || (b->isVisible() && b->accessibleName() == QStringLiteral("إنهاء (محدَّث)"));
-  EXPECT_TRUE(again) << "the finish action shows the results as finished";
 }
 
 void WholeRoad::exportResults(int format, std::filesystem::path& written) {

@@ -104,7 +104,10 @@ QByteArray GradesSheetPdfService::buildPdf(const ReportTheme& theme, const Commi
   if (!rows.empty()) {
     commonClass = rows.front().classLine;
     for (const auto& row : rows)
-      if (row.classLine != *commonClass) commonClass.reset();
+      if (row.classLine != *commonClass) {
+        commonClass.reset(); // students of several classes: no common class
+        break;
+      }
   }
   bool committeeColumn = false;
   for (const auto& row : rows)
