@@ -166,8 +166,14 @@ void InstallerDownload::onFinished() {
     return;
   }
   if (reply_->error() != QNetworkReply::NoError) {
-    // A status other than 200 or 206 was reported in onHeaders already.
+    // What arrived before the error is weighed first: a body past the listed size is
+    // refused, not fetched again.
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if ((status == 200 || status == 206) && reply_->bytesAvailable() > 0) {
+      onData();
+      if (ended_ || reply_ == nullptr) return;
+    }
+    // A status other than 200 or 206 was reported in onHeaders already.
     if (status != 0 && status != 200 && status != 206)
       failAttempt(QStringLiteral("فشل تحميل التحديث (HTTP %1)").arg(status));
     else
