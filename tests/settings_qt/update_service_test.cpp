@@ -318,12 +318,17 @@ TEST_F(UpdateDownload, StopsAtTheSizeTheManifestLists) {
     UpdateInfo i = info(bytes, c.downloads ? "1.2" : "1.3");
     i.size = c.size;
     const size_t requests = server.log().size();
+    const size_t retries = h.waits.size();
     Download d;
     downloadNow(service, i, d);
     EXPECT_EQ(d.result->path.has_value(), c.downloads) << c.what;
     if (c.downloads) continue;
     EXPECT_EQ(d.result->error, "ملف التحديث أكبر من حجمه المعلن في بيان التحديث") << c.what;
-    EXPECT_EQ(server.log().size(), requests + 1) << c.what;
+    EXPECT_EQ(h.waits.size(), retries) << c.what;
+    // Qt itself may send a request once more when the server closes the connection to end
+    // a body of no stated length; the download never asks again.
+    EXPECT_GE(server.log().size(), requests + 1) << c.what;
+    EXPECT_LE(server.log().size(), requests + (c.plan.contains("noLength") ? 2 : 1)) << c.what;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(partPath(i)))) << c.what;
     if (!d.progress.empty()) EXPECT_LE(std::get<1>(d.progress.back()), c.size) << c.what;
   }
