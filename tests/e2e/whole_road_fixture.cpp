@@ -1,5 +1,12 @@
 #include "whole_road_fixture.h"
 
+#include "correction/services/correction_branch_persistence_service.h"
+#include "kit/services/background_job.h"
+#include "kit/ui/line_clamp_label.h"
+#include "library/services/archive_service.h"
+#include "library/services/subject_manager.h"
+#include "store/record/hive_service.h"
+#include "store/registry/database_manager.h"
 #include "store/services/shared_prefs_service.h"
 
 #include <QFileInfo>
@@ -22,7 +29,16 @@ void WholeRoadTest::SetUp() {
   setenv("HOME", home_.path().c_str(), 1);
   for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
     unsetenv(name);
+  startProgram();
+}
+
+void WholeRoadTest::startProgram() {
+  // A new process holds none of these: the preferences are read from disk again, and
+  // the services that keep a handle on them take the new one.
   store::SharedPrefsService::resetForTesting();
+  store::DatabaseManager::resetForTesting();
+  library::SubjectManager::resetForTesting();
+  library::ArchiveService::resetForTesting();
   options_ = shell::applicationStartOptions();
   options_.prepareWindow = [](QWidget* window) { window->setMinimumSize(kSmallestWindow); };
   window_ = shell::startMainWindow(options_);
@@ -33,7 +49,33 @@ void WholeRoadTest::SetUp() {
   settle();
 }
 
+int WholeRoadTest::runUntilProgramEnds(const std::function<void()>& press, int seconds) {
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the program did not end";
+    QCoreApplication::exit(-1);
+  });
+  guard.start(seconds * 1000);
+  QTimer::singleShot(0, qApp, press);
+  const int code = QApplication::exec();
+  guard.stop();
+  return code;
+}
+
+void WholeRoadTest::restartProgram() {
+  dialogs_.reset();
+  window_.reset();
+  settle();
+  correction::CorrectionBranchPersistenceService::finishAllSaves();
+  kit::BackgroundJob::waitForDetached();
+  // The new copy finds the record store closed.
+  store::HiveService::instance().close();
+  startProgram();
+}
+
 void WholeRoadTest::TearDown() {
+  dialogs_.reset();
   window_.reset();
   settle();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -170,6 +212,12 @@ void WholeRoadTest::answerNextFileDialog(const QString& path) {
     QMetaObject::invokeMethod(dialog, "accept");
   });
   poll->start();
+}
+
+QString WholeRoadTest::toastText() const {
+  auto* toast = find<QWidget>("appToast");
+  auto* message = toast != nullptr ? toast->findChild<shell::LineClampLabel*>("appToastMessage") : nullptr;
+  return message != nullptr ? message->text() : QString();
 }
 
 bool WholeRoadTest::showsText(const QString& text) const {

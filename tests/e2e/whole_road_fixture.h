@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,19 @@ protected:
 
   void SetUp() override;
   void TearDown() override;
+
+  // The program's start in this process, as main() makes it: folders, preferences, the
+  // record store, the main window at the smallest size, then the background start-up
+  // work queued behind the first frame. Process-wide services are made afresh first, as
+  // a new process finds them.
+  void startProgram();
+  // Runs the program's event loop, in which `press` runs first, until the program asks
+  // to end (or `seconds` pass): the code it ends with.
+  int runUntilProgramEnds(const std::function<void()>& press, int seconds = 30);
+  // What the program does after its event loop has ended with a restart asked for (the
+  // window closed, pending saves and exports finished, the record store closed), then a
+  // new start with the same HOME.
+  void restartProgram();
 
   // Runs the event loop until `done` holds or `seconds` pass (a failure then).
   template <typename Done>
@@ -79,6 +93,8 @@ protected:
   void answerNextFileDialog(const QString& path);
   // Every visible button: name, text and tooltip (for failure messages).
   std::string visibleButtons() const;
+  // The message of the toast shown now, or "".
+  QString toastText() const;
   // Any visible label shows `text`.
   bool showsText(const QString& text) const;
 

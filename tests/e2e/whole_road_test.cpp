@@ -5,6 +5,7 @@
 #include "whole_road_fixture.h"
 #include "whole_road_sheets.h"
 
+#include "core/services/process_exit.h"
 #include "grades/ui/answer_option_circle.h"
 #include "library/ui/exam_card.h"
 #include "review/paper_geometry.h"
@@ -26,11 +27,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <cstdio>
 #include <functional>
+#include <set>
 
 namespace veskar::testing {
 namespace {
@@ -49,6 +52,10 @@ struct RoadStudent {
   QString number;
   bool imported;
 };
+// A student added after the backup: the restore takes them away again.
+const RoadStudent kLateStudent{QStringLiteral("سامي رامي"), "5011", false};
+// With a space inside: the passphrase is used exactly as typed.
+const QString kPassphrase = QStringLiteral("سر المدرسة 2024");
 const std::vector<RoadStudent> kStudents = {
     {QStringLiteral("أحمد علي"), "5001", false},    {QStringLiteral("سارة محمود"), "5002", false},
     {QStringLiteral("يوسف حسن"), "5003", false},    {QStringLiteral("مريم خالد"), "5004", false},
@@ -79,6 +86,81 @@ protected:
     const QRect r = tree()->nodeActionRect(row, action);
     ASSERT_FALSE(r.isEmpty());
     clickWidget(tree()->list()->viewport(), r.center());
+  }
+  // Taps a node's row away from its actions: it opens or closes.
+  void tapNodeRow(const QString& node) {
+    int row = -1;
+    ASSERT_TRUE(waitFor([&] { return tree() != nullptr && (row = treeRow(node)) >= 0; }, "a tree row", 10))
+        << node.toStdString();
+    const QRect r = tree()->rowRect(row);
+    ASSERT_FALSE(r.isEmpty());
+    // The name's end of the row (right to left: the right).
+    ASSERT_NO_FATAL_FAILURE(clickWidget(tree()->list()->viewport(), QPoint(r.right() - 40, r.center().y())));
+  }
+  // The students the tree shows once the stage, the grade and both classes are open.
+  std::set<QString> studentsShown() {
+    for (const QString& node : {kStage, kGrade, QStringLiteral("فصل أ"), QStringLiteral("فصل ب")}) {
+      const int row = treeRow(node);
+      if (row < 0) continue;
+      // An open node shows rows of its own under it, past the divider: its children,
+      // or a class's header and students.
+      const auto& rows = tree()->rows();
+      const auto& self = rows[static_cast<std::size_t>(row)];
+      std::size_t next = static_cast<std::size_t>(row) + 1;
+      while (next < rows.size() && rows[next].kind == students::TreeRowKind::divider)
+        ++next;
+      const bool open = next < rows.size() &&
+                        (rows[next].kind == students::TreeRowKind::node ? rows[next].depth > self.depth
+                                                                        : rows[next].node.id == self.node.id);
+      if (open) continue;
+      const std::size_t before = rows.size();
+      tapNodeRow(node);
+      // The tree follows a moment later.
+      waitFor([&] { return tree()->rows().size() != before; }, "the node to open", 5);
+    }
+    std::set<QString> shown;
+    for (const auto& r : tree()->rows())
+      if (r.kind == students::TreeRowKind::student) shown.insert(QString::fromStdString(r.student.name));
+    return shown;
+  }
+  std::string treeText() const {
+    std::string out;
+    for (const auto& r : tree()->rows())
+      out += "\n  " + std::to_string(static_cast<int>(r.kind)) + " " + r.node.name + " " + r.student.name;
+    return out;
+  }
+  // Adds a student in that class through the header's "إضافة طالب".
+  void addStudent(const RoadStudent& s, const QString& leaf) {
+    ASSERT_NO_FATAL_FAILURE(headerAction(QStringLiteral("إضافة طالب")));
+    ASSERT_NO_FATAL_FAILURE(clickText(leaf));
+    ASSERT_NE(waitForWidget("studentFormDialog"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeInto("studentNameField", s.name));
+    ASSERT_NO_FATAL_FAILURE(typeInto("studentNumberField", s.number));
+    ASSERT_NO_FATAL_FAILURE(click("studentFormSave"));
+    waitFor([&] { return find("studentFormDialog") == nullptr; }, "the student form to close");
+  }
+  // The label of a class's path in the class choice.
+  static QString leafPath(const QString& leaf) {
+    return kStage + QStringLiteral(" › ") + kGrade + QStringLiteral(" › ") + leaf;
+  }
+  // Back from pushed screens, by their back buttons, to the home page's navigation.
+  void backToHome() {
+    const auto navInSight = [&] {
+      auto* nav = find("nav_account");
+      return nav != nullptr && nav->visibleRegion().contains(nav->rect().center());
+    };
+    for (int guard = 0; guard < 5 && !navInSight(); ++guard) {
+      QAbstractButton* back = nullptr;
+      for (auto* b : window_->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !b->visibleRegion().isEmpty() &&
+            (b->toolTip() == QStringLiteral("رجوع") || b->accessibleName() == QStringLiteral("رجوع")))
+          back = b;
+      ASSERT_NE(back, nullptr) << "no way back;" << visibleButtons();
+      ASSERT_NO_FATAL_FAILURE(clickWidget(back));
+      dialogs_->finishAnimations();
+      settle();
+    }
+    ASSERT_TRUE(navInSight()) << visibleButtons();
   }
   // Adds a node in the node dialog that is open.
   void nameNode(const QString& name) {
@@ -141,10 +223,22 @@ protected:
   void review();
   void finalise();
   void exportAndReadBack();
+  void backUp();
+  void addAStudentAfterTheBackup();
+  void restoreTheBackup();
+  void seeWhatARestartShows();
   // Exports the results in that format (the choice's row) for every student: the file written.
   void exportResults(int format, std::filesystem::path& written);
   // Presses the correction screen's action whose label starts with `label`.
   void correctionAction(const QString& label);
+  // The correction screen's finish action when it reads as finished results, or null.
+  QWidget* finishAction() const {
+    auto* correction = window_->findChild<review::ExamCorrectionScreen*>();
+    if (correction == nullptr) return nullptr;
+    for (auto* b : correction->findChildren<QAbstractButton*>("actionButton"))
+      if (b->isVisible() && b->accessibleName() == QStringLiteral("إنهاء (محدَّث)")) return b;
+    return nullptr;
+  }
 
   // The exam as the library holds it.
   store::Exam storedExam() const {
@@ -161,6 +255,7 @@ protected:
   std::filesystem::path scans_;
 
   std::string schoolId_;
+  std::filesystem::path backup_;
 };
 
 void WholeRoad::acceptTerms() {
@@ -231,15 +326,8 @@ void WholeRoad::addStudents() {
   int typed = 0;
   for (const RoadStudent& s : kStudents) {
     if (s.imported) continue;
-    const QString leaf = kStage + QStringLiteral(" › ") + kGrade + QStringLiteral(" › ") +
-                         (typed++ < 3 ? QStringLiteral("فصل أ") : QStringLiteral("فصل ب"));
-    ASSERT_NO_FATAL_FAILURE(headerAction(QStringLiteral("إضافة طالب")));
-    ASSERT_NO_FATAL_FAILURE(clickText(leaf));
-    ASSERT_NE(waitForWidget("studentFormDialog"), nullptr);
-    ASSERT_NO_FATAL_FAILURE(typeInto("studentNameField", s.name));
-    ASSERT_NO_FATAL_FAILURE(typeInto("studentNumberField", s.number));
-    ASSERT_NO_FATAL_FAILURE(click("studentFormSave"));
-    waitFor([&] { return find("studentFormDialog") == nullptr; }, "the student form to close");
+    ASSERT_NO_FATAL_FAILURE(
+        addStudent(s, leafPath(typed++ < 3 ? QStringLiteral("فصل أ") : QStringLiteral("فصل ب"))));
   }
   // Four from a workbook into the second class.
   std::vector<std::vector<std::string>> rows = {{"الاسم", "رقم الطالب"}};
@@ -554,6 +642,12 @@ void WholeRoad::finalise() {
       << dialogs_->text().toStdString() << visibleButtons();
   ASSERT_NE(controller->savedSession(), nullptr);
   EXPECT_TRUE(controller->savedSession()->finalized);
+  // The teacher is told once the results are stored; the finish action then offers to
+  // finish again.
+  ASSERT_TRUE(waitFor([&] { return toastText() == QStringLiteral("تم حفظ النتائج بشكل نهائي"); },
+                      "the word that the results are stored", 10));
+  EXPECT_NE(finishAction(), nullptr) << "the finish action shows the results as unfinished;"
+                                     << visibleButtons();
 }
 
 void WholeRoad::exportResults(int format, std::filesystem::path& written) {
@@ -626,6 +720,123 @@ void WholeRoad::exportAndReadBack() {
   }
 }
 
+void WholeRoad::backUp() {
+  ASSERT_NO_FATAL_FAILURE(backToHome());
+  ASSERT_NO_FATAL_FAILURE(click("nav_account"));
+  ASSERT_NE(waitForWidget("settingsPage"), nullptr);
+  EXPECT_TRUE(showsText(QStringLiteral("لا توجد نسخة احتياطية بعد — يُنصح بإنشاء واحدة الآن.")));
+  ASSERT_NO_FATAL_FAILURE(click("backupNowButton"));
+  ASSERT_NE(waitForWidget("passphraseDialog"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(typeInto("passphraseField", kPassphrase));
+  ASSERT_NO_FATAL_FAILURE(typeInto("confirmField", kPassphrase));
+  ASSERT_NO_FATAL_FAILURE(click("passphraseConfirm"));
+  // Sealed and written on a worker; the section then shows the new backup's time.
+  auto* button = find<QAbstractButton>("backupNowButton");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(waitFor([&] { return button->isEnabled(); }, "the backup to be written", 60));
+  const auto folder = store::AppDirectories::instance().backupsPath();
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".vskrbak") backup_ = entry.path();
+  ASSERT_FALSE(backup_.empty()) << "no backup in " << folder;
+  EXPECT_EQ(toastText(),
+            QStringLiteral("تم إنشاء نسخة احتياطية: ") + QString::fromStdString(backup_.filename().string()));
+  const auto* hint = find("lastBackupHint");
+  ASSERT_NE(hint, nullptr);
+  bool dated = false;
+  for (auto* label : hint->findChildren<QLabel*>())
+    dated = dated || label->text().startsWith(QStringLiteral("آخر نسخة احتياطية: "));
+  EXPECT_TRUE(dated) << "the section does not show the new backup";
+}
+
+void WholeRoad::addAStudentAfterTheBackup() {
+  ASSERT_NO_FATAL_FAILURE(click("nav_students"));
+  ASSERT_TRUE(waitFor([&] { return tree() != nullptr; }, "the students tree"));
+  ASSERT_NO_FATAL_FAILURE(addStudent(kLateStudent, leafPath(QStringLiteral("فصل أ"))));
+  EXPECT_TRUE(studentsShown().contains(kLateStudent.name))
+      << "the added student is not in the tree" << treeText();
+  EXPECT_EQ(store::StudentRepository().getAll(schoolId_).size(), kStudents.size() + 1);
+}
+
+void WholeRoad::restoreTheBackup() {
+  ASSERT_NO_FATAL_FAILURE(click("nav_account"));
+  ASSERT_NE(waitForWidget("settingsPage"), nullptr);
+  answerNextFileDialog(QString::fromStdString(backup_.string()));
+  ASSERT_NO_FATAL_FAILURE(click("restoreBackupButton"));
+  // The backup's summary first, then its passphrase.
+  ASSERT_NE(waitForWidget("confirmDialog", 30), nullptr);
+  EXPECT_TRUE(dialogs_->text().contains(QStringLiteral("حجم البيانات: "))) << dialogs_->text().toStdString();
+  ASSERT_NO_FATAL_FAILURE(click("confirmDialogConfirm"));
+  ASSERT_NE(waitForWidget("passphraseDialog"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(typeInto("passphraseField", kPassphrase));
+  ASSERT_NO_FATAL_FAILURE(click("passphraseConfirm"));
+  auto* restart = waitForWidget<QAbstractButton>("restartButton", 60);
+  ASSERT_NE(restart, nullptr) << dialogs_->text().toStdString();
+  EXPECT_TRUE(showsText(QStringLiteral("اكتملت الاستعادة"))) << dialogs_->text().toStdString();
+  // Only the restart leaves it: Escape does not.
+  QTest::keyClick(restart, Qt::Key_Escape);
+  settle();
+  ASSERT_TRUE(restart->isVisible()) << "the restart dialog closes without a restart";
+  // "إعادة التشغيل الآن" ends the program's event loop, asking for a new start.
+  const int code = runUntilProgramEnds([&] { clickWidget(restart); });
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(shell::restartRequested());
+  ASSERT_NO_FATAL_FAILURE(restartProgram());
+}
+
+void WholeRoad::seeWhatARestartShows() {
+  // The terms were accepted before: the program opens on its settings, the school
+  // listed there as it was.
+  ASSERT_TRUE(waitFor([&] { return find("settingsPage") != nullptr; }, "the settings"))
+      << window_->currentRoute().toStdString() << visibleButtons();
+  EXPECT_TRUE(showsText(kSchool)) << "the school is not listed";
+  const auto active = store::DatabaseManager::getActiveDatabase();
+  ASSERT_TRUE(active.has_value());
+  EXPECT_EQ(active->id, schoolId_);
+  EXPECT_EQ(QString::fromStdString(active->name), kSchool);
+  EXPECT_EQ(store::DatabaseManager::getAllDatabases().size(), 1U) << "the restore adds a school";
+  // The ten students, and not the one added after the backup.
+  ASSERT_NO_FATAL_FAILURE(click("nav_students"));
+  ASSERT_TRUE(waitFor([&] { return tree() != nullptr && treeRow(kStage) >= 0; }, "the students tree"));
+  std::set<QString> expected;
+  for (const RoadStudent& s : kStudents)
+    expected.insert(s.name);
+  EXPECT_EQ(studentsShown(), expected);
+  // The exam in its folder, its correction finished with every score as it was.
+  ASSERT_NO_FATAL_FAILURE(click("nav_exams"));
+  QWidget* folder = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (folder = findPrefixed("folderTile_")) != nullptr; }, "the folder tile"));
+  ASSERT_NO_FATAL_FAILURE(clickWidget(folder));
+  library::ExamCard* card = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const auto cards = window_->findChildren<library::ExamCard*>();
+        card = cards.isEmpty() ? nullptr : cards.front();
+        return card != nullptr && card->isVisible();
+      },
+      "the exam card"));
+  ASSERT_NO_FATAL_FAILURE(clickWidget(card->findChild<QWidget*>("examCardSubtitle")));
+  ASSERT_NO_FATAL_FAILURE(click("stepTile_3"));
+  ASSERT_NO_FATAL_FAILURE(click("resultRow"));
+  QPointer<review::ExamCorrectionScreen> correction;
+  ASSERT_TRUE(
+      waitFor([&] { return (correction = window_->findChild<review::ExamCorrectionScreen*>()) != nullptr; },
+              "the correction screen"));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const auto* c = correction->controller();
+        return c != nullptr && c->state().phase == correction::CorrectionPhase::done &&
+               c->state().papers.size() == kStudents.size();
+      },
+      "the saved correction to open", 30));
+  settle();
+  std::map<QString, double> scores;
+  for (const auto& paper : correction->controller()->state().papers)
+    if (paper.matchedStudent && paper.scoring)
+      scores[QString::fromStdString(paper.matchedStudent->name)] = paper.scoring->totalScore;
+  EXPECT_EQ(scores, expected_) << "the scores after the restore";
+  EXPECT_NE(finishAction(), nullptr) << "the results are no longer shown as finished;" << visibleButtons();
+}
+
 TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("acceptTerms", [this] { acceptTerms(); }));
   ASSERT_NO_FATAL_FAILURE(step("createSchool", [this] { createSchool(); }));
@@ -639,6 +850,10 @@ TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("review", [this] { review(); }));
   ASSERT_NO_FATAL_FAILURE(step("finalise", [this] { finalise(); }));
   ASSERT_NO_FATAL_FAILURE(step("exportAndReadBack", [this] { exportAndReadBack(); }));
+  ASSERT_NO_FATAL_FAILURE(step("backUp", [this] { backUp(); }));
+  ASSERT_NO_FATAL_FAILURE(step("addAStudentAfterTheBackup", [this] { addAStudentAfterTheBackup(); }));
+  ASSERT_NO_FATAL_FAILURE(step("restoreTheBackup", [this] { restoreTheBackup(); }));
+  ASSERT_NO_FATAL_FAILURE(step("seeWhatARestartShows", [this] { seeWhatARestartShows(); }));
 }
 
 } // namespace
