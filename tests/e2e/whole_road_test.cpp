@@ -123,6 +123,13 @@ protected:
       if (r.kind == students::TreeRowKind::student) shown.insert(QString::fromStdString(r.student.name));
     return shown;
   }
+  // The names, one after the other, for a failure's message.
+  static std::string namesOf(const std::set<QString>& names) {
+    std::string out;
+    for (const QString& name : names)
+      out += " [" + name.toStdString() + "]";
+    return out;
+  }
   std::string treeText() const {
     std::string out;
     for (const auto& r : tree()->rows())
@@ -800,7 +807,8 @@ void WholeRoad::seeWhatARestartShows() {
   std::set<QString> expected;
   for (const RoadStudent& s : kStudents)
     expected.insert(s.name);
-  EXPECT_EQ(studentsShown(), expected);
+  const auto shown = studentsShown();
+  EXPECT_EQ(shown, expected) << "the tree shows" << namesOf(shown);
   // The exam in its folder, its correction finished with every score as it was.
   ASSERT_NO_FATAL_FAILURE(click("nav_exams"));
   QWidget* folder = nullptr;
