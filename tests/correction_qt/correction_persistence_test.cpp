@@ -148,6 +148,27 @@ TEST(CorrectionPersistence, FinalisingNeedsAStoredSessionAndASchool) {
   EXPECT_TRUE(log.lines.back().starts_with("[error] Finalizing exam results failed")) << log.lines.back();
 }
 
+// Finalising whose finished record cannot be stored is reported as failed: the
+// session stays unfinished, in memory too, so that no later save stores it as final.
+TEST(CorrectionPersistence, AFinalRecordThatIsNotStoredLeavesTheSessionUnfinished) {
+  Fakes fakes;
+  auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()));
+  fakes.sessions->failing = true;
+  LogCapture log;
+  QFuture<bool> failed = controller->finalizeResults();
+  waitFor(failed);
+  EXPECT_FALSE(failed.result());
+  EXPECT_FALSE(controller->state().finalized);
+  ASSERT_NE(controller->savedSession(), nullptr);
+  EXPECT_FALSE(controller->savedSession()->finalized);
+  // The store takes writes again: the next save keeps the session unfinished.
+  fakes.sessions->failing = false;
+  const std::size_t before = fakes.sessions->saved.size();
+  controller->dispose();
+  fakes.waitForSaves(before + 1);
+  EXPECT_FALSE(fakes.sessions->saved.back().finalized);
+}
+
 // An empty paper list never replaces stored papers unless a scan or reopen finished
 // since the last full scan started, and no scan runs.
 TEST(CorrectionPersistence, EmptyListGuard) {

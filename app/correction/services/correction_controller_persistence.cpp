@@ -83,10 +83,13 @@ QFuture<bool> CorrectionController::finalizeResults() {
           base->copyWith({.finalized = true, .finalizedAt = at}));
       savedSession_ = finalized;
       whenFinished(this, persistence_->saveRecord(finalized, args_.databaseId),
-                   [this, promise, fail](QFuture<bool> stored) {
+                   [this, promise, fail, base, finalized](QFuture<bool> stored) {
                      try {
                        stored.result();
                      } catch (const std::exception& e) {
+                       // Not stored as final: nor is it in memory, or the next save would
+                       // store it so after the failure has been reported.
+                       if (savedSession_ == finalized) savedSession_ = base;
                        fail(e.what());
                        return;
                      }
