@@ -1,7 +1,9 @@
 // A teacher's whole road through the windows, from an empty HOME at the smallest
 // window: the terms, a school of their own, its structure and students, an exam
 // designed and printed, the students' sheets filled in and scanned, the scan
-// corrected and reviewed, the results exported and read back, and a backup restored.
+// corrected and reviewed, the results exported and read back; then a backup with a
+// passphrase, a student added after it, the backup restored, and what the program
+// shows once started again.
 #include "whole_road_fixture.h"
 #include "whole_road_sheets.h"
 
