@@ -58,7 +58,16 @@ struct UiGapMeter {
       last = now;
     }
   }
+  // Runs the event loop for `span`, as a user who waits to see the result.
+  void runFor(std::chrono::milliseconds span) {
+    const auto until = Clock::now() + span;
+    runUntil([&] { return Clock::now() > until; });
+  }
 };
+
+double previewsBenchMsSince(Clock::time_point begin) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
 
 fs::path previewsBenchFolder() {
   static const fs::path folder = [] {
@@ -111,7 +120,7 @@ void BM_ImportReview100k(benchmark::State& state) {
     UiGapMeter meter;
     meter.runUntil([&] { return !dialog->busy(); });
     QApplication::processEvents();
-    shown = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    shown = previewsBenchMsSince(begin);
     gap = meter.longestMs;
     if (dialog->result()) {
       students = static_cast<int>(dialog->result()->students.size());
@@ -161,21 +170,22 @@ void BM_PdfPreview300Pages(benchmark::State& state) {
     UiGapMeter meter;
     meter.longestMs = constructMs;
     meter.runUntil([&] { return !pdf->loading(); });
-    opened = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() + constructMs;
+    opened = previewsBenchMsSince(begin) + constructMs;
     meter.runUntil([&] { return pdf->renderedPages() >= 1; });
-    firstPage = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() + constructMs;
+    firstPage = previewsBenchMsSince(begin) + constructMs;
+    // One step of the user's, then the time to see it, then the pictures held.
+    const auto watch = [&](std::chrono::milliseconds span) {
+      meter.runFor(span);
+      peakHeld = std::max(peakHeld, previewsBenchRssMb() - before);
+    };
     auto* bar = pdf->verticalScrollBar();
     for (int step = 1; step <= 10; ++step) {
       bar->setValue(bar->maximum() * step / 10);
-      const auto until = Clock::now() + std::chrono::milliseconds(300);
-      meter.runUntil([&] { return Clock::now() > until; });
-      peakHeld = std::max(peakHeld, previewsBenchRssMb() - before);
+      watch(std::chrono::milliseconds(300));
     }
     for (const double zoom : {2.0, 1.0}) {
       pdf->setZoom(zoom);
-      const auto until = Clock::now() + std::chrono::milliseconds(500);
-      meter.runUntil([&] { return Clock::now() > until; });
-      peakHeld = std::max(peakHeld, previewsBenchRssMb() - before);
+      watch(std::chrono::milliseconds(500));
     }
     gap = meter.longestMs;
     QElapsedTimer closing;

@@ -17,10 +17,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -130,11 +132,17 @@ protected:
 };
 
 // A PNG encoder that holds every picture until released, so that a test can act while
-// an export is surely under way.
+// an export is surely under way. A test that ends early releases them on its way out.
 struct HeldPngEncoder {
+  HeldPngEncoder() = default;
+  HeldPngEncoder(const HeldPngEncoder&) = delete;
+  HeldPngEncoder& operator=(const HeldPngEncoder&) = delete;
+  ~HeldPngEncoder() { *released = true; }
   std::shared_ptr<std::atomic_bool> released = std::make_shared<std::atomic_bool>(false);
+  std::shared_ptr<std::atomic_int> arrived = std::make_shared<std::atomic_int>(0); // pictures that got here
   CommitteeDocsPngService::Encoder encoder() const {
-    return [released = released](const QImage&) {
+    return [released = released, arrived = arrived](const QImage&) {
+      ++*arrived;
       while (!*released)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       return QByteArray("png");
@@ -240,9 +248,10 @@ TEST_F(CommitteesPageTest, RosterExportAsksTheExamHeaderAndRevealsTheFile) {
 }
 
 // An export can be cancelled from the page, and leaving the page never waits for one:
-// in both cases no picture is left behind.
-// Hangs under the sanitizers in the whole test run (it passes in plain builds): to be mended.
-TEST_F(CommitteesPageTest, DISABLED_ExportsAreCancelledOrLetGoWithoutWaiting) {
+// in both cases no picture is left behind. While pictures are being made the window
+// still repaints: they never take the pool that Qt's painting on the UI thread waits
+// for (it splits large fills over Qt's global pool), which held every repaint before.
+TEST_F(CommitteesPageTest, ExportsAreCancelledOrLetGoWithoutWaiting) {
   HeldPngEncoder held;
   encoder = held.encoder();
   open();
@@ -255,6 +264,14 @@ TEST_F(CommitteesPageTest, DISABLED_ExportsAreCancelledOrLetGoWithoutWaiting) {
     ASSERT_TRUE(page->exporting());
   };
   startStickers();
+  veskar::test::waitUntil([&] { return *held.arrived > 0; });
+  // Pictures being painted split their fills over the global pool for a moment; held
+  // ones must not keep it busy (the grab below would wait for it for ever).
+  ASSERT_TRUE(QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+  EXPECT_FALSE(window_->grab().isNull());
+  auto* bar = find<QProgressBar>("exportBusy");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->format().startsWith(QStringLiteral("جارٍ التصدير"))) << bar->format().toStdString();
   click("cancelExport");
   EXPECT_FALSE(find<QAbstractButton>("cancelExport")->isEnabled());
   *held.released = true;

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -111,11 +112,16 @@ struct EncodedPng {
 // written, and writes them in `jobs` order on the calling thread. The calling thread so
 // waits at most about one picture between two files, and runs the event loop there.
 // The first failure in that order stops the export; the files before it stay.
+// The workers are a pool of their own, never Qt's global pool: the UI thread's raster
+// painting splits large fills over the global pool and waits for them, so pictures
+// filling it would stall every repaint of the window until they end.
 std::vector<std::filesystem::path>
 writePngFilesInOrder(const std::filesystem::path& folder, const std::vector<PngFileJob>& jobs,
                      const std::function<QByteArray(const QImage&)>& encode,
                      const CommitteeDocsPngService::Progress& progress, const std::stop_token& stop) {
   const std::size_t ahead = static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
+  QThreadPool painters; // declared first: it goes last, once every picture has ended
+  painters.setMaxThreadCount(static_cast<int>(ahead));
   std::deque<QFuture<EncodedPng>> running;
   // Pictures still being made when a failure ends the export are waited for.
   const auto drain = qScopeGuard([&running] {
@@ -134,7 +140,7 @@ writePngFilesInOrder(const std::filesystem::path& folder, const std::vector<PngF
       throw kit::JobCancelled();
     }
     for (; started < jobs.size() && running.size() < ahead; ++started)
-      running.push_back(QtConcurrent::run([&next = jobs[started], &encode] {
+      running.push_back(QtConcurrent::run(&painters, [&next = jobs[started], &encode] {
         EncodedPng encoded;
         try {
           encoded.bytes = encode(next.paint());

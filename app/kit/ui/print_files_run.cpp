@@ -1,71 +1,36 @@
 #include "kit/ui/print_files_run.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/progress_dialog_view.h"
 #include "sheet/services/sheet_render_error.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace veskar::shell {
 
-PrintProgressView::PrintProgressView(std::function<void()> onCancel, QWidget* parent)
-    : QFrame(parent), onCancel_(std::move(onCancel)) {
-  setObjectName("printProgressDialog");
-  setMinimumWidth(360);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
-  auto* title = new QLabel(QStringLiteral("جارٍ الطباعة"), this);
-  title->setObjectName("printProgressTitle");
-  title->setProperty("dialogTitle", true);
-  column->addWidget(title);
-  text_ = new QLabel(this);
-  text_->setObjectName("printProgressText");
-  text_->setWordWrap(true);
-  column->addWidget(text_);
-  bar_ = new QProgressBar(this);
-  bar_->setObjectName("printProgressBar");
-  bar_->setTextVisible(false);
-  bar_->setRange(0, 0);
-  column->addWidget(bar_);
-  cancel_ = new QPushButton(QStringLiteral("إلغاء"), this);
-  cancel_->setObjectName("printProgressCancel");
-  cancel_->setProperty("variant", "text");
-  cancel_->setProperty("tone", "error");
-  connect(cancel_, &QPushButton::clicked, this, [this] {
-    showCancelling();
-    if (onCancel_) onCancel_();
-  });
-  auto* actions = new QHBoxLayout;
-  actions->addStretch(1);
-  actions->addWidget(cancel_);
-  column->addLayout(actions);
+namespace {
+
+// "جارٍ الطباعة" with the document's name and the pages drawn so far. ObjectNames
+// "printProgressText", "printProgressBar", "printProgressCancel".
+ProgressDialogView* newPrintProgressView(std::function<void()> onCancel) {
+  return new ProgressDialogView({QStringLiteral("جارٍ الطباعة"), QStringLiteral("printProgress")},
+                                std::move(onCancel));
 }
 
-void PrintProgressView::setProgress(const QString& jobName, int done, int total) {
+void showPrintProgress(ProgressDialogView& view, const QString& jobName, int done, int total) {
   if (total < 1) {
-    text_->setText(jobName);
-    bar_->setRange(0, 0);
+    view.setText(jobName);
+    view.setBusy();
     return;
   }
-  text_->setText(jobName + QStringLiteral(" — ") + QStringLiteral("الصفحة %1 من %2").arg(done).arg(total));
-  bar_->setRange(0, total);
-  bar_->setValue(done);
+  view.setText(jobName + QStringLiteral(" — ") + QStringLiteral("الصفحة %1 من %2").arg(done).arg(total));
+  view.setFraction(done, total);
 }
 
-void PrintProgressView::showCancelling() {
-  cancel_->setText(QStringLiteral("جارٍ الإلغاء…"));
-  cancel_->setEnabled(false);
-}
-
-// ---- the run ----
+} // namespace
 
 PrintFilesRun* PrintFilesRun::start(QWidget* context, std::shared_ptr<sheet::PdfPrinter> printer,
                                     std::vector<std::string> paths,
@@ -157,7 +122,7 @@ void PrintFilesRun::draw(const QString& jobName) {
                                   self->pagesDone_ = done;
                                   self->pagesTotal_ = total;
                                   if (self->progressView_)
-                                    self->progressView_->setProgress(self->jobName_, done, total);
+                                    showPrintProgress(*self->progressView_, self->jobName_, done, total);
                                 },
                                 Qt::QueuedConnection);
                           });
@@ -170,18 +135,18 @@ void PrintFilesRun::draw(const QString& jobName) {
 
 void PrintFilesRun::showProgress() {
   if (progressView_) {
-    progressView_->setProgress(jobName_, pagesDone_, pagesTotal_);
+    showPrintProgress(*progressView_, jobName_, pagesDone_, pagesTotal_);
     return;
   }
   if (!context_) return;
   QPointer<PrintFilesRun> self(this);
   const DialogBuilder<bool> builder = [self](const DialogCloser<bool>&) {
-    auto* view = new PrintProgressView([self] {
+    auto* view = newPrintProgressView([self] {
       if (self) self->cancel();
     });
     if (self) {
       self->progressView_ = view;
-      view->setProgress(self->jobName_, self->pagesDone_, self->pagesTotal_);
+      showPrintProgress(*view, self->jobName_, self->pagesDone_, self->pagesTotal_);
     }
     return view;
   };

@@ -3,7 +3,6 @@
 #include "sheet/services/pdf_printer.h"
 #include "sheet/services/print_service.h"
 
-#include <QFrame>
 #include <QObject>
 #include <QPointer>
 
@@ -14,30 +13,10 @@
 #include <string>
 #include <vector>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-
 namespace veskar::shell {
 
 class AppDialogRoute;
-
-// "جارٍ الطباعة" with the document's name, the pages drawn so far, a bar and a cancel
-// button that turns into a disabled "جارٍ الإلغاء…". ObjectNames "printProgressText",
-// "printProgressBar", "printProgressCancel".
-class PrintProgressView : public QFrame {
-  Q_OBJECT
-public:
-  explicit PrintProgressView(std::function<void()> onCancel, QWidget* parent = nullptr);
-  void setProgress(const QString& jobName, int done, int total);
-  void showCancelling();
-
-private:
-  QLabel* text_;
-  QProgressBar* bar_;
-  QPushButton* cancel_;
-  std::function<void()> onCancel_;
-};
+class ProgressDialogView;
 
 // How a print run ended.
 struct PrintRunResult {
@@ -84,7 +63,7 @@ private:
   std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
   bool drawing_ = false;
   QPointer<AppDialogRoute> progressRoute_;
-  QPointer<PrintProgressView> progressView_;
+  QPointer<ProgressDialogView> progressView_;
   QString jobName_;
   int pagesDone_ = 0;
   int pagesTotal_ = 0;

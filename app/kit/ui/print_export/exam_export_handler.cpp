@@ -7,6 +7,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/print_export/ask_exam_scope_once.h"
 #include "kit/ui/print_export/export_dialogs.h"
+#include "kit/ui/progress_dialog_view.h"
 #include "model/library/exam.h"
 #include "store/app_directories.h"
 #include "store/exam_dir/exam_folder_service.h"
@@ -219,12 +220,12 @@ void ExamExportHandler::startExport(std::vector<store::Student> students, const 
 
   QPointer<ExamExportHandler> self(this);
   const shell::DialogBuilder<bool> builder = [self](const shell::DialogCloser<bool>&) {
-    auto* view = new ExportProgressView([self] {
+    auto* view = newExportProgressView([self] {
       if (self) self->cancel();
     });
     if (self) {
       self->progressView_ = view;
-      view->setProgress(self->progress_, self->total_);
+      showExportProgress(*view, self->progress_, self->total_);
     }
     return view;
   };
@@ -253,7 +254,7 @@ void ExamExportHandler::startExport(std::vector<store::Student> students, const 
                 [this, done, total] {
                   progress_ = done;
                   total_ = total;
-                  if (progressView_) progressView_->setProgress(done, total);
+                  if (progressView_) showExportProgress(*progressView_, done, total);
                   emit progressChanged(done, total);
                 },
                 Qt::QueuedConnection);

@@ -20,11 +20,10 @@ class QWidget;
 
 namespace veskar::shell {
 class AppDialogRoute;
-}
+class ProgressDialogView;
+} // namespace veskar::shell
 
 namespace veskar::sheet {
-
-class ExportProgressView;
 
 // What the export handler reads, writes and opens; empty members take the application's.
 struct ExamExportServices {
@@ -96,7 +95,7 @@ private:
   int total_ = 0;
   int unassignedCount_ = 0;
   QPointer<shell::AppDialogRoute> progressRoute_;
-  QPointer<ExportProgressView> progressView_;
+  QPointer<shell::ProgressDialogView> progressView_;
   std::unique_ptr<QThread> worker_;
 };
 

@@ -3,12 +3,12 @@
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/progress_dialog_view.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTextLayout>
 #include <QTextOption>
@@ -141,48 +141,16 @@ shell::AppDialogRoute* showPreviousExportDialog(QWidget* context, const QString&
   });
 }
 
-ExportProgressView::ExportProgressView(std::function<void()> onCancel, QWidget* parent)
-    : QFrame(parent), onCancel_(std::move(onCancel)) {
-  setObjectName("exportProgressDialog");
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
-  column->addWidget(textLabel(QStringLiteral("جاري التصدير"), "exportProgressTitle", true));
-  text_ = textLabel({}, "exportProgressText");
-  column->addWidget(text_);
-  auto* row = new QHBoxLayout;
-  bar_ = new QProgressBar(this);
-  bar_->setObjectName("exportProgressBar");
-  bar_->setRange(0, 1000);
-  bar_->setTextVisible(false);
-  percent_ = new QLabel(this);
-  percent_->setObjectName("exportProgressPercent");
-  row->addWidget(bar_, 1);
-  row->addWidget(percent_);
-  column->addLayout(row);
-  cancel_ = button(QStringLiteral("إلغاء"), "exportProgressCancel", "error");
-  connect(cancel_, &QPushButton::clicked, this, [this] {
-    showCancelling();
-    if (onCancel_) onCancel_();
-  });
-  auto* actions = new QHBoxLayout;
-  actions->addStretch(1);
-  actions->addWidget(cancel_);
-  column->addLayout(actions);
-  setMinimumWidth(360);
-  setProgress(0, 0);
+shell::ProgressDialogView* newExportProgressView(std::function<void()> onCancel) {
+  auto* view = new shell::ProgressDialogView(
+      {QStringLiteral("جاري التصدير"), QStringLiteral("exportProgress"), true}, std::move(onCancel));
+  showExportProgress(*view, 0, 0);
+  return view;
 }
 
-void ExportProgressView::setProgress(int done, int total) {
-  text_->setText(QStringLiteral("تم معالجة %1 من %2 ورقة").arg(done).arg(total));
-  const double fraction = total < 1 ? 0.0 : std::clamp(double(done) / total, 0.0, 1.0);
-  bar_->setValue(static_cast<int>(std::lround(fraction * 1000)));
-  percent_->setText(QString::number(roundHalfAway(fraction * 100)) + QStringLiteral("%"));
-}
-
-void ExportProgressView::showCancelling() {
-  cancel_->setText(QStringLiteral("جارٍ الإلغاء…"));
-  cancel_->setEnabled(false);
+void showExportProgress(shell::ProgressDialogView& view, int done, int total) {
+  view.setText(QStringLiteral("تم معالجة %1 من %2 ورقة").arg(done).arg(total));
+  view.setFraction(done, total);
 }
 
 shell::AppDialogRoute* showExportResult(QWidget* context, const QString& title, const QString& message,

@@ -3,19 +3,17 @@
 #include "core/date_time.h"
 #include "kit/services/print_export/print_folder_export.h"
 
-#include <QFrame>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
+class QWidget;
 
 namespace veskar::shell {
 class AppDialogRoute;
-}
+class ProgressDialogView;
+} // namespace veskar::shell
 
 // The dialogs of the print export.
 namespace veskar::sheet {
@@ -31,21 +29,8 @@ shell::AppDialogRoute* showPreviousExportDialog(QWidget* context, const QString&
 // "جاري التصدير" with the count, a bar, the percentage and the cancel button, which turns
 // into a disabled "جارٍ الإلغاء…". ObjectNames "exportProgressText", "exportProgressBar",
 // "exportProgressPercent", "exportProgressCancel".
-class ExportProgressView : public QFrame {
-  Q_OBJECT
-public:
-  explicit ExportProgressView(std::function<void()> onCancel, QWidget* parent = nullptr);
-  void setProgress(int done, int total);
-  // The cancel button as after a click.
-  void showCancelling();
-
-private:
-  QLabel* text_;
-  QProgressBar* bar_;
-  QLabel* percent_;
-  QPushButton* cancel_;
-  std::function<void()> onCancel_;
-};
+shell::ProgressDialogView* newExportProgressView(std::function<void()> onCancel);
+void showExportProgress(shell::ProgressDialogView& view, int done, int total);
 
 // The closing dialog: a title, a message (its path, if any, on lines of its own read
 // from the left: "exportResultPath"), "فتح المجلد" when `folder` is given (opens it,
