@@ -104,11 +104,10 @@ cv::Mat sharpnessCopy(const cv::Mat& page) {
   return copy;
 }
 
-// The largest reduction (2, 4 or 8) a JPEG page can be decoded at and still be at
-// least the template's size each way (1 for other files and smaller pages): the
-// straightened page holds no more detail than the template's size.
-int jpegReductionOnDecode(std::span<const uint8_t> bytes, const PaperTemplate& t) {
-  if (!isJpeg(bytes)) return 1;
+// The largest reduction (2, 4 or 8) a page can be decoded at and still be at least
+// the template's size each way (1 for smaller pages): the straightened page holds
+// no more detail than the template's size.
+int reductionOnDecode(std::span<const uint8_t> bytes, const PaperTemplate& t) {
   const auto header = readImageHeader(bytes);
   if (!header) return 1;
   const int shorter = std::min(header->width, header->height);
@@ -344,9 +343,9 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
   std::vector<ProcessingError> errors;
   ProcessingMetrics metrics;
 
-  // 2. Decode as grey, the header's size checked first. A JPEG page scanned at twice
-  // the template's resolution or more is decoded reduced by the decoder itself.
-  cv::Mat page = decodeGreyImage(*bytes, jpegReductionOnDecode(*bytes, t));
+  // 2. Decode as grey, the header's size checked first. A page scanned at twice the
+  // template's resolution or more is decoded reduced (a JPEG by the decoder itself).
+  cv::Mat page = decodeGreyImage(*bytes, reductionOnDecode(*bytes, t));
   if (page.empty())
     return {failedPass(std::move(paperId),
                        entry(ProcessingErrorType::imageQualityTooLow, "Failed to decode image"),

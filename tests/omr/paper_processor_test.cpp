@@ -313,6 +313,35 @@ TEST(PaperProcessor, HeadersAreReadWithoutDecoding) {
   EXPECT_FALSE(readImageHeader(Bytes{'B', 'M', 0, 0}));
 }
 
+// A reduced decode gives the size the JPEG decoder gives (rounded up), PNG and
+// JPEG alike, and a PNG's pixels are the means of their blocks.
+TEST(PaperProcessor, PagesDecodeReduced) {
+  cv::Mat page(50, 37, CV_8UC1);
+  for (int y = 0; y < page.rows; ++y)
+    for (int x = 0; x < page.cols; ++x)
+      page.at<uint8_t>(y, x) = uint8_t((x / 4 + y / 4) % 2 ? 200 : 40);
+  Bytes png, jpeg;
+  cv::imencode(".png", page, png);
+  cv::imencode(".jpg", page, jpeg, {cv::IMWRITE_JPEG_QUALITY, 95});
+  for (int reduction : {1, 2, 4, 8, 3}) {
+    SCOPED_TRACE(reduction);
+    const int expected = reduction == 3 ? 1 : reduction;
+    for (const Bytes* file : {&png, &jpeg}) {
+      const cv::Mat read = decodeGreyImage(*file, reduction);
+      EXPECT_EQ(read.cols, (37 + expected - 1) / expected);
+      EXPECT_EQ(read.rows, (50 + expected - 1) / expected);
+    }
+  }
+  cv::Mat even = page(cv::Rect(0, 0, 32, 48)).clone();
+  even.at<uint8_t>(0, 0) = 0; // one of the top left block's four pixels
+  Bytes evenPng;
+  cv::imencode(".png", even, evenPng);
+  const cv::Mat half = decodeGreyImage(evenPng, 2);
+  EXPECT_EQ(half.at<uint8_t>(0, 0), 30);
+  EXPECT_EQ(half.at<uint8_t>(0, 2), 200);
+  EXPECT_EQ(decodeGreyImage(evenPng, 4).at<uint8_t>(1, 1), 40);
+}
+
 // Input that is no page: a failed result with the entry and only the total time,
 // no crash and no large allocation (a huge header is refused before decoding).
 TEST(PaperProcessor, BadInputFailsWithTheEntry) {
