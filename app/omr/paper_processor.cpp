@@ -36,8 +36,9 @@ constexpr double kQrStripShare = 0.18;  // share of the straightened page search
 constexpr int kAlignmentPasses = 2;
 constexpr double kReviewConfidence = 0.75;
 // Printed black lighter than this share of the paper is no black at all (a mark
-// missed by the warp): the bubbles are then measured against pure black.
-constexpr double kMaxInkShare = 0.6;
+// missed by the warp reads as paper, near 1): the bubbles are then measured against
+// pure black. A faded scan prints its black as a grey up to about 0.75 of the paper.
+constexpr double kMaxInkShare = 0.8;
 // Image files larger than this are not read for their QR code.
 constexpr std::uintmax_t kMaxImageFileBytes = 256u << 20;
 

@@ -485,3 +485,21 @@ TEST(PaperProcessor, SheetReadsAlikeAt150And300DpiPngAndJpeg) {
     EXPECT_EQ(r.detectedOrientation, PaperOrientation::rotated90);
   }
 }
+
+// A faded scan (a light scanner setting, a copy of a copy): printed black comes out
+// as mid grey. The bubbles are measured against that grey, so the page reads as
+// drawn, not as a page of doubtful marks.
+TEST(PaperProcessor, FadedScanReadsAsDrawn) {
+  struct Case {
+    double contrast;
+    double offset; // printed black comes out at `offset`, the paper near 255
+  };
+  for (const Case c : {Case{0.5, 120}, Case{0.35, 165}, Case{0.3, 178}}) {
+    SCOPED_TRACE(c.offset);
+    cv::Mat page = omrdev::scanned(omrdev::drawSheet(exam(), fills(), 0, "912345", 150), {});
+    page.convertTo(page, -1, c.contrast, c.offset);
+    const PaperProcessingResult r = PaperProcessor().process(omrdev::encodePage(page, 60), sheet());
+    expectAnswersAsDrawn(r);
+    EXPECT_EQ(r.detectedBarcode, "912345");
+  }
+}
