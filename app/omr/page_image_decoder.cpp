@@ -1,6 +1,7 @@
 #include "omr/page_image_decoder.h"
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
@@ -85,8 +86,17 @@ cv::Mat decodeGreyImage(std::span<const uint8_t> bytes, int reduction) {
     if (reduction == 2) flags = cv::IMREAD_REDUCED_GRAYSCALE_2;
     if (reduction == 4) flags = cv::IMREAD_REDUCED_GRAYSCALE_4;
     if (reduction == 8) flags = cv::IMREAD_REDUCED_GRAYSCALE_8;
+    return cv::imdecode(encoded, flags);
   }
-  return cv::imdecode(encoded, flags);
+  cv::Mat page = cv::imdecode(encoded, flags);
+  if (page.empty() || (reduction != 2 && reduction != 4 && reduction != 8)) return page;
+  // Each pixel the mean of a block of reduction x reduction (the resizer's fast
+  // path for a whole factor), the size rounded up as the JPEG decoder rounds it.
+  cv::Mat reduced;
+  cv::resize(page, reduced,
+             cv::Size((page.cols + reduction - 1) / reduction, (page.rows + reduction - 1) / reduction), 0, 0,
+             cv::INTER_AREA);
+  return reduced;
 }
 
 } // namespace veskar::omr

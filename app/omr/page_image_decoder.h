@@ -27,9 +27,9 @@ std::optional<ImageHeader> readImageHeader(std::span<const uint8_t> bytes);
 // kMaxPagePixels, or when the decoder gives nothing. Decoder exceptions pass.
 cv::Mat decodeGreyImage(std::span<const uint8_t> bytes);
 
-// The same, a JPEG file decoded at 1/`reduction` of its size by the JPEG decoder
-// itself (its DCT blocks scaled: a half, a quarter or an eighth, a fraction of the
-// work); other files, and other reductions, are decoded whole.
+// The same at 1/`reduction` of its size (2, 4 or 8): a JPEG file by the JPEG decoder
+// itself (its DCT blocks scaled, a fraction of the work), a PNG file decoded whole
+// and reduced by block means. Other reductions decode the whole image.
 cv::Mat decodeGreyImage(std::span<const uint8_t> bytes, int reduction);
 
 // True for a JPEG file (by its first bytes).

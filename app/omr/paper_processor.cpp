@@ -36,8 +36,9 @@ constexpr double kQrStripShare = 0.18;  // share of the straightened page search
 constexpr int kAlignmentPasses = 2;
 constexpr double kReviewConfidence = 0.75;
 // Printed black lighter than this share of the paper is no black at all (a mark
-// missed by the warp): the bubbles are then measured against pure black.
-constexpr double kMaxInkShare = 0.6;
+// missed by the warp reads as paper, near 1): the bubbles are then measured against
+// pure black. A faded scan prints its black as a grey up to about 0.75 of the paper.
+constexpr double kMaxInkShare = 0.8;
 // Image files larger than this are not read for their QR code.
 constexpr std::uintmax_t kMaxImageFileBytes = 256u << 20;
 
@@ -104,11 +105,10 @@ cv::Mat sharpnessCopy(const cv::Mat& page) {
   return copy;
 }
 
-// The largest reduction (2, 4 or 8) a JPEG page can be decoded at and still be at
-// least the template's size each way (1 for other files and smaller pages): the
-// straightened page holds no more detail than the template's size.
-int jpegReductionOnDecode(std::span<const uint8_t> bytes, const PaperTemplate& t) {
-  if (!isJpeg(bytes)) return 1;
+// The largest reduction (2, 4 or 8) a page can be decoded at and still be at least
+// the template's size each way (1 for smaller pages): the straightened page holds
+// no more detail than the template's size.
+int reductionOnDecode(std::span<const uint8_t> bytes, const PaperTemplate& t) {
   const auto header = readImageHeader(bytes);
   if (!header) return 1;
   const int shorter = std::min(header->width, header->height);
@@ -344,9 +344,9 @@ PaperProcessor::Pass PaperProcessor::processInternal(const PaperProcessingResult
   std::vector<ProcessingError> errors;
   ProcessingMetrics metrics;
 
-  // 2. Decode as grey, the header's size checked first. A JPEG page scanned at twice
-  // the template's resolution or more is decoded reduced by the decoder itself.
-  cv::Mat page = decodeGreyImage(*bytes, jpegReductionOnDecode(*bytes, t));
+  // 2. Decode as grey, the header's size checked first. A page scanned at twice the
+  // template's resolution or more is decoded reduced (a JPEG by the decoder itself).
+  cv::Mat page = decodeGreyImage(*bytes, reductionOnDecode(*bytes, t));
   if (page.empty())
     return {failedPass(std::move(paperId),
                        entry(ProcessingErrorType::imageQualityTooLow, "Failed to decode image"),

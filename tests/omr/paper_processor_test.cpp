@@ -313,6 +313,35 @@ TEST(PaperProcessor, HeadersAreReadWithoutDecoding) {
   EXPECT_FALSE(readImageHeader(Bytes{'B', 'M', 0, 0}));
 }
 
+// A reduced decode gives the size the JPEG decoder gives (rounded up), PNG and
+// JPEG alike, and a PNG's pixels are the means of their blocks.
+TEST(PaperProcessor, PagesDecodeReduced) {
+  cv::Mat page(50, 37, CV_8UC1);
+  for (int y = 0; y < page.rows; ++y)
+    for (int x = 0; x < page.cols; ++x)
+      page.at<uint8_t>(y, x) = uint8_t((x / 4 + y / 4) % 2 ? 200 : 40);
+  Bytes png, jpeg;
+  cv::imencode(".png", page, png);
+  cv::imencode(".jpg", page, jpeg, {cv::IMWRITE_JPEG_QUALITY, 95});
+  for (int reduction : {1, 2, 4, 8, 3}) {
+    SCOPED_TRACE(reduction);
+    const int expected = reduction == 3 ? 1 : reduction;
+    for (const Bytes* file : {&png, &jpeg}) {
+      const cv::Mat read = decodeGreyImage(*file, reduction);
+      EXPECT_EQ(read.cols, (37 + expected - 1) / expected);
+      EXPECT_EQ(read.rows, (50 + expected - 1) / expected);
+    }
+  }
+  cv::Mat even = page(cv::Rect(0, 0, 32, 48)).clone();
+  even.at<uint8_t>(0, 0) = 0; // one of the top left block's four pixels
+  Bytes evenPng;
+  cv::imencode(".png", even, evenPng);
+  const cv::Mat half = decodeGreyImage(evenPng, 2);
+  EXPECT_EQ(half.at<uint8_t>(0, 0), 30);
+  EXPECT_EQ(half.at<uint8_t>(0, 2), 200);
+  EXPECT_EQ(decodeGreyImage(evenPng, 4).at<uint8_t>(1, 1), 40);
+}
+
 // Input that is no page: a failed result with the entry and only the total time,
 // no crash and no large allocation (a huge header is refused before decoding).
 TEST(PaperProcessor, BadInputFailsWithTheEntry) {
@@ -454,5 +483,23 @@ TEST(PaperProcessor, SheetReadsAlikeAt150And300DpiPngAndJpeg) {
     EXPECT_EQ(answersOf(r), answersOf(base)) << (jpeg ? "JPEG" : "PNG");
     EXPECT_EQ(r.detectedBarcode, "912345");
     EXPECT_EQ(r.detectedOrientation, PaperOrientation::rotated90);
+  }
+}
+
+// A faded scan (a light scanner setting, a copy of a copy): printed black comes out
+// as mid grey. The bubbles are measured against that grey, so the page reads as
+// drawn, not as a page of doubtful marks.
+TEST(PaperProcessor, FadedScanReadsAsDrawn) {
+  struct Case {
+    double contrast;
+    double offset; // printed black comes out at `offset`, the paper near 255
+  };
+  for (const Case c : {Case{0.5, 120}, Case{0.35, 165}, Case{0.3, 178}}) {
+    SCOPED_TRACE(c.offset);
+    cv::Mat page = omrdev::scanned(omrdev::drawSheet(exam(), fills(), 0, "912345", 150), {});
+    page.convertTo(page, -1, c.contrast, c.offset);
+    const PaperProcessingResult r = PaperProcessor().process(omrdev::encodePage(page, 60), sheet());
+    expectAnswersAsDrawn(r);
+    EXPECT_EQ(r.detectedBarcode, "912345");
   }
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "correction/scan/scan_rules.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -312,7 +313,7 @@ TEST(ScanSessionService, PagesReadByTheKeyProbeAreNotReadAgain) {
   content.sections = {s};
   std::mutex mutex;
   std::map<std::string, int> reads;
-  // Five pages are all read by the probe: no worker is started.
+  // Five pages: all of them are the probe's.
   for (auto [pages, workers] : {std::pair{20, 1}, std::pair{20, 4}, std::pair{5, 4}}) {
     TempFolder dir;
     fillPages(dir, pages);
@@ -343,5 +344,91 @@ TEST(ScanSessionService, PagesReadByTheKeyProbeAreNotReadAgain) {
     ASSERT_EQ(rec.progress.size(), size_t(pages));
     EXPECT_EQ(rec.progress.back().processed, pages);
     EXPECT_EQ(rec.progress.back().total, pages);
+  }
+}
+
+// The workers start beside the key probe. A key sheet of another exam among the
+// probed pages has the whole folder read with its template (nothing read with the
+// first one is delivered); the exam's own key sheet, or one the probe does not reach,
+// leaves every page read once.
+TEST(ScanSessionService, KeySheetFoundWhileTheWorkersRead) {
+  auto exam = [](const std::string& id, int questions) {
+    veskar::store::ExamCanvasConfig c;
+    c.examId = id;
+    veskar::store::ExamSection s;
+    s.id = "1";
+    s.type = veskar::store::SectionType::mcq;
+    s.count = questions;
+    s.options = 4;
+    s.columns = 1;
+    c.sections = {s};
+    return c;
+  };
+  const auto content = exam("exam-probe", 4);
+  struct Case {
+    const char* keyFile; // "": no key sheet
+    const char* keyExam;
+    const char* readWith; // the exam whose template every page is read with
+    bool onceEach;
+  };
+  const Case cases[] = {
+      {"p010.jpg", "exam-other", "exam-other", false}, // the probe's eleventh page
+      {"p010.jpg", "exam-probe", "exam-probe", true},
+      {"p015.jpg", "exam-other", "exam-probe", true}, // past the probe's twelve pages
+      {"p019_answer_key.jpg", "exam-other", "exam-other", false},
+      {"", "", "exam-probe", true},
+  };
+  for (const Case& c : cases) {
+    for (int workers : {1, 4}) {
+      SCOPED_TRACE(std::string(c.keyFile) + " " + c.keyExam + " workers " + std::to_string(workers));
+      TempFolder dir;
+      std::vector<std::string> names;
+      for (int i = 0; i < 20; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%03d.jpg", i);
+        names.push_back(i == 19 && std::string(c.keyFile) == "p019_answer_key.jpg" ? c.keyFile : name);
+        dir.touch(names.back(), names.back());
+      }
+      const std::string keyText =
+          *c.keyExam ? veskar::omr::KeyQrCodec::encodeKeyPayload(exam(c.keyExam, 6)) : std::string();
+      std::mutex mutex;
+      std::map<std::string, int> reads;
+      ScanSessionService::Options options;
+      options.processorCores = 2 * workers;
+      options.makeProcessor = [&] {
+        return [&](veskar::Bytes bytes, const PaperTemplate& t) {
+          const std::string name(bytes.begin(), bytes.end());
+          {
+            std::lock_guard lock(mutex);
+            ++reads[name];
+          }
+          PaperProcessingResult r = fakeRead(bytes);
+          r.paperId = name + "@" + t.examId;
+          if (name == c.keyFile) r.detectedBarcode = "000000";
+          return r;
+        };
+      };
+      options.readPageCode = [&](const std::string& path) -> std::optional<std::string> {
+        if (std::filesystem::path(path).filename() == c.keyFile) return keyText;
+        return std::nullopt;
+      };
+      ScanSessionService service(options);
+      ScanCancelToken token;
+      Recorder rec;
+      auto future = service.scanFolder(token, content, dir.path.string(), rec.onProgress());
+      ASSERT_TRUE(settle(future));
+      const ScanSession session = future.result();
+
+      EXPECT_EQ(session.paperTemplate.examId, c.readWith);
+      ASSERT_EQ(session.papers.size(), names.size());
+      for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(session.papers[i].fileName, names[i]);
+        EXPECT_EQ(session.papers[i].detection.paperId, names[i] + "@" + c.readWith);
+        if (c.onceEach) EXPECT_EQ(reads[names[i]], 1) << names[i];
+      }
+      // Progress counts each page of the session once.
+      ASSERT_EQ(rec.progress.size(), names.size());
+      EXPECT_EQ(rec.progress.back().processed, 20);
+    }
   }
 }

@@ -9,7 +9,8 @@ namespace {
 using omrdev::road::Json;
 
 constexpr const char* kCorpusUsage = "--out DIR [--students N] [--seed S] [--unclear SHARE] [--pdf-every K] "
-                                     "[--profile gentle|office|poor] [--gentle] [--plain] [--fixture-pages]";
+                                     "[--profile gentle|office|poor] [--gentle] [--plain] [--fixture-pages] "
+                                     "[--dpi D] [--jpeg Q]";
 constexpr const char* kCheckUsage = "DIR [--cores N]";
 
 int corpus(const omrdev::Args& args) {
@@ -32,6 +33,10 @@ int corpus(const omrdev::Args& args) {
       options.profile = omrdev::road::ScanProfile::gentle;
     else if (a == "--profile" && hasValue && omrdev::road::profileNamed(args[i + 1]))
       options.profile = *omrdev::road::profileNamed(args[++i]);
+    else if (a == "--dpi" && hasValue)
+      options.dpi = std::stod(args[++i]);
+    else if (a == "--jpeg" && hasValue)
+      options.jpeg = std::stoi(args[++i]);
     else if (a == "--fixture-pages")
       options.fixturePages = true;
     else if (a == "--plain")

@@ -762,6 +762,12 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
     const Student& student = students[size_t(i)];
     std::mt19937 rng(options.seed * 1000003u + unsigned(i) * 7919u);
     Scan scan = drawScan(rng, options.profile);
+    if (options.dpi) {
+      scan.damage.perspective *= *options.dpi / scan.dpi;
+      scan.damage.blur *= *options.dpi / scan.dpi;
+      scan.dpi = *options.dpi;
+    }
+    if (options.jpeg) scan.jpeg = options.jpeg;
     if (options.fixturePages) {
       scan.damage.perspective *= 150 / scan.dpi;
       scan.damage.blur *= 150 / scan.dpi;

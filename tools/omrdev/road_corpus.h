@@ -75,6 +75,10 @@ struct CorpusOptions {
   // Pages at 150 dpi as PNG without grain noise, small enough to keep a failing page
   // as a test fixture.
   bool fixturePages = false;
+  // Every student page scanned at this resolution and JPEG quality instead of the
+  // profile's draw (the damage is drawn as the profile draws it, scaled to the page).
+  std::optional<double> dpi;
+  std::optional<int> jpeg;
 };
 
 // Writes the page files and "truth.json" into `folder` (created; files of an earlier

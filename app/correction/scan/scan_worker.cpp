@@ -2,6 +2,7 @@
 
 #include "correction/scan/scan_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +60,10 @@ void runScanWorker(const ScanWorkerConfig& config, const PageProcessorFactory& m
                    std::stop_token stop, const ScanWorkerSink& sink) {
   const PaperTemplate paperTemplate = PaperTemplate::fromJson(config.templateJson);
   const PageProcessor process = makeProcessor();
-  for (size_t i = 0; i < config.indices.size() && i < config.paths.size(); ++i) {
+  const size_t count = std::min(config.indices.size(), config.paths.size());
+  size_t own = 0;
+  const auto take = [&] { return config.sharedNext ? config.sharedNext->fetch_add(1) : own++; };
+  for (size_t i = take(); i < count; i = take()) {
     if (stop.stop_requested()) return;
     const int index = config.indices[i];
     PaperProcessingResult result;
@@ -72,10 +76,21 @@ void runScanWorker(const ScanWorkerConfig& config, const PageProcessorFactory& m
     } catch (...) {
       result = failedPageResult(index, "unknown error");
     }
+    const int slot = i < config.probeSlots.size() ? config.probeSlots[i] : -1;
+    std::optional<std::string> text;
+    if (slot >= 0 && config.probeText) {
+      try {
+        text = config.probeText(result, config.paths[i]);
+      } catch (const std::exception&) {
+        // an unreadable image is no key sheet
+      }
+    }
     if (stop.stop_requested()) return;
 
-    sink.output(index,
-                pageLeavingReader(index, std::move(result), config.keepProcessedImage, config.previewFolder));
+    if (index >= 0)
+      sink.output(index, pageLeavingReader(index, std::move(result), config.keepProcessedImage,
+                                           config.previewFolder));
+    if (slot >= 0 && sink.probed) sink.probed(slot, std::move(text));
   }
   if (!stop.stop_requested()) sink.done();
 }

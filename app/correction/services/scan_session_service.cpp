@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -24,48 +25,12 @@ namespace {
 
 class ScanRun;
 
-// The layout a folder is read with, and the pages the key probe read on the way
-// with that layout's template, by file name: the scan does not read them again.
-struct ProbedScanLayout {
+// The layout a scan starts with; `probeFor` holds the exam's content when the
+// folder's pages are still to be probed for a key sheet of another exam.
+struct ScanStart {
   ResolvedOmrLayout layout;
-  std::map<std::string, PaperProcessingResult> pages;
+  std::optional<store::ExamCanvasConfig> probeFor;
 };
-
-// Resolves the layout as ScanSessionService::resolveLayout does, the key probe
-// reading each page it looks at with the page reader and the exam's own template.
-// The page's QR code as the pipeline read it tells a student's sheet apart; a key
-// sheet (or a page whose code the pipeline could not read) has its code read from
-// the whole image as well, for the payload. When a key sheet makes the folder's
-// template another, the pages read are dropped.
-ProbedScanLayout resolveLayoutReadingPages(const store::ExamCanvasConfig& config,
-                                           const std::string& folderPath, const PageProcessorFactory& make) {
-  const OmrLayoutResolver resolver;
-  ProbedScanLayout out{resolver.resolve(config, folderPath), {}};
-  if (out.layout.source != OmrLayoutSource::examConfig) return out;
-  const PageProcessor process = make();
-  const PaperTemplate probeTemplate = out.layout.paperTemplate;
-  std::map<std::string, PaperProcessingResult> read;
-  const FolderIdentityProbe probe([&](const std::filesystem::path& file) -> std::optional<std::string> {
-    std::optional<std::string> barcode;
-    try {
-      PaperProcessingResult page = process(readFileBytes(file.string()), probeTemplate);
-      barcode = page.detectedBarcode;
-      read[file.filename().string()] = page.withoutRawImages(true, std::nullopt);
-    } catch (const std::exception&) {
-      // Read again, and failed as the scan fails such a page, by its worker.
-    }
-    if (!barcode || *barcode == KeyQrCodec::kKeySheetBarcode)
-      return PaperProcessor::decodeStructureQrFromFile(file.string());
-    return barcode;
-  });
-  if (auto payload = probe.probe(folderPath)) {
-    ResolvedOmrLayout keyed = resolver.resolve(config, folderPath, payload);
-    if (!(keyed.paperTemplate == probeTemplate)) read.clear();
-    out.layout = std::move(keyed);
-  }
-  out.pages = std::move(read);
-  return out;
-}
 
 // Runs `work` on the shared pool; its exception, if any, reaches the future as thrown.
 template <typename T, typename Work>
@@ -91,7 +56,7 @@ PageProcessorFactory pipelineProcessor() {
 // on the UI thread while the channel is open, nothing once it is closed.
 class ScanChannel {
 public:
-  explicit ScanChannel(ScanRun* receiver) : receiver_(receiver) {}
+  ScanChannel(ScanRun* receiver, int generation) : receiver_(receiver), generation_(generation) {}
 
   void post(std::function<void(ScanRun&)> call);
   void close() {
@@ -123,6 +88,7 @@ private:
   std::mutex mutex_;
   bool open_ = true;
   ScanRun* receiver_;
+  int generation_; // calls of an earlier set of workers still queued are dropped
   int liveWorkers_ = 0;
   std::optional<std::string> discardedFolder_;
 };
@@ -136,6 +102,7 @@ public:
     std::set<std::string> alreadyProcessed;
     ScanSessionService::CheckpointCallback onCheckpoint;
     PageProcessorFactory makeProcessor;
+    std::function<std::optional<std::string>(const std::string&)> readPageCode;
     CheckpointThrottle::Clock clock;
     int processorCores = 0;
     std::filesystem::path temporaryFolder;
@@ -144,19 +111,19 @@ public:
 
   ScanRun(QObject* parent, Setup setup)
       : QObject(parent), setup_(std::move(setup)), throttle_(setup_.clock),
-        channel_(std::make_shared<ScanChannel>(this)) {
+        channel_(std::make_shared<ScanChannel>(this, 0)) {
     promise_.start();
   }
 
   QFuture<ScanSession> future() { return promise_.future(); }
   bool finished() const { return finished_; }
+  int generation() const { return generation_; }
 
-  // Lists the folder and starts the workers; pages read already are delivered as
-  // they are.
-  void begin(ProbedScanLayout probed) {
+  // Lists the folder and starts the workers.
+  void begin(ScanStart start) {
     if (finished_) return;
     try {
-      startWorkers(probed.layout, std::move(probed.pages));
+      startWorkers(start.layout, std::move(start.probeFor));
     } catch (const std::filesystem::filesystem_error& e) {
       fail(std::make_exception_ptr(ScanFileSystemError(e.what())));
     } catch (const std::exception& e) {
@@ -180,6 +147,35 @@ public:
 
   void onOutput(int index, PaperProcessingResult result) {
     if (finished_ || index < 0 || index >= static_cast<int>(papers_.size()) || papers_[index]) return;
+    if (!layoutSettled()) {
+      held_.emplace_back(index, std::move(result));
+      return;
+    }
+    deliver(index, std::move(result));
+  }
+
+  void onProbed(int slot, const std::optional<std::string>& text) {
+    if (finished_ || layoutSettled()) return;
+    probe_->record(static_cast<size_t>(slot), text);
+    if (probe_->decided()) settleLayout();
+  }
+
+  void onDone() {
+    if (finished_) return;
+    if (++doneWorkers_ < static_cast<int>(workerIds_.size())) return;
+    if (!layoutSettled()) settleLayout(); // not reached: every probed page has been recorded
+    if (!finished_ && doneWorkers_ == static_cast<int>(workerIds_.size())) complete();
+  }
+
+  void onCrash(const std::string& text) {
+    fail(std::make_exception_ptr(ScanError("Scan worker crashed: " + text)));
+  }
+
+private:
+  bool layoutSettled() const { return !probe_ || probe_->decided(); }
+
+  void deliver(int index, PaperProcessingResult result) {
+    if (papers_[index]) return;
     const std::string& path = paths_[index];
     papers_[index] = paperForPage(path, std::move(result), scoring_);
     ++processed_;
@@ -190,31 +186,109 @@ public:
     setup_.onCheckpoint(finishedPapers(), total);
   }
 
-  void onDone() {
-    if (finished_) return;
-    if (++doneWorkers_ == static_cast<int>(workerIds_.size())) complete();
+  // The key probe has its verdict. A key sheet of another exam that gives the folder
+  // another template has every page read again with it; otherwise the pages read
+  // meanwhile are delivered, in file order.
+  void settleLayout() {
+    std::optional<KeyQrPayload> payload = probe_ ? probe_->payload() : std::nullopt;
+    probe_.reset();
+    if (payload) {
+      ResolvedOmrLayout keyed = OmrLayoutResolver().resolve(*probeFor_, setup_.folderPath, payload);
+      if (!(keyed.paperTemplate == session_.paperTemplate)) {
+        restart(std::move(keyed));
+        return;
+      }
+      applyLayout(keyed);
+    }
+    throttle_.start();
+    std::sort(held_.begin(), held_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& [index, result] : held) {
+      if (finished_) return;
+      deliver(index, std::move(result));
+    }
   }
 
-  void onCrash(const std::string& text) {
-    fail(std::make_exception_ptr(ScanError("Scan worker crashed: " + text)));
+  void restart(ResolvedOmrLayout layout) {
+    setup_.threads->stop(workerIds_);
+    channel_->close();
+    if (previewFolder_) {
+      channel_->discardWhenWorkersEnd(*previewFolder_);
+      removePreviewFolder(*previewFolder_);
+      previewFolder_.reset();
+    }
+    channel_ = std::make_shared<ScanChannel>(this, ++generation_);
+    workerIds_.clear();
+    doneWorkers_ = 0;
+    held_.clear();
+    paths_.clear();
+    papers_.clear();
+    processed_ = 0;
+    begin(ScanStart{std::move(layout), std::nullopt});
   }
 
-private:
-  void startWorkers(const ResolvedOmrLayout& layout, std::map<std::string, PaperProcessingResult> readPages) {
+  void applyLayout(const ResolvedOmrLayout& layout) {
+    session_.paperTemplate = layout.paperTemplate;
+    session_.answerKey = layout.answerKey;
+    session_.scoringConfig = layout.scoringConfig;
+    session_.essayGradeSections = correction::EssayGradeSection::fromTemplate(layout.paperTemplate);
+    scoring_.reset();
+    if (layout.answerKey && layout.scoringConfig)
+      scoring_ = PageScoring{{},
+                             *layout.answerKey,
+                             *layout.scoringConfig,
+                             session_.essayGradeSections,
+                             layout.paperTemplate.examId};
+    // A scan of no pages has no grade sections.
+    if (paths_.empty()) session_.essayGradeSections.clear();
+  }
+
+  // Starts the workers at once. While the key probe's verdict is pending (the pages
+  // it looks at are read first, by the workers, with the exam's own template), the
+  // pages read are held back.
+  void startWorkers(const ResolvedOmrLayout& layout, std::optional<store::ExamCanvasConfig> probeFor) {
     const std::filesystem::path folder(setup_.folderPath);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
       throw ScanError("Scan folder does not exist: " + setup_.folderPath);
 
     session_.folderPath = setup_.folderPath;
-    session_.paperTemplate = layout.paperTemplate;
-    session_.answerKey = layout.answerKey;
-    session_.scoringConfig = layout.scoringConfig;
-
     for (const auto& path : listScanImages(folder, setup_.alreadyProcessed))
       paths_.push_back(path.string());
+    applyLayout(layout);
     const int count = static_cast<int>(paths_.size());
-    if (count == 0) {
+    papers_ = std::vector<std::optional<ScannedPaper>>(count);
+
+    // The probe's pages first (one that is no page of this scan is read for the
+    // probe only), then the rest in file order.
+    ScanWorkerConfig config;
+    std::vector<bool> queued(count, false);
+    if (probeFor) {
+      const auto candidates = FolderIdentityProbe::candidates(folder);
+      probe_.emplace(candidates.size());
+      probeFor_ = std::move(probeFor);
+      std::map<std::string, int> byName;
+      for (int i = 0; i < count; ++i)
+        byName.emplace(std::filesystem::path(paths_[i]).filename().string(), i);
+      for (size_t k = 0; k < candidates.size(); ++k) {
+        const auto found = byName.find(candidates[k].filename().string());
+        const int index = found == byName.end() ? -1 : found->second;
+        config.indices.push_back(index);
+        config.paths.push_back(index >= 0 ? paths_[index] : candidates[k].string());
+        config.probeSlots.push_back(static_cast<int>(k));
+        if (index >= 0) queued[index] = true;
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      if (queued[i]) continue;
+      config.indices.push_back(i);
+      config.paths.push_back(paths_[i]);
+      config.probeSlots.push_back(-1);
+    }
+    const int jobs = static_cast<int>(config.indices.size());
+    if (jobs == 0) {
+      probe_.reset();
       complete();
       return;
     }
@@ -222,53 +296,31 @@ private:
     if (count > kPreviewFolderThreshold) {
       if (auto made = createPreviewFolder(setup_.temporaryFolder)) previewFolder_ = made->string();
     }
-    session_.essayGradeSections = correction::EssayGradeSection::fromTemplate(layout.paperTemplate);
-    if (layout.answerKey && layout.scoringConfig)
-      scoring_ = PageScoring{{},
-                             *layout.answerKey,
-                             *layout.scoringConfig,
-                             session_.essayGradeSections,
-                             layout.paperTemplate.examId};
-    papers_ = std::vector<std::optional<ScannedPaper>>(count);
-
-    // The pages the key probe read are not read again.
-    std::vector<int> unread;
-    std::vector<std::pair<int, PaperProcessingResult>> read;
-    for (int i = 0; i < count; ++i) {
-      const auto found = readPages.find(std::filesystem::path(paths_[i]).filename().string());
-      if (found == readPages.end())
-        unread.push_back(i);
-      else
-        read.emplace_back(i, std::move(found->second));
-    }
-
     const int cores = setup_.processorCores > 0 ? setup_.processorCores
                                                 : static_cast<int>(std::thread::hardware_concurrency());
-    const int unreadCount = static_cast<int>(unread.size());
-    const auto shards = shardIndices(unreadCount, workerCountFor(unreadCount, cores));
-    const auto templateJson = layout.paperTemplate.toJson();
-    for (size_t j = 0; j < shards.size(); ++j) {
-      ScanWorkerConfig config;
-      config.templateJson = templateJson;
-      for (int k : shards[j]) {
-        config.indices.push_back(unread[k]);
-        config.paths.push_back(paths_[unread[k]]);
-      }
-      config.keepProcessedImage = true;
-      config.previewFolder = previewFolder_;
+    config.templateJson = layout.paperTemplate.toJson();
+    config.keepProcessedImage = true;
+    config.previewFolder = previewFolder_;
+    config.sharedNext = std::make_shared<std::atomic<size_t>>(0);
+    config.probeText = [read = setup_.readPageCode](const PaperProcessingResult& page,
+                                                    const std::string& path) -> std::optional<std::string> {
+      // The pipeline's reading tells a student's sheet apart; a key sheet, or a page
+      // whose code it could not read, has its code read from the whole image.
+      const auto& barcode = page.detectedBarcode;
+      if (!barcode || *barcode == KeyQrCodec::kKeySheetBarcode) return read ? read(path) : std::nullopt;
+      return barcode;
+    };
+    const int workers = workerCountFor(jobs, cores);
+    for (int j = 0; j < workers; ++j) {
       channel_->workerStarting();
-      workerIds_.push_back(setup_.threads->start("omr-scan-worker-" + std::to_string(j),
-                                                 [channel = channel_, config = std::move(config),
-                                                  make = setup_.makeProcessor](std::stop_token stop) {
-                                                   workerEntry(*channel, config, make, stop);
-                                                   channel->workerEnded();
-                                                 }));
+      workerIds_.push_back(setup_.threads->start(
+          "omr-scan-worker-" + std::to_string(j),
+          [channel = channel_, config, make = setup_.makeProcessor](std::stop_token stop) {
+            workerEntry(*channel, config, make, stop);
+            channel->workerEnded();
+          }));
     }
-    throttle_.start();
-    for (auto& [index, result] : read)
-      channel_->post([index, page = pageLeavingReader(index, std::move(result), true, previewFolder_)](
-                         ScanRun& run) mutable { run.onOutput(index, std::move(page)); });
-    if (workerIds_.empty()) channel_->post([](ScanRun& run) { run.complete(); });
+    if (layoutSettled()) throttle_.start();
   }
 
   static void workerEntry(ScanChannel& channel, const ScanWorkerConfig& config,
@@ -279,7 +331,11 @@ private:
                               run.onOutput(index, std::move(result));
                             });
                           },
-                          [&channel] { channel.post([](ScanRun& run) { run.onDone(); }); }};
+                          [&channel] { channel.post([](ScanRun& run) { run.onDone(); }); },
+                          [&channel](int slot, std::optional<std::string> text) {
+                            channel.post(
+                                [slot, text = std::move(text)](ScanRun& run) { run.onProbed(slot, text); });
+                          }};
       runScanWorker(config, make, stop, sink);
     } catch (const std::exception& e) {
       channel.post([text = std::string(e.what())](ScanRun& run) { run.onCrash(text); });
@@ -325,6 +381,10 @@ private:
   std::vector<int> workerIds_;
   int processed_ = 0;
   int doneWorkers_ = 0;
+  int generation_ = 0;
+  std::optional<KeyProbeTally> probe_;
+  std::optional<store::ExamCanvasConfig> probeFor_;
+  std::vector<std::pair<int, PaperProcessingResult>> held_;
 };
 
 void ScanChannel::post(std::function<void(ScanRun&)> call) {
@@ -333,7 +393,11 @@ void ScanChannel::post(std::function<void(ScanRun&)> call) {
   // Dropped by Qt if the scan's object is gone by the time the call is due.
   ScanRun* receiver = receiver_;
   QMetaObject::invokeMethod(
-      receiver, [receiver, call = std::move(call)] { call(*receiver); }, Qt::QueuedConnection);
+      receiver,
+      [receiver, generation = generation_, call = std::move(call)] {
+        if (receiver->generation() == generation) call(*receiver);
+      },
+      Qt::QueuedConnection);
 }
 
 // A new scan under `parent`, cancelled through `token` (at once when it already is).
@@ -353,6 +417,10 @@ ScanSessionService::ScanSessionService(Options options)
     : options_(std::move(options)), threads_(std::make_shared<ScanThreads>()),
       runs_(std::make_unique<QObject>()) {
   if (!options_.makeProcessor) options_.makeProcessor = pipelineProcessor();
+  if (!options_.readPageCode)
+    options_.readPageCode = [](const std::string& path) {
+      return PaperProcessor::decodeStructureQrFromFile(path);
+    };
 }
 
 ScanSessionService::~ScanSessionService() {
@@ -380,15 +448,16 @@ QFuture<ScanSession> ScanSessionService::scanFolder(ScanCancelToken& token,
                                                     CheckpointCallback onCheckpoint) {
   auto* run = startRun(runs_.get(),
                        {folderPath, std::move(onProgress), std::move(alreadyProcessedFileNames),
-                        std::move(onCheckpoint), options_.makeProcessor, options_.clock,
-                        options_.processorCores, options_.temporaryFolder, threads_},
+                        std::move(onCheckpoint), options_.makeProcessor, options_.readPageCode,
+                        options_.clock, options_.processorCores, options_.temporaryFolder, threads_},
                        token);
   QFuture<ScanSession> future = run->future();
   if (run->finished()) return future;
 
-  // The layout may read a few page images: off the UI thread.
-  auto* watcher = new QFutureWatcher<ProbedScanLayout>(run);
-  QObject::connect(watcher, &QFutureWatcher<ProbedScanLayout>::finished, run, [run, watcher] {
+  // The side file is read off the UI thread; the key probe's pages are read by the
+  // workers.
+  auto* watcher = new QFutureWatcher<ScanStart>(run);
+  QObject::connect(watcher, &QFutureWatcher<ScanStart>::finished, run, [run, watcher] {
     try {
       run->begin(watcher->result());
     } catch (const std::filesystem::filesystem_error& e) {
@@ -397,8 +466,10 @@ QFuture<ScanSession> ScanSessionService::scanFolder(ScanCancelToken& token,
       run->fail(std::make_exception_ptr(ScanError(e.what())));
     }
   });
-  watcher->setFuture(runInBackground<ProbedScanLayout>([config, folderPath, make = options_.makeProcessor] {
-    return resolveLayoutReadingPages(config, folderPath, make);
+  watcher->setFuture(runInBackground<ScanStart>([config, folderPath] {
+    ScanStart start{OmrLayoutResolver().resolve(config, folderPath), std::nullopt};
+    if (start.layout.source == OmrLayoutSource::examConfig) start.probeFor = config;
+    return start;
   }));
   return future;
 }
@@ -411,11 +482,11 @@ QFuture<ScanSession> ScanSessionService::scanFolderWithLayout(ScanCancelToken& t
                                                               CheckpointCallback onCheckpoint) {
   auto* run = startRun(runs_.get(),
                        {folderPath, std::move(onProgress), std::move(alreadyProcessedFileNames),
-                        std::move(onCheckpoint), options_.makeProcessor, options_.clock,
-                        options_.processorCores, options_.temporaryFolder, threads_},
+                        std::move(onCheckpoint), options_.makeProcessor, options_.readPageCode,
+                        options_.clock, options_.processorCores, options_.temporaryFolder, threads_},
                        token);
   QFuture<ScanSession> future = run->future();
-  if (!run->finished()) run->begin(ProbedScanLayout{std::move(layout), {}});
+  if (!run->finished()) run->begin(ScanStart{std::move(layout), std::nullopt});
   return future;
 }
 

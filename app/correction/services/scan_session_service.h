@@ -40,6 +40,9 @@ public:
   struct Options {
     // A worker's page reader (default: the page pipeline).
     PageProcessorFactory makeProcessor;
+    // The QR text of a whole page image, for the key probe (default: the pipeline's
+    // reading of the image file).
+    std::function<std::optional<std::string>(const std::string& path)> readPageCode;
     // For the checkpoint interval (default: the steady clock).
     CheckpointThrottle::Clock clock;
     // Processor cores the worker count is taken from (0: this machine's).

@@ -25,10 +25,10 @@ FolderIdentityProbe::FolderIdentityProbe()
 
 FolderIdentityProbe::FolderIdentityProbe(QrTextReader readQrText) : readQrText_(std::move(readQrText)) {}
 
-std::optional<KeyQrPayload> FolderIdentityProbe::probe(const fs::path& folderPath) const {
+std::vector<fs::path> FolderIdentityProbe::candidates(const fs::path& folderPath) {
   std::error_code ec;
-  if (!fs::is_directory(folderPath, ec) || !readQrText_) return std::nullopt;
   std::vector<fs::path> images;
+  if (!fs::is_directory(folderPath, ec)) return images;
   for (fs::directory_iterator it(folderPath, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
@@ -41,12 +41,21 @@ std::optional<KeyQrPayload> FolderIdentityProbe::probe(const fs::path& folderPat
   });
   std::stable_partition(images.begin(), images.end(), isKeySheetName);
 
+  std::vector<fs::path> out;
   int othersTried = 0;
-  for (const fs::path& image : images) {
+  for (fs::path& image : images) {
     if (!isKeySheetName(image)) {
       if (othersTried == kMaxOtherImages) break;
       ++othersTried;
     }
+    out.push_back(std::move(image));
+  }
+  return out;
+}
+
+std::optional<KeyQrPayload> FolderIdentityProbe::probe(const fs::path& folderPath) const {
+  if (!readQrText_) return std::nullopt;
+  for (const fs::path& image : candidates(folderPath)) {
     std::optional<std::string> text;
     try {
       text = readQrText_(image);
@@ -57,6 +66,29 @@ std::optional<KeyQrPayload> FolderIdentityProbe::probe(const fs::path& folderPat
     if (auto payload = KeyQrCodec::decodeKeyPayload(*text)) return payload;
   }
   return std::nullopt;
+}
+
+KeyProbeTally::KeyProbeTally(size_t candidates) : state_(candidates, 0), payloads_(candidates) {
+  settle();
+}
+
+void KeyProbeTally::record(size_t slot, const std::optional<std::string>& qrText) {
+  if (decided_ || slot >= state_.size() || state_[slot] != 0) return;
+  if (qrText) payloads_[slot] = KeyQrCodec::decodeKeyPayload(*qrText);
+  state_[slot] = payloads_[slot] ? 2 : 1;
+  settle();
+}
+
+void KeyProbeTally::settle() {
+  for (size_t i = 0; i < state_.size(); ++i) {
+    if (state_[i] == 0) return;
+    if (state_[i] == 2) {
+      payload_ = payloads_[i];
+      decided_ = true;
+      return;
+    }
+  }
+  decided_ = true;
 }
 
 } // namespace veskar::omr

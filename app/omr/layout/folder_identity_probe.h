@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace veskar::omr {
 
@@ -28,8 +29,33 @@ public:
   // first one whose QR text is a key payload wins. The exam it names is not checked.
   std::optional<KeyQrPayload> probe(const std::filesystem::path& folderPath) const;
 
+  // The images `probe` looks at, in its order.
+  static std::vector<std::filesystem::path> candidates(const std::filesystem::path& folderPath);
+
 private:
   QrTextReader readQrText_;
+};
+
+// The probe's verdict over its candidates' QR texts recorded in any order: the first
+// candidate, in the probe's order, whose text is a key payload wins, once every
+// candidate before it is known to hold none.
+class KeyProbeTally {
+public:
+  explicit KeyProbeTally(size_t candidates);
+
+  // The QR text of candidate `slot` (none: no code, or the image could not be read).
+  void record(size_t slot, const std::optional<std::string>& qrText);
+  bool decided() const { return decided_; }
+  // The winning payload once decided (none: no candidate is a key sheet).
+  const std::optional<KeyQrPayload>& payload() const { return payload_; }
+
+private:
+  void settle();
+
+  std::vector<int> state_; // 0 unknown, 1 no key, 2 key
+  std::vector<std::optional<KeyQrPayload>> payloads_;
+  bool decided_ = false;
+  std::optional<KeyQrPayload> payload_;
 };
 
 } // namespace veskar::omr
