@@ -3,6 +3,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -277,7 +278,7 @@ void GradingScaleDialog::restyle() {
     minimum->setFont(lookFont(12));
     setTextColor(minimum, Look::muted());
   }
-  add_->setIcon(designerIcon(DesignerIcon::add, Look::primary()));
+  add_->setIcon(kit::icon("add", Look::primary()));
   for (const Row& row : rows_)
     row.remove->setIcon(minusInCircle(Look::error()));
 }
