@@ -3,6 +3,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/correction_status_chip.h"
 #include "review/ui/mobile_results_sheets.h"
 #include "review/ui/mobile_results_view.h"
