@@ -105,7 +105,7 @@ void drawText(QPainter& p, const QRect& box, const QFont& font, const QColor& co
   p.drawText(box, Qt::AlignCenter, text);
 }
 
-void drawStar(QPainter& p, const QString& star, const QRect& box, int size) {
+void drawItemAnalysisStar(QPainter& p, const QString& star, const QRect& box, int size) {
   if (star == QLatin1String("starFull"))
     drawItemAnalysisIcon(p, "star", qc(colors::green), box, size);
   else if (star == QLatin1String("starHalf"))
@@ -321,7 +321,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
                caption);
       Lane bottom(QRect(box.left(), box.top() + m.captionLine + 2, box.width(), m.figureLine), rtl);
       if (!star.isEmpty()) {
-        drawStar(p, star, bottom.fromStart(16), 16);
+        drawItemAnalysisStar(p, star, bottom.fromStart(16), 16);
         bottom.skip(4);
       }
       drawText(p, bottom.fromStart(std::min(bottom.room(), advanceOf(m.figure, value))), m.figure, text,
