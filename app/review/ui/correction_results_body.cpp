@@ -45,7 +45,8 @@ QWidget* bannerStrip(const CorrectionBanner& banner, bool stacked) {
   }
   layout->setSpacing(10);
   auto* icon = new QLabel(strip);
-  icon->setPixmap(kit::icon(banner.blue ? "vpn_key" : "warning_amber", tint).pixmap(20, 20));
+  icon->setPixmap(
+      (banner.blue ? kit::icon("vpn_key", tint) : kit::icon("warning_amber", tint)).pixmap(20, 20));
   layout->addWidget(icon, 0, Qt::AlignTop);
   auto* text = textLabel(banner.text, 12, QFont::Medium, strip);
   text->setObjectName(QStringLiteral("bannerText"));
