@@ -15,6 +15,8 @@
 #include "review/ui/paper_card_delegate.h"
 #include "review/ui/review_queue_cards.h"
 
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "support/dialog_driver.h"
 #include "support/scored_papers.h"
 
@@ -58,11 +60,11 @@ std::vector<omr::ScannedPaper> classPapers() {
 }
 
 std::vector<CorrectionAction> actions() {
-  const auto icon = [](CorrectionSymbol s) { return correctionIcon(s, Qt::black); };
-  return {{icon(CorrectionSymbol::refresh), "إعادة الكشف", [] {}, std::nullopt, false},
-          {icon(CorrectionSymbol::sparkles), "تدقيق", [] {}, std::nullopt, true},
-          {icon(CorrectionSymbol::document), "ملاحظة", {}, std::nullopt, false},
-          {icon(CorrectionSymbol::stop), "حذف", [] {}, QColor::fromRgba(0xFFEF4444), false}};
+  const auto icon = [](kit::IconName s) { return kit::icon(s.view(), Qt::black); };
+  return {{icon("refresh"), "إعادة الكشف", [] {}, std::nullopt, false},
+          {icon("auto_awesome"), "تدقيق", [] {}, std::nullopt, true},
+          {icon("description"), "ملاحظة", {}, std::nullopt, false},
+          {icon("stop_circle"), "حذف", [] {}, QColor::fromRgba(0xFFEF4444), false}};
 }
 
 QWidget* fakePage() {

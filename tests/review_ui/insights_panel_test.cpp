@@ -3,7 +3,6 @@
 #include "review/ui/correction_insights_panel.h"
 #include "review/ui/correction_item_analysis_panel.h"
 #include "review/ui/correction_objectives_panel.h"
-#include "review/ui/panel_glyphs.h"
 
 #include "support/scored_papers.h"
 

@@ -1,7 +1,9 @@
 #include "panel_fixture.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/correction_status_chip.h"
 #include "review/ui/mobile_results_sheets.h"
 #include "review/ui/mobile_results_view.h"
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+
+#include <set>
 
 using namespace veskar;
 using namespace veskar::review;
@@ -24,6 +28,10 @@ QStringList barLabels(QWidget* root) {
   for (auto* b : root->findChildren<QToolButton*>("barButton"))
     out << b->text();
   return out;
+}
+
+QImage barIconImage(const QIcon& icon) {
+  return icon.pixmap(QSize(22, 22), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QStringList chipLabels(QWidget* root) {
@@ -91,6 +99,15 @@ TEST_F(MobileResultsTest, BottomBarAndScoreRow) {
   };
   view = place(new MobileResultsView(in));
   EXPECT_EQ(barLabels(view), (QStringList{"إجراءات الورقة", "المراجعة (5)", "الأوراق (12)", "الإحصائيات"}));
+  // Each bar button shows the symbol of what it opens: a document, a flag, a grid, insights.
+  const auto bar = view->findChildren<QToolButton*>("barButton");
+  const char* const barIcons[] = {"description", "flag", "grid_view", "insights"};
+  ASSERT_EQ(bar.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const QColor tint = i == 0 ? QColor::fromRgba(0xFF3B82F6) : Tone::muted();
+    EXPECT_EQ(barIconImage(bar[i]->icon()), barIconImage(kit::icon(barIcons[i], tint)))
+        << bar[i]->text().toStdString() << " should show " << barIcons[i];
+  }
   EXPECT_EQ(view->findChild<shell::LineClampLabel*>("scoreText")->text(), "17.5/20");
   QTest::mouseClick(view->findChild<QPushButton*>("editHint"), Qt::LeftButton);
   EXPECT_EQ(edits, 1);
@@ -156,6 +173,52 @@ TEST_F(MobileResultsTest, PaperSheetRows) {
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->subtitle(), "راجع");
   EXPECT_TRUE(note->active());
+}
+
+// Each row shows the symbol of its action, and no two rows of a sheet look alike: delete is
+// a bin, rotate and read again differ, the key rows show a key.
+TEST_F(MobileResultsTest, SheetRowsShowTheSymbolOfTheirAction) {
+  PaperSheetInputs paper;
+  paper.paper = scoredPaper("a.jpg", total(10, 20));
+  paper.canLink = true;
+  std::unique_ptr<QWidget> plain(mobileResultsPaperSheet(paper));
+  paper.editMode = true;
+  paper.paper.isDesignatedKey = true;
+  paper.paper.matchedStudent = store::Student{};
+  std::unique_ptr<QWidget> checking(mobileResultsPaperSheet(paper));
+  std::unique_ptr<QWidget> batch(mobileResultsBatchSheet(BatchSheetInputs{}));
+  using Expected = std::vector<std::pair<QString, std::string_view>>;
+  const std::pair<QWidget*, Expected> sheets[] = {{plain.get(),
+                                                   {{"ربط بطالب", "person_add"},
+                                                    {"تدقيق هذه الورقة", "touch_app"},
+                                                    {"إعادة كشف هذه الورقة", "document_scanner"},
+                                                    {"تدوير الورقة", "rotate_right"},
+                                                    {"إضافة ملاحظة", "note_add"},
+                                                    {"تعيينها كمفتاح الإجابة", "vpn_key"},
+                                                    {"حذف هذه الورقة", "delete_outline"}}},
+                                                  {checking.get(),
+                                                   {{"تغيير الطالب المرتبط", "swap_horiz"},
+                                                    {"إنهاء تدقيق هذه الورقة", "edit_off"},
+                                                    {"التالي التي تحتاج انتباهًا", "arrow_forward"},
+                                                    {"إلغاء تعيينها كمفتاح", "vpn_key"}}},
+                                                  {batch.get(),
+                                                   {{"مفتاح الإجابة والدرجات", "vpn_key"},
+                                                    {"تصدير النتائج", "share"},
+                                                    {"إضافة أوراق", "folder_open"},
+                                                    {"إعادة تصحيح الدفعة", "refresh"},
+                                                    {"إنهاء وحفظ النتائج", "task_alt"},
+                                                    {"حذف نتيجة التصحيح", "delete_outline"}}}};
+  for (const auto& [sheet, expected] : sheets) {
+    for (const auto& [title, icon] : expected) {
+      auto* row = rowNamed(sheet, title);
+      ASSERT_NE(row, nullptr) << title.toStdString();
+      EXPECT_EQ(row->icon().view(), icon) << title.toStdString();
+    }
+    std::set<std::string_view> seen;
+    for (auto* row : sheet->findChildren<MobileResultsActionRow*>("sheetRow"))
+      EXPECT_TRUE(seen.insert(row->icon().view()).second)
+          << row->text().toStdString() << " shares its symbol " << row->icon().view() << " with another row";
+  }
 }
 
 TEST_F(MobileResultsTest, BatchSheetAndCloseBeforeAction) {

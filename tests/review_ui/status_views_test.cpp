@@ -8,6 +8,8 @@
 #include "review/ui/desktop_results_pane.h"
 #include "review/ui/status_scaffold.h"
 
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "support/scored_papers.h"
 
 #include <QProgressBar>
@@ -144,9 +146,8 @@ TEST_F(StatusViewsTest, ErrorViewAndLongPathChip) {
   saveScreen(shot(window_.get()), "status-error-light.png");
   delete detailed;
 
-  auto* chip =
-      place(new InfoChip(CorrectionSymbol::folder, "/very/long/path/to/the/exam/folder/of/the/school/"
-                                                   "year/term/subject/class/scans/batch-final"));
+  auto* chip = place(new InfoChip("folder", "/very/long/path/to/the/exam/folder/of/the/school/"
+                                            "year/term/subject/class/scans/batch-final"));
   chip->setFixedWidth(200);
   settle(window_.get());
   const QString shown = chip->shownText();
@@ -158,17 +159,16 @@ TEST_F(StatusViewsTest, ErrorViewAndLongPathChip) {
 
 TEST_F(StatusViewsTest, TopBarLabelsAtSixHundredAndDisabledActions) {
   int taps = 0;
-  const auto action = [](CorrectionSymbol s, const char* label, std::function<void()> tap,
+  const auto action = [](kit::IconName s, const char* label, std::function<void()> tap,
                          std::optional<QColor> color = std::nullopt, bool active = false) {
-    return CorrectionAction{correctionIcon(s, Qt::black), label, std::move(tap), color, active};
+    return CorrectionAction{kit::icon(s.view(), Qt::black), label, std::move(tap), color, active};
   };
-  std::vector<CorrectionAction> actions{
-      action(CorrectionSymbol::refresh, "تحديث", [&] { ++taps; }),
-      action(CorrectionSymbol::stop, "إيقاف", {}),
-      action(
-          CorrectionSymbol::file, "نشط", [] {}, std::nullopt, true),
-      action(
-          CorrectionSymbol::stop, "حذف", [] {}, QColor::fromRgba(0xFFEF4444))};
+  std::vector<CorrectionAction> actions{action("refresh", "تحديث", [&] { ++taps; }),
+                                        action("stop_circle", "إيقاف", {}),
+                                        action(
+                                            "insert_drive_file", "نشط", [] {}, std::nullopt, true),
+                                        action(
+                                            "stop_circle", "حذف", [] {}, QColor::fromRgba(0xFFEF4444))};
   auto* bar = place(new CorrectionTopBar("امتحان الرياضيات", actions, {}));
   bar->setFixedWidth(600);
   settle(window_.get());

@@ -1,5 +1,7 @@
 #include "committees/ui/committee_member_rows.h"
 
+#include "kit/ui/font_icon.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -111,12 +113,8 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   painter->setPen(QPen(pal.color(QPalette::Mid), 1));
   painter->setBrush(Qt::NoBrush);
   painter->drawEllipse(button.adjusted(2, 2, -2, -2));
-  painter->setPen(QPen(pal.color(QPalette::Highlight), 1.6));
-  const QPointF c = QRectF(button).center();
-  painter->drawLine(QPointF(c.x() - 6, c.y() - 3), QPointF(c.x() + 6, c.y() - 3));
-  painter->drawLine(QPointF(c.x() + 6, c.y() - 3), QPointF(c.x() + 3, c.y() - 6));
-  painter->drawLine(QPointF(c.x() + 6, c.y() + 3), QPointF(c.x() - 6, c.y() + 3));
-  painter->drawLine(QPointF(c.x() - 6, c.y() + 3), QPointF(c.x() - 3, c.y() + 6));
+  kit::icon("swap_horiz", pal.color(QPalette::Highlight))
+      .paint(painter, QRect(button.center() - QPoint(8, 8), QSize(16, 16)));
   painter->restore();
 }
 

@@ -1,7 +1,7 @@
 #include "designer/ui/canvas_toolbar.h"
 
-#include "designer/ui/canvas_icons.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   back_->setToolTip(QStringLiteral("العودة"));
   back_->setAccessibleName(QStringLiteral("العودة"));
   back_->setAutoRaise(true);
-  back_->setIcon(canvasIcon(CanvasIcon::back, ink));
+  back_->setIcon(kit::icon("arrow_forward", ink));
   back_->setIconSize(QSize(22, 22));
   connect(back_, &QToolButton::clicked, this, &CanvasToolbar::backRequested);
 
@@ -67,7 +67,7 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   titleBlock->addWidget(title_);
   titleBlock->addWidget(subtitleRow_);
 
-  objectives_ = new QPushButton(canvasIcon(CanvasIcon::flag, shell::toQColor(scheme.primary)),
+  objectives_ = new QPushButton(kit::icon("flag", shell::toQColor(scheme.primary)),
                                 QStringLiteral("الأهداف التعليمية"));
   objectives_->setObjectName("toolbarObjectives");
   objectives_->setProperty("variant", "text");
@@ -79,13 +79,12 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   more_ = new QToolButton;
   more_->setObjectName("toolbarMore");
   more_->setAutoRaise(true);
-  more_->setIcon(canvasIcon(CanvasIcon::more, ink));
+  more_->setIcon(kit::icon("more_vert", ink));
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   menu_ = new QMenu(more_);
   menu_->setObjectName("toolbarMenu");
-  QAction* objectivesEntry =
-      menu_->addAction(canvasIcon(CanvasIcon::flag, ink), QStringLiteral("الأهداف التعليمية"));
+  QAction* objectivesEntry = menu_->addAction(kit::icon("flag", ink), QStringLiteral("الأهداف التعليمية"));
   objectivesEntry->setObjectName("menuObjectives");
   connect(objectivesEntry, &QAction::triggered, this, &CanvasToolbar::objectivesRequested);
   more_->setMenu(menu_);

@@ -1,7 +1,8 @@
 #include "designer/ui/designer_tab_strip.h"
 
-#include "designer/ui/canvas_icons.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 
 #include <QEvent>
 
@@ -15,16 +16,16 @@ namespace {
 
 struct Tab {
   int id;
-  CanvasIcon icon;
+  kit::IconName icon;
   const char* label;
 };
 
 // List order: header, questions, essay, key.
 constexpr Tab kTabs[] = {
-    {kHeaderTab, CanvasIcon::badge, "الترويسة"},
-    {kQuestionsTab, CanvasIcon::list, "الأسئلة"},
-    {kEssayTab, CanvasIcon::editNote, "المقالي"},
-    {kKeyTab, CanvasIcon::key, "المفتاح"},
+    {kHeaderTab, "badge", "الترويسة"},
+    {kQuestionsTab, "format_list_bulleted", "الأسئلة"},
+    {kEssayTab, "edit_note", "المقالي"},
+    {kKeyTab, "vpn_key", "المفتاح"},
 };
 
 QColor withAlpha(QColor c, double alpha) {
@@ -103,7 +104,7 @@ void DesignerTabStrip::restyle() {
     const QColor iconColour = on ? primary : withAlpha(onSurface, mobile_ ? 0.45 : 0.75);
     const QColor labelColour = on ? primary : withAlpha(onSurface, mobile_ ? 0.45 : 0.80);
     for (const Tab& tab : kTabs) {
-      if (tab.id == id) b->setIcon(canvasIcon(tab.icon, iconColour));
+      if (tab.id == id) b->setIcon(kit::icon(tab.icon.view(), iconColour));
     }
     b->setIconSize(QSize(iconSize, iconSize));
     b->setProperty("selected", on);

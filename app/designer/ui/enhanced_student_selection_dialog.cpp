@@ -8,6 +8,8 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 
@@ -37,12 +39,12 @@ QString text(const std::string& s) {
 }
 
 // A centred icon above a message, for the list's empty states.
-QWidget* messageState(DesignerIcon icon, const QColor& color, QLabel** label) {
+QWidget* messageState(kit::IconName icon, const QColor& color, QLabel** label) {
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->addStretch(1);
   auto* symbol = new QLabel(page);
-  symbol->setPixmap(designerIcon(icon, color).pixmap(36));
+  symbol->setPixmap(kit::icon(icon.view(), color).pixmap(36));
   symbol->setAlignment(Qt::AlignCenter);
   *label = new QLabel(page);
   (*label)->setAlignment(Qt::AlignCenter);
@@ -132,7 +134,7 @@ EnhancedStudentSelectionDialog::EnhancedStudentSelectionDialog(
   cancel->setProperty("tone", "muted");
   export_ = new QPushButton(actionsBar);
   export_->setObjectName("studentSelectionExport");
-  export_->setIcon(designerIcon(DesignerIcon::pdf, Look::onPrimary()));
+  export_->setIcon(kit::icon("picture_as_pdf", Look::onPrimary()));
   actions->addWidget(cancel);
   actions->addWidget(export_);
   outer->addWidget(actionsBar);
@@ -178,11 +180,11 @@ void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
   academicMode_ = new QToolButton(card);
   academicMode_->setObjectName("modeAcademic");
   academicMode_->setText(academicLabel);
-  academicMode_->setIcon(designerIcon(DesignerIcon::school, Look::text()));
+  academicMode_->setIcon(kit::icon("school", Look::text()));
   committeeMode_ = new QToolButton(card);
   committeeMode_->setObjectName("modeCommittee");
   committeeMode_->setText(QStringLiteral("اللجنة"));
-  committeeMode_->setIcon(designerIcon(DesignerIcon::meetingRoom, Look::text()));
+  committeeMode_->setIcon(kit::icon("meeting_room", Look::text()));
   for (auto* segment : {academicMode_, committeeMode_}) {
     segment->setCheckable(true);
     segment->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -256,7 +258,7 @@ void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
   auto* noRow = new QHBoxLayout(noCommittees_);
   noRow->setContentsMargins(0, 0, 0, 0);
   auto* noIcon = new QLabel(noCommittees_);
-  noIcon->setPixmap(designerIcon(DesignerIcon::info, Look::primary()).pixmap(18));
+  noIcon->setPixmap(kit::icon("info_outline", Look::primary()).pixmap(18));
   auto* noText =
       new QLabel(QStringLiteral("لا توجد لجان. أنشئ اللجان ووزّع الطلاب من صفحة اللجان أولاً."), noCommittees_);
   noText->setWordWrap(true);
@@ -275,9 +277,8 @@ void EnhancedStudentSelectionDialog::buildSearch(QVBoxLayout* column) {
   search_->setObjectName("studentSearch");
   search_->setPlaceholderText(QStringLiteral("بحث بالاسم أو الرقم"));
   search_->setAccessibleName(QStringLiteral("بحث بالاسم أو الرقم"));
-  search_->addAction(designerIcon(DesignerIcon::search, Look::muted()), QLineEdit::LeadingPosition);
-  QAction* clear =
-      search_->addAction(designerIcon(DesignerIcon::close, Look::muted()), QLineEdit::TrailingPosition);
+  search_->addAction(kit::icon("search", Look::muted()), QLineEdit::LeadingPosition);
+  QAction* clear = search_->addAction(kit::icon("close", Look::muted()), QLineEdit::TrailingPosition);
   clear->setObjectName("studentSearchClear");
   clear->setToolTip(QStringLiteral("مسح البحث"));
   clear->setVisible(false);
@@ -310,7 +311,7 @@ void EnhancedStudentSelectionDialog::buildFolder(QVBoxLayout* column) {
   auto* choose = new QPushButton(QStringLiteral("اختيار"), this);
   choose->setObjectName("exportFolderChoose");
   choose->setProperty("variant", "outlined");
-  choose->setIcon(designerIcon(DesignerIcon::folder, Look::primary()));
+  choose->setIcon(kit::icon("folder", Look::primary()));
   connect(choose, &QPushButton::clicked, this, &EnhancedStudentSelectionDialog::pickDirectory);
   row->addWidget(folder_, 1);
   row->addWidget(choose);
@@ -347,9 +348,9 @@ void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);
   loadingColumn->addWidget(new BusySpinner(32, Look::primary(), loading), 0, Qt::AlignCenter);
-  states_->addWidget(loading);                                                                // 0
-  states_->addWidget(messageState(DesignerIcon::warningOutline, Look::error(), &errorText_)); // 1
-  states_->addWidget(messageState(DesignerIcon::info, Look::primary(), &emptyText_));         // 2 (and 3)
+  states_->addWidget(loading);                                                    // 0
+  states_->addWidget(messageState("error_outline", Look::error(), &errorText_));  // 1
+  states_->addWidget(messageState("info_outline", Look::primary(), &emptyText_)); // 2 (and 3)
   auto* card = new QFrame;
   card->setObjectName("studentListCard");
   card->setStyleSheet(QStringLiteral("QFrame#studentListCard { border: 1px solid %1; border-radius: 12px; }")
@@ -437,13 +438,13 @@ void EnhancedStudentSelectionDialog::refresh() {
   const auto& external = model_->externalFilter();
   if (!external) {
     external_->setText(QStringLiteral("الكل"));
-    external_->setIcon(designerIcon(DesignerIcon::people, Look::text()));
+    external_->setIcon(kit::icon("people", Look::text()));
   } else if (!*external) {
     external_->setText(QStringLiteral("منتظمين"));
-    external_->setIcon(designerIcon(DesignerIcon::school, Look::primary()));
+    external_->setIcon(kit::icon("school", Look::primary()));
   } else {
     external_->setText(QStringLiteral("منتسبون"));
-    external_->setIcon(designerIcon(DesignerIcon::home, Look::primary()));
+    external_->setIcon(kit::icon("home", Look::primary()));
   }
   external_->setProperty("highlighted", external.has_value());
   external_->setStyleSheet(

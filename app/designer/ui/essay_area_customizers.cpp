@@ -5,6 +5,8 @@
 #include "designer/ui/stepper.h"
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 #include "sheet/bubble_layout.h"
@@ -30,11 +32,11 @@ bool narrowWindow(const QWidget* widget) {
 }
 
 // A filled square button of the primary colour; muted when disabled.
-void styleFilledButton(QToolButton* button, int side, int icon, DesignerIcon symbol) {
+void styleFilledButton(QToolButton* button, int side, int icon, kit::IconName symbol) {
   button->setFixedSize(side, side);
   button->setIconSize(QSize(icon, icon));
   const bool on = button->isEnabled();
-  button->setIcon(designerIcon(symbol, on ? Look::onPrimary() : faded(Look::muted(), 0.5)));
+  button->setIcon(kit::icon(symbol.view(), on ? Look::onPrimary() : faded(Look::muted(), 0.5)));
   button->setStyleSheet(
       QStringLiteral("QToolButton { background-color: %1; border: none; border-radius: %2px; }")
           .arg(shell::cssColor(on ? Look::primary() : faded(Look::muted(), 0.18)))
@@ -88,12 +90,10 @@ void EssayStepperRow::restyle() {
         QStringLiteral("QToolButton { background-color: %1; border: none; border-radius: 6px; }")
             .arg(shell::cssColor(on ? Look::primary() : faded(Look::muted(), 0.18))));
   }
-  stepper_->minusButton()->setIcon(designerIcon(DesignerIcon::minus, stepper_->minusButton()->isEnabled()
-                                                                         ? Look::onPrimary()
-                                                                         : faded(Look::muted(), 0.5)));
-  stepper_->plusButton()->setIcon(designerIcon(DesignerIcon::add, stepper_->plusButton()->isEnabled()
-                                                                      ? Look::onPrimary()
-                                                                      : faded(Look::muted(), 0.5)));
+  stepper_->minusButton()->setIcon(kit::icon(
+      "remove", stepper_->minusButton()->isEnabled() ? Look::onPrimary() : faded(Look::muted(), 0.5)));
+  stepper_->plusButton()->setIcon(
+      kit::icon("add", stepper_->plusButton()->isEnabled() ? Look::onPrimary() : faded(Look::muted(), 0.5)));
 }
 
 void EssayStepperRow::resizeEvent(QResizeEvent* event) {
@@ -269,8 +269,8 @@ void EssayNumberCustomizer::refresh() {
   minus_->setEnabled(a > minCount());
   plus_->setEnabled(a < maxCount());
   const bool mobile = SettingsTokens::isMobile(this);
-  styleFilledButton(minus_, mobile ? 40 : 36, mobile ? 20 : 18, DesignerIcon::minus);
-  styleFilledButton(plus_, mobile ? 40 : 36, mobile ? 20 : 18, DesignerIcon::add);
+  styleFilledButton(minus_, mobile ? 40 : 36, mobile ? 20 : 18, "remove");
+  styleFilledButton(plus_, mobile ? 40 : 36, mobile ? 20 : 18, "add");
   setStyleSheet(
       QStringLiteral(
           "QFrame#essayNumberCustomizer { background-color: %1; border: 1px solid %2; border-radius: 8px; }")

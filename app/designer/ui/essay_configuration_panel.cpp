@@ -7,6 +7,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,20 +70,20 @@ EssayConfigurationPanel::EssayConfigurationPanel(const ExamSection& section, con
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
   auto* note = new QLabel(countRow);
-  note->setPixmap(designerIcon(DesignerIcon::note, Look::primary()).pixmap(20, 20));
+  note->setPixmap(kit::icon("notes", Look::primary()).pixmap(20, 20));
   auto* title = new QLabel(QStringLiteral("عدد الأسئلة المقالية"), countRow);
   title->setFont(lookFont(13, QFont::DemiBold));
   minus_ = countButton("essayCountMinus", QStringLiteral("إنقاص"), countRow);
-  minus_->setIcon(designerIcon(DesignerIcon::minus, Look::primary()));
+  minus_->setIcon(kit::icon("remove", Look::primary()));
   count_ = new QLabel(countRow);
   count_->setObjectName("essayCountValue");
   count_->setAlignment(Qt::AlignCenter);
   count_->setMinimumWidth(28);
   count_->setFont(lookFont(15, QFont::Bold));
   plus_ = countButton("essayCountPlus", QStringLiteral("زيادة"), countRow);
-  plus_->setIcon(designerIcon(DesignerIcon::add, Look::primary()));
-  addImage_ = new QPushButton(designerIcon(DesignerIcon::addPhoto, Look::primary()), QStringLiteral("صورة"),
-                              countRow);
+  plus_->setIcon(kit::icon("add", Look::primary()));
+  addImage_ =
+      new QPushButton(kit::icon("add_photo_alternate", Look::primary()), QStringLiteral("صورة"), countRow);
   addImage_->setObjectName("essayAddImage");
   addImage_->setCursor(Qt::PointingHandCursor);
   addImage_->setStyleSheet(
@@ -197,7 +198,7 @@ void EssayConfigurationPanel::rebuildList() {
       groupColumn->addWidget(makeRow(j, true, group));
     if (section_.count < maxQuestions_) {
       const std::int64_t end = entry.groupEnd;
-      auto* more = new QPushButton(designerIcon(DesignerIcon::add, Look::primary()),
+      auto* more = new QPushButton(kit::icon("add", Look::primary()),
                                    QStringLiteral("سؤال مرتبط بـ") + qs(captionHead(utf8(caption))), group);
       more->setObjectName(QStringLiteral("stimulus-add-question-") + qs(id));
       more->setFlat(true);

@@ -3,6 +3,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/responsive_context.h"
 
 #include <QHBoxLayout>
@@ -237,7 +238,7 @@ void ImagePreview::paintEvent(QPaintEvent*) {
   if (image_.isNull()) {
     p.fillRect(rect(), faded(Look::error(), 0.06));
     const QRect icon(width() / 2 - 14, height() / 2 - 34, 28, 28);
-    designerIcon(DesignerIcon::brokenImage, Look::error()).paint(&p, icon);
+    kit::icon("broken_image", Look::error()).paint(&p, icon);
     return;
   }
   // Covers the frame; what overflows is cut off.
@@ -252,7 +253,7 @@ ImageActionButtons::ImageActionButtons(QWidget* parent) : QWidget(parent) {
   row->setSpacing(8);
   pick_ = new QPushButton(this);
   pick_->setObjectName("pickImage");
-  pick_->setIcon(designerIcon(DesignerIcon::image, Look::onPrimary()));
+  pick_->setIcon(kit::icon("image", Look::onPrimary()));
   pick_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   pick_->setStyleSheet("QPushButton { text-align: center; padding: 10px 16px; }");
   remove_ = new QToolButton(this);
@@ -261,7 +262,7 @@ ImageActionButtons::ImageActionButtons(QWidget* parent) : QWidget(parent) {
   remove_->setAccessibleName(QStringLiteral("حذف الصورة"));
   remove_->setAutoRaise(true);
   remove_->setIconSize(QSize(22, 22));
-  remove_->setIcon(designerIcon(DesignerIcon::remove, Look::error()));
+  remove_->setIcon(kit::icon("delete_outline", Look::error()));
   row->addWidget(pick_, 1);
   row->addWidget(remove_);
   connect(pick_, &QPushButton::clicked, this, &ImageActionButtons::pickRequested);
@@ -280,7 +281,7 @@ ImageInfoBanner::ImageInfoBanner(const QString& message, QWidget* parent) : QFra
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
   auto* icon = new QLabel(this);
-  icon->setPixmap(designerIcon(DesignerIcon::info, Look::primary()).pixmap(16));
+  icon->setPixmap(kit::icon("info_outline", Look::primary()).pixmap(16));
   text_ = new QLabel(message, this);
   text_->setWordWrap(true);
   text_->setFont(lookFont(12));

@@ -8,6 +8,8 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,22 +33,22 @@ constexpr EssayAnswerType kTypes[] = {
     EssayAnswerType::lines, EssayAnswerType::verticalNumber, EssayAnswerType::horizontalNumber,
     EssayAnswerType::boxes, EssayAnswerType::points,         EssayAnswerType::image};
 
-DesignerIcon typeIcon(EssayAnswerType type) {
+kit::IconName typeIcon(EssayAnswerType type) {
   switch (type) {
   case EssayAnswerType::lines:
-    return DesignerIcon::typeLines;
+    return "horizontal_rule";
   case EssayAnswerType::verticalNumber:
-    return DesignerIcon::typeVertical;
+    return "format_list_bulleted";
   case EssayAnswerType::horizontalNumber:
-    return DesignerIcon::typeHorizontal;
+    return "view_week";
   case EssayAnswerType::boxes:
-    return DesignerIcon::typeBoxes;
+    return "grid_view";
   case EssayAnswerType::points:
-    return DesignerIcon::typePoints;
+    return "circle";
   case EssayAnswerType::image:
-    return DesignerIcon::image;
+    return "image";
   }
-  return DesignerIcon::typeLines;
+  return "horizontal_rule";
 }
 
 // A button whose look is drawn by the widgets laid inside it.
@@ -138,7 +140,7 @@ void EssayTypeSelector::restyle() {
   for (auto& [type, chip] : chips_) {
     const bool on = type == selected_;
     chip->setChecked(on);
-    chip->setIcon(designerIcon(typeIcon(type), on ? Look::primary() : Look::muted()));
+    chip->setIcon(kit::icon(typeIcon(type).view(), on ? Look::primary() : Look::muted()));
     chip->setStyleSheet(
         QStringLiteral("QToolButton { padding: 5px 10px; border-radius: 14px; border: 1px solid %1;"
                        " background-color: %2; color: %3; font-weight: %4; }")
@@ -375,7 +377,7 @@ EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& sect
   remove_->setObjectName(QStringLiteral("essay-remove-%1").arg(inputs_.index));
   remove_->setToolTip(QStringLiteral("حذف السؤال"));
   remove_->setAutoRaise(true);
-  remove_->setIcon(designerIcon(DesignerIcon::remove, Look::error()));
+  remove_->setIcon(kit::icon("delete_outline", Look::error()));
   chevron_ = new QLabel(header_);
   chevron_->setFixedSize(20, 20);
   line->addWidget(badge_);
@@ -412,10 +414,10 @@ void EssayQuestionRow::setExpanded(bool expanded) {
 
 void EssayQuestionRow::refreshHeader() {
   const EssayAnswerType type = questionType(section_, inputs_.index);
-  typeIcon_->setPixmap(designerIcon(typeIcon(type), Look::primary()).pixmap(18, 18));
+  typeIcon_->setPixmap(kit::icon(typeIcon(type).view(), Look::primary()).pixmap(18, 18));
   typeLabel_->setText(essayTypeLabel(type, false)); // Arabic whatever the paper language
   remove_->setVisible(inputs_.expanded && inputs_.grouped);
-  QPixmap chevron = designerIcon(DesignerIcon::chevronDown, Look::muted()).pixmap(20, 20);
+  QPixmap chevron = kit::icon("expand_more", Look::muted()).pixmap(20, 20);
   if (inputs_.expanded) chevron = chevron.transformed(QTransform().rotate(180));
   chevron_->setPixmap(chevron);
   const bool mobile = SettingsTokens::isMobile(this);

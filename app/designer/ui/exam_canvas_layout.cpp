@@ -2,7 +2,6 @@
 
 #include "correction/essay_question_ops.h"
 #include "designer/page_fill.h"
-#include "designer/ui/canvas_icons.h"
 #include "designer/ui/designer_tab_strip.h"
 #include "designer/ui/paper_preview.h"
 #include "designer/ui/questions_setup_tab.h"
@@ -10,6 +9,8 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "model/scoring/question_type_config.h"
 #include "sheet/bubble_layout.h"
 
@@ -66,10 +67,10 @@ protected:
 // is narrower than icon + label room.
 class IconLabelButton : public QPushButton {
 public:
-  IconLabelButton(const QString& label, CanvasIcon icon, int iconSize, const QString& name)
+  IconLabelButton(const QString& label, kit::IconName icon, int iconSize, const QString& name)
       : label_(label), iconSize_(iconSize) {
     setObjectName(name);
-    setIcon(canvasIcon(icon, Qt::white));
+    setIcon(kit::icon(icon.view(), Qt::white));
     setIconSize(QSize(iconSize, iconSize));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setMinimumHeight(40);
@@ -244,11 +245,10 @@ void ExamCanvasLayout::buildWide() {
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(0, 0, 0, 0);
   barRow->setSpacing(0);
-  printButton_ = new IconLabelButton(QStringLiteral("طباعة"), CanvasIcon::print, 20, "printButton");
-  saveButton_ = new IconLabelButton(QStringLiteral("حفظ"), CanvasIcon::save, 19, "saveButton");
+  printButton_ = new IconLabelButton(QStringLiteral("طباعة"), "print", 20, "printButton");
+  saveButton_ = new IconLabelButton(QStringLiteral("حفظ"), "save", 19, "saveButton");
   saveButton_->setProperty("variant", "outlined");
-  saveButton_->setIcon(
-      canvasIcon(CanvasIcon::save, shell::toQColor(shell::AppTheme::current().scheme().primary)));
+  saveButton_->setIcon(kit::icon("save", shell::toQColor(shell::AppTheme::current().scheme().primary)));
   connect(printButton_, &QPushButton::clicked, this, [this] {
     if (!inputs_.isBusy && callbacks_.onExport) callbacks_.onExport();
   });
@@ -403,7 +403,7 @@ void ExamCanvasLayout::refreshBusy() {
   saveButton_->setEnabled(!inputs_.isBusy);
   compactPrint_->setEnabled(!inputs_.isBusy);
   compactPrint_->setText(inputs_.isBusy ? QStringLiteral("جارٍ التحضير للطباعة…") : QStringLiteral("طباعة"));
-  compactPrint_->setIcon(inputs_.isBusy ? QIcon() : canvasIcon(CanvasIcon::print, Qt::white));
+  compactPrint_->setIcon(inputs_.isBusy ? QIcon() : kit::icon("print", Qt::white));
   compactPrint_->findChild<QWidget*>("printRing")->setVisible(inputs_.isBusy);
 }
 
@@ -482,7 +482,7 @@ QWidget* ExamCanvasLayout::ensureTab(int id) {
     essayStack_ = new QStackedWidget;
     essayStack_->setObjectName("essayTab");
     shell::EmptyState::Params params;
-    params.icon = canvasIcon(CanvasIcon::editNote, palette().color(QPalette::WindowText));
+    params.icon = kit::icon("edit_note", palette().color(QPalette::WindowText));
     params.title = QStringLiteral("لا توجد أسئلة مقالية");
     params.actionLabel = QStringLiteral("إضافة قسم مقالي");
     params.onAction = [self] {

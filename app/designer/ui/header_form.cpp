@@ -4,8 +4,9 @@
 #include "core/codec.h"
 #include "designer/designer_text.h"
 #include "designer/paper_language.h"
-#include "designer/ui/canvas_icons.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -21,7 +22,7 @@ namespace veskar::designer {
 namespace {
 
 // A dense filled field with its label inside and a small tinted badge with the icon.
-QWidget* styledField(const QString& label, CanvasIcon icon, QLineEdit* edit, bool readOnly) {
+QWidget* styledField(const QString& label, kit::IconName icon, QLineEdit* edit, bool readOnly) {
   auto* frame = new QFrame;
   frame->setObjectName("styledField");
   const auto& scheme = shell::AppTheme::current().scheme();
@@ -39,7 +40,7 @@ QWidget* styledField(const QString& label, CanvasIcon icon, QLineEdit* edit, boo
   QColor tint = shell::toQColor(scheme.primary);
   tint.setAlphaF(0.12);
   badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(shell::cssColor(tint)));
-  badge->setPixmap(canvasIcon(icon, shell::toQColor(scheme.primary)).pixmap(16, 16));
+  badge->setPixmap(kit::icon(icon.view(), shell::toQColor(scheme.primary)).pixmap(16, 16));
   auto* column = new QVBoxLayout;
   column->setSpacing(0);
   auto* caption = new QLabel(label);
@@ -69,7 +70,7 @@ LanguageSelector::LanguageSelector(ConfigChanged onConfigChanged, QWidget* paren
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 4, 0, 4);
   auto* icon = new QLabel;
-  icon->setPixmap(canvasIcon(CanvasIcon::language, SettingsTokens::textSecondary(nullptr)).pixmap(18, 18));
+  icon->setPixmap(kit::icon("language", SettingsTokens::textSecondary(nullptr)).pixmap(18, 18));
   auto* label = new QLabel(QStringLiteral("لغة الأحرف"));
   label->setObjectName("languageLabel");
   segmented_ = new SettingsSegmented({{"ar", QStringLiteral("عربي")}, {"en", QStringLiteral("English")}});
@@ -131,11 +132,11 @@ HeaderForm::HeaderForm(QString schoolId, SubjectSource subjects, std::function<v
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  column->addWidget(styledField(QStringLiteral("اسم الامتحان"), CanvasIcon::article, examName_, false));
+  column->addWidget(styledField(QStringLiteral("اسم الامتحان"), "article", examName_, false));
   auto* pair = new QHBoxLayout;
   pair->setSpacing(10);
-  pair->addWidget(styledField(QStringLiteral("المادة"), CanvasIcon::book, courseName_, false), 1);
-  pair->addWidget(styledField(QStringLiteral("الصف"), CanvasIcon::group, className_, true), 1);
+  pair->addWidget(styledField(QStringLiteral("المادة"), "menu_book", courseName_, false), 1);
+  pair->addWidget(styledField(QStringLiteral("الصف"), "group", className_, true), 1);
   column->addLayout(pair);
   language_ = new LanguageSelector(std::move(onLanguageChanged));
   column->addWidget(language_);

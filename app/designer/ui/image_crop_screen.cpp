@@ -5,6 +5,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/font_icon.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -104,7 +105,7 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   back->setAutoRaise(true);
   back->setToolTip(QStringLiteral("رجوع"));
   back->setIconSize(QSize(24, 24));
-  back->setIcon(designerIcon(DesignerIcon::back, Look::onPrimary()));
+  back->setIcon(kit::icon("arrow_forward", Look::onPrimary()));
   auto* title = new QLabel(QStringLiteral("قص الصورة"), bar);
   title->setFont(lookFont(18, QFont::Bold));
   setTextColor(title, Look::onPrimary());
@@ -113,7 +114,7 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   confirm_->setAutoRaise(true);
   confirm_->setToolTip(QStringLiteral("تأكيد"));
   confirm_->setIconSize(QSize(24, 24));
-  confirm_->setIcon(designerIcon(DesignerIcon::check, Look::onPrimary()));
+  confirm_->setIcon(kit::icon("check", Look::onPrimary()));
   confirm_->setEnabled(false); // inert until the picture is read
   confirmSpinner_ = new BusySpinner(20, Qt::white, bar);
   confirmSpinner_->hide();
@@ -142,7 +143,7 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   auto* hintRow = new QHBoxLayout(hintBar);
   hintRow->setContentsMargins(16, 12, 16, 12);
   auto* hintIcon = new QLabel(hintBar);
-  hintIcon->setPixmap(designerIcon(DesignerIcon::crop, Qt::white).pixmap(18));
+  hintIcon->setPixmap(kit::icon("crop", Qt::white).pixmap(18));
   hint_ = new QLabel(hintBar);
   hint_->setObjectName("cropHint");
   hint_->setWordWrap(true);

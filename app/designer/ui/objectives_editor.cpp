@@ -2,10 +2,10 @@
 
 #include "core/date_time.h"
 #include "designer/objective_rules.h"
-#include "designer/ui/canvas_icons.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/font_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -200,7 +200,7 @@ ObjectivesEditor::ObjectivesEditor(const store::ExamCanvasConfig& content,
   auto* emptyColumn = new QVBoxLayout(empty_);
   auto* flag = new QLabel;
   flag->setAlignment(Qt::AlignCenter);
-  flag->setPixmap(canvasIcon(CanvasIcon::flag, palette().color(QPalette::WindowText)).pixmap(40, 40));
+  flag->setPixmap(kit::icon("flag", palette().color(QPalette::WindowText)).pixmap(40, 40));
   auto* emptyTitle = new QLabel(QStringLiteral("لم تُضِف أي أهداف بعد"));
   emptyTitle->setObjectName("objectivesEmptyTitle");
   emptyTitle->setAlignment(Qt::AlignCenter);

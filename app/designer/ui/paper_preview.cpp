@@ -1,8 +1,8 @@
 #include "designer/ui/paper_preview.h"
 
 #include "core/text.h"
-#include "designer/ui/canvas_icons.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/font_icon.h"
 #include "sheet/bubble_layout.h"
 
 #include <QFrame>
@@ -154,9 +154,9 @@ void PaperPreview::showPage(int page) {
 
 void PaperPreview::refreshControls() {
   const QColor ink = palette().color(QPalette::WindowText);
-  zoomIn_->setIcon(canvasIcon(CanvasIcon::plus, ink));
-  zoomOut_->setIcon(canvasIcon(CanvasIcon::minus, ink));
-  zoomReset_->setIcon(canvasIcon(CanvasIcon::fit, ink));
+  zoomIn_->setIcon(kit::icon("add", ink));
+  zoomOut_->setIcon(kit::icon("remove", ink));
+  zoomReset_->setIcon(kit::icon("fit_screen", ink));
   zoomIn_->setEnabled(scale() < kMaxScale - 1e-9);
   zoomOut_->setEnabled(isZoomed());
   zoomReset_->setVisible(isZoomed());
@@ -166,8 +166,8 @@ void PaperPreview::refreshControls() {
                              : QStringLiteral("Page %1 of %2").arg(page).arg(pageCount_));
   previous_->setToolTip(arabic ? QStringLiteral("الصفحة السابقة") : QStringLiteral("Previous page"));
   next_->setToolTip(arabic ? QStringLiteral("الصفحة التالية") : QStringLiteral("Next page"));
-  previous_->setIcon(canvasIcon(arabic ? CanvasIcon::chevronRight : CanvasIcon::chevronLeft, Qt::white));
-  next_->setIcon(canvasIcon(arabic ? CanvasIcon::chevronLeft : CanvasIcon::chevronRight, Qt::white));
+  previous_->setIcon(arabic ? kit::icon("chevron_right", Qt::white) : kit::icon("chevron_left", Qt::white));
+  next_->setIcon(arabic ? kit::icon("chevron_left", Qt::white) : kit::icon("chevron_right", Qt::white));
   previous_->setEnabled(currentPage() >= 1);
   next_->setEnabled(currentPage() < pageCount_ - 1);
   switcher_->setVisible(pageCount_ > 1);

@@ -1,6 +1,5 @@
 #include "designer/ui/stepper.h"
-
-#include "designer/ui/canvas_icons.h"
+#include "kit/ui/font_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -66,8 +65,8 @@ void Stepper::relayout() {
 
 void Stepper::refresh() {
   const QColor ink = palette().color(QPalette::WindowText);
-  minus_->setIcon(canvasIcon(CanvasIcon::minus, ink));
-  plus_->setIcon(canvasIcon(CanvasIcon::plus, ink));
+  minus_->setIcon(kit::icon("remove", ink));
+  plus_->setIcon(kit::icon("add", ink));
   for (QToolButton* b : {minus_, plus_}) {
     b->setFixedSize(sizes_.button, sizes_.button);
     b->setIconSize(QSize(sizes_.icon, sizes_.icon));

@@ -5,6 +5,8 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "sheet/essay_image_bytes.h"
 
 #include <QBuffer>
@@ -83,7 +85,7 @@ StimulusCard::StimulusCard(const store::StimulusImage& image, const QString& cap
     shown.setDevicePixelRatio(2.0);
     box->setPixmap(shown);
   } else {
-    box->setPixmap(designerIcon(DesignerIcon::image, faded(Look::muted(), 0.7)).pixmap(40, 40));
+    box->setPixmap(kit::icon("image", faded(Look::muted(), 0.7)).pixmap(40, 40));
   }
   column->addWidget(box);
   auto* line = new QHBoxLayout;
@@ -93,14 +95,13 @@ StimulusCard::StimulusCard(const store::StimulusImage& image, const QString& cap
   caption_->setFont(lookFont(12, QFont::Bold));
   setTextColor(caption_, Look::primary());
   line->addWidget(caption_, 1);
-  line->addWidget(action("up", QStringLiteral("تحريك للأعلى"), static_cast<int>(DesignerIcon::arrowUp),
-                         std::move(actions.onMoveUp)));
-  line->addWidget(action("down", QStringLiteral("تحريك للأسفل"), static_cast<int>(DesignerIcon::arrowDown),
-                         std::move(actions.onMoveDown)));
-  line->addWidget(action("replace", QStringLiteral("استبدال الصورة"), static_cast<int>(DesignerIcon::swap),
-                         std::move(actions.onReplace)));
-  line->addWidget(action("delete", QStringLiteral("حذف الصورة (تبقى الأسئلة)"),
-                         static_cast<int>(DesignerIcon::remove), std::move(actions.onDelete)));
+  line->addWidget(action("up", QStringLiteral("تحريك للأعلى"), "arrow_upward", std::move(actions.onMoveUp)));
+  line->addWidget(
+      action("down", QStringLiteral("تحريك للأسفل"), "arrow_downward", std::move(actions.onMoveDown)));
+  line->addWidget(
+      action("replace", QStringLiteral("استبدال الصورة"), "swap_horiz", std::move(actions.onReplace)));
+  line->addWidget(action("delete", QStringLiteral("حذف الصورة (تبقى الأسئلة)"), "delete_outline",
+                         std::move(actions.onDelete)));
   column->addLayout(line);
 }
 
@@ -108,7 +109,7 @@ QString StimulusCard::caption() const {
   return caption_->fullText();
 }
 
-QToolButton* StimulusCard::action(const QString& word, const QString& tooltip, int icon,
+QToolButton* StimulusCard::action(const QString& word, const QString& tooltip, kit::IconName icon,
                                   std::function<void()> run) {
   auto* button = new QToolButton(this);
   button->setObjectName(QStringLiteral("stimulus-%1-%2").arg(word, qs(id_)));
@@ -118,7 +119,7 @@ QToolButton* StimulusCard::action(const QString& word, const QString& tooltip, i
   const bool enabled = static_cast<bool>(run);
   button->setEnabled(enabled);
   const QColor ink = word == "delete" ? Look::error() : Look::primary();
-  button->setIcon(designerIcon(static_cast<DesignerIcon>(icon), enabled ? ink : faded(Look::muted(), 0.5)));
+  button->setIcon(kit::icon(icon.view(), enabled ? ink : faded(Look::muted(), 0.5)));
   if (enabled) connect(button, &QToolButton::clicked, this, [run = std::move(run)] { run(); });
   return button;
 }

@@ -6,6 +6,7 @@
 #include "core/codec.h"
 #include "correction/compressed_stimulus.h"
 #include "designer/ui/image_picker.h"
+#include "kit/ui/icon_name.h"
 #include "model/content/stimulus_image.h"
 
 #include <QFrame>
@@ -54,7 +55,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  QToolButton* action(const QString& word, const QString& tooltip, int icon, std::function<void()> run);
+  QToolButton* action(const QString& word, const QString& tooltip, kit::IconName icon,
+                      std::function<void()> run);
   std::string id_;
   bool hasPicture_ = false;
   ElidedLabel* caption_;

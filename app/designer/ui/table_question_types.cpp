@@ -1,8 +1,9 @@
 #include "designer/ui/table_question_types.h"
 
 #include "designer/page_fill.h"
-#include "designer/ui/canvas_icons.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "model/scoring/question_type_config.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ namespace {
 struct RowSpec {
   SectionType type;
   const char* label;
-  CanvasIcon icon;
+  kit::IconName icon;
   QRgb colour;
   bool hasOptions;
   bool hasColumns;
@@ -30,9 +31,9 @@ struct RowSpec {
 };
 
 constexpr std::array<RowSpec, 3> kRows = {{
-    {SectionType::mcq, "اختياري", CanvasIcon::radio, 0xFF8B5CF6, true, true, 4, 4},
-    {SectionType::trueFalse, "صح/خطأ", CanvasIcon::checkBox, 0xFFF59E0B, false, true, 2, 2},
-    {SectionType::matching, "المزاوجة", CanvasIcon::compare, 0xFF3B82F6, true, false, 4, 2},
+    {SectionType::mcq, "اختياري", "radio_button_checked", 0xFF8B5CF6, true, true, 4, 4},
+    {SectionType::trueFalse, "صح/خطأ", "check_box", 0xFFF59E0B, false, true, 2, 2},
+    {SectionType::matching, "المزاوجة", "compare_arrows", 0xFF3B82F6, true, false, 4, 2},
 }};
 
 const RowSpec& specOf(SectionType type) {
@@ -239,7 +240,7 @@ void TableQuestionTypes::applySizes() {
     Row& row = rows_[i];
     row.frame->layout()->setContentsMargins(spacing, compact_ ? 8 : 10, spacing, compact_ ? 8 : 10);
     row.icon->setPixmap(
-        canvasIcon(kRows[i].icon, QColor::fromRgba(kRows[i].colour)).pixmap(iconSize, iconSize));
+        kit::icon(kRows[i].icon.view(), QColor::fromRgba(kRows[i].colour)).pixmap(iconSize, iconSize));
     QFont f = row.label->font();
     f.setPixelSize(compact_ ? 12 : 14);
     row.label->setFont(f);

@@ -8,6 +8,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "model/scoring/question_type_config.h"
 
 #include <QEvent>
@@ -349,7 +350,7 @@ void AnswerSheet::restyle() {
   }
   fillLabel_->setFont(lookFont(13, QFont::DemiBold));
   setTextColor(fillLabel_, Look::muted());
-  clear_->setIcon(designerIcon(DesignerIcon::backspace, Look::muted()));
+  clear_->setIcon(kit::icon("backspace", Look::muted()));
   chipRow_->setStyleSheet(chipStyle());
   for (const Row& row : rows_)
     setTextColor(row.number, Look::text());

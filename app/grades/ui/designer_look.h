@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kit/ui/theme_look.h"
+
 #include <QColor>
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QString>
 
@@ -27,23 +28,27 @@ struct Look {
   static bool dark();
 };
 
-// `color` with its opacity set to `opacity` (0..1).
-QColor faded(QColor color, double opacity);
+using kit::faded;
+using kit::qs;
+using kit::utf8;
 
 // The application's font at `pixelSize` and `weight`.
-QFont lookFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+inline QFont lookFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
+  return kit::themeFont(pixelSize, weight);
+}
 
 // A label's text colour (labels take theirs from the style sheet, not the palette).
-void setTextColor(QLabel* label, const QColor& color);
+inline void setTextColor(QLabel* label, const QColor& color) {
+  kit::setLabelColor(label, color);
+}
 // Any other widget's text colour through its palette.
 void setPaletteText(QWidget* widget, const QColor& color);
 
 // A style sheet for a scroll area of the designer: transparent, thin scroll bars
 // without arrows.
-QString scrollAreaStyle();
-
-QString qs(std::string_view text);
-std::string utf8(const QString& text);
+inline QString scrollAreaStyle() {
+  return kit::thinScrollStyle();
+}
 
 // One line of text cut with an ellipsis when it does not fit; it takes the
 // alignment and direction of its parent like any label.
@@ -64,44 +69,6 @@ private:
   void elide();
   QString full_;
 };
-
-// The designer's own symbols, drawn as vectors.
-enum class DesignerIcon {
-  badge,
-  edit,
-  backspace,
-  warningOutline,
-  image,
-  crop,
-  remove,
-  arrowUp,
-  arrowDown,
-  add,
-  minus,
-  folder,
-  search,
-  close,
-  back,
-  check,
-  brokenImage,
-  info,
-  typeLines,
-  typeVertical,
-  typeHorizontal,
-  typeBoxes,
-  typePoints,
-  note,
-  chevronDown,
-  swap,
-  addPhoto,
-  people,
-  school,
-  home,
-  meetingRoom,
-  searchOff,
-  pdf,
-};
-QIcon designerIcon(DesignerIcon icon, const QColor& color);
 
 // The direction of the grades editor for a paper language: right to left for "ar"
 // and "math".

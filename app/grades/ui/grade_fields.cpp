@@ -2,6 +2,8 @@
 
 #include "grades/mark_text.h"
 #include "grades/ui/designer_look.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -179,7 +181,7 @@ void MarkField::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
 }
 
-GhostIconButton::GhostIconButton(DesignerIcon icon, const QString& label, const QString& tooltip,
+GhostIconButton::GhostIconButton(kit::IconName icon, const QString& label, const QString& tooltip,
                                  bool highlighted, QWidget* parent)
     : QAbstractButton(parent), symbol_(icon), highlighted_(highlighted) {
   setText(label);
@@ -203,7 +205,7 @@ void GhostIconButton::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(QRectF(rect()), 12, 12);
   if (text().isEmpty()) {
     const QRect box(QPoint(0, 0), QSize(21, 21));
-    designerIcon(symbol_, ink).paint(&p, QRect(rect().center() - box.center(), box.size()));
+    kit::icon(symbol_.view(), ink).paint(&p, QRect(rect().center() - box.center(), box.size()));
     return;
   }
   p.setPen(ink);

@@ -2,6 +2,7 @@
 
 #include "grades/text_controller.h"
 #include "grades/ui/designer_look.h"
+#include "kit/ui/icon_name.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -105,7 +106,7 @@ class GhostIconButton : public QAbstractButton {
   Q_OBJECT
 public:
   // With a label the icon is not shown.
-  GhostIconButton(DesignerIcon icon, const QString& label, const QString& tooltip, bool highlighted,
+  GhostIconButton(kit::IconName icon, const QString& label, const QString& tooltip, bool highlighted,
                   QWidget* parent = nullptr);
   QSize sizeHint() const override;
   bool highlighted() const { return highlighted_; }
@@ -114,7 +115,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  DesignerIcon symbol_;
+  kit::IconName symbol_;
   bool highlighted_;
 };
 

@@ -4,6 +4,7 @@
 #include "grades/ui/designer_look.h"
 #include "grades/ui/grade_fields.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/font_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,9 +29,9 @@ GradesHeader::GradesHeader(GradesState* state, SumWarning* warning, QWidget* par
 
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  scale_ = new GhostIconButton(DesignerIcon::badge, {}, QStringLiteral("نظام الدرجات"), false, this);
+  scale_ = new GhostIconButton("badge", {}, QStringLiteral("نظام الدرجات"), false, this);
   scale_->setObjectName("gradingScaleButton");
-  distribute_ = new GhostIconButton(DesignerIcon::badge, QStringLiteral("توزيع"),
+  distribute_ = new GhostIconButton("call_split", QStringLiteral("توزيع"),
                                     QStringLiteral("توزيع الدرجة على الأقسام"), true, this);
   distribute_->setObjectName("distributeTotalButton");
   title_ = new ElidedLabel(QStringLiteral("الدرجة الكلية للاختبار"), this);
@@ -93,7 +94,7 @@ void GradesHeader::showWarning() {
 void GradesHeader::restyle() {
   const QColor amber = faded(Look::amber(), 0.9);
   setTextColor(warningText_, amber);
-  warningIcon_->setPixmap(designerIcon(DesignerIcon::warningOutline, amber).pixmap(narrow_ ? 14 : 16));
+  warningIcon_->setPixmap(kit::icon("error_outline", amber).pixmap(narrow_ ? 14 : 16));
   QFont warningFont = lookFont(narrow_ ? 11 : 12);
   warningText_->setFont(warningFont);
   title_->setFont(lookFont(narrow_ ? 13 : 14, QFont::Bold));

@@ -3,13 +3,13 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -20,18 +20,6 @@ namespace {
 
 constexpr int kDialogWidth = 420;
 constexpr int kGradingScaleDialogDialogPadding = 24; // the kit's padding around a dialog's content
-
-QIcon minusInCircle(const QColor& color) {
-  QPixmap pixmap(48, 48);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(2, 2);
-  p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
-  p.drawEllipse(QRectF(3, 3, 18, 18));
-  p.drawLine(QPointF(8, 12), QPointF(16, 12));
-  return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -182,7 +170,7 @@ void GradingScaleDialog::appendRow(const ScaleRowText& text) {
   row.remove->setAccessibleName(QStringLiteral("حذف النطاق"));
   row.remove->setAutoRaise(true);
   row.remove->setIconSize(QSize(22, 22));
-  row.remove->setIcon(minusInCircle(Look::error()));
+  row.remove->setIcon(kit::icon("remove_circle_outline", Look::error()));
   QWidget* widget = row.widget;
   connect(row.remove, &QToolButton::clicked, this, [this, widget] {
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -277,9 +265,9 @@ void GradingScaleDialog::restyle() {
     minimum->setFont(lookFont(12));
     setTextColor(minimum, Look::muted());
   }
-  add_->setIcon(designerIcon(DesignerIcon::add, Look::primary()));
+  add_->setIcon(kit::icon("add", Look::primary()));
   for (const Row& row : rows_)
-    row.remove->setIcon(minusInCircle(Look::error()));
+    row.remove->setIcon(kit::icon("remove_circle_outline", Look::error()));
 }
 
 void GradingScaleDialog::changeEvent(QEvent* event) {

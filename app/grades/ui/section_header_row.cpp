@@ -3,6 +3,7 @@
 #include "grades/mark_text.h"
 #include "grades/ui/designer_look.h"
 #include "grades/ui/grade_fields.h"
+#include "kit/ui/font_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ SectionHeaderRow::SectionHeaderRow(const Inputs& inputs, GradesState* state, QWi
   row->setContentsMargins(16, 10, 16, 10);
   row->setSpacing(10);
 
-  distribute_ = new GhostIconButton(DesignerIcon::badge, QStringLiteral("توزيع"),
+  distribute_ = new GhostIconButton("call_split", QStringLiteral("توزيع"),
                                     QStringLiteral("توزيع الدرجة على الأسئلة"), false, this);
   distribute_->setObjectName("distributeSection-" + id);
 
@@ -88,7 +89,7 @@ void SectionHeaderRow::refresh() {
   title_->setFullText(title);
   title_->setFont(lookFont(inputs_.compact ? 14 : 15, QFont::DemiBold));
   setTextColor(title_, Look::text());
-  editIcon_->setPixmap(designerIcon(DesignerIcon::edit, Look::primary()).pixmap(14));
+  editIcon_->setPixmap(kit::icon("edit", Look::primary()).pixmap(14));
   count_->setText(countText());
   const bool complete = countComplete();
   count_->setFont(lookFont(12, complete ? QFont::Bold : QFont::Medium));

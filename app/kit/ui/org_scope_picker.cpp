@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/font_icon.h"
 #include "store/school/org_node_repository.h"
 
 #include <QApplication>
@@ -37,11 +38,9 @@ protected:
     p.setRenderHint(QPainter::Antialiasing);
     QColor color = AppTheme::current().color(&ColorScheme::onSurfaceVariant);
     if (!isEnabled()) color.setAlphaF(0.38f);
-    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const qreal cx = rtl ? 18 : width() - 18;
-    const qreal cy = height() / 2.0;
-    p.drawPolyline(QPolygonF({QPointF(cx - 5, cy - 2.5), QPointF(cx, cy + 2.5), QPointF(cx + 5, cy - 2.5)}));
+    const int cx = rtl ? 18 : width() - 18;
+    kit::icon("expand_more", color).paint(&p, QRect(cx - 10, height() / 2 - 10, 20, 20));
   }
 };
 constexpr int kMaxChain = 6;

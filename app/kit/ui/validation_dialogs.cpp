@@ -3,10 +3,10 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/font_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -31,28 +31,11 @@ QLabel* validationText(const QString& text, int pixelSize, QFont::Weight weight 
   return label;
 }
 
-// The critical mark: a filled red disc with a white exclamation mark.
-QPixmap validationCriticalPixmap(int size, qreal ratio) {
-  QPixmap pixmap(QSize(size, size) * ratio);
-  pixmap.setDevicePixelRatio(ratio);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 24.0, size / 24.0);
-  p.setPen(Qt::NoPen);
-  p.setBrush(kValidationRed);
-  p.drawEllipse(QPointF(12, 12), 10, 10);
-  p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(12, 7), QPointF(12, 13));
-  p.drawPoint(QPointF(12, 17));
-  return pixmap;
-}
-
 QPixmap validationSeverityPixmap(correction::ValidationSeverity severity, qreal ratio) {
   constexpr int kSize = 18;
   switch (severity) {
   case correction::ValidationSeverity::critical:
-    return validationCriticalPixmap(kSize, ratio);
+    return kit::icon("error", kValidationRed, kSize, ratio);
   case correction::ValidationSeverity::high:
     return appIcon(AppIcon::warning, kValidationOrange).pixmap(QSize(kSize, kSize), ratio);
   case correction::ValidationSeverity::medium:

@@ -2,9 +2,9 @@
 
 #include "grades/ui/grades_panel.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/responsive_context.h"
 #include "review/ui/review_look.h"
-#include "review/ui/review_symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,12 +58,12 @@ showAnswerKeyGradesEditor(QWidget* context, const store::ExamCanvasConfig& confi
 
         auto* head = new QHBoxLayout;
         auto* icon = new QLabel;
-        icon->setPixmap(symbolIcon(Symbol::key, ReviewLook::primary()).pixmap(22, 22));
+        icon->setPixmap(kit::icon("vpn_key", ReviewLook::primary()).pixmap(22, 22));
         head->addWidget(icon);
         head->addWidget(textLabel(QStringLiteral("مفتاح الإجابة والدرجات"), 17, QFont::Bold), 1);
         QPushButton* adopt = nullptr;
         if (scannedKeyAnswers) {
-          adopt = new QPushButton(symbolIcon(Symbol::scanner, ReviewLook::primary()),
+          adopt = new QPushButton(kit::icon("scanner", ReviewLook::primary()),
                                   QStringLiteral("اعتماد النموذج الممسوح"));
           adopt->setObjectName(QStringLiteral("adoptScannedSheet"));
           adopt->setStyleSheet(

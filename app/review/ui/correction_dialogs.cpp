@@ -2,9 +2,9 @@
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "review/paper_display_name.h"
 #include "review/ui/review_look.h"
-#include "review/ui/review_symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,7 +144,7 @@ AppDialogRoute* pickRotateDegrees(QWidget* context, std::function<void(std::opti
           auto* option = new QToolButton;
           option->setObjectName(QStringLiteral("rotate%1").arg(degrees));
           option->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-          option->setIcon(symbolIcon(Symbol::rotate, ReviewLook::primary()));
+          option->setIcon(kit::icon("rotate_right", ReviewLook::primary()));
           option->setIconSize(QSize(22, 22));
           option->setText(QStringLiteral("تدوير %1°\n%2").arg(degrees).arg(QString::fromUtf8(subtitle)));
           option->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

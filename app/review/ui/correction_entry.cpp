@@ -8,7 +8,6 @@
 #include "review/ui/page_route.h"
 #include "review/ui/review_look.h"
 #include "review/ui/review_queue_cards.h"
-#include "review/ui/review_symbols.h"
 #include "store/school/org_node_repository.h"
 #include "store/session/scan_session_repository_impl.h"
 

@@ -1,7 +1,8 @@
 #include "review/ui/correction_item_analysis_panel.h"
 
 #include "kit/services/app_theme.h"
-#include "review/ui/panel_glyphs.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -94,10 +95,8 @@ QRectF square(const QRect& box, int size) {
           static_cast<qreal>(size)};
 }
 
-void drawGlyph(QPainter& p, const glyphs::Draw& draw, const QRect& box, int size) {
-  p.save();
-  draw(p, square(box, size));
-  p.restore();
+void drawItemAnalysisIcon(QPainter& p, kit::IconName name, const QColor& color, const QRect& box, int size) {
+  kit::icon(name.view(), color).paint(&p, square(box, size).toRect());
 }
 
 void drawText(QPainter& p, const QRect& box, const QFont& font, const QColor& color, const QString& text) {
@@ -106,10 +105,13 @@ void drawText(QPainter& p, const QRect& box, const QFont& font, const QColor& co
   p.drawText(box, Qt::AlignCenter, text);
 }
 
-glyphs::Draw starOf(const QString& star) {
-  if (star == QLatin1String("starFull")) return glyphs::star(glyphs::StarFill::full, qc(colors::green));
-  if (star == QLatin1String("starHalf")) return glyphs::star(glyphs::StarFill::half, qc(colors::amber));
-  return glyphs::star(glyphs::StarFill::outline, qc(colors::orange));
+void drawItemAnalysisStar(QPainter& p, const QString& star, const QRect& box, int size) {
+  if (star == QLatin1String("starFull"))
+    drawItemAnalysisIcon(p, "star", qc(colors::green), box, size);
+  else if (star == QLatin1String("starHalf"))
+    drawItemAnalysisIcon(p, "star_half", qc(colors::amber), box, size);
+  else
+    drawItemAnalysisIcon(p, "star_border", qc(colors::orange), box, size);
 }
 
 QString starName(DiscriminationRating rating) {
@@ -147,7 +149,7 @@ protected:
     p.setBrush(withOpacity(qc(colors::blue), isDown() ? 0.26 : 0.14));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     Lane lane(rect().adjusted(8, 0, -8, 0), isRightToLeft());
-    drawGlyph(p, glyphs::key(qc(colors::blue700)), lane.fromStart(12), 12);
+    drawItemAnalysisIcon(p, "vpn_key", qc(colors::blue700), lane.fromStart(12), 12);
     lane.skip(4);
     drawText(p, lane.fromStart(lane.room()), font(), qc(colors::blue700), text());
   }
@@ -282,7 +284,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
     Lane lane(rowRect(0), rtl);
     const QColor health = qc(healthColor(face_.health));
     if (face_.alert) {
-      drawGlyph(p, glyphs::exclamation(health), lane.fromStart(18), 18);
+      drawItemAnalysisIcon(p, "error", health, lane.fromStart(18), 18);
     } else {
       const QRectF dot = square(lane.fromStart(18), 18).adjusted(1, 1, -1, -1);
       p.setPen(Qt::NoPen);
@@ -301,7 +303,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
       p.setBrush(withOpacity(qc(colors::blue), 0.12));
       p.drawRoundedRect(QRectF(chip), 8, 8);
       Lane inside(chip.adjusted(6, 0, -6, 0), rtl);
-      drawGlyph(p, glyphs::key(qc(colors::blue)), inside.fromStart(14), 14);
+      drawItemAnalysisIcon(p, "vpn_key", qc(colors::blue), inside.fromStart(14), 14);
       inside.skip(4);
       drawText(p, inside.fromStart(textWidth), m.key, qc(colors::blue), face_.keyText);
     }
@@ -319,7 +321,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
                caption);
       Lane bottom(QRect(box.left(), box.top() + m.captionLine + 2, box.width(), m.figureLine), rtl);
       if (!star.isEmpty()) {
-        drawGlyph(p, starOf(star), bottom.fromStart(16), 16);
+        drawItemAnalysisStar(p, star, bottom.fromStart(16), 16);
         bottom.skip(4);
       }
       drawText(p, bottom.fromStart(std::min(bottom.room(), advanceOf(m.figure, value))), m.figure, text,
@@ -333,11 +335,11 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
   // Upper and lower groups, and what they say.
   {
     Lane lane(rowRect(2), rtl);
-    drawGlyph(p, glyphs::arrow(true, qc(colors::green700)), lane.fromStart(14), 14);
+    drawItemAnalysisIcon(p, "arrow_upward", qc(colors::green700), lane.fromStart(14), 14);
     lane.skip(4);
     drawText(p, lane.fromStart(advanceOf(m.group, face_.upperGroup)), m.group, text, face_.upperGroup);
     lane.skip(16);
-    drawGlyph(p, glyphs::arrow(false, qc(colors::red700)), lane.fromStart(14), 14);
+    drawItemAnalysisIcon(p, "arrow_downward", qc(colors::red700), lane.fromStart(14), 14);
     lane.skip(4);
     drawText(p, lane.fromStart(advanceOf(m.group, face_.lowerGroup)), m.group, text, face_.lowerGroup);
     lane.skip(4);
@@ -345,7 +347,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
       const int width = std::min(std::max(0, lane.room() - 18), advanceOf(m.alertNote, face_.groupNote));
       drawText(p, lane.fromEnd(width), m.alertNote, qc(colors::red700), face_.groupNote);
       lane.skipEnd(4);
-      drawGlyph(p, glyphs::exclamation(qc(colors::red700)), lane.fromEnd(14), 14);
+      drawItemAnalysisIcon(p, "error", qc(colors::red700), lane.fromEnd(14), 14);
     } else {
       const int width = std::min(lane.room(), advanceOf(m.mutedNote, face_.groupNote));
       drawText(p, lane.fromEnd(width), m.mutedNote, muted, face_.groupNote);
@@ -356,7 +358,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
   if (face_.warning) {
     Lane lane(rowRect(3), rtl);
     const QColor orange = qc(colors::orange800);
-    drawGlyph(p, glyphs::warning(orange), lane.fromStart(14), 14);
+    drawItemAnalysisIcon(p, "warning_amber", orange, lane.fromStart(14), 14);
     lane.skip(4);
     if (chip_) lane.skipEnd(chip_->sizeHint().width() + 4);
     const QRect box = lane.fromStart(lane.room());

@@ -41,22 +41,6 @@ const CorrectionPalette& Tone::palette() {
   return CorrectionPalette::of(AppTheme::current().brightness());
 }
 
-QColor withOpacity(QColor color, double opacity) {
-  color.setAlphaF(static_cast<float>(opacity));
-  return color;
-}
-
-QFont panelFont(int pixelSize, QFont::Weight weight) {
-  QFont font = AppTheme::current().font();
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
-  return font;
-}
-
-QString u8q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 ToneText::ToneText(const QString& text, ToneFn tone, int pixelSize, QFont::Weight weight, int maxLines,
                    QWidget* parent)
     : LineClampLabel(text, maxLines, parent), tone_(std::move(tone)) {
@@ -110,21 +94,6 @@ void RoundedPanel::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
   }
   p.drawRoundedRect(box, radius_, radius_);
-}
-
-QString reviewScrollStyle() {
-  const QString handle = shell::cssColor(withOpacity(Tone::muted(), 0.45));
-  return QStringLiteral(
-             "QScrollArea { background: transparent; border: none; }"
-             "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"
-             "QScrollBar:vertical { background: transparent; width: 8px; margin: 0px; }"
-             "QScrollBar:horizontal { background: transparent; height: 6px; margin: 0px; }"
-             "QScrollBar::handle { background: %1; border-radius: 3px; }"
-             "QScrollBar::handle:vertical { min-height: 24px; }"
-             "QScrollBar::handle:horizontal { min-width: 24px; }"
-             "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
-             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-      .arg(handle);
 }
 
 } // namespace veskar::review

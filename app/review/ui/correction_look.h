@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 #include "review/correction_colors.h"
 
 #include <QColor>
@@ -31,12 +32,18 @@ inline QColor qc(Argb argb) {
   return QColor::fromRgba(argb);
 }
 // `color` with its opacity set to `opacity` (0..1).
-QColor withOpacity(QColor color, double opacity);
+inline QColor withOpacity(QColor color, double opacity) {
+  return kit::faded(color, opacity);
+}
 
 // The application's font at `pixelSize` and `weight`.
-QFont panelFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+inline QFont panelFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
+  return kit::themeFont(pixelSize, weight);
+}
 
-QString u8q(std::string_view text);
+inline QString u8q(std::string_view text) {
+  return kit::qs(text);
+}
 
 // A one-or-more-line text whose colour is asked of `tone` whenever the theme changes,
 // so it follows a switch between light and dark.
@@ -75,6 +82,8 @@ private:
 };
 
 // A transparent scroll area style with thin handles.
-QString reviewScrollStyle();
+inline QString reviewScrollStyle() {
+  return kit::thinScrollStyle();
+}
 
 } // namespace veskar::review

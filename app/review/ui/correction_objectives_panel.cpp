@@ -2,7 +2,7 @@
 
 #include "correction/session_analytics.h"
 #include "kit/services/app_theme.h"
-#include "review/ui/panel_glyphs.h"
+#include "kit/ui/icon_view.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -78,13 +78,11 @@ QWidget* legend(QWidget* parent) {
                                                             {ObjectiveMastery::weak, "ضعيف (أقل من ٦٠٪)"}};
   for (const auto& [tier, label] : tiers) {
     const ObjectiveMastery t = tier;
-    line->addWidget(new GlyphView(
-        [t](QPainter& p, const QRectF& b) {
-          p.setPen(Qt::NoPen);
-          p.setBrush(masteryColor(t));
-          p.drawEllipse(b);
-        },
-        10, "legendDot", entries));
+    auto* dot = new QWidget(entries);
+    dot->setObjectName("legendDot");
+    dot->setFixedSize(10, 10);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(masteryColor(t).name()));
+    line->addWidget(dot);
     line->addWidget(text(u8q(label), &Tone::text, 11, QFont::Normal, entries, "legendEntry"));
   }
   line->addStretch(1);
@@ -115,7 +113,7 @@ QWidget* remedialPlan(const ObjectiveResults& weak, QWidget* parent) {
   auto* headLine = new QHBoxLayout(head);
   headLine->setContentsMargins(0, 0, 0, 0);
   headLine->setSpacing(6);
-  headLine->addWidget(new GlyphView(glyphs::healing(onContainer()), 18, "healing", head));
+  headLine->addWidget(new kit::IconView("healing", onContainer(), 18, "healing", head));
   headLine->addWidget(
       text(QStringLiteral("خطة علاجية مقترحة"), onContainer, 13, QFont::Bold, head, "remedialTitle"));
   headLine->addStretch(1);

@@ -1,11 +1,11 @@
 #include "review/ui/correction_paper_list.h"
 
+#include "kit/ui/font_icon.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/paper_display_name.h"
 #include "review/ui/correction_dialogs.h"
 #include "review/ui/paper_card_delegate.h"
 #include "review/ui/review_look.h"
-#include "review/ui/review_symbols.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -166,7 +166,7 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   pinnedLayout->setContentsMargins(4, 6, 4, 4);
   auto* pinnedHead = new QHBoxLayout;
   auto* keyIcon = new QLabel(pinned_);
-  keyIcon->setPixmap(symbolIcon(Symbol::key, ReviewLook::primary()).pixmap(16, 16));
+  keyIcon->setPixmap(kit::icon("vpn_key", ReviewLook::primary()).pixmap(16, 16));
   pinnedHead->addWidget(keyIcon);
   auto* pinnedTitle = textLabel(QStringLiteral("ورقة مفتاح الإجابة"), 13, QFont::Bold, pinned_);
   setLabelColor(pinnedTitle, ReviewLook::primary());
@@ -198,7 +198,7 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   searchButton->setObjectName(QStringLiteral("paperSearchOpen"));
   searchButton->setToolTip(QStringLiteral("بحث"));
   searchButton->setAutoRaise(true);
-  searchButton->setIcon(symbolIcon(Symbol::search, ReviewLook::text()));
+  searchButton->setIcon(kit::icon("search", ReviewLook::text()));
   connect(searchButton, &QToolButton::clicked, this, &CorrectionPaperList::openSearch);
   closedLayout->addWidget(searchButton);
   toolbar_->addWidget(closedBar);
@@ -208,7 +208,7 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   search_ = new QLineEdit(openBar);
   search_->setObjectName(QStringLiteral("paperSearchField"));
   search_->setPlaceholderText(QStringLiteral("ابحث بالاسم أو رقم الهوية أو رقم الجلوس"));
-  search_->addAction(symbolIcon(Symbol::search, ReviewLook::muted()), QLineEdit::LeadingPosition);
+  search_->addAction(kit::icon("search", ReviewLook::muted()), QLineEdit::LeadingPosition);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!updating_) setQuery(text);
   });
@@ -217,7 +217,7 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   closeButton->setObjectName(QStringLiteral("paperSearchClose"));
   closeButton->setToolTip(QStringLiteral("إغلاق البحث"));
   closeButton->setAutoRaise(true);
-  closeButton->setIcon(symbolIcon(Symbol::close, ReviewLook::text()));
+  closeButton->setIcon(kit::icon("close", ReviewLook::text()));
   connect(closeButton, &QToolButton::clicked, this, &CorrectionPaperList::closeSearch);
   openLayout->addWidget(closeButton);
   toolbar_->addWidget(openBar);
@@ -230,7 +230,7 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   auto* filterLayout = new QHBoxLayout(filterBox_);
   filterLayout->setContentsMargins(8, 2, 8, 2);
   auto* filterIcon = new QLabel(filterBox_);
-  filterIcon->setPixmap(symbolIcon(Symbol::filter, ReviewLook::muted()).pixmap(16, 16));
+  filterIcon->setPixmap(kit::icon("filter_list", ReviewLook::muted()).pixmap(16, 16));
   filterLayout->addWidget(filterIcon);
   filterMenu_ = new QComboBox(filterBox_);
   filterMenu_->setObjectName(QStringLiteral("paperFilterMenu"));

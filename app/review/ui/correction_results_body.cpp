@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "correction/correction_roster.h"
+#include "kit/ui/font_icon.h"
 #include "review/paper_preview.h"
 #include "review/ui/correction_flows.h"
 #include "review/ui/correction_insights_panel.h"
@@ -11,7 +12,6 @@
 #include "review/ui/edit_hint.h"
 #include "review/ui/exam_correction_screen.h"
 #include "review/ui/review_look.h"
-#include "review/ui/review_symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +45,8 @@ QWidget* bannerStrip(const CorrectionBanner& banner, bool stacked) {
   }
   layout->setSpacing(10);
   auto* icon = new QLabel(strip);
-  icon->setPixmap(symbolIcon(banner.blue ? Symbol::key : Symbol::warning, tint).pixmap(20, 20));
+  icon->setPixmap(
+      (banner.blue ? kit::icon("vpn_key", tint) : kit::icon("warning_amber", tint)).pixmap(20, 20));
   layout->addWidget(icon, 0, Qt::AlignTop);
   auto* text = textLabel(banner.text, 12, QFont::Medium, strip);
   text->setObjectName(QStringLiteral("bannerText"));

@@ -1,14 +1,13 @@
 #include "review/ui/correction_score_panel.h"
 
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_view.h"
 #include "review/correction_colors.h"
-#include "review/ui/badge_glyphs.h"
 #include "review/ui/correction_look.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
-
-#include "kit/ui/vector_icon.h"
 
 namespace veskar::review {
 namespace {
@@ -36,7 +35,7 @@ CorrectionScorePanel::CorrectionScorePanel(omr::ScannedPaper paper, SharedRoster
   if (paper_.isAnswerKey()) {
     kind_ = Kind::answerKey;
     const QColor teal = qc(colors::teal);
-    row->addWidget(new GlyphView(glyphs::key(teal), 20, "key", this));
+    row->addWidget(new kit::IconView("vpn_key", teal, 20, "key", this));
     row->addWidget(correctionScorePanelLine(paper_.isDesignatedKey ? QStringLiteral("معينة كمفتاح الإجابة")
                                                                    : QStringLiteral("ورقة مفتاح الإجابة"),
                                             teal, 14, QFont::Bold, this, "identityTitle"));
@@ -44,7 +43,7 @@ CorrectionScorePanel::CorrectionScorePanel(omr::ScannedPaper paper, SharedRoster
     row->addWidget(correctionScorePanelLine(code, teal, 11, QFont::Normal, this, "identityBarcode"));
   } else if (!paper_.matchedStudent) {
     kind_ = Kind::unlinked;
-    row->addWidget(new GlyphView(glyphs::person(qc(colors::orange700), true), 20, "personOff", this));
+    row->addWidget(new kit::IconView("person_off", qc(colors::orange700), 20, "personOff", this));
     const QString text = barcode && !barcode->empty()
                              ? QStringLiteral("باركود %1 — غير مرتبط").arg(u8q(*barcode))
                              : QStringLiteral("غير مرتبط بطالب");
@@ -54,8 +53,7 @@ CorrectionScorePanel::CorrectionScorePanel(omr::ScannedPaper paper, SharedRoster
       auto* link = new QPushButton(QStringLiteral("ربط بطالب"), this);
       link->setObjectName("linkStudentButton");
       link->setCursor(Qt::PointingHandCursor);
-      link->setIcon(shell::vectorIcon(
-          [](QPainter& p, const QColor& c) { glyphs::link(c)(p, QRectF(0, 0, 24, 24)); }, Tone::primary()));
+      link->setIcon(kit::icon("link", Tone::primary()));
       link->setStyleSheet(
           QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 4px 10px;"
                          " color: %1; background: transparent; }")
@@ -65,11 +63,11 @@ CorrectionScorePanel::CorrectionScorePanel(omr::ScannedPaper paper, SharedRoster
     }
   } else {
     kind_ = Kind::matched;
-    row->addWidget(new GlyphView(glyphs::person(qc(colors::green), false), 20, "person", this));
+    row->addWidget(new kit::IconView("person", qc(colors::green), 20, "person", this));
     row->addWidget(correctionScorePanelLine(u8q(paper_.matchedStudent->name), Tone::text(), 14, QFont::Bold,
                                             this, "identityTitle"));
     if (hasRoster()) {
-      row->addWidget(new GlyphView(glyphs::pencil(qc(colors::grey)), 16, "edit", this));
+      row->addWidget(new kit::IconView("edit", qc(colors::grey), 16, "edit", this));
       setCursor(Qt::PointingHandCursor);
     }
   }

@@ -2,6 +2,8 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "review/correction_colors.h"
 #include "review/ready_batch_display.h"
 #include "review/ui/busy_ring.h"
@@ -31,16 +33,16 @@ void fill(QWidget* host, QWidget* content) {
   column->addWidget(content);
 }
 
-CorrectionSymbol kindSymbol(library::PrintBatchKind kind) {
+kit::IconName kindSymbol(library::PrintBatchKind kind) {
   switch (kind) {
   case library::PrintBatchKind::testScenarios:
-    return CorrectionSymbol::flask;
+    return "science";
   case library::PrintBatchKind::scannedPapers:
-    return CorrectionSymbol::scanner;
+    return "scanner";
   case library::PrintBatchKind::print:
     break;
   }
-  return CorrectionSymbol::document;
+  return "description";
 }
 
 QString tonalStyle() {
@@ -71,7 +73,7 @@ QWidget* readyBatchList(const std::vector<library::PrintBatch>& batches,
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
     auto* icon = new QToolButton(row);
-    icon->setIcon(correctionIcon(kindSymbol(batch.kind), kBlue));
+    icon->setIcon(kit::icon(kindSymbol(batch.kind).view(), kBlue));
     icon->setIconSize(QSize(24, 24));
     icon->setAutoRaise(true);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -115,7 +117,7 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
     : QWidget(parent) {
   setObjectName("correctionIdleView");
   StatusScaffold::Params params;
-  params.icon = CorrectionSymbol::scanner;
+  params.icon = "scanner";
   params.accent = kBlue;
   const auto pick = [onPickFolder] {
     if (onPickFolder) onPickFolder();
@@ -130,8 +132,7 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
     stack->addWidget(readyBatchList(readyBatches, onScanBatch));
-    auto* other =
-        new QPushButton(correctionIcon(CorrectionSymbol::scanner, kBlue), QStringLiteral("إحضار مجلد آخر"));
+    auto* other = new QPushButton(kit::icon("scanner", kBlue), QStringLiteral("إحضار مجلد آخر"));
     other->setObjectName("pickFolderButton");
     other->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 14px;"
                                         " padding: 8px 16px; background: transparent; font-weight: bold; }")
@@ -143,8 +144,7 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
     params.title = QStringLiteral("أحضر أوراق الطلاب الممسوحة");
     params.message = QStringLiteral(
         "بعد أن يؤدي الطلاب الاختبار، امسح أوراقهم ضوئيًا ثم أفلت مجلد الصور هنا أو اختره يدويًا.");
-    auto* button =
-        primaryButton(QStringLiteral("اختر مجلد الأوراق"), CorrectionSymbol::scanner, kBlue, nullptr);
+    auto* button = primaryButton(QStringLiteral("اختر مجلد الأوراق"), "scanner", kBlue, nullptr);
     button->setObjectName("pickFolderButton");
     connect(button, &QPushButton::clicked, this, pick);
     params.action = button;
@@ -167,11 +167,10 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
       params.action = action;
     }
   }
-  if (defaultDir)
-    params.footer = new InfoChip(CorrectionSymbol::folder, QStringLiteral("الافتراضي:"), *defaultDir);
-  params.steps = {{CorrectionSymbol::printer, QStringLiteral("اطبع ووزّع الأوراق")},
-                  {CorrectionSymbol::scanner, QStringLiteral("امسح الإجابات ضوئيًا")},
-                  {CorrectionSymbol::sparkles, QStringLiteral("اضغط «تصحيح الآن»")}};
+  if (defaultDir) params.footer = new InfoChip("folder", QStringLiteral("الافتراضي:"), *defaultDir);
+  params.steps = {{"print", QStringLiteral("اطبع ووزّع الأوراق")},
+                  {"scanner", QStringLiteral("امسح الإجابات ضوئيًا")},
+                  {"auto_awesome", QStringLiteral("اضغط «تصحيح الآن»")}};
   fill(this, new StatusScaffold(std::move(params)));
 }
 
@@ -206,7 +205,7 @@ CorrectionScanningView::CorrectionScanningView(std::optional<omr::ScanProgress> 
                                     "QProgressBar::chunk { background: %2; border-radius: 4px; }")
                          .arg(shell::cssColor(withOpacity(kBlue, 0.15)), kBlue.name()));
   stack->addWidget(bar, 0, Qt::AlignHCenter);
-  auto* stop = new QPushButton(correctionIcon(CorrectionSymbol::stop, kRed),
+  auto* stop = new QPushButton(kit::icon("stop_circle", kRed),
                                QStringLiteral("إيقاف المسح (يُحتفظ بما تم تصحيحه)"), action);
   stop->setObjectName("stopScanButton");
   stop->setFlat(true);
@@ -220,7 +219,7 @@ CorrectionScanningView::CorrectionScanningView(std::optional<omr::ScanProgress> 
   stack->addWidget(stop, 0, Qt::AlignHCenter);
   params.action = action;
   if (p && !p->currentFile.empty())
-    params.footer = new InfoChip(CorrectionSymbol::file, QString::fromStdString(p->currentFile));
+    params.footer = new InfoChip("insert_drive_file", QString::fromStdString(p->currentFile));
   fill(this, new StatusScaffold(std::move(params)));
 }
 
@@ -229,11 +228,11 @@ CorrectionErrorView::CorrectionErrorView(const QString& message, std::function<v
     : QWidget(parent) {
   setObjectName("correctionErrorView");
   StatusScaffold::Params params;
-  params.icon = CorrectionSymbol::errorOutline;
+  params.icon = "error_outline";
   params.accent = kRed;
   params.title = QStringLiteral("تعذّر التصحيح");
   params.message = message.isEmpty() ? QStringLiteral("حدث خطأ غير متوقع أثناء المعالجة.") : message;
-  auto* retry = primaryButton(QStringLiteral("إعادة المحاولة"), CorrectionSymbol::refresh, kRed, nullptr);
+  auto* retry = primaryButton(QStringLiteral("إعادة المحاولة"), "refresh", kRed, nullptr);
   retry->setObjectName("retryButton");
   connect(retry, &QPushButton::clicked, this, [onRetry] {
     if (onRetry) onRetry();
@@ -251,7 +250,7 @@ CorrectionErrorView::CorrectionErrorView(const QString& message, std::function<v
     toggle->setCheckable(true);
     toggle->setChecked(false);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toggle->setIcon(correctionIcon(CorrectionSymbol::expand, Tone::secondary()));
+    toggle->setIcon(kit::icon("expand_more", Tone::secondary()));
     toggle->setAutoRaise(true);
     column->addWidget(toggle);
     auto* text = new QPlainTextEdit(*details, section);
@@ -277,14 +276,14 @@ CorrectionEmptyView::CorrectionEmptyView(std::function<void()> onPickFolder, QWi
   setObjectName("correctionEmptyView");
   const QColor slate = QColor::fromRgba(colors::slate);
   shell::EmptyState::Params params;
-  params.icon = correctionIcon(CorrectionSymbol::inbox, slate);
+  params.icon = kit::icon("inbox", slate);
   params.iconColor = slate;
   params.title = QStringLiteral("لا توجد أوراق قابلة للقراءة");
   params.message =
       QStringLiteral("هذا المجلد لا يحتوي صور أوراق صالحة — ملف PDF المُصدَّر مخصص للطباعة ولا يُمسح "
                      "مباشرة. اختر مجلد صور الأوراق الممسوحة.");
   params.actionLabel = QStringLiteral("اختر مجلدًا آخر");
-  params.actionIcon = correctionIcon(CorrectionSymbol::scanner, Qt::white);
+  params.actionIcon = kit::icon("scanner", Qt::white);
   params.onAction = [onPickFolder] {
     if (onPickFolder) onPickFolder();
   };

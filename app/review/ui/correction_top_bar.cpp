@@ -1,9 +1,9 @@
 #include "review/ui/correction_top_bar.h"
 
 #include "kit/ui/app_icons.h"
+#include "kit/ui/font_icon.h"
 #include "review/correction_colors.h"
 #include "review/ui/correction_look.h"
-#include "review/ui/correction_symbols.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -150,7 +150,7 @@ CorrectionTopBar::CorrectionTopBar(const QString& title, std::vector<CorrectionA
   leadRow->setContentsMargins(0, 0, 0, 0);
   auto* back = new QToolButton(lead);
   back->setObjectName("backButton");
-  back->setIcon(correctionIcon(CorrectionSymbol::back, Tone::text()));
+  back->setIcon(kit::icon("arrow_forward", Tone::text()));
   back->setIconSize(QSize(22, 22));
   back->setAutoRaise(true);
   back->setToolTip(QStringLiteral("رجوع"));

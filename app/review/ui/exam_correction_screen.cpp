@@ -7,6 +7,8 @@
 #include "correction/services/future_continuation.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/unsaved_changes_guard.h"
 #include "review/ui/correction_compact.h"
@@ -17,7 +19,6 @@
 #include "review/ui/mobile_results_view.h"
 #include "review/ui/review_look.h"
 #include "review/ui/review_queue_view.h"
-#include "review/ui/review_symbols.h"
 #include "review/ui/student_picker_sheet.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -38,8 +39,8 @@ constexpr int kCompactBreakpoint = 800;
 constexpr int kExamCorrectionScreenWideBreakpoint = 1024;
 
 // The buttons tint their icons themselves.
-QIcon actionIcon(Symbol symbol) {
-  return symbolIcon(symbol, Qt::black);
+QIcon actionIcon(kit::IconName symbol) {
+  return kit::icon(symbol.view(), Qt::black);
 }
 
 // The idle body: the only place that takes files dropped from the file manager.
@@ -365,10 +366,10 @@ std::vector<CorrectionAction> ExamCorrectionScreen::topActions() const {
   auto* self = const_cast<ExamCorrectionScreen*>(this);
   QPointer<ExamCorrectionScreen> s(self);
   const std::optional<std::string> defaultDir = state.defaultDir;
-  actions.push_back({actionIcon(Symbol::folderOpen), QStringLiteral("إضافة أوراق"), [s, defaultDir] {
+  actions.push_back({actionIcon("folder_open"), QStringLiteral("إضافة أوراق"), [s, defaultDir] {
                        if (s) pickFolderAndScan(*s, defaultDir);
                      }});
-  CorrectionAction restart{actionIcon(Symbol::refresh), QStringLiteral("إعادة التصحيح من البداية")};
+  CorrectionAction restart{actionIcon("refresh"), QStringLiteral("إعادة التصحيح من البداية")};
   if (controller_->liveSession() || controller_->savedSession()) {
     restart.onTap = [s] {
       if (s) rescanFlow(*s);
@@ -377,25 +378,25 @@ std::vector<CorrectionAction> ExamCorrectionScreen::topActions() const {
   actions.push_back(restart);
   const int n = reviewQueueCount(state);
   CorrectionAction review{
-      actionIcon(Symbol::flag),
+      actionIcon("flag"),
       QStringLiteral("المراجعة (") + qs(toArabicDigits(std::to_string(n))) + QStringLiteral(")"), [s] {
         if (s) s->openReviewQueue();
       }};
   if (n >= 1) review.color = ReviewLook::orange();
   actions.push_back(review);
-  actions.push_back({actionIcon(Symbol::key), QStringLiteral("المفتاح"), [s] {
+  actions.push_back({actionIcon("vpn_key"), QStringLiteral("المفتاح"), [s] {
                        if (s) editKeyFlow(*s);
                      }});
-  actions.push_back({actionIcon(Symbol::share), QStringLiteral("تصدير"), [s] {
+  actions.push_back({actionIcon("share"), QStringLiteral("تصدير"), [s] {
                        if (s) exportFlow(*s);
                      }});
   const bool finalized = controller_->savedSession() && controller_->savedSession()->finalized;
-  actions.push_back({actionIcon(Symbol::taskDone),
+  actions.push_back({actionIcon("task_alt"),
                      finalized ? QStringLiteral("إنهاء (محدَّث)") : QStringLiteral("إنهاء وحفظ"), [s] {
                        if (s) s->finalizeFlow();
                      }});
   if (width() < kExamCorrectionScreenWideBreakpoint) {
-    actions.push_back({actionIcon(Symbol::insights), QStringLiteral("إحصائيات"), [s] {
+    actions.push_back({actionIcon("insights"), QStringLiteral("إحصائيات"), [s] {
                          if (s) s->showStatisticsSheet();
                        }});
   }
@@ -409,21 +410,21 @@ std::vector<CorrectionAction> ExamCorrectionScreen::paperActions() const {
   const omr::ScannedPaper* paper = state.selectedPaper();
   auto* self = const_cast<ExamCorrectionScreen*>(this);
   QPointer<ExamCorrectionScreen> s(self);
-  actions.push_back({actionIcon(Symbol::restart), QStringLiteral("إعادة كشف"), [s] {
+  actions.push_back({actionIcon("document_scanner"), QStringLiteral("إعادة كشف"), [s] {
                        if (s) reprocessFlow(*s);
                      }});
-  CorrectionAction edit{actionIcon(state.editMode ? Symbol::editOff : Symbol::touch),
+  CorrectionAction edit{state.editMode ? actionIcon("edit_off") : actionIcon("touch_app"),
                         QStringLiteral("تدقيق الورقة"), [s] {
                           if (s && s->controller()) s->controller()->toggleEditMode();
                         }};
   edit.active = state.editMode;
   actions.push_back(edit);
   if (state.editMode) {
-    actions.push_back({actionIcon(Symbol::forward), QStringLiteral("التالي"), [s] {
+    actions.push_back({actionIcon("arrow_forward"), QStringLiteral("التالي"), [s] {
                          if (s) s->selectNextNeedingAttention();
                        }});
   }
-  CorrectionAction rotate{actionIcon(Symbol::rotate), QStringLiteral("تدوير")};
+  CorrectionAction rotate{actionIcon("rotate_right"), QStringLiteral("تدوير")};
   if (paperMayNeedRotate(paper)) {
     rotate.onTap = [s] {
       if (s) rotatePaperFlow(*s);
@@ -431,14 +432,14 @@ std::vector<CorrectionAction> ExamCorrectionScreen::paperActions() const {
   }
   actions.push_back(rotate);
   const bool flagged = paper && paper->isFlagged();
-  CorrectionAction note{actionIcon(flagged ? Symbol::noteFilled : Symbol::note), QStringLiteral("ملاحظة"),
-                        [s] {
+  CorrectionAction note{flagged ? actionIcon("sticky_note_2") : actionIcon("note_add"),
+                        QStringLiteral("ملاحظة"), [s] {
                           if (s) editPaperNoteFlow(*s);
                         }};
   note.active = flagged;
   actions.push_back(note);
   const bool designated = paper && paper->isDesignatedKey;
-  CorrectionAction key{actionIcon(Symbol::key),
+  CorrectionAction key{actionIcon("vpn_key"),
                        designated ? QStringLiteral("إلغاء المفتاح") : QStringLiteral("تعيين كمفتاح")};
   if (paper) {
     key.onTap = [s] {
@@ -447,7 +448,7 @@ std::vector<CorrectionAction> ExamCorrectionScreen::paperActions() const {
   }
   key.active = designated;
   actions.push_back(key);
-  CorrectionAction remove{actionIcon(Symbol::deleteBin), QStringLiteral("حذف"), [s] {
+  CorrectionAction remove{actionIcon("delete_outline"), QStringLiteral("حذف"), [s] {
                             if (s) confirmDeletePaperFlow(*s);
                           }};
   remove.color = ReviewLook::red();

@@ -1,9 +1,10 @@
 #include "review/ui/export_choice_dialogs.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "review/ui/choice_row.h"
 #include "review/ui/correction_look.h"
-#include "review/ui/correction_symbols.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -12,7 +13,7 @@ namespace veskar::review {
 namespace {
 
 struct Choice {
-  std::optional<CorrectionSymbol> icon;
+  std::optional<kit::IconName> icon;
   const char* title;
   const char* subtitle;
 };
@@ -29,7 +30,7 @@ QWidget* choiceList(const QString& title, const std::vector<Choice>& choices,
   column->addWidget(heading);
   for (std::size_t i = 0; i < choices.size(); ++i) {
     const Choice& c = choices[i];
-    auto* button = new ChoiceRow(c.icon ? correctionIcon(*c.icon, Tone::primary()) : QIcon(), u8q(c.title),
+    auto* button = new ChoiceRow(c.icon ? kit::icon(c.icon->view(), Tone::primary()) : QIcon(), u8q(c.title),
                                  c.subtitle ? u8q(c.subtitle) : QString(), body);
     button->setObjectName(QStringLiteral("choice-%1").arg(i));
     const int index = static_cast<int>(i);
@@ -43,12 +44,12 @@ QWidget* choiceList(const QString& title, const std::vector<Choice>& choices,
 
 QWidget* exportFormatChoices(std::function<void(ExportFormat)> choose) {
   return choiceList(QStringLiteral("تصدير النتائج"),
-                    {{CorrectionSymbol::document, "جدول بيانات (Excel)", nullptr},
-                     {CorrectionSymbol::file, "كشف درجات للطباعة (PDF)", nullptr},
-                     {CorrectionSymbol::file, "بطاقات نتائج الطلاب (PDF)", nullptr},
-                     {CorrectionSymbol::file, "تحليل الفقرات (PDF)",
+                    {{kit::IconName("table_chart"), "جدول بيانات (Excel)", nullptr},
+                     {kit::IconName("picture_as_pdf"), "كشف درجات للطباعة (PDF)", nullptr},
+                     {kit::IconName("picture_as_pdf"), "بطاقات نتائج الطلاب (PDF)", nullptr},
+                     {kit::IconName("picture_as_pdf"), "تحليل الفقرات (PDF)",
                       "إحصائية كل سؤال: معامل السهولة والتمييز والإجابات الصحيحة والخاطئة"},
-                     {CorrectionSymbol::file, "التكرار والفراغ حسب اللجنة (PDF)",
+                     {kit::IconName("picture_as_pdf"), "التكرار والفراغ حسب اللجنة (PDF)",
                       "عدد أوراق التكرار والفراغ في كل لجنة لمعرفة اللجان الأكثر أخطاءً"}},
                     [choose](int i) { choose(static_cast<ExportFormat>(i)); });
 }
@@ -123,12 +124,7 @@ void ColumnCheck::paintEvent(QPaintEvent*) {
   const QRectF mark(width() - 32, (height() - 20) / 2.0, 20, 20);
   const QColor blue = QColor::fromRgba(0xFF3B82F6);
   if (isChecked()) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(blue);
-    p.drawEllipse(mark);
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF(
-        {mark.topLeft() + QPointF(5, 10), mark.topLeft() + QPointF(9, 14), mark.topLeft() + QPointF(15, 6)}));
+    kit::icon("check_circle", blue).paint(&p, mark.adjusted(-2, -2, 2, 2).toRect());
   } else {
     p.setPen(QPen(withOpacity(Tone::secondary(), 0.6), 1.6));
     p.setBrush(Qt::NoBrush);

@@ -1,8 +1,8 @@
 #include "review/ui/export_dialogs.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "review/ui/review_look.h"
-#include "review/ui/review_symbols.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -208,7 +208,7 @@ shell::AppDialogRoute* showExportDoneDialog(QWidget* context, const QString& fil
         auto* row = new QHBoxLayout;
         row->addStretch(1);
         auto* open = plain(QStringLiteral("فتح المجلد"), QStringLiteral("exportReveal"));
-        open->setIcon(symbolIcon(Symbol::folderOpen, ReviewLook::primary()));
+        open->setIcon(kit::icon("folder_open", ReviewLook::primary()));
         auto* ok = filled(QStringLiteral("حسناً"), QStringLiteral("exportOk"));
         QObject::connect(open, &QPushButton::clicked, body, [close, reveal, filePath] {
           if (reveal) reveal(filePath);

@@ -1,9 +1,9 @@
 #include "review/ui/failed_view.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "review/ui/busy_ring.h"
 #include "review/ui/review_look.h"
-#include "review/ui/review_symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +37,7 @@ FailedView::FailedView(std::vector<omr::ProcessingError> errors, int marksFound,
 
   auto* icon = new QLabel(this);
   icon->setObjectName("failedViewIcon");
-  icon->setPixmap(symbolIcon(Symbol::brokenImage, ReviewLook::muted()).pixmap(56, 56));
+  icon->setPixmap(kit::icon("broken_image", ReviewLook::muted()).pixmap(56, 56));
   icon->setAlignment(Qt::AlignCenter);
   outer->addWidget(icon);
   outer->addSpacing(12);
@@ -59,7 +59,7 @@ FailedView::FailedView(std::vector<omr::ProcessingError> errors, int marksFound,
 
   button_ = new QPushButton(kButton, this);
   button_->setObjectName("failedViewRescan");
-  button_->setIcon(symbolIcon(Symbol::scanner, Qt::white));
+  button_->setIcon(kit::icon("scanner", Qt::white));
   button_->setCursor(Qt::PointingHandCursor);
   connect(button_, &QPushButton::clicked, this, &FailedView::rescan);
   auto* buttonRow = new QHBoxLayout;

@@ -1,6 +1,8 @@
 #include "review/ui/mobile_results_sheets.h"
 
 #include "core/text.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "review/correction_colors.h"
 #include "review/scoring_stats.h"
 #include "review/ui/correction_look.h"
@@ -17,7 +19,7 @@ namespace {
 const QColor kMobileResultsSheetsBlue = QColor::fromRgba(colors::accent);
 const QColor kMobileResultsSheetsRed = QColor::fromRgba(colors::danger);
 
-QWidget* shell(CorrectionSymbol icon, const QString& title, const std::vector<QWidget*>& children) {
+QWidget* shell(kit::IconName icon, const QString& title, const std::vector<QWidget*>& children) {
   auto* scroll = new QScrollArea;
   scroll->setObjectName("mobileSheet");
   scroll->setWidgetResizable(true);
@@ -30,7 +32,7 @@ QWidget* shell(CorrectionSymbol icon, const QString& title, const std::vector<QW
   auto* head = new QHBoxLayout;
   auto* iconLabel = new QToolButton(body);
   iconLabel->setObjectName("sheetIcon");
-  iconLabel->setIcon(correctionIcon(icon, kMobileResultsSheetsBlue));
+  iconLabel->setIcon(kit::icon(icon.view(), kMobileResultsSheetsBlue));
   iconLabel->setIconSize(QSize(24, 24));
   iconLabel->setAutoRaise(true);
   iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,7 +124,7 @@ void MobileResultsActionRow::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(withOpacity(accentColor, 0.14));
   p.drawEllipse(disc);
-  correctionIcon(params_.icon, accentColor).paint(&p, disc.adjusted(10, 10, -10, -10).toRect());
+  kit::icon(params_.icon.view(), accentColor).paint(&p, disc.adjusted(10, 10, -10, -10).toRect());
   const int textRight = static_cast<int>(disc.left()) - 10;
   const int textLeft = params_.active ? 40 : 8;
   p.setPen(params_.destructive ? kMobileResultsSheetsRed : Tone::text());
@@ -136,12 +138,7 @@ void MobileResultsActionRow::paintEvent(QPaintEvent*) {
              Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
              p.fontMetrics().elidedText(params_.subtitle, Qt::ElideRight, textRight - textLeft));
   if (params_.active) {
-    const QRectF mark(10, (height() - 20) / 2.0, 20, 20);
-    p.setBrush(kMobileResultsSheetsBlue);
-    p.drawEllipse(mark);
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF(
-        {mark.topLeft() + QPointF(5, 10), mark.topLeft() + QPointF(9, 14), mark.topLeft() + QPointF(15, 6)}));
+    kit::icon("check_circle", kMobileResultsSheetsBlue).paint(&p, QRect(8, (height() - 24) / 2, 24, 24));
   }
 }
 
@@ -151,76 +148,76 @@ QWidget* mobileResultsPaperSheet(const PaperSheetInputs& in) {
   const auto& paper = in.paper;
   if (in.canLink) {
     if (!paper.matchedStudent) {
-      rows.push_back(row({CorrectionSymbol::file, QStringLiteral("ربط بطالب"),
-                          QStringLiteral("هذه الورقة غير مرتبطة بأي طالب"), in.onLink,
-                          QColor::fromRgba(colors::warning)}));
+      rows.push_back(
+          row({"person_add", QStringLiteral("ربط بطالب"), QStringLiteral("هذه الورقة غير مرتبطة بأي طالب"),
+               in.onLink, QColor::fromRgba(colors::warning)}));
     } else {
-      rows.push_back(row({CorrectionSymbol::refresh, QStringLiteral("تغيير الطالب المرتبط"),
+      rows.push_back(row({"swap_horiz", QStringLiteral("تغيير الطالب المرتبط"),
                           u8q(paper.matchedStudent->name), in.onLink}));
     }
   }
   const QString checkSubtitle = QStringLiteral("اضغط الفقاعة لتغيير إجابة الطالب وإعادة الاحتساب");
   if (in.editMode) {
-    rows.push_back(row({CorrectionSymbol::stop, QStringLiteral("إنهاء تدقيق هذه الورقة"), checkSubtitle,
+    rows.push_back(row({"edit_off", QStringLiteral("إنهاء تدقيق هذه الورقة"), checkSubtitle,
                         in.onToggleEditMode, std::nullopt, true}));
-    rows.push_back(row({CorrectionSymbol::back, QStringLiteral("التالي التي تحتاج انتباهًا"),
+    rows.push_back(row({"arrow_forward", QStringLiteral("التالي التي تحتاج انتباهًا"),
                         QStringLiteral("اقفز إلى الورقة التالية التي تحتاج مراجعة أو تدقيق"),
                         in.onNextNeedingAttention}));
   } else {
-    rows.push_back(row({CorrectionSymbol::sparkles, QStringLiteral("تدقيق هذه الورقة"), checkSubtitle,
-                        in.onToggleEditMode}));
+    rows.push_back(
+        row({"touch_app", QStringLiteral("تدقيق هذه الورقة"), checkSubtitle, in.onToggleEditMode}));
   }
-  rows.push_back(row({CorrectionSymbol::refresh, QStringLiteral("إعادة كشف هذه الورقة"),
+  rows.push_back(row({"document_scanner", QStringLiteral("إعادة كشف هذه الورقة"),
                       QStringLiteral("أعد تحليل الورقة الحالية فقط"), in.onRedetect, std::nullopt, false,
                       false, in.canRedetect}));
-  rows.push_back(row({CorrectionSymbol::refresh, QStringLiteral("تدوير الورقة"),
+  rows.push_back(row({"rotate_right", QStringLiteral("تدوير الورقة"),
                       in.mayNeedRotate ? QStringLiteral("صحّح اتجاه الورقة ثم أعد الكشف")
                                        : QStringLiteral("الورقة قُرئت باتجاه سليم — لا حاجة للتدوير"),
                       in.onRotate, std::nullopt, false, false, in.mayNeedRotate}));
   if (paper.isFlagged()) {
-    rows.push_back(row({CorrectionSymbol::document, QStringLiteral("تعديل الملاحظة"),
-                        u8q(paper.note.value_or("")), in.onEditNote, std::nullopt, true}));
+    rows.push_back(row({"sticky_note_2", QStringLiteral("تعديل الملاحظة"), u8q(paper.note.value_or("")),
+                        in.onEditNote, std::nullopt, true}));
   } else {
-    rows.push_back(row({CorrectionSymbol::document, QStringLiteral("إضافة ملاحظة"),
+    rows.push_back(row({"note_add", QStringLiteral("إضافة ملاحظة"),
                         QStringLiteral("علّم الورقة بملاحظة لتظهر في أعلى القائمة"), in.onEditNote}));
   }
   if (paper.isDesignatedKey) {
-    rows.push_back(row({CorrectionSymbol::file, QStringLiteral("إلغاء تعيينها كمفتاح"),
+    rows.push_back(row({"vpn_key", QStringLiteral("إلغاء تعيينها كمفتاح"),
                         QStringLiteral("ستعود الدرجات إلى مفتاح الامتحان"), in.onToggleDesignatedKey,
                         std::nullopt, true}));
   } else {
     rows.push_back(
-        row({CorrectionSymbol::file, QStringLiteral("تعيينها كمفتاح الإجابة"),
+        row({"vpn_key", QStringLiteral("تعيينها كمفتاح الإجابة"),
              QStringLiteral("اعتمد إجاباتها مفتاحًا وأعد تصحيح كل الأوراق"), in.onToggleDesignatedKey}));
   }
-  rows.push_back(row({CorrectionSymbol::stop, QStringLiteral("حذف هذه الورقة"),
+  rows.push_back(row({"delete_outline", QStringLiteral("حذف هذه الورقة"),
                       QStringLiteral("إزالتها من النتائج"), in.onDelete, std::nullopt, false, true}));
-  return shell(CorrectionSymbol::document, QStringLiteral("هذه الورقة"), rows);
+  return shell("description", QStringLiteral("هذه الورقة"), rows);
 }
 
 QWidget* mobileResultsBatchSheet(const BatchSheetInputs& in) {
   std::vector<QWidget*> rows;
-  rows.push_back(row({CorrectionSymbol::file, QStringLiteral("مفتاح الإجابة والدرجات"),
+  rows.push_back(row({"vpn_key", QStringLiteral("مفتاح الإجابة والدرجات"),
                       QStringLiteral("راجع الإجابة الصحيحة ودرجة كل سؤال"), in.onEditKey}));
-  rows.push_back(row({CorrectionSymbol::document, QStringLiteral("تصدير النتائج"),
+  rows.push_back(row({"share", QStringLiteral("تصدير النتائج"),
                       QStringLiteral("جدول Excel، أو كشف درجات PDF"), in.onExport}));
-  rows.push_back(row({CorrectionSymbol::folder, QStringLiteral("إضافة أوراق"),
+  rows.push_back(row({"folder_open", QStringLiteral("إضافة أوراق"),
                       QStringLiteral("صوّر أوراقًا جديدة أو اختر دفعة أخرى"), in.onAddPapers}));
-  rows.push_back(row({CorrectionSymbol::refresh, QStringLiteral("إعادة تصحيح الدفعة"),
+  rows.push_back(row({"refresh", QStringLiteral("إعادة تصحيح الدفعة"),
                       in.canRescan ? QStringLiteral("أعد مسح كل الأوراق من جديد")
                                    : QStringLiteral("لا توجد دفعة محفوظة لإعادة مسحها"),
                       in.onRescan, std::nullopt, false, false, in.canRescan}));
   rows.push_back(
-      row({CorrectionSymbol::sparkles,
+      row({"task_alt",
            in.finalized ? QStringLiteral("منتهي — إعادة الإنهاء") : QStringLiteral("إنهاء وحفظ النتائج"),
            in.finalized ? QStringLiteral("تم حفظ النتائج نهائيًا. اضغط لإعادة الإنهاء بعد أي تعديل.")
                         : QStringLiteral("احفظ نتيجة كل طالب بشكل نهائي"),
            in.onFinalize,
            in.finalized ? std::optional<QColor>(QColor::fromRgba(colors::success)) : std::nullopt}));
-  rows.push_back(row({CorrectionSymbol::stop, QStringLiteral("حذف نتيجة التصحيح"),
+  rows.push_back(row({"delete_outline", QStringLiteral("حذف نتيجة التصحيح"),
                       QStringLiteral("يحذف الأوراق المصحّحة وكل التعديلات — لا يمس الامتحان"),
                       in.onDeleteResult, std::nullopt, false, true}));
-  return shell(CorrectionSymbol::document, QStringLiteral("عمليات عامة"), rows);
+  return shell("dataset", QStringLiteral("عمليات عامة"), rows);
 }
 
 } // namespace veskar::review

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/ui/icon_name.h"
 #include "model/scan/scanned_paper.h"
-#include "review/ui/correction_symbols.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -17,7 +17,7 @@ class MobileResultsActionRow : public QAbstractButton {
   Q_OBJECT
 public:
   struct Params {
-    CorrectionSymbol icon = CorrectionSymbol::document;
+    kit::IconName icon = "description";
     QString title;
     QString subtitle;
     std::function<void()> onTap;
@@ -29,6 +29,7 @@ public:
   explicit MobileResultsActionRow(Params params, QWidget* parent = nullptr);
   QColor accent() const;
   QString subtitle() const { return params_.subtitle; }
+  kit::IconName icon() const { return params_.icon; }
   bool active() const { return params_.active; }
   QSize sizeHint() const override;
 

@@ -2,12 +2,13 @@
 
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/correction_colors.h"
 #include "review/paper_card_rules.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/correction_status_chip.h"
-#include "review/ui/correction_symbols.h"
 #include "review/ui/mobile_results_sheets.h"
 
 #include <QHBoxLayout>
@@ -27,11 +28,11 @@ using correction::ScannedPaperStatus;
 
 const QColor kMobileResultsViewBlue = QColor::fromRgba(colors::accent);
 
-QToolButton* iconButton(CorrectionSymbol symbol, const QString& tip, std::function<void()> onTap,
+QToolButton* iconButton(kit::IconName symbol, const QString& tip, std::function<void()> onTap,
                         QWidget* parent, const char* name) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
-  b->setIcon(correctionIcon(symbol, Tone::text()));
+  b->setIcon(kit::icon(symbol.view(), Tone::text()));
   b->setIconSize(QSize(22, 22));
   b->setAutoRaise(true);
   b->setToolTip(tip);
@@ -121,13 +122,13 @@ MobileResultsBottomBar::MobileResultsBottomBar(int paperCount, int reviewCount,
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(6, 4, 6, 4);
   row->setSpacing(2);
-  const auto add = [&](CorrectionSymbol icon, const QString& label, std::function<void()> onTap,
+  const auto add = [&](kit::IconName icon, const QString& label, std::function<void()> onTap,
                        bool highlighted) {
     const QColor tint = highlighted ? kMobileResultsViewBlue : Tone::muted();
     auto* b = new QToolButton(this);
     b->setObjectName("barButton");
     b->setText(label);
-    b->setIcon(correctionIcon(icon, tint));
+    b->setIcon(kit::icon(icon.view(), tint));
     b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
@@ -138,13 +139,11 @@ MobileResultsBottomBar::MobileResultsBottomBar(int paperCount, int reviewCount,
     });
     row->addWidget(b, 1);
   };
-  add(CorrectionSymbol::document, QStringLiteral("إجراءات الورقة"), std::move(onPaperActions), true);
+  add("description", QStringLiteral("إجراءات الورقة"), std::move(onPaperActions), true);
   if (reviewCount > 0)
-    add(CorrectionSymbol::errorOutline, QStringLiteral("المراجعة (%1)").arg(reviewCount),
-        std::move(onOpenReview), false);
-  add(CorrectionSymbol::file, QStringLiteral("الأوراق (%1)").arg(paperCount), std::move(onOpenPaperList),
-      false);
-  add(CorrectionSymbol::sparkles, QStringLiteral("الإحصائيات"), std::move(onOpenStats), false);
+    add("flag", QStringLiteral("المراجعة (%1)").arg(reviewCount), std::move(onOpenReview), false);
+  add("grid_view", QStringLiteral("الأوراق (%1)").arg(paperCount), std::move(onOpenPaperList), false);
+  add("insights", QStringLiteral("الإحصائيات"), std::move(onOpenStats), false);
 }
 
 MobileResultsView::MobileResultsView(MobileResultsInputs in, QWidget* parent) : QWidget(parent), inputs_(in) {
@@ -161,13 +160,13 @@ MobileResultsView::MobileResultsView(MobileResultsInputs in, QWidget* parent) : 
   headerColumn->setSpacing(4);
   auto* top = new QHBoxLayout;
   top->setContentsMargins(6, 0, 6, 0);
-  top->addWidget(iconButton(CorrectionSymbol::back, QStringLiteral("رجوع"), in.onBack, header, "backButton"));
+  top->addWidget(iconButton("arrow_forward", QStringLiteral("رجوع"), in.onBack, header, "backButton"));
   auto* title = new ToneText(
       in.title, [] { return kMobileResultsViewBlue; }, 16, QFont::Bold, 1, header);
   title->setObjectName("mobileTitle");
   top->addWidget(title, 1);
   // Previous points to the start (right), next to the end (left).
-  auto* previous = iconButton(CorrectionSymbol::back, QStringLiteral("الورقة السابقة"), in.onPrevious, header,
+  auto* previous = iconButton("chevron_right", QStringLiteral("الورقة السابقة"), in.onPrevious, header,
                               "previousPaperButton");
   top->addWidget(previous);
   auto* pill = new QPushButton(positionLabel(in.index, count), header);
@@ -182,11 +181,11 @@ MobileResultsView::MobileResultsView(MobileResultsInputs in, QWidget* parent) : 
     if (f) f();
   });
   top->addWidget(pill);
-  top->addWidget(iconButton(CorrectionSymbol::chevronLeft, QStringLiteral("الورقة التالية"), in.onNext,
-                            header, "nextPaperButton"));
+  top->addWidget(
+      iconButton("chevron_left", QStringLiteral("الورقة التالية"), in.onNext, header, "nextPaperButton"));
   top->addWidget(iconButton(
-      CorrectionSymbol::expand, QStringLiteral("إجراءات عامة على كل الأوراق"), [this] { openBatchSheet(); },
-      header, "batchActionsButton"));
+      "more_vert", QStringLiteral("إجراءات عامة على كل الأوراق"), [this] { openBatchSheet(); }, header,
+      "batchActionsButton"));
   headerColumn->addLayout(top);
   headerColumn->addWidget(
       new IdentityScoreRow(in.paper, in.roster, in.papers, in.onLinkStudent, in.pickStudent, header));

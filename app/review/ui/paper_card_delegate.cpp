@@ -1,8 +1,9 @@
 #include "review/ui/paper_card_delegate.h"
 
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/correction_colors.h"
-#include "review/ui/badge_glyphs.h"
 #include "review/ui/correction_look.h"
 
 #include <QAbstractItemView>
@@ -20,6 +21,32 @@ constexpr int kPad = 8;
 constexpr int kGap = 6;
 constexpr int kDelete = 20;
 constexpr int kMargin = 4; // between cards
+
+kit::IconName paperCardBadgeIcon(BadgeIcon icon) {
+  switch (icon) {
+  case BadgeIcon::key:
+    return "vpn_key";
+  case BadgeIcon::note:
+    return "sticky_note_2";
+  case BadgeIcon::personOff:
+    return "person_off";
+  case BadgeIcon::gavel:
+    return "gavel";
+  case BadgeIcon::flip:
+    return "flip";
+  case BadgeIcon::rotate:
+    return "rotate_right";
+  case BadgeIcon::linkOff:
+    return "link_off";
+  case BadgeIcon::emptyFrame:
+    return "crop_free";
+  case BadgeIcon::error:
+    return "error_outline";
+  case BadgeIcon::help:
+    return "help_outline";
+  }
+  return "help_outline";
+}
 
 } // namespace
 
@@ -130,7 +157,7 @@ void PaperCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->drawText(g.score, Qt::AlignRight | Qt::AlignTop, u8q(*score));
   }
   if (!g.deleteZone.isEmpty())
-    glyphs::trash(qc(colors::red))(*p, QRectF(g.deleteZone).adjusted(2, 2, -2, -2));
+    kit::icon("delete_outline", qc(colors::red)).paint(p, g.deleteZone.adjusted(2, 2, -2, -2));
 
   const auto counts = paperCountBadgesOf(paper);
   p->setFont(panelFont(11, QFont::Bold));
@@ -148,7 +175,7 @@ void PaperCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setBrush(Qt::NoBrush);
     const QRectF box = QRectF(g.badges[i]).adjusted(1, 1, -1, -1);
     p->drawEllipse(box);
-    glyphs::badge(badges[i].icon, c)(*p, box.adjusted(5, 5, -5, -5));
+    kit::icon(paperCardBadgeIcon(badges[i].icon).view(), c).paint(p, box.adjusted(4, 4, -4, -4).toRect());
   }
   p->restore();
 }

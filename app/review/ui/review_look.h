@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui/theme_look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -30,18 +32,17 @@ struct ReviewLook {
   static QColor orange() { return QColor::fromRgba(0xFFF97316); }
 };
 
-// `color` with its opacity set to `opacity` (0..1).
-QColor faded(QColor color, double opacity);
+using kit::faded;
+using kit::qs;
+using kit::setLabelColor;
+using kit::utf8;
 
 // The application's font at `pixelSize` and `weight`.
-QFont reviewFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+inline QFont reviewFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
+  return kit::themeFont(pixelSize, weight);
+}
 
-// A label with its own colour (labels take theirs from the style sheet).
-void setLabelColor(QLabel* label, const QColor& color);
 QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal,
                   QWidget* parent = nullptr);
-
-QString qs(std::string_view text);
-std::string utf8(const QString& text);
 
 } // namespace veskar::review

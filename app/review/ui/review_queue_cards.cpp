@@ -2,12 +2,13 @@
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "kit/ui/tag_chip.h"
 #include "review/correction_colors.h"
 #include "review/review_texts.h"
 #include "review/ui/choice_row.h"
 #include "review/ui/correction_look.h"
-#include "review/ui/correction_symbols.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -108,7 +109,7 @@ EmptyQueue::EmptyQueue(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->addStretch(1);
   auto* icon = new QToolButton(this);
-  icon->setIcon(correctionIcon(CorrectionSymbol::sparkles, Tone::secondary()));
+  icon->setIcon(kit::icon("auto_awesome", Tone::secondary()));
   icon->setIconSize(QSize(40, 40));
   icon->setAutoRaise(true);
   icon->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -145,9 +146,9 @@ QWidget* correctionChooser(const store::SavedScanSession& session,
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(12, 8, 12, 12);
   column->setSpacing(6);
-  const auto row = [&](CorrectionSymbol icon, QColor tint, const QString& title, const QString& subtitle,
+  const auto row = [&](kit::IconName icon, QColor tint, const QString& title, const QString& subtitle,
                        bool suggested, CorrectChoice answer, const char* name) {
-    auto* button = new ChoiceRow(correctionIcon(icon, tint), title, subtitle, body);
+    auto* button = new ChoiceRow(kit::icon(icon.view(), tint), title, subtitle, body);
     button->setObjectName(name);
     if (suggested) {
       auto* tag = new shell::TagChip(QStringLiteral("مُقترح"), tint, {}, button);
@@ -158,9 +159,9 @@ QWidget* correctionChooser(const store::SavedScanSession& session,
     QObject::connect(button, &QAbstractButton::clicked, body, [choose, answer] { choose(answer); });
     column->addWidget(button);
   };
-  row(CorrectionSymbol::refresh, QColor::fromRgba(colors::accent), QStringLiteral("متابعة التصحيح المحفوظ"),
+  row("refresh", QColor::fromRgba(colors::accent), QStringLiteral("متابعة التصحيح المحفوظ"),
       u8q(savedCorrectionSubtitle(session)), true, CorrectChoice::reopenSaved, "reopenSavedChoice");
-  row(CorrectionSymbol::scanner, QColor::fromRgba(colors::slate), QStringLiteral("مسح مجلد جديد"),
+  row("scanner", QColor::fromRgba(colors::slate), QStringLiteral("مسح مجلد جديد"),
       QStringLiteral("يستبدل التصحيح المحفوظ أعلاه بنتائج المجلد الجديد"), false, CorrectChoice::newScan,
       "newScanChoice");
   return body;

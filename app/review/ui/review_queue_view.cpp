@@ -5,6 +5,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/responsive_context.h"
 #include "review/paper_display_name.h"
 #include "review/review_texts.h"
@@ -14,7 +15,6 @@
 #include "review/ui/page_route.h"
 #include "review/ui/review_look.h"
 #include "review/ui/review_queue_cards.h"
-#include "review/ui/review_symbols.h"
 #include "review/ui/student_picker_sheet.h"
 
 #include <QHBoxLayout>
@@ -115,7 +115,7 @@ ReviewQueueView::ReviewQueueView(ExamCorrectionScreen& screen, QWidget* parent)
   back->setObjectName(QStringLiteral("reviewQueueBack"));
   back->setToolTip(QStringLiteral("رجوع"));
   back->setAutoRaise(true);
-  back->setIcon(symbolIcon(Symbol::back, ReviewLook::text()));
+  back->setIcon(kit::icon("arrow_back", ReviewLook::text()));
   connect(back, &QToolButton::clicked, this, &ReviewQueueView::close);
   barLayout->addWidget(back);
   title_ = textLabel(QString(), 17, QFont::Bold, bar);

@@ -1,5 +1,7 @@
 #include "review/ui/status_scaffold.h"
 
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "review/ui/correction_look.h"
 
 #include <QHBoxLayout>
@@ -13,7 +15,7 @@
 
 namespace veskar::review {
 
-GlyphDisc::GlyphDisc(CorrectionSymbol symbol, QColor accent, QWidget* parent)
+GlyphDisc::GlyphDisc(kit::IconName symbol, QColor accent, QWidget* parent)
     : QWidget(parent), symbol_(symbol), accent_(accent) {
   setObjectName("glyphDisc");
   setFixedSize(104, 104);
@@ -28,7 +30,7 @@ void GlyphDisc::paintEvent(QPaintEvent*) {
   p.setBrush(fill);
   p.setPen(QPen(withOpacity(accent_, 0.35), 1));
   p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-  correctionIcon(symbol_, accent_).paint(&p, QRect(29, 29, 46, 46));
+  kit::icon(symbol_.view(), accent_).paint(&p, QRect(29, 29, 46, 46));
 }
 
 ProgressRing::ProgressRing(std::optional<double> fraction, const QString& centre, QWidget* parent)
@@ -64,7 +66,7 @@ void ProgressRing::paintEvent(QPaintEvent*) {
     p.drawArc(ring, static_cast<int>((90 - angle_) * 16), -90 * 16);
   }
   if (centre_.isEmpty()) {
-    correctionIcon(CorrectionSymbol::scanner, blue).paint(&p, QRect(36, 36, 32, 32));
+    kit::icon("scanner", blue).paint(&p, QRect(36, 36, 32, 32));
   } else {
     p.setPen(Tone::text());
     p.setFont(panelFont(18, QFont::ExtraBold));
@@ -117,10 +119,10 @@ void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path) {
 
 } // namespace
 
-InfoChip::InfoChip(CorrectionSymbol symbol, const QString& text, QWidget* parent)
+InfoChip::InfoChip(kit::IconName symbol, const QString& text, QWidget* parent)
     : InfoChip(symbol, QString(), text, parent) {}
 
-InfoChip::InfoChip(CorrectionSymbol symbol, const QString& label, const QString& path, QWidget* parent)
+InfoChip::InfoChip(kit::IconName symbol, const QString& label, const QString& path, QWidget* parent)
     : QWidget(parent), symbol_(symbol), text_(path), label_(label) {
   setObjectName("infoChip");
   setFont(panelFont(12));
@@ -158,7 +160,7 @@ void InfoChip::paintEvent(QPaintEvent*) {
   p.setPen(Tone::secondary());
   p.setFont(font());
   if (label_.isEmpty()) {
-    correctionIcon(symbol_, Tone::secondary()).paint(&p, QRect(10, iconTop, 16, 16));
+    kit::icon(symbol_.view(), Tone::secondary()).paint(&p, QRect(10, iconTop, 16, 16));
     const QRectF box(kInfoChipIconSide, 0, width() - kInfoChipIconSide - 10, height());
     const QFontMetricsF metrics(font());
     // Path-only chips start at the left end.
@@ -167,7 +169,7 @@ void InfoChip::paintEvent(QPaintEvent*) {
     return;
   }
   // Right to left: the symbol on the start side, the label, then the path.
-  correctionIcon(symbol_, Tone::secondary()).paint(&p, QRect(width() - 26, iconTop, 16, 16));
+  kit::icon(symbol_.view(), Tone::secondary()).paint(&p, QRect(width() - 26, iconTop, 16, 16));
   const int labelWidth = QFontMetrics(font()).horizontalAdvance(label_);
   QTextOption labelOption(Qt::AlignRight | Qt::AlignVCenter);
   labelOption.setTextDirection(Qt::RightToLeft);
@@ -182,9 +184,8 @@ QString primaryButtonStyle(const QColor& color) {
       .arg(color.name(), color.darker(110).name());
 }
 
-QPushButton* primaryButton(const QString& label, CorrectionSymbol symbol, const QColor& color,
-                           QWidget* parent) {
-  auto* button = new QPushButton(correctionIcon(symbol, Qt::white), label, parent);
+QPushButton* primaryButton(const QString& label, kit::IconName symbol, const QColor& color, QWidget* parent) {
+  auto* button = new QPushButton(kit::icon(symbol.view(), Qt::white), label, parent);
   button->setStyleSheet(primaryButtonStyle(color));
   button->setCursor(Qt::PointingHandCursor);
   return button;
@@ -228,7 +229,7 @@ StatusScaffold::StatusScaffold(Params params, QWidget* parent) : QScrollArea(par
       if (i > 0) {
         // Plain pictures: a page's button style must not dress them as buttons.
         auto* icon = new QLabel(strip);
-        icon->setPixmap(correctionIcon(CorrectionSymbol::chevronLeft, Tone::muted()).pixmap(18, 18));
+        icon->setPixmap(kit::icon("chevron_left", Tone::muted()).pixmap(18, 18));
         icon->setFixedSize(18, 18);
         icon->setObjectName("stepChevron");
         line->addWidget(icon);
@@ -238,7 +239,7 @@ StatusScaffold::StatusScaffold(Params params, QWidget* parent) : QScrollArea(par
       auto* cell = new QVBoxLayout(step);
       cell->setContentsMargins(0, 0, 0, 0);
       auto* glyphLabel = new QLabel(step);
-      glyphLabel->setPixmap(correctionIcon(params.steps[i].icon, accent).pixmap(22, 22));
+      glyphLabel->setPixmap(kit::icon(params.steps[i].icon.view(), accent).pixmap(22, 22));
       glyphLabel->setFixedSize(22, 22);
       cell->addWidget(glyphLabel, 0, Qt::AlignHCenter);
       auto* label = new ToneText(params.steps[i].label, &Tone::text, 11, QFont::Normal, 2, step);

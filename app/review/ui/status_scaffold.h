@@ -1,11 +1,10 @@
 #pragma once
 
-#include "review/ui/correction_symbols.h"
-
 #include <QColor>
 #include <QScrollArea>
 #include <QWidget>
 
+#include "kit/ui/icon_name.h"
 #include <optional>
 #include <vector>
 
@@ -16,7 +15,7 @@ namespace veskar::review {
 
 // One step of the idle view's guide.
 struct StatusStep {
-  CorrectionSymbol icon;
+  kit::IconName icon;
   QString label;
 };
 
@@ -24,13 +23,13 @@ struct StatusStep {
 class GlyphDisc : public QWidget {
   Q_OBJECT
 public:
-  GlyphDisc(CorrectionSymbol symbol, QColor accent, QWidget* parent = nullptr);
+  GlyphDisc(kit::IconName symbol, QColor accent, QWidget* parent = nullptr);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  CorrectionSymbol symbol_;
+  kit::IconName symbol_;
   QColor accent_;
 };
 
@@ -60,8 +59,8 @@ private:
 class InfoChip : public QWidget {
   Q_OBJECT
 public:
-  InfoChip(CorrectionSymbol symbol, const QString& text, QWidget* parent = nullptr);
-  InfoChip(CorrectionSymbol symbol, const QString& label, const QString& path, QWidget* parent = nullptr);
+  InfoChip(kit::IconName symbol, const QString& text, QWidget* parent = nullptr);
+  InfoChip(kit::IconName symbol, const QString& label, const QString& path, QWidget* parent = nullptr);
   // The label and the path as one line ("الافتراضي: /home/…").
   QString text() const { return label_.isEmpty() ? text_ : label_ + QStringLiteral(" ") + text_; }
   QString label() const { return label_; }
@@ -75,15 +74,14 @@ protected:
 private:
   int pathWidth() const;
 
-  CorrectionSymbol symbol_;
+  kit::IconName symbol_;
   QString text_; // the path
   QString label_;
 };
 
 // The filled button style of the status views: white bold 15 px text on `color`, radius 14.
 QString primaryButtonStyle(const QColor& color = QColor::fromRgba(0xFF3B82F6));
-QPushButton* primaryButton(const QString& label, CorrectionSymbol symbol, const QColor& color,
-                           QWidget* parent);
+QPushButton* primaryButton(const QString& label, kit::IconName symbol, const QColor& color, QWidget* parent);
 
 // The common frame of the status views: a centred column at most 420 wide that scrolls
 // when the page is short: glyph, title, message, action, footer and step strip.
@@ -91,7 +89,7 @@ class StatusScaffold : public QScrollArea {
   Q_OBJECT
 public:
   struct Params {
-    CorrectionSymbol icon = CorrectionSymbol::scanner;
+    kit::IconName icon = "scanner";
     QWidget* glyph = nullptr; // else a GlyphDisc of `icon`
     QColor accent;
     QString title;

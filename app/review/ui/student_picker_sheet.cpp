@@ -3,11 +3,12 @@
 #include "core/app_logger.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "review/paper_display_name.h"
 #include "review/student_roster_filter.h"
 #include "review/ui/busy_ring.h"
 #include "review/ui/review_look.h"
-#include "review/ui/review_symbols.h"
 #include "store/registry/database_manager.h"
 #include "store/school/student_repository.h"
 
@@ -88,8 +89,8 @@ QWidget* header(const QString& text) {
   return label;
 }
 
-QWidget* studentRow(const store::Student& student, const QString& subtitle, Symbol icon, const QColor& colour,
-                    double opacity, std::function<void()> onTap) {
+QWidget* studentRow(const store::Student& student, const QString& subtitle, kit::IconName icon,
+                    const QColor& colour, double opacity, std::function<void()> onTap) {
   auto* row = new QToolButton;
   row->setObjectName(QStringLiteral("pickerRow"));
   row->setProperty("studentId", qs(student.id));
@@ -100,7 +101,7 @@ QWidget* studentRow(const store::Student& student, const QString& subtitle, Symb
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(8, 6, 8, 6);
   auto* iconLabel = new QLabel(row);
-  iconLabel->setPixmap(symbolIcon(icon, faded(colour, opacity)).pixmap(20, 20));
+  iconLabel->setPixmap(kit::icon(icon.view(), faded(colour, opacity)).pixmap(20, 20));
   layout->addWidget(iconLabel);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
@@ -160,14 +161,14 @@ void rebuildRows(const std::shared_ptr<Picker>& picker) {
   };
   auto plainRow = [&](const store::Student& s) {
     if (const auto label = linkedLabel(picker->linked, s)) {
-      return studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(*label)), Symbol::link,
-                        ReviewLook::primary(), 0.7, tap(s));
+      return studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(*label)), "link", ReviewLook::primary(),
+                        0.7, tap(s));
     }
-    return studentRow(s, qs(s.displayNumber()), Symbol::person, ReviewLook::muted(), 1.0, tap(s));
+    return studentRow(s, qs(s.displayNumber()), "person", ReviewLook::muted(), 1.0, tap(s));
   };
   if (current) {
     layout->addWidget(header(QStringLiteral("الحالي")));
-    layout->addWidget(studentRow(*current, QStringLiteral("مرتبط بهذه الورقة"), Symbol::checkCircle,
+    layout->addWidget(studentRow(*current, QStringLiteral("مرتبط بهذه الورقة"), "check_circle",
                                  ReviewLook::green(), 1.0, tap(*current)));
   }
   if (!unlinked.empty()) {
@@ -178,7 +179,7 @@ void rebuildRows(const std::shared_ptr<Picker>& picker) {
   if (!elsewhere.empty()) {
     layout->addWidget(header(QStringLiteral("مرتبطون بأوراق أخرى (%1)").arg(elsewhere.size())));
     for (const auto& [s, label] : elsewhere)
-      layout->addWidget(studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(label)), Symbol::link,
+      layout->addWidget(studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(label)), "link",
                                    ReviewLook::primary(), 0.7, tap(s)));
   }
   if (!outside.empty()) {
@@ -252,7 +253,7 @@ shell::AppDialogRoute* showStudentPickerSheet(QWidget* context, std::vector<stor
         auto* search = new QLineEdit(body);
         search->setObjectName(QStringLiteral("pickerSearch"));
         search->setPlaceholderText(QStringLiteral("ابحث بالاسم أو رقم الطالب"));
-        search->addAction(symbolIcon(Symbol::search, ReviewLook::muted()), QLineEdit::LeadingPosition);
+        search->addAction(kit::icon("search", ReviewLook::muted()), QLineEdit::LeadingPosition);
         layout->addWidget(search);
         QTimer::singleShot(0, search, [search] { search->setFocus(); });
         auto* scroll = new QScrollArea(body);

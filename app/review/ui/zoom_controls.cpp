@@ -1,7 +1,8 @@
 #include "review/ui/zoom_controls.h"
 
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "review/ui/review_look.h"
-#include "review/ui/review_symbols.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -18,9 +19,9 @@ constexpr double kDisabledOpacity = 0.3;
 
 // The symbol in the text colour, and the same drawing at 0.3 opacity when disabled (so
 // crossing strokes do not add up to a darker mark).
-QIcon controlIcon(Symbol symbol) {
+QIcon controlIcon(kit::IconName symbol) {
   QIcon icon;
-  const QIcon drawn = symbolIcon(symbol, ReviewLook::text());
+  const QIcon drawn = kit::icon(symbol.view(), ReviewLook::text());
   for (const int size : {20, 40}) {
     const QPixmap normal = drawn.pixmap(size, size);
     QPixmap faint(normal.size());
@@ -36,7 +37,7 @@ QIcon controlIcon(Symbol symbol) {
   return icon;
 }
 
-QToolButton* controlButton(Symbol symbol, const QString& tooltip, const char* name,
+QToolButton* controlButton(kit::IconName symbol, const QString& tooltip, const char* name,
                            std::function<void()> action, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
@@ -63,10 +64,10 @@ ZoomControls::ZoomControls(Actions actions, QWidget* parent) : QFrame(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 6, 4, 6);
   layout->setSpacing(2);
-  in_ = controlButton(Symbol::zoomIn, QStringLiteral("تكبير"), "zoomIn", std::move(actions.zoomIn), this);
-  out_ = controlButton(Symbol::zoomOut, QStringLiteral("تصغير"), "zoomOut", std::move(actions.zoomOut), this);
-  reset_ = controlButton(Symbol::fitScreen, QStringLiteral("ملء الشاشة"), "zoomReset",
-                         std::move(actions.reset), this);
+  in_ = controlButton("zoom_in", QStringLiteral("تكبير"), "zoomIn", std::move(actions.zoomIn), this);
+  out_ = controlButton("zoom_out", QStringLiteral("تصغير"), "zoomOut", std::move(actions.zoomOut), this);
+  reset_ =
+      controlButton("fit_screen", QStringLiteral("ملء الشاشة"), "zoomReset", std::move(actions.reset), this);
   layout->addWidget(in_);
   layout->addWidget(out_);
   layout->addWidget(reset_);

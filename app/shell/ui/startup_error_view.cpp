@@ -2,13 +2,12 @@
 
 #include "core/text.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/font_icon.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -17,33 +16,6 @@ namespace veskar::shell {
 namespace {
 
 const QColor kOrange(0xFF, 0x98, 0x00);
-
-// A closed padlock in one colour.
-QPixmap lockPixmap(int size, const QColor& color, qreal ratio) {
-  QPixmap pixmap(QSize(size, size) * ratio);
-  pixmap.setDevicePixelRatio(ratio);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const qreal u = size / 24.0;
-  QPen shackle(color, 2.2 * u);
-  shackle.setCapStyle(Qt::FlatCap);
-  painter.setPen(shackle);
-  painter.setBrush(Qt::NoBrush);
-  QPainterPath arc;
-  arc.moveTo(7.5 * u, 11 * u);
-  arc.lineTo(7.5 * u, 7.5 * u);
-  arc.arcTo(QRectF(7.5 * u, 3 * u, 9 * u, 9 * u), 180, -180);
-  arc.lineTo(16.5 * u, 11 * u);
-  painter.drawPath(arc);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(color);
-  painter.drawRoundedRect(QRectF(5 * u, 10.5 * u, 14 * u, 11 * u), 2 * u, 2 * u);
-  painter.setBrush(Qt::white);
-  painter.drawEllipse(QPointF(12 * u, 15 * u), 1.6 * u, 1.6 * u);
-  painter.drawRect(QRectF(11.3 * u, 15 * u, 1.4 * u, 3.2 * u));
-  return pixmap;
-}
 
 QPalette lightPalette() {
   QPalette palette;
@@ -89,7 +61,7 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
 
   auto* icon = new QLabel(content);
   icon->setObjectName("startupErrorIcon");
-  icon->setPixmap(lockPixmap(72, kOrange, devicePixelRatioF()));
+  icon->setPixmap(kit::icon("lock", kOrange, 72, devicePixelRatioF()));
   icon->setAlignment(Qt::AlignCenter);
   column->addWidget(icon);
 

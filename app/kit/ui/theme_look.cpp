@@ -1,0 +1,49 @@
+#include "kit/ui/theme_look.h"
+
+#include "kit/services/app_theme.h"
+
+#include <QLabel>
+
+namespace veskar::kit {
+
+QColor faded(QColor color, double opacity) {
+  color.setAlphaF(static_cast<float>(opacity));
+  return color;
+}
+
+QFont themeFont(int pixelSize, QFont::Weight weight) {
+  QFont font = shell::AppTheme::current().font();
+  font.setPixelSize(pixelSize);
+  font.setWeight(weight);
+  return font;
+}
+
+void setLabelColor(QLabel* label, const QColor& color) {
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(shell::cssColor(color)));
+}
+
+QString thinScrollStyle() {
+  const auto& theme = shell::AppTheme::current();
+  const QString handle = shell::cssColor(faded(theme.color(&shell::ColorScheme::onSurfaceVariant), 0.45));
+  return QStringLiteral(
+             "QScrollArea { background: transparent; border: none; }"
+             "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"
+             "QScrollBar:vertical { background: transparent; width: 8px; margin: 0px; }"
+             "QScrollBar:horizontal { background: transparent; height: 6px; margin: 0px; }"
+             "QScrollBar::handle { background: %1; border-radius: 3px; }"
+             "QScrollBar::handle:vertical { min-height: 24px; }"
+             "QScrollBar::handle:horizontal { min-width: 24px; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+      .arg(handle);
+}
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string utf8(const QString& text) {
+  return text.toStdString();
+}
+
+} // namespace veskar::kit

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QLabel;
+
+namespace veskar::kit {
+
+// Small helpers every screen's look is made of; each feature's look header brings them in.
+
+// `color` with its opacity set to `opacity` (0..1).
+QColor faded(QColor color, double opacity);
+
+// The installed theme's font at `pixelSize` and `weight`.
+QFont themeFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+
+// A label's text colour (labels take theirs from the style sheet, not the palette).
+void setLabelColor(QLabel* label, const QColor& color);
+
+// A style sheet for a transparent scroll area with thin scroll bars in the theme's muted
+// colour and no arrows.
+QString thinScrollStyle();
+
+QString qs(std::string_view text);
+std::string utf8(const QString& text);
+
+} // namespace veskar::kit
