@@ -82,7 +82,8 @@ const ScreenCheckSkip kStillOpen[] = {
     {"answer-sheet-", "-en-", "direction", "Arabic labels of the answer sheet for an English paper"},
     // A dialog's content with a set width loses the scroll bar's width at the side
     // once its height needs scrolling (the dialog's scroll area does not make room).
-    {"", "#appDialogScroll [place]", "place", "dialog content as wide as the dialog, under a scroll bar"},
+    {"", "#unsavedChangesGuard in #appDialogScroll", "place", "dialog content under a scroll bar"},
+    {"", "#studentSelectionDialog in #appDialogScroll", "place", "dialog content under a scroll bar"},
     // The folder path keeps its end in view and hides its start; the start scrolls
     // in by wheel only.
     {"home-", "#breadcrumbRow", "place", "folder path wider than its strip"},
