@@ -21,12 +21,31 @@ void LineClampLabel::setText(const QString& text) {
   text_ = text;
   updateGeometry();
   update();
+  showFullTextWhenCut();
 }
 
 void LineClampLabel::setMaxLines(int maxLines) {
   maxLines_ = std::max(1, maxLines);
   updateGeometry();
   update();
+  showFullTextWhenCut();
+}
+
+// A cut text shows whole as the tooltip; a tooltip set by the label's owner is kept.
+void LineClampLabel::showFullTextWhenCut() {
+  const bool cut = isElided();
+  if (cut && (toolTip().isEmpty() || ownToolTip_)) {
+    setToolTip(text_);
+    ownToolTip_ = true;
+  } else if (!cut && ownToolTip_) {
+    setToolTip(QString());
+    ownToolTip_ = false;
+  }
+}
+
+void LineClampLabel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  showFullTextWhenCut();
 }
 
 void LineClampLabel::setAlignment(Qt::Alignment alignment) {
@@ -128,7 +147,10 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
 }
 
 void LineClampLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) updateGeometry();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    updateGeometry();
+    showFullTextWhenCut();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -6,7 +6,8 @@
 namespace veskar::shell {
 
 // Right-to-left text that wraps onto at most `maxLines` lines; the last line is
-// cut with an ellipsis when the text does not fit.
+// cut with an ellipsis when the text does not fit, and the whole text is then the
+// tooltip.
 class LineClampLabel : public QWidget {
   Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   struct Laid {
@@ -40,11 +42,13 @@ private:
   };
   Laid lay(int width) const;
   int lineSpacing() const;
+  void showFullTextWhenCut();
 
   QString text_;
   int maxLines_;
   Qt::Alignment alignment_ = Qt::AlignRight | Qt::AlignAbsolute;
   qreal lineHeight_ = 0;
+  bool ownToolTip_ = false;
 };
 
 } // namespace veskar::shell

@@ -1,3 +1,4 @@
+#include "screen_check.h"
 #include "screens.h"
 
 #include "designer/ui/canvas_toolbar.h"
@@ -22,7 +23,7 @@ TEST_P(PageScreens, LeaveDialog) {
        {std::pair{1280, QString("designer-leave")}, {420, QString("designer-leave-compact")}}) {
     resize(w, 800);
     page_->handleBack();
-    saveScreen(shot(), name + suffix());
+    veskar::testing::checkScreen(shot(), name + suffix());
     ASSERT_TRUE(dialogs().click("leaveStay"));
   }
 }
@@ -31,7 +32,7 @@ TEST_P(PageScreens, SavedDialogsAndARefusal) {
   open();
   makeDirty();
   page_->save();
-  saveScreen(shot(), "designer-saved" + suffix());
+  veskar::testing::checkScreen(shot(), "designer-saved" + suffix());
   ASSERT_TRUE(dialogs().click("savedLater"));
 
   folders_->previous =
@@ -40,14 +41,14 @@ TEST_P(PageScreens, SavedDialogsAndARefusal) {
   open();
   makeDirty();
   page_->save();
-  saveScreen(shot(), "designer-saved-previous" + suffix());
+  veskar::testing::checkScreen(shot(), "designer-saved-previous" + suffix());
   ASSERT_TRUE(dialogs().click("savedClose"));
 
   veskar::store::ExamCanvasConfig c = fixtureContent();
   c.className = "";
   open(fixtureExam(c));
   page_->exportPapers();
-  saveScreen(shot(), "designer-refusal" + suffix());
+  veskar::testing::checkScreen(shot(), "designer-refusal" + suffix());
 }
 
 TEST_P(PageScreens, QuestionTableAndTabStrips) {
@@ -73,7 +74,7 @@ TEST_P(PageScreens, QuestionTableAndTabStrips) {
     column->addWidget(bar);
     window_->layout()->addWidget(holder);
     resize(w, 420);
-    saveScreen(shot(), name + suffix());
+    veskar::testing::checkScreen(shot(), name + suffix());
     delete holder;
   }
 }
@@ -103,15 +104,15 @@ TEST_P(PageScreens, PreviewAndGauge) {
     resize(compact ? 420 : 640, 800);
     const QString name = compact ? "designer-preview-compact" : "designer-preview";
     preview->setContent(std::make_shared<const veskar::store::ExamCanvasConfig>(c));
-    saveScreen(shot(), name + suffix());
+    veskar::testing::checkScreen(shot(), name + suffix());
     preview->zoomIn();
     preview->zoomIn();
     preview->canvas()->settle();
-    saveScreen(shot(), name + "-zoomed" + suffix());
+    veskar::testing::checkScreen(shot(), name + "-zoomed" + suffix());
     preview->resetZoom();
     preview->setContent(std::make_shared<const veskar::store::ExamCanvasConfig>(two));
     preview->showPage(1);
-    saveScreen(shot(), name + "-two-pages" + suffix());
+    veskar::testing::checkScreen(shot(), name + "-two-pages" + suffix());
     delete holder;
   }
 }
@@ -151,7 +152,7 @@ TEST_P(PageScreens, HeaderForm) {
       QPainter p(&image);
       p.drawImage(window_->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab().toImage());
     }
-    saveScreen(image, name + suffix());
+    veskar::testing::checkScreen(image, name + suffix());
     delete holder;
   }
 }
@@ -160,7 +161,7 @@ TEST_P(PageScreens, ObjectivesAndToolbar) {
   veskar::store::ExamCanvasConfig c = fixtureContent();
   open(fixtureExam(c));
   page_->editObjectives();
-  saveScreen(shot(), "designer-objectives-empty" + suffix());
+  veskar::testing::checkScreen(shot(), "designer-objectives-empty" + suffix());
   dialogs().dismiss();
   for (auto [a, b, name] : {std::tuple{1, 5, "الهندسة"}, {5, 10, "الجبر"}, {11, 15, "الإحصاء"}}) {
     veskar::store::ExamObjective o;
@@ -173,13 +174,13 @@ TEST_P(PageScreens, ObjectivesAndToolbar) {
   }
   open(fixtureExam(c));
   page_->editObjectives();
-  saveScreen(shot(), "designer-objectives" + suffix());
+  veskar::testing::checkScreen(shot(), "designer-objectives" + suffix());
   dialogs().click("objectivesAdd");
   auto* panel = dialogs().top()->panel();
   panel->findChild<QLineEdit*>("objectiveName")->setText("الاحتمالات");
   panel->findChild<QLineEdit*>("objectiveEnd")->setText("40");
   dialogs().click("objectiveSave");
-  saveScreen(shot(), "designer-objective-dialog" + suffix());
+  veskar::testing::checkScreen(shot(), "designer-objective-dialog" + suffix());
   dialogs().dismiss();
   dialogs().dismiss();
   for (const auto& [w, name] :
@@ -194,7 +195,7 @@ TEST_P(PageScreens, ObjectivesAndToolbar) {
     p.drawImage(0, 0, clean);
     p.drawImage(0, clean.height(), dirty);
     p.end();
-    saveScreen(both, name + suffix());
+    veskar::testing::checkScreen(both, name + suffix());
   }
 }
 
@@ -209,15 +210,15 @@ TEST_P(PageScreens, WholePage) {
       {kHeaderTab, "header"}, {kQuestionsTab, "questions"}, {kEssayTab, "essay"}, {kKeyTab, "key"}};
   for (const auto& [id, name] : tabs) {
     page_->canvasLayout()->selectTab(id);
-    saveScreen(shot(), "designer-wide-" + name + suffix());
+    veskar::testing::checkScreen(shot(), "designer-wide-" + name + suffix());
   }
   resize(420, 800);
   open(fixtureExam(c));
-  saveScreen(shot(), "designer-compact-closed" + suffix());
+  veskar::testing::checkScreen(shot(), "designer-compact-closed" + suffix());
   page_->canvasLayout()->selectTab(kQuestionsTab);
   auto* a = page_->canvasLayout()->panelAnimation();
   a->setCurrentTime(a->duration());
-  saveScreen(shot(), "designer-compact-open" + suffix());
+  veskar::testing::checkScreen(shot(), "designer-compact-open" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PageScreens, ::testing::Values(false, true),

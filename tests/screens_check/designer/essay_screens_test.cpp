@@ -2,6 +2,7 @@
 // steppers, in both themes, wide and compact, "ar" and "en". With VESKAR_SCREENS_DIR
 // set, the images are written there as PNG for review.
 #include "designer_fixture.h"
+#include "screen_check.h"
 
 #include "core/codec.h"
 #include "designer/ui/essay_area_customizers.h"
@@ -77,7 +78,8 @@ TEST_P(EssayScreens, PanelAndSteppers) {
       column->addWidget(panel);
       QApplication::processEvents();
       panel->toggle(2);
-      saveScreen(shot(window_.get()), QString("essay-panel-%1-%2-%3.png").arg(language, form, theme));
+      veskar::testing::checkScreen(shot(window_.get()),
+                                   QString("essay-panel-%1-%2-%3.png").arg(language, form, theme));
       delete panel;
       delete column;
       flush();
@@ -92,7 +94,7 @@ TEST_P(EssayScreens, PanelAndSteppers) {
     column->addWidget(new EssayBoxesCustomizer(section, 0, {}, {}, window_.get()));
     column->addStretch(1);
     resizeWindow(width, 330);
-    saveScreen(shot(window_.get()), QString("essay-steppers-%1-%2.png").arg(form, theme));
+    veskar::testing::checkScreen(shot(window_.get()), QString("essay-steppers-%1-%2.png").arg(form, theme));
     for (QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       delete child;
     delete column;

@@ -1,6 +1,7 @@
 // The student selection in its dialog and sheet forms, by structure and by committee,
 // in both themes. With VESKAR_SCREENS_DIR set, the images are written there as PNG.
 #include "designer_fixture.h"
+#include "screen_check.h"
 #include "student_selection_fixture.h"
 
 #include "designer/ui/enhanced_student_selection_dialog.h"
@@ -36,13 +37,15 @@ TEST_P(StudentSelectionScreens, DialogAndSheetByStructureAndCommittee) {
     auto* dialog = route->findChild<EnhancedStudentSelectionDialog*>();
     const QString form = width < 800 ? "sheet" : "dialog";
     const QString theme = dark ? "dark" : "light";
-    saveScreen(shot(window_.get()), QString("student-selection-%1-academic-%2.png").arg(form, theme));
+    veskar::testing::checkScreen(shot(window_.get()),
+                                 QString("student-selection-%1-academic-%2.png").arg(form, theme));
     QTest::mouseClick(dialog->findChild<QToolButton*>("modeCommittee"), Qt::LeftButton);
     auto* combo = dialog->findChild<QComboBox*>("committee");
     combo->setCurrentIndex(0);
     emit combo->activated(0);
     loads.runAll();
-    saveScreen(shot(window_.get()), QString("student-selection-%1-committee-%2.png").arg(form, theme));
+    veskar::testing::checkScreen(shot(window_.get()),
+                                 QString("student-selection-%1-committee-%2.png").arg(form, theme));
     route->dismiss();
     settle(window_.get());
     flush();

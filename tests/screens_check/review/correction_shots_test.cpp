@@ -1,4 +1,5 @@
 // Screenshots of the correction screens (written when VESKAR_SCREENS_DIR is set).
+#include "screen_check.h"
 #include "screen_fixture.h"
 
 #include "kit/ui/validation_dialogs.h"
@@ -42,7 +43,7 @@ protected:
   void shoot(const QString& name) {
     dialogs().finishAnimations();
     flushDeletes();
-    saveScreen(shot(window()), name);
+    veskar::testing::checkScreen(shot(window()), name);
   }
   void results() {
     store::ExamCanvasConfig config = screenContent(true);

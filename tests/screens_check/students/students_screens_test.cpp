@@ -1,5 +1,6 @@
 // Renders the students page, its dialogs and the wizard in both themes at a compact and
 // a wide width. With VESKAR_SCREENS_DIR set, the images are written there.
+#include "screen_check.h"
 #include "students_page_fixture.h"
 
 #include "model/scoring/scoring_result.h"
@@ -33,7 +34,7 @@ protected:
     useTheme(GetParam().dark);
     resizeWindow(GetParam().compact ? 799 : 1280, 760);
   }
-  void save(const QString& what) { testing::saveScreen(shot(), GetParam().name(what)); }
+  void save(const QString& what) { veskar::testing::checkScreen(shot(), GetParam().name(what)); }
   void closeAll() {
     for (auto* r : routes())
       r->dismiss();

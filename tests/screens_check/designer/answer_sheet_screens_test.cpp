@@ -2,6 +2,7 @@
 // (compact), Arabic and English, in both themes. With VESKAR_SCREENS_DIR set, the
 // images are written there as PNG for review.
 #include "designer_fixture.h"
+#include "screen_check.h"
 
 #include "grades/answer_key_rules.h"
 #include "grades/ui/answer_sheet.h"
@@ -66,13 +67,13 @@ TEST_P(AnswerSheetScreens, InlineUnderItsRowAndAsABottomSheet) {
   column->addStretch(1);
   frame->resize(900, 560);
   frame->show();
-  saveScreen(shot(frame.get()), name("inline"));
+  veskar::testing::checkScreen(shot(frame.get()), name("inline"));
 
   resizeWindow(420, 800);
   window_->setLayoutDirection(directionFor(language_));
   shell::AppDialogRoute* route = showAnswerSheet(window_.get(), inputs(), state_, {});
   ASSERT_NE(route, nullptr);
-  saveScreen(shot(window_.get()), name("sheet"));
+  veskar::testing::checkScreen(shot(window_.get()), name("sheet"));
   route->dismiss();
 }
 

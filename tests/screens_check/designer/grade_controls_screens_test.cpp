@@ -1,6 +1,7 @@
 // The grade header, section rows and essay banner in both themes, wide and narrow.
 // With VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "designer_fixture.h"
+#include "screen_check.h"
 
 #include "grades/grades_state.h"
 #include "grades/ui/grades_header.h"
@@ -51,7 +52,7 @@ TEST_P(GradeControlsScreens, HeaderWithWarningRowsAndBanner) {
     column->addStretch(1);
     frame->resize(width, 330);
     frame->show();
-    saveScreen(
+    veskar::testing::checkScreen(
         shot(frame.get()),
         QString("grades-controls-%1-%2.png").arg(width < 600 ? "narrow" : "wide", dark ? "dark" : "light"));
   }

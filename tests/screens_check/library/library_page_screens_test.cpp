@@ -1,6 +1,7 @@
 // Renders the exams page and the exam folder page in both themes; with
 // VESKAR_SCREENS_DIR set they are written there as PNG.
 #include "exams_controller_fixture.h"
+#include "library_screens_check.h"
 #include "library_ui_fixture.h"
 
 #include "kit/ui/theme_installer.h"
@@ -49,7 +50,9 @@ protected:
     LibraryUiTest::TearDown();
   }
   ExamFolderService directories() const { return ExamFolderService("مدرسة النور", dirs_); }
-  void shot(const char* name) { EXPECT_FALSE(screenshot(window_.get(), name + suffix_).isNull()) << name; }
+  void shot(const char* name) {
+    EXPECT_FALSE(libraryScreensCheck(window_.get(), name + suffix_).isNull()) << name;
+  }
   // Closes the dialog on top and lets its slide and its barrier go.
   void closeTop() {
     ASSERT_NE(topRoute(), nullptr);

@@ -1,5 +1,6 @@
 // The designer's check dialogs over a long report, in both themes: the issues scroll
 // inside the dialog and its buttons stay in view.
+#include "screen_check.h"
 #include "screens.h"
 
 #include <QLabel>
@@ -76,7 +77,7 @@ TEST_P(PageScreens, ALongReportScrollsInsideTheDialogAndKeepsItsButtonsInView) {
     if (!c.critical) {
       EXPECT_TRUE(validationShotsInView(window_.get(), d.button("validationNo")));
     }
-    saveScreen(image, c.name + suffix());
+    veskar::testing::checkScreen(image, c.name + suffix());
     ASSERT_TRUE(d.click(c.button));
     if (!c.critical) {
       ASSERT_TRUE(dialogs().click("savedLater"));

@@ -4,6 +4,7 @@
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/theme_installer.h"
+#include "screen_check.h"
 #include "settings/ui/update_dialog.h"
 #include "support/wait.h"
 #include "update_fake.h"
@@ -23,16 +24,11 @@ using settings::UpdateInfo;
 
 namespace {
 
-void save(QWidget* window, const QString& name) {
+void updateScreensCheck(QWidget* window, const QString& name) {
   for (auto* animation : window->findChildren<QPropertyAnimation*>())
     animation->setCurrentTime(animation->duration());
   QCoreApplication::processEvents();
-  const QImage image = window->grab().toImage();
-  ASSERT_FALSE(image.isNull());
-  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(QString::fromLocal8Bit(dir));
-  ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png")));
+  veskar::testing::checkScreen(window, name + ".png");
 }
 
 void useTheme(bool dark) {
@@ -80,7 +76,7 @@ TEST(UpdateScreens, OfferStatesAndBannerInBothThemesAndSizes) {
           if (state == State::unknown) service.onProgress(-1, 3145728, -1);
           if (state == State::error) service.onDone({std::nullopt, "انتهت مهلة الاتصال بخادم التحديثات"});
         }
-        save(&window, QString("update-%1%2").arg(name, suffix));
+        updateScreensCheck(&window, QString("update-%1%2").arg(name, suffix));
         route->dismiss();
         veskar::test::waitUntil([] { return !UpdateDialog::isOpen(); });
       }
@@ -96,7 +92,7 @@ TEST(UpdateScreens, OfferStatesAndBannerInBothThemesAndSizes) {
       column->addWidget(new UpdateBanner(bare, &service, {}, &page));
       column->addStretch(1);
       page.show();
-      save(&page, "update-banner" + suffix);
+      updateScreensCheck(&page, "update-banner" + suffix);
     }
   }
   useTheme(false);

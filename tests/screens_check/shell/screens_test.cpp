@@ -1,6 +1,7 @@
 // Renders the kit's main views in both themes. With VESKAR_SCREENS_DIR set, the
 // images are written there as PNG for review.
 #include "kit_fixture.h"
+#include "screen_check.h"
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
@@ -19,11 +20,7 @@ using veskar::shell::testing::KitTest;
 namespace {
 
 void screensSave(const QImage& image, const QString& name) {
-  ASSERT_FALSE(image.isNull());
-  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(QString::fromLocal8Bit(dir));
-  ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
+  veskar::testing::checkScreen(image, name);
 }
 
 // The window as the user sees it, with any slide finished.

@@ -2,6 +2,7 @@
 // in both themes, wide and compact. With VESKAR_SCREENS_DIR set, the images are
 // written there as PNG for review.
 #include "designer_fixture.h"
+#include "screen_check.h"
 
 #include "designer/ui/essay_image_customizer.h"
 #include "designer/ui/image_crop_screen.h"
@@ -66,7 +67,8 @@ TEST_P(PictureScreens, CustomizerForEachShapeAndTheCropPage) {
       column->addWidget(shown.back());
     }
     column->addStretch(1);
-    saveScreen(shot(window_.get()), QString("essay-picture-settings-%1-%2.png").arg(form, theme));
+    veskar::testing::checkScreen(shot(window_.get()),
+                                 QString("essay-picture-settings-%1-%2.png").arg(form, theme));
     for (auto* customizer : shown)
       delete customizer;
     delete column;
@@ -80,7 +82,7 @@ TEST_P(PictureScreens, CustomizerForEachShapeAndTheCropPage) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
       loaded = screen->isLoaded();
     }
-    saveScreen(shot(window_.get()), QString("crop-page-%1-%2.png").arg(form, theme));
+    veskar::testing::checkScreen(shot(window_.get()), QString("crop-page-%1-%2.png").arg(form, theme));
     screen->goBack();
     flush();
   }

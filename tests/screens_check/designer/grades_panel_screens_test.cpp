@@ -2,6 +2,7 @@
 // compact with its bottom sheet, both with a warning, in both themes. With
 // VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "designer_fixture.h"
+#include "screen_check.h"
 
 #include "grades/ui/grades_panel.h"
 
@@ -51,7 +52,7 @@ TEST_P(GradesPanelScreens, KeyTabWideAndCompact) {
     layout->addWidget(panel);
     QApplication::processEvents();
     panel->openAnswerSheet("a");
-    saveScreen(
+    veskar::testing::checkScreen(
         shot(window_.get()),
         QString("grades-panel-%1-%2.png").arg(width < 600 ? "compact" : "wide", dark ? "dark" : "light"));
     delete panel;

@@ -2,6 +2,7 @@
 // column and across a compact statistics sheet, empty and filled, in both themes.
 // With VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "panel_fixture.h"
+#include "screen_check.h"
 
 #include "review/ui/correction_insights_panel.h"
 #include "review/ui/correction_stats_panel.h"
@@ -90,9 +91,9 @@ TEST_P(InsightsScreens, StatisticsTab) {
       resizeWindow(width, 620);
       auto* panel = place(
           new CorrectionStatsPanel(filled ? insightsScreensClassPapers() : share({scoredPaper("a.jpg")})));
-      saveScreen(shot(window_.get()),
-                 QString("stats-panel-%1-%2-%3.png")
-                     .arg(filled ? "filled" : "empty", width == 260 ? "column" : "full", theme));
+      veskar::testing::checkScreen(shot(window_.get()), QString("stats-panel-%1-%2-%3.png")
+                                                            .arg(filled ? "filled" : "empty",
+                                                                 width == 260 ? "column" : "full", theme));
       delete panel;
       flush();
     }
@@ -107,9 +108,9 @@ TEST_P(InsightsScreens, ItemAnalysisAndObjectivesTabs) {
   auto* panel = place(new CorrectionInsightsPanel(
       {itemPapers(), itemKey(), classObjectives(), true, 260, [](std::int64_t, const std::string&) {}}));
   panel->tabs()->setCurrentIndex(1);
-  saveScreen(shot(window_.get()), QString("insights-item-analysis-%1.png").arg(theme));
+  veskar::testing::checkScreen(shot(window_.get()), QString("insights-item-analysis-%1.png").arg(theme));
   panel->tabs()->setCurrentIndex(2);
-  saveScreen(shot(window_.get()), QString("insights-objectives-%1.png").arg(theme));
+  veskar::testing::checkScreen(shot(window_.get()), QString("insights-objectives-%1.png").arg(theme));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, InsightsScreens, ::testing::Values(false, true));

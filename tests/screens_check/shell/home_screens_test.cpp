@@ -1,5 +1,6 @@
 // Renders the start screen, the terms gate and the home shell in both themes. With
 // VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
+#include "screen_check.h"
 #include "shell_fixture.h"
 
 #include "kit/ui/app_dialog.h"
@@ -26,17 +27,12 @@ using veskar::shell::testing::TempPrefs;
 
 namespace {
 
-void save(QWidget* window, const QString& name) {
+void homeScreensCheck(QWidget* window, const QString& name) {
   for (auto* animation : window->findChildren<QPropertyAnimation*>()) {
     animation->setCurrentTime(animation->duration());
   }
   TempPrefs::settle();
-  const QImage image = window->grab().toImage();
-  ASSERT_FALSE(image.isNull());
-  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(QString::fromLocal8Bit(dir));
-  ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name)));
+  veskar::testing::checkScreen(window, name);
 }
 
 // A stand-in exam library page with a few rows, so the shell shows around content.
@@ -123,7 +119,7 @@ TEST_P(HomeScreensTest, StartScreen) {
   SplashPage splash(navigator, {clock.factory(), &terms, {}});
   splash.resize(1200, 800);
   splash.show();
-  save(&splash, "start-screen" + suffix_);
+  homeScreensCheck(&splash, "start-screen" + suffix_);
 }
 
 TEST_P(HomeScreensTest, TermsGate) {
@@ -137,13 +133,13 @@ TEST_P(HomeScreensTest, TermsGate) {
     gate.resize(width, height);
     gate.show();
     TempPrefs::settle();
-    save(&gate, QString(name) + suffix_);
+    homeScreensCheck(&gate, QString(name) + suffix_);
     if (width > 800) {
       // Read to the end and ticked.
       QScrollBar* bar = gate.documents()->verticalScrollBar();
       bar->setValue(bar->maximum());
       gate.findChild<QCheckBox*>("termsConsentBox")->click();
-      save(&gate, QString(name) + "-accepted" + suffix_);
+      homeScreensCheck(&gate, QString(name) + "-accepted" + suffix_);
     }
   }
 }
@@ -163,14 +159,14 @@ TEST_P(HomeScreensTest, HomeShellWideInAFolderWithTheUpdateBanner) {
   page->folderController()->setFolder("b");
   page->headerActions()->set(
       {action(ShellIcon::folder, "مجلد جديد"), action(ShellIcon::clipboard, "اختبار جديد")}, "exams:sample");
-  save(page.get(), "home-wide" + suffix_);
+  homeScreensCheck(page.get(), "home-wide" + suffix_);
 }
 
 TEST_P(HomeScreensTest, HomeShellWideWithoutASchool) {
   NoUpdateService updates;
   auto page = home(1000, 640, &updates, false);
   page->navigateTo("exams"); // refused: stays on the settings view
-  save(page.get(), "home-settings-narrow-rail" + suffix_);
+  homeScreensCheck(page.get(), "home-settings-narrow-rail" + suffix_);
 }
 
 TEST_P(HomeScreensTest, FirstSchoolForm) {
@@ -189,13 +185,13 @@ TEST_P(HomeScreensTest, FirstSchoolForm) {
   auto* form = page.findChild<QWidget*>("firstSchoolForm");
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->isVisible());
-  save(&page, "first-school" + suffix_);
+  homeScreensCheck(&page, "first-school" + suffix_);
 
   page.findChild<QLineEdit*>("firstSchoolName")->setText("مدرسة النور");
   page.findChild<QPushButton*>("firstSchoolSave")->click();
   TempPrefs::settle();
   EXPECT_TRUE(page.findChild<QLabel*>("firstSchoolError")->isVisible());
-  save(&page, "first-school-refused" + suffix_);
+  homeScreensCheck(&page, "first-school-refused" + suffix_);
 }
 
 TEST_P(HomeScreensTest, HomeShellCompact) {
@@ -205,12 +201,12 @@ TEST_P(HomeScreensTest, HomeShellCompact) {
   TempPrefs::settle();
   page->headerActions()->set({action(ShellIcon::people, "إضافة طالب"), action(ShellIcon::update, "استيراد")},
                              "students:false");
-  save(page.get(), "home-compact" + suffix_);
+  homeScreensCheck(page.get(), "home-compact" + suffix_);
 
   page->navigateTo("exams");
   TempPrefs::settle();
   page->folderController()->setFolder("b");
-  save(page.get(), "home-compact-folder" + suffix_);
+  homeScreensCheck(page.get(), "home-compact-folder" + suffix_);
 }
 
 TEST_P(HomeScreensTest, RequiredUpdateDialog) {
@@ -224,7 +220,7 @@ TEST_P(HomeScreensTest, RequiredUpdateDialog) {
   auto page = home(1280, 760, &updates);
   auto* route = page->findChild<AppDialogRoute*>();
   ASSERT_NE(route, nullptr);
-  save(page.get(), "home-required-update" + suffix_);
+  homeScreensCheck(page.get(), "home-required-update" + suffix_);
   route->dismiss();
 }
 

@@ -1,6 +1,7 @@
 // The essay key card and the grading scale dialog in both themes, wide and compact.
 // With VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "designer_fixture.h"
+#include "screen_check.h"
 
 #include "grades/ui/essay_key_grades_card.h"
 #include "grades/ui/grading_scale_dialog.h"
@@ -40,20 +41,22 @@ TEST_P(EssayKeyAndScaleScreens, CardAndDialog) {
     column->addStretch(1);
     frame->resize(width, 300);
     frame->show();
-    saveScreen(shot(frame.get()),
-               QString("essay-key-card-%1-%2.png").arg(compact ? "compact" : "wide", theme));
+    veskar::testing::checkScreen(
+        shot(frame.get()), QString("essay-key-card-%1-%2.png").arg(compact ? "compact" : "wide", theme));
 
     resizeWindow(width == 900 ? 1000 : 420, 760);
     auto* route = showGradingScaleDialog(window_.get(), correction::GradingScale(), {});
-    saveScreen(shot(window_.get()),
-               QString("grading-scale-default-%1-%2.png").arg(compact ? "compact" : "wide", theme));
+    veskar::testing::checkScreen(
+        shot(window_.get()),
+        QString("grading-scale-default-%1-%2.png").arg(compact ? "compact" : "wide", theme));
     route->dismiss();
     settle(window_.get());
     flush();
     route = showGradingScaleDialog(
         window_.get(), correction::LetterGradingScale{{{"A", 90}, {"B", 75}, {"C", 60}, {"D", 0}}}, {});
-    saveScreen(shot(window_.get()),
-               QString("grading-scale-custom-%1-%2.png").arg(compact ? "compact" : "wide", theme));
+    veskar::testing::checkScreen(
+        shot(window_.get()),
+        QString("grading-scale-custom-%1-%2.png").arg(compact ? "compact" : "wide", theme));
     route->dismiss();
     settle(window_.get());
     flush();

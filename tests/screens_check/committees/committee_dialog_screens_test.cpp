@@ -1,5 +1,6 @@
 // Renders the committee dialogs in both themes at a compact and a wide width. With
 // VESKAR_SCREENS_DIR set, the images are written there.
+#include "screen_check.h"
 #include "shell_ui/kit_fixture.h"
 
 #include "committees/ui/committee_dialogs.h"
@@ -52,15 +53,9 @@ protected:
   // Shoots the window under the open dialog, then closes the dialog.
   void shoot(shell::AppDialogRoute* route, const QString& name) {
     settleDialogs();
-    const QImage image = window_->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
-    if (!dir.isEmpty()) {
-      const QString file =
-          QStringLiteral("committee-%1-%2-%3.png")
-              .arg(name, GetParam().compact ? "compact" : "wide", GetParam().dark ? "dark" : "light");
-      ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(file)));
-    }
+    veskar::testing::checkScreen(window_.get(), QStringLiteral("committee-%1-%2-%3.png")
+                                                    .arg(name, GetParam().compact ? "compact" : "wide",
+                                                         GetParam().dark ? "dark" : "light"));
     route->dismiss();
     settleDialogs();
   }

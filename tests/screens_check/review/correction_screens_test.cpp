@@ -1,6 +1,7 @@
 // The correction views in both themes, for review as pictures. With
 // VESKAR_SCREENS_DIR set, the images are written there as PNG.
 #include "panel_fixture.h"
+#include "screen_check.h"
 
 #include "review/paper_display_name.h"
 #include "review/review_texts.h"
@@ -36,7 +37,9 @@ namespace {
 class CorrectionScreens : public PanelTest, public ::testing::WithParamInterface<bool> {
 protected:
   QString theme() const { return GetParam() ? "dark" : "light"; }
-  void snap(const QString& name) { saveScreen(shot(window_.get()), QString("%1-%2.png").arg(name, theme())); }
+  void snap(const QString& name) {
+    veskar::testing::checkScreen(shot(window_.get()), QString("%1-%2.png").arg(name, theme()));
+  }
 };
 
 omr::ScannedPaper student(omr::ScannedPaper p, const char* name, const char* number) {

@@ -1,5 +1,6 @@
 // Renders the student form, the colour picker and the scope picker in both themes at a
 // compact and a wide width. With VESKAR_SCREENS_DIR set, the images are written there.
+#include "screen_check.h"
 #include "students_ui_fixture.h"
 
 #include "kit/ui/org_scope_picker.h"
@@ -49,7 +50,7 @@ TEST_P(FormScreensTest, StudentForm) {
   const auto structure = store::OrgStructure::defaults();
   StudentFormDialog::show(window_.get(), {}, {}, structure);
   find<QLineEdit>("studentNameField")->setText("سلمى ناصر العتيبي");
-  testing::saveScreen(shot(), "student-form-add" + GetParam().suffix());
+  veskar::testing::checkScreen(shot(), "student-form-add" + GetParam().suffix());
   topRoute()->dismiss();
   testing::settle(window_.get());
 
@@ -60,13 +61,13 @@ TEST_P(FormScreensTest, StudentForm) {
   student.isExternal = true;
   StudentFormDialog::show(window_.get(), {}, {}, structure, student);
   EXPECT_TRUE(find<shell::SwitchButton>("studentExternalSwitch")->isChecked());
-  testing::saveScreen(shot(), "student-form-edit-home-study" + GetParam().suffix());
+  veskar::testing::checkScreen(shot(), "student-form-edit-home-study" + GetParam().suffix());
 }
 
 TEST_P(FormScreensTest, ColourPicker) {
   auto* picker = new StudentColorPicker(3, {});
   card(picker);
-  testing::saveScreen(shot(), "color-picker" + GetParam().suffix());
+  veskar::testing::checkScreen(shot(), "color-picker" + GetParam().suffix());
 }
 
 TEST_P(FormScreensTest, ScopePicker) {
@@ -79,7 +80,7 @@ TEST_P(FormScreensTest, ScopePicker) {
   auto* picker = new shell::OrgScopePicker(std::move(params));
   card(picker);
   veskar::test::waitUntil([picker] { return !picker->isLoading(); });
-  testing::saveScreen(shot(), "scope-picker-chain" + GetParam().suffix());
+  veskar::testing::checkScreen(shot(), "scope-picker-chain" + GetParam().suffix());
 
   delete window_->layout();
   qDeleteAll(window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
@@ -91,7 +92,7 @@ TEST_P(FormScreensTest, ScopePicker) {
   auto* fallback = new shell::OrgScopePicker(std::move(none));
   card(fallback);
   veskar::test::waitUntil([fallback] { return !fallback->isLoading(); });
-  testing::saveScreen(shot(), "scope-picker-fallback" + GetParam().suffix());
+  veskar::testing::checkScreen(shot(), "scope-picker-fallback" + GetParam().suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, FormScreensTest,

@@ -2,6 +2,7 @@
 // with VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/theme_installer.h"
+#include "screen_check.h"
 #include "settings/ui/settings_page.h"
 
 #include <QApplication>
@@ -23,13 +24,8 @@ TEST(SettingsScreens, PageAtEachWidthInBothThemes) {
       page.resize(width, 760);
       page.show();
       QCoreApplication::processEvents();
-      const QImage image = page.grab().toImage();
-      ASSERT_FALSE(image.isNull());
-      const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
-      if (dir.isEmpty()) continue;
-      QDir().mkpath(QString::fromLocal8Bit(dir));
-      image.save(QDir(QString::fromLocal8Bit(dir))
-                     .filePath(QStringLiteral("settings-%1-%2.png").arg(width).arg(dark ? "dark" : "light")));
+      veskar::testing::checkScreen(
+          &page, QStringLiteral("settings-%1-%2.png").arg(width).arg(dark ? "dark" : "light"));
     }
   }
 }
@@ -63,11 +59,7 @@ TEST(SettingsScreens, CardsFollowAThemeSwitch) {
     for (auto* title : page.findChildren<QLabel*>("settingsGroupTitle"))
       EXPECT_EQ(title->palette().color(QPalette::WindowText),
                 theme.color(&shell::ColorScheme::onSurfaceVariant));
-    const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
-    if (dir.isEmpty()) continue;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    image.save(
-        QDir(QString::fromLocal8Bit(dir))
-            .filePath(QStringLiteral("settings-after-theme-switch-%1.png").arg(dark ? "dark" : "light")));
+    veskar::testing::checkScreen(
+        &page, QStringLiteral("settings-after-theme-switch-%1.png").arg(dark ? "dark" : "light"));
   }
 }

@@ -1,5 +1,6 @@
 // Renders the exam library's views in both themes; with VESKAR_SCREENS_DIR set they
 // are written there as PNG.
+#include "library_screens_check.h"
 #include "library_ui_fixture.h"
 
 #include "kit/ui/theme_installer.h"
@@ -69,10 +70,10 @@ TEST_P(LibraryScreensTest, GridWideAndCompactWithFolderAndFileTiles) {
   resizeWindow(1280, 760);
   fillLibrary(window_.get(), false);
   settle();
-  EXPECT_FALSE(screenshot(window_.get(), "library-grid-wide" + suffix_).isNull());
+  EXPECT_FALSE(libraryScreensCheck(window_.get(), "library-grid-wide" + suffix_).isNull());
   resizeWindow(420, 860);
   settle();
-  EXPECT_FALSE(screenshot(window_.get(), "library-grid-compact" + suffix_).isNull());
+  EXPECT_FALSE(libraryScreensCheck(window_.get(), "library-grid-compact" + suffix_).isNull());
 }
 
 TEST_P(LibraryScreensTest, ActionSheetsAndTheInformationSheet) {
@@ -89,9 +90,10 @@ TEST_P(LibraryScreensTest, ActionSheetsAndTheInformationSheet) {
     };
     auto* route = veskar::shell::showAppSheet<int>(window_.get(), builder);
     settle();
-    EXPECT_FALSE(screenshot(window_.get(),
+    EXPECT_FALSE(
+        libraryScreensCheck(window_.get(),
                             QString(archived ? "library-archived-actions" : "library-exam-actions") + suffix_)
-                     .isNull());
+            .isNull());
     route->dismiss();
     settle();
   }
@@ -99,7 +101,7 @@ TEST_P(LibraryScreensTest, ActionSheetsAndTheInformationSheet) {
   auto* route =
       openExamInfoEditor(window_.get(), sampleExams().front(), "s1", {}, std::nullopt, services, {});
   settle();
-  EXPECT_FALSE(screenshot(window_.get(), "library-info-sheet" + suffix_).isNull());
+  EXPECT_FALSE(libraryScreensCheck(window_.get(), "library-info-sheet" + suffix_).isNull());
   route->dismiss();
 }
 

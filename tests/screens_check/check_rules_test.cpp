@@ -1,0 +1,145 @@
+// The check's own rules, each shown a window with one fault and a sound one.
+#include "screen_check.h"
+
+#include "kit/ui/line_clamp_label.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cctype>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using veskar::testing::windowFaults;
+
+struct CheckRulesCase {
+  const char* name;
+  const char* rule; // empty: the window is sound
+  std::function<void(QWidget*)> build;
+};
+
+QLabel* checkRulesLabel(QWidget* window, const QString& text) {
+  auto* label = new QLabel(text, window);
+  window->layout()->addWidget(label);
+  return label;
+}
+
+const CheckRulesCase kCheckRulesCases[] = {
+    {"sound", "",
+     [](QWidget* w) {
+       checkRulesLabel(w, QString::fromUtf8("اسم الطالب"));
+       auto* button = new QPushButton(QString::fromUtf8("التالي"), w);
+       w->layout()->addWidget(button);
+     }},
+    {"clipped label", "fit",
+     [](QWidget* w) {
+       checkRulesLabel(w, QString::fromUtf8("امتحان نهاية الفصل الدراسي الأول للصف الثالث"))
+           ->setFixedWidth(60);
+     }},
+    {"clipped button", "fit",
+     [](QWidget* w) {
+       auto* button = new QPushButton(QString::fromUtf8("اعتماد النموذج الممسوح"), w);
+       button->setFixedWidth(50);
+       w->layout()->addWidget(button);
+     }},
+    {"wrapped label too short", "fit",
+     [](QWidget* w) {
+       auto* label =
+           checkRulesLabel(w, QString::fromUtf8("نص طويل يلتف على عدة أسطر ولا يجد ارتفاعا كافيا له هنا"));
+       label->setWordWrap(true);
+       label->setFixedSize(80, 14);
+     }},
+    {"cut with its full text as tooltip", "",
+     [](QWidget* w) {
+       auto* label =
+           new veskar::shell::LineClampLabel(QString::fromUtf8("اسم طويل جدا لا يتسع في هذا العرض"), 1, w);
+       label->setFixedWidth(60);
+       w->layout()->addWidget(label);
+     }},
+    {"cut under another tooltip", "fit",
+     [](QWidget* w) {
+       auto* label =
+           new veskar::shell::LineClampLabel(QString::fromUtf8("اسم طويل جدا لا يتسع في هذا العرض"), 1, w);
+       label->setToolTip(QString::fromUtf8("الاسم"));
+       label->setFixedWidth(60);
+       w->layout()->addWidget(label);
+     }},
+    {"blue on blue", "contrast",
+     [](QWidget* w) {
+       auto* button = new QPushButton(QString::fromUtf8("إلغاء"), w);
+       button->setStyleSheet(
+           "QPushButton { background: #1e4fb5; color: #2f5fc4; border: none; padding: 6px 16px; }");
+       w->layout()->addWidget(button);
+     }},
+    {"red on blue", "contrast",
+     [](QWidget* w) {
+       auto* button = new QPushButton(QString::fromUtf8("حذف جميع البيانات"), w);
+       button->setStyleSheet(
+           "QPushButton { background: #1a56db; color: #d32f2f; border: none; padding: 6px 16px; }");
+       w->layout()->addWidget(button);
+     }},
+    {"outside its parent", "place",
+     [](QWidget* w) {
+       auto* label = new QLabel(QString::fromUtf8("حفظ"), w);
+       label->setGeometry(-20, 5, 80, 40);
+     }},
+    {"unscrollable content", "place",
+     [](QWidget* w) {
+       auto* area = new QScrollArea(w);
+       area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+       auto* content = new QWidget;
+       content->setFixedSize(100, 900);
+       area->setWidget(content);
+       w->layout()->addWidget(area);
+     }},
+    {"Arabic on the left", "direction",
+     [](QWidget* w) {
+       checkRulesLabel(w, QString::fromUtf8("الصف"))->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+     }},
+    {"next arrow", "direction", [](QWidget* w) { checkRulesLabel(w, QString::fromUtf8("التالي →")); }},
+    {"breadcrumb chevron", "direction",
+     [](QWidget* w) { checkRulesLabel(w, QString::fromUtf8("المدرسة > الصف الأول")); }},
+    {"warning while painting", "warning",
+     [](QWidget*) { qWarning("QFont::setPointSize: Point size <= 0 (0)"); }},
+};
+
+class CheckRules : public ::testing::TestWithParam<CheckRulesCase> {};
+
+TEST_P(CheckRules, FindsTheFaultAndOnlyIt) {
+  const CheckRulesCase& c = GetParam();
+  auto window = std::make_unique<QWidget>();
+  window->setLayoutDirection(Qt::RightToLeft);
+  window->setStyleSheet("background: #ffffff; color: #1b1b1f;");
+  new QVBoxLayout(window.get());
+  c.build(window.get());
+  window->resize(400, 300);
+  window->show();
+  QApplication::processEvents();
+  QStringList faults = windowFaults(window.get(), c.name);
+  faults << veskar::testing::takeQtWarnings().replaceInStrings(QRegularExpression("^"), "[warning] ");
+  const QString rule = QString::fromLatin1(c.rule);
+  if (rule.isEmpty()) {
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    return;
+  }
+  ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+  EXPECT_TRUE(faults.first().contains("[" + rule + "]")) << faults.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, CheckRules, ::testing::ValuesIn(kCheckRulesCases),
+                         [](const ::testing::TestParamInfo<CheckRulesCase>& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+} // namespace

@@ -1,0 +1,568 @@
+#include "screen_check.h"
+
+#include "kit/ui/line_clamp_label.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace veskar::testing {
+
+namespace {
+
+// ---------------------------------------------------------------------------------
+// Faults the check leaves out for now. Each entry: screen (part of the screen's name,
+// empty for any), match (part of the fault's line: widget, text or colours), rule, why.
+struct ScreenCheckSkip {
+  const char* screen;
+  const char* match;
+  const char* rule;
+  const char* why;
+};
+
+// MENDED ON ANOTHER BRANCH: empty this list once those branches are merged.
+const ScreenCheckSkip kMendedElsewhere[] = {
+    {"", "Point size <= 0", "warning", "a font set to size zero while painting (mended on another branch)"},
+    {"", "QPushButton", "contrast",
+     "button text on its fill: secondary buttons blue on blue, red on blue, filled buttons (kit button "
+     "styles, mended on another branch)"},
+};
+
+// FOUND BY THE CHECK, NOT MENDED YET: each needs a decision beyond a small mend.
+const ScreenCheckSkip kStillOpen[] = {
+    // The theme's accent and the status colours, as text or under white text, are
+    // below 4.5:1 on the surfaces they are used on (about 3.5 to 4.4:1); choosing
+    // darker light-theme and lighter dark-theme shades changes every screen.
+    {"", "(text #3b82f6 on", "contrast", "accent #3b82f6 as text"},
+    {"", " on #3b82f6)", "contrast", "white text on the accent"},
+    {"", " on #5190f7)", "contrast", "white text on the lighter accent"},
+    {"", "(text #f59e0b on", "contrast", "amber status text"},
+    {"", "(text #b26a00 on", "contrast", "amber status text"},
+    {"", "(text #ef6c00 on", "contrast", "orange status text"},
+    {"", "(text #ff9800 on", "contrast", "orange status text"},
+    {"", "(text #ef4444 on", "contrast", "red status text"},
+    {"", "(text #f44336 on", "contrast", "red status text"},
+    {"", "(text #dc2626 on", "contrast", "red status text"},
+    {"", "(text #22c55e on", "contrast", "green status text"},
+    {"", "(text #10b981 on", "contrast", "green status text"},
+    {"", "(text #16a34a on", "contrast", "green status text"},
+    {"", "(text #4caf50 on", "contrast", "green status text"},
+    {"", "(text #2e7d32 on", "contrast", "green status text"},
+    {"", "(text #00897b on", "contrast", "teal status text"},
+    {"", "(text #9ca3af on", "contrast", "grey muted text on light surfaces"},
+    // An English exam lays the designer's side panel out left to right; its Arabic
+    // labels then sit at the left edge.
+    {"essay-panel-en", "", "direction", "Arabic labels of the essay panel for an English paper"},
+    {"answer-sheet-", "-en-", "direction", "Arabic labels of the answer sheet for an English paper"},
+    // A dialog's content with a set width loses the scroll bar's width at the side
+    // once its height needs scrolling (the dialog's scroll area does not make room).
+    {"", "#unsavedChangesGuard in #appDialogScroll", "place", "dialog content under a scroll bar"},
+    {"", "#studentSelectionDialog in #appDialogScroll", "place", "dialog content under a scroll bar"},
+    // The folder path keeps its end in view and hides its start; the start scrolls
+    // in by wheel only.
+    {"home-", "#breadcrumbRow", "place", "folder path wider than its strip"},
+    // The update dialog, light and wide only: its text is measured against the shade
+    // around the dialog; not yet explained.
+    {"update-", "#updateDialog", "contrast", "update dialog measured against the shade"},
+};
+// ---------------------------------------------------------------------------------
+
+QMutex screenCheckMutex;
+QStringList screenCheckWarnings;
+QtMessageHandler screenCheckPrevious = nullptr;
+
+void screenCheckHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // The offscreen platform's notices of what it cannot do are not the program's.
+  const bool platformNotice = message.startsWith(QLatin1String("This plugin does not support"));
+  if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && !platformNotice) {
+    QMutexLocker lock(&screenCheckMutex);
+    screenCheckWarnings << message;
+  }
+  if (screenCheckPrevious) screenCheckPrevious(type, context, message);
+}
+
+// Installed before any test runs; each test starts with no warnings.
+class ScreenCheckWarningsListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { takeQtWarnings(); }
+};
+
+[[maybe_unused]] const bool screenCheckInstalled = [] {
+  screenCheckPrevious = qInstallMessageHandler(screenCheckHandler);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScreenCheckWarningsListener);
+  return true;
+}();
+
+bool isArabicLetter(QChar c) {
+  const ushort u = c.unicode();
+  return (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) || (u >= 0x08A0 && u <= 0x08FF) ||
+         (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
+}
+bool hasArabic(const QString& text) {
+  return std::any_of(text.begin(), text.end(), isArabicLetter);
+}
+bool hasLatinLetter(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); });
+}
+
+QString plainText(const QString& text, Qt::TextFormat format) {
+  if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text)))
+    return QTextDocumentFragment::fromHtml(text).toPlainText();
+  return text;
+}
+
+// A button's text as shown: the mnemonic marker dropped.
+QString shownButtonText(const QString& text) {
+  QString out = text;
+  out.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+  out.remove(QLatin1Char('&'));
+  out.replace(QChar(0xE000), QLatin1Char('&'));
+  return out;
+}
+
+// The widget's own text, as a person reads it; empty for widgets without text.
+QString widgetText(const QWidget* w) {
+  if (auto* label = qobject_cast<const QLabel*>(w)) return plainText(label->text(), label->textFormat());
+  if (auto* clamp = qobject_cast<const shell::LineClampLabel*>(w)) return clamp->text();
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) return shownButtonText(button->text());
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    if (edit->echoMode() != QLineEdit::Normal) return {};
+    return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+  }
+  if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->currentText();
+  return {};
+}
+
+QString describe(const QWidget* w) {
+  QString name = w->objectName().isEmpty()
+                     ? QString::fromLatin1(w->metaObject()->className())
+                     : QString::fromLatin1(w->metaObject()->className()) + "#" + w->objectName();
+  QString text = widgetText(w).simplified();
+  if (text.size() > 60) text = text.left(57) + "...";
+  if (!text.isEmpty()) name += QString::fromUtf8(" «%1»").arg(text);
+  for (const QWidget* up = w->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+    if (up->objectName().isEmpty() || up->objectName().startsWith("qt_")) continue;
+    name += " in #" + up->objectName();
+    break;
+  }
+  return name;
+}
+
+// ---- Rule 1: the text fits ---------------------------------------------------------
+
+// Height a text is short of when it needs `need` and has `has`: a line's empty leading
+// above and below its glyphs may be cut without cutting the text.
+bool isShortOfHeight(const QFontMetrics& metrics, const QString& text, int need, int has) {
+  const int ink = metrics.tightBoundingRect(text.section('\n', 0, 0)).height();
+  return need - has > std::max(1, metrics.lineSpacing() - ink);
+}
+
+// Why `w`'s text does not fit, or empty.
+QString textFitFault(const QWidget* w) {
+  if (auto* label = qobject_cast<const QLabel*>(w)) {
+    if (label->text().isEmpty() || !label->pixmap().isNull()) return {};
+    // Qt's own measure of the text shown: a label that cuts its text itself may ask
+    // for the room of the whole text.
+    const QSize need = label->QLabel::sizeHint();
+    if (label->wordWrap()) {
+      const int h = label->heightForWidth(label->width());
+      if (isShortOfHeight(label->fontMetrics(), widgetText(w), h, label->height()))
+        return QString("needs %1 px of height at width %2, has %3")
+            .arg(h)
+            .arg(label->width())
+            .arg(label->height());
+      return {};
+    }
+    // A label holding one line of text has the text's width plus its margins as hint.
+    if (need.width() > label->width() + 1)
+      return QString("needs %1 px, has %2").arg(need.width()).arg(label->width());
+    const int lineHeight = label->fontMetrics().height();
+    if (isShortOfHeight(label->fontMetrics(), widgetText(w), lineHeight, label->contentsRect().height()))
+      return QString("a line is %1 px high, has %2").arg(lineHeight).arg(label->contentsRect().height());
+    return {};
+  }
+  if (auto* clamp = qobject_cast<const shell::LineClampLabel*>(w)) {
+    if (clamp->text().isEmpty()) return {};
+    if (clamp->isElided() && clamp->toolTip() != clamp->text())
+      return "cut short without its full text as tooltip";
+    const int h = clamp->heightForWidth(clamp->width());
+    if (isShortOfHeight(clamp->fontMetrics(), clamp->text(), h, clamp->height()))
+      return QString("needs %1 px of height at width %2, has %3")
+          .arg(h)
+          .arg(clamp->width())
+          .arg(clamp->height());
+    return {};
+  }
+  if (auto* button = qobject_cast<const QPushButton*>(w)) {
+    const QString text = shownButtonText(button->text());
+    if (text.isEmpty()) return {};
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    if (button->isFlat()) option.features |= QStyleOptionButton::Flat;
+    if (button->menu()) option.features |= QStyleOptionButton::HasMenu;
+    // The label may spill into the padding, drawn centred, but not past the frame.
+    QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    contents = contents.united(button->rect().adjusted(6, 0, -6, 0));
+    int need = button->fontMetrics().horizontalAdvance(text);
+    if (!button->icon().isNull()) need += button->iconSize().width() + 4;
+    if (need > contents.width() + 1) return QString("needs %1 px, has %2").arg(need).arg(contents.width());
+    if (isShortOfHeight(button->fontMetrics(), text, button->fontMetrics().height(), contents.height()))
+      return QString("a line is %1 px high, has %2")
+          .arg(button->fontMetrics().height())
+          .arg(contents.height());
+    return {};
+  }
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+    // Qt's own buttons size themselves to their text; a button of the program's own
+    // lays its text out in its own way, in labels checked on their own.
+    if (!QByteArray(button->metaObject()->className()).startsWith('Q')) return {};
+    if (shownButtonText(button->text()).isEmpty()) return {};
+    if (auto* tool = qobject_cast<const QToolButton*>(w);
+        tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+      return {};
+    const QSize need = button->sizeHint();
+    if (need.width() > button->width() + 1)
+      return QString("needs %1 px, has %2").arg(need.width()).arg(button->width());
+    return {};
+  }
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    const QString text = widgetText(w);
+    if (text.isEmpty()) return {};
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    room = room.marginsRemoved(edit->textMargins());
+    const int need = edit->fontMetrics().horizontalAdvance(text) + 4; // the field's own side margins
+    if (need > room.width() + 1) return QString("needs %1 px, has %2").arg(need).arg(room.width());
+    return {};
+  }
+  if (auto* combo = qobject_cast<const QComboBox*>(w)) {
+    const QString text = combo->currentText();
+    if (text.isEmpty()) return {};
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.currentText = text;
+    const QRect room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    int need = combo->fontMetrics().horizontalAdvance(text);
+    if (!combo->itemIcon(combo->currentIndex()).isNull()) need += combo->iconSize().width() + 4;
+    if (need > room.width() + 1) return QString("needs %1 px, has %2").arg(need).arg(room.width());
+    return {};
+  }
+  return {};
+}
+
+// ---- Rule 2: inside its window, or within its scroll area's reach --------------------
+
+bool isScrollAreaPart(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  auto* area = parent ? qobject_cast<const QAbstractScrollArea*>(parent) : nullptr;
+  if (!area) return false;
+  return w != area->viewport(); // scroll bars, corner and their containers are the area's own
+}
+
+QString placeFault(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  if (!parent || w->isWindow() || w->width() <= 0 || w->height() <= 0) return {};
+  if (isScrollAreaPart(w) || qobject_cast<const QScrollBar*>(w)) return {};
+  if (qobject_cast<const QTabBar*>(parent)) return {}; // a tab bar scrolls its own tabs
+  if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+      area && parent == area->viewport()) {
+    // Content of a scroll area: reachable as far as the scroll bars allow.
+    auto* scroll = qobject_cast<const QScrollArea*>(area);
+    if (!scroll || scroll->widget() != w) return {};
+    const QSize room = area->viewport()->size();
+    if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && w->width() > room.width() + 1)
+      return QString("is %1 px wide in a scroll area %2 px wide that does not scroll sideways")
+          .arg(w->width())
+          .arg(room.width());
+    if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && w->height() > room.height() + 1)
+      return QString("is %1 px high in a scroll area %2 px high that does not scroll down")
+          .arg(w->height())
+          .arg(room.height());
+    return {};
+  }
+  const QRect inside = parent->rect().adjusted(-1, -1, 1, 1);
+  if (!inside.contains(w->geometry()))
+    return QString("lies at %1,%2 %3x%4, outside its parent %5 (%6x%7)")
+        .arg(w->x())
+        .arg(w->y())
+        .arg(w->width())
+        .arg(w->height())
+        .arg(QString::fromLatin1(parent->metaObject()->className()))
+        .arg(parent->width())
+        .arg(parent->height());
+  return {};
+}
+
+// ---- Rule 3: contrast -----------------------------------------------------------------
+
+double linear(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double luminance(QRgb c) {
+  return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+double contrast(QRgb a, QRgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool isLargeText(const QFont& font) {
+  double points = font.pointSizeF();
+  if (points <= 0) points = font.pixelSize() * 72.0 / 96.0;
+  return points >= 18 || (points >= 14 && font.bold());
+}
+
+// The text's colour is the one its widget gives the painter (its palette, which style
+// sheets set too); the colour behind it is the most frequent colour of the widget's box
+// in the painted window, whatever lies behind: a fill, a card or the page. Pixels of
+// the glyphs are not used: borders, icons and focus rings around the text would count.
+QString contrastFault(const QWidget* w, const QImage& picture, const QPoint& offset) {
+  if (!w->isEnabled()) return {};
+  const QString text = widgetText(w);
+  if (text.trimmed().isEmpty()) return {};
+  if (auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->text().isEmpty()) return {}; // a hint
+  // Only the part on view: a scroll area's content below its fold shows nothing there.
+  QRect box = w->contentsRect().intersected(w->visibleRegion().boundingRect());
+  box = box.translated(offset).intersected(picture.rect());
+  if (box.width() < 4 || box.height() < 4) return {};
+  QHash<QRgb, int> counts;
+  const int step = std::max(1, static_cast<int>(std::sqrt(box.width() * box.height() / 6000.0)));
+  for (int y = box.top(); y <= box.bottom(); y += step) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = box.left(); x <= box.right(); x += step)
+      ++counts[line[x] | 0xFF000000u];
+  }
+  QRgb background = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) most = it.value(), background = it.key();
+  const QColor asked = w->palette().color(QPalette::Active, w->foregroundRole());
+  const double measured = contrast(asked.rgb(), background);
+  const double needed = isLargeText(w->font()) ? 3.0 : 4.5;
+  if (measured + 1e-6 >= needed) return {};
+  return QString("contrast %1:1 (text %2 on %3), needs %4:1")
+      .arg(measured, 0, 'f', 2)
+      .arg(asked.name(), QColor(background).name())
+      .arg(needed, 0, 'f', 1);
+}
+
+// Text under a dialog's shade or another overlay is not there to be read.
+bool isCovered(QWidget* w, QWidget* window) {
+  const QPoint centre = w->mapTo(window, w->rect().center());
+  QWidget* top = window->childAt(centre);
+  if (!top || top == w) return false;
+  return !w->isAncestorOf(top) && !top->isAncestorOf(w);
+}
+
+// ---- Rule 5: right to left --------------------------------------------------------------
+
+Qt::Alignment widgetAlignment(const QWidget* w, bool* known) {
+  *known = true;
+  if (auto* label = qobject_cast<const QLabel*>(w)) return label->alignment();
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->alignment();
+  *known = false;
+  return {};
+}
+
+QString directionFault(const QWidget* w) {
+  const QString text = widgetText(w);
+  if (text.isEmpty()) return {};
+  const bool arabic = hasArabic(text);
+  const bool rightToLeft = arabic || (!hasLatinLetter(text) && w->layoutDirection() == Qt::RightToLeft);
+  if (!rightToLeft) return {};
+  static const QString forward = QString::fromUtf8(">›❯▸▶►〉");
+  for (QChar c : text)
+    if (forward.contains(c)) return QString("chevron '%1' points left to right").arg(c);
+  static const QStringList backWords = {QString::fromUtf8("رجوع"), QString::fromUtf8("عودة"),
+                                        QString::fromUtf8("العودة"), QString::fromUtf8("السابق")};
+  const bool back = std::any_of(backWords.begin(), backWords.end(),
+                                [&](const QString& word) { return text.contains(word); });
+  if (text.contains(QChar(0x2192)) && !back) return QString::fromUtf8("arrow '→' points left to right");
+  if (text.contains(QChar(0x2190)) && back)
+    return QString::fromUtf8("back arrow '←' points the left-to-right way");
+  if (!arabic) return {};
+  bool known = false;
+  const Qt::Alignment alignment = widgetAlignment(w, &known);
+  if (!known) return {};
+  const Qt::Alignment shown =
+      QStyle::visualAlignment(w->layoutDirection(), alignment) & Qt::AlignHorizontal_Mask;
+  if (!(shown & Qt::AlignLeft)) return {};
+  // Text that fills its width shows no side.
+  const int slack = w->contentsRect().width() - w->fontMetrics().horizontalAdvance(text.section('\n', 0, 0));
+  if (slack <= 8) return {};
+  return "Arabic text aligned to the left edge";
+}
+
+// ---- the whole window ------------------------------------------------------------------
+
+bool isListed(const QString& fault, const ScreenCheckSkip& skip) {
+  const QString screen = fault.section(QLatin1String(": "), 0, 0);
+  return screen.contains(QString::fromUtf8(skip.screen)) && fault.contains(QString::fromUtf8(skip.match)) &&
+         fault.contains(QString("[%1]").arg(QString::fromUtf8(skip.rule)));
+}
+
+bool isSkipped(const QString& fault) {
+  if (qEnvironmentVariableIsSet("VESKAR_SCREENS_CHECK_ALL")) return false;
+  return std::any_of(std::begin(kMendedElsewhere), std::end(kMendedElsewhere),
+                     [&](const ScreenCheckSkip& skip) { return isListed(fault, skip); }) ||
+         std::any_of(std::begin(kStillOpen), std::end(kStillOpen),
+                     [&](const ScreenCheckSkip& skip) { return isListed(fault, skip); });
+}
+
+void settleScreen(QWidget* window) {
+  for (int round = 0; round < 2; ++round) {
+    for (auto* animation : window->findChildren<QVariantAnimation*>())
+      if (animation->state() == QAbstractAnimation::Running && animation->duration() > 0)
+        animation->setCurrentTime(
+            animation->direction() == QAbstractAnimation::Forward ? animation->duration() : 0);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    // A dialog that slid away goes once its slide ends.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+QList<QWidget*> windowsOnScreen() {
+  QList<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Desktop) continue;
+    if (QString::fromLatin1(w->metaObject()->className()) == "QTipLabel") continue;
+    out << w;
+  }
+  return out;
+}
+
+} // namespace
+
+QStringList takeQtWarnings() {
+  QMutexLocker lock(&screenCheckMutex);
+  QStringList out;
+  out.swap(screenCheckWarnings);
+  return out;
+}
+
+QStringList windowFaults(QWidget* window, const QString& screen) {
+  settleScreen(window);
+  const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const qreal ratio = picture.devicePixelRatio();
+  QStringList faults;
+  const auto add = [&](const QWidget* w, const char* rule, const QString& why) {
+    if (why.isEmpty()) return;
+    faults << QString("%1: %2 [%3] %4").arg(screen, describe(w), QString::fromLatin1(rule), why);
+  };
+  const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    // A child window (a dialog) is checked as a window of its own.
+    if (w->isWindow() || w->window() != window || !w->isVisibleTo(window)) continue;
+    if (w->width() <= 0 || w->height() <= 0) continue; // folded away
+    add(w, "place", placeFault(w));
+    add(w, "fit", textFitFault(w));
+    add(w, "direction", directionFault(w));
+    if (ratio == 1.0 && !isCovered(w, window))
+      add(w, "contrast", contrastFault(w, picture, w->mapTo(window, QPoint(0, 0))));
+  }
+  return faults;
+}
+
+QStringList screenFaults(const QString& screen) {
+  QStringList faults;
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* window : windowsOnScreen())
+    windows << window;
+  for (const QPointer<QWidget>& window : windows) {
+    if (window.isNull() || !window->isVisible()) continue;
+    QString name = screen;
+    if (window->windowTitle().size() > 0) name += QString(" (%1)").arg(window->windowTitle());
+    faults << windowFaults(window, name);
+  }
+  for (const QString& warning : takeQtWarnings())
+    faults << QString("%1: [warning] %2").arg(screen, warning);
+  faults.removeIf(isSkipped);
+  return faults;
+}
+
+namespace {
+
+void screenCheckReport(QStringList faults) {
+  faults.removeDuplicates();
+  for (const QString& fault : faults)
+    ADD_FAILURE() << fault.toStdString();
+}
+
+void screenCheckWrite(const QImage& image, const QString& name) {
+  ASSERT_FALSE(image.isNull()) << name.toStdString();
+  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(QString::fromLocal8Bit(dir));
+  const QString file = name.endsWith(".png") ? name : name + ".png";
+  ASSERT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(file)));
+}
+
+QString screenCheckName(const QString& name) {
+  QString out = name;
+  if (out.endsWith(".png")) out.chop(4);
+  return out;
+}
+
+} // namespace
+
+void expectNoScreenFaults(QWidget* window, const QString& screen) {
+  QStringList faults;
+  if (window && !window->isVisible()) {
+    faults << windowFaults(window, screen);
+    faults.removeIf(isSkipped);
+  }
+  faults << screenFaults(screen);
+  screenCheckReport(faults);
+}
+
+void checkScreen(QWidget* window, const QString& name) {
+  expectNoScreenFaults(window, screenCheckName(name));
+  if (!qEnvironmentVariableIsEmpty("VESKAR_SCREENS_DIR") && window)
+    screenCheckWrite(window->grab().toImage(), name);
+}
+
+void checkScreen(const QImage& image, const QString& name) {
+  const QString screen = screenCheckName(name);
+  const QList<QWidget*> windows = windowsOnScreen();
+  QStringList faults = screenFaults(screen);
+  if (windows.isEmpty()) faults << screen + ": no window on screen to check";
+  screenCheckReport(faults);
+  screenCheckWrite(image, name);
+}
+
+} // namespace veskar::testing
