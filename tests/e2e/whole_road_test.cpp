@@ -5,7 +5,9 @@
 #include "whole_road_fixture.h"
 #include "whole_road_sheets.h"
 
+#include "core/bidi.h"
 #include "grades/ui/answer_option_circle.h"
+#include "kit/ui/direction_glyphs.h"
 #include "library/ui/exam_card.h"
 #include "review/paper_geometry.h"
 #include "review/ui/exam_correction_screen.h"
@@ -231,8 +233,9 @@ void WholeRoad::addStudents() {
   int typed = 0;
   for (const RoadStudent& s : kStudents) {
     if (s.imported) continue;
-    const QString leaf = kStage + QStringLiteral(" › ") + kGrade + QStringLiteral(" › ") +
-                         (typed++ < 3 ? QStringLiteral("فصل أ") : QStringLiteral("فصل ب"));
+    const QString step = " " + kit::chevronText(kit::Heading::onward) + " ";
+    const QString leaf =
+        kStage + step + kGrade + step + (typed++ < 3 ? QStringLiteral("فصل أ") : QStringLiteral("فصل ب"));
     ASSERT_NO_FATAL_FAILURE(headerAction(QStringLiteral("إضافة طالب")));
     ASSERT_NO_FATAL_FAILURE(clickText(leaf));
     ASSERT_NE(waitForWidget("studentFormDialog"), nullptr);
@@ -563,7 +566,8 @@ void WholeRoad::exportResults(int format, std::filesystem::path& written) {
   if (format == 0) ASSERT_NO_FATAL_FAILURE(click("columnsExport"));
   auto* name = waitForWidget<QLabel>("exportFileName");
   ASSERT_NE(name, nullptr) << dialogs_->text().toStdString();
-  const std::string fileName = name->text().toStdString();
+  // The label isolates the name's left-to-right pieces; the file itself has no such marks.
+  const std::string fileName = withoutBidiControls(name->text().toStdString());
   ASSERT_NO_FATAL_FAILURE(click("exportOk"));
   // The file the dialog names, wherever the exam keeps its exports.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path()))

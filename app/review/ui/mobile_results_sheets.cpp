@@ -163,7 +163,7 @@ QWidget* mobileResultsPaperSheet(const PaperSheetInputs& in) {
   if (in.editMode) {
     rows.push_back(row({CorrectionSymbol::stop, QStringLiteral("إنهاء تدقيق هذه الورقة"), checkSubtitle,
                         in.onToggleEditMode, std::nullopt, true}));
-    rows.push_back(row({CorrectionSymbol::back, QStringLiteral("التالي التي تحتاج انتباهًا"),
+    rows.push_back(row({CorrectionSymbol::chevronLeft, QStringLiteral("التالي التي تحتاج انتباهًا"),
                         QStringLiteral("اقفز إلى الورقة التالية التي تحتاج مراجعة أو تدقيق"),
                         in.onNextNeedingAttention}));
   } else {
