@@ -178,14 +178,16 @@ QString AppTheme::styleSheet() const {
        "QComboBox:focus",
        QString("border: 2px solid %1; padding: 13px 15px;").arg(primary));
   rule("*[error=\"true\"]", "border: 1px solid " + cssColor(s.inputErrorBorder) + ";");
-  // The drop-down of a combo box: no box of its own, a small triangle in the field's text colour
-  // (drawn with borders, so that it needs no picture) at the field's end.
+  // The drop-down of a combo box: no box of its own, a small triangle in the field's muted
+  // text colour at the field's end. The triangle is the top border of an empty arrow whose
+  // side borders take the field's fill, so it needs no picture.
+  const QString field = cssColor(s.surfaceContainerHighest);
   rule("QComboBox::drop-down", "subcontrol-origin: padding; subcontrol-position: center right; width: 24px; "
                                "border: none; background: transparent;");
   rule("QComboBox::down-arrow",
-       QString("image: none; width: 0px; height: 0px; border-left: 5px solid transparent; "
-               "border-right: 5px solid transparent; border-top: 6px solid %1; border-bottom: none;")
-           .arg(cssColor(s.onSurfaceVariant)));
+       QString("image: none; width: 0px; height: 0px; border-left: 5px solid %1; "
+               "border-right: 5px solid %1; border-top: 6px solid %2; border-bottom: none;")
+           .arg(field, cssColor(s.onSurfaceVariant)));
   rule("QComboBox::down-arrow:disabled",
        "border-top-color: " + cssColor(withOpacity(s.onSurface, 0.38)) + ";");
   rule("QComboBox QAbstractItemView",
