@@ -115,7 +115,7 @@ TEST_F(ImportDialogTest, AllRejectedDisablesImportAndAFailedSecondReadKeepsTheFi
   std::ofstream(bogus) << "not a workbook";
   choose(QString::fromStdU16String(bogus.u16string()));
   EXPECT_TRUE(toast().startsWith("خطأ في قراءة الملف: ")) << toast().toStdString();
-  EXPECT_EQ(find<QLabel>("importChosenName")->text(), QString::fromUtf8("\u2066old list.xls\u2069"));
+  EXPECT_EQ(find<QLabel>("importChosenName")->text(), QString::fromUtf8("\u200F\u2066old list.xls\u2069"));
   ASSERT_TRUE(dialog()->result());
   EXPECT_EQ(dialog()->result()->students.size(), 2u);
   choose(workbook("empty.xlsx", {}));

@@ -232,7 +232,7 @@ QWidget* StudentImportDialog::buildFileStep() {
   column->addWidget(templateButton);
   column->addWidget(choose);
   if (chosenPath_) {
-    auto* name = new QLabel(kit::mixedRun(lastComponent(*chosenPath_)), content);
+    auto* name = new QLabel(kit::paragraph(kit::mixedRun(lastComponent(*chosenPath_)), content), content);
     name->setObjectName("importChosenName");
     name->setWordWrap(true);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
