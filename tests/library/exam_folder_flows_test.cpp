@@ -2,6 +2,8 @@
 // renaming, and deleting files, batches and the saved correction.
 #include "exam_folder_page_fixture.h"
 
+#include "kit/ui/bidi_text.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -351,8 +353,8 @@ TEST_F(ExamFolderFlowsTest, ARowsSheetListsItsFilesWithOnlyTheActionsThatApply) 
       if (b->objectName().startsWith("paperList")) buttons << b->objectName();
     EXPECT_EQ(buttons, c.buttons);
     QStringList names;
-    for (auto* name : sheet->findChildren<QLabel*>("paperTileName"))
-      names << name->text();
+    for (auto* name : sheet->findChildren<QLabel*>("paperTileName")) // shown with direction marks
+      names << veskar::kit::withoutBidiControls(name->text());
     EXPECT_EQ(names, c.names);
     sheet->findChild<QToolButton*>("paperListClose")->click();
     settle();

@@ -6,6 +6,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/page_route.h"
@@ -76,7 +77,7 @@ PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subt
   auto* symbol = new QLabel(this);
   symbol->setPixmap(icon.pixmap(22, 22));
   auto* texts = new QVBoxLayout;
-  auto* title = new QLabel(name, this);
+  auto* title = new QLabel(kit::paragraph(kit::mixedRun(name), this), this);
   title->setObjectName("paperTileName");
   title->setStyleSheet("font-family:monospace;");
   auto* sub = new QLabel(subtitle, this);
