@@ -46,7 +46,7 @@ bool directionGlyphPointsLeft(const QPixmap& pixmap, bool chevron) {
 
 // How many times a text laid out in `direction` shows the glyph of `c`, in whichever font
 // each run of it took.
-int timesShown(const QString& text, QChar c, const QFont& font, Qt::LayoutDirection direction) {
+int directionGlyphTimesShown(const QString& text, QChar c, const QFont& font, Qt::LayoutDirection direction) {
   QTextLayout layout(text, font);
   QTextOption option;
   option.setTextDirection(direction);
@@ -103,7 +103,9 @@ TEST(DirectionGlyphs, TextChevronIsNeitherMirroredNorTurnedByItsNeighbours) {
   for (const QString& around :
        {QStringLiteral("Grade 5 %1 Class A"), QStringLiteral("الصف الأول %1 فصل أ"), QStringLiteral("%1")}) {
     const QString text = around.arg(onward);
-    EXPECT_EQ(timesShown(text, QChar(0x2039), font, Qt::RightToLeft), 1) << around.toStdString();
-    EXPECT_EQ(timesShown(text, QChar(0x203A), font, Qt::RightToLeft), 0) << around.toStdString();
+    EXPECT_EQ(directionGlyphTimesShown(text, QChar(0x2039), font, Qt::RightToLeft), 1)
+        << around.toStdString();
+    EXPECT_EQ(directionGlyphTimesShown(text, QChar(0x203A), font, Qt::RightToLeft), 0)
+        << around.toStdString();
   }
 }
