@@ -1,5 +1,6 @@
 #include "library/ui/exam_folder_page.h"
 
+#include "core/bidi.h"
 #include "core/services/file_opener.h"
 #include "correction/counting_phrases.h"
 #include "kit/services/app_theme.h"
@@ -511,7 +512,8 @@ void ExamFolderPage::confirmDeleteSaved(const store::SavedScanSession& session) 
   QPointer<ExamFolderPage> self(this);
   shell::ConfirmDialog::show(
       this, QStringLiteral("حذف نتيجة التصحيح؟"),
-      QStringLiteral("سيتم حذف «") + q(session.label) + QStringLiteral("» و") + QString::number(scored) +
+      QStringLiteral("سيتم حذف «") + q(mixedRun(session.label)) + QStringLiteral("» و") +
+          QString::number(scored) +
           QStringLiteral(
               " ورقة مصحّحة، مع كل الروابط والتعديلات اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا "
               "أوراق الطباعة."),
@@ -565,13 +567,13 @@ void ExamFolderPage::confirmDeleteBatch(const PrintBatch& batch) {
   QPointer<ExamFolderPage> self(this);
   shell::ConfirmDialog::show(
       this, QStringLiteral("حذف دفعة الطباعة"),
-      QStringLiteral("سيتم حذف «") + q(batch.label) + QStringLiteral("» و") +
+      QStringLiteral("سيتم حذف «") + q(mixedRun(batch.label)) + QStringLiteral("» و") +
           QString::number(batch.papers.size()) +
           QStringLiteral(" ورقة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج."),
       [self, batch](std::optional<bool> yes) {
         if (!self || !yes.value_or(false)) return;
         if (self->controller_->deleteBatch(batch))
-          AppToast::showSuccess(QStringLiteral("تم حذف «") + q(batch.label) + "»");
+          AppToast::showSuccess(QStringLiteral("تم حذف «") + q(mixedRun(batch.label)) + "»");
         else
           AppToast::showError(QStringLiteral("تعذر حذف الدفعة"));
       });
