@@ -6,9 +6,9 @@ namespace veskar {
 
 namespace {
 
-constexpr std::string_view kLri = "\xE2\x81\xA6";
-constexpr std::string_view kFsi = "\xE2\x81\xA8";
-constexpr std::string_view kPdi = "\xE2\x81\xA9";
+constexpr std::string_view kBidiLri = "\xE2\x81\xA6";
+constexpr std::string_view kBidiFsi = "\xE2\x81\xA8";
+constexpr std::string_view kBidiPdi = "\xE2\x81\xA9";
 
 // One code point of `s` at `i`, with its length in bytes; a malformed byte is itself.
 char32_t bidiCodePointAt(std::string_view s, std::size_t i, std::size_t& length) {
@@ -59,16 +59,16 @@ bool bidiIsControl(char32_t c) {
 } // namespace
 
 std::string ltrRun(std::string_view text) {
-  std::string out(kLri);
+  std::string out(kBidiLri);
   out.append(text);
-  out.append(kPdi);
+  out.append(kBidiPdi);
   return out;
 }
 
 std::string autoRun(std::string_view text) {
-  std::string out(kFsi);
+  std::string out(kBidiFsi);
   out.append(text);
-  out.append(kPdi);
+  out.append(kBidiPdi);
   return out;
 }
 
