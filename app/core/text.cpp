@@ -19,13 +19,6 @@ std::string toArabicDigits(std::string_view text) {
   return out;
 }
 
-std::string ltrRun(std::string_view text) {
-  std::string out("\xE2\x81\xA6");
-  out.append(text);
-  out.append("\xE2\x81\xA9");
-  return out;
-}
-
 namespace {
 
 // Decodes one code point; malformed bytes count as themselves (U+FFFD order is not needed).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/bidi.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,10 +12,6 @@ namespace veskar {
 // Every ASCII digit 0-9 replaced by the Arabic-Indic digit of the same value
 // (U+0660..U+0669); nothing else changes.
 std::string toArabicDigits(std::string_view text);
-
-// U+2066 (left-to-right isolate), the text, U+2069 (pop directional isolate):
-// keeps number ranges and fractions reading left to right inside Arabic text.
-std::string ltrRun(std::string_view text);
 
 // A–Z turned to a–z; every other byte (UTF-8 sequences included) unchanged.
 std::string asciiLower(std::string text);

@@ -2,6 +2,8 @@
 // saved dialog and the print run.
 #include "page_fixture.h"
 
+#include "kit/ui/bidi_text.h"
+
 #include <algorithm>
 #include <fstream>
 
@@ -167,7 +169,7 @@ TEST_F(PageTest, SavedDialogWithAnEarlierExportOpensItsFolder) {
   page_->save();
   auto d = dialogs();
   EXPECT_EQ(d.label("savedDialogMessage"), "أوراق الطلاب مُصدَّرة مسبقًا بتاريخ 2025/03/07 في:");
-  EXPECT_EQ(d.label("savedDialogFolder"), "/exams/print");
+  EXPECT_EQ(kit::withoutBidiControls(d.label("savedDialogFolder")), "/exams/print");
   EXPECT_EQ(d.label("savedDialogHint"), "أعد التصدير فقط إذا عدّلت أسئلة الامتحان أو قائمة الطلاب.");
   ASSERT_TRUE(d.click("savedOpenFolder"));
   EXPECT_EQ(revealed_, QStringList{"/exams/print"});

@@ -7,8 +7,10 @@
 #include "whole_road_fixture.h"
 #include "whole_road_sheets.h"
 
+#include "core/bidi.h"
 #include "core/services/process_exit.h"
 #include "grades/ui/answer_option_circle.h"
+#include "kit/ui/direction_glyphs.h"
 #include "library/ui/exam_card.h"
 #include "review/paper_geometry.h"
 #include "review/ui/exam_correction_screen.h"
@@ -150,7 +152,8 @@ protected:
   }
   // The label of a class's path in the class choice.
   static QString leafPath(const QString& leaf) {
-    return kStage + QStringLiteral(" › ") + kGrade + QStringLiteral(" › ") + leaf;
+    const QString step = " " + kit::chevronText(kit::Heading::onward) + " ";
+    return kStage + step + kGrade + step + leaf;
   }
   // Back from pushed screens, by their back buttons, to the home page's navigation.
   void backToHome() {
@@ -666,7 +669,8 @@ void WholeRoad::exportResults(int format, std::filesystem::path& written) {
   if (format == 0) ASSERT_NO_FATAL_FAILURE(click("columnsExport"));
   auto* name = waitForWidget<QLabel>("exportFileName");
   ASSERT_NE(name, nullptr) << dialogs_->text().toStdString();
-  const std::string fileName = name->text().toStdString();
+  // The label isolates the name's left-to-right pieces; the file itself has no such marks.
+  const std::string fileName = withoutBidiControls(name->text().toStdString());
   ASSERT_NO_FATAL_FAILURE(click("exportOk"));
   // The file the dialog names, wherever the exam keeps its exports.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path()))

@@ -2,6 +2,8 @@
 // renaming, and deleting files, batches and the saved correction.
 #include "exam_folder_page_fixture.h"
 
+#include "kit/ui/bidi_text.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,12 +36,13 @@ SavedScanSession flowsSession(int scored) {
 
 class ExamFolderFlowsTest : public ExamFolderPageTest {
 protected:
-  // Title, message and confirm label of the confirmation on top; empty without one.
+  // Title, message and confirm label of the confirmation on top, as read (without the
+  // direction marks); empty without one.
   QStringList confirmation() const {
     auto* route = topRoute();
     if (route == nullptr || route->findChild<QWidget*>("confirmDialog") == nullptr) return {};
     return {route->findChild<QLabel*>("confirmDialogTitle")->text(),
-            route->findChild<QLabel*>("confirmDialogMessage")->text(),
+            veskar::kit::withoutBidiControls(route->findChild<QLabel*>("confirmDialogMessage")->text()),
             route->findChild<QPushButton*>("confirmDialogConfirm")->text()};
   }
   void answer(bool confirm) {
@@ -285,6 +288,11 @@ TEST_F(ExamFolderFlowsTest, TheSavedCorrectionRetriesWhenUnreadableAndGoesAfterA
                    QStringLiteral("سيتم حذف «تصحيح 2024-04-02 10:15» و2 ورقة مصحّحة، مع كل الروابط والتعديلات "
                                   "اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا أوراق الطباعة."),
                    QStringLiteral("حذف النتيجة")}));
+  // The session's date keeps its order after the Arabic word before it.
+  EXPECT_TRUE(topRoute()
+                  ->findChild<QLabel*>("confirmDialogMessage")
+                  ->text()
+                  .contains(QString(QChar(0x2066)) + "2024-04-02 10:15" + QChar(0x2069)));
   answer(true);
   EXPECT_EQ(toastText(), QStringLiteral("تعذر حذف النتيجة"));
   EXPECT_NE(rowTitled(QStringLiteral("النتيجة")), nullptr);
@@ -351,8 +359,8 @@ TEST_F(ExamFolderFlowsTest, ARowsSheetListsItsFilesWithOnlyTheActionsThatApply) 
       if (b->objectName().startsWith("paperList")) buttons << b->objectName();
     EXPECT_EQ(buttons, c.buttons);
     QStringList names;
-    for (auto* name : sheet->findChildren<QLabel*>("paperTileName"))
-      names << name->text();
+    for (auto* name : sheet->findChildren<QLabel*>("paperTileName")) // shown with direction marks
+      names << veskar::kit::withoutBidiControls(name->text());
     EXPECT_EQ(names, c.names);
     sheet->findChild<QToolButton*>("paperListClose")->click();
     settle();

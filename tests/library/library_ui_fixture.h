@@ -6,6 +6,7 @@
 #include "correction/exam_rules_installer.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
 #include "model/library/exam.h"
 #include "model/library/exam_folder.h"
@@ -46,7 +47,7 @@ protected:
     QFrame* toast = shell::AppToast::current();
     if (toast == nullptr) return {};
     auto* label = toast->findChild<shell::LineClampLabel*>("appToastMessage");
-    return label != nullptr ? label->text() : QString();
+    return label != nullptr ? kit::withoutBidiControls(label->text()) : QString(); // as read
   }
   // The dialog or sheet on top, or none.
   shell::AppDialogRoute* topRoute() const {

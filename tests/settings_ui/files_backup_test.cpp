@@ -1,5 +1,6 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
 #include "settings/ui/backup_section.h"
 #include "settings/ui/files_backup_section.h"
@@ -122,8 +123,8 @@ TEST_F(FilesBackupUi, CardShowsSizeKindAndMovesTheDataFolder) {
   pickedFolder = QString::fromStdString((root / "elsewhere").string());
   find("changeLocationButton")->click();
   waitFor("confirmDialogMessage");
-  EXPECT_TRUE(
-      find<QLabel>("confirmDialogMessage")->text().endsWith(DirectoryInfoCard::targetText(pickedFolder)));
+  EXPECT_TRUE(kit::withoutBidiControls(find<QLabel>("confirmDialogMessage")->text())
+                  .endsWith(DirectoryInfoCard::targetText(pickedFolder)));
   find("confirmDialogConfirm")->click();
   waitUntil([&] { return toastText() == "تم نقل مجلد البيانات بنجاح"; });
   EXPECT_EQ(dirs.documentsPath(), root / "elsewhere" / "فيسكار");

@@ -1,3 +1,4 @@
+#include "core/bidi.h"
 #include "core/crash_log.h"
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/app_toast.h"
@@ -214,5 +215,7 @@ TEST_F(SettingsUi, CrashLogRowTellsWhereTheLogIs) {
   EXPECT_EQ(settingsPageToastText(), "لا يوجد سجل أخطاء بعد");
   dir.write("crash.log", "x");
   QTest::mouseClick(row, Qt::LeftButton);
-  EXPECT_EQ(settingsPageToastText(), "مسار السجل: " + QString::fromStdString(path->string()));
+  EXPECT_TRUE(settingsPageToastText().startsWith("مسار السجل: " + QString(QChar(0x2066)) + "/"));
+  EXPECT_EQ(QString::fromStdString(withoutBidiControls(settingsPageToastText().toStdString())),
+            "مسار السجل: " + QString::fromStdString(path->string()));
 }

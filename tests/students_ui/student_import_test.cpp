@@ -1,6 +1,7 @@
 // The student import dialog over workbooks written by the test.
 #include "students_page_fixture.h"
 
+#include "kit/ui/bidi_text.h"
 #include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/student_import_dialog.h"
 #include "students/workbook/xlsx_file.h"
@@ -65,7 +66,10 @@ TEST_F(ImportDialogTest, TheTemplateIsSavedAndTheReviewStepWaitsForARead) {
   QTest::mouseClick(find<QPushButton>("importTemplate"), Qt::LeftButton);
   settle(window_.get());
   const auto written = root.path() / "student_template.xlsx";
-  EXPECT_EQ(toast(), "تم حفظ النموذج: " + QString::fromStdU16String(written.u16string()));
+  // The path reads from its leading "/" in the Arabic toast: isolated left to right.
+  EXPECT_TRUE(toast().startsWith("تم حفظ النموذج: " + QString(QChar(0x2066)) + "/")) << toast().toStdString();
+  EXPECT_EQ(kit::withoutBidiControls(toast()),
+            "تم حفظ النموذج: " + QString::fromStdU16String(written.u16string()));
   EXPECT_EQ(workbook::XlsxReader::fromFile(written).sheetNames().size(), 1u);
   files.answers = {std::nullopt};
   dismissToast();
@@ -111,7 +115,7 @@ TEST_F(ImportDialogTest, AllRejectedDisablesImportAndAFailedSecondReadKeepsTheFi
   std::ofstream(bogus) << "not a workbook";
   choose(QString::fromStdU16String(bogus.u16string()));
   EXPECT_TRUE(toast().startsWith("خطأ في قراءة الملف: ")) << toast().toStdString();
-  EXPECT_EQ(find<QLabel>("importChosenName")->text(), "old list.xls");
+  EXPECT_EQ(find<QLabel>("importChosenName")->text(), QString::fromUtf8("\u200F\u2066old list.xls\u2069"));
   ASSERT_TRUE(dialog()->result());
   EXPECT_EQ(dialog()->result()->students.size(), 2u);
   choose(workbook("empty.xlsx", {}));

@@ -115,9 +115,13 @@ TEST_F(PageTest, LeavesAreListedWithTheirPathAndASingleLeafLeavesNowhereToMove) 
   QStringList rows;
   for (auto* b : window_->findChildren<QPushButton*>("leafPickerRow"))
     rows << b->text();
-  EXPECT_EQ(rows,
-            (QStringList{"المرحلة الابتدائية › الصف الأول › أ", "المرحلة الابتدائية › الصف الأول › ب",
-                         "المرحلة الابتدائية › الصف الثاني › أ", "المرحلة الابتدائية › منازل › منازل"}));
+  // The path's chevrons point onward, to the left of an Arabic line, whatever the names.
+  QStringList shown;
+  for (const QString& row : rows)
+    shown << QString(row).replace(QString(QChar(0x2066)) + QChar(0x2039) + QChar(0x2069), "<");
+  EXPECT_EQ(shown,
+            (QStringList{"المرحلة الابتدائية < الصف الأول < أ", "المرحلة الابتدائية < الصف الأول < ب",
+                         "المرحلة الابتدائية < الصف الثاني < أ", "المرحلة الابتدائية < منازل < منازل"}));
   QTest::mouseClick(window_->findChildren<QPushButton*>("leafPickerRow").at(1), Qt::LeftButton);
   settle(window_.get());
   ASSERT_NE(find("studentFormDialog"), nullptr);

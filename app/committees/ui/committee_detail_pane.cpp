@@ -5,8 +5,10 @@
 #include "committees/ui/committee_member_rows.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/font_scale.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,6 +35,7 @@ QToolButton* stepButton(const QString& text, const QString& tip, const char* nam
   b->setText(text);
   b->setToolTip(tip);
   b->setObjectName(name);
+  b->setProperty("variant", "text");
   return b;
 }
 
@@ -62,7 +65,7 @@ CommitteeDetailPane::CommitteeDetailPane(const store::OrgStructure& structure, A
   name_->setObjectName("detailName");
   QFont f = name_->font();
   f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.3);
+  f = kit::scaledFont(f, 1.3);
   name_->setFont(f);
   details_ = new QLabel(this);
   details_->setObjectName("detailDetails");
@@ -76,6 +79,7 @@ CommitteeDetailPane::CommitteeDetailPane(const store::OrgStructure& structure, A
   edit->setObjectName("detailEdit");
   edit->setText(QStringLiteral("تعديل"));
   edit->setToolTip(QStringLiteral("تعديل اللجنة"));
+  edit->setProperty("variant", "outlined");
   connect(edit, &QToolButton::clicked, this, [this] {
     if (actions_.onEdit) actions_.onEdit();
   });
@@ -84,6 +88,7 @@ CommitteeDetailPane::CommitteeDetailPane(const store::OrgStructure& structure, A
   more->setObjectName("detailActions");
   more->setText(QStringLiteral("⋮"));
   more->setToolTip(QStringLiteral("إجراءات اللجنة"));
+  more->setProperty("variant", "text");
   more->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(more);
   menu->addAction(QStringLiteral("توزيع طلاب المنازل هنا"), this,
@@ -185,12 +190,17 @@ CommitteeDetailPane::CommitteeDetailPane(const store::OrgStructure& structure, A
   range_ = new QLabel(pager_);
   range_->setObjectName("pagerRange");
   pl->addWidget(range_, 1);
-  first_ = stepButton(QStringLiteral("»"), QStringLiteral("الأولى"), "pagerFirst", pager_);
-  previous_ = stepButton(QStringLiteral("›"), QStringLiteral("السابقة"), "pagerPrevious", pager_);
+  first_ = stepButton(kit::doubleChevronText(kit::Heading::back, pager_), QStringLiteral("الأولى"),
+                      "pagerFirst", pager_);
+  previous_ = stepButton(kit::chevronText(kit::Heading::back, pager_), QStringLiteral("السابقة"),
+                         "pagerPrevious", pager_);
   pageMenu_ = stepButton({}, QStringLiteral("الانتقال إلى صفحة"), "pagerMenu", pager_);
   pageMenu_->setPopupMode(QToolButton::InstantPopup);
-  next_ = stepButton(QStringLiteral("‹"), QStringLiteral("التالية"), "pagerNext", pager_);
-  last_ = stepButton(QStringLiteral("«"), QStringLiteral("الأخيرة"), "pagerLast", pager_);
+  pageMenu_->setProperty("variant", "outlined");
+  next_ = stepButton(kit::chevronText(kit::Heading::onward, pager_), QStringLiteral("التالية"), "pagerNext",
+                     pager_);
+  last_ = stepButton(kit::doubleChevronText(kit::Heading::onward, pager_), QStringLiteral("الأخيرة"),
+                     "pagerLast", pager_);
   for (QToolButton* b : {first_, previous_, pageMenu_, next_, last_})
     pl->addWidget(b);
   rc->addWidget(pager_);

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/font_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +114,7 @@ QWidget* committeeStatsGradeRow(const GroupStat& g, int largest, QWidget* parent
   auto* name = new QLabel(row);
   name->setObjectName("breakdownName");
   QFont small = name->font();
-  small.setPointSizeF(small.pointSizeF() * 0.85);
+  small = kit::scaledFont(small, 0.85);
   name->setFont(small);
   name->setFixedWidth(78);
   name->setText(name->fontMetrics().elidedText(committeeStatsBarQs(g.node.name), Qt::ElideRight, 78));
@@ -207,7 +208,7 @@ StatsBar::StatsBar(const CommitteesState& state, const store::OrgStructure& stru
         heading->setObjectName("breakdownHeading");
         QFont f = heading->font();
         f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 0.85);
+        f = kit::scaledFont(f, 0.85);
         heading->setFont(f);
         col->addWidget(heading);
         col->addSpacing(4);

@@ -12,6 +12,7 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/responsive_context.h"
 #include "store/app_directories.h"
@@ -270,6 +271,7 @@ std::vector<shell::HeaderAction> CommitteesPage::headerActions() {
       button->setObjectName("committeesMenu");
       button->setText(QStringLiteral("⋮"));
       button->setToolTip(QStringLiteral("خيارات اللجان"));
+      button->setProperty("variant", "text");
       button->setPopupMode(QToolButton::InstantPopup);
       auto* menu = new QMenu(button);
       menu->addAction(QStringLiteral("إعادة إنشاء اللجان"), button,
@@ -445,7 +447,8 @@ QWidget* CommitteesPage::buildMasterDetail() {
     auto* bar = new QHBoxLayout;
     auto* back = new QToolButton(page);
     back->setObjectName("detailBack");
-    back->setText(QStringLiteral("→"));
+    back->setProperty("variant", "text");
+    back->setText(kit::arrowText(kit::Heading::back, back));
     auto* title = new QLabel(page);
     title->setObjectName("detailPageTitle");
     bar->addWidget(back);

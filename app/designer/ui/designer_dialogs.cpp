@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/bidi_text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -119,7 +120,7 @@ AppDialogRoute* showSavedNextStepDialog(QWidget* context, const std::optional<Pa
                                   when.date().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" في:"),
                               "savedDialogMessage"));
     const QString folder = QString::fromStdString(previous->folder.string());
-    auto* path = new QLabel(folder);
+    auto* path = new QLabel(kit::paragraph(kit::pathRun(folder), body));
     path->setObjectName("savedDialogFolder");
     path->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px;"));
     path->setWordWrap(true);

@@ -154,6 +154,21 @@ QString AppTheme::styleSheet() const {
   rule("QPushButton[tone=\"error\"][variant=\"raised\"]",
        "background-color: " + cssColor(s.error) + "; color: " + cssColor(s.onError) + ";");
 
+  // Tool buttons that take the text and outlined looks of the push buttons (pagers, small
+  // page actions); their menu opens from the whole button, without a native arrow box.
+  const QString tools = "QToolButton[variant=\"text\"], QToolButton[variant=\"outlined\"]";
+  rule(tools, QString("background-color: transparent; color: %1; border: none; border-radius: 8px; "
+                      "padding: 6px 10px; font-weight: 500;")
+                  .arg(primary));
+  rule("QToolButton[variant=\"outlined\"]", QString("border: 1px solid %1;").arg(outline));
+  rule("QToolButton[variant=\"text\"]:hover, QToolButton[variant=\"outlined\"]:hover, "
+       "QToolButton[variant=\"text\"]:pressed, QToolButton[variant=\"outlined\"]:pressed",
+       "background-color: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
+  rule("QToolButton[variant=\"text\"]:disabled, QToolButton[variant=\"outlined\"]:disabled",
+       "color: " + cssColor(withOpacity(s.onSurface, 0.38)) + ";");
+  rule("QToolButton[variant=\"text\"]::menu-indicator, QToolButton[variant=\"outlined\"]::menu-indicator",
+       "image: none; width: 0px;");
+
   // Input fields: filled, radius 10, outline border that turns primary and 2 px with focus.
   const QString inputs = "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox";
   rule(inputs, QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 10px; "
@@ -163,6 +178,23 @@ QString AppTheme::styleSheet() const {
        "QComboBox:focus",
        QString("border: 2px solid %1; padding: 13px 15px;").arg(primary));
   rule("*[error=\"true\"]", "border: 1px solid " + cssColor(s.inputErrorBorder) + ";");
+  // The drop-down of a combo box: no box of its own, a small triangle in the field's muted
+  // text colour at the field's end. The triangle is the top border of an empty arrow whose
+  // side borders take the field's fill, so it needs no picture.
+  const QString field = cssColor(s.surfaceContainerHighest);
+  rule("QComboBox::drop-down", "subcontrol-origin: padding; subcontrol-position: center right; width: 24px; "
+                               "border: none; background: transparent;");
+  rule("QComboBox::down-arrow",
+       QString("image: none; width: 0px; height: 0px; border-left: 5px solid %1; "
+               "border-right: 5px solid %1; border-top: 6px solid %2; border-bottom: none;")
+           .arg(field, cssColor(s.onSurfaceVariant)));
+  rule("QComboBox::down-arrow:disabled",
+       "border-top-color: " + cssColor(withOpacity(s.onSurface, 0.38)) + ";");
+  rule("QComboBox QAbstractItemView",
+       QString("background-color: %1; color: %2; border: 1px solid %3; selection-background-color: %4; "
+               "selection-color: %2;")
+           .arg(cssColor(s.surface), text, outline, cssColor(withOpacity(s.primary, 0.16))));
+
   rule("QLabel[fieldLabel=\"true\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
 
   // Chips.

@@ -39,6 +39,7 @@ QIcon appIcon(AppIcon icon, const QColor& color) {
 
 QPixmap tintedPixmap(const QIcon& icon, int size, const QColor& color, qreal devicePixelRatio) {
   QPixmap pm = icon.pixmap(QSize(size, size), devicePixelRatio);
+  if (pm.isNull()) return pm; // no icon, or no size: nothing to paint on
   QPixmap out(pm.size());
   out.fill(Qt::transparent);
   QPainter p(&out);

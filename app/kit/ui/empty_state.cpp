@@ -64,6 +64,10 @@ EmptyState::EmptyState(Params params, QWidget* parent) : QScrollArea(parent), pa
 
 void EmptyState::drawSymbol() {
   const int size = ResponsiveContext::isCompact(this) ? 56 : 64;
+  if (params_.icon.isNull()) { // a state without a symbol shows no empty disc
+    icon_->hide();
+    return;
+  }
   if (size == drawnSize_) return;
   drawnSize_ = size;
   const QColor color = params_.iconColor.value_or(palette().color(QPalette::Highlight));

@@ -229,7 +229,9 @@ void OrgScopePicker::buildChoices() {
     combo->setAccessibleName(label->text());
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(4);
-    combo->setStyleSheet("QComboBox::drop-down { border: none; width: 28px; }");
+    // The box draws its own chevron: no arrow from the style sheet.
+    combo->setStyleSheet("QComboBox::drop-down { border: none; width: 28px; } "
+                         "QComboBox::down-arrow { image: none; border: none; width: 0px; height: 0px; }");
     combo->installEventFilter(this);
     const int tier = static_cast<int>(t);
     connect(combo, &QComboBox::activated, this, [this, tier](int row) { onPick(tier, row); });

@@ -1,11 +1,13 @@
 #include "library/ui/exam_folder_page.h"
 
+#include "core/bidi.h"
 #include "core/services/file_opener.h"
 #include "correction/counting_phrases.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/page_route.h"
@@ -76,7 +78,7 @@ PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subt
   auto* symbol = new QLabel(this);
   symbol->setPixmap(icon.pixmap(22, 22));
   auto* texts = new QVBoxLayout;
-  auto* title = new QLabel(name, this);
+  auto* title = new QLabel(kit::paragraph(kit::mixedRun(name), this), this);
   title->setObjectName("paperTileName");
   title->setStyleSheet("font-family:monospace;");
   auto* sub = new QLabel(subtitle, this);
@@ -510,7 +512,8 @@ void ExamFolderPage::confirmDeleteSaved(const store::SavedScanSession& session) 
   QPointer<ExamFolderPage> self(this);
   shell::ConfirmDialog::show(
       this, QStringLiteral("حذف نتيجة التصحيح؟"),
-      QStringLiteral("سيتم حذف «") + q(session.label) + QStringLiteral("» و") + QString::number(scored) +
+      QStringLiteral("سيتم حذف «") + q(mixedRun(session.label)) + QStringLiteral("» و") +
+          QString::number(scored) +
           QStringLiteral(
               " ورقة مصحّحة، مع كل الروابط والتعديلات اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا "
               "أوراق الطباعة."),
@@ -564,13 +567,13 @@ void ExamFolderPage::confirmDeleteBatch(const PrintBatch& batch) {
   QPointer<ExamFolderPage> self(this);
   shell::ConfirmDialog::show(
       this, QStringLiteral("حذف دفعة الطباعة"),
-      QStringLiteral("سيتم حذف «") + q(batch.label) + QStringLiteral("» و") +
+      QStringLiteral("سيتم حذف «") + q(mixedRun(batch.label)) + QStringLiteral("» و") +
           QString::number(batch.papers.size()) +
           QStringLiteral(" ورقة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج."),
       [self, batch](std::optional<bool> yes) {
         if (!self || !yes.value_or(false)) return;
         if (self->controller_->deleteBatch(batch))
-          AppToast::showSuccess(QStringLiteral("تم حذف «") + q(batch.label) + "»");
+          AppToast::showSuccess(QStringLiteral("تم حذف «") + q(mixedRun(batch.label)) + "»");
         else
           AppToast::showError(QStringLiteral("تعذر حذف الدفعة"));
       });

@@ -1,4 +1,5 @@
 #include "library/ui/library_icons.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 
 namespace veskar::library {
@@ -82,9 +83,9 @@ QIcon libraryIcon(LibraryIcon icon, const QColor& color) {
   case LibraryIcon::openExternal:
     return kit::icon("open_in_new", color);
   case LibraryIcon::chevron:
-    return kit::icon("chevron_left", color);
+    return kit::chevronIcon(kit::Heading::onward, color);
   case LibraryIcon::back:
-    return kit::icon("chevron_right", color);
+    return kit::chevronIcon(kit::Heading::back, color);
   case LibraryIcon::close:
     return kit::icon("close", color);
   case LibraryIcon::check:

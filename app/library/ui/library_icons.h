@@ -45,8 +45,8 @@ enum class LibraryIcon {
   error,
   warning,
   openExternal,
-  chevron, // onwards: pointing left, the way an Arabic line runs
-  back,    // the way back: pointing right
+  chevron, // onward: towards the end of the line (left in a right-to-left window)
+  back,    // the way back (right in a right-to-left window)
   close,
   check,
 };

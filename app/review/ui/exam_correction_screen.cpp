@@ -7,6 +7,7 @@
 #include "correction/services/future_continuation.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "kit/ui/responsive_context.h"
@@ -420,7 +421,7 @@ std::vector<CorrectionAction> ExamCorrectionScreen::paperActions() const {
   edit.active = state.editMode;
   actions.push_back(edit);
   if (state.editMode) {
-    actions.push_back({actionIcon("arrow_forward"), QStringLiteral("التالي"), [s] {
+    actions.push_back({kit::arrowIcon(kit::Heading::onward, Qt::black), QStringLiteral("التالي"), [s] {
                          if (s) s->selectNextNeedingAttention();
                        }});
   }

@@ -1,6 +1,7 @@
 #include "review/ui/export_dialogs.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 #include "review/ui/review_look.h"
 
@@ -201,7 +202,10 @@ shell::AppDialogRoute* showExportDoneDialog(QWidget* context, const QString& fil
         QWidget* body =
             exportDialogsDialogBody(QStringLiteral("exportDoneDialog"), QStringLiteral("تم التصدير"), layout);
         layout->addWidget(textLabel(QStringLiteral("تم حفظ الملف بنجاح:"), 13));
-        auto* name = textLabel(QFileInfo(filePath).fileName(), 14, QFont::Bold);
+        // A paragraph of the window's direction: a text that opens with an isolate has no
+        // first letter to take it from.
+        auto* name =
+            textLabel(kit::paragraph(kit::mixedRun(QFileInfo(filePath).fileName()), body), 14, QFont::Bold);
         name->setObjectName(QStringLiteral("exportFileName"));
         name->setWordWrap(true);
         layout->addWidget(name);

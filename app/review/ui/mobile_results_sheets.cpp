@@ -160,7 +160,7 @@ QWidget* mobileResultsPaperSheet(const PaperSheetInputs& in) {
   if (in.editMode) {
     rows.push_back(row({"edit_off", QStringLiteral("إنهاء تدقيق هذه الورقة"), checkSubtitle,
                         in.onToggleEditMode, std::nullopt, true}));
-    rows.push_back(row({"arrow_forward", QStringLiteral("التالي التي تحتاج انتباهًا"),
+    rows.push_back(row({"chevron_left", QStringLiteral("التالي التي تحتاج انتباهًا"),
                         QStringLiteral("اقفز إلى الورقة التالية التي تحتاج مراجعة أو تدقيق"),
                         in.onNextNeedingAttention}));
   } else {

@@ -4,6 +4,7 @@
 #include "correction/correction_roster.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/responsive_context.h"
@@ -115,7 +116,7 @@ ReviewQueueView::ReviewQueueView(ExamCorrectionScreen& screen, QWidget* parent)
   back->setObjectName(QStringLiteral("reviewQueueBack"));
   back->setToolTip(QStringLiteral("رجوع"));
   back->setAutoRaise(true);
-  back->setIcon(kit::icon("arrow_back", ReviewLook::text()));
+  back->setIcon(kit::arrowIcon(kit::Heading::back, ReviewLook::text(), back));
   connect(back, &QToolButton::clicked, this, &ReviewQueueView::close);
   barLayout->addWidget(back);
   title_ = textLabel(QString(), 17, QFont::Bold, bar);

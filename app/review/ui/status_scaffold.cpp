@@ -1,5 +1,6 @@
 #include "review/ui/status_scaffold.h"
 
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "review/ui/correction_look.h"
@@ -229,7 +230,7 @@ StatusScaffold::StatusScaffold(Params params, QWidget* parent) : QScrollArea(par
       if (i > 0) {
         // Plain pictures: a page's button style must not dress them as buttons.
         auto* icon = new QLabel(strip);
-        icon->setPixmap(kit::icon("chevron_left", Tone::muted()).pixmap(18, 18));
+        icon->setPixmap(kit::chevronIcon(kit::Heading::onward, Tone::muted(), strip).pixmap(18, 18));
         icon->setFixedSize(18, 18);
         icon->setObjectName("stepChevron");
         line->addWidget(icon);

@@ -1,5 +1,6 @@
 #include "settings/ui/about_section.h"
 
+#include "core/bidi.h"
 #include "core/crash_log.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
@@ -164,7 +165,7 @@ void AboutSection::_shareCrashLog() {
     shell::AppToast::showInfo(QStringLiteral("لا يوجد سجل أخطاء بعد"));
     return;
   }
-  shell::AppToast::showInfo(QStringLiteral("مسار السجل: ") + QString::fromStdString(path->string()));
+  shell::AppToast::showInfo(QStringLiteral("مسار السجل: ") + QString::fromStdString(pathRun(path->string())));
 }
 
 } // namespace veskar::settings

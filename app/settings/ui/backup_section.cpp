@@ -1,6 +1,7 @@
 #include "settings/ui/backup_section.h"
 
 #include "core/app_logger.h"
+#include "core/bidi.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/responsive_context.h"
@@ -92,8 +93,9 @@ BackupSection::Flow BackupSection::backupFlow(FilesBackupContext given) {
                 if (result.value) {
                   if (ctx.recordBackupSuccess) ctx.recordBackupSuccess();
                   if (view)
-                    shell::AppToast::showSuccess(QStringLiteral("تم إنشاء نسخة احتياطية: ") +
-                                                 QString::fromStdString(result.value->filename().string()));
+                    shell::AppToast::showSuccess(
+                        QStringLiteral("تم إنشاء نسخة احتياطية: ") +
+                        QString::fromStdString(mixedRun(result.value->filename().string())));
                 } else if (view) {
                   shell::AppToast::showError(
                       errorText(result.error, QStringLiteral("فشل إنشاء النسخة الاحتياطية")));
@@ -106,7 +108,7 @@ BackupSection::Flow BackupSection::backupFlow(FilesBackupContext given) {
 
 QString BackupSection::_formatDateTime(const DateTime& moment) {
   const std::string iso = moment.toLocal().toIso8601(); // YYYY-MM-DDTHH:MM:SS...
-  return QString::fromStdString(iso.substr(0, 10) + " " + iso.substr(11, 5));
+  return QString::fromStdString(ltrRun(iso.substr(0, 10) + " " + iso.substr(11, 5)));
 }
 
 std::optional<DateTime> BackupSection::newestBackup(const fs::path& folder) {

@@ -3,6 +3,7 @@
 #include "core/services/file_opener.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/responsive_context.h"
 #include "settings/backup_reminder_service.h"
@@ -298,7 +299,7 @@ void DirectoryInfoCard::_confirmMove(const QString& folder, bool isReset, std::f
   const QString message =
       QStringLiteral("سيتم نقل جميع بياناتك (المدارس والامتحانات والتقارير) إلى الموقع الجديد. قد "
                      "يستغرق ذلك بعض الوقت حسب حجم البيانات.") +
-      QStringLiteral("\n\nالموقع الجديد:\n") + targetText(folder);
+      QStringLiteral("\n\nالموقع الجديد:\n") + kit::pathRun(targetText(folder));
   shell::ConfirmDialog::show(
       this, isReset ? QStringLiteral("استعادة الموقع الافتراضي") : QStringLiteral("نقل مجلد البيانات"),
       message,

@@ -1,6 +1,7 @@
 #include "settings/ui/restart_dialog.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_scale.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -38,7 +39,7 @@ shell::AppDialogRoute* RestartDialog::show(QWidget* context, const QString& titl
     heading->setObjectName("restartDialogTitle");
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    bold = kit::scaledFont(bold, 1.2);
     heading->setFont(bold);
     column->addWidget(heading);
     auto* message = new QLabel(text, body);

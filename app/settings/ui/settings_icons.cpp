@@ -1,4 +1,5 @@
 #include "settings/ui/settings_icons.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 
 namespace veskar::settings {
@@ -14,7 +15,7 @@ QIcon settingsIcon(SettingsIcon icon, const QColor& color) {
   case SettingsIcon::update:
     return kit::icon("update", color);
   case SettingsIcon::chevronLeft:
-    return kit::icon("chevron_left", color);
+    return kit::chevronIcon(kit::Heading::onward, color);
   case SettingsIcon::bugReport:
     return kit::icon("bug_report", color);
   case SettingsIcon::folder:

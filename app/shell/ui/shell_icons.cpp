@@ -1,4 +1,5 @@
 #include "shell/ui/shell_icons.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 
 namespace veskar::shell {
@@ -30,7 +31,7 @@ QIcon shellIcon(ShellIcon icon, const QColor& color) {
   case ShellIcon::update:
     return kit::icon("update", color);
   case ShellIcon::chevron:
-    return kit::icon("chevron_left", color);
+    return kit::chevronIcon(kit::Heading::onward, color);
   case ShellIcon::upArrow:
     return kit::icon("arrow_upward", color);
   case ShellIcon::moreVertical:

@@ -20,7 +20,7 @@ enum class ShellIcon {
   gavel,
   verifiedShield,
   update,
-  chevron, // points towards the end of a right-to-left line (left)
+  chevron, // onward: towards the end of the line (left in a right-to-left window)
   upArrow,
   moreVertical,
   folder,

@@ -5,6 +5,7 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/file_dialogs.h"
 #include "kit/ui/header_actions_controller.h"
@@ -277,7 +278,9 @@ std::vector<std::pair<store::OrgNode, QString>> EnhancedStudentsPage::allLeaves(
   std::vector<std::pair<store::OrgNode, QString>> out;
   std::function<void(const store::OrgNode&, const QString&, int)> walk = [&](const store::OrgNode& n,
                                                                              const QString& path, int depth) {
-    const QString here = path.isEmpty() ? q(n.name) : path + QStringLiteral(" › ") + q(n.name);
+    const QString here = path.isEmpty()
+                             ? q(n.name)
+                             : path + " " + kit::chevronText(kit::Heading::onward, this) + " " + q(n.name);
     if (controller_->isLeafTier(n.tierIndex)) {
       out.emplace_back(n, here);
       return;

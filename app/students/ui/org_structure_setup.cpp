@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
@@ -122,8 +123,7 @@ TierChain::TierChain(const std::vector<QString>& names, bool compact, QWidget* p
       flow->addWidget(box);
     } else {
       flow->addWidget(chip);
-      auto* arrow =
-          new QLabel(layoutDirection() == Qt::RightToLeft ? QStringLiteral("←") : QStringLiteral("→"), this);
+      auto* arrow = new QLabel(kit::arrowText(kit::Heading::onward, this), this);
       arrow->setProperty("secondaryText", true);
       flow->addWidget(arrow);
     }
@@ -564,7 +564,7 @@ QWidget* OrgStructureSetup::buildNavigation() {
   if (current > 0) {
     auto* back =
         outlinedButton(QString::fromUtf8(stepName(static_cast<SetupStep>(current - 1))), "setupBack", bar);
-    back->setIcon(studentsIcon(StudentsIcon::forward, AppTheme::current().color(&ColorScheme::primary)));
+    back->setIcon(studentsIcon(StudentsIcon::back, AppTheme::current().color(&ColorScheme::primary)));
     connect(back, &QPushButton::clicked, this,
             [this, current] { goTo(static_cast<SetupStep>(current - 1)); });
     row->addWidget(back);

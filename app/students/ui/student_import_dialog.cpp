@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/file_dialogs.h"
 #include "kit/ui/unsaved_changes_guard.h"
@@ -231,7 +232,7 @@ QWidget* StudentImportDialog::buildFileStep() {
   column->addWidget(templateButton);
   column->addWidget(choose);
   if (chosenPath_) {
-    auto* name = new QLabel(lastComponent(*chosenPath_), content);
+    auto* name = new QLabel(kit::paragraph(kit::mixedRun(lastComponent(*chosenPath_)), content), content);
     name->setObjectName("importChosenName");
     name->setWordWrap(true);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
@@ -337,7 +338,7 @@ void StudentImportDialog::downloadTemplate() {
           const auto path = StudentExcelService::generateTemplate(
               std::filesystem::path(folder->toStdU16String()), self->params_.structure);
           AppToast::showSuccess(QStringLiteral("تم حفظ النموذج: ") +
-                                QString::fromStdU16String(path.u16string()));
+                                kit::pathRun(QString::fromStdU16String(path.u16string())));
         } catch (const std::exception& e) {
           AppToast::showError(QStringLiteral("خطأ في حفظ النموذج: ") + QString::fromUtf8(e.what()));
         }

@@ -1,4 +1,5 @@
 #include "students/ui/students_icons.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 
 namespace veskar::students {
@@ -44,7 +45,7 @@ QIcon studentsIcon(StudentsIcon icon, const QColor& color) {
   case StudentsIcon::trash:
     return kit::icon("delete_outline", color);
   case StudentsIcon::chevron:
-    return kit::icon("chevron_left", color);
+    return kit::chevronIcon(kit::Heading::onward, color);
   case StudentsIcon::check:
     return kit::icon("check", color);
   case StudentsIcon::move:
@@ -52,9 +53,9 @@ QIcon studentsIcon(StudentsIcon icon, const QColor& color) {
   case StudentsIcon::building:
     return kit::icon("account_balance", color);
   case StudentsIcon::forward:
-    return kit::icon("arrow_back", color);
+    return kit::arrowIcon(kit::Heading::onward, color);
   case StudentsIcon::back:
-    return kit::icon("arrow_forward", color);
+    return kit::arrowIcon(kit::Heading::back, color);
   }
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_scale.h"
 #include "kit/ui/responsive_context.h"
 #include "students/node_palette.h"
 #include "students/services/students_controller.h"
@@ -45,9 +46,7 @@ QRect fromEnd(const QRect& row, bool rtl, int offset, int width, int y, int h) {
 }
 
 QFont smallFont(const QFont& base) {
-  QFont f = base;
-  f.setPointSizeF(base.pointSizeF() * 0.86);
-  return f;
+  return kit::scaledFont(base, 0.86);
 }
 
 int chipWidth(const QFontMetrics& fm, const QString& text) {
@@ -253,7 +252,7 @@ private:
     const QRect chip = countChipRect(index, row);
     QFont title = list_->font();
     title.setBold(row.depth == 0);
-    if (row.depth == 0) title.setPointSizeF(title.pointSizeF() * 15.0 / 14.0);
+    if (row.depth == 0) title = kit::scaledFont(title, 15.0 / 14.0);
     p.setFont(title);
     p.setPen(theme.color(&ColorScheme::onSurface));
     const int used = rtl ? chip.right() + 1 - r.left() : r.right() + 1 - chip.left();

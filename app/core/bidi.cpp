@@ -1,0 +1,136 @@
+#include "core/bidi.h"
+
+#include <cstddef>
+
+namespace veskar {
+
+namespace {
+
+constexpr std::string_view kBidiLri = "\xE2\x81\xA6";
+constexpr std::string_view kBidiFsi = "\xE2\x81\xA8";
+constexpr std::string_view kBidiPdi = "\xE2\x81\xA9";
+
+// One code point of `s` at `i`, with its length in bytes; a malformed byte is itself.
+char32_t bidiCodePointAt(std::string_view s, std::size_t i, std::size_t& length) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  const std::size_t want = b0 < 0x80           ? 1
+                           : (b0 >> 5) == 0x6  ? 2
+                           : (b0 >> 4) == 0xE  ? 3
+                           : (b0 >> 3) == 0x1E ? 4
+                                               : 0;
+  if (want <= 1 || i + want > s.size()) {
+    length = 1;
+    return b0;
+  }
+  char32_t cp = b0 & (0x7F >> want);
+  for (std::size_t k = 1; k < want; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      length = 1;
+      return b0;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  length = want;
+  return cp;
+}
+
+bool bidiIsDigit(char32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+}
+
+// Hebrew, Arabic, Syriac, Thaana, NKo and the Arabic presentation forms, digits aside.
+bool bidiIsRtlLetter(char32_t c) {
+  if (bidiIsDigit(c)) return false;
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE);
+}
+
+// A letter or digit that starts or ends a left-to-right stretch.
+bool bidiIsLtrAnchor(char32_t c) {
+  if (bidiIsDigit(c)) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  return (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7) || (c >= 0x0370 && c <= 0x052F);
+}
+
+bool bidiIsControl(char32_t c) {
+  return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+std::string ltrRun(std::string_view text) {
+  std::string out(kBidiLri);
+  out.append(text);
+  out.append(kBidiPdi);
+  return out;
+}
+
+std::string autoRun(std::string_view text) {
+  std::string out(kBidiFsi);
+  out.append(text);
+  out.append(kBidiPdi);
+  return out;
+}
+
+std::string mixedRun(std::string_view name) {
+  std::string inner;
+  inner.reserve(name.size() + 16);
+  bool anyRtl = false;
+  std::size_t runStart = std::string_view::npos; // first anchor of the open stretch
+  std::size_t runEnd = 0;                        // byte after its last anchor
+  std::size_t copied = 0;                        // bytes of `name` already in `inner`
+  auto closeRun = [&] {
+    if (runStart == std::string_view::npos) return;
+    inner.append(name.substr(copied, runStart - copied));
+    inner.append(ltrRun(name.substr(runStart, runEnd - runStart)));
+    copied = runEnd;
+    runStart = std::string_view::npos;
+  };
+  for (std::size_t i = 0, length = 1; i < name.size(); i += length) {
+    const char32_t c = bidiCodePointAt(name, i, length);
+    if (bidiIsRtlLetter(c)) {
+      anyRtl = true;
+      closeRun();
+    } else if (bidiIsLtrAnchor(c)) {
+      if (runStart == std::string_view::npos) runStart = i;
+      runEnd = i + length;
+    }
+  }
+  if (!anyRtl) return ltrRun(name);
+  closeRun();
+  inner.append(name.substr(copied));
+  return autoRun(inner);
+}
+
+std::string pathRun(std::string_view path) {
+  std::string inner;
+  inner.reserve(path.size() + 32);
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t cut = path.find_first_of("/\\", start);
+    if (cut == std::string_view::npos) cut = path.size();
+    if (cut > start) inner.append(mixedRun(path.substr(start, cut - start)));
+    if (cut == path.size()) break;
+    inner.push_back(path[cut]);
+    start = cut + 1;
+  }
+  return ltrRun(inner);
+}
+
+std::string paragraph(std::string_view text, bool rightToLeft) {
+  std::string out(rightToLeft ? "\xE2\x80\x8F" : "\xE2\x80\x8E");
+  out.append(text);
+  return out;
+}
+
+std::string withoutBidiControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0, length = 1; i < text.size(); i += length) {
+    const char32_t c = bidiCodePointAt(text, i, length);
+    if (!bidiIsControl(c)) out.append(text.substr(i, length));
+  }
+  return out;
+}
+
+} // namespace veskar

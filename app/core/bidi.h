@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veskar {
+
+// Direction controls for on-screen text only. Never put their output into a file name,
+// a stored value or an exported cell: strip it with withoutBidiControls where a shown
+// text goes back into data.
+
+// U+2066 (left-to-right isolate), the text, U+2069 (pop directional isolate): a run that
+// always reads left to right inside Arabic text (number ranges, dates, times, sizes).
+std::string ltrRun(std::string_view text);
+
+// U+2068 (first-strong isolate), the text, U+2069: a run whose own first letter decides
+// its direction, kept apart from the text around it (a name that may be Arabic or Latin).
+std::string autoRun(std::string_view text);
+
+// A name that may mix Arabic with left-to-right pieces ("النتائج - الكل 2026-12-15T02-10-56.xlsx"):
+// every stretch from a Latin letter or digit to the last Latin letter or digit before the
+// next Arabic letter is made an ltrRun, and the whole is an autoRun. A name with no
+// right-to-left letter is one ltrRun.
+std::string mixedRun(std::string_view name);
+
+// A file or folder path shown left to right as a whole, each part between separators a
+// mixedRun, so the leading "/" stays in front and Arabic folder names keep their order.
+std::string pathRun(std::string_view path);
+
+// The paragraph mark of the window's direction (U+200F right-to-left, U+200E left-to-right)
+// followed by the text: a paragraph that opens with a path or a number still reads in the
+// window's direction wherever the paragraph direction is guessed from the first letter.
+std::string paragraph(std::string_view text, bool rightToLeft = true);
+
+// The text without the marks and isolates above (U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069).
+std::string withoutBidiControls(std::string_view text);
+
+} // namespace veskar

@@ -1,0 +1,70 @@
+#include "core/bidi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace veskar;
+
+namespace {
+
+// Writes the controls as <L> (U+2066), <F> (U+2068), <P> (U+2069), <R> (U+200F), <M> (U+200E)
+// so that a failure shows where each one sits.
+std::string bidiTestMarks(const std::string& text) {
+  static const std::vector<std::pair<std::string, std::string>> marks{
+      {"\u2066", "<L>"}, {"\u2068", "<F>"}, {"\u2069", "<P>"}, {"\u200F", "<R>"}, {"\u200E", "<M>"}};
+  std::string out = text;
+  for (const auto& [from, to] : marks) {
+    for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
+      out.replace(at, from.size(), to);
+  }
+  return out;
+}
+
+} // namespace
+
+TEST(Bidi, MixedNamesIsolateEachLeftToRightStretch) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const std::vector<Case> cases{
+      // The reported result file: without its own isolate the date reads "15T02-10-56.xlsx-12-2026".
+      {"النتائج - الكل 2026-12-15T02-10-56.xlsx", "<F>النتائج - الكل <L>2026-12-15T02-10-56.xlsx<P><P>"},
+      // No Arabic letter: one left-to-right run, brackets and spaces included.
+      {"student_template (2).xlsx", "<L>student_template (2).xlsx<P>"},
+      {"", "<L><P>"},
+      // Stretches end at their last letter or digit, so brackets and dashes around them stay Arabic.
+      {"Ali علي (12 x) - ب", "<F><L>Ali<P> علي (<L>12 x<P>) - ب<P>"},
+      // Arabic-Indic digits make a stretch of their own as well.
+      {"كشف ١–٤", "<F>كشف <L>١–٤<P><P>"},
+      {"كشف", "<F>كشف<P>"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = mixedRun(c.name);
+    EXPECT_EQ(bidiTestMarks(shown), c.shown) << c.name;
+    EXPECT_EQ(withoutBidiControls(shown), c.name);
+  }
+}
+
+TEST(Bidi, PathsReadLeftToRightWithTheirSeparatorsInFront) {
+  EXPECT_EQ(bidiTestMarks(pathRun("/home/u/النتائج 1/a.xlsx")),
+            "<L>/<L>home<P>/<L>u<P>/<F>النتائج <L>1<P><P>/<L>a.xlsx<P><P>");
+  EXPECT_EQ(bidiTestMarks(pathRun("C:\\تقارير\\")), "<L><L>C:<P>\\<F>تقارير<P>\\<P>");
+  EXPECT_EQ(bidiTestMarks(pathRun("//")), "<L>//<P>");
+  for (const std::string path : {"/home/u/النتائج 1/a.xlsx", "C:\\تقارير\\", "relative/x", ""})
+    EXPECT_EQ(withoutBidiControls(pathRun(path)), path);
+}
+
+TEST(Bidi, ParagraphMarksAndStrippingLeaveOtherBytesAlone) {
+  EXPECT_EQ(bidiTestMarks(paragraph("/x تم")), "<R>/x تم");
+  EXPECT_EQ(bidiTestMarks(paragraph("/x", false)), "<M>/x");
+  EXPECT_EQ(bidiTestMarks(ltrRun("3/20")), "<L>3/20<P>");
+  EXPECT_EQ(bidiTestMarks(autoRun("x")), "<F>x<P>");
+  // Malformed bytes and the neighbours of the controls (U+2065, U+206A, U+200D) pass through.
+  const std::string odd = "\xFF\xE2\x81\xA5\xE2\x81\xAA\xE2\x80\x8D\xC3";
+  EXPECT_EQ(withoutBidiControls(odd), odd);
+  EXPECT_EQ(withoutBidiControls(mixedRun(odd)), odd);
+  EXPECT_EQ(withoutBidiControls("\u202Bأ\u202C\u200F"), "أ");
+}
