@@ -1,5 +1,6 @@
 #include "kit/ui/print_export/export_dialogs.h"
 
+#include "core/arabic_count.h"
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
@@ -174,7 +175,8 @@ ExportProgressView::ExportProgressView(std::function<void()> onCancel, QWidget* 
 }
 
 void ExportProgressView::setProgress(int done, int total) {
-  text_->setText(QStringLiteral("تم معالجة %1 من %2 ورقة").arg(done).arg(total));
+  text_->setText(QStringLiteral("تم معالجة %1 من ").arg(done) +
+                 QString::fromStdString(countedNoun(total, nouns::paper, ArabicCase::oblique)));
   const double fraction = total < 1 ? 0.0 : std::clamp(double(done) / total, 0.0, 1.0);
   bar_->setValue(static_cast<int>(std::lround(fraction * 1000)));
   percent_->setText(QString::number(roundHalfAway(fraction * 100)) + QStringLiteral("%"));
@@ -239,16 +241,19 @@ ExportEnding exportEnding(const PrintExportResult& result, const std::optional<Q
   } else if (result.cancelled) {
     out.title = QStringLiteral("تم الإلغاء");
     out.message = n == 0 ? QStringLiteral("تم إلغاء التصدير")
-                         : QStringLiteral("تم إلغاء التصدير — حُفظت %1 ورقة قبل الإلغاء").arg(n);
+                         : QStringLiteral("تم إلغاء التصدير — حُفظت %1 قبل الإلغاء")
+                               .arg(QString::fromStdString(countedNoun(n, nouns::paper)));
     if (n >= 1) out.folder = folder;
   } else {
-    out.successToast = QStringLiteral("تم تصدير %1 ورقة").arg(n);
+    const QString papers = QString::fromStdString(countedNoun(n, nouns::paper, ArabicCase::oblique));
+    out.successToast = QStringLiteral("تم تصدير ") + papers;
     if (result.unassignedCount > 0)
       out.warningToast =
-          QStringLiteral("طُبع صف الامتحان على %1 ورقة — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة")
-              .arg(result.unassignedCount);
+          QStringLiteral("طُبع صف الامتحان على %1 — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة")
+              .arg(QString::fromStdString(
+                  countedNoun(result.unassignedCount, nouns::paper, ArabicCase::oblique)));
     out.title = QStringLiteral("تم التصدير");
-    out.message = QStringLiteral("تم تصدير %1 ورقة إلى ").arg(n);
+    out.message = QStringLiteral("تم تصدير ") + papers + QStringLiteral(" إلى ");
     out.messagePath = folder;
     out.folder = folder;
   }
