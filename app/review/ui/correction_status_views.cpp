@@ -44,10 +44,13 @@ CorrectionSymbol kindSymbol(library::PrintBatchKind kind) {
   return CorrectionSymbol::document;
 }
 
+// A tinted button: blue text on a faint blue fill. The text takes a deeper (light theme)
+// or paler (dark theme) blue than the fill, so that it reads at 4.5:1 or more.
 QString tonalStyle() {
+  const QColor text = Tone::dark() ? QColor(0x93, 0xC5, 0xFD) : QColor(0x1D, 0x4E, 0xD8);
   return QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: none;"
                         " border-radius: 12px; padding: 6px 12px; }")
-      .arg(shell::cssColor(withOpacity(kBlue, 0.14)), kBlue.name());
+      .arg(shell::cssColor(withOpacity(kBlue, 0.14)), text.name());
 }
 
 QWidget* readyBatchList(const std::vector<library::PrintBatch>& batches,
