@@ -87,9 +87,11 @@ std::vector<Exam> filterExams(const std::vector<Exam>& exams, const std::string&
   return out;
 }
 
+namespace {
 QString folderDeletionCount(std::size_t count, const ArabicNoun& noun) {
   return QString::fromStdString(countedNoun(static_cast<std::int64_t>(count), noun));
 }
+} // namespace
 
 QString folderDeletionMessage(const ExamFolder& folder, const FolderDeletionPreview& preview) {
   static const ArabicNoun subfolder{"مجلد فرعي واحد", "مجلدان فرعيان", "مجلدات فرعية", "مجلد فرعي",
