@@ -42,6 +42,22 @@ std::string docTitle(CommitteeDocType type) {
   return {};
 }
 
+std::string docFileStem(CommitteeDocType type) {
+  switch (type) {
+  case CommitteeDocType::stickers:
+    return "ملصقات_اللجان";
+  case CommitteeDocType::sign:
+    return "لافتات_اللجان";
+  case CommitteeDocType::roster:
+    return "كشوف_أسماء_اللجان";
+  case CommitteeDocType::signatures:
+    return "كشوف_توقيع_اللجان";
+  case CommitteeDocType::receipt:
+    return "كشف_استلام_اللجان";
+  }
+  return {};
+}
+
 bool offersPng(CommitteeDocType type) {
   return type == CommitteeDocType::stickers || type == CommitteeDocType::sign;
 }

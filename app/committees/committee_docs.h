@@ -17,6 +17,9 @@ inline constexpr CommitteeDocType kCommitteeDocTypes[] = {
 std::string toString(CommitteeDocType type);
 std::optional<CommitteeDocType> docTypeFromString(std::string_view name);
 std::string docTitle(CommitteeDocType type);
+// The Arabic start of the kind's file and folder names, words joined by "_":
+// "ملصقات_اللجان", "لافتات_اللجان", "كشوف_أسماء_اللجان", ...
+std::string docFileStem(CommitteeDocType type);
 // Stickers and door signs are offered as PNG as well as PDF.
 bool offersPng(CommitteeDocType type);
 

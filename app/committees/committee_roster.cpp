@@ -17,6 +17,15 @@ std::string CommitteeMember::leafLabel() const {
   return toArabicDigits(std::to_string(leafOrdinal)) + ". " + leafName;
 }
 
+std::string CommitteeMember::leafLine(const std::string& tierSingular) const {
+  const auto startsWithWord = [this](const std::string& word) {
+    if (word.empty() || leafName.compare(0, word.size(), word) != 0) return false;
+    return leafName.size() == word.size() || leafName[word.size()] == ' ';
+  };
+  if (startsWithWord(tierSingular) || startsWithWord("ال" + tierSingular)) return leafName;
+  return tierSingular + ": " + leafLabel();
+}
+
 std::string CommitteeRoster::numberFor(const std::string& committeeName, int position) {
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   const auto first = std::find_if(committeeName.begin(), committeeName.end(), isDigit);

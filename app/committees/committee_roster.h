@@ -56,6 +56,10 @@ struct CommitteeMember {
 
   // The ordinal in Arabic-Indic digits, ". " and the leaf's name.
   std::string leafLabel() const;
+  // The leaf as one line on a sticker: "<tier>: <leafLabel>", or the leaf's name alone
+  // when it already begins with the tier's word ("فصل أ", "الفصل الثاني"), which would
+  // otherwise print twice ("فصل: ١. فصل أ").
+  std::string leafLine(const std::string& tierSingular) const;
   friend bool operator==(const CommitteeMember&, const CommitteeMember&) = default;
 };
 

@@ -12,13 +12,13 @@ ArabicPluralForm arabicPluralForm(std::int64_t count) {
   return ArabicPluralForm::other;
 }
 
-std::string countedNoun(std::int64_t count, const ArabicNoun& noun) {
+std::string countedNoun(std::int64_t count, const ArabicNoun& noun, ArabicCase grammaticalCase) {
   const std::string number = std::to_string(count);
   switch (arabicPluralForm(count)) {
   case ArabicPluralForm::one:
     return noun.one;
   case ArabicPluralForm::two:
-    return noun.two;
+    return grammaticalCase == ArabicCase::oblique && !noun.twoOblique.empty() ? noun.twoOblique : noun.two;
   case ArabicPluralForm::few:
     return number + " " + noun.plural;
   case ArabicPluralForm::many:
@@ -31,12 +31,31 @@ std::string countedNoun(std::int64_t count, const ArabicNoun& noun) {
 }
 
 namespace nouns {
-const ArabicNoun paper{"ورقة واحدة", "ورقتان", "أوراق", "ورقة"};
-const ArabicNoun student{"طالب واحد", "طالبان", "طلاب", "طالب"};
-const ArabicNoun question{"سؤال واحد", "سؤالان", "أسئلة", "سؤال"};
-const ArabicNoun klass{"صف واحد", "صفان", "صفوف", "صف"};
-const ArabicNoun file{"ملف واحد", "ملفان", "ملفات", "ملف"};
-const ArabicNoun exam{"امتحان واحد", "امتحانان", "امتحانات", "امتحان"};
+const ArabicNoun paper{"ورقة واحدة", "ورقتان", "أوراق", "ورقة", "", "ورقتين"};
+const ArabicNoun student{"طالب واحد", "طالبان", "طلاب", "طالب", "طالبًا", "طالبين"};
+const ArabicNoun question{"سؤال واحد", "سؤالان", "أسئلة", "سؤال", "سؤالًا", "سؤالين"};
+const ArabicNoun klass{"صف واحد", "صفان", "صفوف", "صف", "صفًا", "صفين"};
+const ArabicNoun file{"ملف واحد", "ملفان", "ملفات", "ملف", "ملفًا", "ملفين"};
+const ArabicNoun exam{"امتحان واحد", "امتحانان", "امتحانات", "امتحان", "امتحانًا", "امتحانين"};
+const ArabicNoun committee{"لجنة واحدة", "لجنتان", "لجان", "لجنة", "", "لجنتين"};
+const ArabicNoun seat{"مقعد واحد", "مقعدان", "مقاعد", "مقعد", "مقعدًا", "مقعدين"};
+const ArabicNoun page{"صفحة واحدة", "صفحتان", "صفحات", "صفحة", "", "صفحتين"};
+const ArabicNoun answer{"إجابة واحدة", "إجابتان", "إجابات", "إجابة", "", "إجابتين"};
+const ArabicNoun item{"عنصر واحد", "عنصران", "عناصر", "عنصر", "عنصرًا", "عنصرين"};
+const ArabicNoun folder{"مجلد واحد", "مجلدان", "مجلدات", "مجلد", "مجلدًا", "مجلدين"};
+const ArabicNoun letter{"حرف واحد", "حرفان", "أحرف", "حرف", "حرفًا", "حرفين"};
+const ArabicNoun batch{"دفعة واحدة", "دفعتان", "دفعات", "دفعة", "", "دفعتين"};
+const ArabicNoun row{"صف واحد", "صفان", "صفوف", "صف", "صفًا", "صفين"};
+const ArabicNoun correctedPaper{"ورقة مصحّحة واحدة", "ورقتان مصحّحتان", "أوراق مصحّحة", "ورقة مصحّحة", "",
+                                "ورقتين مصحّحتين"};
+const ArabicNoun duplicatePaper{"ورقة مكررة واحدة", "ورقتان مكررتان", "أوراق مكررة", "ورقة مكررة", "",
+                                "ورقتين مكررتين"};
+const ArabicNoun validStudent{"طالب صالح واحد", "طالبان صالحان", "طلاب صالحين",
+                              "طالب صالح",      "طالبًا صالحًا",   "طالبين صالحين"};
+const ArabicNoun rejectedRow{"صف مرفوض واحد", "صفان مرفوضان", "صفوف مرفوضة",
+                             "صف مرفوض",      "صفًا مرفوضًا",   "صفين مرفوضين"};
+const ArabicNoun duplicateRow{"صف مكرر واحد", "صفان مكرران", "صفوف مكررة",
+                              "صف مكرر",      "صفًا مكررًا",   "صفين مكررين"};
 } // namespace nouns
 
 } // namespace veskar

@@ -1,5 +1,6 @@
 #include "correction/exam_progress.h"
 
+#include "core/arabic_count.h"
 #include "correction/counting_phrases.h"
 
 namespace veskar::correction {
@@ -30,11 +31,11 @@ ExamProgress examProgress(const std::vector<std::string>& warnings, std::int64_t
   const bool designComplete = warnings.empty();
   p.designState = designComplete ? ExamStepState::done : ExamStepState::warn;
   p.designSubtitle =
-      designComplete ? std::to_string(questionCount) + " سؤال · المفتاح كامل" : warnings.front();
+      designComplete ? countedNoun(questionCount, nouns::question) + " · المفتاح كامل" : warnings.front();
 
   if (printed >= 1) {
     p.printState = ExamStepState::done;
-    p.printSubtitle = std::to_string(printed) + " ورقة";
+    p.printSubtitle = countedNoun(printed, nouns::paper);
     if (stats.printedAt) p.printSubtitle += " · " + dayMonthYear(*stats.printedAt);
   } else if (scanned >= 1) {
     p.printState = ExamStepState::done;
@@ -49,7 +50,7 @@ ExamProgress examProgress(const std::vector<std::string>& warnings, std::int64_t
 
   if (scanned > 0) {
     std::string text = roster ? std::to_string(scanned - unmatched) + " من " + std::to_string(*roster)
-                              : std::to_string(scanned) + " ورقة";
+                              : countedNoun(scanned, nouns::paper);
     if (unmatched + duplicates < 1) {
       p.correctionState = ExamStepState::done;
     } else {

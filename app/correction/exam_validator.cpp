@@ -1,5 +1,6 @@
 #include "correction/exam_validator.h"
 
+#include "core/arabic_count.h"
 #include "core/text.h"
 #include "sheet/bubble_layout.h"
 
@@ -152,19 +153,20 @@ void answerKeyCheck(const ExamCanvasConfig& config, std::vector<ValidationIssue>
                                        "تُعتمد من ورقة نموذج الإجابة الممسوحة.",
                                    section));
       else
-        out.push_back(sectionIssue(ValidationSeverity::high, "answer_key_missing",
-                                   "قسم " + quoted(section) + ": " + arabic(missing.total) + " من " +
-                                       arabic(section.count) + " سؤال بدون إجابة نموذجية (" +
-                                       questionListText(missing) + ").",
-                                   section, firstMissing));
+        out.push_back(sectionIssue(
+            ValidationSeverity::high, "answer_key_missing",
+            "قسم " + quoted(section) + ": " + arabic(missing.total) + " من " +
+                toArabicDigits(countedNoun(section.count, nouns::question, ArabicCase::oblique)) +
+                " بدون إجابة نموذجية (" + questionListText(missing) + ").",
+            section, firstMissing));
     }
     if (outOfRange.total > 0)
-      out.push_back(sectionIssue(ValidationSeverity::high, "answer_key_out_of_range",
-                                 "قسم " + quoted(section) + ": " + arabic(outOfRange.total) +
-                                     " إجابة خارج نطاق الخيارات المتاحة (" + arabic(section.options) +
-                                     ") — " + questionListText(outOfRange) +
-                                     ". غيّر عدد الخيارات أو أعد تحديد هذه الإجابات.",
-                                 section, firstOutOfRange));
+      out.push_back(sectionIssue(
+          ValidationSeverity::high, "answer_key_out_of_range",
+          "قسم " + quoted(section) + ": " + toArabicDigits(countedNoun(outOfRange.total, nouns::answer)) +
+              " خارج نطاق الخيارات المتاحة (" + arabic(section.options) + ") — " +
+              questionListText(outOfRange) + ". غيّر عدد الخيارات أو أعد تحديد هذه الإجابات.",
+          section, firstOutOfRange));
   }
 }
 
@@ -268,8 +270,9 @@ ValidationReport ExamValidator::validateForScan(const std::optional<AnswerKey>& 
     if (sum != section.count)
       report.issues.push_back(sectionIssue(
           ValidationSeverity::critical, "layout_dimension_mismatch",
-          "قسم " + quoted(section) + " يحتوي على " + std::to_string(section.count) +
-              " سؤالاً في الإعداد الحالي، لكن " + std::to_string(sum) +
+          "قسم " + quoted(section) + " يحتوي على " +
+              countedNoun(section.count, nouns::question, ArabicCase::oblique) + " في الإعداد الحالي، لكن " +
+              std::to_string(sum) +
               " في تخطيط الأوراق الممسوحة — يبدو أن الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة "
               "الأوراق قبل المتابعة.",
           section));

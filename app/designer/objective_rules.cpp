@@ -1,5 +1,6 @@
 #include "designer/objective_rules.h"
 
+#include "core/arabic_count.h"
 #include "designer/designer_text.h"
 
 #include <algorithm>
@@ -61,8 +62,10 @@ std::string objectiveGuide(std::int64_t maxQuestion) {
 
 std::string objectiveRangeText(const ExamObjective& o) {
   const auto [lo, hi] = boundsOf(o);
+  // A single question keeps the number ("1 سؤال") so that every tile shows its range size.
+  const auto count = static_cast<std::int64_t>(o.questionCount());
   return "الأسئلة " + std::to_string(lo) + "–" + std::to_string(hi) + " (" +
-         std::to_string(o.questionCount()) + " سؤال)";
+         (count == 1 ? std::string("1 سؤال") : countedNoun(count, nouns::question)) + ")";
 }
 
 std::optional<std::int64_t> parseBound(const std::string& text) {

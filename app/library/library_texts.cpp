@@ -1,5 +1,6 @@
 #include "library/library_texts.h"
 
+#include "core/arabic_count.h"
 #include "core/text.h"
 
 #include <vector>
@@ -52,7 +53,7 @@ std::string examSubtitle(const store::Exam& exam) {
       if (!t.empty()) parts.push_back(std::move(t));
     }
   }
-  parts.push_back(std::to_string(exam.questionCount()) + " سؤال");
+  parts.push_back(countedNoun(exam.questionCount(), nouns::question));
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += " · ";
@@ -94,7 +95,8 @@ FileKind fileKindOf(std::string_view fileName) {
 }
 
 std::string itemCountLabel(int count) {
-  return std::to_string(count) + " عنصر";
+  // One item keeps its number so the chip still reads as a count.
+  return count == 1 ? std::string("1 عنصر") : countedNoun(count, nouns::item);
 }
 
 std::string archiveSegmentLabel(int archivedCount) {

@@ -1,5 +1,6 @@
 #include "review/review_texts.h"
 
+#include "core/arabic_count.h"
 #include "core/text.h"
 
 #include <cstdio>
@@ -66,8 +67,8 @@ std::string savedCorrectionSubtitle(const store::SavedScanSession& session) {
   localtime_r(&seconds, &tm);
   char date[32];
   std::snprintf(date, sizeof date, "%04d/%02d/%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-  return session.label + " — " + std::to_string(session.papers.size()) + " ورقة، آخر تعديل " + date +
-         " — بدون إعادة مسح";
+  return session.label + " — " + countedNoun(static_cast<std::int64_t>(session.papers.size()), nouns::paper) +
+         "، آخر تعديل " + date + " — بدون إعادة مسح";
 }
 
 } // namespace veskar::review

@@ -245,7 +245,8 @@ fs::path AppDirectories::ensureDirectory(const fs::path& path) {
 }
 
 fs::path AppDirectories::getTimestampedFilePath(const fs::path& dir) {
-  return dir / ("veskar_backup_" + DateTime::now().toLocal().toFileNameStamp() + ".vskrbak");
+  return dir /
+         std::filesystem::u8path("نسخة_احتياطية_" + DateTime::now().toLocal().toFileNameStamp() + ".vskrbak");
 }
 
 std::uintmax_t AppDirectories::getDirectorySize(const fs::path& path) {

@@ -109,7 +109,8 @@ public:
 
   // Creates the folder with missing parents when it does not exist.
   static std::filesystem::path ensureDirectory(const std::filesystem::path& path);
-  // dir/veskar_backup_<local time, no fraction, ":" as "-">.vskrbak
+  // dir/نسخة_احتياطية_<local time, no fraction, ":" as "-">.vskrbak; the backup lists go by
+  // the extension alone, so archives named veskar_backup_* by older versions still show.
   static std::filesystem::path getTimestampedFilePath(const std::filesystem::path& dir);
   // Total length of the files under `path` at any depth; 0 when it does not exist.
   static std::uintmax_t getDirectorySize(const std::filesystem::path& path);

@@ -140,6 +140,29 @@ TEST(CommitteeRoster, RostersGroupCountsAndUnknownLeaves) {
   EXPECT_EQ(byGroup, (std::vector<std::string>{"s2", "s1", "s3"}));
 }
 
+TEST(CommitteeRoster, TheLeafLineNamesTheTierOnlyWhenTheNameDoesNot) {
+  struct Case {
+    const char* tier;
+    const char* leafName;
+    int ordinal;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"فصل", "أ", 1, "فصل: ١. أ"},
+      {"فصل", "فصل أ", 1, "فصل أ"},
+      {"فصل", "الفصل الثاني", 2, "الفصل الثاني"},
+      {"فصل", "فصل", 3, "فصل"},
+      {"فصل", "فصلنا المميز", 4, "فصل: ٤. فصلنا المميز"}, // a longer word is not the tier's
+      {"شعبة", "فصل أ", 12, "شعبة: ١٢. فصل أ"},
+  };
+  for (const auto& c : cases) {
+    CommitteeMember m;
+    m.leafName = c.leafName;
+    m.leafOrdinal = c.ordinal;
+    EXPECT_EQ(m.leafLine(c.tier), c.line) << c.leafName;
+  }
+}
+
 TEST(CommitteesState, BadInputNeverThrows) {
   MemorySchool school = twoStages();
   school.student("s1", "أحمد", "g1a");

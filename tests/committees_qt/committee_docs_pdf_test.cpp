@@ -149,7 +149,7 @@ TEST(CommitteeDocsPdf, ExportWritesIntoTheSchoolsReportsFolder) {
       service.exportPdf(header, {roster("1", 3)}, StickerSize::standard, kSchool, CommitteeDocType::sign);
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_EQ(first.parent_path(), dirs.getReportsPath("School"));
-  EXPECT_TRUE(first.filename().string().starts_with("committee_sign_"));
+  EXPECT_TRUE(first.filename().string().starts_with("لافتات_اللجان_"));
   EXPECT_EQ(first.extension(), ".pdf");
 
   header.logoBytes = std::string("junk");

@@ -60,12 +60,13 @@ TEST_F(CommitteeDocsPngTest, OneStickerPerSeatedMemberWithDistinctNamesAndFullSi
   CommitteeRoster second = roster("1", 1);
   const auto files =
       CommitteeDocsPngService(dirs).exportStickersPng({first, second, roster("12", 0)}, " ", structure);
-  EXPECT_EQ(namesOf(files), (std::vector<std::string>{"sticker_1_seat1.png", "sticker_1_seat2.png",
-                                                      "sticker_1_seat1_2.png", "sticker_1_seat1_3.png"}));
+  EXPECT_EQ(namesOf(files),
+            (std::vector<std::string>{"ملصق_اللجنة_1_مقعد_1.png", "ملصق_اللجنة_1_مقعد_2.png",
+                                      "ملصق_اللجنة_1_مقعد_1_2.png", "ملصق_اللجنة_1_مقعد_1_3.png"}));
   ASSERT_FALSE(files.empty());
   const fs::path folder = files.front().parent_path();
   EXPECT_EQ(folder.parent_path(), reports());
-  EXPECT_TRUE(folder.filename().string().starts_with("committee_stickers_png_"));
+  EXPECT_TRUE(folder.filename().string().starts_with("ملصقات_اللجان_صور_"));
   EXPECT_EQ(filesIn(folder), files.size());
   for (const auto& f : files)
     EXPECT_EQ(pngSize(f), std::make_pair(1334, 723)) << f;
@@ -83,10 +84,10 @@ TEST_F(CommitteeDocsPngTest, OneStickerPerSeatedMemberWithDistinctNamesAndFullSi
 TEST_F(CommitteeDocsPngTest, OneSignPerCommitteeEvenWithoutMembers) {
   const auto files = CommitteeDocsPngService(dirs).exportSignsPng(
       {roster("3", 2), roster("3", 0), roster("7", 0)}, "مدرسة النور");
-  EXPECT_EQ(namesOf(files), (std::vector<std::string>{"committee_sign_3.png", "committee_sign_3_2.png",
-                                                      "committee_sign_7.png"}));
+  EXPECT_EQ(namesOf(files),
+            (std::vector<std::string>{"لافتة_اللجنة_3.png", "لافتة_اللجنة_3_2.png", "لافتة_اللجنة_7.png"}));
   EXPECT_EQ(files.front().parent_path().parent_path(), reports("مدرسة النور"));
-  EXPECT_TRUE(files.front().parent_path().filename().string().starts_with("committee_sign_png_"));
+  EXPECT_TRUE(files.front().parent_path().filename().string().starts_with("لافتات_اللجان_صور_"));
   for (const auto& f : files)
     EXPECT_EQ(pngSize(f), std::make_pair(1654, 2339)) << f;
   // The file shows exactly the painted picture.
@@ -101,11 +102,12 @@ TEST_F(CommitteeDocsPngTest, NoRostersLeaveAnEmptyStampedFolder) {
   EXPECT_TRUE(service.exportSignsPng({}, "").empty());
   std::vector<std::string> folders;
   for (const auto& entry : fs::directory_iterator(reports())) {
-    folders.push_back(entry.path().filename().string().substr(0, 22));
+    const std::string name = entry.path().filename().string();
+    folders.push_back(name.substr(0, name.find("_صور_")));
     EXPECT_EQ(filesIn(entry.path()), 0u);
   }
   std::sort(folders.begin(), folders.end());
-  EXPECT_EQ(folders, (std::vector<std::string>{"committee_sign_png_202", "committee_stickers_png"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{"لافتات_اللجان", "ملصقات_اللجان"}));
 }
 
 TEST_F(CommitteeDocsPngTest, FailuresStopAndKeepWhatWasWritten) {

@@ -264,9 +264,9 @@ TEST_F(CommitteesControllerTest, ExportsRefusePngListsAndKeepTheReceiptRange) {
   for (const auto& e : std::filesystem::directory_iterator(signs))
     files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"committee_sign_3.png", "committee_sign_4.png",
-                                             "committee_sign_5.png"}));
-  EXPECT_TRUE(signs.filename().string().starts_with("committee_sign_png_"));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"لافتة_اللجنة_3.png", "لافتة_اللجنة_4.png", "لافتة_اللجنة_5.png"}));
+  EXPECT_TRUE(signs.filename().string().starts_with("لافتات_اللجان_صور_"));
 }
 
 // A stopped export throws kit::JobCancelled and leaves no file: PNG pictures written

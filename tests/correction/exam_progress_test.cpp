@@ -36,7 +36,7 @@ TEST(CountingPhrases, PrintedWorkSummarySaysWhatWasPrintedAndCorrected) {
 TEST(ExamProgress, ReadyExamWaitsForPrinting) {
   const auto p = examProgress({}, 42, {});
   EXPECT_EQ(p.designState, ExamStepState::done);
-  EXPECT_EQ(p.designSubtitle, "42 سؤال · المفتاح كامل");
+  EXPECT_EQ(p.designSubtitle, "42 سؤالًا · المفتاح كامل");
   EXPECT_EQ(p.printState, ExamStepState::current);
   EXPECT_EQ(p.printSubtitle, "لم تُطبع أوراق بعد");
   EXPECT_EQ(p.correctionState, ExamStepState::pending);
@@ -77,7 +77,7 @@ TEST(ExamProgress, PrintAndCorrectionSteps) {
       {"printed, nothing scanned", printedOnly, std::nullopt, ExamStepState::done, "30 ورقة",
        ExamStepState::current, "لم تُمسح أوراق بعد", ExamNextAction::correct, "مطبوع — بانتظار التصحيح"},
       {"scanned without a print record", scannedOnly, std::nullopt, ExamStepState::done, "أوراق مطبوعة",
-       ExamStepState::done, "5 ورقة", ExamNextAction::results, "5 ورقة"},
+       ExamStepState::done, "5 أوراق", ExamNextAction::results, "5 أوراق"},
       {"all scanned and linked, with roster", clean, 32, ExamStepState::done, "30 ورقة", ExamStepState::done,
        "30 من 32", ExamNextAction::results, "30 من 32"},
   };
@@ -136,5 +136,5 @@ TEST(ExamProgress, ExamRecordWarningsComeFromTheRealValidator) {
 
   content.sections[0].count = 20;
   const auto ready = examProgress(veskar::store::Exam::fromConfig(content), {});
-  EXPECT_EQ(ready.designSubtitle, "20 سؤال · المفتاح كامل");
+  EXPECT_EQ(ready.designSubtitle, "20 سؤالًا · المفتاح كامل");
 }

@@ -91,14 +91,14 @@ TEST(ExamValidator, PartlyMissingKeyIsCountedInArabicIndicDigitsWithAShortList) 
     std::string message;
     std::int64_t index;
   } cases[] = {
-      {{2, 5, 9}, "قسم \"الأول\": ٣ من ٣٠ سؤال بدون إجابة نموذجية (السؤال ٢، ٥، ٩).", 1},
+      {{2, 5, 9}, "قسم \"الأول\": ٣ من ٣٠ سؤالًا بدون إجابة نموذجية (السؤال ٢، ٥، ٩).", 1},
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-       "قسم \"الأول\": ١٠ من ٣٠ سؤال بدون إجابة نموذجية (الأسئلة ١، ٢، ٣، ٤، ٥، ٦ وغيرها).",
+       "قسم \"الأول\": ١٠ من ٣٠ سؤالًا بدون إجابة نموذجية (الأسئلة ١، ٢، ٣، ٤، ٥، ٦ وغيرها).",
        0},
       {{11, 12, 13, 14, 15, 16, 17},
-       "قسم \"الأول\": ٧ من ٣٠ سؤال بدون إجابة نموذجية (الأسئلة ١١، ١٢، ١٣، ١٤، ١٥، ١٦ وغيرها).",
+       "قسم \"الأول\": ٧ من ٣٠ سؤالًا بدون إجابة نموذجية (الأسئلة ١١، ١٢، ١٣، ١٤، ١٥، ١٦ وغيرها).",
        10},
-      {{3, 4, 5, 6, 7, 30}, "قسم \"الأول\": ٦ من ٣٠ سؤال بدون إجابة نموذجية (السؤال ٣، ٤، ٥، ٦، ٧، ٣٠).", 2},
+      {{3, 4, 5, 6, 7, 30}, "قسم \"الأول\": ٦ من ٣٠ سؤالًا بدون إجابة نموذجية (السؤال ٣، ٤، ٥، ٦، ٧، ٣٠).", 2},
   };
   for (const auto& c : cases) {
     const auto report = ExamValidator::validate(keyedExcept(30, c.unanswered));
@@ -118,7 +118,7 @@ TEST(ExamValidator, KeyValuesOutsideTheOptionsAreOutOfRange) {
   const auto report = ExamValidator::validate(c);
   ASSERT_EQ(codes(report), std::vector<std::string>{"answer_key_out_of_range"});
   EXPECT_EQ(report.issues[0].message,
-            "قسم \"الأول\": ٢ إجابة خارج نطاق الخيارات المتاحة (٤) — السؤال ٣، ٦. غيّر "
+            "قسم \"الأول\": إجابتان خارج نطاق الخيارات المتاحة (٤) — السؤال ٣، ٦. غيّر "
             "عدد الخيارات أو أعد تحديد هذه الإجابات.");
   EXPECT_EQ(report.issues[0].questionIndex, 2);
 }
@@ -135,7 +135,7 @@ TEST(ExamValidator, ZeroMarksComeFirstThenMissingThenOutOfRange) {
                                                      "answer_key_out_of_range", "zero_mark_question"}));
   EXPECT_EQ(report.issues[0].message, "السؤال 11 في قسم \"الأول\" درجته صفر.");
   EXPECT_EQ(report.issues[2].questionIndex, 2);
-  EXPECT_EQ(report.issues[3].message, "قسم \"الأول\": ١ من ٣ سؤال بدون إجابة نموذجية (السؤال ١٣).");
+  EXPECT_EQ(report.issues[3].message, "قسم \"الأول\": ١ من ٣ أسئلة بدون إجابة نموذجية (السؤال ١٣).");
   EXPECT_EQ(report.issues[3].questionIndex, 2);
   EXPECT_EQ(report.issues[4].questionIndex, 0);
   EXPECT_EQ(report.issues[5].message, "السؤال 2 في قسم \"الثاني\" درجته صفر.");
@@ -324,11 +324,11 @@ TEST(ExamValidatorForScan, LayoutAndKeyMismatchesAreCritical) {
   for (const auto& issue : report.issues)
     EXPECT_EQ(issue.severity, ValidationSeverity::critical);
   EXPECT_EQ(report.issues[0].message,
-            "قسم \"الأول\" يحتوي على 30 سؤالاً في الإعداد الحالي، لكن 25 في تخطيط الأوراق الممسوحة — يبدو أن "
+            "قسم \"الأول\" يحتوي على 30 سؤالًا في الإعداد الحالي، لكن 25 في تخطيط الأوراق الممسوحة — يبدو أن "
             "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
   EXPECT_EQ(report.issues[0].sectionId, "a");
   EXPECT_EQ(report.issues[1].message,
-            "قسم \"الثاني\" يحتوي على 10 سؤالاً في الإعداد الحالي، لكن 0 في تخطيط الأوراق الممسوحة — يبدو أن "
+            "قسم \"الثاني\" يحتوي على 10 أسئلة في الإعداد الحالي، لكن 0 في تخطيط الأوراق الممسوحة — يبدو أن "
             "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
   EXPECT_EQ(report.issues[2].message,
             "عدد الأسئلة في نموذج الإجابة (25) لا يطابق عدد الأسئلة في تخطيط الأوراق (40).");

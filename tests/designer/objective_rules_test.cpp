@@ -73,7 +73,7 @@ TEST(ObjectiveRules, OverlapDefaultsIdsAndOrder) {
   EXPECT_EQ(defaultFirstQuestion({}), 1);
   EXPECT_EQ(defaultFirstQuestion({objective(1, 10), objective(20, 11)}), 21);
   EXPECT_EQ(objectiveId(1700000000123, 0), "obj_1700000000123_0");
-  EXPECT_EQ(objectiveRangeText(objective(9, 3)), "الأسئلة 3–9 (7 سؤال)");
+  EXPECT_EQ(objectiveRangeText(objective(9, 3)), "الأسئلة 3–9 (7 أسئلة)");
   std::vector<ExamObjective> list = {objective(12, 20, "a"), objective(9, 3, "b"), objective(5, 6, "c")};
   sortByLowerBound(list);
   EXPECT_EQ(list[0].id, "b");

@@ -122,7 +122,7 @@ TEST_F(AnswerSheetTest, FillingOverKeyedAnswersAsksFirstInTheSheetDigits) {
   settle(window_.get());
   const DialogDriver dialogs{window_.get()};
   EXPECT_EQ(dialogs.title(), QStringLiteral("تعبئة بـ «ب»"));
-  EXPECT_EQ(dialogs.message(), QStringLiteral("سيتم استبدال ٣ إجابة موجودة في «الاختيار من متعدد»."));
+  EXPECT_EQ(dialogs.message(), QStringLiteral("سيتم استبدال ٣ إجابات موجودة في «الاختيار من متعدد»."));
   EXPECT_EQ(dialogs.confirmLabel(), QStringLiteral("استبدال"));
   EXPECT_TRUE(host_.fills.empty());
   dialogs.answer(true);
@@ -149,7 +149,7 @@ TEST_F(AnswerSheetTest, ClearingNothingNeedsNoQuestionAndCancellingChangesNothin
   QTest::mouseClick(sheet->findChild<QToolButton*>("quickFillClear"), Qt::LeftButton);
   settle(window_.get());
   EXPECT_EQ(dialogs.title(), QStringLiteral("مسح"));
-  EXPECT_EQ(dialogs.message(), QStringLiteral("سيتم مسح 2 إجابة في «الاختيار من متعدد»."));
+  EXPECT_EQ(dialogs.message(), QStringLiteral("سيتم مسح إجابتين في «الاختيار من متعدد»."));
   EXPECT_EQ(dialogs.confirmLabel(), QStringLiteral("مسح"));
   dialogs.answer(false);
   EXPECT_EQ(host_.fills.size(), 1u);

@@ -79,7 +79,7 @@ TEST_F(ObjectivesTest, AddingEditingAndSavingObjectives) {
   EXPECT_EQ(field("objectiveStart"), "11");
   fill("الجبر", "1", "6");
   ASSERT_TRUE(dialogs().click("objectiveSave"));
-  EXPECT_EQ(ranges(), (QStringList{"الأسئلة 1–6 (6 سؤال)", "الأسئلة 6–10 (5 سؤال)"}));
+  EXPECT_EQ(ranges(), (QStringList{"الأسئلة 1–6 (6 أسئلة)", "الأسئلة 6–10 (5 أسئلة)"}));
   EXPECT_TRUE(editor()->findChild<QLabel*>("overlapBanner")->isVisible());
   EXPECT_TRUE(editor()->findChild<QFrame*>("objectiveTile-0")->property("overlapping").toBool());
 
@@ -107,7 +107,7 @@ TEST_F(ObjectivesTest, ClosingTheSheetOtherwiseDropsEveryEdit) {
   c.objectives = {objective("a", 9, 3), objective("b", 10, 12)};
   open(fixtureExam(c));
   page_->editObjectives();
-  EXPECT_EQ(ranges().front(), "الأسئلة 3–9 (7 سؤال)");
+  EXPECT_EQ(ranges().front(), "الأسئلة 3–9 (7 أسئلة)");
   editor()->findChildren<QPushButton*>("objectiveDelete")[0]->click();
   veskar::testing::DialogDriver::settle();
   EXPECT_EQ(editor()->objectives().size(), 1u);

@@ -351,7 +351,7 @@ void WholeRoad::addStudents() {
   ASSERT_NE(waitForWidget("studentImportDialog"), nullptr);
   answerNextFileDialog(QString::fromStdString(book.string()));
   ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("اختيار ملف")));
-  ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("استيراد 4 طالب")));
+  ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("استيراد 4 طلاب")));
   waitFor([&] { return find("studentImportDialog") == nullptr; }, "the import dialog to close");
   EXPECT_EQ(store::StudentRepository().getAll(schoolId_).size(), kStudents.size());
 }

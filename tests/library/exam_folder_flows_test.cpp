@@ -210,23 +210,23 @@ TEST_F(ExamFolderFlowsTest, EachDeleteRowAsksThenDeletesWhatItLists) {
        print / "answer_key.pdf"},
       {QStringLiteral("أوراق اختبار OMR (تجريبية)"),
        {QStringLiteral("حذف دفعة الطباعة"),
-        QStringLiteral("سيتم حذف «أوراق_اختبار_OMR» و1 ورقة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا "
-                       "النتائج."),
+        QStringLiteral(
+            "سيتم حذف «أوراق_اختبار_OMR» وورقة واحدة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا "
+            "النتائج."),
         QStringLiteral("حذف")},
        QStringLiteral("تم حذف «أوراق_اختبار_OMR»"),
        print / "أوراق_اختبار_OMR"},
       {QStringLiteral("ملفات طباعة قديمة"),
        {QStringLiteral("حذف ملفات الطباعة؟"),
-        QStringLiteral(
-            "سيتم حذف 2 ملفًا. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج، ويمكن تصدير الأوراق "
-            "من جديد."),
+        QStringLiteral("سيتم حذف ملفين. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج، ويمكن تصدير الأوراق "
+                       "من جديد."),
         QStringLiteral("حذف")},
        QStringLiteral("تم حذف الملفات"),
        root / "قديم1.pdf"},
       {QStringLiteral("أوراق الطلاب"),
        {QStringLiteral("حذف دفعة الطباعة"),
         QStringLiteral(
-            "سيتم حذف «١_للطباعة» و1 ورقة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج."),
+            "سيتم حذف «١_للطباعة» وورقة واحدة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج."),
         QStringLiteral("حذف")},
        QStringLiteral("تم حذف «١_للطباعة»"),
        print},
@@ -257,9 +257,9 @@ TEST_F(ExamFolderFlowsTest, DeletingFilesCountsOnlyThoseThatStayedAndNotThoseAlr
   writeFolderFile(root / "c.pdf" / "inside.txt");
   deleteRow(QStringLiteral("ملفات طباعة قديمة"));
   ASSERT_EQ(confirmation().size(), 3);
-  EXPECT_TRUE(confirmation()[1].startsWith(QStringLiteral("سيتم حذف 3 ملفًا.")));
+  EXPECT_TRUE(confirmation()[1].startsWith(QStringLiteral("سيتم حذف 3 ملفات.")));
   answer(true);
-  EXPECT_EQ(toastText(), QStringLiteral("تعذر حذف 1 ملفًا"));
+  EXPECT_EQ(toastText(), QStringLiteral("تعذر حذف ملف واحد"));
   EXPECT_FALSE(fs::exists(root / "a.pdf"));
 }
 
@@ -282,12 +282,12 @@ TEST_F(ExamFolderFlowsTest, TheSavedCorrectionRetriesWhenUnreadableAndGoesAfterA
 
   deleteSessionFails_ = true;
   deleteRow(QStringLiteral("النتيجة"));
-  EXPECT_EQ(
-      confirmation(),
-      (QStringList{QStringLiteral("حذف نتيجة التصحيح؟"),
-                   QStringLiteral("سيتم حذف «تصحيح 2024-04-02 10:15» و2 ورقة مصحّحة، مع كل الروابط والتعديلات "
-                                  "اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا أوراق الطباعة."),
-                   QStringLiteral("حذف النتيجة")}));
+  EXPECT_EQ(confirmation(),
+            (QStringList{
+                QStringLiteral("حذف نتيجة التصحيح؟"),
+                QStringLiteral("سيتم حذف «تصحيح 2024-04-02 10:15» وورقتين مصحّحتين، مع كل الروابط والتعديلات "
+                               "اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا أوراق الطباعة."),
+                QStringLiteral("حذف النتيجة")}));
   // The session's date keeps its order after the Arabic word before it.
   EXPECT_TRUE(topRoute()
                   ->findChild<QLabel*>("confirmDialogMessage")

@@ -53,7 +53,7 @@ TEST_F(ExamFolderPageTest, TheStudentsPrintSendsOnlyTheSheetsTheExportListedAndT
 
   // The students' row counts sheets, not the files beside them.
   EXPECT_EQ(rowTitled(QStringLiteral("أوراق الطلاب"))->findChild<QLabel*>("sectionRowCount")->text(),
-            QStringLiteral("8 ورقة"));
+            QStringLiteral("8 أوراق"));
 
   QTest::mouseClick(window_->findChild<QPushButton*>("printAll"), Qt::LeftButton);
   waitForPrint();
@@ -102,7 +102,7 @@ TEST_F(ExamFolderPageTest, PrintReportsMissingSheetsAndAnOlderExportWithoutAList
                          {"one gone",
                           {"أوراق_الطباعة.pdf", "النموذج ب/أوراق_الطباعة.pdf"},
                           {"أوراق_الطباعة.pdf"},
-                          QStringLiteral("طُبع 1 ملف، و1 غير موجود على القرص.")},
+                          QStringLiteral("طُبع ملف واحد، و1 غير موجود على القرص.")},
                          {"all gone",
                           {"النموذج ب/أوراق_الطباعة.pdf"},
                           {},

@@ -111,7 +111,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
                                       QStringLiteral("[صوّر الأوراق وابدأ التصحيح]")};
   const QString hint = "! " + kRowsNotExported + QStringLiteral(" / فتح المصمم");
   const QString continueButton = QStringLiteral("[تابع التصوير]");
-  const QString studentsRow = QStringLiteral("أوراق الطلاب · 07/03/2024 · 1 ورقة › ✕");
+  const QString studentsRow = QStringLiteral("أوراق الطلاب · 07/03/2024 · ورقة واحدة › ✕");
 
   const std::vector<Case> cases = {
       {"a fresh exam",
@@ -132,16 +132,16 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
          writeFolderFile(directories().getExamFolderPath(e) / "قديم.pdf");
        },
        Step::correct,
-       {keyRow, QStringLiteral("أوراق الطلاب · 07/03/2024 · 1 ورقة › ✕"),
-        QStringLiteral("أوراق اختبار OMR (تجريبية) · 31/12/2023 · 2 ورقة › ✕"),
-        QStringLiteral("ملفات طباعة قديمة ·  · 1 ورقة › ✕"), printButtons[0], printButtons[1]},
+       {keyRow, QStringLiteral("أوراق الطلاب · 07/03/2024 · ورقة واحدة › ✕"),
+        QStringLiteral("أوراق اختبار OMR (تجريبية) · 31/12/2023 · ورقتان › ✕"),
+        QStringLiteral("ملفات طباعة قديمة ·  · ورقة واحدة › ✕"), printButtons[0], printButtons[1]},
        nothingScanned,
        QStringLiteral("صحّح الأوراق")},
       {"test sheets only",
        true,
        [&](const Exam& e) { rowsWriteDatedFile(print(e) / "أوراق_اختبار_OMR" / "t1.pdf", day(2024, 1, 2)); },
        Step::print,
-       {QStringLiteral("أوراق اختبار OMR (تجريبية) · 02/01/2024 · 1 ورقة › ✕"), printButtons[0],
+       {QStringLiteral("أوراق اختبار OMR (تجريبية) · 02/01/2024 · ورقة واحدة › ✕"), printButtons[0],
         printButtons[1]},
        nothingScanned,
        QStringLiteral("طباعة الأوراق")},
@@ -154,7 +154,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
        },
        Step::correct,
        {studentsRow, printButtons[0], printButtons[1]},
-       {QStringLiteral("الأوراق الممسوحة · 02/04/2024 · 2 ورقة ›"), continueButton},
+       {QStringLiteral("الأوراق الممسوحة · 02/04/2024 · ورقتان ›"), continueButton},
        QStringLiteral("صحّح الأوراق")},
       {"corrected from the scans folder, one student missing",
        true,
@@ -186,7 +186,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
        },
        Step::correct,
        {studentsRow, printButtons[0], printButtons[1]},
-       {continueButton, QStringLiteral("النتيجة · تصحيح يدوي · 2 ورقة › ✕"),
+       {continueButton, QStringLiteral("النتيجة · تصحيح يدوي · ورقتان › ✕"),
         QStringLiteral("# ما زال يحتاج قرارك"),
         QStringLiteral(
             "ورقتان غير مرتبطتين بطالب · الرمز غير مقروء أو غير مطابق — راجعها من «راجع الأوراق» · 2 ›"),
@@ -212,7 +212,7 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
        Step::correct,
        {studentsRow, printButtons[0], printButtons[1]},
        {QStringLiteral("! تعذر تحميل نتيجة التصحيح المحفوظة. / إعادة المحاولة"),
-        QStringLiteral("الأوراق الممسوحة · 02/04/2024 · 1 ورقة ›"), continueButton},
+        QStringLiteral("الأوراق الممسوحة · 02/04/2024 · ورقة واحدة ›"), continueButton},
        QStringLiteral("صحّح الأوراق")},
   };
 

@@ -145,7 +145,7 @@ TEST(ExamsFolderDeletion, TheMessageListsEightNamesThenCountsTheRest) {
   const QString head = QStringLiteral("هل تريد حذف مجلد \"الفصل\"؟\n\n");
   EXPECT_TRUE(text.startsWith(
       head + QStringLiteral("⚠️ سيتم حذف كل ما بداخله نهائياً:")));
-  EXPECT_TRUE(text.contains(QStringLiteral("\n• 10 اختبار:")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\n• 10 اختبارات:")));
   EXPECT_TRUE(text.contains(QStringLiteral("\n   – امتحان 7")));
   EXPECT_FALSE(text.contains(QStringLiteral("امتحان 8")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n   – (+2 أخرى)")));
@@ -367,7 +367,7 @@ TEST_F(ExamsPageTest, ACardFollowsPrintingAndCorrectionOnceTheExamsFolderPageClo
                                                corrected.scannedCount = 3;
                                                stats_["a"] = corrected;
                                              },
-                                             QStringLiteral("3 ورقة")}}) {
+                                             QStringLiteral("3 أوراق")}}) {
     SCOPED_TRACE(step.what);
     QTest::mouseClick(page_->grid()->cards().front(), Qt::LeftButton);
     settle();

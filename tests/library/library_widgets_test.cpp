@@ -55,9 +55,9 @@ TEST(LibraryTexts, CardSubtitleLeavesOutBlankPartsAndTheirSeparators) {
   };
   const std::vector<Case> cases = {
       {Exam{}, "0 سؤال"},
-      {sampleExam("a", "أ", "  رياضيات ", "   ", 5), "رياضيات · 5 سؤال"},
-      {sampleExam("b", "ب", "", "الثالث أ", 12), "الثالث أ · 12 سؤال"},
-      {sampleExam("c", "ج", "علوم", "الرابع", 1), "علوم · الرابع · 1 سؤال"},
+      {sampleExam("a", "أ", "  رياضيات ", "   ", 5), "رياضيات · 5 أسئلة"},
+      {sampleExam("b", "ب", "", "الثالث أ", 12), "الثالث أ · 12 سؤالًا"},
+      {sampleExam("c", "ج", "علوم", "الرابع", 1), "علوم · الرابع · سؤال واحد"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(examSubtitle(c.exam), c.subtitle);

@@ -146,7 +146,7 @@ TEST_F(ExamExportFlow, TheScopeIsAskedOnceAndStoredWithTheExam) {
 
   waitFor(done, "exportResultOk");
   EXPECT_EQ(labelText("exportResultTitle"), "تم التصدير");
-  EXPECT_EQ(toastText(), "تم تصدير 3 ورقة");
+  EXPECT_EQ(toastText(), "تم تصدير 3 أوراق");
   click("exportResultOpen");
   EXPECT_TRUE(done);
   EXPECT_EQ(opened_, std::vector<QString>{QString::fromStdString(fx_.printDir().string())});
@@ -239,7 +239,7 @@ TEST_F(ExamExportFlow, AnUnreadableSchoolTreePrintsTheExamsClassWithAWarning) {
   EXPECT_THAT(
       log.lines,
       Contains("[warn] Export: org tree unavailable; printing the exam's typed class on every paper"));
-  EXPECT_EQ(toastText(), "طُبع صف الامتحان على 2 ورقة — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة");
+  EXPECT_EQ(toastText(), "طُبع صف الامتحان على ورقتين — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة");
   EXPECT_EQ(h->unassignedCount(), 2);
   saveScreen(window_.get(), "print-export-done.png");
   click("exportResultOk");
@@ -271,7 +271,7 @@ TEST_F(ExamExportFlow, TheProgressDialogCountsAndItsCancelStopsTheRun) {
   records_->onReadStudents = [&] {
     records_->onReadStudents = nullptr;
     EXPECT_EQ(labelText("exportProgressTitle"), "جاري التصدير");
-    EXPECT_EQ(labelText("exportProgressText"), "تم معالجة 0 من 3 ورقة");
+    EXPECT_EQ(labelText("exportProgressText"), "تم معالجة 0 من 3 أوراق");
     EXPECT_EQ(labelText("exportProgressPercent"), "0%");
     saveScreen(window_.get(), "print-export-progress.png");
     click("exportProgressCancel");
@@ -304,7 +304,7 @@ TEST_F(ExamExportFlow, ProgressReachesTheTotal) {
   waitFor(done, "exportResultOk");
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), std::make_pair(6, 6));
-  EXPECT_EQ(toastText(), "تم تصدير 6 ورقة");
+  EXPECT_EQ(toastText(), "تم تصدير 6 أوراق");
   click("exportResultOk");
 }
 
@@ -330,7 +330,7 @@ TEST(ExportEnding, TextsOfEachEnding) {
   EXPECT_EQ(e.message, "تم إلغاء التصدير");
   EXPECT_FALSE(e.folder);
   e = exportEnding(cancelled5, std::nullopt);
-  EXPECT_EQ(e.message, "تم إلغاء التصدير — حُفظت 5 ورقة قبل الإلغاء");
+  EXPECT_EQ(e.message, "تم إلغاء التصدير — حُفظت 5 أوراق قبل الإلغاء");
   EXPECT_EQ(e.folder, "/p");
   e = exportEnding(done, std::nullopt);
   EXPECT_EQ(e.successToast, "تم تصدير 62 ورقة");
@@ -338,5 +338,5 @@ TEST(ExportEnding, TextsOfEachEnding) {
   EXPECT_EQ(e.title, "تم التصدير");
   EXPECT_EQ(e.message + e.messagePath.value_or(""), "تم تصدير 62 ورقة إلى /p");
   e = exportEnding(unassigned, std::nullopt);
-  EXPECT_EQ(e.warningToast, "طُبع صف الامتحان على 2 ورقة — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة");
+  EXPECT_EQ(e.warningToast, "طُبع صف الامتحان على ورقتين — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة");
 }

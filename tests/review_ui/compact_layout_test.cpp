@@ -171,7 +171,7 @@ TEST_F(CompactLayout, CompactDuplicatesBannerIsShorter) {
   auto* column = bannerColumn();
   ASSERT_NE(column, nullptr);
   auto* text = column->findChild<QLabel*>("bannerText");
-  EXPECT_EQ(text->text(), "تنبيه: توجد 1 ورقة مكررة — راجع القائمة واحذف المكرر.");
+  EXPECT_EQ(text->text(), "تنبيه: توجد ورقة مكررة واحدة — راجع القائمة واحذف المكرر.");
 }
 
 TEST_F(CompactLayout, ThePaperKeepsItsZoomAcrossTapsAndCheckMode) {

@@ -173,7 +173,7 @@ TEST_F(EntryTest, FinishedSavedCorrectionOffersTheChooser) {
 TEST_F(EntryTest, InterruptedCorrectionAsksToRestoreOrRescan) {
   savedRecord = saved(true, 7, 30);
   EXPECT_EQ(CorrectionEntry::interruptedCount(*savedRecord), "7 من 30 ورقة");
-  EXPECT_EQ(CorrectionEntry::interruptedCount(saved(true, 7)), "7 ورقة");
+  EXPECT_EQ(CorrectionEntry::interruptedCount(saved(true, 7)), "7 أوراق");
   DialogDriver driver(window());
   struct Case {
     const char* answer;

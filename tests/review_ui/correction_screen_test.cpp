@@ -63,7 +63,7 @@ TEST_F(ScreenTest, EndToEndScanReviewAndFinalise) {
   auto* review = topAction("المراجعة (٢)");
   ASSERT_NE(review, nullptr) << topLabels().join('|').toStdString();
   EXPECT_EQ(review->action().color, ReviewLook::orange());
-  EXPECT_EQ(correctionScreenToastText(), "تم تصحيح 5 ورقة — 2 منها تحتاج مراجعة");
+  EXPECT_EQ(correctionScreenToastText(), "تم تصحيح 5 أوراق — 2 منها تحتاج مراجعة");
 
   QTest::mouseClick(topAction("إنهاء وحفظ"), Qt::LeftButton);
   driver.settle();
@@ -316,8 +316,8 @@ TEST_F(ScreenTest, FinaliseWarnsAndReportsAFailingStore) {
   screen_->finalizeFlow();
   auto driver = dialogs();
   ASSERT_EQ(driver.count(), 1);
-  EXPECT_EQ(driver.label("finalizeUnreviewed"), "تنبيه: 3 ورقة ما زالت تحتاج مراجعة.");
-  EXPECT_EQ(driver.label("finalizeUnscanned"), "تنبيه: 2 طالبًا من قائمة الطلاب لم تُمسح أوراقهم بعد.");
+  EXPECT_EQ(driver.label("finalizeUnreviewed"), "تنبيه: 3 أوراق ما زالت تحتاج مراجعة.");
+  EXPECT_EQ(driver.label("finalizeUnscanned"), "تنبيه: طالبان من قائمة الطلاب لم تُمسح أوراقهما بعد.");
   ASSERT_TRUE(driver.click("finalizeConfirm"));
   cfake::waitUntil([&] { return driver.count() == 1; });
   EXPECT_TRUE(driver.text().contains("لم تُحفظ النتائج"));

@@ -115,7 +115,7 @@ TEST_F(ExportAndQueueTest, ChooserAnswersAndSubtitle) {
   session.papers.resize(3);
   session.updatedAt = *DateTime::parse("2025-03-07T10:00:00");
   EXPECT_EQ(savedCorrectionSubtitle(session),
-            "الفترة الأولى — 3 ورقة، آخر تعديل 2025/03/07 — بدون إعادة مسح");
+            "الفترة الأولى — 3 أوراق، آخر تعديل 2025/03/07 — بدون إعادة مسح");
 
   std::vector<std::optional<CorrectChoice>> answers;
   for (const char* name : {"reopenSavedChoice", "newScanChoice"}) {

@@ -318,7 +318,7 @@ TEST_F(KeyExportFlows, DeletingTheCorrectionClosesThePageWithoutAsking) {
   screen_->controller()->setPaperNote(0, "x"); // a save waits
   auto driver = dialogs();
   deleteCorrectionFlow(*screen_);
-  EXPECT_TRUE(driver.text().contains("سيتم حذف 2 ورقة مصحّحة"));
+  EXPECT_TRUE(driver.text().contains("سيتم حذف ورقتين مصحّحتين"));
   ASSERT_TRUE(driver.clickText("حذف النتيجة"));
   flushDeletes();
   EXPECT_EQ(keyExportFlowsToastText(), "تم حذف نتيجة التصحيح");

@@ -281,13 +281,13 @@ TEST_F(QueueTest, BulkDeleteAndIgnore) {
   DialogDriver driver(window());
   view->deleteAllFailed();
   ASSERT_EQ(driver.count(), 1);
-  EXPECT_TRUE(driver.text().contains("سيتم حذف 5 ورقة لم تُقرأ من الكشف."));
+  EXPECT_TRUE(driver.text().contains("سيتم حذف 5 أوراق لم تُقرأ من الكشف."));
   driver.dismiss();
   EXPECT_EQ(screen_->controller()->state().papers.size(), 8u);
   view->deleteAllFailed();
   ASSERT_TRUE(driver.clickText("حذف الكل"));
   EXPECT_EQ(screen_->controller()->state().papers.size(), 3u);
-  EXPECT_EQ(toastText(), "تم حذف 5 ورقة");
+  EXPECT_EQ(toastText(), "تم حذف 5 أوراق");
 
   view->ignoreAllBlankOrUncertain();
   flushDeletes();
@@ -295,7 +295,7 @@ TEST_F(QueueTest, BulkDeleteAndIgnore) {
   int reviewed = 0;
   for (const auto& p : papers)
     reviewed += p.reviewedAt ? 1 : 0;
-  EXPECT_EQ(toastText(), "تم تجاهل 2 ورقة");
+  EXPECT_EQ(toastText(), "تم تجاهل ورقتين");
   EXPECT_EQ(reviewed, 2); // the unlinked paper untouched
 }
 

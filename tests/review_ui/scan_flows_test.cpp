@@ -170,7 +170,7 @@ TEST_F(ScanFlows, ScannerPdfsAreExpandedWithACounterAndSameNamesKeptApart) {
     QCoreApplication::processEvents();
     QThread::msleep(1);
   }
-  EXPECT_EQ(counts.back(), "7 صفحة");
+  EXPECT_EQ(counts.back(), "7 صفحات");
   waitForScan(1);
   EXPECT_EQ(namesIn(scansDir()).size(), 7u);
   deliverLast({twoAnswers("p1.png", "100")});
@@ -199,7 +199,7 @@ TEST_F(ScanFlows, PreflightOnlyBeforeTheFirstScanAndDecliningScansNothing) {
   ASSERT_TRUE(driver.click("validationYes"));
   cfake::waitUntil([&] { return !fakes_.scanner->scans.empty(); });
   deliverLast({twoAnswers("p1.png", "100"), twoAnswers("p2.png", "200")});
-  EXPECT_EQ(scanFlowsToastText(), "تم تصحيح 2 ورقة — لا شيء يحتاج مراجعة");
+  EXPECT_EQ(scanFlowsToastText(), "تم تصحيح ورقتين — لا شيء يحتاج مراجعة");
 
   // An addition: no preflight, the new papers announced.
   scanOrAppend(*screen_, scansDir().string());
@@ -233,7 +233,7 @@ TEST_F(ScanFlows, AnnouncementWithIssuesOpensTheReviewQueue) {
   screen_->setReviewQueueOpener([&](ExamCorrectionScreen&) { ++opened; });
   scanPapers({twoAnswers("p1.png", "999"), twoAnswers("p2.png", "100")});
   announceScanOutcome(*screen_, std::nullopt);
-  EXPECT_EQ(scanFlowsToastText(), "تم تصحيح 2 ورقة — 1 منها تحتاج مراجعة");
+  EXPECT_EQ(scanFlowsToastText(), "تم تصحيح ورقتين — 1 منها تحتاج مراجعة");
   auto* action = shell::AppToast::current()->findChild<QAbstractButton*>("appToastAction");
   ASSERT_NE(action, nullptr);
   action->click();

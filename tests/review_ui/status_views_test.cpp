@@ -88,9 +88,9 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   const auto rows = idle->findChildren<QWidget*>("readyBatchRow");
   ASSERT_EQ(rows.size(), 4);
   EXPECT_EQ(statusViewsTextIn(rows[0], "batchTitle"), "أوراق مطبوعة — الدفعة 1");
-  EXPECT_EQ(statusViewsTextIn(rows[0], "batchCount"), "3 ورقة"); // the PDF is not counted
+  EXPECT_EQ(statusViewsTextIn(rows[0], "batchCount"), "3 أوراق"); // the PDF is not counted
   EXPECT_EQ(statusViewsTextIn(rows[1], "batchTitle"), "أوراق ممسوحة — ممسوحة");
-  EXPECT_EQ(statusViewsTextIn(idle, "olderBatches"), "و2 دفعات أقدم في مجلد الامتحان");
+  EXPECT_EQ(statusViewsTextIn(idle, "olderBatches"), "ودفعتان أقدم في مجلد الامتحان");
   EXPECT_EQ(idle->findChildren<QPushButton*>("scanBatchPrimary").size(), 1);
   EXPECT_EQ(idle->findChildren<QPushButton*>("scanBatchTonal").size(), 3);
   QTest::mouseClick(rows[1]->findChild<QPushButton*>("scanBatchTonal"), Qt::LeftButton);
@@ -122,7 +122,7 @@ TEST_F(StatusViewsTest, ScanningViewFollowsProgress) {
   auto* three = place(new CorrectionScanningView(omr::ScanProgress{3, 10, "scan-003.jpg"}, {}));
   EXPECT_DOUBLE_EQ(*three->findChild<ProgressRing*>()->fraction(), 0.3);
   EXPECT_EQ(three->findChild<ProgressRing*>()->centreText(), "3/10");
-  EXPECT_EQ(statusViewsTextIn(three, "statusMessage"), "تمّت معالجة 3 من 10 ورقة");
+  EXPECT_EQ(statusViewsTextIn(three, "statusMessage"), "تمّت معالجة 3 من 10 أوراق");
   EXPECT_EQ(three->findChild<QProgressBar*>()->value(), 300);
   EXPECT_EQ(three->findChild<InfoChip*>()->text(), "scan-003.jpg");
   saveScreen(shot(window_.get()), "status-scanning-light.png");

@@ -97,7 +97,7 @@ TEST(BackupService, RoundTripRestoresTheSeededStoreAndEmptiesBoxesTheBackupLacks
   s.seed("A");
   const Json seeded = s.dump();
   const fs::path file = backupOf(s);
-  EXPECT_TRUE(file.filename().string().starts_with("veskar_backup_"));
+  EXPECT_TRUE(file.filename().string().starts_with("نسخة_احتياطية_"));
   EXPECT_EQ(file.extension(), ".vskrbak");
 
   s.seed("B");

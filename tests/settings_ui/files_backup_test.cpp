@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThreadPool>
 
@@ -224,7 +225,10 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
   pickedFile = QString::fromStdString(backup.string());
   find("restoreBackupButton")->click();
   waitFor("confirmDialogMessage");
-  EXPECT_TRUE(find<QLabel>("confirmDialogMessage")->text().contains(" ملف)"));
+  EXPECT_TRUE(
+      find<QLabel>("confirmDialogMessage")
+          ->text()
+          .contains(QRegularExpression(QStringLiteral("\\((ملف واحد|ملفان|\\d+ (ملفات|ملفًا|ملف))\\)"))));
   find("confirmDialogConfirm")->click();
   enterPassphrase("wrong passphrase", false);
   waitUntil([&] {
@@ -276,4 +280,23 @@ TEST_F(FilesBackupUi, OlderJsonBackupImportReportsItsOwnMessages) {
   waitUntil([&] { return toastText() == "تمت الاستعادة بنجاح. أعد تشغيل التطبيق لرؤية كل البيانات."; });
   EXPECT_TRUE(hive->getBox("students")->contains("s_2"));
   EXPECT_TRUE(find("importLegacyButton")->isEnabled());
+}
+
+TEST(BackupSectionNewest, ArchivesOfEitherNameCountAndOtherFilesDoNot) {
+  // Archives written before the Arabic name was given keep counting as backups.
+  veskar::testing::TempFolder tmp{"veskar-newest"};
+  const auto stamp = [](const fs::path& file, int hoursAgo) {
+    std::ofstream(file) << "x";
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+  };
+  EXPECT_FALSE(BackupSection::newestBackup(tmp.path()).has_value());
+  stamp(tmp.path() / "notes.json", 0);
+  EXPECT_FALSE(BackupSection::newestBackup(tmp.path()).has_value());
+  stamp(tmp.path() / fs::u8path("نسخة_احتياطية_2026-01-01T10-00-00.vskrbak"), 48);
+  stamp(tmp.path() / "veskar_backup_2026-01-02T10-00-00.vskrbak", 2);
+  const auto newest = BackupSection::newestBackup(tmp.path());
+  ASSERT_TRUE(newest.has_value());
+  const auto age = DateTime::now().epochMilliseconds() - newest->epochMilliseconds();
+  EXPECT_GT(age, 3600 * 1000);
+  EXPECT_LT(age, 3 * 3600 * 1000);
 }

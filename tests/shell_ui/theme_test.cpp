@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -140,4 +143,87 @@ TEST(AppTheme, InstallingAThemeSetsPaletteDirectionAndAStyleSheetThatParsesClean
   }
   qInstallMessageHandler(previous);
   EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+namespace {
+
+// The button alone, shown at `width` and painted into a picture.
+QImage themeTestButtonPicture(QPushButton& button, int width) {
+  button.resize(width, button.sizeHint().height());
+  button.show();
+  QApplication::processEvents();
+  return button.grab().toImage();
+}
+
+bool themeTestNear(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+}
+
+} // namespace
+
+TEST(AppTheme, ButtonsNeverPutTheirTextColourOnThePrimaryFill) {
+  for (const AppTheme& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+    installAppTheme(theme);
+    const QColor primary = QColor::fromRgba(theme.scheme().primary);
+    struct Row {
+      const char* variant;
+      const char* tone;
+      bool flat;
+      bool filled; // by the primary colour
+    };
+    const Row rows[] = {
+        {nullptr, nullptr, false, true},
+        {"raised", nullptr, false, true},
+        {"raised", "primary", false, true},
+        {nullptr, "error", false, false},
+        {nullptr, "primary", false, false},
+        {nullptr, "muted", false, false},
+        {"text", nullptr, false, false},
+        {"outlined", "error", false, false},
+        {nullptr, nullptr, true, false},
+        {"raised", "error", false, false}, // filled, but by the error colour
+    };
+    for (const Row& row : rows) {
+      QPushButton button(QStringLiteral("إلغاء"));
+      if (row.variant) button.setProperty("variant", row.variant);
+      if (row.tone) button.setProperty("tone", row.tone);
+      button.setFlat(row.flat);
+      const QImage picture = themeTestButtonPicture(button, 160);
+      // A point inside the padding, clear of the text and of any outline.
+      const QColor inside = picture.pixelColor(8, picture.height() / 2);
+      EXPECT_EQ(themeTestNear(inside, primary), row.filled)
+          << (row.variant ? row.variant : "-") << " " << (row.tone ? row.tone : "-")
+          << (row.flat ? " flat" : "") << " " << inside.name().toStdString();
+    }
+  }
+  installAppTheme(AppTheme::lightTheme());
+}
+
+TEST(AppTheme, AWideButtonKeepsItsIconBesideItsLabel) {
+  installAppTheme(AppTheme::lightTheme());
+  QPixmap red(20, 20);
+  red.fill(Qt::red);
+  QPushButton button(QIcon(red), QStringLiteral("حذف جميع البيانات"));
+  button.setProperty("variant", "outlined");
+  const QImage picture = themeTestButtonPicture(button, 600);
+  int iconLeft = picture.width(), iconRight = -1, inkLeft = picture.width(), inkRight = -1;
+  for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 4; y < picture.height() - 4; ++y) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+        iconLeft = std::min(iconLeft, x);
+        iconRight = std::max(iconRight, x);
+      } else if (x > 6 && x < picture.width() - 6 && c.lightness() < 200 && c.blue() > c.red()) {
+        inkLeft = std::min(inkLeft, x); // the label in the primary colour
+        inkRight = std::max(inkRight, x);
+      }
+    }
+  }
+  ASSERT_GE(iconRight, 0);
+  ASSERT_GE(inkRight, 0);
+  // Right to left: the label ends a few pixels left of the icon, and the pair sits in
+  // the middle of the button.
+  EXPECT_LT(inkRight, iconLeft);
+  EXPECT_LT(iconLeft - inkRight, 16);
+  EXPECT_LT(std::abs((inkLeft + iconRight) / 2 - picture.width() / 2), 12);
 }

@@ -142,6 +142,29 @@ TEST_F(ToastTest, TheRowStartsAtTheRightEdge) {
   EXPECT_GT(action, close);
 }
 
+TEST_F(ToastTest, AShortMessageKeepsAllItsInkInsideItsBox) {
+  // The last word of a right-to-left line is drawn at the left end, where letters such
+  // as a final noon reach past their advance; none of that ink may be cut.
+  for (const char* text : {"تم حفظ الامتحان", "تم حفظ تصميم الامتحان", "تم الحفظ", "تم حذف 3 أوراق"}) {
+    AppToast::showSuccess(QString::fromUtf8(text));
+    QFrame* toast = AppToast::current();
+    const LineClampLabel* message = messageOf(toast);
+    ASSERT_EQ(message->shownLines().size(), 1) << text;
+    const QImage image = window_->grab(toast->geometry()).toImage();
+    const QColor fill = image.pixelColor(image.width() - 6, image.height() / 2);
+    // The first column of the message and the one left of it carry no text colour.
+    for (int x : {message->x() - 1, message->x()}) {
+      for (int y = message->y(); y < message->y() + message->height(); ++y) {
+        const QColor c = image.pixelColor(x, y);
+        EXPECT_LT(std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                      std::abs(c.blue() - fill.blue()),
+                  60)
+            << text << " ink at x " << x << ", y " << y;
+      }
+    }
+  }
+}
+
 TEST_F(ToastTest, AToastWithoutAMainWindowIsDropped) {
   AppToast::setHost(nullptr);
   AppToast::showError("لا نافذة");

@@ -150,8 +150,8 @@ TEST(AppDirectories, SizesAndTemporaryFolder) {
 
 TEST(AppDirectories, TimestampedBackupPathAndEnsureDirectory) {
   const std::string name = AppDirectories::getTimestampedFilePath("/backups").filename().string();
-  // veskar_backup_YYYY-MM-DDTHH-MM-SS.vskrbak: digits where the pattern has 9.
-  const std::string pattern = "veskar_backup_9999-99-99T99-99-99.vskrbak";
+  // نسخة_احتياطية_YYYY-MM-DDTHH-MM-SS.vskrbak: digits where the pattern has 9.
+  const std::string pattern = "نسخة_احتياطية_9999-99-99T99-99-99.vskrbak";
   ASSERT_EQ(name.size(), pattern.size()) << name;
   for (std::size_t i = 0; i < name.size(); ++i)
     EXPECT_TRUE(pattern[i] == '9' ? std::isdigit(static_cast<unsigned char>(name[i])) != 0

@@ -73,7 +73,7 @@ TEST_F(StudentWorkbooks, TheTemplateReadsBackAndImports) {
   for (const std::string label : {"رقم الوزارة", "رقم القيد"}) {
     structure.studentNumberLabel = label;
     const fs::path file = StudentExcelService::generateTemplate(dir / "out" / label, structure);
-    EXPECT_EQ(file.filename(), "student_template.xlsx");
+    EXPECT_EQ(file.filename(), fs::u8path("نموذج_استيراد_الطلاب.xlsx"));
     const Json book = readWithOpenpyxl(file);
     EXPECT_EQ(book["sheets"], Json::array({"الطلاب"}));
     EXPECT_EQ(book["rows"], Json::parse(R"([[["الاسم*","s"],[")" + label +
@@ -124,7 +124,7 @@ TEST_F(StudentWorkbooks, ExportNamesAndRows) {
   structure.studentNumberLabel = "رقم القيد";
   const fs::path file = StudentExcelService::exportToExcel(dir.path(), structure, {a, b});
   EXPECT_TRUE(std::regex_match(file.filename().string(),
-                               std::regex(R"(students_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.xlsx)")))
+                               std::regex(R"(الطلاب_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.xlsx)")))
       << file;
   const Json book = readWithOpenpyxl(file);
   EXPECT_EQ(book["sheets"], Json::array({"الطلاب"}));

@@ -65,7 +65,7 @@ TEST_F(ImportDialogTest, TheTemplateIsSavedAndTheReviewStepWaitsForARead) {
   files.answers = {QString::fromStdU16String(root.path().u16string())};
   QTest::mouseClick(find<QPushButton>("importTemplate"), Qt::LeftButton);
   settle(window_.get());
-  const auto written = root.path() / "student_template.xlsx";
+  const auto written = root.path() / std::filesystem::u8path("نموذج_استيراد_الطلاب.xlsx");
   // The path reads from its leading "/" in the Arabic toast: isolated left to right.
   EXPECT_TRUE(toast().startsWith("تم حفظ النموذج: " + QString(QChar(0x2066)) + "/")) << toast().toStdString();
   EXPECT_EQ(kit::withoutBidiControls(toast()),
@@ -83,8 +83,8 @@ TEST_F(ImportDialogTest, RejectedRowsOpenTheErrorsTabAndTheValidOnesAreImported)
   open();
   choose(workbook("mixed.xlsx",
                   {{"الاسم", "رقم الوزارة"}, {"منى", "1"}, {"هدى", "2"}, {"رنا", "3"}, {"سها", "2"}}));
-  EXPECT_EQ(find<QLabel>("importValidCount")->text(), "3 طالب صالح");
-  EXPECT_EQ(find<QLabel>("importRejectedCount")->text(), "1 صف مرفوض — راجع تبويب الأخطاء قبل الاستيراد");
+  EXPECT_EQ(find<QLabel>("importValidCount")->text(), "3 طلاب صالحين");
+  EXPECT_EQ(find<QLabel>("importRejectedCount")->text(), "صف مرفوض واحد — راجع تبويب الأخطاء قبل الاستيراد");
   auto* tabs = find<QTabWidget>("importTabs");
   EXPECT_EQ(tabs->count(), 2);
   EXPECT_EQ(tabs->tabText(0), "الطلاب (3)");
@@ -97,7 +97,7 @@ TEST_F(ImportDialogTest, RejectedRowsOpenTheErrorsTabAndTheValidOnesAreImported)
   const auto* studentRows = find<QListView>("importStudentList");
   ASSERT_EQ(studentRows->model()->rowCount(), 3);
   EXPECT_EQ(studentRows->model()->index(2, 0).data().toString(), "3. رنا\n3");
-  ASSERT_EQ(importButton()->text(), "استيراد 3 طالب");
+  ASSERT_EQ(importButton()->text(), "استيراد 3 طلاب");
   QTest::mouseClick(importButton(), Qt::LeftButton);
   settle(window_.get());
   EXPECT_EQ(imported, std::vector<std::size_t>{3});

@@ -44,7 +44,7 @@ TEST_F(PageTest, ASchoolWithoutStructureGetsTheWizardAndOnlyTheDataFileImport) {
   EXPECT_EQ(files.extensions, QStringList{"json"});
   EXPECT_EQ(confirmationTitle(), "استيراد ملف البيانات؟");
   answer(true);
-  EXPECT_EQ(toast(), "تم استيراد البيانات (12 طالب)");
+  EXPECT_EQ(toast(), "تم استيراد البيانات (12 طالبًا)");
   EXPECT_EQ(storedStudents(kOtherSchool).size(), 12u);
   EXPECT_TRUE(tree()->isVisible());
   EXPECT_EQ(headerTooltips().size(), 6u);
@@ -148,7 +148,7 @@ TEST_F(PageTest, DeletingANodeAsksWithTheCountOnlyWhenStudentsLieBelow) {
   open();
   page->deleteNode(*controller()->nodeById(fixtureId("grade1")));
   settle(window_.get());
-  EXPECT_EQ(confirmationMessage(), "هل تريد حذف \"الصف الأول\"؟ سيتم حذف 9 طالباً وكل ما بداخله.");
+  EXPECT_EQ(confirmationMessage(), "هل تريد حذف \"الصف الأول\"؟ سيتم حذف 9 طلاب وكل ما بداخله.");
   answer(true);
   for (const auto& n : storedNodes())
     EXPECT_NE(n.parentId, fixtureId("grade1"));
@@ -189,17 +189,17 @@ TEST_F(WorkbookFlows, ImportOutcomesAreReportedByThePage) {
   importInto(
       "class2a",
       workbook("a.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "70001"}, {"هدى", "70002"}, {"رنا", "70003"}}));
-  press("استيراد 3 طالب");
-  EXPECT_EQ(toast(), "تم إضافة 3 طالبًا");
+  press("استيراد 3 طلاب");
+  EXPECT_EQ(toast(), "تم إضافة 3 طلاب");
   EXPECT_EQ(find("studentImportDialog"), nullptr);
   EXPECT_EQ(storedStudents().size(), 15u);
 
   importInto("class2a", workbook("b.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "70001"}, {"سلمى", "70004"}}));
-  press("استيراد 2 طالب");
-  EXPECT_EQ(toast(), "تم إضافة 1 طالبًا، وتم تجاهل 1 صف مكرر (رقم الطالب موجود مسبقًا)");
+  press("استيراد طالبين");
+  EXPECT_EQ(toast(), "تم إضافة طالب واحد، وتم تجاهل صف مكرر واحد (رقم الطالب موجود مسبقًا)");
 
   importInto("class2a", workbook("c.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "70001"}}));
-  press("استيراد 1 طالب");
+  press("استيراد طالب واحد");
   bool refused = false;
   for (auto* l : window_->findChildren<QLabel*>())
     refused |=
@@ -216,7 +216,7 @@ TEST_F(WorkbookFlows, ExportWritesTheClassOrWarnsWhenItIsEmpty) {
   settle(window_.get());
   ASSERT_TRUE(toast().startsWith("تم تصدير الطلاب: ")) << toast().toStdString();
   const QString written = toast().mid(QString("تم تصدير الطلاب: ").size());
-  EXPECT_TRUE(QFileInfo(written).fileName().startsWith("students_"));
+  EXPECT_TRUE(QFileInfo(written).fileName().startsWith("الطلاب_"));
   const auto sheet = workbook::XlsxReader::fromFile(written.toStdU16String()).sheet(0);
   EXPECT_EQ(sheet.rows.size(), 4u) << "a header and three students";
   const auto empty = controller()->addNode("فارغ", fixtureId("grade2"), 0);

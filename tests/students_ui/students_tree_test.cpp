@@ -161,7 +161,7 @@ TEST_F(TreeTest, StudentRowsShowTheirExamsAndStatusAndTheSheetListsThem) {
   EXPECT_TRUE(chips.contains(QString::fromUtf8("\u206617.5 / 20\u2069  (٨٨٪)")))
       << chips.join('|').toStdString();
   EXPECT_TRUE(chips.contains("لم تُرصد درجة"));
-  EXPECT_EQ(find<QLabel>("studentExamsLine")->text(), "أدّى هذا الطالب 2 امتحاناً. الدرجات مأخوذة من التصحيح.");
+  EXPECT_EQ(find<QLabel>("studentExamsLine")->text(), "أدّى هذا الطالب امتحانين. الدرجات مأخوذة من التصحيح.");
   ASSERT_NE(find("studentStatusLegend"), nullptr) << "the legend once results are loaded";
 }
 

@@ -55,7 +55,7 @@ void paintSticker(PageCanvas& canvas, const ReportFonts& fonts, const QRectF& ce
   const QRectF both(inner.left(), y, inner.width(), committeeDocPaintingLineBox(9));
   canvas.text(both, QStringLiteral("اللجنة: ") + ar(committeeNumber), fonts.regular(9),
               Qt::AlignRight | Qt::AlignVCenter);
-  canvas.text(both, qs(structure.leafTier().singular + ": " + member.leafLabel()), fonts.regular(9),
+  canvas.text(both, qs(member.leafLine(structure.leafTier().singular)), fonts.regular(9),
               Qt::AlignLeft | Qt::AlignVCenter);
   y += committeeDocPaintingLineBox(9);
   line(QStringLiteral("رقم الجلوس: ") + ar(member.seatNumber), fonts.bold(10), 10);

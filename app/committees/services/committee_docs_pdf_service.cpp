@@ -337,7 +337,7 @@ std::filesystem::path CommitteeDocsPdfService::exportPdf(const CommitteeDocHeade
   kit::throwIfStopped(stop);
   const auto folder =
       store::AppDirectories::ensureDirectory(dirs_->getReportsPath(schoolFolderName(header.schoolName)));
-  const auto path = folder / ("committee_" + toString(type) + "_" + kit::pdf::fileTimeStamp() + ".pdf");
+  const auto path = folder / (docFileStem(type) + "_" + kit::pdf::fileTimeStamp() + ".pdf");
   kit::pdf::saveFileAtomically(path, bytes);
   return path;
 }

@@ -196,7 +196,7 @@ QImage CommitteeDocsPngService::stickerImage(const CommitteeMember& member,
   elidedLine(canvas, QRectF(inner.right() - half, y, half, box(18)),
              QStringLiteral("اللجنة: ") + ar(committeeNumber), fonts.regular(18), Qt::AlignRight);
   elidedLine(canvas, QRectF(inner.left(), y, half, box(18)),
-             qs(structure.leafTier().singular + ": " + member.leafLabel()), fonts.regular(18), Qt::AlignLeft);
+             qs(member.leafLine(structure.leafTier().singular)), fonts.regular(18), Qt::AlignLeft);
   canvas.text(QRectF(inner.left(), inner.bottom() - box(20), inner.width(), box(20)),
               QStringLiteral("رقم الجلوس: ") + ar(member.seatNumber), fonts.bold(20));
   return picture.finish();
@@ -238,13 +238,14 @@ QByteArray CommitteeDocsPngService::encodePng(const QImage& image) const {
 std::vector<std::filesystem::path> CommitteeDocsPngService::exportStickersPng(
     const std::vector<CommitteeRoster>& rosters, const std::string& schoolName,
     const store::OrgStructure& structure, const Progress& progress, std::stop_token stop) const {
-  const auto folder = resolveDir(schoolName, "committee_stickers_png");
+  const auto folder = resolveDir(schoolName, docFileStem(CommitteeDocType::stickers) + "_صور");
   ReportFonts::load(); // a missing font fails here, before any picture
   std::vector<PngFileJob> jobs;
   std::set<std::string> taken;
   for (const CommitteeRoster& roster : rosters) {
     for (CommitteeMember& m : roster.membersByGroup()) {
-      std::string name = distinct(taken, "sticker_" + roster.number + "_seat" + std::to_string(m.seatNumber));
+      std::string name =
+          distinct(taken, "ملصق_اللجنة_" + roster.number + "_مقعد_" + std::to_string(m.seatNumber));
       jobs.push_back({std::move(name), [m = std::move(m), number = roster.number, &structure] {
                         return stickerImage(m, number, structure);
                       }});
@@ -258,13 +259,13 @@ std::vector<std::filesystem::path>
 CommitteeDocsPngService::exportSignsPng(const std::vector<CommitteeRoster>& rosters,
                                         const std::string& schoolName, const Progress& progress,
                                         std::stop_token stop) const {
-  const auto folder = resolveDir(schoolName, "committee_sign_png");
+  const auto folder = resolveDir(schoolName, docFileStem(CommitteeDocType::sign) + "_صور");
   ReportFonts::load();
   std::vector<PngFileJob> jobs;
   std::set<std::string> taken;
   for (const CommitteeRoster& roster : rosters)
     jobs.push_back(
-        {distinct(taken, "committee_sign_" + roster.number), [&roster] { return signImage(roster); }});
+        {distinct(taken, "لافتة_اللجنة_" + roster.number), [&roster] { return signImage(roster); }});
   return writePngFilesInOrder(
       folder, jobs, [this](const QImage& image) { return encodePng(image); }, progress, stop);
 }

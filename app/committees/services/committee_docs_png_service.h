@@ -35,7 +35,7 @@ public:
   explicit CommitteeDocsPngService(store::AppDirectories& dirs = store::AppDirectories::instance(),
                                    Encoder encoder = {});
 
-  // One "sticker_<committee>_seat<seat>.png" per member, in committee and
+  // One "ملصق_اللجنة_<committee>_مقعد_<seat>.png" per member, in committee and
   // membersByGroup order; a taken name gets "_2", "_3", ... Empty without members.
   // A stop asked for through `stop` is seen before each file: the files written so far
   // and the new folder are removed, and kit::JobCancelled is thrown.
@@ -44,7 +44,7 @@ public:
                                                        const store::OrgStructure& structure,
                                                        const Progress& progress = {},
                                                        std::stop_token stop = {}) const;
-  // One "committee_sign_<committee>.png" per roster.
+  // One "لافتة_اللجنة_<committee>.png" per roster.
   std::vector<std::filesystem::path> exportSignsPng(const std::vector<CommitteeRoster>& rosters,
                                                     const std::string& schoolName,
                                                     const Progress& progress = {},

@@ -3,6 +3,7 @@
 #include "committees/committee_dialog_rules.h"
 #include "committees/committee_rules.h"
 #include "committees/ui/committee_member_rows.h"
+#include "core/arabic_count.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/direction_glyphs.h"
@@ -294,8 +295,9 @@ void CommitteeDetailPane::rebuild() {
     if (c.count > 0) kept.push_back(c);
   compositionToggle_->setVisible(!kept.empty());
   compositionBar_->setCounts(kept);
-  compositionText_->setText(committeeDetailPaneQs(std::to_string(kept.size()) + " صفوف ") +
-                            (compositionExpanded_ ? QStringLiteral("▲") : QStringLiteral("▼")));
+  compositionText_->setText(
+      committeeDetailPaneQs(countedNoun(static_cast<std::int64_t>(kept.size()), nouns::klass) + " ") +
+      (compositionExpanded_ ? QStringLiteral("▲") : QStringLiteral("▼")));
   QLayout* cells = compositionDetails_->layout();
   while (QLayoutItem* item = cells->takeAt(0)) {
     delete item->widget();

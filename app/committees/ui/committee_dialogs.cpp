@@ -1,6 +1,7 @@
 #include "committees/ui/committee_dialogs.h"
 
 #include "committees/committee_rules.h"
+#include "core/arabic_count.h"
 #include "core/text.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/switch_button.h"
@@ -352,7 +353,7 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
       for (const SeatGroup& gr : groups) {
         const std::string text = sep && gr.external > 0
                                      ? gr.label + " — حضوري " + std::to_string(gr.total - gr.external)
-                                     : gr.label + " (" + std::to_string(gr.total) + " طالب)";
+                                     : gr.label + " (" + countedNoun(gr.total, nouns::student) + ")";
         rowLabels->at(gr.groupId)->setText(qs(text));
       }
       for (QWidget* w : *homeRows)

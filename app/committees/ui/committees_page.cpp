@@ -5,6 +5,7 @@
 #include "committees/ui/committee_detail_pane.h"
 #include "committees/ui/committee_dialogs.h"
 #include "committees/ui/committee_stats_bar.h"
+#include "core/arabic_count.h"
 #include "core/arabic_text.h"
 #include "core/services/file_opener.h"
 #include "core/text.h"
@@ -680,8 +681,9 @@ void CommitteesPage::assignSeatsFlow() {
           if (result.skipped <= 0)
             AppToast::showInfo(QStringLiteral("تم إسناد أرقام الجلوس لجميع الطلاب (%1)").arg(result.updated));
           else
-            AppToast::showInfo(QStringLiteral("تم إسناد %1 طالباً — %2 بدون لجنة لم يشملهم الإسناد")
-                                   .arg(result.updated)
+            AppToast::showInfo(QStringLiteral("تم إسناد %1 — %2 بدون لجنة لم يشملهم الإسناد")
+                                   .arg(QString::fromStdString(
+                                       countedNoun(result.updated, nouns::student, ArabicCase::oblique)))
                                    .arg(result.skipped));
         } catch (const std::exception& e) {
           AppToast::showError(committeesPageQs(e.what()));

@@ -1,5 +1,6 @@
 #include "grades/ui/answer_sheet.h"
 
+#include "core/arabic_count.h"
 #include "grades/answer_key_rules.h"
 #include "grades/mark_text.h"
 #include "grades/ui/answer_option_circle.h"
@@ -299,17 +300,20 @@ void AnswerSheet::confirmFillAll(std::int64_t option) {
     return;
   }
   const QString title = qs(inputs_.section.title);
-  const QString count = digits(std::to_string(k));
+  static const ArabicNoun existingAnswer{
+      "إجابة موجودة واحدة", "إجابتان موجودتان", "إجابات موجودة", "إجابة موجودة", "", "إجابتين موجودتين"};
   QString heading, message, confirm;
   if (option < 0) {
     heading = QStringLiteral("مسح");
-    message = QStringLiteral("سيتم مسح %1 إجابة في «%2».").arg(count, title);
+    message = QStringLiteral("سيتم مسح %1 في «%2».")
+                  .arg(digits(countedNoun(k, nouns::answer, ArabicCase::oblique)), title);
     confirm = QStringLiteral("مسح");
   } else {
     const QString label =
         option < inputs_.labels.size() ? inputs_.labels[static_cast<int>(option)] : QString();
     heading = QStringLiteral("تعبئة بـ «%1»").arg(label);
-    message = QStringLiteral("سيتم استبدال %1 إجابة موجودة في «%2».").arg(count, title);
+    message = QStringLiteral("سيتم استبدال %1 في «%2».")
+                  .arg(digits(countedNoun(k, existingAnswer, ArabicCase::oblique)), title);
     confirm = QStringLiteral("استبدال");
   }
   QPointer<AnswerSheet> self(this);

@@ -135,8 +135,11 @@ QString AppTheme::styleSheet() const {
                                     .arg(cssColor(s.surface), outline));
 
   // Buttons: raised by default, outlined and text variants by the property variant.
+  // An explicit text-align keeps a button's icon beside its label when the button is
+  // wider than both: without it a right-to-left button draws the icon in the middle and
+  // the label at the far end.
   rule("QPushButton", QString("background-color: %1; color: %2; border: none; border-radius: 8px; "
-                              "padding: 12px 24px; font-weight: 500;")
+                              "padding: 12px 24px; font-weight: 500; text-align: center;")
                           .arg(primary, cssColor(s.onPrimary)));
   rule("QPushButton:hover", "background-color: " + cssColor(toQColor(s.primary).darker(112)) + ";");
   rule("QPushButton:disabled",
@@ -148,11 +151,44 @@ QString AppTheme::styleSheet() const {
        QString("background-color: transparent; color: %1; padding: 12px 16px;").arg(primary));
   rule("QPushButton[variant=\"outlined\"]:hover, QPushButton[variant=\"text\"]:hover",
        "background-color: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
+  // A flat button is a text button: primary text on no fill.
+  rule("QPushButton[flat=\"true\"]", QString("background-color: transparent; color: %1;").arg(primary));
+  rule("QPushButton[flat=\"true\"]:hover",
+       "background-color: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
   rule("QPushButton[tone=\"error\"]", "color: " + cssColor(s.error) + ";");
   rule("QPushButton[tone=\"primary\"]", "color: " + primary + ";");
   rule("QPushButton[tone=\"muted\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
   rule("QPushButton[tone=\"error\"][variant=\"raised\"]",
        "background-color: " + cssColor(s.error) + "; color: " + cssColor(s.onError) + ";");
+  // A tone colours the text of a button that is not filled, so a toned button without a
+  // variant is a text button: never a coloured label on the primary fill. A raised
+  // button keeps its fill and takes a text colour that reads on it.
+  const QString toned =
+      "QPushButton[tone=\"error\"], QPushButton[tone=\"primary\"], QPushButton[tone=\"muted\"]";
+  rule(toned, "background-color: transparent;");
+  rule("QPushButton[tone=\"error\"]:hover",
+       "background-color: " + cssColor(withOpacity(s.error, 0.08)) + ";");
+  rule("QPushButton[tone=\"primary\"]:hover, QPushButton[tone=\"muted\"]:hover",
+       "background-color: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
+  rule("QPushButton[tone=\"error\"][variant=\"raised\"]:hover",
+       "background-color: " + cssColor(toQColor(s.error).darker(112)) + ";");
+  rule("QPushButton[tone=\"primary\"][variant=\"raised\"]",
+       QString("background-color: %1; color: %2;").arg(primary, cssColor(s.onPrimary)));
+  rule("QPushButton[tone=\"primary\"][variant=\"raised\"]:hover",
+       "background-color: " + cssColor(toQColor(s.primary).darker(112)) + ";");
+  rule("QPushButton[tone=\"muted\"][variant=\"raised\"]",
+       QString("background-color: %1; color: %2;").arg(cssColor(s.surfaceContainerHighest), text));
+  rule("QPushButton[tone=\"error\"][variant=\"outlined\"]", "border-color: " + cssColor(s.error) + ";");
+  // Disabled buttons that are not filled grey their text (and outline) on no fill.
+  const QString faded = cssColor(withOpacity(s.onSurface, 0.38));
+  rule("QPushButton[variant=\"text\"]:disabled, QPushButton[variant=\"outlined\"]:disabled, "
+       "QPushButton[flat=\"true\"]:disabled, " +
+           toned.split(", ").join(":disabled, ") + ":disabled",
+       QString("background-color: transparent; color: %1; border-color: %1;").arg(faded));
+  rule("QPushButton[variant=\"raised\"]:disabled, QPushButton[tone=\"error\"][variant=\"raised\"]:disabled, "
+       "QPushButton[tone=\"primary\"][variant=\"raised\"]:disabled, "
+       "QPushButton[tone=\"muted\"][variant=\"raised\"]:disabled",
+       QString("background-color: %1; color: %2;").arg(cssColor(withOpacity(s.onSurface, 0.12)), faded));
 
   // Tool buttons that take the text and outlined looks of the push buttons (pagers, small
   // page actions); their menu opens from the whole button, without a native arrow box.

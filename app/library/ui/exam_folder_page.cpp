@@ -1,5 +1,6 @@
 #include "library/ui/exam_folder_page.h"
 
+#include "core/arabic_count.h"
 #include "core/bidi.h"
 #include "core/services/file_opener.h"
 #include "correction/counting_phrases.h"
@@ -154,7 +155,7 @@ ExamFolderHeader::ExamFolderHeader(const Exam& exam, std::function<void()> onEdi
     if (!course.isEmpty()) parts << course;
     if (!cls.isEmpty()) parts << cls;
   }
-  parts << QString::number(exam.questionCount()) + QStringLiteral(" سؤال");
+  parts << QString::fromStdString(countedNoun(exam.questionCount(), nouns::question));
   auto* line = new QLabel(parts.join(QStringLiteral(" · ")), this);
   line->setObjectName("examFolderHeaderLine");
   row->addWidget(line, 1);
@@ -451,8 +452,9 @@ void ExamFolderPage::printPaths(const std::vector<std::string>& paths, const std
         } else if (outcome.printed == 0 && outcome.nonPdf == 0) {
           AppToast::showError(QStringLiteral("تعذّر فتح الملفات للطباعة — ربما نُقلت أو حُذفت. أعد التصدير."));
         } else if (outcome.missing > 0) {
-          AppToast::showWarning(QStringLiteral("طُبع ") + QString::number(outcome.printed) +
-                                QStringLiteral(" ملف، و") + QString::number(outcome.missing) +
+          AppToast::showWarning(QStringLiteral("طُبع ") +
+                                QString::fromStdString(countedNoun(outcome.printed, nouns::file)) +
+                                QStringLiteral("، و") + QString::number(outcome.missing) +
                                 QStringLiteral(" غير موجود على القرص."));
         }
       });
@@ -513,10 +515,9 @@ void ExamFolderPage::confirmDeleteSaved(const store::SavedScanSession& session) 
   shell::ConfirmDialog::show(
       this, QStringLiteral("حذف نتيجة التصحيح؟"),
       QStringLiteral("سيتم حذف «") + q(mixedRun(session.label)) + QStringLiteral("» و") +
-          QString::number(scored) +
-          QStringLiteral(
-              " ورقة مصحّحة، مع كل الروابط والتعديلات اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا "
-              "أوراق الطباعة."),
+          QString::fromStdString(countedNoun(scored, nouns::correctedPaper, ArabicCase::oblique)) +
+          QStringLiteral("، مع كل الروابط والتعديلات اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا "
+                         "أوراق الطباعة."),
       [self, session](std::optional<bool> yes) {
         if (!self || !yes.value_or(false)) return;
         try {
@@ -534,16 +535,18 @@ void ExamFolderPage::deleteConfirmedFiles(const std::vector<std::string>& paths,
   if (failures == 0)
     AppToast::showSuccess(success);
   else
-    AppToast::showError(QStringLiteral("تعذر حذف ") + QString::number(failures) + QStringLiteral(" ملفًا"));
+    AppToast::showError(QStringLiteral("تعذر حذف ") +
+                        QString::fromStdString(countedNoun(failures, nouns::file, ArabicCase::oblique)));
 }
 
 void ExamFolderPage::confirmDeleteFiles(const std::vector<std::string>& paths) {
   QPointer<ExamFolderPage> self(this);
   shell::ConfirmDialog::show(
       this, QStringLiteral("حذف ملفات الطباعة؟"),
-      QStringLiteral("سيتم حذف ") + QString::number(paths.size()) +
-          QStringLiteral(
-              " ملفًا. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج، ويمكن تصدير الأوراق من جديد."),
+      QStringLiteral("سيتم حذف ") +
+          QString::fromStdString(
+              countedNoun(static_cast<std::int64_t>(paths.size()), nouns::file, ArabicCase::oblique)) +
+          QStringLiteral(". لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج، ويمكن تصدير الأوراق من جديد."),
       [self, paths](std::optional<bool> yes) {
         if (self && yes.value_or(false)) self->deleteConfirmedFiles(paths, QStringLiteral("تم حذف الملفات"));
       });
@@ -568,8 +571,9 @@ void ExamFolderPage::confirmDeleteBatch(const PrintBatch& batch) {
   shell::ConfirmDialog::show(
       this, QStringLiteral("حذف دفعة الطباعة"),
       QStringLiteral("سيتم حذف «") + q(mixedRun(batch.label)) + QStringLiteral("» و") +
-          QString::number(batch.papers.size()) +
-          QStringLiteral(" ورقة بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج."),
+          QString::fromStdString(countedNoun(static_cast<std::int64_t>(batch.papers.size()), nouns::paper,
+                                             ArabicCase::oblique)) +
+          QStringLiteral(" بداخلها. لن يتأثر الامتحان ولا مفتاح الإجابة ولا النتائج."),
       [self, batch](std::optional<bool> yes) {
         if (!self || !yes.value_or(false)) return;
         if (self->controller_->deleteBatch(batch))

@@ -1,5 +1,6 @@
 #include "library/ui/exam_steps_view.h"
 
+#include "core/arabic_count.h"
 #include "correction/counting_phrases.h"
 #include "kit/services/app_theme.h"
 #include "library/library_texts.h"
@@ -397,7 +398,8 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
 }
 
 QString SectionRow::endText() const {
-  return params_.countLabel ? *params_.countLabel : QString::number(params_.count) + QStringLiteral(" ورقة");
+  return params_.countLabel ? *params_.countLabel
+                            : QString::fromStdString(countedNoun(params_.count, nouns::paper));
 }
 
 void SectionRow::tap() {

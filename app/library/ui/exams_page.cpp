@@ -1,5 +1,6 @@
 #include "library/ui/exams_page.h"
 
+#include "core/arabic_count.h"
 #include "core/arabic_text.h"
 #include "core/codec.h"
 #include "correction/exam_correction_stats_service.h"
@@ -86,16 +87,28 @@ std::vector<Exam> filterExams(const std::vector<Exam>& exams, const std::string&
   return out;
 }
 
+namespace {
+QString folderDeletionCount(std::size_t count, const ArabicNoun& noun) {
+  return QString::fromStdString(countedNoun(static_cast<std::int64_t>(count), noun));
+}
+} // namespace
+
 QString folderDeletionMessage(const ExamFolder& folder, const FolderDeletionPreview& preview) {
+  static const ArabicNoun subfolder{"مجلد فرعي واحد", "مجلدان فرعيان", "مجلدات فرعية", "مجلد فرعي",
+                                    "مجلدًا فرعيًا"};
+  static const ArabicNoun uploadedFile{"ملف مرفوع واحد", "ملفان مرفوعان", "ملفات مرفوعة", "ملف مرفوع",
+                                       "ملفًا مرفوعًا"};
+  static const ArabicNoun test{"اختبار واحد", "اختباران", "اختبارات", "اختبار", "اختبارًا"};
   QString text = QStringLiteral("هل تريد حذف مجلد \"") + examsPageQ(folder.name) + "\"؟";
   if (preview.isEmpty()) return text + QStringLiteral("\n\nالمجلد فارغ.");
   text += QStringLiteral("\n\n⚠️ سيتم حذف كل ما بداخله نهائياً:");
   if (preview.subfolderCount > 0)
-    text += QStringLiteral("\n• ") + QString::number(preview.subfolderCount) + QStringLiteral(" مجلد فرعي");
+    text += QStringLiteral("\n• ") +
+            folderDeletionCount(static_cast<std::size_t>(preview.subfolderCount), subfolder);
   if (!preview.files.empty())
-    text += QStringLiteral("\n• ") + QString::number(preview.files.size()) + QStringLiteral(" ملف مرفوع");
+    text += QStringLiteral("\n• ") + folderDeletionCount(preview.files.size(), uploadedFile);
   if (!preview.exams.empty()) {
-    text += QStringLiteral("\n• ") + QString::number(preview.exams.size()) + QStringLiteral(" اختبار:");
+    text += QStringLiteral("\n• ") + folderDeletionCount(preview.exams.size(), test) + QStringLiteral(":");
     for (std::size_t i = 0; i < preview.exams.size() && i < 8; ++i)
       text += QStringLiteral("\n   – ") + examsPageQ(preview.exams[i].name());
     if (preview.exams.size() > 8)

@@ -1,6 +1,7 @@
 #include "omr/services/scanned_pdf_expander.h"
 
 #include "core/app_logger.h"
+#include "core/arabic_count.h"
 #include "omr/pdf/scanned_page_job.h"
 
 #include <QDir>
@@ -62,10 +63,9 @@ bool ScannedPdfExpander::isPdf(const QString& path) {
 }
 
 QString ScannedPdfExpander::tooManyPagesMessage(const QString& pdfFileName, int pages, int maxPages) {
-  return QStringLiteral("لم يُقرأ الملف «%1»: فيه %2 صفحة، والحد %3 صفحة لملف PDF واحد. قسّمه إلى ملفات أصغر.")
-      .arg(pdfFileName)
-      .arg(pages)
-      .arg(maxPages);
+  return QStringLiteral("لم يُقرأ الملف «%1»: فيه %2، والحد %3 لملف PDF واحد. قسّمه إلى ملفات أصغر.")
+      .arg(pdfFileName, QString::fromStdString(countedNoun(pages, nouns::page)),
+           QString::fromStdString(countedNoun(maxPages, nouns::page)));
 }
 
 QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QString& outputFolder,

@@ -57,8 +57,9 @@ QPushButton* button(const QString& text, const QString& name, bool filled) {
                          .arg(ReviewLook::primary().name()));
   } else {
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;padding:6px 12px;}")
-                         .arg(ReviewLook::primary().name()));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{background:transparent;color:%1;border:none;padding:6px 12px;}")
+            .arg(ReviewLook::primary().name()));
   }
   return b;
 }

@@ -1,5 +1,6 @@
 #include "review/ui/correction_entry.h"
 
+#include "core/arabic_count.h"
 #include "review/ui/review_queue_cards.h"
 
 #include "core/app_logger.h"
@@ -94,11 +95,11 @@ QPushButton* dialogButton(const QString& text, const QString& name, bool filled)
 } // namespace
 
 QString CorrectionEntry::interruptedCount(const store::SavedScanSession& saved) {
-  const auto count = QString::number(saved.papers.size());
+  const auto papers = static_cast<std::int64_t>(saved.papers.size());
   if (saved.expectedPaperCount)
-    return count + QStringLiteral(" من ") + QString::number(*saved.expectedPaperCount) +
-           QStringLiteral(" ورقة");
-  return count + QStringLiteral(" ورقة");
+    return QString::number(papers) + QStringLiteral(" من ") +
+           QString::fromStdString(countedNoun(*saved.expectedPaperCount, nouns::paper, ArabicCase::oblique));
+  return QString::fromStdString(countedNoun(papers, nouns::paper));
 }
 
 shell::AppDialogRoute*

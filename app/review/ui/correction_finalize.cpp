@@ -1,4 +1,5 @@
 // The finalize flow and the statistics sheet of the correction screen.
+#include "core/arabic_count.h"
 #include "correction/correction_roster.h"
 #include "correction/services/future_continuation.h"
 #include "kit/ui/app_dialog.h"
@@ -55,14 +56,20 @@ void ExamCorrectionScreen::finalizeFlow() {
         message->setWordWrap(true);
         layout->addWidget(message);
         if (unreviewed > 0) {
-          layout->addWidget(
-              warningLine(QStringLiteral("تنبيه: %1 ورقة ما زالت تحتاج مراجعة.").arg(unreviewed),
-                          ReviewLook::orange(), QStringLiteral("finalizeUnreviewed")));
+          layout->addWidget(warningLine(
+              unreviewed == 2 ? QStringLiteral("تنبيه: ورقتان ما زالتا تحتاجان مراجعة.")
+                              : QStringLiteral("تنبيه: %1 ما زالت تحتاج مراجعة.")
+                                    .arg(QString::fromStdString(countedNoun(unreviewed, nouns::paper))),
+              ReviewLook::orange(), QStringLiteral("finalizeUnreviewed")));
         }
         if (unscanned > 0) {
-          layout->addWidget(warningLine(
-              QStringLiteral("تنبيه: %1 طالبًا من قائمة الطلاب لم تُمسح أوراقهم بعد.").arg(unscanned),
-              ReviewLook::red(), QStringLiteral("finalizeUnscanned")));
+          layout->addWidget(
+              warningLine(QStringLiteral("تنبيه: %1 من قائمة الطلاب لم تُمسح %2 بعد.")
+                              .arg(QString::fromStdString(countedNoun(unscanned, nouns::student)),
+                                   unscanned == 1   ? QStringLiteral("أوراقه")
+                                   : unscanned == 2 ? QStringLiteral("أوراقهما")
+                                                    : QStringLiteral("أوراقهم")),
+                          ReviewLook::red(), QStringLiteral("finalizeUnscanned")));
         }
         auto* row = new QHBoxLayout;
         row->addStretch(1);

@@ -1,6 +1,7 @@
 #include "review/ui/correction_flows.h"
 
 #include "core/app_logger.h"
+#include "core/arabic_count.h"
 #include "correction/correction_roster.h"
 #include "correction/review_queue.h"
 #include "correction/services/future_continuation.h"
@@ -144,7 +145,7 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
   auto future = omr::ScannedPdfExpander::expand(
       pdfs, QString::fromStdString(scans.string()),
       [counter](int pages, const QString&) {
-        if (*counter) (*counter)->setText(QString::number(pages) + QStringLiteral(" صفحة"));
+        if (*counter) (*counter)->setText(QString::fromStdString(countedNoun(pages, nouns::page)));
       },
       screen.data(), [](const QString& message) { shell::AppToast::showWarning(message); });
   whenFinished(screen.data(), future, [screen, dialog, scans, done, staging](QFuture<QStringList> finished) {
@@ -298,8 +299,11 @@ void announceScanOutcome(ExamCorrectionScreen& screen, std::optional<int> added)
   const auto& state = controller->state();
   if (!state.hasPapers()) return;
   const int issues = ExamCorrectionScreen::reviewQueueCount(state);
-  const QString description = added ? QStringLiteral("%1 ورقة جديدة").arg(*added)
-                                    : QStringLiteral("%1 ورقة").arg(state.papers.size());
+  static const ArabicNoun newPaper{"ورقة جديدة واحدة", "ورقتان جديدتان", "أوراق جديدة", "ورقة جديدة", "",
+                                   "ورقتين جديدتين"};
+  const QString description = QString::fromStdString(
+      added ? countedNoun(*added, newPaper, ArabicCase::oblique)
+            : countedNoun(static_cast<std::int64_t>(state.papers.size()), nouns::paper, ArabicCase::oblique));
   if (issues > 0) {
     Screen s(&screen);
     shell::AppToast::showAction(
@@ -428,10 +432,11 @@ void deleteCorrectionFlow(ExamCorrectionScreen& screen) {
   Screen s(&screen);
   shell::ConfirmDialog::show(
       &screen, QStringLiteral("حذف نتيجة التصحيح؟"),
-      QStringLiteral(
-          "سيتم حذف %1 ورقة مصحّحة مع كل الروابط والتعديلات اليدوية ودرجات المراجعة. لا يمكن التراجع."
-          "\n\nلن يتأثر الامتحان ولا مفتاح الإجابة ولا أوراق الطباعة.")
-          .arg(controller->state().papers.size()),
+      QStringLiteral("سيتم حذف %1 مع كل الروابط والتعديلات اليدوية ودرجات المراجعة. لا يمكن التراجع."
+                     "\n\nلن يتأثر الامتحان ولا مفتاح الإجابة ولا أوراق الطباعة.")
+          .arg(
+              QString::fromStdString(countedNoun(static_cast<std::int64_t>(controller->state().papers.size()),
+                                                 nouns::correctedPaper, ArabicCase::oblique))),
       [s](std::optional<bool> answer) {
         if (!answer || !*answer || !correctionFlowsShown(s)) return;
         if (s->controller()->deleteSavedCorrection()) {

@@ -1,5 +1,6 @@
 #include "review/ui/correction_paper_list.h"
 
+#include "core/arabic_count.h"
 #include "kit/ui/font_icon.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/paper_display_name.h"
@@ -341,7 +342,8 @@ void CorrectionPaperList::rebuild() {
   }
 
   if (filter_ == PaperFilter::all) {
-    count_->setText(QStringLiteral("%1 ورقة").arg(listable.size()));
+    count_->setText(
+        QString::fromStdString(countedNoun(static_cast<std::int64_t>(listable.size()), nouns::paper)));
   } else {
     int matching = 0;
     for (const auto* p : listable) {

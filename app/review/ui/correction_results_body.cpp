@@ -1,5 +1,6 @@
 #include "review/ui/correction_results_body.h"
 
+#include "core/arabic_count.h"
 #include "core/text.h"
 #include "correction/correction_roster.h"
 #include "kit/ui/font_icon.h"
@@ -88,15 +89,15 @@ std::vector<CorrectionBanner> correctionBanners(ExamCorrectionScreen& screen, bo
   const auto& state = controller->state();
   const auto duplicates = correction::duplicateBarcodes(state.papers);
   if (!duplicates.empty()) {
-    const QString n = QString::number(duplicates.size());
-    banners.push_back(
-        {QStringLiteral("duplicates"),
-         compact ? QStringLiteral("تنبيه: توجد %1 ورقة مكررة — راجع القائمة واحذف المكرر.").arg(n)
-                 : QStringLiteral("تنبيه: توجد %1 ورقة مكررة (نفس الطالب صُوّر أكثر من مرة). راجع القائمة "
-                                  "واحذف المكرر.")
-                       .arg(n),
-         false,
-         {}});
+    const QString n = QString::fromStdString(
+        countedNoun(static_cast<std::int64_t>(duplicates.size()), nouns::duplicatePaper));
+    banners.push_back({QStringLiteral("duplicates"),
+                       compact ? QStringLiteral("تنبيه: توجد %1 — راجع القائمة واحذف المكرر.").arg(n)
+                               : QStringLiteral("تنبيه: توجد %1 (نفس الطالب صُوّر أكثر من مرة). راجع القائمة "
+                                                "واحذف المكرر.")
+                                     .arg(n),
+                       false,
+                       {}});
   }
   if (controller->layoutChanged()) {
     banners.push_back(
@@ -111,9 +112,10 @@ std::vector<CorrectionBanner> correctionBanners(ExamCorrectionScreen& screen, bo
     QPointer<correction::CorrectionController> c(controller);
     banners.push_back(
         {QStringLiteral("keyConflict"),
-         QStringLiteral("ورقة المفتاح الممسوحة تختلف عن مفتاح الامتحان في %1 من %2 سؤال. أي مفتاح تعتمد؟")
+         QStringLiteral("ورقة المفتاح الممسوحة تختلف عن مفتاح الامتحان في %1 من %2. أي مفتاح تعتمد؟")
              .arg(state.pendingKeyConflict->conflictingKeys.size())
-             .arg(state.pendingKeyConflict->comparedCount),
+             .arg(QString::fromStdString(
+                 countedNoun(state.pendingKeyConflict->comparedCount, nouns::question, ArabicCase::oblique))),
          true,
          {{QStringLiteral("الإبقاء على مفتاح الامتحان"), QStringLiteral("keepExamKey"), false,
            [c] {

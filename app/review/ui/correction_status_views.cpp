@@ -1,5 +1,6 @@
 #include "review/ui/correction_status_views.h"
 
+#include "core/arabic_count.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/font_icon.h"
@@ -45,10 +46,13 @@ kit::IconName kindSymbol(library::PrintBatchKind kind) {
   return "description";
 }
 
+// A tinted button: blue text on a faint blue fill. The text takes a deeper (light theme)
+// or paler (dark theme) blue than the fill, so that it reads at 4.5:1 or more.
 QString tonalStyle() {
+  const QColor text = Tone::dark() ? QColor(0x93, 0xC5, 0xFD) : QColor(0x1D, 0x4E, 0xD8);
   return QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: none;"
                         " border-radius: 12px; padding: 6px 12px; }")
-      .arg(shell::cssColor(withOpacity(kBlue, 0.14)), kBlue.name());
+      .arg(shell::cssColor(withOpacity(kBlue, 0.14)), text.name());
 }
 
 QWidget* readyBatchList(const std::vector<library::PrintBatch>& batches,
@@ -82,7 +86,8 @@ QWidget* readyBatchList(const std::vector<library::PrintBatch>& batches,
     auto* title = new ToneText(u8q(displayTitle(batch)), &Tone::text, 13, QFont::Bold, 1, row);
     title->setObjectName("batchTitle");
     texts->addWidget(title);
-    auto* count = new ToneText(QStringLiteral("%1 ورقة").arg(batch.scannablePapers().size()),
+    auto* count = new ToneText(QString::fromStdString(countedNoun(
+                                   static_cast<std::int64_t>(batch.scannablePapers().size()), nouns::paper)),
                                &Tone::secondary, 12, QFont::Normal, 1, row);
     count->setObjectName("batchCount");
     texts->addWidget(count);
@@ -99,7 +104,9 @@ QWidget* readyBatchList(const std::vector<library::PrintBatch>& batches,
     column->addWidget(row);
   }
   if (batches.size() > shown) {
-    auto* more = new ToneText(QStringLiteral("و%1 دفعات أقدم في مجلد الامتحان").arg(batches.size() - shown),
+    auto* more = new ToneText(QStringLiteral("و%1 أقدم في مجلد الامتحان")
+                                  .arg(QString::fromStdString(countedNoun(
+                                      static_cast<std::int64_t>(batches.size() - shown), nouns::batch))),
                               &Tone::secondary, 12, QFont::Normal, 1, panel);
     more->setObjectName("olderBatches");
     more->setAlignment(Qt::AlignHCenter);
@@ -184,8 +191,10 @@ CorrectionScanningView::CorrectionScanningView(std::optional<omr::ScanProgress> 
   StatusScaffold::Params params;
   params.accent = kBlue;
   params.title = p ? QStringLiteral("جارٍ التصحيح") : QStringLiteral("جارٍ التحضير…");
-  params.message = counted ? QStringLiteral("تمّت معالجة %1 من %2 ورقة").arg(p->processed).arg(p->total)
-                           : QStringLiteral("يتم الآن تحليل الأوراق وكشف الإجابات…");
+  params.message = counted
+                       ? QStringLiteral("تمّت معالجة %1 من ").arg(p->processed) +
+                             QString::fromStdString(countedNoun(p->total, nouns::paper, ArabicCase::oblique))
+                       : QStringLiteral("يتم الآن تحليل الأوراق وكشف الإجابات…");
   params.glyph = new ProgressRing(fraction, counted ? QStringLiteral("%1/%2").arg(p->processed).arg(p->total)
                                                     : QString());
   auto* action = new QWidget;

@@ -1,5 +1,6 @@
 #include "review/ui/review_queue_view.h"
 
+#include "core/arabic_count.h"
 #include "core/text.h"
 #include "correction/correction_roster.h"
 #include "kit/ui/app_toast.h"
@@ -266,7 +267,10 @@ void ReviewQueueView::deleteAllFailed() {
   QPointer<ReviewQueueView> self(this);
   shell::ConfirmDialog::show(
       this, QStringLiteral("حذف كل الأوراق التي لم تُقرأ؟"),
-      QStringLiteral("سيتم حذف %1 ورقة لم تُقرأ من الكشف. لا يمكن التراجع.").arg(paths.size()),
+      QStringLiteral("سيتم حذف %1 %2 من الكشف. لا يمكن التراجع.")
+          .arg(QString::fromStdString(
+                   countedNoun(static_cast<std::int64_t>(paths.size()), nouns::paper, ArabicCase::oblique)),
+               paths.size() == 2 ? QStringLiteral("لم تُقرآ") : QStringLiteral("لم تُقرأ")),
       [self, paths](std::optional<bool> yes) {
         if (!yes || !*yes || !self || !self->screen_ || !self->screen_->controller()) return;
         auto* c = self->screen_->controller();
@@ -275,7 +279,10 @@ void ReviewQueueView::deleteAllFailed() {
           if (index >= 0) c->deletePaper(index);
         }
         if (self && self->isVisible())
-          shell::AppToast::showSuccess(QStringLiteral("تم حذف %1 ورقة").arg(paths.size()));
+          shell::AppToast::showSuccess(
+              QStringLiteral("تم حذف ") +
+              QString::fromStdString(
+                  countedNoun(static_cast<std::int64_t>(paths.size()), nouns::paper, ArabicCase::oblique)));
       },
       QStringLiteral("إلغاء"), QStringLiteral("حذف الكل"), true);
 }
@@ -292,7 +299,9 @@ void ReviewQueueView::ignoreAllBlankOrUncertain() {
     const int index = indexOfPath(*c, path);
     if (index >= 0) c->markReviewed(index);
   }
-  shell::AppToast::showSuccess(QStringLiteral("تم تجاهل %1 ورقة").arg(paths.size()));
+  shell::AppToast::showSuccess(QStringLiteral("تم تجاهل ") +
+                               QString::fromStdString(countedNoun(static_cast<std::int64_t>(paths.size()),
+                                                                  nouns::paper, ArabicCase::oblique)));
 }
 
 void ReviewQueueView::select(const Entry& entry) {

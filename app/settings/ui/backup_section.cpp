@@ -1,6 +1,7 @@
 #include "settings/ui/backup_section.h"
 
 #include "core/app_logger.h"
+#include "core/arabic_count.h"
 #include "core/bidi.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
@@ -215,7 +216,8 @@ void BackupSection::_restoreFromBackup() {
         const QString summary =
             QStringLiteral("تاريخ الإنشاء: ") + _formatDateTime(info.createdAt) + "\n" +
             QStringLiteral("حجم البيانات: ") + QString::fromStdString(store::formatBytes(info.totalBytes)) +
-            QStringLiteral(" (") + QString::number(info.fileCount) + QStringLiteral(" ملف)") + "\n\n" +
+            QStringLiteral(" (") + QString::fromStdString(countedNoun(info.fileCount, nouns::file)) +
+            QStringLiteral(")") + "\n\n" +
             QStringLiteral(
                 "سيتم استبدال جميع البيانات الحالية بمحتوى هذه النسخة الاحتياطية. تُحفظ نسخة من بياناتك "
                 "الحالية مؤقتاً حتى تنتهي الاستعادة بنجاح، وسيُطلب منك إعادة تشغيل التطبيق بعدها.");

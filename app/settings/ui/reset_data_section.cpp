@@ -47,11 +47,13 @@ QWidget* confirmDialog(const shell::DialogCloser<bool>& close) {
   auto* buttons = new QHBoxLayout();
   auto* cancel = new QPushButton(QStringLiteral("إلغاء"), body);
   cancel->setObjectName("resetCancel");
+  cancel->setProperty("variant", "text");
+  cancel->setProperty("tone", "muted");
   auto* confirm = new QPushButton(QStringLiteral("حذف جميع البيانات"), body);
   confirm->setObjectName("resetConfirm");
+  confirm->setProperty("variant", "raised");
+  confirm->setProperty("tone", "error");
   confirm->setEnabled(false);
-  confirm->setStyleSheet(QStringLiteral("QPushButton:enabled { background: %1; color: white; }")
-                             .arg(shell::cssColor(errorColor())));
   buttons->addStretch(1);
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);
@@ -88,9 +90,9 @@ ResetDataSection::ResetDataSection(Context context, QWidget* parent)
   button_ =
       new QPushButton(settingsIcon(SettingsIcon::trash, errorColor()), QStringLiteral("حذف جميع البيانات"));
   button_->setObjectName("resetButton");
-  button_->setStyleSheet(
-      QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px; padding: 8px; }")
-          .arg(shell::cssColor(errorColor())));
+  // The theme's outlined button in the error tone: red text and outline on no fill.
+  button_->setProperty("variant", "outlined");
+  button_->setProperty("tone", "error");
   column->addWidget(button_);
   column->addWidget(new SettingsHint(settingsIcon(SettingsIcon::info, errorColor()),
                                      QStringLiteral("هذه العملية نهائية ولا يمكن التراجع عنها.")));

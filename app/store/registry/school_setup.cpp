@@ -1,6 +1,7 @@
 #include "store/registry/school_setup.h"
 
 #include "core/app_logger.h"
+#include "core/arabic_count.h"
 #include "core/codec.h"
 #include "core/text.h"
 #include "core/utf8.h"
@@ -54,7 +55,8 @@ std::optional<std::string> schoolNameProblem(std::string_view name, const std::v
                                              std::string_view exceptId) {
   if (name.empty()) return "اكتب اسم المدرسة.";
   if (schoolSetupUtf16Length(name) > kSchoolNameMaxLength)
-    return "اسم المدرسة طويل: الحد " + std::to_string(kSchoolNameMaxLength) + " حرف.";
+    return "اسم المدرسة طويل: الحد " +
+           countedNoun(static_cast<std::int64_t>(kSchoolNameMaxLength), nouns::letter) + ".";
   if (sanitizeFileName(name) != name)
     return "لا يصلح هذا الاسم اسمًا لمجلد المدرسة. تجنّب الرموز \\ / : * ? \" < > | والنقطة في أوله أو "
            "آخره، والأسماء المحجوزة مثل CON وNUL.";

@@ -133,7 +133,7 @@ ImportResult StudentExcelService::importFromExcel(const std::filesystem::path& f
 
 std::filesystem::path StudentExcelService::generateTemplate(const std::filesystem::path& folder,
                                                             const store::OrgStructure& structure) {
-  const auto path = folder / kTemplateFileName;
+  const auto path = folder / std::filesystem::u8path(kTemplateFileName);
   workbook::writeTextWorkbook(path, kSheetName,
                               {{"الاسم*", structure.studentNumberLabel}, {"أحمد محمد علي", "12345"}});
   return path;
@@ -147,7 +147,7 @@ std::filesystem::path StudentExcelService::exportToExcel(const std::filesystem::
   rows.reserve(students.size() + 1);
   for (const Student& s : students)
     rows.push_back({s.name, s.academicNumber.value_or("")});
-  const auto path = folder / ("students_" + DateTime::now().toFileNameStamp() + ".xlsx");
+  const auto path = folder / std::filesystem::u8path("الطلاب_" + DateTime::now().toFileNameStamp() + ".xlsx");
   kit::throwIfStopped(stop);
   workbook::XlsxFile file(path);
   workbook::XlsxFile::writeTextRows(file.addSheet(kSheetName), rows);

@@ -41,7 +41,7 @@ public:
   static constexpr std::uintmax_t kMaxFileBytes = 26'214'400;
   static constexpr std::uint32_t kMaxRows = 100'000;
   static constexpr const char* kSheetName = "الطلاب";
-  static constexpr const char* kTemplateFileName = "student_template.xlsx";
+  static constexpr const char* kTemplateFileName = "نموذج_استيراد_الطلاب.xlsx";
 
   // The students of the first sheet for the node: new UUID ids (no school prefix),
   // sortOrder by position, never home-study. Refusals (size, empty, too many rows, no

@@ -1,5 +1,6 @@
 #include "students/ui/enhanced_students_page.h"
 
+#include "core/arabic_count.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
@@ -406,7 +407,10 @@ void EnhancedStudentsPage::confirmDelete(const QString& message, std::function<v
 void EnhancedStudentsPage::deleteNode(const store::OrgNode& node) {
   const std::size_t count = controller_->studentCountUnder(node.id);
   QString message = QStringLiteral("هل تريد حذف \"%1\"؟").arg(q(node.name));
-  if (count > 0) message += QStringLiteral(" سيتم حذف %1 طالباً وكل ما بداخله.").arg(count);
+  if (count > 0)
+    message += QStringLiteral(" سيتم حذف %1 وكل ما بداخله.")
+                   .arg(QString::fromStdString(
+                       countedNoun(static_cast<std::int64_t>(count), nouns::student, ArabicCase::oblique)));
   QPointer<StudentsController> c(controller_);
   confirmDelete(message, [c, id = node.id] {
     if (!c) return;
@@ -503,11 +507,12 @@ void EnhancedStudentsPage::importStudents(const store::OrgNode& leaf) {
       if (!self) return true;
       if (added > 0 && skipped > 0) {
         AppToast::showWarning(
-            QStringLiteral("تم إضافة %1 طالبًا، وتم تجاهل %2 صف مكرر (رقم الطالب موجود مسبقًا)")
-                .arg(added)
-                .arg(skipped));
+            QStringLiteral("تم إضافة %1، وتم تجاهل %2 (رقم الطالب موجود مسبقًا)")
+                .arg(QString::fromStdString(countedNoun(added, nouns::student, ArabicCase::oblique)),
+                     QString::fromStdString(countedNoun(skipped, nouns::duplicateRow, ArabicCase::oblique))));
       } else if (added > 0) {
-        AppToast::showSuccess(QStringLiteral("تم إضافة %1 طالبًا").arg(added));
+        AppToast::showSuccess(QStringLiteral("تم إضافة ") + QString::fromStdString(countedNoun(
+                                                                added, nouns::student, ArabicCase::oblique)));
       } else {
         shell::showRefusal(
             self, skipped > 0
@@ -608,7 +613,8 @@ void EnhancedStudentsPage::importSchoolData() {
                     self->controller_->hasNodes(), hiveOf(self->services_.controller),
                     structuresOf(self->services_.controller));
                 self->controller_->initialize();
-                AppToast::showSuccess(QStringLiteral("تم استيراد البيانات (%1 طالب)").arg(count));
+                AppToast::showSuccess(QStringLiteral("تم استيراد البيانات (%1)")
+                                          .arg(QString::fromStdString(countedNoun(count, nouns::student))));
               } catch (const std::exception& e) {
                 AppToast::showError(QStringLiteral("تعذر الاستيراد: ") + QString::fromUtf8(e.what()));
               }

@@ -44,7 +44,11 @@ NodeDialog::NodeDialog(Params params, shell::DialogCloser<bool> close, QWidget* 
     }
     column->addWidget(chips);
   }
-  column->addWidget(labelledField(QStringLiteral("اسم ال") + params_.tierLabel, name_, {}));
+  // "اسم الصف": the article joins the tier's name, unless the name already has it.
+  const QString tierWithArticle = params_.tierLabel.startsWith(QStringLiteral("ال"))
+                                      ? params_.tierLabel
+                                      : QStringLiteral("ال") + params_.tierLabel;
+  column->addWidget(labelledField(QStringLiteral("اسم ") + tierWithArticle, name_, {}));
   if (params_.showColorPicker) {
     auto* caption = new QLabel(QStringLiteral("اللون:"), this);
     caption->setObjectName("nodeColorCaption");

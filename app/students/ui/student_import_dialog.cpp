@@ -1,5 +1,6 @@
 #include "students/ui/student_import_dialog.h"
 
+#include "core/arabic_count.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
@@ -156,7 +157,9 @@ void StudentImportDialog::rebuild() {
     other->setEnabled(!busy_);
     connect(other, &QPushButton::clicked, this, [this] { goTo(ImportStep::file); });
     const int n = static_cast<int>(result_->students.size());
-    auto* run = raisedButton(QStringLiteral("استيراد %1 طالب").arg(n), "importRun", body_);
+    auto* run = raisedButton(QStringLiteral("استيراد ") +
+                                 QString::fromStdString(countedNoun(n, nouns::student, ArabicCase::oblique)),
+                             "importRun", body_);
     run->setIcon(studentsIcon(StudentsIcon::uploadFile, AppTheme::current().color(&ColorScheme::onPrimary)));
     run->setEnabled(n > 0 && !busy_);
     connect(run, &QPushButton::clicked, this, [this] { handleImport(); });
@@ -270,14 +273,18 @@ QWidget* StudentImportDialog::buildReviewStep() {
   icon->setPixmap(
       shell::appIcon(clean ? shell::AppIcon::checkCircle : shell::AppIcon::warning, tone).pixmap(22, 22));
   auto* texts = new QVBoxLayout;
-  auto* valid = new QLabel(QStringLiteral("%1 طالب صالح").arg(r.students.size()), summary);
+  auto* valid = new QLabel(
+      QString::fromStdString(countedNoun(static_cast<std::int64_t>(r.students.size()), nouns::validStudent)),
+      summary);
   valid->setObjectName("importValidCount");
   valid->setStyleSheet("font-weight: bold; background: transparent;");
   valid->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   texts->addWidget(valid);
   if (!clean) {
     auto* rejected = new QLabel(
-        QStringLiteral("%1 صف مرفوض — راجع تبويب الأخطاء قبل الاستيراد").arg(r.errors.size()), summary);
+        QString::fromStdString(countedNoun(static_cast<std::int64_t>(r.errors.size()), nouns::rejectedRow)) +
+            QStringLiteral(" — راجع تبويب الأخطاء قبل الاستيراد"),
+        summary);
     rejected->setObjectName("importRejectedCount");
     rejected->setStyleSheet(QString("color: %1; background: transparent;").arg(tone.name()));
     rejected->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);

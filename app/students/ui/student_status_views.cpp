@@ -1,5 +1,6 @@
 #include "students/ui/student_status_views.h"
 
+#include "core/arabic_count.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
@@ -166,10 +167,13 @@ StudentExamsSheet::StudentExamsSheet(const store::Student& student, const Studen
   heading->addWidget(name, 1);
   column->addLayout(heading);
   const std::size_t n = summary.examCount();
-  auto* line =
-      new QLabel(n == 0 ? QStringLiteral("الامتحانات التي أدّاها هذا الطالب ودرجاته فيها.")
-                        : QStringLiteral("أدّى هذا الطالب %1 امتحاناً. الدرجات مأخوذة من التصحيح.").arg(n),
-                 this);
+  auto* line = new QLabel(
+      n == 0 ? QStringLiteral("الامتحانات التي أدّاها هذا الطالب ودرجاته فيها.")
+             : QStringLiteral("أدّى هذا الطالب %1. الدرجات مأخوذة من التصحيح.")
+                   .arg(n == 1 ? QStringLiteral("امتحانًا واحدًا")
+                               : QString::fromStdString(countedNoun(static_cast<std::int64_t>(n), nouns::exam,
+                                                                    ArabicCase::oblique))),
+      this);
   line->setObjectName("studentExamsLine");
   line->setWordWrap(true);
   line->setProperty("secondaryText", true);

@@ -1,5 +1,6 @@
 #include "students/ui/students_tree_view.h"
 
+#include "core/arabic_count.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_scale.h"
@@ -58,7 +59,7 @@ QString countText(const store::OrgNode& node, const StudentsController& c, bool 
 }
 
 QString examCountText(std::size_t n) {
-  return QStringLiteral("%1 امتحان").arg(n);
+  return QString::fromStdString(countedNoun(static_cast<std::int64_t>(n), nouns::exam));
 }
 
 void paintChip(QPainter& p, const QRectF& r, const QString& text, const QColor& color, const QFont& font) {

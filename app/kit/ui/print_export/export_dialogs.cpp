@@ -1,5 +1,6 @@
 #include "kit/ui/print_export/export_dialogs.h"
 
+#include "core/arabic_count.h"
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
@@ -149,7 +150,8 @@ shell::ProgressDialogView* newExportProgressView(std::function<void()> onCancel)
 }
 
 void showExportProgress(shell::ProgressDialogView& view, int done, int total) {
-  view.setText(QStringLiteral("تم معالجة %1 من %2 ورقة").arg(done).arg(total));
+  view.setText(QStringLiteral("تم معالجة %1 من ").arg(done) +
+               QString::fromStdString(countedNoun(total, nouns::paper, ArabicCase::oblique)));
   view.setFraction(done, total);
 }
 
@@ -207,16 +209,19 @@ ExportEnding exportEnding(const PrintExportResult& result, const std::optional<Q
   } else if (result.cancelled) {
     out.title = QStringLiteral("تم الإلغاء");
     out.message = n == 0 ? QStringLiteral("تم إلغاء التصدير")
-                         : QStringLiteral("تم إلغاء التصدير — حُفظت %1 ورقة قبل الإلغاء").arg(n);
+                         : QStringLiteral("تم إلغاء التصدير — حُفظت %1 قبل الإلغاء")
+                               .arg(QString::fromStdString(countedNoun(n, nouns::paper)));
     if (n >= 1) out.folder = folder;
   } else {
-    out.successToast = QStringLiteral("تم تصدير %1 ورقة").arg(n);
+    const QString papers = QString::fromStdString(countedNoun(n, nouns::paper, ArabicCase::oblique));
+    out.successToast = QStringLiteral("تم تصدير ") + papers;
     if (result.unassignedCount > 0)
       out.warningToast =
-          QStringLiteral("طُبع صف الامتحان على %1 ورقة — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة")
-              .arg(result.unassignedCount);
+          QStringLiteral("طُبع صف الامتحان على %1 — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة")
+              .arg(QString::fromStdString(
+                  countedNoun(result.unassignedCount, nouns::paper, ArabicCase::oblique)));
     out.title = QStringLiteral("تم التصدير");
-    out.message = QStringLiteral("تم تصدير %1 ورقة إلى ").arg(n);
+    out.message = QStringLiteral("تم تصدير ") + papers + QStringLiteral(" إلى ");
     out.messagePath = folder;
     out.folder = folder;
   }
