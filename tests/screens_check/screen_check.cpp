@@ -87,8 +87,8 @@ const ScreenCheckSkip kStillOpen[] = {
     // The folder path keeps its end in view and hides its start; the start scrolls
     // in by wheel only.
     {"home-", "#breadcrumbRow", "place", "folder path wider than its strip"},
-    // The update dialog, light and wide only: its text is measured against the shade
-    // around the dialog; not yet explained.
+    // The update dialog, light and wide only, and only when the whole program runs
+    // (not the update test alone): its text is measured against the shade around it.
     {"update-", "#updateDialog", "contrast", "update dialog measured against the shade"},
 };
 // ---------------------------------------------------------------------------------
