@@ -26,7 +26,8 @@ namespace veskar::sheet {
 
 class ExportProgressView;
 
-// What the export handler reads, writes and opens; empty members take the application's.
+// What the export handler reads, writes and opens; empty records, directories and
+// openFolder take the application's; the pickers are the caller's (see PrintExportPorts).
 struct ExamExportServices {
   std::shared_ptr<const PrintExportRecords> records;
   PrintExportPorts ports;
