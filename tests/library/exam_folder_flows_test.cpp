@@ -76,7 +76,7 @@ TEST_F(ExamFolderFlowsTest, TheDesignerAsksFirstOnlyOverPrintedOrCorrectedWork) 
     opened.push_back(e);
     designerDone = std::move(done);
   };
-  LibraryOpeners::install(fake);
+  openers_ = fake;
   const QString tail =
       QStringLiteral(" — أي تغيير في الأسئلة يتطلب إعادة الطباعة، وأي تغيير في المفتاح يتطلب إعادة التصحيح.");
   const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
@@ -317,7 +317,7 @@ TEST_F(ExamFolderFlowsTest, ARowsSheetListsItsFilesWithOnlyTheActionsThatApply) 
     screens.push_back(request);
     done();
   };
-  LibraryOpeners::install(fake);
+  openers_ = fake;
   const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
   const fs::path print = directories().getPrintDirPath(exam);
   const fs::path scans = directories().getScansDirPath(exam);
@@ -421,7 +421,7 @@ TEST_F(ExamFolderFlowsTest, AScopeChosenOnTheWayToCorrectingIsStoredAndThePageRe
     closed = true;
     done();
   };
-  LibraryOpeners::install(fake);
+  openers_ = fake;
   roster_ = {veskar::store::Student{.id = "s1", .name = "أحمد"}};
   writeFolderFile(directories().getPrintDirPath(exam) / "أوراق_الطباعة.pdf");
   open(exam, 420);

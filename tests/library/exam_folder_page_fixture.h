@@ -33,12 +33,10 @@ protected:
     LibraryUiTest::SetUp();
     prefsStore_ = store::PreferencesStore::open(install_ / "support");
     dirs_.initialize({install_ / "support", install_ / "Documents"}, *prefsStore_);
-    LibraryOpeners::reset();
   }
   void TearDown() override {
     delete page_;
     settle();
-    LibraryOpeners::reset();
     LibraryUiTest::TearDown();
   }
   ExamFolderService directories() const { return ExamFolderService("مدرسة النور", dirs_); }
@@ -71,6 +69,7 @@ protected:
     p.records = records;
     p.printer = printer_;
     p.reveal = [this](const QString& path) { revealed_.push_back(path); };
+    p.openers = openers_;
     resizeWindow(width, 800);
     page_ = new ExamFolderPage(std::move(p), window_.get());
     page_->setGeometry(window_->rect());
@@ -109,6 +108,7 @@ protected:
   std::vector<store::Exam> updates_, deleted_;
   std::vector<std::string> deletedSessions_;
   std::vector<QString> revealed_;
+  LibraryOpeners openers_; // the screens the page opens (fakes set by a test)
   std::shared_ptr<veskar::testing::RecordingPrinter> printer_ =
       std::make_shared<veskar::testing::RecordingPrinter>();
   std::optional<store::SavedScanSession> saved_;

@@ -32,11 +32,9 @@ protected:
     LibraryUiTest::SetUp();
     prefsStore_ = veskar::store::PreferencesStore::open(installFolder_ / "support");
     dirs_.initialize({installFolder_ / "support", installFolder_ / "Documents"}, *prefsStore_);
-    LibraryOpeners::reset();
   }
   void TearDown() override {
     closePage();
-    LibraryOpeners::reset();
     LibraryUiTest::TearDown();
   }
   ExamFolderService directories() const { return ExamFolderService("مدرسة النور", dirs_); }
@@ -55,6 +53,9 @@ protected:
     p.openFolderPage = [this](QWidget*, ExamFolderPageLink link, std::function<void()> closed) {
       links_.push_back(link);
       folderPageClosed_ = std::move(closed);
+    };
+    p.openers.preview = [this](QWidget*, const QString& path, const QString& name) {
+      previews_.emplace_back(path, name);
     };
     resizeWindow(width, 800);
     page_ = new ExamsPage(std::move(p), window_.get());
@@ -110,6 +111,7 @@ protected:
   ManualTimers timers_;
   ExamsPage* page_ = nullptr;
   std::vector<ExamFolderPageLink> links_;
+  std::vector<std::pair<QString, QString>> previews_; // (path, name) handed to the preview
   std::function<void()> folderPageClosed_;
   std::map<std::string, veskar::omr::ExamCorrectionStats> stats_;
 };
@@ -304,9 +306,8 @@ TEST_F(ExamsPageTest, NamesThatChangeNothingAndMovesToTheSameFolderDoNothing) {
   veskar::store::ExternalFile gone{"x", "ملف.pdf", (installFolder_ / "gone.pdf").string(), std::nullopt, {}};
   page_->openFile(gone);
   settle();
-  auto* message = window_->findChild<QLabel*>("previewMessage");
-  ASSERT_NE(message, nullptr);
-  EXPECT_EQ(message->text(), QStringLiteral("تعذّر العثور على الملف"));
+  ASSERT_EQ(previews_.size(), 1u) << "the preview is handed the file, found or not";
+  EXPECT_EQ(previews_[0], std::make_pair(QString::fromStdString(gone.path), QStringLiteral("ملف.pdf")));
 }
 
 TEST_F(ExamsPageTest, TypingAWordIntoTheFocusedSearchFieldFiltersByTheWholeWord) {

@@ -1,6 +1,6 @@
 // One exam from its folder page to a saved result, over the application's own record
 // store, exam folders and screens: sheets printed for two students through the export
-// and the stand-in student picker, their pages rasterised as scans into the exam's
+// with a student picker that picks them, their pages rasterised as scans into the exam's
 // scans folder, the folder corrected through the correction screen the application
 // opens, and the result listed back on the page.
 #include "correction/exam_rules_installer.h"
@@ -11,7 +11,6 @@
 #include "library/ui/exam_folder_page.h"
 #include "review/ui/exam_correction_screen.h"
 #include "shell/ui/library_wiring.h"
-#include "shell/ui/print_export_stand_ins.h"
 #include "store/exam_dir/exam_folder_service.h"
 #include "store/record/hive_service.h"
 #include "store/registry/database_manager.h"
@@ -68,6 +67,20 @@ store::Exam roadExam() {
 }
 
 // HOME in a temporary folder, the fixture school registered, active and seeded.
+// The student picker the application hands the export, standing for a person who
+// picks the first two students of the exam's class and keeps the offered folder.
+class FirstTwoStudentsOfClass1a final : public sheet::StudentSelectionDialog {
+public:
+  void show(QWidget*, const std::string& schoolId, const QString& defaultExportPath,
+            const std::optional<std::string>&, Done done) override {
+    sheet::StudentSelectionResult picked;
+    picked.students = store::StudentRepository().getByNodes(schoolId, {fixtureId("class1a")});
+    picked.students.resize(2);
+    picked.exportPath = defaultExportPath.toStdString();
+    done(std::move(picked));
+  }
+};
+
 class ExamFolderRoad : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -90,15 +103,6 @@ protected:
     window_->resize(1280, 800);
     window_->show();
     shell::AppToast::setHost(window_.get());
-    shell::installLibraryOpeners();
-    // The stand-in picker over the first two students of the exam's class.
-    sheet::PrintExportPorts ports = sheet::PrintExportPorts::installed();
-    ports.studentSelection = std::make_shared<shell::StandInStudentSelection>([](const std::string& school) {
-      auto students = store::StudentRepository().getByNodes(school, {fixtureId("class1a")});
-      students.resize(2);
-      return students;
-    });
-    sheet::PrintExportPorts::install(ports);
   }
   void TearDown() override {
     shell::AppToast::setHost(nullptr);
@@ -160,18 +164,18 @@ TEST_F(ExamFolderRoad, SheetsPrintedForTwoStudentsAreScannedCorrectedAndListedAs
     updates.push_back(e);
     return true;
   };
+  params.openers = shell::libraryOpeners();
+  params.exportPorts.studentSelection = std::make_shared<FirstTwoStudentsOfClass1a>();
   page_ = new library::ExamFolderPage(std::move(params), window_.get());
   page_->setGeometry(window_->rect());
   page_->show();
   waitForReload();
 
   // Print for some students (the print step offers it once sheets exist; a first
-  // export starts from the designer): the picker offers the two students, all ticked.
+  // export starts from the designer): the picker picks two students.
   page_->printForSomeStudents();
   settle();
   DialogDriver dialogs(window_.get());
-  veskar::test::waitUntil([&] { return dialogs.button("studentPickConfirm") != nullptr; });
-  ASSERT_TRUE(dialogs.click("studentPickConfirm"));
   veskar::test::waitUntil([&] { return dialogs.button("exportResultOk") != nullptr; });
   ASSERT_TRUE(dialogs.click("exportResultOk"));
   waitForReload();

@@ -189,18 +189,21 @@ ExamFolderPage::ExamFolderPage(Params params, QWidget* parent)
   if (!params_.records) params_.records = ExamFolderRecords::standard();
   if (!params_.reveal) params_.reveal = [](const QString& path) { FileOpener::reveal(path); };
   if (!params_.exportForSome) {
-    params_.exportForSome = [](QWidget* context, const store::ExamCanvasConfig& content,
-                               const std::string& schoolId, const QString& schoolName,
-                               std::function<void(const store::ExamCanvasConfig&)> onScope,
-                               std::function<void()> done) {
-      auto* handler = new sheet::ExamExportHandler(content, context, schoolId, std::move(onScope),
-                                                   schoolName.toStdString());
-      // The handler is disposed after every run, also when it failed.
-      handler->exportExam(true, true, [handler, done] {
-        handler->deleteLater();
-        if (done) done();
-      });
-    };
+    params_.exportForSome =
+        [ports = params_.exportPorts](QWidget* context, const store::ExamCanvasConfig& content,
+                                      const std::string& schoolId, const QString& schoolName,
+                                      std::function<void(const store::ExamCanvasConfig&)> onScope,
+                                      std::function<void()> done) {
+          sheet::ExamExportServices services;
+          services.ports = ports;
+          auto* handler = new sheet::ExamExportHandler(content, context, schoolId, std::move(onScope),
+                                                       schoolName.toStdString(), std::move(services));
+          // The handler is disposed after every run, also when it failed.
+          handler->exportExam(true, true, [handler, done] {
+            handler->deleteLater();
+            if (done) done();
+          });
+        };
   }
   controller_ =
       std::make_unique<ExamFolderController>(*params_.directories, *params_.records, params_.link.schoolId);
@@ -372,15 +375,15 @@ void ExamFolderPage::rebuild() {
 void ExamFolderPage::editDesign() {
   QPointer<ExamFolderPage> self(this);
   auto open = [self] {
-    if (!self) return;
-    LibraryOpeners::current().designer(self, self->exam_, self->params_.link.schoolId,
-                                       [self](std::optional<Exam> saved) {
-                                         if (!self) return;
-                                         if (saved) self->persistExamUpdate(*saved);
-                                         self->controller_->refresh();
-                                         if (saved)
-                                           AppToast::showSuccess(QStringLiteral("تم تحديث تصميم الامتحان"));
-                                       });
+    if (!self || !self->params_.openers.designer) return;
+    self->params_.openers.designer(self, self->exam_, self->params_.link.schoolId,
+                                   [self](std::optional<Exam> saved) {
+                                     if (!self) return;
+                                     if (saved) self->persistExamUpdate(*saved);
+                                     self->controller_->refresh();
+                                     if (saved)
+                                       AppToast::showSuccess(QStringLiteral("تم تحديث تصميم الامتحان"));
+                                   });
   };
   const auto listed = controller_->newestPrintBatchPapers().paths.size();
   if (listed == 0 && !controller_->correctionStarted()) {
@@ -476,8 +479,9 @@ void ExamFolderPage::printForSomeStudents() {
 // ---- correct ----
 
 void ExamFolderPage::correct() {
+  if (!params_.openers.correction) return;
   QPointer<ExamFolderPage> self(this);
-  LibraryOpeners::current().correction(
+  params_.openers.correction(
       this, toCanvasConfig(), params_.link.schoolId, exam_,
       [self](const Exam& changed) {
         if (self) self->persistExamUpdate(changed);
@@ -491,7 +495,8 @@ void ExamFolderPage::correctFolder(const std::filesystem::path& folder) {
   QPointer<ExamFolderPage> self(this);
   CorrectionScreenRequest request{toCanvasConfig(), exam_,        params_.link.schoolId,
                                   folder.string(),  std::nullopt, true};
-  LibraryOpeners::current().correctionScreen(this, request, [self] {
+  if (!params_.openers.correctionScreen) return;
+  params_.openers.correctionScreen(this, request, [self] {
     if (self) self->controller_->refresh();
   });
 }
@@ -500,7 +505,8 @@ void ExamFolderPage::reopen(const store::SavedScanSession& session) {
   QPointer<ExamFolderPage> self(this);
   CorrectionScreenRequest request{toCanvasConfig(), exam_,   params_.link.schoolId,
                                   std::nullopt,     session, false};
-  LibraryOpeners::current().correctionScreen(this, request, [self] {
+  if (!params_.openers.correctionScreen) return;
+  params_.openers.correctionScreen(this, request, [self] {
     if (self) self->controller_->refresh();
   });
 }
@@ -586,7 +592,7 @@ void ExamFolderPage::confirmDeleteBatch(const PrintBatch& batch) {
 // ---- files ----
 
 void ExamFolderPage::openFile(const std::string& path) {
-  LibraryOpeners::current().preview(this, q(path), q(fileNameOf(path)));
+  if (params_.openers.preview) params_.openers.preview(this, q(path), q(fileNameOf(path)));
 }
 
 void ExamFolderPage::revealFile(const std::string& path) {

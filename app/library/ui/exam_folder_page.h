@@ -81,6 +81,8 @@ public:
     ExportForSome exportForSome;                     // none: the print-folder export
     std::function<void(const QString& path)> reveal; // none: the file manager
     ExamInfoServices infoServices;
+    LibraryOpeners openers;              // the designer, the correction and the preview
+    sheet::PrintExportPorts exportPorts; // the pickers of the print-folder export
   };
 
   explicit ExamFolderPage(Params params, QWidget* parent = nullptr);

@@ -142,11 +142,14 @@ ExamsPage::ExamsPage(Params params, QWidget* parent) : QWidget(parent), params_(
     };
   }
   if (!params_.openFolderPage) {
-    params_.openFolderPage = [info = params_.infoServices](QWidget* context, ExamFolderPageLink link,
+    params_.openFolderPage = [info = params_.infoServices, openers = params_.openers,
+                              ports = params_.exportPorts](QWidget* context, ExamFolderPageLink link,
                                                            std::function<void()> closed) {
       ExamFolderPage::Params fp;
       fp.link = std::move(link);
       fp.infoServices = info;
+      fp.openers = openers;
+      fp.exportPorts = ports;
       shell::PageRoute::push(context, new ExamFolderPage(std::move(fp)), std::move(closed));
     };
   }
@@ -513,12 +516,13 @@ void ExamsPage::addExam() {
           if (!self->write([&] { self->controller_->addExam(*saved); })) return;
           AppToast::showSuccess(QStringLiteral("تم إضافة الامتحان بنجاح"));
           const std::string id = saved->id;
-          LibraryOpeners::current().designer(
-              self, *saved, self->params_.schoolId, [self, id](std::optional<Exam> designed) {
-                if (!self || !designed) return;
-                if (self->updateExam(id, *designed))
-                  AppToast::showSuccess(QStringLiteral("تم حفظ تصميم الامتحان"));
-              });
+          if (!self->params_.openers.designer) return;
+          self->params_.openers.designer(self, *saved, self->params_.schoolId,
+                                         [self, id](std::optional<Exam> designed) {
+                                           if (!self || !designed) return;
+                                           if (self->updateExam(id, *designed))
+                                             AppToast::showSuccess(QStringLiteral("تم حفظ تصميم الامتحان"));
+                                         });
         },
         true);
   };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "correction/exam_correction_stats.h"
+#include "kit/ui/print_export/print_export_ports.h"
 #include "library/services/exams_controller.h"
 #include "library/ui/exam_edit_info_sheet.h"
 #include "library/ui/exams_grid_view.h"
@@ -85,6 +86,10 @@ public:
     StatsLoader stats;               // none: the saved corrections of the record store
     ExamInfoServices infoServices;   // hasPrintedPapers none: read from `directories`
     FolderPageOpener openFolderPage; // none: the exam folder page
+    // The designer, the correction and the preview, and the print export's pickers;
+    // the exam folder page it opens gets the same.
+    LibraryOpeners openers;
+    sheet::PrintExportPorts exportPorts;
   };
 
   explicit ExamsPage(Params params, QWidget* parent = nullptr);

@@ -265,7 +265,8 @@ void ExamsPage::deleteFolder(const ExamFolder& folder) {
 // ---- imported files ----
 
 void ExamsPage::openFile(const ExternalFile& file) {
-  LibraryOpeners::current().preview(this, examsPageItemsQ(file.path), examsPageItemsQ(file.name));
+  if (params_.openers.preview)
+    params_.openers.preview(this, examsPageItemsQ(file.path), examsPageItemsQ(file.name));
 }
 
 void ExamsPage::showFileMenu(const ExternalFile& file, const QPoint& globalPos) {

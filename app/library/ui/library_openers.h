@@ -23,8 +23,9 @@ struct CorrectionScreenRequest {
   bool autoScan = false;
 };
 
-// The screens of higher features that the exam library opens. The application
-// installs the real ones at start; until then the stand-ins below answer.
+// The screens of higher features that the exam library opens, handed in by the
+// application's wiring when a page is made (tests hand in fakes). One left empty
+// is not offered: asking for it does nothing.
 struct LibraryOpeners {
   using ExamDone = std::function<void(std::optional<store::Exam>)>;
 
@@ -44,23 +45,6 @@ struct LibraryOpeners {
   // The correction screen on a folder to scan at once, or on the saved correction.
   std::function<void(QWidget* context, const CorrectionScreenRequest& request, std::function<void()> done)>
       correctionScreen;
-
-  // The installed openers (stand-ins for those never installed).
-  static const LibraryOpeners& current();
-  // Replaces the openers that are given; empty members keep what was there.
-  static void install(const LibraryOpeners& openers);
-  // Back to the stand-ins (tests).
-  static void reset();
 };
-
-// The designer's stand-in: an empty page with a way back; it answers none.
-void openDesignerStandIn(QWidget* context, const store::Exam& exam, const std::string& schoolId,
-                         LibraryOpeners::ExamDone done);
-// The correction's stand-in until the correction screens are installed: a message,
-// then `done`.
-void openCorrectionStandIn(QWidget* context, std::function<void()> done);
-// The preview's stand-in: pictures and PDFs inside the application; a missing file
-// says "تعذّر العثور على الملف", any other kind "لا يمكن معاينة هذا الملف".
-void openPreviewStandIn(QWidget* context, const QString& path, const QString& name);
 
 } // namespace veskar::library

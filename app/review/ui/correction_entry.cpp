@@ -240,15 +240,15 @@ void CorrectionEntry::open(QWidget* contextWidget, store::ExamCanvasConfig confi
       });
 }
 
-CorrectionEntryHooks CorrectionEntryHooks::defaults() {
+CorrectionEntryHooks CorrectionEntryHooks::defaults(sheet::OrgScopePickerFactory scopePicker) {
   CorrectionEntryHooks hooks;
   hooks.loadOrgNodes = [](const std::string& schoolId) {
     return store::OrgNodeRepository().getAll(schoolId);
   };
-  hooks.askScope = [](QWidget* context, const std::string& schoolId, const std::string& className,
-                      const std::optional<std::string>& scopeNodeId,
-                      std::function<void(std::optional<std::string>)> onResult) {
-    sheet::askExamScopeOnce(context, schoolId, className, scopeNodeId, std::move(onResult));
+  hooks.askScope = [scopePicker](QWidget* context, const std::string& schoolId, const std::string& className,
+                                 const std::optional<std::string>& scopeNodeId,
+                                 std::function<void(std::optional<std::string>)> onResult) {
+    sheet::askExamScopeOnce(context, schoolId, className, scopeNodeId, std::move(onResult), scopePicker);
   };
   hooks.loadSaved = [](const std::string& schoolId, const std::string& examId) {
     return store::ScanSessionRepositoryImpl().getForExam(schoolId, examId);
@@ -265,8 +265,10 @@ CorrectionEntryHooks CorrectionEntryHooks::defaults() {
 
 void openExamCorrection(QWidget* context, const store::ExamCanvasConfig& config,
                         const std::string& databaseId, const store::Exam& exam,
-                        std::function<void(const store::Exam&)> onExamChanged, std::function<void()> onDone) {
-  CorrectionEntry::open(context, config, databaseId, exam, std::move(onExamChanged), std::move(onDone));
+                        std::function<void(const store::Exam&)> onExamChanged, std::function<void()> onDone,
+                        sheet::OrgScopePickerFactory scopePicker) {
+  CorrectionEntry::open(context, config, databaseId, exam, std::move(onExamChanged), std::move(onDone),
+                        CorrectionEntryHooks::defaults(std::move(scopePicker)));
 }
 
 } // namespace veskar::review

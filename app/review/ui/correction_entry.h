@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/print_export/print_export_ports.h"
 #include "model/content/exam_canvas_config.h"
 #include "model/library/exam.h"
 #include "model/school/org_node.h"
@@ -36,7 +37,8 @@ struct CorrectionEntryHooks {
   // once it has been closed.
   std::function<void(QWidget* context, CorrectionScreenArgs args, std::function<void()> closed)> pushScreen;
 
-  static CorrectionEntryHooks defaults();
+  // The application's, asking the scope with `scopePicker` (none: no picker is shown).
+  static CorrectionEntryHooks defaults(sheet::OrgScopePickerFactory scopePicker = {});
 };
 
 // The one door into an exam's correction: the exam's scope is asked once, then the
@@ -67,9 +69,11 @@ public:
 };
 
 // Makes the correction screen for an exam and pushes it over `context` (the page the
-// exam folder page hands over); the same door as CorrectionEntry::open.
+// exam folder page hands over); the same door as CorrectionEntry::open, its scope
+// question showing `scopePicker`.
 void openExamCorrection(QWidget* context, const store::ExamCanvasConfig& config,
                         const std::string& databaseId, const store::Exam& exam,
-                        std::function<void(const store::Exam&)> onExamChanged, std::function<void()> onDone);
+                        std::function<void(const store::Exam&)> onExamChanged, std::function<void()> onDone,
+                        sheet::OrgScopePickerFactory scopePicker);
 
 } // namespace veskar::review

@@ -7,9 +7,7 @@
 #include "settings/backup_service.h"
 #include "settings/services/update/signed_update_service.h"
 #include "settings/ui/backup_section.h"
-#include "shell/ui/designer_wiring.h"
 #include "shell/ui/home_page.h"
-#include "shell/ui/print_export_stand_ins.h"
 #include "shell/ui/reports_wiring.h"
 #include "shell/ui/splash_page.h"
 #include "shell/ui/students_wiring.h"
@@ -27,10 +25,7 @@ StartOptions applicationStartOptions() {
   settings::BackupSection::setFlow(settings::BackupSection::backupFlow({}));
   options.openRecordStore = [] {
     correction::installExamRules();
-    installPrintExportStandIns();
-    installStudentsWiring();
     installReportsExports();
-    installDesignerStudentSelection();
     store::HiveService::instance().initialize();
     // Preview folders a crashed scan left behind hold students' pages: remove them.
     omr::removeStalePreviewFolders();

@@ -1,13 +1,15 @@
 #include "shell/ui/designer_wiring.h"
 
 #include "designer/ui/print_student_selection.h"
+#include "shell/ui/students_wiring.h"
 
 namespace veskar::shell {
 
-void installDesignerStudentSelection() {
-  sheet::PrintExportPorts ports = sheet::PrintExportPorts::installed();
+sheet::PrintExportPorts printExportPorts() {
+  sheet::PrintExportPorts ports;
   ports.studentSelection = std::make_shared<designer::PrintStudentSelection>();
-  sheet::PrintExportPorts::install(std::move(ports));
+  ports.scopePicker = studentsScopePicker();
+  return ports;
 }
 
 } // namespace veskar::shell

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "kit/ui/print_export/print_export_ports.h"
+
 namespace veskar::shell {
 
-// Puts the designer's student selection dialog in the print export's place for the
-// student picker; the scope picker installed before is kept.
-void installDesignerStudentSelection();
+// The print export's pickers: the designer's student selection dialog and the
+// students' school-structure scope picker.
+sheet::PrintExportPorts printExportPorts();
 
 } // namespace veskar::shell

@@ -51,7 +51,7 @@ HomePage::HomePage(Params params, QWidget* parent)
     params_.updates = ownUpdates_.get();
   }
   if (params_.views == nullptr) {
-    ownViews_ = std::make_unique<PlaceholderHomeViews>();
+    ownViews_ = std::make_unique<AppHomeViews>();
     params_.views = ownViews_.get();
   }
   // The only time the shell reads the active school (see reloadActiveSchool).

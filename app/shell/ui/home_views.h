@@ -35,8 +35,9 @@ public:
   virtual QWidget* makeSettingsPage() = 0;
 };
 
-// Until those screens exist, each view shows an empty state with its title.
-class PlaceholderHomeViews final : public HomeViewFactory {
+// The application's four views: the exam library, the students, the committees and
+// the settings screens.
+class AppHomeViews final : public HomeViewFactory {
 public:
   QWidget* makeExamsPage(const ActiveSchool& school, FolderNavController* folders) override;
   QWidget* makeStudentsPage(const QString& schoolId) override;

@@ -9,6 +9,7 @@
 #include "reports/ui/file_preview_page.h"
 #include "review/ui/correction_entry.h"
 #include "review/ui/exam_correction_screen.h"
+#include "shell/ui/designer_wiring.h"
 #include "shell/ui/students_wiring.h"
 
 #include <QPointer>
@@ -25,7 +26,8 @@ public:
                    std::function<void(const store::ExamCanvasConfig&)> onContentChanged,
                    const std::optional<std::string>& schoolName)
       : handler_(std::make_unique<sheet::ExamExportHandler>(content, context, schoolId.toStdString(),
-                                                            std::move(onContentChanged), schoolName)) {}
+                                                            std::move(onContentChanged), schoolName,
+                                                            exportServices())) {}
   void exportExam(bool pickStudents, bool promptIfAlreadyExported, Done done) override {
     handler_->exportExam(pickStudents, promptIfAlreadyExported, [done] {
       if (done) done(nullptr);
@@ -33,6 +35,11 @@ public:
   }
 
 private:
+  static sheet::ExamExportServices exportServices() {
+    sheet::ExamExportServices services;
+    services.ports = printExportPorts();
+    return services;
+  }
   std::unique_ptr<sheet::ExamExportHandler> handler_;
 };
 
@@ -62,10 +69,15 @@ void openDesigner(QWidget* context, const store::Exam& exam, const std::string& 
 
 } // namespace
 
-void installLibraryOpeners() {
+library::LibraryOpeners libraryOpeners() {
   library::LibraryOpeners openers;
   openers.designer = openDesigner;
-  openers.correction = review::openExamCorrection;
+  openers.correction = [](QWidget* context, const store::ExamCanvasConfig& config,
+                          const std::string& schoolId, const store::Exam& exam,
+                          std::function<void(const store::Exam&)> onExamChanged, std::function<void()> done) {
+    review::openExamCorrection(context, config, schoolId, exam, std::move(onExamChanged), std::move(done),
+                               studentsScopePicker());
+  };
   openers.correctionScreen = [](QWidget* context, const library::CorrectionScreenRequest& request,
                                 std::function<void()> done) {
     review::CorrectionScreenArgs args{request.config,       request.exam,     request.schoolId,
@@ -80,17 +92,18 @@ void installLibraryOpeners() {
       if (r) r->pop();
     });
   };
-  library::LibraryOpeners::install(openers);
+  return openers;
 }
 
 QWidget* makeLibraryExamsPage(const ActiveSchool& school, FolderNavController* folders) {
-  installLibraryOpeners();
   library::ExamsPage::Params params;
   params.schoolId = school.id.toStdString();
   params.schoolName = school.name;
   params.folders = folders;
   // The information sheet picks the exam's scope in the school's structure.
   params.infoServices.scopePicker = studentsLibraryScopePicker();
+  params.openers = libraryOpeners();
+  params.exportPorts = printExportPorts();
   return new library::ExamsPage(std::move(params));
 }
 

@@ -54,10 +54,4 @@ library::ScopePickerFactory studentsLibraryScopePicker(OrgScopeLoader load) {
   };
 }
 
-void installStudentsWiring() {
-  sheet::PrintExportPorts ports = sheet::PrintExportPorts::installed();
-  ports.scopePicker = studentsScopePicker();
-  sheet::PrintExportPorts::install(std::move(ports));
-}
-
 } // namespace veskar::shell

@@ -13,7 +13,4 @@ namespace veskar::shell {
 sheet::OrgScopePickerFactory studentsScopePicker();
 library::ScopePickerFactory studentsLibraryScopePicker(OrgScopeLoader load = {});
 
-// Puts studentsScopePicker() into the installed print-export ports (after the stand-ins).
-void installStudentsWiring();
-
 } // namespace veskar::shell

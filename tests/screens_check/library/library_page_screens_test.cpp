@@ -41,12 +41,10 @@ protected:
     suffix_ = GetParam() == Brightness::dark ? "-dark.png" : "-light.png";
     prefsStore_ = veskar::store::PreferencesStore::open(install_ / "support");
     dirs_.initialize({install_ / "support", install_ / "Documents"}, *prefsStore_);
-    LibraryOpeners::reset();
   }
   void TearDown() override {
     delete page_;
     settle();
-    LibraryOpeners::reset();
     LibraryUiTest::TearDown();
   }
   ExamFolderService directories() const { return ExamFolderService("مدرسة النور", dirs_); }

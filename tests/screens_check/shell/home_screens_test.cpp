@@ -55,12 +55,12 @@ public:
     column->addStretch(1);
     return page;
   }
-  QWidget* makeStudentsPage(const QString& id) override { return placeholders_.makeStudentsPage(id); }
-  QWidget* makeCommitteesPage(const QString& id) override { return placeholders_.makeCommitteesPage(id); }
-  QWidget* makeSettingsPage() override { return placeholders_.makeSettingsPage(); }
+  QWidget* makeStudentsPage(const QString& id) override { return appViews_.makeStudentsPage(id); }
+  QWidget* makeCommitteesPage(const QString& id) override { return appViews_.makeCommitteesPage(id); }
+  QWidget* makeSettingsPage() override { return appViews_.makeSettingsPage(); }
 
 private:
-  PlaceholderHomeViews placeholders_;
+  AppHomeViews appViews_;
 };
 
 class FixedUpdate : public UpdateService {

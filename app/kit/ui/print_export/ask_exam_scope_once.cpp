@@ -15,7 +15,6 @@ void askExamScopeOnce(QWidget* context, const std::string& schoolId, const std::
                       const std::optional<std::string>& scopeNodeId,
                       std::function<void(std::optional<std::string>)> onResult,
                       OrgScopePickerFactory scopePicker) {
-  if (!scopePicker) scopePicker = PrintExportPorts::installed().scopePicker;
   const shell::DialogBuilder<std::string> builder = [=](const shell::DialogCloser<std::string>& close) {
     auto* body = new QFrame;
     body->setObjectName("examScopeDialog");

@@ -14,7 +14,7 @@ namespace veskar::sheet {
 // starting at the current scope, with the exam's class as its starting label.
 // "إلغاء" (or Escape) gives none; "حفظ ومتابعة" gives the picked node id, or, with none
 // picked, the warning "اختر نطاقًا أولاً" and the dialog stays. A click outside does
-// not close it. The picker comes from `scopePicker`, else the installed one.
+// not close it. The picker comes from `scopePicker` (none: no picker is shown).
 // ObjectNames "examScopeText", "examScopeCancel", "examScopeSave".
 void askExamScopeOnce(QWidget* context, const std::string& schoolId, const std::string& className,
                       const std::optional<std::string>& scopeNodeId,

@@ -48,9 +48,6 @@ ExamExportHandler::ExamExportHandler(store::ExamCanvasConfig content, QWidget* c
       services_(std::move(services)) {
   if (!services_.records)
     services_.records = std::make_shared<HivePrintExportRecords>(store::HiveService::instance());
-  if (!services_.ports.studentSelection)
-    services_.ports.studentSelection = PrintExportPorts::installed().studentSelection;
-  if (!services_.ports.scopePicker) services_.ports.scopePicker = PrintExportPorts::installed().scopePicker;
 }
 
 ExamExportHandler::~ExamExportHandler() {
@@ -174,7 +171,7 @@ void ExamExportHandler::pickerPath() {
     return;
   }
   if (!services_.ports.studentSelection) {
-    AppLogger::error("No student picker is installed");
+    AppLogger::error("No student picker was handed to the print export");
     return finish();
   }
   QPointer<ExamExportHandler> self(this);

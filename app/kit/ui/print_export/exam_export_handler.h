@@ -25,7 +25,8 @@ class ProgressDialogView;
 
 namespace veskar::sheet {
 
-// What the export handler reads, writes and opens; empty members take the application's.
+// What the export handler reads, writes and opens; empty records, directories and
+// openFolder take the application's; the pickers are the caller's (see PrintExportPorts).
 struct ExamExportServices {
   std::shared_ptr<const PrintExportRecords> records;
   PrintExportPorts ports;

@@ -16,7 +16,8 @@
 class QWidget;
 
 // The two views the print export opens but does not own: the student picker and the
-// school-structure scope picker. The application installs the real ones at start.
+// school-structure scope picker. The application's wiring hands them to each screen it
+// makes; tests hand in fakes.
 namespace veskar::sheet {
 
 // What the student picker hands back.
@@ -71,13 +72,11 @@ struct OrgScopePickerArgs {
 };
 using OrgScopePickerFactory = std::function<QWidget*(const OrgScopePickerArgs& args)>;
 
+// An empty one is not offered: the export then has no students to pick from, and the
+// scope question shows no picker.
 struct PrintExportPorts {
   std::shared_ptr<StudentSelectionDialog> studentSelection;
   OrgScopePickerFactory scopePicker;
-
-  // The views the application installed (empty until then).
-  static void install(PrintExportPorts ports);
-  static const PrintExportPorts& installed();
 };
 
 } // namespace veskar::sheet
