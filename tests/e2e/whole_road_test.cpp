@@ -10,6 +10,7 @@
 #include "core/bidi.h"
 #include "core/services/process_exit.h"
 #include "grades/ui/answer_option_circle.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
 #include "library/ui/exam_card.h"
 #include "review/paper_geometry.h"
@@ -751,7 +752,7 @@ void WholeRoad::backUp() {
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".vskrbak") backup_ = entry.path();
   ASSERT_FALSE(backup_.empty()) << "no backup in " << folder;
-  EXPECT_EQ(toastText(),
+  EXPECT_EQ(kit::withoutBidiControls(toastText()),
             QStringLiteral("تم إنشاء نسخة احتياطية: ") + QString::fromStdString(backup_.filename().string()));
   const auto* hint = find("lastBackupHint");
   ASSERT_NE(hint, nullptr);
