@@ -46,14 +46,6 @@ struct ScreenCheckSkip {
   const char* why;
 };
 
-// MENDED ON ANOTHER BRANCH: empty this list once those branches are merged.
-const ScreenCheckSkip kMendedElsewhere[] = {
-    {"", "Point size <= 0", "warning", "a font set to size zero while painting (mended on another branch)"},
-    {"", "QPushButton", "contrast",
-     "button text on its fill: secondary buttons blue on blue, red on blue, filled buttons (kit button "
-     "styles, mended on another branch)"},
-};
-
 // FOUND BY THE CHECK, NOT MENDED YET: each needs a decision beyond a small mend.
 const ScreenCheckSkip kStillOpen[] = {
     // The theme's accent and the status colours, as text or under white text, are
@@ -437,9 +429,7 @@ bool isListed(const QString& fault, const ScreenCheckSkip& skip) {
 
 bool isSkipped(const QString& fault) {
   if (qEnvironmentVariableIsSet("VESKAR_SCREENS_CHECK_ALL")) return false;
-  return std::any_of(std::begin(kMendedElsewhere), std::end(kMendedElsewhere),
-                     [&](const ScreenCheckSkip& skip) { return isListed(fault, skip); }) ||
-         std::any_of(std::begin(kStillOpen), std::end(kStillOpen),
+  return std::any_of(std::begin(kStillOpen), std::end(kStillOpen),
                      [&](const ScreenCheckSkip& skip) { return isListed(fault, skip); });
 }
 
