@@ -48,20 +48,18 @@ struct ScreenCheckSkip {
 
 // FOUND BY THE CHECK, NOT MENDED YET: each needs a decision beyond a small mend.
 const ScreenCheckSkip kStillOpen[] = {
-    // The dark theme keeps the accent #3b82f6: white text on it reads 3.68:1 and it
-    // reads 3.5 to 4.4:1 as text on the dark surfaces; a lighter accent needs dark text
-    // on every filled button, a change of its own.
-    {"-dark", " on #3b82f6)", "contrast", "white text on the dark theme's accent"},
-    {"-dark", "(text #3b82f6 on", "contrast", "the dark theme's accent as text"},
     // A checked toggle takes its text colour from its style sheet's checked rule (white
     // on the accent), which its palette does not show; the check reads the palette.
     {"", "(text #111827 on #1d4ed8)", "contrast", "checked toggle read through its palette"},
     {"", "(text #f9fafb on #3b82f6)", "contrast", "checked toggle read through its palette"},
     {"insights-item-analysis", "#makeKeyChip", "contrast", "chip painting its own blue text"},
-    // The correction views' fixed signal colours (review/correction_colors.h) serve both
-    // themes; each needs a light and a dark shade.
-    {"", "(text #3b82f6 on", "contrast", "correction views' fixed accent"},
-    {"", " on #3b82f6)", "contrast", "correction views' fixed accent under white text"},
+    // The dark theme keeps the accent #3b82f6: white text on it reads 3.68:1 and it
+    // reads 3.5 to 4.4:1 as text on the dark surfaces; a lighter accent needs dark text
+    // on every filled button, a change of its own. The correction views' fixed signal
+    // colours (review/correction_colors.h), the accent among them, serve both themes;
+    // each needs a light and a dark shade.
+    {"", "(text #3b82f6 on", "contrast", "dark theme's accent, correction views' fixed accent"},
+    {"", " on #3b82f6)", "contrast", "white text on the dark theme's or the correction views' accent"},
     {"", "(text #f59e0b on", "contrast", "correction views' amber"},
     {"", "(text #ef4444 on", "contrast", "correction views' red"},
     {"", "(text #f44336 on", "contrast", "correction views' red"},
