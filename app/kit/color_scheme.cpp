@@ -9,13 +9,13 @@ namespace veskar::shell {
 ColorScheme ColorScheme::light() {
   return ColorScheme{
       .brightness = Brightness::light,
-      .primary = 0xFF3B82F6,
+      .primary = 0xFF1D4ED8,
       .onPrimary = 0xFFFFFFFF,
       .primaryContainer = 0xFF60A5FA,
-      .onPrimaryContainer = 0xFF2563EB,
+      .onPrimaryContainer = 0xFF1E40AF,
       .secondary = 0xFF64748B,
       .onSecondary = 0xFFFFFFFF,
-      .error = 0xFFEF4444,
+      .error = 0xFFB91C1C,
       .onError = 0xFFFFFFFF,
       .surface = 0xFFF8FAFC,
       .onSurface = 0xFF111827,
@@ -67,13 +67,13 @@ const ColorScheme& ColorScheme::of(Brightness brightness) {
 }
 
 Argb StatusColors::success(Brightness b) {
-  return b == Brightness::light ? 0xFF16A34A : 0xFF34D399;
+  return b == Brightness::light ? 0xFF166534 : 0xFF34D399;
 }
 Argb StatusColors::warning(Brightness b) {
-  return b == Brightness::light ? 0xFFB26A00 : 0xFFFFB74D;
+  return b == Brightness::light ? 0xFF92400E : 0xFFFFB74D;
 }
 Argb StatusColors::error(Brightness b) {
-  return b == Brightness::light ? 0xFFDC2626 : 0xFFF87171;
+  return b == Brightness::light ? 0xFFB91C1C : 0xFFF87171;
 }
 
 const std::array<TextStyleSpec, 15>& textStyleSpecs() {

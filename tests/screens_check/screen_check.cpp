@@ -46,36 +46,29 @@ struct ScreenCheckSkip {
   const char* why;
 };
 
-// MENDED ON ANOTHER BRANCH: empty this list once those branches are merged.
-const ScreenCheckSkip kMendedElsewhere[] = {
-    {"", "Point size <= 0", "warning", "a font set to size zero while painting (mended on another branch)"},
-    {"", "QPushButton", "contrast",
-     "button text on its fill: secondary buttons blue on blue, red on blue, filled buttons (kit button "
-     "styles, mended on another branch)"},
-};
-
 // FOUND BY THE CHECK, NOT MENDED YET: each needs a decision beyond a small mend.
 const ScreenCheckSkip kStillOpen[] = {
-    // The theme's accent and the status colours, as text or under white text, are
-    // below 4.5:1 on the surfaces they are used on (about 3.5 to 4.4:1); choosing
-    // darker light-theme and lighter dark-theme shades changes every screen.
-    {"", "(text #3b82f6 on", "contrast", "accent #3b82f6 as text"},
-    {"", " on #3b82f6)", "contrast", "white text on the accent"},
-    {"", " on #5190f7)", "contrast", "white text on the lighter accent"},
-    {"", "(text #f59e0b on", "contrast", "amber status text"},
-    {"", "(text #b26a00 on", "contrast", "amber status text"},
-    {"", "(text #ef6c00 on", "contrast", "orange status text"},
-    {"", "(text #ff9800 on", "contrast", "orange status text"},
-    {"", "(text #ef4444 on", "contrast", "red status text"},
-    {"", "(text #f44336 on", "contrast", "red status text"},
-    {"", "(text #dc2626 on", "contrast", "red status text"},
-    {"", "(text #22c55e on", "contrast", "green status text"},
-    {"", "(text #10b981 on", "contrast", "green status text"},
-    {"", "(text #16a34a on", "contrast", "green status text"},
-    {"", "(text #4caf50 on", "contrast", "green status text"},
-    {"", "(text #2e7d32 on", "contrast", "green status text"},
-    {"", "(text #00897b on", "contrast", "teal status text"},
-    {"", "(text #9ca3af on", "contrast", "grey muted text on light surfaces"},
+    // A checked toggle takes its text colour from its style sheet's checked rule (white
+    // on the accent), which its palette does not show; the check reads the palette.
+    {"", "(text #111827 on #1d4ed8)", "contrast", "checked toggle read through its palette"},
+    {"", "(text #f9fafb on #3b82f6)", "contrast", "checked toggle read through its palette"},
+    {"insights-item-analysis", "#makeKeyChip", "contrast", "chip painting its own blue text"},
+    // The dark theme keeps the accent #3b82f6: white text on it reads 3.68:1 and it
+    // reads 3.5 to 4.4:1 as text on the dark surfaces; a lighter accent needs dark text
+    // on every filled button, a change of its own. The correction views' fixed signal
+    // colours (review/correction_colors.h), the accent among them, serve both themes;
+    // each needs a light and a dark shade.
+    {"", "(text #3b82f6 on", "contrast", "dark theme's accent, correction views' fixed accent"},
+    {"", " on #3b82f6)", "contrast", "white text on the dark theme's or the correction views' accent"},
+    {"", "(text #f59e0b on", "contrast", "correction views' amber"},
+    {"", "(text #ef4444 on", "contrast", "correction views' red"},
+    {"", "(text #f44336 on", "contrast", "correction views' red"},
+    {"", "(text #dc2626 on", "contrast", "fixed red"},
+    {"", "(text #10b981 on", "contrast", "correction views' green"},
+    {"", "(text #4caf50 on", "contrast", "correction views' green"},
+    {"", "(text #9ca3af on", "contrast", "correction views' grey for blank answers"},
+    {"", "(text #ef6c00 on", "contrast", "correction views' orange"},
+    {"", "(text #ff9800 on", "contrast", "correction views' orange"},
     // An English exam lays the designer's side panel out left to right; its Arabic
     // labels then sit at the left edge.
     {"essay-panel-en", "", "direction", "Arabic labels of the essay panel for an English paper"},
@@ -437,9 +430,7 @@ bool isListed(const QString& fault, const ScreenCheckSkip& skip) {
 
 bool isSkipped(const QString& fault) {
   if (qEnvironmentVariableIsSet("VESKAR_SCREENS_CHECK_ALL")) return false;
-  return std::any_of(std::begin(kMendedElsewhere), std::end(kMendedElsewhere),
-                     [&](const ScreenCheckSkip& skip) { return isListed(fault, skip); }) ||
-         std::any_of(std::begin(kStillOpen), std::end(kStillOpen),
+  return std::any_of(std::begin(kStillOpen), std::end(kStillOpen),
                      [&](const ScreenCheckSkip& skip) { return isListed(fault, skip); });
 }
 

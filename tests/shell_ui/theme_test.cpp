@@ -22,13 +22,13 @@ struct RoleRow {
 };
 
 const RoleRow kRoles[] = {
-    {"primary", &ColorScheme::primary, 0xFF3B82F6, 0xFF3B82F6},
+    {"primary", &ColorScheme::primary, 0xFF1D4ED8, 0xFF3B82F6},
     {"onPrimary", &ColorScheme::onPrimary, 0xFFFFFFFF, 0xFFFFFFFF},
     {"primaryContainer", &ColorScheme::primaryContainer, 0xFF60A5FA, 0xFF2563EB},
-    {"onPrimaryContainer", &ColorScheme::onPrimaryContainer, 0xFF2563EB, 0xFF60A5FA},
+    {"onPrimaryContainer", &ColorScheme::onPrimaryContainer, 0xFF1E40AF, 0xFF60A5FA},
     {"secondary", &ColorScheme::secondary, 0xFF64748B, 0xFF64748B},
     {"onSecondary", &ColorScheme::onSecondary, 0xFFFFFFFF, 0xFFFFFFFF},
-    {"error", &ColorScheme::error, 0xFFEF4444, 0xFFEF4444},
+    {"error", &ColorScheme::error, 0xFFB91C1C, 0xFFEF4444},
     {"onError", &ColorScheme::onError, 0xFFFFFFFF, 0xFFFFFFFF},
     {"surface", &ColorScheme::surface, 0xFFF8FAFC, 0xFF1F2128},
     {"onSurface", &ColorScheme::onSurface, 0xFF111827, 0xFFF9FAFB},
@@ -73,11 +73,11 @@ TEST(AppTheme, PaletteCarriesTheSchemeRoles) {
 TEST(AppColors, StatusColoursFollowTheBrightnessOfThePalette) {
   const QPalette light = AppTheme::lightTheme().palette();
   const QPalette dark = AppTheme::darkTheme().palette();
-  EXPECT_EQ(AppColors::successOf(light).rgba(), 0xFF16A34Au);
+  EXPECT_EQ(AppColors::successOf(light).rgba(), 0xFF166534u);
   EXPECT_EQ(AppColors::successOf(dark).rgba(), 0xFF34D399u);
-  EXPECT_EQ(AppColors::warningOf(light).rgba(), 0xFFB26A00u);
+  EXPECT_EQ(AppColors::warningOf(light).rgba(), 0xFF92400Eu);
   EXPECT_EQ(AppColors::warningOf(dark).rgba(), 0xFFFFB74Du);
-  EXPECT_EQ(AppColors::errorOf(light).rgba(), 0xFFDC2626u);
+  EXPECT_EQ(AppColors::errorOf(light).rgba(), 0xFFB91C1Cu);
   EXPECT_EQ(AppColors::errorOf(dark).rgba(), 0xFFF87171u);
 }
 

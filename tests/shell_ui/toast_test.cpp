@@ -30,11 +30,11 @@ TEST_F(ToastTest, EachKindHasItsColourAndStaysForItsOwnTime) {
     Argb color;
   };
   const Row rows[] = {
-      {[] { AppToast::showError("خطأ"); }, ToastKind::error, 5000, 0xFFEF4444},
-      {[] { AppToast::showWarning("تنبيه"); }, ToastKind::warning, 4000, 0xFFF59E0B},
-      {[] { AppToast::showSuccess("تم"); }, ToastKind::success, 3000, 0xFF10B981},
-      {[] { AppToast::showInfo("معلومة"); }, ToastKind::info, 3000, 0xFF3B82F6},
-      {[] { AppToast::showAction("حُذف", "تراجع", [] {}); }, ToastKind::action, 8000, 0xFF3B82F6},
+      {[] { AppToast::showError("خطأ"); }, ToastKind::error, 5000, 0xFFB91C1C},
+      {[] { AppToast::showWarning("تنبيه"); }, ToastKind::warning, 4000, 0xFFB45309},
+      {[] { AppToast::showSuccess("تم"); }, ToastKind::success, 3000, 0xFF15803D},
+      {[] { AppToast::showInfo("معلومة"); }, ToastKind::info, 3000, 0xFF2563EB},
+      {[] { AppToast::showAction("حُذف", "تراجع", [] {}); }, ToastKind::action, 8000, 0xFF2563EB},
   };
   for (const Row& row : rows) {
     row.show();

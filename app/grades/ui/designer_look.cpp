@@ -32,7 +32,7 @@ QColor Look::error() {
   return AppTheme::current().color(&ColorScheme::error);
 }
 QColor Look::amber() {
-  return QColor::fromRgba(0xFFF59E0B);
+  return QColor::fromRgba(shell::StatusColors::warning(AppTheme::current().brightness()));
 }
 bool Look::dark() {
   return AppTheme::current().brightness() == shell::Brightness::dark;

@@ -24,7 +24,7 @@ struct Look {
   static QColor outline();
   static QColor surface();
   static QColor error();
-  static QColor amber(); // warnings of the grades editor, #F59E0B
+  static QColor amber(); // warnings of the grades editor
   static bool dark();
 };
 

@@ -48,9 +48,9 @@ constexpr int kClose = 16;
 
 const ToastStyle& toastStyle(ToastKind kind) {
   static const ToastStyle styles[] = {
-      {0xFFEF4444, AppIcon::error, 5000},       {0xFFF59E0B, AppIcon::warning, 4000},
-      {0xFF10B981, AppIcon::checkCircle, 3000}, {0xFF3B82F6, AppIcon::info, 3000},
-      {0xFF3B82F6, AppIcon::undo, 8000},
+      {0xFFB91C1C, AppIcon::error, 5000},       {0xFFB45309, AppIcon::warning, 4000},
+      {0xFF15803D, AppIcon::checkCircle, 3000}, {0xFF2563EB, AppIcon::info, 3000},
+      {0xFF2563EB, AppIcon::undo, 8000},
   };
   return styles[static_cast<int>(kind)];
 }

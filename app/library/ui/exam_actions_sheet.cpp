@@ -39,10 +39,10 @@ ExamActionsSheet::ExamActionsSheet(Params params, QWidget* parent) : QWidget(par
   column->addSpacing(4);
 
   const AppTheme& theme = AppTheme::current();
-  const QColor kTeal = shade(0xFF00897B, 0xFF4DB6AC);
+  const QColor kTeal = shade(0xFF115E59, 0xFF4DB6AC);
   const QColor kPurple = shade(0xFF8E24AA, 0xFFCE93D8);
-  const QColor kOrange = shade(0xFFEF6C00, 0xFFFFB74D);
-  const QColor kGreen = shade(0xFF2E7D32, 0xFF81C784);
+  const QColor kOrange = shade(0xFF9A3412, 0xFFFFB74D);
+  const QColor kGreen = shade(0xFF166534, 0xFF81C784);
   const QColor primary = theme.color(&ColorScheme::primary);
   const QColor error = theme.color(&ColorScheme::error);
   if (!params.archived) {

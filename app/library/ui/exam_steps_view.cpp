@@ -41,9 +41,9 @@ QColor colorFor(ExamStepState state) {
   case ExamStepState::current:
     return examStepsViewPrimary();
   case ExamStepState::done:
-    return QColor(0xFF22C55E);
+    return QColor::fromRgba(shell::StatusColors::success(theme.brightness()));
   case ExamStepState::warn:
-    return QColor(0xFFF59E0B);
+    return QColor::fromRgba(shell::StatusColors::warning(theme.brightness()));
   }
   return examStepsViewPrimary();
 }
@@ -92,7 +92,7 @@ QWidget* stepTile(int number, const QString& title, ExamStepState state, const s
   badge->setFixedSize(28, 28);
   badge->setStyleSheet(
       QStringLiteral("border-radius:14px;background:%1;color:%2;font-weight:bold;")
-          .arg(QColor(color.red(), color.green(), color.blue(), 40).name(QColor::HexArgb), color.name()));
+          .arg(QColor(color.red(), color.green(), color.blue(), 28).name(QColor::HexArgb), color.name()));
   auto* texts = new QVBoxLayout;
   auto* t = new QLabel(title);
   t->setStyleSheet("font-weight:bold;");

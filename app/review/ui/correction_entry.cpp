@@ -83,12 +83,12 @@ QPushButton* dialogButton(const QString& text, const QString& name, bool filled)
   auto* b = new QPushButton(text);
   b->setObjectName(name);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(filled
-                       ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
-                                        "padding:6px 14px;}")
-                             .arg(ReviewLook::primary().name())
-                       : QStringLiteral("QPushButton{color:%1;border:none;padding:6px 10px;}")
-                             .arg(ReviewLook::primary().name()));
+  b->setStyleSheet(
+      filled ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
+                              "padding:6px 14px;}")
+                   .arg(ReviewLook::primary().name())
+             : QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:6px 10px;}")
+                   .arg(ReviewLook::primary().name()));
   return b;
 }
 

@@ -134,6 +134,9 @@ public:
     setObjectName("makeKeyChip");
     setCursor(Qt::PointingHandCursor);
     setFont(font);
+    QPalette look = palette();
+    look.setColor(QPalette::ButtonText, ink());
+    setPalette(look);
   }
   QSize sizeHint() const override {
     const QFontMetrics fm(font());
@@ -149,9 +152,16 @@ protected:
     p.setBrush(withOpacity(qc(colors::blue), isDown() ? 0.26 : 0.14));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     Lane lane(rect().adjusted(8, 0, -8, 0), isRightToLeft());
-    drawItemAnalysisIcon(p, "vpn_key", qc(colors::blue700), lane.fromStart(12), 12);
+    drawItemAnalysisIcon(p, "vpn_key", ink(), lane.fromStart(12), 12);
     lane.skip(4);
-    drawText(p, lane.fromStart(lane.room()), font(), qc(colors::blue700), text());
+    drawText(p, lane.fromStart(lane.room()), font(), ink(), text());
+  }
+
+private:
+  // A blue that reads on the light blue pill of either theme.
+  static QColor ink() {
+    return QColor::fromRgba(shell::AppTheme::current().brightness() == shell::Brightness::dark ? 0xFF93C5FD
+                                                                                               : 0xFF1E40AF);
   }
 };
 

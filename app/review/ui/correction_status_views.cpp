@@ -1,5 +1,7 @@
 #include "review/ui/correction_status_views.h"
 
+#include "review/ui/review_look.h"
+
 #include "core/arabic_count.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/empty_state.h"
@@ -26,7 +28,8 @@ namespace veskar::review {
 namespace {
 
 const QColor kBlue = QColor::fromRgba(colors::accent);
-const QColor kRed = QColor::fromRgba(colors::danger);
+// The darker red, which reads under white text on both themes.
+const QColor kRed = QColor::fromRgba(shell::StatusColors::error(shell::Brightness::light));
 
 void fill(QWidget* host, QWidget* content) {
   auto* column = new QVBoxLayout(host);
@@ -221,7 +224,7 @@ CorrectionScanningView::CorrectionScanningView(std::optional<omr::ScanProgress> 
   stop->setCursor(Qt::PointingHandCursor);
   stop->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px; }")
-          .arg(kRed.name()));
+          .arg(ReviewLook::red().name()));
   connect(stop, &QPushButton::clicked, this, [onStop] {
     if (onStop) onStop();
   });

@@ -33,6 +33,18 @@ QColor ReviewLook::page() {
 bool ReviewLook::dark() {
   return AppTheme::current().brightness() == shell::Brightness::dark;
 }
+QColor ReviewLook::red() {
+  return QColor::fromRgba(shell::StatusColors::error(AppTheme::current().brightness()));
+}
+QColor ReviewLook::amber() {
+  return QColor::fromRgba(shell::StatusColors::warning(AppTheme::current().brightness()));
+}
+QColor ReviewLook::blue() {
+  return primary();
+}
+QColor ReviewLook::green() {
+  return QColor::fromRgba(shell::StatusColors::success(AppTheme::current().brightness()));
+}
 
 QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
   auto* label = new QLabel(text, parent);

@@ -25,11 +25,12 @@ struct ReviewLook {
   static QColor page();
   static bool dark();
 
-  static QColor red() { return QColor::fromRgba(0xFFEF4444); }   // destructive, failed
-  static QColor amber() { return QColor::fromRgba(0xFFF59E0B); } // edit mode, warnings
-  static QColor blue() { return QColor::fromRgba(0xFF3B82F6); }  // accent
-  static QColor green() { return QColor::fromRgba(0xFF10B981); }
-  static QColor orange() { return QColor::fromRgba(0xFFF97316); }
+  // Signal colours in the shade that reads as text on the theme's surfaces.
+  static QColor red();   // destructive, failed
+  static QColor amber(); // edit mode, warnings
+  static QColor blue();  // accent
+  static QColor green();
+  static QColor orange() { return QColor::fromRgba(0xFFC2410C); }
 };
 
 using kit::faded;
