@@ -183,6 +183,18 @@ protected:
     waitFor([&] { return find("nodeDialog") == nullptr; }, "the node dialog to close");
   }
 
+  // The exam's card once the folder page shows it.
+  library::ExamCard* examCard() {
+    library::ExamCard* card = nullptr;
+    waitFor(
+        [&] {
+          const auto cards = window_->findChildren<library::ExamCard*>();
+          card = cards.isEmpty() ? nullptr : cards.front();
+          return card != nullptr && card->isVisible();
+        },
+        "the exam card");
+    return card != nullptr && card->isVisible() ? card : nullptr;
+  }
   // The first visible widget whose name starts with `prefix`.
   template <typename T = QWidget>
   T* findPrefixed(const QString& prefix) const {
@@ -495,14 +507,8 @@ void WholeRoad::fillAndScan() {
 
 void WholeRoad::correct() {
   // The exam's folder page, then its correct step.
-  library::ExamCard* card = nullptr;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        const auto cards = window_->findChildren<library::ExamCard*>();
-        card = cards.isEmpty() ? nullptr : cards.front();
-        return card != nullptr && card->isVisible();
-      },
-      "the exam card"));
+  library::ExamCard* card = examCard();
+  ASSERT_NE(card, nullptr) << "no exam card in view";
   // On its title, away from its options button.
   auto* title = card->findChild<QWidget*>("examCardSubtitle");
   ASSERT_NE(title, nullptr);
@@ -821,14 +827,8 @@ void WholeRoad::seeWhatARestartShows() {
   QWidget* folder = nullptr;
   ASSERT_TRUE(waitFor([&] { return (folder = findPrefixed("folderTile_")) != nullptr; }, "the folder tile"));
   ASSERT_NO_FATAL_FAILURE(clickWidget(folder));
-  library::ExamCard* card = nullptr;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        const auto cards = window_->findChildren<library::ExamCard*>();
-        card = cards.isEmpty() ? nullptr : cards.front();
-        return card != nullptr && card->isVisible();
-      },
-      "the exam card"));
+  library::ExamCard* card = examCard();
+  ASSERT_NE(card, nullptr) << "no exam card in view";
   ASSERT_NO_FATAL_FAILURE(clickWidget(card->findChild<QWidget*>("examCardSubtitle")));
   ASSERT_NO_FATAL_FAILURE(click("stepTile_3"));
   ASSERT_NO_FATAL_FAILURE(click("resultRow"));
