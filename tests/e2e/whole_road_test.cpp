@@ -183,6 +183,13 @@ protected:
     waitFor([&] { return find("nodeDialog") == nullptr; }, "the node dialog to close");
   }
 
+  // The correction screen once it is pushed.
+  review::ExamCorrectionScreen* correctionScreen() {
+    review::ExamCorrectionScreen* screen = nullptr;
+    waitFor([&] { return (screen = window_->findChild<review::ExamCorrectionScreen*>()) != nullptr; },
+            "the correction screen");
+    return screen;
+  }
   // The exam's card once the folder page shows it.
   library::ExamCard* examCard() {
     library::ExamCard* card = nullptr;
@@ -520,10 +527,8 @@ void WholeRoad::correct() {
   ASSERT_NO_FATAL_FAILURE(click("pickFolderButton"));
   std::fprintf(stderr, "[road] before the folder:\n%s\n", dialogs_->text().toStdString().c_str());
   ASSERT_NO_FATAL_FAILURE(click("confirmDialogConfirm"));
-  QPointer<review::ExamCorrectionScreen> correction;
-  ASSERT_TRUE(
-      waitFor([&] { return (correction = window_->findChild<review::ExamCorrectionScreen*>()) != nullptr; },
-              "the correction screen"));
+  QPointer<review::ExamCorrectionScreen> correction = correctionScreen();
+  ASSERT_FALSE(correction.isNull()) << "no correction screen";
   ASSERT_TRUE(waitFor(
       [&] {
         const auto* c = correction->controller();
@@ -832,10 +837,8 @@ void WholeRoad::seeWhatARestartShows() {
   ASSERT_NO_FATAL_FAILURE(clickWidget(card->findChild<QWidget*>("examCardSubtitle")));
   ASSERT_NO_FATAL_FAILURE(click("stepTile_3"));
   ASSERT_NO_FATAL_FAILURE(click("resultRow"));
-  QPointer<review::ExamCorrectionScreen> correction;
-  ASSERT_TRUE(
-      waitFor([&] { return (correction = window_->findChild<review::ExamCorrectionScreen*>()) != nullptr; },
-              "the correction screen"));
+  QPointer<review::ExamCorrectionScreen> correction = correctionScreen();
+  ASSERT_FALSE(correction.isNull()) << "no correction screen";
   ASSERT_TRUE(waitFor(
       [&] {
         const auto* c = correction->controller();

@@ -14,21 +14,23 @@
 #include <QVBoxLayout>
 
 namespace veskar::settings {
-namespace {
 
-using shell::AppTheme;
-using shell::ColorScheme;
-
-QIcon schoolFormSwatch(std::uint32_t argb) {
-  QPixmap pixmap(32, 32);
+QIcon schoolColourDot(QRgb argb, int side, qreal diameter) {
+  QPixmap pixmap(side, side);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor::fromRgba(argb));
-  p.drawEllipse(QRectF(3, 3, 26, 26));
+  const qreal inset = (side - diameter) / 2;
+  p.drawEllipse(QRectF(inset, inset, diameter, diameter));
   return QIcon(pixmap);
 }
+
+namespace {
+
+using shell::AppTheme;
+using shell::ColorScheme;
 
 QLabel* schoolFormCaption(const QString& text, QWidget* buddy) {
   auto* label = new QLabel(text);
@@ -87,7 +89,7 @@ SchoolForm::SchoolForm(Params params, QWidget* parent) : QWidget(parent), params
     colour_->setMinimumHeight(36);
     colour_->setIconSize(QSize(18, 18));
     for (const auto& color : shell::schoolColors)
-      colour_->addItem(schoolFormSwatch(color.argb),
+      colour_->addItem(schoolColourDot(color.argb, 32, 26),
                        QString::fromUtf8(color.name.data(), static_cast<qsizetype>(color.name.size())),
                        QVariant::fromValue<qlonglong>(color.argb));
     colour_->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 
 #include "store/registry/school_setup.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <cstdint>
@@ -13,6 +14,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace veskar::settings {
+
+// A school's colour as a filled dot of `diameter` centred in a `side`-pixel square icon.
+QIcon schoolColourDot(QRgb argb, int side, qreal diameter);
 
 // A school's name and colour with a save button and a line for the refusal. The
 // object names start with `prefix` ("<prefix>Form", "<prefix>Name", "<prefix>Colour",

@@ -9,8 +9,6 @@
 #include "store/registry/school_setup.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -18,17 +16,6 @@
 
 namespace veskar::settings {
 namespace {
-
-QIcon schoolsSectionDot(std::int64_t argb) {
-  QPixmap pixmap(40, 40);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor::fromRgba(static_cast<QRgb>(argb)));
-  p.drawEllipse(QRectF(8, 8, 24, 24));
-  return QIcon(pixmap);
-}
 
 QWidget* schoolsSectionDialog(const SchoolForm::Params& params, const shell::DialogCloser<bool>& close) {
   auto* body = new QWidget;
@@ -106,7 +93,7 @@ void SchoolsSection::rebuildRows() {
     rename->setAutoDefault(false);
     connect(rename, &QPushButton::clicked, this, [this, id] { openRenameDialog(id); });
     SettingsRow::Params row;
-    row.icon = schoolsSectionDot(school.colorValue);
+    row.icon = schoolColourDot(static_cast<QRgb>(school.colorValue), 40, 24);
     row.iconColor = QColor::fromRgba(static_cast<QRgb>(school.colorValue));
     row.title = QString::fromStdString(school.name);
     row.subtitle =
@@ -124,7 +111,7 @@ void SchoolsSection::rebuildRows() {
     rows_->addWidget(view);
   }
   SettingsRow::Params add;
-  add.icon = schoolsSectionDot(static_cast<std::int64_t>(primary.rgba()));
+  add.icon = schoolColourDot(primary.rgba(), 40, 24);
   add.iconColor = primary;
   add.title = QStringLiteral("إضافة مدرسة");
   add.subtitle = QStringLiteral("مدرسة أخرى ببياناتها ومجلدها الخاص");
