@@ -406,11 +406,26 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
   const Micros marksStart = now();
   model::RegistrationMarks marks = onPage(markDetector_.detect(detection.image), detection.scale);
   metrics.registrationDetectionTime = elapsed(marksStart);
+  // The reduced copy can leave the marks too few pixels for their shapes (a 130-dpi
+  // page reduced by two draws them 13 pixels wide, where the disc no longer looks
+  // rounder than the squares): then the page itself is searched, before the
+  // equalised copy, which brings up the scanner bed and grey fills as well.
+  bool marksOnCopy = detection.scale != 1;
+  if (!marks.allFound() && detection.scale != 1) {
+    model::RegistrationMarks again = markDetector_.detect(page);
+    if (again.foundCount() > marks.foundCount()) {
+      marks = again;
+      marksOnCopy = false;
+    }
+  }
   if (!marks.allFound()) {
     cv::Mat equalised;
     cv::equalizeHist(detection.image, equalised);
     model::RegistrationMarks again = onPage(markDetector_.detect(equalised), detection.scale);
-    if (again.foundCount() > marks.foundCount()) marks = again;
+    if (again.foundCount() > marks.foundCount()) {
+      marks = again;
+      marksOnCopy = detection.scale != 1;
+    }
   }
   const int longer = std::max(page.cols, page.rows);
   if (!marks.allFound() && longer < kSmallPageSide) {
@@ -433,7 +448,7 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
             false};
   }
   // The centres found on the reduced copy, set on the page's own pixels.
-  if (detection.scale != 1) marks = refinedOnPage(page, marks, t);
+  if (marksOnCopy) marks = refinedOnPage(page, marks, t);
   detection = {};
 
   // 7. Orientation. The warp below maps each mark by its role, so a turned page is

@@ -505,3 +505,18 @@ TEST(PaperProcessor, FadedScanReadsAsDrawn) {
     EXPECT_EQ(r.detectedBarcode, "912345");
   }
 }
+
+// A 130-dpi office scan (JPEG quality 51, turned 2.4 degrees, on a light scanner bed)
+// is larger than 1600 pixels with its margins, so its marks are searched on a copy
+// reduced by two, where they are 13 pixels wide and the disc no longer looks rounder
+// than the squares. The page itself is searched then: all four marks are found.
+TEST(PaperProcessor, SmallMarksOnTheReducedCopyAreFoundOnThePage) {
+  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/scan_130dpi_light_bed.jpg", std::ios::binary);
+  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 100'000u);
+  const PaperProcessingResult r = PaperProcessor().process(bytes, sheet());
+  EXPECT_EQ(r.metrics.registrationMarksFound, 4);
+  for (const auto& e : r.errors)
+    EXPECT_NE(e.type, ProcessingErrorType::registrationMarksNotFound) << e.message;
+  EXPECT_NE(r.status, ProcessingStatus::failed);
+}
