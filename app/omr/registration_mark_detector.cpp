@@ -24,6 +24,7 @@ constexpr size_t kMaxQuadCandidates = 32;
 constexpr double kMaxSquareCircularity = 0.86;
 constexpr double kDiscMargin = 0.03;
 constexpr double kMaxSideRatio = 1.4;
+constexpr double kMaxCornerTurn = 15; // degrees from a right angle
 constexpr double kCrowdingShare = 0.06;
 // A blob enclosing at least this share of the image is a frame around the page.
 constexpr double kFrameShare = 0.25;
@@ -112,6 +113,31 @@ bool sidesAlike(double a, double b) {
   return std::max(a, b) / std::min(a, b) <= kMaxSideRatio;
 }
 
+// The marks are a view of the printed rectangle: each corner of their quad within
+// 15 degrees of a right angle. A scanned page keeps them within a degree; a view
+// whose opposite sides differ by the 1.4 allowed above bends them by up to 12. A
+// quad with one corner on a bubble or on the scanner bed beside a torn-off mark
+// is sheared far beyond that (21 degrees on such a 130-dpi scan), and a page
+// straightened on it would be read at the wrong places.
+bool cornersNearlySquare(const OrderedQuad& q) {
+  const std::array<const model::Point*, 4> ring{&q.topLeft->centre, &q.topRight->centre, &q.round->centre,
+                                                &q.bottomLeft->centre};
+  const double limit = std::sin(kMaxCornerTurn * std::numbers::pi / 180);
+  for (size_t i = 0; i < 4; ++i) {
+    const model::Point& before = *ring[(i + 3) % 4];
+    const model::Point& at = *ring[i];
+    const model::Point& after = *ring[(i + 1) % 4];
+    const double ux = before.x - at.x;
+    const double uy = before.y - at.y;
+    const double vx = after.x - at.x;
+    const double vy = after.y - at.y;
+    const double lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+    // |cos| of the corner's angle, which is sin of its turn away from a right angle.
+    if (!(lengths > 0) || !(std::abs(ux * vx + uy * vy) <= limit * lengths)) return false;
+  }
+  return true;
+}
+
 bool plausible(const OrderedQuad& q, const std::vector<Candidate>& all) {
   const double squareMax =
       std::max({q.topLeft->circularity, q.topRight->circularity, q.bottomLeft->circularity});
@@ -123,6 +149,7 @@ bool plausible(const OrderedQuad& q, const std::vector<Candidate>& all) {
   const double left = distance(q.topLeft->centre, q.bottomLeft->centre);
   const double right = distance(q.topRight->centre, q.round->centre);
   if (!sidesAlike(top, bottom) || !sidesAlike(left, right)) return false;
+  if (!cornersNearlySquare(q)) return false;
 
   const double r = kCrowdingShare * (top + bottom + left + right) / 4;
   const double r2 = r * r;

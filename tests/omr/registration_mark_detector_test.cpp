@@ -134,6 +134,15 @@ TEST(RegistrationMarkDetector, ImplausibleQuadsGiveTheEmptyResult) {
       {"a fifth blot beyond 6 % of the mean side",
        {square(30, 30), square(1210, 30), square(30, 1724), disc(1210, 1724), square(140, 140)},
        4},
+      // The top-right mark taken from a bubble far down the right side: the sides
+      // pass (1.33), the quad is sheared by 20 degrees.
+      {"a corner 20 degrees off square",
+       {square(30, 30), square(1210, 454), square(30, 1724), disc(1210, 1724)},
+       0},
+      // A page seen from its left: the right side 1.38 times shorter, corners 11 degrees off.
+      {"a view at the sides' limit",
+       {square(30, 30), square(1210, 263), square(30, 1724), disc(1210, 1491)},
+       4},
   };
   for (const auto& c : cases)
     EXPECT_EQ(RegistrationMarkDetector::fromCandidates(c.candidates, 1240, 1754).foundCount(), c.found)
