@@ -13,11 +13,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #if defined(__GLIBC__)
@@ -31,11 +33,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Micros = model::ProcessingMetrics::Duration;
 
-constexpr int kDetectionSide = 1600; // longer side of the copy the marks are found on
-constexpr int kSmallPageSide = 1000;
+constexpr int kDetectionSide = 1600;    // longer side of the copy the marks are found on
+constexpr int kSmallPageSide = 1000;    // a page below this is enlarged to it when marks are missing
 constexpr int kSmallCopySide = 900;     // the detection copy is reduced towards this longer side
-constexpr double kPrintedMarkSide = 30; // the corner marks' side on the printed sheet, template pixels   // a
-                                        // page below this is enlarged to it when marks are missing
+constexpr double kPrintedMarkSide = 30; // the corner marks' side on the printed sheet, template pixels
 constexpr double kBlurLimit = 30;       // Laplacian variance below which the page is too blurry
 constexpr double kQrStripShare = 0.18;  // share of the straightened page searched for the QR code
 constexpr int kAlignmentPasses = 2;
@@ -227,36 +228,60 @@ std::vector<int> flaggedOf(const std::vector<model::DetectedAnswer>& answers) {
   return flagged;
 }
 
+// The middle of a mark, (2 half + 1) pixels square around its centre, against the
+// paper beside it (the brightest tenth of a window 51 pixels square): its grey as a
+// share of the paper's. None where the window leaves the page or the paper is darker
+// than 64.
+std::optional<double> markShare(const cv::Mat& page, const model::Point& centre, int half) {
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) return std::nullopt;
+  const cv::Point c(int(roundHalfAway(centre.x)), int(roundHalfAway(centre.y)));
+  const int side = 2 * half + 1;
+  const cv::Rect core = cv::Rect(c.x - half, c.y - half, side, side) & cv::Rect(0, 0, page.cols, page.rows);
+  const cv::Rect around = cv::Rect(c.x - 25, c.y - 25, 51, 51) & cv::Rect(0, 0, page.cols, page.rows);
+  if (core.area() < side * side || around.area() < 51 * 51) return std::nullopt;
+  std::vector<uint8_t> values;
+  values.reserve(size_t(around.area()));
+  for (int y = around.y; y < around.br().y; ++y) {
+    const uint8_t* row = page.ptr<uint8_t>(y);
+    values.insert(values.end(), row + around.x, row + around.br().x);
+  }
+  const size_t bright = values.size() - values.size() / 10;
+  std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(bright), values.end());
+  const double paper = values[bright];
+  if (paper < 64) return std::nullopt;
+  return cv::mean(page(core))[0] / paper;
+}
+
+std::array<model::Point, 4> markCentres(const model::PaperTemplate& t) {
+  return {t.regMarkTopLeft, t.regMarkTopRight, t.regMarkBottomLeft, t.regMarkBottomRight};
+}
+
 // How dark the printer's black is on this scan, as a share of the paper's grey:
-// the middle of each corner mark against the paper beside it (the brightest tenth
-// of a window around the mark), the median of the four. 0 when nothing sensible
-// is found.
+// the middle of each corner mark against the paper beside it, the median of the
+// four. 0 when nothing sensible is found.
 double inkShareOf(const cv::Mat& page, const model::PaperTemplate& t) {
   std::vector<double> shares;
-  for (const model::Point& centre :
-       {t.regMarkTopLeft, t.regMarkTopRight, t.regMarkBottomLeft, t.regMarkBottomRight}) {
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) continue;
-    const cv::Point c(int(roundHalfAway(centre.x)), int(roundHalfAway(centre.y)));
-    const cv::Rect core = cv::Rect(c.x - 3, c.y - 3, 7, 7) & cv::Rect(0, 0, page.cols, page.rows);
-    const cv::Rect around = cv::Rect(c.x - 25, c.y - 25, 51, 51) & cv::Rect(0, 0, page.cols, page.rows);
-    if (core.area() < 49 || around.area() < 51 * 51) continue;
-    std::vector<uint8_t> values;
-    values.reserve(size_t(around.area()));
-    for (int y = around.y; y < around.br().y; ++y) {
-      const uint8_t* row = page.ptr<uint8_t>(y);
-      values.insert(values.end(), row + around.x, row + around.br().x);
-    }
-    const size_t bright = values.size() - values.size() / 10;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(bright), values.end());
-    const double paper = values[bright];
-    if (paper < 64) continue;
-    shares.push_back(cv::mean(page(core))[0] / paper);
-  }
+  for (const model::Point& centre : markCentres(t))
+    if (const auto share = markShare(page, centre, 3)) shares.push_back(*share);
   if (shares.empty()) return 0;
   std::sort(shares.begin(), shares.end());
   const double median = shares.size() % 2 ? shares[shares.size() / 2]
                                           : (shares[shares.size() / 2 - 1] + shares[shares.size() / 2]) / 2;
   return median <= kMaxInkShare ? std::max(0.0, median) : 0.0;
+}
+
+// The marks of the straightened page that are ink: a printed mark is solid, so the
+// middle two thirds of it read darker than printed black ever fades (kMaxInkShare of
+// the paper). Something taken for a torn-off mark (a piece of the scanner bed, a
+// word, a bubble's edge) reads as paper there once the page is straightened on it. A
+// mark that cannot be judged (its window off the page, paper darker than 64) counts.
+int inkMarksOf(const cv::Mat& straight, const model::PaperTemplate& t) {
+  int ink = 0;
+  for (const model::Point& centre : markCentres(t)) {
+    const auto share = markShare(straight, centre, int(kPrintedMarkSide / 3));
+    if (!share || *share <= kMaxInkShare) ++ink;
+  }
+  return ink;
 }
 
 // The result of a pass that could not go on (undecodable page, missing marks).
@@ -473,6 +498,13 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
                                            cv::Size(t.templateWidth, t.templateHeight));
   page.release();
   Micros perspective = elapsed(warpStart);
+  if (const int ink = inkMarksOf(straight, t); ink < 4)
+    return {failedPass(std::move(paperId),
+                       entry(model::ProcessingErrorType::registrationMarksNotFound,
+                             "Cannot process paper without all 4 registration marks (found " +
+                                 std::to_string(ink) + "/4)"),
+                       elapsed(start), metrics.imageSharpness, metrics.imageBrightness, ink),
+            false};
 
   // 9. QR code in the top strip.
   const Micros qrStart = now();

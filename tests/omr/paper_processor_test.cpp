@@ -15,6 +15,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -506,17 +507,35 @@ TEST(PaperProcessor, FadedScanReadsAsDrawn) {
   }
 }
 
-// A 130-dpi office scan (JPEG quality 51, turned 2.4 degrees, on a light scanner bed)
-// is larger than 1600 pixels with its margins, so its marks are searched on a copy
-// reduced by two, where they are 13 pixels wide and the disc no longer looks rounder
-// than the squares. The page itself is searched then: all four marks are found.
-TEST(PaperProcessor, SmallMarksOnTheReducedCopyAreFoundOnThePage) {
-  std::ifstream in(std::string(VESKAR_TEST_DATA) + "/scan_130dpi_light_bed.jpg", std::ios::binary);
-  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GT(bytes.size(), 100'000u);
-  const PaperProcessingResult r = PaperProcessor().process(bytes, sheet());
-  EXPECT_EQ(r.metrics.registrationMarksFound, 4);
-  for (const auto& e : r.errors)
-    EXPECT_NE(e.type, ProcessingErrorType::registrationMarksNotFound) << e.message;
-  EXPECT_NE(r.status, ProcessingStatus::failed);
+// Two low-resolution scans of a school's sheet. A 130-dpi page (JPEG quality 51,
+// turned 2.4 degrees, on a light scanner bed) is larger than 1600 pixels with its
+// margins, so its marks are searched on a copy reduced by two, where they are 13
+// pixels wide and the disc no longer looks rounder than the squares: the page itself
+// is searched then, and all four are found. An 80-dpi page (JPEG quality 20, turned a
+// quarter, on a grey bed) whose bottom-left mark is torn off: the equalised copy offers
+// a piece of the bed beside the tear in its place, which reads as paper once the page
+// is straightened on it, so the page is refused for its marks instead of being read
+// at the wrong places.
+TEST(PaperProcessor, LowResolutionScansAreReadOnlyOnTheirOwnMarks) {
+  struct Case {
+    const char* file;
+    int marks;
+    bool failed;
+  };
+  for (const Case& c :
+       {Case{"scan_130dpi_light_bed.jpg", 4, false}, Case{"scan_80dpi_torn_mark.jpg", 3, true}}) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(std::string(VESKAR_TEST_DATA) + "/" + c.file, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 20'000u);
+    const PaperProcessingResult r = PaperProcessor().process(bytes, sheet());
+    EXPECT_EQ(r.metrics.registrationMarksFound, c.marks);
+    EXPECT_EQ(r.status == ProcessingStatus::failed, c.failed);
+    const bool marksMissing = std::any_of(r.errors.begin(), r.errors.end(), [](const ProcessingError& e) {
+      return e.type == ProcessingErrorType::registrationMarksNotFound;
+    });
+    EXPECT_EQ(marksMissing, c.failed);
+    if (c.failed)
+      EXPECT_EQ(r.errors.at(0).message, "Cannot process paper without all 4 registration marks (found 3/4)");
+  }
 }
