@@ -238,6 +238,22 @@ model::DetectedAnswer BubbleDetector::reclassify(const model::DetectedAnswer& an
   return decide(std::move(bubbles), optionLabels, answer.questionNumber, answer.sectionId);
 }
 
+namespace {
+
+// In a question that would read blank, a bubble of at least kLoneMark is a light
+// mark alone: doubtful, so that the question is flagged.
+void flagLoneMarks(std::vector<model::BubbleResult>& bubbles) {
+  for (const auto& b : bubbles)
+    if (b.status != model::BubbleStatus::empty) return;
+  for (auto& b : bubbles)
+    if (b.fillRatio >= BubbleDetector::kLoneMark) {
+      b.status = model::BubbleStatus::ambiguous;
+      b.confidence = 0.3;
+    }
+}
+
+} // namespace
+
 std::vector<model::DetectedAnswer> calibratePage(const std::vector<model::DetectedAnswer>& answers,
                                                  const model::PaperTemplate& paperTemplate,
                                                  const BubbleDetector& detector) {
@@ -304,6 +320,7 @@ std::vector<model::DetectedAnswer> calibratePage(const std::vector<model::Detect
       const BubbleDetector::Classification c = thresholds.classify(fill);
       bubbles.push_back(model::BubbleResult{b.row, b.col, c.status, fill, c.confidence});
     }
+    if (grids[i].kind == "answer") flagLoneMarks(bubbles);
     out.push_back(
         BubbleDetector::decide(std::move(bubbles), *grids[i].labels, a.questionNumber, a.sectionId));
     out.back().manuallyOverridden = a.manuallyOverridden;

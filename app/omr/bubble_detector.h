@@ -42,6 +42,11 @@ public:
   // second answer.
   static constexpr double kFirmFill = 0.6;
   static constexpr double kSmudgeShare = 0.5;
+  // An answer bubble this dark, in a question where no bubble reaches the empty
+  // threshold, is a light mark alone (a thin pen cross, a faint tick): the question
+  // is flagged rather than read blank. The darkest bubble of an unmarked question
+  // reads at most about 0.02 once its printed label is allowed for.
+  static constexpr double kLoneMark = 0.04;
   // Essay grade strips read with both thresholds this much higher.
   static constexpr double kEssayGradeRaise = 0.1;
 

@@ -365,6 +365,47 @@ TEST(BubbleDetector, PageCalibrationTakesEachLabelsOwnEmptyLevel) {
   EXPECT_NEAR(again[7].bubbleResults[0].fillRatio, 0.32 / 0.87, 1e-9);
 }
 
+TEST(BubbleDetector, PageCalibrationFlagsALightMarkAlone) {
+  // Every bubble of the page reads 0.02 unmarked. A thin pen cross over B darkens
+  // its inner disc to 0.07, (0.07 - 0.02) / 0.98 = 0.051 once its label's level is
+  // taken off: below the empty threshold, but no unmarked bubble comes near it, so
+  // the question is flagged rather than read blank. A speck reading 0.03 after the
+  // label's level is still blank; beside a firm mark the same cross is no second
+  // answer; a grade strip keeps its own thresholds.
+  const auto row = [](double b) {
+    return std::vector<BubbleResult>{bubble(0, 0.02), bubble(1, b), bubble(2, 0.02), bubble(3, 0.02)};
+  };
+  std::vector<DetectedAnswer> answers;
+  answers.push_back(BubbleDetector::decide(row(0.02), kLabels, 1, "s"));
+  answers.push_back(BubbleDetector::decide(row(0.07), kLabels, 2, "s"));
+  answers.push_back(BubbleDetector::decide(row(0.02 + 0.03 * 0.98), kLabels, 3, "s"));
+  auto firm = row(0.07);
+  firm[2] = bubble(2, 0.85);
+  answers.push_back(BubbleDetector::decide(firm, kLabels, 4, "s"));
+  answers.push_back(BubbleDetector::decide({bubble(0, 0.02), bubble(1, 0.07)}, {}, 5, "s::grade::5::0"));
+  auto grid = synth::answerGrid("s", 1, 4, 4, 500, 400);
+  grid.optionLabels = kLabels;
+  auto grade = synth::answerGrid("s::grade::5::0", 5, 1, 2, 500, 700);
+  grade.sectionType = "essayGrade";
+  grade.optionLabels = {"1", "2"};
+  const auto again = calibratePage(answers, synth::sheetTemplate({grid, grade}));
+  ASSERT_EQ(again.size(), answers.size());
+
+  EXPECT_EQ(again[0].status, DetectedAnswerStatus::blank);
+  EXPECT_FALSE(again[0].needsReview);
+  EXPECT_EQ(again[1].status, DetectedAnswerStatus::ambiguous);
+  EXPECT_EQ(again[1].allMarkedOptions, (std::vector<std::string>{"B"}));
+  EXPECT_TRUE(again[1].needsReview);
+  EXPECT_NEAR(again[1].bubbleResults[1].fillRatio, 0.05 / 0.98, 1e-9);
+  EXPECT_EQ(again[2].status, DetectedAnswerStatus::blank);
+  EXPECT_FALSE(again[2].needsReview);
+  EXPECT_EQ(again[3].status, DetectedAnswerStatus::single);
+  EXPECT_EQ(again[3].selectedOption, "C");
+  EXPECT_FALSE(again[3].needsReview);
+  EXPECT_EQ(again[4].status, DetectedAnswerStatus::blank);
+  EXPECT_FALSE(again[4].needsReview);
+}
+
 TEST(BubbleDetector, PageCalibrationReadsABlurredPage) {
   // Heavy blur spreads the outlines into the bubbles; fills are still read and
   // the empty bubbles, grade strip included, stay blank without review.
