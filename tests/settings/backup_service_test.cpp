@@ -133,12 +133,17 @@ TEST(BackupService, ArchiveOpensWithIndependentToolsToTheStoreKey) {
 TEST(BackupService, ASecondBackupWithinTheSameSecondReplacesTheFirst) {
   BackupStore s;
   s.seed("A");
+  const auto backups = [&] {
+    return std::distance(fs::directory_iterator(s.target.backupsFolder), fs::directory_iterator());
+  };
   for (int attempt = 0; attempt < 5; ++attempt) {
+    // Counted after the first of the pair: a pair before it that fell on two seconds
+    // may share its name with this one's first, so the folder's total says nothing.
     const fs::path first = backupOf(s);
+    const auto afterFirst = backups();
     const fs::path second = backupOf(s, "another pass");
     if (first != second) continue;
-    EXPECT_EQ(std::distance(fs::directory_iterator(s.target.backupsFolder), fs::directory_iterator()),
-              2 * attempt + 1);
+    EXPECT_EQ(backups(), afterFirst);
     EXPECT_EQ(failureOf([&] {
                 BackupService::prepareRestore(second, "another pass", s.root / "hive", s.root / "tmp");
               }),
