@@ -299,6 +299,16 @@ model::PaperProcessingResult failedPass(std::string paperId, model::ProcessingEr
   return r;
 }
 
+// The result of a pass that stops for its marks: only `found` of the four are marks.
+model::PaperProcessingResult marksMissing(std::string paperId, int found, Micros total,
+                                          const model::ProcessingMetrics& metrics) {
+  return failedPass(
+      std::move(paperId),
+      entry(model::ProcessingErrorType::registrationMarksNotFound,
+            "Cannot process paper without all 4 registration marks (found " + std::to_string(found) + "/4)"),
+      total, metrics.imageSharpness, metrics.imageBrightness, found);
+}
+
 // An error that escaped a pass. C++ exceptions carry no stack trace, so the
 // details hold the error's text and an empty trace after the line break.
 model::PaperProcessingResult pipelineFailure(const model::PaperProcessingResult::SharedBytes& bytes,
@@ -463,15 +473,8 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
     model::RegistrationMarks again = onPage(markDetector_.detect(enlarged), factor);
     if (again.foundCount() > marks.foundCount()) marks = again;
   }
-  if (!marks.allFound()) {
-    const int found = marks.foundCount();
-    return {failedPass(std::move(paperId),
-                       entry(model::ProcessingErrorType::registrationMarksNotFound,
-                             "Cannot process paper without all 4 registration marks (found " +
-                                 std::to_string(found) + "/4)"),
-                       elapsed(start), metrics.imageSharpness, metrics.imageBrightness, found),
-            false};
-  }
+  if (!marks.allFound())
+    return {marksMissing(std::move(paperId), marks.foundCount(), elapsed(start), metrics), false};
   // The centres found on the reduced copy, set on the page's own pixels.
   if (marksOnCopy) marks = refinedOnPage(page, marks, t);
   detection = {};
@@ -499,12 +502,7 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
   page.release();
   Micros perspective = elapsed(warpStart);
   if (const int ink = inkMarksOf(straight, t); ink < 4)
-    return {failedPass(std::move(paperId),
-                       entry(model::ProcessingErrorType::registrationMarksNotFound,
-                             "Cannot process paper without all 4 registration marks (found " +
-                                 std::to_string(ink) + "/4)"),
-                       elapsed(start), metrics.imageSharpness, metrics.imageBrightness, ink),
-            false};
+    return {marksMissing(std::move(paperId), ink, elapsed(start), metrics), false};
 
   // 9. QR code in the top strip.
   const Micros qrStart = now();
