@@ -445,8 +445,9 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
   // page reduced by two draws them 13 pixels wide, where the disc no longer looks
   // rounder than the squares): then the page itself is searched, before the
   // equalised copy, which brings up the scanner bed and grey fills as well.
-  bool marksOnCopy = detection.scale != 1;
-  if (!marks.allFound() && detection.scale != 1) {
+  const bool reduced = detection.scale != 1;
+  bool marksOnCopy = reduced;
+  if (!marks.allFound() && reduced) {
     model::RegistrationMarks again = markDetector_.detect(page);
     if (again.foundCount() > marks.foundCount()) {
       marks = again;
@@ -459,7 +460,7 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
     model::RegistrationMarks again = onPage(markDetector_.detect(equalised), detection.scale);
     if (again.foundCount() > marks.foundCount()) {
       marks = again;
-      marksOnCopy = detection.scale != 1;
+      marksOnCopy = reduced;
     }
   }
   const int longer = std::max(page.cols, page.rows);
