@@ -322,6 +322,22 @@ TEST(BubbleDetector, ReadsSyntheticFillsOnAGrid) {
     EXPECT_EQ(rough[i].status, expect[i].status) << "row " << i;
 }
 
+namespace {
+
+// A page of one answer grid "s" (questions 1 to `questions`, options A to D) and
+// the two-bubble grade strip "s::grade::<gradeQuestion>::0" below it.
+PaperTemplate answersAndGradeStrip(int questions, int gradeQuestion) {
+  auto grid = synth::answerGrid("s", 1, questions, 4, 500, 400);
+  grid.optionLabels = kLabels;
+  auto grade =
+      synth::answerGrid("s::grade::" + std::to_string(gradeQuestion) + "::0", gradeQuestion, 1, 2, 500, 700);
+  grade.sectionType = "essayGrade";
+  grade.optionLabels = {"1", "2"};
+  return synth::sheetTemplate({grid, grade});
+}
+
+} // namespace
+
 TEST(BubbleDetector, PageCalibrationTakesEachLabelsOwnEmptyLevel) {
   // Bubbles printed with a heavy label read darker empty than the others; each
   // label's lightest bubble on the page is its empty level. A grade strip whose
@@ -337,12 +353,7 @@ TEST(BubbleDetector, PageCalibrationTakesEachLabelsOwnEmptyLevel) {
   }
   answers.push_back(BubbleDetector::decide({bubble(0, 0.8), bubble(1, 0.85)}, {}, 7, "s::grade::7::0"));
   answers.push_back(BubbleDetector::decide({bubble(0, 0.45)}, {}, 8, "elsewhere"));
-  auto grid = synth::answerGrid("s", 1, 6, 4, 500, 400);
-  grid.optionLabels = kLabels;
-  auto grade = synth::answerGrid("s::grade::7::0", 7, 1, 2, 500, 700);
-  grade.sectionType = "essayGrade";
-  grade.optionLabels = {"1", "2"};
-  const auto again = calibratePage(answers, synth::sheetTemplate({grid, grade}));
+  const auto again = calibratePage(answers, answersAndGradeStrip(6, 7));
   ASSERT_EQ(again.size(), answers.size());
 
   EXPECT_EQ(again[0].selectedOption, "C");
@@ -383,12 +394,7 @@ TEST(BubbleDetector, PageCalibrationFlagsALightMarkAlone) {
   firm[2] = bubble(2, 0.85);
   answers.push_back(BubbleDetector::decide(firm, kLabels, 4, "s"));
   answers.push_back(BubbleDetector::decide({bubble(0, 0.02), bubble(1, 0.07)}, {}, 5, "s::grade::5::0"));
-  auto grid = synth::answerGrid("s", 1, 4, 4, 500, 400);
-  grid.optionLabels = kLabels;
-  auto grade = synth::answerGrid("s::grade::5::0", 5, 1, 2, 500, 700);
-  grade.sectionType = "essayGrade";
-  grade.optionLabels = {"1", "2"};
-  const auto again = calibratePage(answers, synth::sheetTemplate({grid, grade}));
+  const auto again = calibratePage(answers, answersAndGradeStrip(4, 5));
   ASSERT_EQ(again.size(), answers.size());
 
   EXPECT_EQ(again[0].status, DetectedAnswerStatus::blank);
