@@ -84,6 +84,37 @@ std::string failureOf(const std::function<void()>& action) {
   return "";
 }
 
+// Starts a restore of `file` over the store of `s` in a child process that ends right
+// after the first `stop` of the swap, as a process killed there would.
+void endRestoreAfter(BackupStore& s, const fs::path& file, store::StoreSwap::Step stop) {
+  settings::PreparedRestore prepared =
+      BackupService::prepareRestore(file, "secret pass", s.root / "hive", s.root / "tmp");
+  s.recordStore->close();
+  const pid_t child = fork();
+  if (child == 0) {
+    BackupService::commitRestore(s.target, std::move(prepared), [stop](store::StoreSwap::Step step) {
+      if (step == stop) _exit(0);
+    });
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stop;
+}
+
+// Every file beside and inside the store (box files, journal, swap folders) with its bytes.
+std::map<std::string, std::string> swapFiles(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string path = fs::relative(entry.path(), root).string();
+    if (entry.is_regular_file() && (path.ends_with(".hive") || path.ends_with("journal.json"))) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      out[path] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return out;
+}
+
 void flipByte(Json& manifest, const char* object, const char* field) {
   Bytes bytes = base64Decode(manifest[object][field].get<std::string>());
   bytes[bytes.size() / 2] ^= 0x01;
@@ -437,28 +468,80 @@ TEST(BackupService, ARestoreEndedAfterAnyStepLeavesOldOrNewNeverAMix) {
   const Json fresh = source.dump();
   const fs::path file = backupOf(source);
   using Step = store::StoreSwap::Step;
-  for (const Step stop : {Step::journalWritten, Step::oldFileMovedAside, Step::newFilesPlaced,
-                          Step::keyWritten, Step::journalRemoved}) {
+  for (const Step stop : {Step::journalWritten, Step::oldFileMovedAside, Step::newFilePlaced,
+                          Step::newFilesPlaced, Step::keyWritten, Step::journalRemoved}) {
     BackupStore s;
     s.seed("old");
     const Json old = s.dump();
-    settings::PreparedRestore prepared =
-        BackupService::prepareRestore(file, "secret pass", s.root / "hive", s.root / "tmp");
-    s.recordStore->close();
-    const pid_t child = fork();
-    if (child == 0) {
-      BackupService::commitRestore(s.target, std::move(prepared), [stop](Step step) {
-        if (step == stop) _exit(0);
-      });
-      _exit(1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stop;
+    endRestoreAfter(s, file, stop);
     s.restart();
     const Json now = s.dump();
     EXPECT_EQ(now, stop >= Step::keyWritten ? fresh : old) << stop;
     EXPECT_FALSE(fs::exists(store::StoreSwap::journalPath(s.root / "hive")));
+  }
+}
+
+// A restore ended while its journal says "swapping", whose staging folder is then
+// removed (a user tidying beside the store): the next start moves back what was put
+// aside and keeps every other box, so the old records are all there.
+TEST(BackupService, ARestoreEndedMidSwapKeepsTheOldRecordsWhenItsStagingIsGone) {
+  BackupStore source;
+  source.seed("new");
+  source.recordStore->getBox("students")->put("s1_c", {{"name", "ج"}});
+  const fs::path file = backupOf(source);
+  using Step = store::StoreSwap::Step;
+  for (const Step stop : {Step::journalWritten, Step::oldFileMovedAside, Step::newFilePlaced}) {
+    BackupStore s;
+    s.seed("old");
+    const Json old = s.dump();
+    endRestoreAfter(s, file, stop);
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(s.root.path()))
+      if (entry.path().filename().string().starts_with("hive.restore-staging-"))
+        removed += static_cast<int>(fs::remove_all(entry.path()) > 0);
+    ASSERT_EQ(removed, 1) << stop;
+    s.restart();
+    EXPECT_EQ(s.dump(), old) << stop;
+    EXPECT_FALSE(fs::exists(store::StoreSwap::journalPath(s.root / "hive"))) << stop;
+  }
+}
+
+// Where the start cannot tell the previous box files from the new ones (a journal an
+// older build wrote, without the new files' digests; a placed file changed since), it
+// refuses to open and moves or deletes nothing.
+TEST(BackupService, AnUndecidableInterruptedRestoreRefusesToOpenAndChangesNothing) {
+  BackupStore source;
+  source.seed("new");
+  const fs::path file = backupOf(source);
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+      {"journal without digests",
+       [](const fs::path& root) {
+         const fs::path journal = store::StoreSwap::journalPath(root / "hive");
+         Json record = Json::parse(veskar::testing::readText(journal));
+         record.erase("sha256");
+         veskar::testing::writeText(journal, record.dump());
+       }},
+      {"placed file changed", [](const fs::path& root) {
+         const auto placed = store::StoreSwap::listBoxFiles(root / "hive");
+         ASSERT_EQ(placed.size(), 1u);
+         veskar::testing::writeText(placed.front(), "changed by hand");
+       }}};
+  for (const auto& [what, edit] : cases) {
+    BackupStore s;
+    s.seed("old");
+    endRestoreAfter(s, file, store::StoreSwap::Step::newFilePlaced);
+    edit(s.root.path());
+    const auto before = swapFiles(s.root.path());
+    std::string error;
+    try {
+      s.restart();
+    } catch (const store::StoreSwapUndecided& e) {
+      error = e.what();
+    }
+    EXPECT_TRUE(error.starts_with("توقفت استعادة سابقة للبيانات قبل أن تكتمل")) << what << ": " << error;
+    EXPECT_NE(error.find((s.root / "hive.pre-restore-").string()), std::string::npos) << what;
+    EXPECT_EQ(swapFiles(s.root.path()), before) << what;
+    EXPECT_TRUE(fs::exists(store::StoreSwap::journalPath(s.root / "hive"))) << what;
   }
 }
 

@@ -233,7 +233,9 @@ TEST(RecordStore, APlantedJournalMovesOrDeletesNothing) {
                        {"preRestore", (root / "hive.pre-restore-1").string()},
                        {"names", {"students.hive"}},
                        {"keySha256", ""}};
-  std::vector<Json> journals;
+  // Even a journal naming the store's own folders, which do not exist, must not make
+  // the start take the store's files for new ones.
+  std::vector<Json> journals = {honest};
   for (const char* field : {"staging", "preRestore"})
     for (const fs::path& path : {root / "victim", root / "hive.pre-restore-x",
                                  root / "hive" / ".." / "victim", root / "victim" / "hive.pre-restore-1"}) {

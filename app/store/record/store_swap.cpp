@@ -1,18 +1,15 @@
 #include "store/record/store_swap.h"
 
 #include "core/app_logger.h"
-#include "core/json_reader.h"
 #include "core/platform.h"
 #include "store/key/secure_key_store.h"
+#include "store/record/swap_files.h"
 
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace veskar::store {
 namespace fs = std::filesystem;
@@ -20,11 +17,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-fs::path sibling(const fs::path& store, const std::string& suffix) {
-  fs::path folder = store;
-  if (!folder.has_filename()) folder = folder.parent_path();
-  return folder.string() + suffix;
-}
+using namespace swap_files;
 
 void writeJournal(const fs::path& path, const Json& journal) {
   const fs::path part = path.string() + ".part";
@@ -48,81 +41,38 @@ void moveFile(const fs::path& from, const fs::path& to) {
   fs::remove(from);
 }
 
-void removeQuietly(const fs::path& path) {
+void renameLogged(const fs::path& from, const fs::path& to) {
   std::error_code ec;
-  fs::remove_all(path, ec);
+  fs::rename(from, to, ec);
+  if (ec) AppLogger::warning("Restore: could not move back " + from.string() + ": " + ec.message());
 }
 
-// Puts the previous files back: a new file in the store is one listed as new that has
-// already left the staging folder.
-void rollBack(const fs::path& store, const fs::path& staging, const fs::path& preRestore,
-              const std::vector<std::string>& names) {
-  std::error_code ec;
-  for (const auto& name : names)
-    if (fs::exists(store / name, ec) && !fs::exists(staging / name, ec)) fs::remove(store / name, ec);
-  for (const auto& file : StoreSwap::listBoxFiles(preRestore)) {
-    std::error_code moveEc;
-    fs::rename(file, store / file.filename(), moveEc);
-    if (moveEc) AppLogger::warning("Restore: could not move back " + file.string() + ": " + moveEc.message());
-  }
+// Undoes a swap that failed in this process, which knows what it moved: each previous
+// file goes back over the new file of its name, and a new file without a previous one
+// goes back to the staging folder.
+void rollBack(const StoreSwap::Plan& plan, const fs::path& preRestore, const std::vector<std::string>& moved,
+              const std::vector<std::string>& placed) {
+  const auto wasMoved = [&](const std::string& name) {
+    return std::find(moved.begin(), moved.end(), name) != moved.end();
+  };
+  for (const auto& name : placed)
+    if (!wasMoved(name)) renameLogged(plan.storeFolder / name, plan.stagingFolder / name);
+  for (const auto& name : moved)
+    renameLogged(preRestore / name, plan.storeFolder / name);
 }
 
 std::string keyDigest(const Bytes& key) {
   return StoreSwap::sha256Hex(key.data(), key.size());
 }
 
-// The name of the store folder's own sibling with `suffix` and a time stamp, such as
-// "hive.pre-restore-1700000000000".
-bool isOwnSibling(const fs::path& store, const fs::path& candidate, const std::string& suffix) {
-  const fs::path own = sibling(store, suffix);
-  if (candidate.parent_path() != own.parent_path()) return false;
-  const std::string name = candidate.filename().string();
-  const std::string prefix = own.filename().string();
-  return name.size() > prefix.size() && name.size() <= prefix.size() + 20 && name.starts_with(prefix) &&
-         name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
-}
-
-bool isPlainBoxName(const std::string& name) {
-  static const std::regex plain("[a-z0-9_]{1,64}\\.hive");
-  return std::regex_match(name, plain);
-}
-
-// What ended swaps leave beside the store: staging folders (always unwanted once no
-// swap runs) and pre-restore folders whose every box file is also in the store (the
-// previous files of a finished swap). A pre-restore folder holding a box the store
-// lacks is kept: it may be the only copy.
-void removeSwapLeftovers(const fs::path& store) {
-  std::error_code ec;
-  fs::remove(StoreSwap::journalPath(store).string() + ".part", ec);
-  const fs::path parent = sibling(store, "").parent_path();
-  std::vector<fs::path> found;
-  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
-    found.push_back(it->path());
-  for (const auto& path : found) {
-    std::error_code typeEc;
-    const bool folder = fs::symlink_status(path, typeEc).type() == fs::file_type::directory;
-    if (isOwnSibling(store, path, ".restore-staging-")) {
-      if (folder) removeQuietly(path);
-    } else if (isOwnSibling(store, path, ".pre-restore-") && folder) {
-      bool onlyCopy = false;
-      for (const auto& file : StoreSwap::listBoxFiles(path))
-        if (!fs::exists(store / file.filename(), typeEc)) onlyCopy = true;
-      if (onlyCopy)
-        AppLogger::warning("Restore: kept " + path.string() + ", it holds box files the store lacks");
-      else
-        removeQuietly(path);
-    }
-  }
-}
-
 } // namespace
 
 fs::path StoreSwap::stagingFolderFor(const fs::path& storeFolder, long long epochMs) {
-  return sibling(storeFolder, ".restore-staging-" + std::to_string(epochMs));
+  return swap_files::sibling(storeFolder, ".restore-staging-" + std::to_string(epochMs));
 }
 
 fs::path StoreSwap::journalPath(const fs::path& storeFolder) {
-  return sibling(storeFolder, ".restore-journal.json");
+  return swap_files::sibling(storeFolder, ".restore-journal.json");
 }
 
 std::string StoreSwap::sha256Hex(const uint8_t* data, size_t size) {
@@ -164,28 +114,46 @@ void StoreSwap::run(const Plan& plan, SecureKeyStorage& keys, long long epochMs,
   fs::create_directories(store);
   fs::create_directories(preRestore);
 
+  // The journal names the previous files and the digest of every new one, so that the
+  // next start can tell a new file from a previous one without the staging folder.
+  const auto previousFiles = listBoxFiles(store);
+  Json previous = Json::array();
+  for (const auto& file : previousFiles)
+    previous.push_back(file.filename().string());
   Json names = Json::array();
-  for (const auto& name : plan.names)
-    names.push_back(name);
+  Json digests = Json::object();
   // The new files are on disk before the journal says they may be placed.
-  for (const auto& name : plan.names)
+  for (const auto& name : plan.names) {
     platform::syncFile(plan.stagingFolder / name);
+    const auto digest = fileSha256(plan.stagingFolder / name);
+    if (!digest) throw StoreSwapError("could not read " + (plan.stagingFolder / name).string());
+    names.push_back(name);
+    digests[name] = *digest;
+  }
   platform::syncFolder(plan.stagingFolder);
   Json record = {{"phase", "swapping"},
                  {"staging", plan.stagingFolder.string()},
                  {"preRestore", preRestore.string()},
                  {"names", names},
+                 {"sha256", digests},
+                 {"previous", previous},
                  {"keySha256", keyDigest(plan.key)}};
   writeJournal(journal, record);
   step(journalWritten);
 
+  std::vector<std::string> moved;
+  std::vector<std::string> placed;
   try {
-    for (const auto& file : listBoxFiles(store)) {
+    for (const auto& file : previousFiles) {
       moveFile(file, preRestore / file.filename());
+      moved.push_back(file.filename().string());
       step(oldFileMovedAside);
     }
-    for (const auto& name : plan.names)
+    for (const auto& name : plan.names) {
       fs::rename(plan.stagingFolder / name, store / name);
+      placed.push_back(name);
+      step(newFilePlaced);
+    }
     platform::syncFolder(store);
     record["phase"] = "placed";
     writeJournal(journal, record);
@@ -193,7 +161,7 @@ void StoreSwap::run(const Plan& plan, SecureKeyStorage& keys, long long epochMs,
     SecureKeyStore(keys, store).setRecordStoreKey(plan.key);
     step(keyWritten);
   } catch (const std::exception& e) {
-    rollBack(store, plan.stagingFolder, preRestore, plan.names);
+    rollBack(plan, preRestore, moved, placed);
     std::error_code ec;
     fs::remove(journal, ec);
     removeQuietly(plan.stagingFolder);
@@ -205,66 +173,6 @@ void StoreSwap::run(const Plan& plan, SecureKeyStorage& keys, long long epochMs,
   removeQuietly(plan.stagingFolder);
   fs::remove(journal);
   step(journalRemoved);
-}
-
-bool StoreSwap::recover(const fs::path& storeFolder, SecureKeyStorage& keys) {
-  const bool finished = [&] {
-    const fs::path journal = journalPath(storeFolder);
-    std::error_code ec;
-    if (!fs::exists(journal, ec)) return false;
-    Json record;
-    try {
-      std::ifstream in(journal, std::ios::binary);
-      record = readJson(std::string(std::istreambuf_iterator<char>(in), {}));
-      if (!record.is_object()) throw JsonReadError("not an object");
-    } catch (const std::exception& e) {
-      // Written whole and renamed into place, so only a foreign file can fail here.
-      AppLogger::error(std::string("Restore journal unreadable, removed unheeded: ") + e.what());
-      fs::remove(journal, ec);
-      return false;
-    }
-    const auto text = [&](const char* key) {
-      const auto it = record.find(key);
-      return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    const fs::path staging = text("staging");
-    const fs::path preRestore = text("preRestore");
-    std::vector<std::string> names;
-    bool owned = isOwnSibling(storeFolder, staging, ".restore-staging-") &&
-                 isOwnSibling(storeFolder, preRestore, ".pre-restore-");
-    if (const auto list = record.find("names"); list != record.end() && list->is_array()) {
-      for (const auto& name : *list)
-        if (name.is_string() && isPlainBoxName(name.get<std::string>()))
-          names.push_back(name.get<std::string>());
-        else
-          owned = false;
-    } else {
-      owned = false;
-    }
-    if (!owned) {
-      // Only a journal a swap of this store wrote is acted on: a planted one must not
-      // make the start move or delete anything.
-      AppLogger::error("Restore journal names folders or files that are not the store's, removed unheeded");
-      fs::remove(journal, ec);
-      return false;
-    }
-
-    const auto key = SecureKeyStore(keys, storeFolder).currentRecordStoreKey();
-    const bool done = text("phase") == "placed" && key && keyDigest(*key) == text("keySha256");
-    if (done) {
-      AppLogger::warning("Restore: finishing a restore interrupted after its key was stored");
-    } else {
-      AppLogger::warning("Restore: undoing a restore interrupted before its key was stored");
-      rollBack(storeFolder, staging, preRestore, names);
-    }
-    // Previous files that could not be moved back stay in their folder.
-    if (done || listBoxFiles(preRestore).empty()) removeQuietly(preRestore);
-    removeQuietly(staging);
-    fs::remove(journal, ec);
-    return done;
-  }();
-  removeSwapLeftovers(storeFolder);
-  return finished;
 }
 
 } // namespace veskar::store
