@@ -337,10 +337,26 @@ void BackupService::removeLeftoverCopies(const fs::path& tempFolder) {
   std::error_code ec;
   std::vector<fs::path> found;
   for (fs::directory_iterator it(tempFolder, ec), end; !ec && it != end; it.increment(ec))
-    if (std::regex_match(it->path().filename().string(), copyName) && it->is_regular_file(ec))
-      found.push_back(it->path());
-  for (const auto& path : found)
-    fs::remove(path, ec);
+    if (std::regex_match(it->path().filename().string(), copyName)) found.push_back(it->path());
+  for (const auto& path : found) {
+    std::error_code typeEc;
+    const auto type = fs::symlink_status(path, typeEc).type();
+    if (type == fs::file_type::regular) {
+      fs::remove(path, typeEc);
+    } else if (type == fs::file_type::directory && platform::isOwnFolder(path)) {
+      // A private copy's folder holds its "copy" and nothing else; any other content
+      // is not ours and stays.
+      std::vector<fs::path> inside;
+      for (fs::directory_iterator it(path, typeEc), end; !typeEc && it != end; it.increment(typeEc))
+        inside.push_back(it->path());
+      if (typeEc || inside.size() > 1) continue;
+      if (inside.size() == 1 && (inside[0].filename() != "copy" ||
+                                 fs::symlink_status(inside[0], typeEc).type() != fs::file_type::regular))
+        continue;
+      if (!inside.empty()) fs::remove(inside[0], typeEc);
+      fs::remove(path, typeEc);
+    }
+  }
 }
 
 bool BackupService::isBoxFileName(const std::string& name) {
@@ -464,14 +480,20 @@ BackupInfo BackupService::peekBackupInfo(const fs::path& file, const fs::path& t
   }
   if (const auto files = manifest.find("files"); files != manifest.end()) {
     if (!files->is_array()) throw BackupTypeError("\"files\" is not a list");
+    uint64_t total = 0;
     for (const auto& entry : *files) {
       if (!entry.is_object()) throw BackupTypeError("a file entry is not an object");
       ++info.fileCount;
       if (const auto size = entry.find("size"); size != entry.end()) {
         if (!size->is_number_integer()) throw BackupTypeError("\"size\" is not an integer");
-        info.totalBytes += size->get<long long>();
+        // A size or a total that no file can have is refused, as the restore refuses it.
+        if (!size->is_number_unsigned() && size->get<long long>() < 0) throw BackupInvalidFormatException();
+        const uint64_t value = size->get<uint64_t>();
+        if (value > kMaxListedBytes || value > kMaxListedBytes - total) throw BackupInvalidFormatException();
+        total += value;
       }
     }
+    info.totalBytes = static_cast<long long>(total);
   }
   return info;
 }

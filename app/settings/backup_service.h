@@ -68,6 +68,8 @@ public:
   // the manifest gives are checked against both before anything is written.
   static constexpr uint64_t kMaxBoxBytes = 1ull << 30;
   static constexpr uint64_t kMaxInflatedTotal = 2ull << 30;
+  // The summary refuses a listed size, or a total of them, beyond this (2^53 bytes).
+  static constexpr uint64_t kMaxListedBytes = 1ull << 53;
   // A chosen file larger than this cannot be a backup (its content is stored, at worst).
   static constexpr uint64_t kMaxBackupFileBytes = kMaxInflatedTotal + (64ull << 20);
   static constexpr const char* kRestorePendingKey = "data_restore_pending";
@@ -83,7 +85,8 @@ public:
                                            const std::filesystem::path& backupsFolder,
                                            int iterations = kIterations);
 
-  // Worker: the summary of a backup file, checked as far as its manifest.
+  // Worker: the summary of a backup file, checked as far as its manifest. A listed size
+  // outside 0..kMaxListedBytes, or a total beyond it, is no backup of ours.
   static BackupInfo peekBackupInfo(const std::filesystem::path& file,
                                    const std::filesystem::path& tempFolder = {});
 
@@ -107,9 +110,10 @@ public:
                                               const std::filesystem::path& tempFolder = {});
   static void _markRestorePending(store::PreferencesStore& prefs);
 
-  // Removes the private copies ("veskar-backup-XXXXXX") that ended restores and
-  // summaries left in `tempFolder`; for the start, while no other copy of the program
-  // can be using them.
+  // Removes the private copies that ended restores and summaries left in `tempFolder`
+  // (a folder "veskar-backup-XXXXXX" of this user holding at most its file "copy", or a
+  // file of that name); for the start, while no other copy of the program can be using
+  // them. Anything else there stays.
   static void removeLeftoverCopies(const std::filesystem::path& tempFolder);
 
   // True for a name a restore accepts: [a-z0-9_]{1,64}".hive", not a device name.

@@ -1,4 +1,5 @@
 #include "backup_fixture.h"
+#include "core/platform.h"
 #include "settings/backup_archive.h"
 #include "settings/backup_service.h"
 #include "store/key/secure_key_store.h"
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -584,19 +586,77 @@ TEST(BackupService, ASecondStartDuringARestoreIsRefusedAndLeavesTheSwapAlone) {
 }
 
 // The private copies a restore ended by force left in the temporary folder go at the next
-// start; other files there stay.
+// start, in the form the copy takes (its own folder, with or without its "copy" in it);
+// whatever else is there stays, look-alikes included.
 TEST(BackupService, LeftoverPrivateCopiesAreRemovedAndNothingElse) {
   veskar::testing::TempFolder tmp("veskar-copies");
-  const std::vector<std::string> copies = {"veskar-backup-a1B2c3", "veskar-backup-XXXXXX"};
+  std::vector<fs::path> copies;
+  for (const bool withCopy : {true, false}) {
+    const auto folder = platform::makeUniqueFolder(tmp.path(), "veskar-backup-");
+    ASSERT_TRUE(folder);
+    if (withCopy) veskar::testing::writeText(*folder / "copy", "a backup's bytes");
+    copies.push_back(*folder);
+  }
+  copies.push_back(tmp.write("veskar-backup-a1B2c3", "copy"));
+
+  veskar::testing::TempFolder outside("veskar-outside");
+  const fs::path outsideCopy = outside.write("copy", "not ours");
   const std::vector<std::string> others = {"veskar-backup-toolong1", "veskar-backup-a1", "notes.txt",
                                            "veskar-backup-a1B2c3.vskrbak"};
-  for (const auto& name : copies)
-    tmp.write(name, "copy");
   for (const auto& name : others)
     tmp.write(name, "keep");
+  veskar::testing::writeText(tmp / "veskar-backup-more01" / "copy", "keep");
+  veskar::testing::writeText(tmp / "veskar-backup-more01" / "notes.txt", "keep");
+  veskar::testing::writeText(tmp / "veskar-backup-other1" / "mine.txt", "keep");
+  fs::create_directories(tmp / "veskar-backup-links1");
+  fs::create_symlink(outsideCopy, tmp / "veskar-backup-links1" / "copy");
+  fs::create_directory_symlink(outside.path(), tmp / "veskar-backup-links2");
+  const std::vector<std::string> kept = {"veskar-backup-more01/copy", "veskar-backup-more01/notes.txt",
+                                         "veskar-backup-other1/mine.txt", "veskar-backup-links1/copy",
+                                         "veskar-backup-links2/copy"};
+
   BackupService::removeLeftoverCopies(tmp.path());
-  for (const auto& name : copies)
-    EXPECT_FALSE(fs::exists(tmp / name)) << name;
+  for (const auto& path : copies)
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
   for (const auto& name : others)
+    EXPECT_EQ(veskar::testing::readText(tmp / name), "keep") << name;
+  for (const auto& name : kept)
     EXPECT_TRUE(fs::exists(tmp / name)) << name;
+  EXPECT_EQ(veskar::testing::readText(outsideCopy), "not ours");
+}
+
+// The summary's total holds every size from 0 to 2^53 and their sums up to it; a size
+// or a total beyond, or below 0, is no backup of ours, as the restore refuses it.
+TEST(BackupService, SummaryTotalsStayWithinWhatAFileCanHold) {
+  BackupStore s;
+  s.seed("A");
+  const fs::path file = backupOf(s);
+  constexpr uint64_t kTop = uint64_t(1) << 53;
+  const auto summary = [&](const Json& sizes) {
+    return crafted(file, [&](Entries&, Json& m) {
+      m["files"] = Json::array();
+      for (const auto& size : sizes)
+        m["files"].push_back({{"name", "students.hive"}, {"size", size}});
+    });
+  };
+  const std::vector<std::pair<Json, long long>> counted = {
+      {Json::array({0}), 0},
+      {Json::array({kTop}), static_cast<long long>(kTop)},
+      {Json::array({kTop - 1, 1}), static_cast<long long>(kTop)}};
+  for (const auto& [sizes, total] : counted) {
+    const BackupInfo info = BackupService::peekBackupInfo(summary(sizes), s.root / "tmp");
+    EXPECT_EQ(info.totalBytes, total) << sizes;
+    EXPECT_EQ(info.fileCount, static_cast<long long>(sizes.size())) << sizes;
+  }
+  const std::vector<Json> refused = {Json::array({kTop + 1}),
+                                     Json::array({std::numeric_limits<long long>::max()}),
+                                     Json::array({std::numeric_limits<uint64_t>::max()}),
+                                     Json::array({-1}),
+                                     Json::array({5, -1}),
+                                     Json::array({std::numeric_limits<long long>::min()}),
+                                     Json::array({kTop, 1}),
+                                     Json(std::vector<uint64_t>(1025, kTop))};
+  for (const auto& sizes : refused)
+    EXPECT_EQ(failureOf([&] { BackupService::peekBackupInfo(summary(sizes), s.root / "tmp"); }), kInvalid)
+        << sizes.dump().substr(0, 60);
 }
