@@ -67,6 +67,9 @@ TEST_P(QtDialogsScreens, FileDialogChoosingScans) {
 TEST_P(QtDialogsScreens, PrintDialog) {
   QPrinter printer;
   printer.setOutputFormat(QPrinter::PdfFormat);
+  // Left empty, Qt fills the file field with the working folder, which is wherever the
+  // tests run from; a path of the usual length keeps the picture the same everywhere.
+  printer.setOutputFileName(QStringLiteral("/tmp/print.pdf"));
   QPrintDialog dialog(&printer);
   dialog.setWindowTitle(QStringLiteral("طباعة أوراق الإجابة"));
   veskar::sheet::arrangePrintDialog(dialog);
