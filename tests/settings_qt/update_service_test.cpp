@@ -177,10 +177,14 @@ TEST(UpdateCheck, RefusesWhatIsNotSignedByTheBuildsKey) {
                             return l.find("Update manifest signature check failed: ") != std::string::npos;
                           }),
             2);
-  // No server configured: nothing is sent.
+  // No server configured, or no key to check a manifest with: nothing is sent.
   const size_t requests = server.log().size();
   SignedUpdateService unset(h.options("UPDATES_HOST_NOT_SET", key().spki));
   EXPECT_EQ(checkNow(unset).availability, UpdateAvailability::none);
+  SignedUpdateService keyless(h.options(server.base, "  "));
+  LogCapture keylessLog;
+  EXPECT_EQ(checkNow(keyless).availability, UpdateAvailability::none);
+  EXPECT_TRUE(logged(keylessLog, "UPDATE_PUBLIC_KEY not set in release — refusing unverified update"));
   EXPECT_EQ(server.log().size(), requests);
 }
 

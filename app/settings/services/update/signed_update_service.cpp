@@ -192,6 +192,13 @@ void SignedUpdateService::checkForUpdate(std::function<void(UpdateCheckResult)> 
     done({});
     return;
   }
+  // Without a key every manifest would be refused: asking the server would only tell
+  // it that this copy runs.
+  if (options_.publicKey.trimmed().isEmpty()) {
+    AppLogger::warning("UPDATE_PUBLIC_KEY not set in release — refusing unverified update");
+    done({});
+    return;
+  }
   const long long running = currentBuild();
   address += (address.contains('?') ? QStringLiteral("&_=") : QStringLiteral("?_=")) +
              QString::number(QDateTime::currentMSecsSinceEpoch());
