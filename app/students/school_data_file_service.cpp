@@ -4,8 +4,8 @@
 #include "core/platform.h"
 #include "model/school/org_structure.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -107,7 +107,17 @@ std::int64_t SchoolDataFileService::importSchool(const std::string& currentId,
   {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SchoolDataFileException(kDamaged);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) throw SchoolDataFileException(kTooLarge);
+    std::string text;
+    if (!ec) text.reserve(static_cast<std::size_t>(size));
+    // Counted as read, too: a file that grew meanwhile is refused all the same.
+    std::array<char, 64 * 1024> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+      text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+      if (text.size() > kMaxFileBytes) throw SchoolDataFileException(kTooLarge);
+    }
     if (in.bad()) throw SchoolDataFileException(kDamaged);
     try {
       file = readJson(text);

@@ -26,6 +26,10 @@ class SchoolDataFileService {
 public:
   static constexpr const char* kFormat = "veskar-school-data";
   static constexpr std::int64_t kVersion = 1;
+  // The largest file an import reads (128 MB): many school years of a large school,
+  // while reading it whole and merging it stays within a school computer's memory.
+  static constexpr std::uint64_t kMaxFileBytes = 128ull << 20;
+  static constexpr const char* kTooLarge = "ملف البيانات أكبر من الحد المسموح به للاستيراد (128 ميجابايت)";
   // The record boxes of the file, in its order.
   static constexpr std::array<const char*, 8> kRecordBoxes = {
       "org_nodes",     "students",     "exam_folders",     "exams",
@@ -41,8 +45,9 @@ public:
   // Merges the file into the current school: the file's school id becomes the current
   // one everywhere, the record boxes and the school's settings entries are written (one
   // write a box, nothing deleted), then the school's structure is loaded again. Gives
-  // the number of students in the file. Every refusal (SchoolDataFileException) and
-  // every malformed member is raised before the first write.
+  // the number of students in the file. Every refusal (SchoolDataFileException), a
+  // file larger than kMaxFileBytes among them, and every malformed member is raised
+  // before the first write.
   static std::int64_t
   importSchool(const std::string& currentId, const std::filesystem::path& file, bool hasNodes,
                store::RecordStore& recordStore = store::RecordStore::instance(),

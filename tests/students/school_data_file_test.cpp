@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 namespace veskar::students {
@@ -180,6 +181,31 @@ TEST_F(SchoolDataFile, RefusalsWriteNothing) {
   const fs::path file = dir.write("four.json", whole);
   EXPECT_EQ(import(kC, file, false), 12);
   EXPECT_EQ(structures.of(kC).tiers.size(), 4u);
+}
+
+// A file up to the size limit is read; one byte more is refused before it is read, and
+// nothing is written.
+TEST_F(SchoolDataFile, FilesBeyondTheSizeLimitAreRefused) {
+  const std::string exported = veskar::testing::readText(exportA());
+  const fs::path atLimit = dir / "at-limit.json";
+  {
+    std::ofstream out(atLimit, std::ios::binary);
+    out << exported << std::string(SchoolDataFileService::kMaxFileBytes - exported.size(), ' ');
+  }
+  ASSERT_EQ(fs::file_size(atLimit), SchoolDataFileService::kMaxFileBytes);
+  EXPECT_EQ(import(kC, atLimit, false), 12);
+  fs::remove(atLimit);
+
+  const auto before = storeBytes();
+  const fs::path beyond = dir.write("beyond.json", exported);
+  fs::resize_file(beyond, SchoolDataFileService::kMaxFileBytes + 1); // sparse: no real bytes
+  try {
+    import(kA, beyond, true);
+    ADD_FAILURE() << "accepted";
+  } catch (const SchoolDataFileException& e) {
+    EXPECT_STREQ(e.what(), "ملف البيانات أكبر من الحد المسموح به للاستيراد (128 ميجابايت)");
+  }
+  EXPECT_EQ(storeBytes(), before);
 }
 
 // A record the store cannot take, in the last record box or in the settings: the import
