@@ -25,6 +25,7 @@ struct GroupStat {
   std::optional<std::string> parent{}; // name of the node above the group in its students' paths
   int total = 0;
   int external = 0; // home-study students among them
+  int seated = 0;   // of them, those with a seat in a committee
 
   Argb color() const { return colorForNodeIndex(node.colorIndex); }
   friend bool operator==(const GroupStat&, const GroupStat&) = default;

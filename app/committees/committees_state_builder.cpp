@@ -95,6 +95,10 @@ CommitteesState buildCommitteesState(std::vector<model::Committee> committees,
     if (f == foundById.end()) continue;
     const auto& s = *f->second;
     const model::OrgNode& g = s.groupingNode();
+    // The stats are sorted by now: the group is found by its id.
+    const auto st =
+        std::find_if(stats.begin(), stats.end(), [&](const GroupStat& x) { return x.node.id == g.id; });
+    if (st != stats.end()) ++st->seated;
     auto& counts = composition[a.committeeId];
     auto c =
         std::find_if(counts.begin(), counts.end(), [&](const GroupCount& gc) { return gc.groupId == g.id; });

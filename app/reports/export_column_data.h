@@ -19,10 +19,11 @@ using ContextByStudent = std::map<std::string, store::StudentWithContext>;
 // The status of a paper as the results workbook writes it, the first that applies:
 // "غائب", "غاش", "متلفة", "بدون تصحيح", "ناجح", "راسب".
 std::string statusLabelOf(const model::ScannedPaper& paper);
-// The notes that apply, joined by "، ": "غائب", "غاش", "تحتاج مراجعة", "معكوسة",
-// "مُدارة", "بدون باركود" (no barcode on a paper that is not damaged).
+// The notes that apply, joined by "، ": "غائب", "غاش", "تحتاج مراجعة" (not yet
+// reviewed), "معكوسة", "مُدارة", "بدون باركود" (no barcode on a paper that is not damaged).
 std::string notesOf(const model::ScannedPaper& paper);
-// The short note of the PDF reports: "غائب", "غاش", "متلفة", "تحتاج مراجعة" or "".
+// The short note of the PDF reports: "غائب", "غاش", "متلفة", "تحتاج مراجعة" (not yet
+// reviewed) or "".
 std::string shortStatusNoteOf(const model::ScannedPaper& paper);
 
 // What a cell needs besides the paper; made for one export.

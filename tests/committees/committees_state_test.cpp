@@ -77,6 +77,17 @@ TEST(CommitteesState, CountsGroupsAndSeatsFromWhatIsStored) {
   EXPECT_EQ(state.groupStats[0].parent, "المرحلة");
   EXPECT_EQ(state.groupStats[1].node.id, "h1"); // sortOrder 0, name equal: stable
   EXPECT_EQ(state.groupStats[1].color(), 0xFFEC4899U);
+  // Each grade's seated students: the found ones only, never the stale seats.
+  std::vector<int> seated;
+  for (const auto& g : state.groupStats)
+    seated.push_back(g.seated);
+  EXPECT_EQ(seated, (std::vector<int>{3, 1, 1}));
+  seated.clear();
+  for (const auto& g :
+       buildCommitteesState(committees, {seats[0], seats[2], seats[5]}, school.students, school.nodes, 5)
+           .groupStats)
+    seated.push_back(g.seated);
+  EXPECT_EQ(seated, (std::vector<int>{1, 0, 1})); // g1: s1; h1: none; g2: s3
 
   const auto& c2 = state.compositionOf("c2");
   ASSERT_EQ(c2.size(), 2U);

@@ -9,12 +9,15 @@
 #include "committees/ui/committees_page.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 #include "store/preferences_store.h"
 #include "store/school/org_structure_service.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -74,7 +77,10 @@ protected:
     s.structureOf = [](const std::string&) { return model::OrgStructure::defaults(); };
     s.activeSchoolName = [] { return std::string("مدرسة النور"); };
     s.logoPath = [] { return std::optional<std::string>(); };
-    s.reveal = [this](const QString& path) { reveals.push_back(path); };
+    s.reveal = [this](const QString& path) {
+      reveals.push_back(path);
+      return revealOpens;
+    };
     window_->resize(width, 700);
     auto* layout = new QVBoxLayout(window_.get());
     page = new CommitteesPage(kFixtureSchoolId, std::move(s), window_.get());
@@ -127,6 +133,7 @@ protected:
   store::OrgStructureService structures{*recordStore.service};
   store::StudentFilterService filter{*recordStore.service, structures};
   std::vector<QString> reveals;
+  bool revealOpens = true; // false: no file manager answers
   CommitteesPage* page = nullptr;
   CommitteeDocsPngService::Encoder encoder;
 };
@@ -245,6 +252,37 @@ TEST_F(CommitteesPageTest, RosterExportAsksTheExamHeaderAndRevealsTheFile) {
   ASSERT_EQ(reveals.size(), 1U);
   EXPECT_TRUE(std::filesystem::exists(reveals[0].toStdString()));
   EXPECT_EQ(toast(), QStringLiteral("تم التصدير (PDF): ") + reveals[0]);
+}
+
+// With nothing on the desktop to open it, the written roster is not lost from sight: the
+// toast says so, names the file's place and offers to open its folder.
+TEST_F(CommitteesPageTest, AnExportNothingOpensNamesItsPlaceInTheToast) {
+  revealOpens = false;
+  open(1200);
+  window_->resize(1200, 800);
+  createMixed(2);
+  page->exportDocsFlow();
+  settle(window_.get());
+  click("docRoster");
+  QTest::mouseClick(find<QAbstractButton>("dialogConfirm"), Qt::LeftButton);
+  veskar::test::waitUntil([&] { return !page->exporting(); });
+  settle(window_.get());
+  ASSERT_EQ(reveals.size(), 1U);
+  const QString file = reveals[0];
+  EXPECT_TRUE(std::filesystem::is_regular_file(file.toStdString()));
+  EXPECT_EQ(toast(), QStringLiteral("تم التصدير (PDF) وتعذّر فتحه. تجده في: ") +
+                         kit::pathRun(QDir::toNativeSeparators(file)));
+  auto* action = find<QAbstractButton>("appToastAction");
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->text(), QStringLiteral("فتح المجلد"));
+  if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+    EXPECT_TRUE(window_->grab().save(QString::fromLocal8Bit(dir) +
+                                     QStringLiteral("/committees-export-unopened.png")));
+  }
+  QTest::mouseClick(action, Qt::LeftButton);
+  settle(window_.get());
+  ASSERT_EQ(reveals.size(), 2U);
+  EXPECT_EQ(reveals[1], QFileInfo(file).absolutePath());
 }
 
 // An export can be cancelled from the page, and leaving the page never waits for one:

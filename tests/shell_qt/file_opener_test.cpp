@@ -21,7 +21,7 @@ TEST(FileOpener, ExecutablesAndMissingPathsAreRefusedWithALogLine) {
   AppLogger::setSink([&](std::string_view l) { lines.emplace_back(l); });
   FileOpener::open(script);
   FileOpener::open(dir.filePath("missing.pdf"));
-  FileOpener::reveal(dir.filePath("no-such-folder/file.png"));
+  EXPECT_FALSE(FileOpener::reveal(dir.filePath("no-such-folder/file.png")));
   AppLogger::setSink({});
 
   ASSERT_EQ(lines.size(), 3u);

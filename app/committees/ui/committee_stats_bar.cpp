@@ -40,11 +40,18 @@ QWidget* figure(int value, const QString& caption, const QColor& color, const ch
   return w;
 }
 
-// The grades' shares of the students, one segment each, with a 2 % sliver at least.
+// The grades' shares of the students, one segment each (a 2 % sliver at least), from
+// the start. Each segment is solid for the grade's seated students and faint for the
+// rest, so the bar is only full when everyone has a seat.
 class DistributionBar : public QWidget {
 public:
-  DistributionBar(std::vector<std::pair<double, QColor>> parts, QWidget* parent)
-      : QWidget(parent), parts_(std::move(parts)) {
+  struct Part {
+    double share;  // of all students
+    double seated; // of the grade's students
+    QColor color;
+  };
+
+  DistributionBar(std::vector<Part> parts, QWidget* parent) : QWidget(parent), parts_(std::move(parts)) {
     setFixedSize(150, 10);
   }
 
@@ -57,18 +64,22 @@ protected:
     p.setClipPath(clip);
     p.fillRect(rect(), palette().color(QPalette::Mid));
     double sum = 0;
-    for (const auto& [share, color] : parts_)
-      sum += std::max(share, 0.02);
+    for (const Part& part : parts_)
+      sum += std::max(part.share, 0.02);
     double x = width();
-    for (const auto& [share, color] : parts_) {
-      const double w = width() * std::max(share, 0.02) / sum;
-      p.fillRect(QRectF(x - w, 0, w, height()), color); // right to left
+    for (const Part& part : parts_) {
+      const double w = width() * std::max(part.share, 0.02) / sum;
+      const double solid = w * std::clamp(part.seated, 0.0, 1.0);
+      QColor faint = part.color;
+      faint.setAlphaF(0.25);
+      p.fillRect(QRectF(x - w, 0, w, height()), faint);
+      p.fillRect(QRectF(x - solid, 0, solid, height()), part.color); // right to left
       x -= w;
     }
   }
 
 private:
-  std::vector<std::pair<double, QColor>> parts_;
+  std::vector<Part> parts_;
 };
 
 // A grade's share of the largest grade: a rounded track filled from its start.
@@ -163,14 +174,15 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
   unassigned_ = figure(unseated, QStringLiteral("بدون لجنة"),
                        unseated ? kit::AppColors::warningOf(pal) : kit::AppColors::successOf(pal),
                        "statUnassigned", this);
-  std::vector<std::pair<double, QColor>> parts;
+  std::vector<DistributionBar::Part> parts;
   int sum = 0;
   QStringList tip;
   for (const auto& g : state.groupStats)
     if (g.total > 0) sum += g.total;
   for (const auto& g : state.groupStats) {
     if (g.total <= 0) continue;
-    parts.emplace_back(static_cast<double>(g.total) / sum, QColor::fromRgba(g.color()));
+    parts.push_back({static_cast<double>(g.total) / sum, static_cast<double>(g.seated) / g.total,
+                     QColor::fromRgba(g.color())});
     tip << committeeStatsBarQs(g.label) + QStringLiteral(": ") + QString::number(g.total);
   }
   bar_ = new DistributionBar(std::move(parts), this);

@@ -11,8 +11,8 @@ class QToolButton;
 namespace veskar::committees {
 
 // The students of the school at a glance, for the page's header: total, seated and
-// unseated (from 260 wide), the spread over the grades (from 420 wide) and a menu with
-// the breakdown per grade grouped by parent.
+// unseated (from 260 wide), the spread over the grades, solid as far as each grade is
+// seated (from 420 wide), and a menu with the breakdown per grade grouped by parent.
 class StatsBar : public QWidget {
   Q_OBJECT
 public:

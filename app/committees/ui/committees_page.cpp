@@ -12,6 +12,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/empty_state.h"
@@ -22,7 +23,9 @@
 #include "store/school/org_structure_service.h"
 #include "store/services/shared_prefs_service.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -155,7 +158,7 @@ CommitteesPageServices defaultCommitteesPageServices() {
       return std::nullopt;
     }
   };
-  s.reveal = [](const QString& path) { FileOpener::reveal(path); };
+  s.reveal = [](const QString& path) { return FileOpener::reveal(path); };
   return s;
 }
 
@@ -773,10 +776,17 @@ void CommitteesPage::finishExport(CommitteeExportFormat format, bool ok, bool ca
     AppToast::showInfo(QStringLiteral("فشل التصدير: ") + text);
     return;
   }
-  if (s_.reveal) s_.reveal(text);
-  AppToast::showInfo(QStringLiteral("تم التصدير (") +
-                     (format == CommitteeExportFormat::png ? QStringLiteral("PNG") : QStringLiteral("PDF")) +
-                     QStringLiteral("): ") + text);
+  const QString kind = format == CommitteeExportFormat::png ? QStringLiteral("PNG") : QStringLiteral("PDF");
+  if (!s_.reveal || s_.reveal(text)) {
+    AppToast::showInfo(QStringLiteral("تم التصدير (") + kind + QStringLiteral("): ") + text);
+    return;
+  }
+  // Nothing opened on the desktop: the toast names the place and offers to try again.
+  const QFileInfo written(text);
+  const QString folder = written.isDir() ? written.absoluteFilePath() : written.absolutePath();
+  AppToast::showAction(QStringLiteral("تم التصدير (") + kind + QStringLiteral(") وتعذّر فتحه. تجده في: ") +
+                           kit::pathRun(QDir::toNativeSeparators(text)),
+                       QStringLiteral("فتح المجلد"), [reveal = s_.reveal, folder] { reveal(folder); });
 }
 
 void CommitteesPage::exportDocsFlow() {

@@ -28,13 +28,14 @@ class CommitteeDetailPane;
 class CommitteeListItem;
 
 // What the page reads beside its controller: the school's structure, the active
-// school's name, the school logo's path and how a written file is shown.
+// school's name, the school logo's path and how a written file is shown (`reveal`
+// answers false when no file manager opened it).
 struct CommitteesPageServices {
   CommitteesControllerServices controller{};
   std::function<model::OrgStructure(const std::string& schoolId)> structureOf;
   std::function<std::string()> activeSchoolName;
   std::function<std::optional<std::string>()> logoPath;
-  std::function<void(const QString& path)> reveal;
+  std::function<bool(const QString& path)> reveal;
 };
 
 // The application's services: the shared store, structures, registry and file opener.

@@ -31,10 +31,12 @@ void FileOpener::open(const QString& path) {
 }
 
 // Opens the folder that holds the file (or the folder itself).
-void FileOpener::reveal(const QString& path) {
+bool FileOpener::reveal(const QString& path) {
   const QFileInfo info(path);
   const QString folder = info.isDir() ? path : info.absolutePath();
-  if (!QFileInfo(folder).isDir() || !openLocal(folder)) logFailure(path);
+  if (QFileInfo(folder).isDir() && openLocal(folder)) return true;
+  logFailure(path);
+  return false;
 }
 
 } // namespace veskar

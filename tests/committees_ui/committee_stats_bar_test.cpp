@@ -1,0 +1,171 @@
+#include "shell_ui/kit_fixture.h"
+
+#include "committees/ui/committee_stats_bar.h"
+#include "kit/services/app_theme.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace veskar::committees {
+namespace {
+
+GroupStat grade(const std::string& name, std::optional<std::string> parent, int total, int seated,
+                int external = 0, std::int64_t colorIndex = 0) {
+  GroupStat g;
+  g.node.id = name;
+  g.node.name = name;
+  g.node.colorIndex = colorIndex;
+  g.label = name;
+  g.parent = std::move(parent);
+  g.total = total;
+  g.seated = seated;
+  g.external = external;
+  return g;
+}
+
+int distance(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// Pixels of a grabbed widget within a small distance of `colour`.
+int pixelsNear(QWidget* widget, const QColor& colour) {
+  const QImage image = widget->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += distance(image.pixelColor(x, y), colour) < 24;
+  return n;
+}
+
+class CommitteeStatsBarTest : public shell::testing::KitTest {
+protected:
+  // The bar at the width of a wide header, in the window.
+  StatsBar* show(const CommitteesState& state, const model::OrgStructure& structure) {
+    auto* bar = new StatsBar(state, structure, window_.get());
+    bar->setGeometry(0, 0, 600, 44);
+    bar->show();
+    QApplication::processEvents();
+    return bar;
+  }
+  template <typename T = QWidget>
+  static T* child(QWidget* in, const char* name) {
+    auto* found = in->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+};
+
+// Two stages and a grade at the top of the tree: one headed column per stage, one
+// without heading, each grade with its count and its home-study students; the figures
+// count the seats, and more seats stored than students found still leave 0 unseated,
+// in the success colour.
+TEST_F(CommitteeStatsBarTest, BreakdownHasAColumnPerStageAndTheFiguresCountTheSeats) {
+  CommitteesState state;
+  state.groupStats = {grade("الأول المتوسط", "المتوسطة", 40, 40, 3),
+                      grade("الثاني المتوسط", "المتوسطة", 1, 1), grade("الأول الثانوي", "الثانوية", 12, 12),
+                      grade("التمهيدي", std::nullopt, 5, 5)};
+  state.totalStudents = 58;
+  state.assignedStudents = 60; // two stored seats of students no longer found
+  auto structure = model::OrgStructure::defaults();
+  ASSERT_GE(structure.tiers.size(), 3u);
+  StatsBar* bar = show(state, structure);
+
+  const auto value = [&](const char* figure) {
+    return child<QWidget>(bar, figure)->findChild<QLabel*>("figureValue")->text();
+  };
+  EXPECT_EQ(value("statTotal"), "58");
+  EXPECT_EQ(value("statAssigned"), "60");
+  EXPECT_EQ(value("statUnassigned"), "0");
+  auto* unseated = child<QWidget>(bar, "statUnassigned")->findChild<QLabel*>("figureValue");
+  EXPECT_GT(pixelsNear(unseated, kit::AppColors::successOf(bar->palette())), 0);
+  EXPECT_EQ(pixelsNear(unseated, kit::AppColors::warningOf(bar->palette())), 0);
+
+  auto* menuButton = child<QToolButton>(bar, "statBreakdown");
+  const QString tier = QString::fromStdString(structure.tiers[structure.tiers.size() - 2].plural);
+  EXPECT_EQ(menuButton->text(), tier + " (4) ▾");
+  EXPECT_EQ(menuButton->toolTip(), "توزيع الطلاب على " + tier);
+
+  // The breakdown is read while its menu is open, as the user sees it.
+  struct Column {
+    QString heading;
+    std::vector<QStringList> rows; // name, total, home-study
+    int x;
+  };
+  std::vector<Column> columns;
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    opened = menu != nullptr && menu->isVisible();
+    if (!opened) return;
+    auto* view = menu->findChild<QWidget*>("statBreakdownView");
+    for (QWidget* column : view->findChildren<QWidget*>("breakdownColumn")) {
+      Column c;
+      auto* heading = column->findChild<QLabel*>("breakdownHeading");
+      c.heading = heading && heading->isVisible() ? heading->text() : QString();
+      for (QWidget* row : column->findChildren<QWidget*>("breakdownRow"))
+        c.rows.push_back({row->findChild<QLabel*>("breakdownName")->text(),
+                          row->findChild<QLabel*>("breakdownTotal")->text(),
+                          row->findChild<QLabel*>("breakdownExternal")->text()});
+      c.x = column->mapTo(view, QPoint(0, 0)).x();
+      EXPECT_EQ(column->width(), 260);
+      EXPECT_TRUE(column->isVisible());
+      columns.push_back(c);
+    }
+    menu->close();
+  });
+  QTest::mouseClick(menuButton, Qt::LeftButton);
+  ASSERT_TRUE(opened) << "the breakdown menu did not open";
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[0].heading, "المتوسطة");
+  EXPECT_EQ(columns[0].rows,
+            (std::vector<QStringList>{{"الأول المتوسط", "40", "م 3"}, {"الثاني المتوسط", "1", ""}}));
+  EXPECT_EQ(columns[1].heading, "الثانوية");
+  EXPECT_EQ(columns[1].rows, (std::vector<QStringList>{{"الأول الثانوي", "12", ""}}));
+  EXPECT_EQ(columns[2].heading, "");
+  EXPECT_EQ(columns[2].rows, (std::vector<QStringList>{{"التمهيدي", "5", ""}}));
+  // Side by side, the first at the start (the right).
+  EXPECT_GT(columns[0].x, columns[1].x);
+}
+
+// The spread over the grades is solid only as far as the grades' students are seated:
+// before any seat it is faint all along, never a full bar beside "موزعون 0".
+TEST_F(CommitteeStatsBarTest, TheSpreadIsSolidOnlyAsFarAsStudentsAreSeated) {
+  const auto structure = model::OrgStructure::defaults();
+  const QColor blue = QColor::fromRgba(grade("x", std::nullopt, 1, 0).color());
+  const QColor violet = QColor::fromRgba(grade("x", std::nullopt, 1, 0, 0, 1).color());
+  const auto spread = [&](int seatedFirst, int seatedSecond) {
+    CommitteesState state;
+    state.groupStats = {grade("الأول", std::nullopt, 10, seatedFirst),
+                        grade("الثاني", std::nullopt, 10, seatedSecond, 0, 1)};
+    state.totalStudents = 20;
+    state.assignedStudents = seatedFirst + seatedSecond;
+    StatsBar* bar = show(state, structure);
+    auto* distribution = child<QWidget>(bar, "statDistribution");
+    EXPECT_TRUE(distribution->isVisible());
+    std::pair<int, int> solid{pixelsNear(distribution, blue), pixelsNear(distribution, violet)};
+    if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+      EXPECT_TRUE(bar->grab().save(
+          QString::fromLocal8Bit(dir) +
+          QStringLiteral("/committee-stats-bar-%1-%2.png").arg(seatedFirst).arg(seatedSecond)));
+    }
+    delete bar;
+    return solid;
+  };
+  const auto none = spread(0, 0);
+  EXPECT_EQ(none, std::make_pair(0, 0)) << "a full bar while nobody is seated";
+  const auto all = spread(10, 10);
+  EXPECT_GT(all.first, 500); // each grade half of 150 x 10, less the rounded ends
+  EXPECT_GT(all.second, 500);
+  const auto half = spread(5, 0);
+  EXPECT_GT(half.first, 200);
+  EXPECT_LT(half.first, all.first * 3 / 4);
+  EXPECT_EQ(half.second, 0);
+}
+
+} // namespace
+} // namespace veskar::committees
