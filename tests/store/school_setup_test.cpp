@@ -1,3 +1,4 @@
+#include "core/regex.h"
 #include "store/app_directories.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_setup.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
 #include <unistd.h>
 
 using namespace veskar;

@@ -3,6 +3,7 @@
 #include "core/app_logger.h"
 #include "core/json_reader.h"
 #include "core/platform.h"
+#include "core/regex.h"
 #include "store/key/secure_key_store.h"
 
 #include <openssl/evp.h>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace veskar::store {
 namespace fs = std::filesystem;
