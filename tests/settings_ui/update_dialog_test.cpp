@@ -139,7 +139,9 @@ TEST_F(UpdateDialogUi, OfferShowsItsTitleTextNotesAndActions) {
     EXPECT_EQ(route->findChild<QLabel*>("appDialogTitle")->text(), QString(c.title));
     EXPECT_EQ(route->findChild<QLabel*>("appDialogMessage")->text(), QString(c.text));
     EXPECT_EQ(shownIn("updateNotesBox"), c.notes.has_value() && !c.notes->isEmpty());
-    if (shownIn("updateNotesBox")) EXPECT_EQ(route->findChild<QLabel*>("updateNotes")->text(), *c.notes);
+    if (shownIn("updateNotesBox")) {
+      EXPECT_EQ(route->findChild<QLabel*>("updateNotes")->text(), *c.notes);
+    }
     auto* now = route->findChild<QPushButton*>("updateNowButton");
     EXPECT_EQ(now->text(), "تحديث الآن");
     EXPECT_FALSE(now->icon().isNull());
