@@ -78,8 +78,6 @@ protected:
   }
 };
 
-} // namespace
-
 TEST_F(PaperView, ScoredPaperRingsSitOnThePrintedBubbles) {
   for (const bool dark : {false, true}) {
     useTheme(dark);
@@ -374,3 +372,5 @@ TEST_F(PaperView, EditHintPulsesAndFinishes) {
     flush();
   }
 }
+
+} // namespace

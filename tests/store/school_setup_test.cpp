@@ -40,8 +40,6 @@ struct SchoolSetup : ::testing::Test {
   }
 };
 
-} // namespace
-
 TEST_F(SchoolSetup, NamesAreCheckedAgainstLengthFolderRulesAndTheOtherSchools) {
   const std::vector<DatabaseModel> others = {{"id-1", "مدرسة النور", 0, kWhen},
                                              {"id-2", "Alfajr School", 0, kWhen}};
@@ -178,3 +176,5 @@ TEST_F(SchoolSetup, AFolderTheSystemWillNotRenameIsRefused) {
   EXPECT_EQ(DatabaseManager::getAllDatabases().at(0).name, "مدرسة النور");
   EXPECT_TRUE(fs::is_directory(dirs.getSchoolPath("مدرسة النور")));
 }
+
+} // namespace
