@@ -83,7 +83,6 @@ TEST_F(PaperView, ScoredPaperRingsSitOnThePrintedBubbles) {
     useTheme(dark);
     auto* detail = show(inputsOf(scoredPaper()));
     ASSERT_EQ(detail->body(), CorrectionPaperDetail::Body::interactive);
-    auto* view = detail->interactiveView();
     saveScreen(shot(window()), QString("paper-view-scored-%1.png").arg(dark ? "dark" : "light"));
     delete detail;
     flush();
