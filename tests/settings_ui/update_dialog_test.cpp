@@ -47,8 +47,6 @@ protected:
   UpdateInfo info{"1.2", 9, 0, "https://h/x.exe", QString("ab"), QString("ملاحظات")};
 };
 
-} // namespace
-
 TEST(UpdateDialogText, ProgressLineShowsPercentAndSizesOrTheUnknownLine) {
   EXPECT_EQ(UpdateDialog::progressLine(10485760.0 / 52428800.0, 10485760, 52428800),
             "جارٍ التنزيل 20% " + QString::fromStdString(ltrRun("(10.0 م.ب / 50.0 م.ب)")));
@@ -229,3 +227,5 @@ TEST_F(UpdateDialogUi, BannerShowsTitleAndOneNotesLineAndOpensTheOptionalOffer) 
   banner->findChild<QToolButton*>("updateBannerClose")->click();
   EXPECT_EQ(dismissed, 1);
 }
+
+} // namespace
