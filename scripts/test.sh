@@ -60,10 +60,11 @@ stage configure
 # -g1: line tables are enough for the sanitizers' stack traces and cost far less to
 # build and link than full debug information. A unity build compiles the sources of a
 # target in batches of eight, so the headers and templates they share are compiled once
-# per batch instead of once per source (about half the compile time).
+# per batch instead of once per source (about half the compile time). A warning fails the
+# build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DVESKAR_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
-  -DVESKAR_CTEST_PER_PROGRAM=ON >/dev/null
+  -DVESKAR_CTEST_PER_PROGRAM=ON -DVESKAR_WERROR=ON >/dev/null
 
 stage build
 cmake --build "$build" -j "$jobs"

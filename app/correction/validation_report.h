@@ -15,9 +15,9 @@ struct ValidationIssue {
   ValidationSeverity severity = ValidationSeverity::medium;
   std::string code;    // fixed identifier of the check, e.g. "answer_key_missing"
   std::string message; // the Arabic text shown to the teacher
-  std::optional<std::string> sectionId;
-  std::optional<std::string> sectionTitle;
-  std::optional<std::int64_t> questionIndex; // 0-based, first question concerned
+  std::optional<std::string> sectionId{};
+  std::optional<std::string> sectionTitle{};
+  std::optional<std::int64_t> questionIndex{}; // 0-based, first question concerned
 
   friend bool operator==(const ValidationIssue&, const ValidationIssue&) = default;
 };

@@ -3,6 +3,7 @@
 #include "core/app_logger.h"
 #include "core/json_reader.h"
 #include "core/platform.h"
+#include "core/regex.h"
 #include "settings/backup_archive.h"
 #include "settings/backup_crypto.h"
 #include "store/app_directories.h"
@@ -16,7 +17,6 @@
 #include <array>
 #include <fstream>
 #include <optional>
-#include <regex>
 
 namespace veskar::settings {
 namespace fs = std::filesystem;

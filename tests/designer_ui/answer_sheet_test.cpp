@@ -66,8 +66,6 @@ protected:
   FakeHost host_;
 };
 
-} // namespace
-
 TEST(AnswerKeyRules, CountsOnlyAnswersOfZeroOrMoreWithinTheCount) {
   auto section = numbered::section("s1", SectionType::mcq, 1, 3);
   const model::ContentAnswerKey key = {{"s1-0", 0}, {"s1-1", -1}, {"s1-2", 3}, {"s1-3", 1}, {"s10-0", 2}};
@@ -222,3 +220,5 @@ TEST_F(AnswerSheetTest, ACountRaisedWhileOpenShowsTheNewRowsFromTheKey) {
   EXPECT_EQ(sheet->answer(2), 2);
   EXPECT_EQ(sheet->answer(5), std::nullopt);
 }
+
+} // namespace

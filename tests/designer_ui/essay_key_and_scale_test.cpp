@@ -53,8 +53,6 @@ protected:
   }
 };
 
-} // namespace
-
 TEST_F(EssayKeyCardTest, ShowsTheKeyMarkOnBothStripsAndReportsTaps) {
   EssayKeyGradesCard* card =
       open(essayWith(R"({"0": {"integerCount": 5, "decimalCount": 3, "keyGrade": 3.5}})"));
@@ -117,8 +115,6 @@ TEST_F(EssayKeyCardTest, QuestionsWithoutAMaximumAreLeftOut) {
   EXPECT_TRUE(card->isHidden());
 }
 
-namespace {
-
 class GradingScaleDialogTest : public DesignerTest {
 protected:
   GradingScaleDialog* open(const model::GradingScale& scale) {
@@ -149,8 +145,6 @@ protected:
   kit::AppDialogRoute* route_ = nullptr;
   std::vector<std::optional<model::GradingScale>> results_;
 };
-
-} // namespace
 
 TEST_F(GradingScaleDialogTest, TheDefaultScaleOpensOnItsPreviewAndSavesArabic) {
   for (const model::GradingScale& scale :
@@ -241,3 +235,5 @@ TEST_F(GradingScaleDialogTest, RowsStayBetweenOneAndTen) {
   EXPECT_EQ(dialog->rows()[2].name, "ثالث");
   EXPECT_TRUE(in<QPushButton>(dialog, "scaleAddRow")->isEnabled());
 }
+
+} // namespace

@@ -175,8 +175,6 @@ protected:
   veskar::testing::TempFolder temp_{"veskar-essay"};
 };
 
-} // namespace
-
 TEST_F(EssayPanelTest, TheCountRowGrowsAndOpensTheNewQuestionAndStopsAtAHundred) {
   open(essaySection(0));
   EXPECT_FALSE(panel_->minusButton()->isEnabled());
@@ -443,3 +441,5 @@ TEST_F(EssayPanelTest, AnswerAreaSteppersShowWhatPrintsAndStopAtTheirLimits) {
   EXPECT_EQ(plain(numbers->rangeLabel()->text()), "2 - 10");
   EXPECT_EQ(numbers->tagText(), "أفقي");
 }
+
+} // namespace

@@ -67,8 +67,6 @@ protected:
   QLineEdit* other_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(GradeControlsTest, TheTotalFieldTakesWholeNumbersOnly) {
   QSignalSpy totals(header_, &GradesHeader::totalChanged);
   typeInto(total(), "7.,");
@@ -214,3 +212,5 @@ TEST(EssayReserveWarning, ShowsOnlyWhenTheEssaysTakeTheWholeTotal) {
   EXPECT_FALSE(essayReserveWarning(0, 20).has_value());
   EXPECT_FALSE(essayReserveWarning(19.5, 20).has_value());
 }
+
+} // namespace

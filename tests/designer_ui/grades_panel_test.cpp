@@ -120,8 +120,6 @@ protected:
   QVBoxLayout* layout_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(GradesPanelTest, TheTotalShowsAndDeliversAWholeNumber) {
   auto config = sampleConfig();
   config.totalGrade = 12.5;
@@ -338,3 +336,5 @@ TEST_F(GradesPanelTest, AKeyTapReachesTheHostAndTheRowCountFollows) {
   EXPECT_DOUBLE_EQ(host_.deliveries[0].questionGrades.at("a").at(0), 2);
   EXPECT_DOUBLE_EQ(host_.deliveries[0].totalGrade, 20);
 }
+
+} // namespace

@@ -90,8 +90,6 @@ protected:
   std::vector<veskar::model::ExamCanvasConfig> languageChanges_;
 };
 
-} // namespace
-
 TEST_F(PageTest, TokensFollowTheThemeAndThePanelWidth) {
   auto* scope = new SettingsScope;
   auto* inner = new QWidget(scope);
@@ -229,3 +227,5 @@ TEST_F(HeaderTest, AStoreThatFailsShowsNothing) {
   EXPECT_EQ(dialogs().count(), 0);
   EXPECT_EQ(form_->courseNameEdit()->text(), "التاريخ");
 }
+
+} // namespace

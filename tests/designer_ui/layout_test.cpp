@@ -73,8 +73,6 @@ model::ExamCanvasConfig withEssays(std::initializer_list<std::int64_t> counts) {
   return c;
 }
 
-} // namespace
-
 TEST_F(LayoutTest, WidthPicksTheArrangement) {
   open();
   resize(800);
@@ -296,3 +294,5 @@ TEST_F(LayoutTest, AddAQuestionAndSave) {
   ASSERT_TRUE(result().has_value());
   EXPECT_EQ(result()->questionCount(), 16);
 }
+
+} // namespace

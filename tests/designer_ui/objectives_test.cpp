@@ -49,8 +49,6 @@ protected:
   }
 };
 
-} // namespace
-
 TEST_F(ObjectivesTest, AddingEditingAndSavingObjectives) {
   open(); // 15 bubble questions
   page_->editObjectives();
@@ -175,3 +173,5 @@ TEST_F(PageTest, CompactToolbarSavesAndKeepsObjectivesInItsMenu) {
   bar->backButton()->click();
   EXPECT_EQ(dialogs().label("leaveDialogTitle"), "تغييرات غير محفوظة");
 }
+
+} // namespace

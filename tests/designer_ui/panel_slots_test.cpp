@@ -34,8 +34,6 @@ protected:
   }
 };
 
-} // namespace
-
 TEST_F(PanelSlotsTest, TheEssayTabEditsTheFirstEssaySectionThroughThePage) {
   model::ExamCanvasConfig c = fixtureContent();
   c.sections = {essay("e0", 1, 1, 2), essay("e1", 2, 1, 2)};
@@ -70,3 +68,5 @@ TEST_F(PanelSlotsTest, TheKeyTabShowsTheGradesPanelOfTheWorkingContent) {
   QApplication::processEvents();
   EXPECT_EQ(grades->config().answerKey.at("s1-0"), 2);
 }
+
+} // namespace

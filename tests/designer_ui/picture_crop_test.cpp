@@ -102,8 +102,6 @@ protected:
   std::vector<model::EssayConfig> changes_;
 };
 
-} // namespace
-
 TEST_F(PictureCropTest, CancellingThePickOrLeavingTheCropPageChangesNothing) {
   openCustomizer(model::EssayConfig::forType("image"));
   QTest::mouseClick(customizer_->findChild<QPushButton*>("pickImage"), Qt::LeftButton);
@@ -255,3 +253,5 @@ TEST_F(PictureCropTest, BadFilesAndFailedCropsAreReported) {
   pictureCropWaitUntil([&] { return !changes_.empty(); });
   EXPECT_EQ(changes_.back().imageWidth, 100.0);
 }
+
+} // namespace

@@ -56,8 +56,6 @@ double meanDifference(const QImage& a, const QImage& b) {
   return sum / (x.width() * x.height());
 }
 
-} // namespace
-
 TEST_F(PreviewTest, ThePreviewedPageIsThePaintersPage) {
   model::ExamCanvasConfig c = fixtureContent();
   c.sections.push_back(essay("e", 16, 1, 5));
@@ -218,3 +216,5 @@ TEST_F(PageTest, GaugeColoursAndLabel) {
     EXPECT_DOUBLE_EQ(gauge.fillFraction(), k.fill);
   }
 }
+
+} // namespace

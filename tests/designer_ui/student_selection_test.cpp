@@ -59,8 +59,6 @@ protected:
   HeldLoads loads_;
 };
 
-} // namespace
-
 TEST_F(StudentSelectionModelTest, WithoutAScopeTheWholeSchoolIsListedAndNothingSelected) {
   auto model = open();
   EXPECT_FALSE(model->loading());
@@ -218,8 +216,6 @@ TEST_F(StudentSelectionModelTest, ASchoolWithoutNodesSaysSo) {
   EXPECT_EQ(model->committees().size(), 1u);
 }
 
-namespace {
-
 struct FakeFolders : FolderPicker {
   std::optional<QString> next;
   QString lastStart;
@@ -254,8 +250,6 @@ protected:
   kit::AppDialogRoute* route_ = nullptr;
   std::vector<std::optional<StudentSelectionResult>> results_;
 };
-
-} // namespace
 
 TEST_F(StudentSelectionDialogTest, TheFormFollowsTheWindowWidth) {
   EnhancedStudentSelectionDialog* dialog = open(799, 900);
@@ -395,3 +389,5 @@ TEST_F(StudentSelectionDialogTest, ThePrintExportsPickerIsThisDialog) {
   EXPECT_EQ(got[0]->exportPath, "/exports/run");
   EXPECT_EQ(got[0]->deepestNodeId, "c1");
 }
+
+} // namespace

@@ -52,8 +52,6 @@ protected:
   std::vector<std::pair<std::string, model::ExamSection>> updates_;
 };
 
-} // namespace
-
 TEST_F(TableTest, AMissingTypeShowsAnInactiveRowAndItsFirstPlusStoresIt) {
   for (const char* language : {"ar", "en"}) {
     SCOPED_TRACE(language);
@@ -204,3 +202,5 @@ TEST_F(PageTest, TabStripsReportIdsWithTheHeaderAtTheRight) {
     delete strip;
   }
 }
+
+} // namespace

@@ -309,7 +309,9 @@ void WholeRoad::acceptTerms() {
   QTest::qWait(50);
   settle();
   EXPECT_EQ(find("backupReminderLater"), nullptr) << "a fresh install is reminded to back up";
-  if (find("backupReminderLater") != nullptr) ASSERT_NO_FATAL_FAILURE(click("backupReminderLater"));
+  if (find("backupReminderLater") != nullptr) {
+    ASSERT_NO_FATAL_FAILURE(click("backupReminderLater"));
+  }
 }
 
 void WholeRoad::createSchool() {
@@ -405,8 +407,9 @@ void WholeRoad::designExam() {
   // One essay question, graded out of 5 as it comes.
   ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("tab-%1").arg(3)));
   settle();
-  if (buttonWithText(QStringLiteral("إضافة قسم مقالي")) != nullptr)
+  if (buttonWithText(QStringLiteral("إضافة قسم مقالي")) != nullptr) {
     ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("إضافة قسم مقالي")));
+  }
   auto* essays = waitForWidget<QLabel>("essayCountValue");
   ASSERT_NE(essays, nullptr);
   for (int guard = 0; guard < 10 && essays->text().toInt() != 1; ++guard)
@@ -414,7 +417,9 @@ void WholeRoad::designExam() {
   ASSERT_EQ(essays->text().toInt(), 1);
   // Its grade bubbled by the teacher: one bubble for each whole mark from 0 to 5.
   settle();
-  if (find("essayIntegerCells") == nullptr) ASSERT_NO_FATAL_FAILURE(click("essay-header-0"));
+  if (find("essayIntegerCells") == nullptr) {
+    ASSERT_NO_FATAL_FAILURE(click("essay-header-0"));
+  }
   ASSERT_NO_FATAL_FAILURE(stepTo("essayIntegerCells", kEssayMax));
   // The key.
   ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("tab-%1").arg(2)));
@@ -597,7 +602,9 @@ void WholeRoad::review() {
   EXPECT_EQ(window_->findChildren<review::QueueCard*>().size(), 1) << "one paper to review:" << queueNames();
   ASSERT_NO_FATAL_FAILURE(clickWidget(card));
   settle();
-  if (auto* choose = find(QStringLiteral("fix_اختر الصحيح"))) ASSERT_NO_FATAL_FAILURE(clickWidget(choose));
+  if (auto* choose = find(QStringLiteral("fix_اختر الصحيح"))) {
+    ASSERT_NO_FATAL_FAILURE(clickWidget(choose));
+  }
   settle();
   ASSERT_TRUE(controller->state().editMode) << "the paper opens for editing;" << visibleButtons();
   ASSERT_TRUE(controller->answerKey().has_value());
@@ -678,7 +685,9 @@ void WholeRoad::exportResults(int format, std::filesystem::path& written) {
   ASSERT_NO_FATAL_FAILURE(correctionAction(QStringLiteral("تصدير")));
   ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("format_%1").arg(format)));
   ASSERT_NO_FATAL_FAILURE(click("filter_0")); // every student
-  if (format == 0) ASSERT_NO_FATAL_FAILURE(click("columnsExport"));
+  if (format == 0) {
+    ASSERT_NO_FATAL_FAILURE(click("columnsExport"));
+  }
   auto* name = waitForWidget<QLabel>("exportFileName");
   ASSERT_NE(name, nullptr) << dialogs_->text().toStdString();
   // The label isolates the name's left-to-right pieces; the file itself has no such marks.

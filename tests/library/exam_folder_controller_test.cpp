@@ -134,7 +134,7 @@ TEST(ExamFolderController, ACorrectedScansFolderIsNoLongerPending) {
   h.settle();
   EXPECT_EQ(h.controller->pendingBatches().size(), 1u) << "no saved correction";
   EXPECT_TRUE(h.controller->correctionStarted());
-  for (const std::string source :
+  for (const std::string& source :
        {std::string(), scans.string(), scans.string() + "/", (scans / ".").string()}) {
     h.saved = SavedScanSession{};
     h.saved->sourceFolder = source;

@@ -66,8 +66,6 @@ protected:
   }
 };
 
-} // namespace
-
 TEST_F(ExamFolderFlowsTest, TheDesignerAsksFirstOnlyOverPrintedOrCorrectedWork) {
   std::vector<Exam> opened;
   LibraryOpeners::ExamDone designerDone;
@@ -437,3 +435,5 @@ TEST_F(ExamFolderFlowsTest, AScopeChosenOnTheWayToCorrectingIsStoredAndThePageRe
   EXPECT_EQ(page_->controller().roster().size(), 1u) << "the new scope's students";
   EXPECT_EQ(page_->controller().scanBatches().size(), 1u) << "reloaded after the screens closed";
 }
+
+} // namespace

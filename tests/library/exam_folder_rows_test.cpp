@@ -222,8 +222,9 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
     saved_.reset();
     roster_.clear();
     savedFails_ = false;
-    const Exam exam = sampleExam("e" + std::to_string(++n), std::string("امتحان ") + std::to_string(n),
-                                 "علوم", "الثالث", 10, c.ready)
+    ++n;
+    const Exam exam = sampleExam("e" + std::to_string(n), std::string("امتحان ") + std::to_string(n), "علوم",
+                                 "الثالث", 10, c.ready)
                           .copyWith({.scopeNodeId = std::optional<std::optional<std::string>>("n1")});
     c.arrange(exam);
     open(exam, 1280);

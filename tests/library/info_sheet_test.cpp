@@ -79,8 +79,6 @@ Exam scoped(const std::string& scope) {
       {.scopeNodeId = std::optional<std::string>(scope), .scopeTierIndex = std::optional<std::int64_t>(2)});
 }
 
-} // namespace
-
 TEST_F(InfoSheetTest, AnEmptyNameSavesTheNewExamNameAndFieldsAreTrimmed) {
   picker_.hasNodes = false;
   open(sampleExam("e1", "قديم", "", "", 5));
@@ -220,3 +218,5 @@ TEST_F(InfoSheetTest, ARefusedNameKeepsTheSheetOpenWithItsText) {
   EXPECT_EQ(refusal->findChild<QLabel*>("appDialogMessage")->text(),
             "يوجد امتحان آخر بهذا الاسم — اختر اسمًا مختلفًا");
 }
+
+} // namespace

@@ -46,8 +46,6 @@ std::unique_ptr<QMimeData> examMime(const std::string& id) {
   return mime;
 }
 
-} // namespace
-
 TEST(LibraryTexts, CardSubtitleLeavesOutBlankPartsAndTheirSeparators) {
   struct Case {
     Exam exam;
@@ -377,3 +375,5 @@ TEST(TileGridLayout, ColumnsFitTheWidthAndTilesShareIt) {
   EXPECT_EQ(grid.tileSizeFor(540).width(), (540 - 16) / 3);
   EXPECT_EQ(grid.tileSizeFor(540).height(), 132);
 }
+
+} // namespace

@@ -56,7 +56,9 @@ TEST(StoredJsonList, CutsAListIntoItsStoredElements) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(splitJsonList(c.text), c.elements) << c.text;
-    if (c.elements) EXPECT_EQ(splitJsonList(joinJsonList(*c.elements)), c.elements) << c.text;
+    if (c.elements) {
+      EXPECT_EQ(splitJsonList(joinJsonList(*c.elements)), c.elements) << c.text;
+    }
   }
 }
 

@@ -535,7 +535,8 @@ TEST(PaperProcessor, LowResolutionScansAreReadOnlyOnTheirOwnMarks) {
       return e.type == ProcessingErrorType::registrationMarksNotFound;
     });
     EXPECT_EQ(marksMissing, c.failed);
-    if (c.failed)
+    if (c.failed) {
       EXPECT_EQ(r.errors.at(0).message, "Cannot process paper without all 4 registration marks (found 3/4)");
+    }
   }
 }

@@ -426,7 +426,9 @@ TEST(ScanSessionService, KeySheetFoundWhileTheWorkersRead) {
       for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(session.papers[i].fileName, names[i]);
         EXPECT_EQ(session.papers[i].detection.paperId, names[i] + "@" + c.readWith);
-        if (c.onceEach) EXPECT_EQ(reads[names[i]], 1) << names[i];
+        if (c.onceEach) {
+          EXPECT_EQ(reads[names[i]], 1) << names[i];
+        }
       }
       // Progress counts each page of the session once.
       ASSERT_EQ(rec.progress.size(), names.size());

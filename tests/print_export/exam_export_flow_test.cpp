@@ -127,8 +127,6 @@ protected:
   std::vector<QString> opened_;
 };
 
-} // namespace
-
 TEST_F(ExamExportFlow, TheScopeIsAskedOnceAndStoredWithTheExam) {
   fx_.content.scopeNodeId.reset();
   auto first = handler(fx_.content);
@@ -340,3 +338,5 @@ TEST(ExportEnding, TextsOfEachEnding) {
   e = exportEnding(unassigned, std::nullopt);
   EXPECT_EQ(e.warningToast, "طُبع صف الامتحان على ورقتين — هؤلاء الطلاب غير مُسندين إلى فصل في شجرة المدرسة");
 }
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "core/regex.h"
 #include "reports/services/reports_results_export.h"
 #include "reports/services/results_workbook.h"
 #include "reports/services/xlsx_view_patches.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <zip.h>
-
-#include <regex>
 
 namespace veskar::reports {
 namespace {

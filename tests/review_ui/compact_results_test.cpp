@@ -56,8 +56,6 @@ protected:
   }
 };
 
-} // namespace
-
 TEST_F(CompactResultsTest, PositionAndNeighbourButtons) {
   // Paper 3 of 12 reads "٣ / ١٢" from the left in the right-to-left page, never "١٢ / ٣".
   const QString position = positionLabel(2, 12);
@@ -124,8 +122,6 @@ TEST_F(CompactResultsTest, BottomBarAndScoreRow) {
   EXPECT_TRUE(chipLabels(view).isEmpty());
 }
 
-namespace {
-
 QStringList rowTitles(QWidget* root) {
   QStringList out;
   for (auto* r : root->findChildren<CompactResultsActionRow*>("sheetRow"))
@@ -138,8 +134,6 @@ CompactResultsActionRow* rowNamed(QWidget* root, const QString& title) {
     if (r->text() == title) return r;
   return nullptr;
 }
-
-} // namespace
 
 TEST_F(CompactResultsTest, PaperSheetRows) {
   PaperSheetInputs in;
@@ -255,3 +249,5 @@ TEST_F(CompactResultsTest, BatchSheetAndCloseBeforeAction) {
   flush();
   EXPECT_EQ(events, (std::vector<std::string>{"sheet closed", "finalize"}));
 }
+
+} // namespace

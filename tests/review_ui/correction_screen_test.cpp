@@ -44,7 +44,9 @@ TEST_F(ScreenTest, EndToEndScanReviewAndFinalise) {
   EXPECT_TRUE(driver.text().contains("أي مجلد تريد تصحيحه لهذا الامتحان؟"));
   ASSERT_TRUE(driver.clickText("اختيار المجلد"));
   cfake::waitUntil([&] { return !fakes_.scanner->scans.empty() || driver.count() > 0; });
-  if (driver.count() > 0) ASSERT_TRUE(driver.click("validationYes"));
+  if (driver.count() > 0) {
+    ASSERT_TRUE(driver.click("validationYes"));
+  }
   cfake::waitUntil([&] { return !fakes_.scanner->scans.empty(); });
   EXPECT_EQ(fakes_.scanner->scans[0]->folder, picked.path().string());
   EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::scanning);

@@ -34,8 +34,6 @@ QStringList choiceTexts(QWidget* body) {
 
 class ExportAndQueueTest : public PanelTest {};
 
-} // namespace
-
 TEST_F(ExportAndQueueTest, ExportDialogsAnswerTheirChoiceOrNone) {
   std::vector<std::optional<ExportFormat>> formats;
   for (int i = 0; i < 5; ++i) {
@@ -139,3 +137,5 @@ TEST_F(ExportAndQueueTest, ChooserAnswersAndSubtitle) {
   EXPECT_EQ(answers, (std::vector<std::optional<CorrectChoice>>{CorrectChoice::reopenSaved,
                                                                 CorrectChoice::newScan, std::nullopt}));
 }
+
+} // namespace

@@ -56,8 +56,6 @@ SharedPapers strongDistractor() {
 
 class InsightsPanelTest : public PanelTest {};
 
-} // namespace
-
 TEST_F(InsightsPanelTest, TabsFollowTheObjectivesAndTheWidthRule) {
   InsightsInputs inputs{strongDistractor(), nullptr, nullptr, false, 260, {}};
   auto* panel = place(new CorrectionInsightsPanel(inputs));
@@ -216,3 +214,5 @@ TEST_F(InsightsPanelTest, ObjectiveCardsTiersAndRemedialPlan) {
   EXPECT_EQ(find<QWidget>("remedialPlan"), nullptr);
   EXPECT_EQ(textIn(panel, "remedialText"), "لا توجد أهداف ضعيفة — جميع الأهداف عند مستوى مقبول فأعلى.");
 }
+
+} // namespace

@@ -207,8 +207,12 @@ TEST_F(KeyExportFlows, ExportAsksFormatFilterAndColumnsAndClosingWritesNothing) 
   auto driver = dialogs();
   for (const char* stop : {"format", "filter", "columns"}) {
     exportFlow(*screen_);
-    if (std::string(stop) != "format") ASSERT_TRUE(driver.click("format_0"));
-    if (std::string(stop) == "columns") ASSERT_TRUE(driver.click("filter_0"));
+    if (std::string(stop) != "format") {
+      ASSERT_TRUE(driver.click("format_0"));
+    }
+    if (std::string(stop) == "columns") {
+      ASSERT_TRUE(driver.click("filter_0"));
+    }
     driver.dismiss();
     EXPECT_EQ(driver.count(), 0) << stop;
     EXPECT_TRUE(FakeExport::calls.empty()) << stop;

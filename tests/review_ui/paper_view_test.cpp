@@ -78,14 +78,11 @@ protected:
   }
 };
 
-} // namespace
-
 TEST_F(PaperView, ScoredPaperRingsSitOnThePrintedBubbles) {
   for (const bool dark : {false, true}) {
     useTheme(dark);
     auto* detail = show(inputsOf(scoredPaper()));
     ASSERT_EQ(detail->body(), CorrectionPaperDetail::Body::interactive);
-    auto* view = detail->interactiveView();
     saveScreen(shot(window()), QString("paper-view-scored-%1.png").arg(dark ? "dark" : "light"));
     delete detail;
     flush();
@@ -374,3 +371,5 @@ TEST_F(PaperView, EditHintPulsesAndFinishes) {
     flush();
   }
 }
+
+} // namespace

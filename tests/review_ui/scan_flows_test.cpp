@@ -79,7 +79,9 @@ protected:
   void waitForScan(size_t count) {
     auto driver = dialogs();
     cfake::waitUntil([&] { return fakes_.scanner->scans.size() >= count || driver.button("validationYes"); });
-    if (driver.button("validationYes")) ASSERT_TRUE(driver.click("validationYes"));
+    if (driver.button("validationYes")) {
+      ASSERT_TRUE(driver.click("validationYes"));
+    }
     cfake::waitUntil([&] { return fakes_.scanner->scans.size() >= count; });
   }
   void deliverLast(std::vector<model::ScannedPaper> papers) {

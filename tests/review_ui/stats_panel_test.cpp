@@ -39,8 +39,6 @@ std::vector<int> barHeights(QWidget* root) {
 
 class StatsPanelTest : public PanelTest {};
 
-} // namespace
-
 TEST_F(StatsPanelTest, NoScoredPaperShowsZerosNoResultsAndFourSmallBars) {
   auto* panel = place(new CorrectionStatsPanel(share({scoredPaper("a.jpg"), scoredPaper("b.jpg")})));
   EXPECT_EQ(summaryOf(panel), (std::vector<QString>{"0.00", "0.00", "0.00", "0.00", "0"}));
@@ -148,3 +146,5 @@ TEST(ScoringStats, EmptyForUnscoredAndVoidedElseFourInOrder) {
   EXPECT_EQ(stats[3], (ScoringStat{"مكرر", 0, 0xFFF59E0B}));
   EXPECT_EQ(scoringStatsOf(scoredPaper("a.jpg", total(9, 20, 9, 3, 2, 1)))[3].count, 1);
 }
+
+} // namespace

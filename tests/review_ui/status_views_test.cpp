@@ -47,8 +47,6 @@ store::PrintBatch batch(const char* label, std::vector<const char*> files,
 
 class StatusViewsTest : public PanelTest {};
 
-} // namespace
-
 TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   int picks = 0;
   auto* idle =
@@ -268,3 +266,5 @@ TEST(ReadyBatchDisplay, TitleJoinsKindAndLabel) {
   EXPECT_EQ(displayTitle(batch("تجربة", {}, store::PrintBatchKind::testScenarios)),
             "أوراق اختبار OMR (تجريبية) — تجربة");
 }
+
+} // namespace

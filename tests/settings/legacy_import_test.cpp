@@ -183,7 +183,9 @@ TEST(LegacyJsonBackup, KillsAndSecondStartsDuringSwapsLeaveOldOrNew) {
     ASSERT_EQ(run.code, 0) << trial << ": " << run.out << run.err;
     const Json figures = Json::parse(run.out);
     EXPECT_EQ(figures["broken"], 0) << run.out;
-    if (std::string(trial) == "second-start") EXPECT_EQ(figures["outcomes"]["new"], 20) << run.out;
+    if (std::string(trial) == "second-start") {
+      EXPECT_EQ(figures["outcomes"]["new"], 20) << run.out;
+    }
   }
 }
 

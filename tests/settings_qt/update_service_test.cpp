@@ -163,7 +163,9 @@ TEST(UpdateCheck, RefusesWhatIsNotSignedByTheBuildsKey) {
     SignedUpdateService service(h.options(server.base, key().spki));
     LogCapture log;
     EXPECT_EQ(checkNow(service).availability, c.expected) << c.what;
-    if (c.log) EXPECT_TRUE(logged(log, c.log)) << c.what;
+    if (c.log) {
+      EXPECT_TRUE(logged(log, c.log)) << c.what;
+    }
   }
 
   // A key of the wrong form is logged on every check: the verifier is built again.
@@ -334,7 +336,9 @@ TEST_F(UpdateDownload, StopsAtTheSizeTheManifestLists) {
     EXPECT_GE(server.log().size(), requests + 1) << c.what;
     EXPECT_LE(server.log().size(), requests + (c.plan.contains("noLength") ? 2 : 1)) << c.what;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(partPath(i)))) << c.what;
-    if (!d.progress.empty()) EXPECT_LE(std::get<1>(d.progress.back()), c.size) << c.what;
+    if (!d.progress.empty()) {
+      EXPECT_LE(std::get<1>(d.progress.back()), c.size) << c.what;
+    }
   }
   // Read from the signed manifest.
   EXPECT_EQ(UpdateInfo::fromJson({{"url", "u"}, {"size", 52428800}}).size, 52428800);

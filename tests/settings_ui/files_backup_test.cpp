@@ -101,8 +101,6 @@ protected:
   int recorded = 0;
 };
 
-} // namespace
-
 TEST_F(FilesBackupUi, CardShowsSizeKindAndMovesTheDataFolder) {
   std::ofstream(dirs.schoolsPath() / "a.txt") << std::string(3000, 'x');
   show();
@@ -300,3 +298,5 @@ TEST(BackupSectionNewest, ArchivesOfEitherNameCountAndOtherFilesDoNot) {
   EXPECT_GT(age, 3600 * 1000);
   EXPECT_LT(age, 3 * 3600 * 1000);
 }
+
+} // namespace

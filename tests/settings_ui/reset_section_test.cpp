@@ -73,8 +73,6 @@ protected:
   QWidget window;
 };
 
-} // namespace
-
 TEST_F(ResetFixture, WipeEmptiesBoxesFilesAndPreferencesButTheFolderPlace) {
   ResetTarget t = target();
   AppResetService::wipeAllData(t);
@@ -164,3 +162,5 @@ TEST_F(ResetFixture, UninitialisedFoldersFailWithAToastAndTheButtonBack) {
     EXPECT_STREQ(e.what(), "AppDirectories not initialized. Call initialize() first.");
   }
 }
+
+} // namespace

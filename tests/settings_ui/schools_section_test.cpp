@@ -76,8 +76,6 @@ protected:
   SchoolsSection* section = nullptr;
 };
 
-} // namespace
-
 TEST_F(SchoolsSectionTest, RowsShowTheSchoolsAndATapSwitchesTheActiveOne) {
   ASSERT_NE(row(0), nullptr);
   ASSERT_NE(row(1), nullptr);
@@ -157,3 +155,5 @@ TEST_F(SchoolsSectionTest, AddRegistersAnotherSchoolWithoutSwitching) {
   ASSERT_NE(row(2), nullptr);
   EXPECT_EQ(window.findChild<QLineEdit*>("newSchoolName"), nullptr) << "the dialog closed";
 }
+
+} // namespace

@@ -63,8 +63,6 @@ protected:
   QWidget host;
 };
 
-} // namespace
-
 TEST_F(SettingsUi, ColumnsFollowTheWindowWidthInTheSectionOrder) {
   struct Case {
     int width;
@@ -219,3 +217,5 @@ TEST_F(SettingsUi, CrashLogRowTellsWhereTheLogIs) {
   EXPECT_EQ(QString::fromStdString(withoutBidiControls(settingsPageToastText().toStdString())),
             "مسار السجل: " + QString::fromStdString(path->string()));
 }
+
+} // namespace

@@ -47,8 +47,6 @@ protected:
   UpdateInfo info{"1.2", 9, 0, "https://h/x.exe", QString("ab"), QString("ملاحظات")};
 };
 
-} // namespace
-
 TEST(UpdateDialogText, ProgressLineShowsPercentAndSizesOrTheUnknownLine) {
   EXPECT_EQ(UpdateDialog::progressLine(10485760.0 / 52428800.0, 10485760, 52428800),
             "جارٍ التنزيل 20% " + QString::fromStdString(ltrRun("(10.0 م.ب / 50.0 م.ب)")));
@@ -139,7 +137,9 @@ TEST_F(UpdateDialogUi, OfferShowsItsTitleTextNotesAndActions) {
     EXPECT_EQ(route->findChild<QLabel*>("appDialogTitle")->text(), QString(c.title));
     EXPECT_EQ(route->findChild<QLabel*>("appDialogMessage")->text(), QString(c.text));
     EXPECT_EQ(shownIn("updateNotesBox"), c.notes.has_value() && !c.notes->isEmpty());
-    if (shownIn("updateNotesBox")) EXPECT_EQ(route->findChild<QLabel*>("updateNotes")->text(), *c.notes);
+    if (shownIn("updateNotesBox")) {
+      EXPECT_EQ(route->findChild<QLabel*>("updateNotes")->text(), *c.notes);
+    }
     auto* now = route->findChild<QPushButton*>("updateNowButton");
     EXPECT_EQ(now->text(), "تحديث الآن");
     EXPECT_FALSE(now->icon().isNull());
@@ -227,3 +227,5 @@ TEST_F(UpdateDialogUi, BannerShowsTitleAndOneNotesLineAndOpensTheOptionalOffer) 
   banner->findChild<QToolButton*>("updateBannerClose")->click();
   EXPECT_EQ(dismissed, 1);
 }
+
+} // namespace

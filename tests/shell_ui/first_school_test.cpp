@@ -93,8 +93,6 @@ protected:
   std::unique_ptr<HomePage> home_;
 };
 
-} // namespace
-
 TEST_F(FirstSchoolTest, AnEmptyRegistryOpensOnTheFormWithTheNameFocusedAndAColourChosen) {
   HomePage* home = open();
   EXPECT_EQ(home->currentView(), "exams");
@@ -181,3 +179,5 @@ TEST_F(FirstSchoolTest, FoldersThatCannotBeMadeAreReportedAndTheFormStays) {
   EXPECT_FALSE(home->activeSchool().has_value());
   EXPECT_NE(field<QWidget>("firstSchoolForm"), nullptr);
 }
+
+} // namespace

@@ -118,8 +118,6 @@ protected:
   std::unique_ptr<HomePage> home_;
 };
 
-} // namespace
-
 TEST_F(HomeShellTest, OpensOnSettingsAndWithoutASchoolOnlySettingsCanBeChosen) {
   for (int width : {1200, 700}) {
     HomePage* home = open(width, false);
@@ -406,3 +404,5 @@ TEST_F(HomeShellTest, AFirstSchoolIsPickedUpWhenTheShellIsToldToReadAgain) {
   EXPECT_TRUE(home_->canNavigateTo("exams"));
   EXPECT_TRUE(home_->sidebar()->destination("students")->isEnabled());
 }
+
+} // namespace

@@ -56,8 +56,6 @@ protected:
   std::vector<int> exitCodes_;
 };
 
-} // namespace
-
 TEST_F(TermsTest, AcceptedMeansAStoredIntegerVersionAboveZero) {
   struct Case {
     const char* name;
@@ -254,3 +252,5 @@ TEST_F(TermsTest, AStartScreenThatIsGoneOpensNothing) {
   EXPECT_TRUE(navigator.calls.empty());
   EXPECT_EQ(clock.pendingCount(), 0u);
 }
+
+} // namespace

@@ -65,8 +65,6 @@ struct Registry : ::testing::Test {
   }
 };
 
-} // namespace
-
 TEST(DatabaseModel, JsonKeepsItsOrderAndReadsStrictly) {
   const DatabaseModel model = school(A, "مدرسة النور", 0xFF2563EB);
   EXPECT_EQ(model.toJson().dump(), "{\"id\":\"" + A +
@@ -212,8 +210,6 @@ TEST_F(Registry, UnreadableRegistryIsKeptAndNeverOverwritten) {
   EXPECT_EQ(prefs->getString(DatabaseManager::kDatabasesKey), stored);
 }
 
-namespace {
-
 void le32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i)
     out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -231,8 +227,6 @@ std::string frame(const std::string& key, size_t valueBytes) {
   le32(out, static_cast<uint32_t>(4 + body.size() + 4));
   return out + body + std::string(4, '\0');
 }
-
-} // namespace
 
 TEST(BoxKeyScan, ReadsLiveKeysInStoreOrderAndStopsAtATornTail) {
   TempFolder tmp;
@@ -254,8 +248,6 @@ TEST(BoxKeyScan, ReadsLiveKeysInStoreOrderAndStopsAtATornTail) {
   EXPECT_EQ(readText(tmp / "students.hive"), bytes); // only read
 }
 
-namespace {
-
 struct Profile : ::testing::Test {
   TempFolder tmp;
   std::unique_ptr<PreferencesStore> prefs = PreferencesStore::open(tmp / "support");
@@ -265,8 +257,6 @@ struct Profile : ::testing::Test {
     prefs->setString(SchoolProfileService::kProfileKey, json.dump());
   }
 };
-
-} // namespace
 
 TEST_F(Profile, NoStoredProfileGivesEmptyTexts) {
   EXPECT_EQ(SchoolProfileService::getProfile(*prefs, dirs), SchoolProfile{});
@@ -307,3 +297,5 @@ TEST_F(Profile, LogoIsLeftOutWhenItCannotBeWritten) {
     EXPECT_EQ(profile.address, "شارع ١") << c.what;
   }
 }
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "core/regex.h"
 #include "store/app_directories.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_setup.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
 #include <unistd.h>
 
 using namespace veskar;
@@ -39,8 +39,6 @@ struct SchoolSetup : ::testing::Test {
     return change.school.value_or(DatabaseModel{});
   }
 };
-
-} // namespace
 
 TEST_F(SchoolSetup, NamesAreCheckedAgainstLengthFolderRulesAndTheOtherSchools) {
   const std::vector<DatabaseModel> others = {{"id-1", "مدرسة النور", 0, kWhen},
@@ -178,3 +176,5 @@ TEST_F(SchoolSetup, AFolderTheSystemWillNotRenameIsRefused) {
   EXPECT_EQ(DatabaseManager::getAllDatabases().at(0).name, "مدرسة النور");
   EXPECT_TRUE(fs::is_directory(dirs.getSchoolPath("مدرسة النور")));
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-} // namespace
-
 TEST_F(TempHome, KnownFoldersFollowHomeAndXdgVariables) {
   EXPECT_EQ(KnownFolders::applicationSupport(), home_ / ".local" / "share" / "veskar");
   EXPECT_EQ(KnownFolders::documents(), home_ / "Documents");
@@ -89,3 +87,5 @@ TEST_F(TempHome, ACorruptPreferencesFileOpensAsAnEmptyStore) {
   SharedPrefsService::resetForTesting();
   EXPECT_EQ(SharedPrefsService::getInstance().getString("omr_active_database"), "id");
 }
+
+} // namespace

@@ -3,13 +3,13 @@
 #include "support/omrdev_run.h"
 #include "support/temp_folder.h"
 
+#include "core/regex.h"
 #include "store/box/box_errors.h"
 #include "students/school_data_file_service.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 namespace veskar::students {
 namespace {

@@ -1,6 +1,7 @@
 #include "support/omrdev_run.h"
 #include "support/temp_folder.h"
 
+#include "core/regex.h"
 #include "students/services/student_excel_service.h"
 #include "students/workbook/xlsx_file.h"
 
@@ -9,7 +10,6 @@
 #include <zip.h>
 
 #include <cstdio>
-#include <regex>
 
 namespace veskar::students {
 namespace {

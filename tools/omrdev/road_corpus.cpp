@@ -90,7 +90,7 @@ struct DrawnQuestion {
   // Marks beside a firm answer that a teacher reads past at a glance (an erased
   // first answer, a stray pencil dot), drawn after every other mark of the page
   // from a generator of their own.
-  std::vector<BubbleMark> strays;
+  std::vector<BubbleMark> strays{};
 };
 
 // Marks are drawn on a white layer and multiplied into the page, so printed ink

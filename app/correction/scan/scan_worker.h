@@ -44,7 +44,7 @@ struct ScanWorkerSink {
   std::function<void(int index, model::PaperProcessingResult result)> output;
   std::function<void()> done;
   // The QR text of the key probe's slot `slot` (sent after the page's output).
-  std::function<void(int slot, std::optional<std::string> text)> probed;
+  std::function<void(int slot, std::optional<std::string> text)> probed{};
 };
 
 // The body of one scan worker: every page of its shard in order (or of the shared

@@ -1,6 +1,7 @@
 #include "library/services/exam_folder_controller.h"
 
 #include "core/app_logger.h"
+#include "core/regex.h"
 #include "store/record/record_store.h"
 #include "store/school/student_filter_service.h"
 #include "store/session/scan_session_repository_impl.h"
@@ -9,7 +10,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <regex>
 
 namespace veskar::library {
 

@@ -32,10 +32,10 @@ public:
     QIcon icon;
     QString title;
     int count = 0;
-    QString subtitle;                  // empty: none
-    std::optional<QString> countLabel; // none: "<count> ورقة"
-    std::function<void()> onTap;       // none: not tappable
-    std::function<void()> onDelete;    // none: no menu
+    QString subtitle{};                  // empty: none
+    std::optional<QString> countLabel{}; // none: "<count> ورقة"
+    std::function<void()> onTap{};       // none: not tappable
+    std::function<void()> onDelete{};    // none: no menu
   };
   explicit SectionRow(Params params, QWidget* parent = nullptr);
   const Params& params() const { return params_; }

@@ -1,5 +1,7 @@
 #include "reports/services/xlsx_view_patches.h"
 
+#include "core/regex.h"
+
 #include <QStringDecoder>
 
 #include <zip.h>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <regex>
 
 namespace veskar::reports {
 namespace {

@@ -241,7 +241,6 @@ TablePreview::Loaded TablePreview::load(Kind kind, const QString& path, std::sto
       return out;
     }
     auto reader = students::workbook::XlsxReader::fromFile(path.toStdString());
-    std::uint64_t places = 0;
     for (std::size_t i = 0; i < reader.sheetNames().size(); ++i) {
       if (stop.stop_requested()) return {};
       const auto sheet = reader.sheet(i);

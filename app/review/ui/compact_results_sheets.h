@@ -21,7 +21,7 @@ public:
     QString title;
     QString subtitle;
     std::function<void()> onTap;
-    std::optional<QColor> color;
+    std::optional<QColor> color{};
     bool active = false;
     bool destructive = false;
     bool enabled = true;

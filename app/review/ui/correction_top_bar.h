@@ -21,8 +21,8 @@ class ToneText;
 struct CorrectionAction {
   QIcon icon;
   QString label;
-  std::function<void()> onTap;
-  std::optional<QColor> color;
+  std::function<void()> onTap{};
+  std::optional<QColor> color{};
   bool active = false;
 };
 

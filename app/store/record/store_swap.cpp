@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/platform.h"
+#include "core/regex.h"
 #include "store/key/secure_key_store.h"
 #include "store/record/swap_files.h"
 

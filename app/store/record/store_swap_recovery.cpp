@@ -8,13 +8,13 @@
 #include "store/key/secure_key_store.h"
 #include "store/record/swap_files.h"
 
+#include "core/regex.h"
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <set>
 
 namespace veskar::store {

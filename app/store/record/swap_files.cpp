@@ -2,10 +2,10 @@
 
 #include <openssl/evp.h>
 
+#include "core/regex.h"
 #include <array>
 #include <fstream>
 #include <memory>
-#include <regex>
 
 namespace veskar::store::swap_files {
 namespace fs = std::filesystem;

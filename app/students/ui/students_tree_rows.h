@@ -24,8 +24,8 @@ struct TreeRow {
   bool isLeaf = false;      // node
   int indent = 0;           // divider: start indent; node: start padding
   int endIndent = 0;        // divider
-  QColor color;             // class colour (header, student, empty, footer)
-  QString text;             // header: the number label; empty: the message
+  QColor color{};           // class colour (header, student, empty, footer)
+  QString text{};           // header: the number label; empty: the message
   model::Student student{}; // student
   int index = 0;            // student: position in its block
   bool cardTop = false;     // the first row of its card

@@ -52,8 +52,6 @@ protected:
   std::shared_ptr<GradesState> state_;
 };
 
-} // namespace
-
 TEST_P(AnswerSheetScreens, InlineUnderItsRowAndAsABottomSheet) {
   auto frame = std::make_unique<QFrame>();
   frame->setObjectName("page");
@@ -79,3 +77,5 @@ TEST_P(AnswerSheetScreens, InlineUnderItsRowAndAsABottomSheet) {
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, AnswerSheetScreens,
                          ::testing::Combine(::testing::Values(false, true), ::testing::Values("ar", "en")));
+
+} // namespace

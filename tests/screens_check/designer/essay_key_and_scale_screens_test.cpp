@@ -20,8 +20,6 @@ namespace {
 
 class EssayKeyAndScaleScreens : public DesignerTest, public ::testing::WithParamInterface<bool> {};
 
-} // namespace
-
 TEST_P(EssayKeyAndScaleScreens, CardAndDialog) {
   const bool dark = GetParam();
   useTheme(dark);
@@ -63,3 +61,5 @@ TEST_P(EssayKeyAndScaleScreens, CardAndDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EssayKeyAndScaleScreens, ::testing::Values(false, true));
+
+} // namespace

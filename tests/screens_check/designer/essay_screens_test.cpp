@@ -61,8 +61,6 @@ model::ExamSection sampleSection() {
   return s;
 }
 
-} // namespace
-
 TEST_P(EssayScreens, PanelAndSteppers) {
   const bool dark = GetParam();
   useTheme(dark);
@@ -103,3 +101,5 @@ TEST_P(EssayScreens, PanelAndSteppers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EssayScreens, ::testing::Values(false, true));
+
+} // namespace

@@ -20,8 +20,6 @@ namespace {
 
 class GradeControlsScreens : public DesignerTest, public ::testing::WithParamInterface<bool> {};
 
-} // namespace
-
 TEST_P(GradeControlsScreens, HeaderWithWarningRowsAndBanner) {
   const bool dark = GetParam();
   useTheme(dark);
@@ -59,3 +57,5 @@ TEST_P(GradeControlsScreens, HeaderWithWarningRowsAndBanner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GradeControlsScreens, ::testing::Values(false, true));
+
+} // namespace

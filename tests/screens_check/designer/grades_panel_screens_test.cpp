@@ -39,8 +39,6 @@ model::ExamCanvasConfig screenConfig() {
   return config;
 }
 
-} // namespace
-
 TEST_P(GradesPanelScreens, KeyTabWideAndCompact) {
   const bool dark = GetParam();
   useTheme(dark);
@@ -62,3 +60,5 @@ TEST_P(GradesPanelScreens, KeyTabWideAndCompact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GradesPanelScreens, ::testing::Values(false, true));
+
+} // namespace

@@ -40,8 +40,6 @@ QString samplePicture(const veskar::testing::TempFolder& temp) {
   return path;
 }
 
-} // namespace
-
 TEST_P(PictureScreens, CustomizerForEachShapeAndTheCropPage) {
   const bool dark = GetParam();
   useTheme(dark);
@@ -90,3 +88,5 @@ TEST_P(PictureScreens, CustomizerForEachShapeAndTheCropPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PictureScreens, ::testing::Values(false, true));
+
+} // namespace

@@ -18,8 +18,6 @@ namespace {
 
 class StudentSelectionScreens : public DesignerTest, public ::testing::WithParamInterface<bool> {};
 
-} // namespace
-
 TEST_P(StudentSelectionScreens, DialogAndSheetByStructureAndCommittee) {
   const bool dark = GetParam();
   useTheme(dark);
@@ -53,3 +51,5 @@ TEST_P(StudentSelectionScreens, DialogAndSheetByStructureAndCommittee) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, StudentSelectionScreens, ::testing::Values(false, true));
+
+} // namespace

@@ -59,8 +59,6 @@ protected:
 class ExamsPageScreens : public LibraryPageScreens<ExamsPageTest> {};
 class ExamFolderPageScreens : public LibraryPageScreens<ExamFolderPageTest> {};
 
-} // namespace
-
 TEST_P(ExamsPageScreens, RootFolderArchiveAndFolderDeletion) {
   library_.folders = {sampleFolder("t1", "الفصل الدراسي الأول", std::nullopt, 0),
                       sampleFolder("t2", "الفصل الدراسي الثاني", std::nullopt, 1),
@@ -158,3 +156,5 @@ INSTANTIATE_TEST_SUITE_P(Themes, ExamsPageScreens, ::testing::Values(Brightness:
 INSTANTIATE_TEST_SUITE_P(Themes, ExamFolderPageScreens,
                          ::testing::Values(Brightness::light, Brightness::dark),
                          [](const auto& info) { return info.param == Brightness::dark ? "Dark" : "Light"; });
+
+} // namespace

@@ -66,8 +66,6 @@ void fillLibrary(QWidget* window, bool compact) {
   (void)compact;
 }
 
-} // namespace
-
 TEST_P(LibraryScreensTest, GridWideAndCompactWithFolderAndFileTiles) {
   fillLibrary(window_.get(), false);
   for (const auto& size : veskar::testing::screenSizes({{420, 860, "compact"}})) {
@@ -114,3 +112,5 @@ TEST_P(LibraryScreensTest, ActionSheetsAndTheInformationSheet) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, LibraryScreensTest, ::testing::Values(Brightness::light, Brightness::dark),
                          [](const auto& info) { return info.param == Brightness::dark ? "Dark" : "Light"; });
+
+} // namespace

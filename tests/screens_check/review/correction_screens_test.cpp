@@ -82,8 +82,6 @@ QWidget* fakePage() {
   return page;
 }
 
-} // namespace
-
 TEST_P(CorrectionScreens, PaperListChipsAndPane) {
   useTheme(GetParam());
   auto papers = classPapers();
@@ -257,3 +255,5 @@ TEST_P(CorrectionScreens, ReviewCardsOfEachIssue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CorrectionScreens, ::testing::Values(false, true));
+
+} // namespace

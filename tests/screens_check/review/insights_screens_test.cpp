@@ -63,8 +63,6 @@ SharedObjectives classObjectives() {
       {objective("فهم المقروء", 1, 1), objective("التطبيق", 5, 6), objective("التحليل", 4, 2)});
 }
 
-} // namespace
-
 TEST_P(InsightsScreens, StatisticsTab) {
   const bool dark = GetParam();
   useTheme(dark);
@@ -97,3 +95,5 @@ TEST_P(InsightsScreens, ItemAnalysisAndObjectivesTabs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, InsightsScreens, ::testing::Values(false, true));
+
+} // namespace

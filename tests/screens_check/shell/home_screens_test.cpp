@@ -113,8 +113,6 @@ HeaderAction action(ShellIcon icon, const QString& tip) {
       {shellIcon(icon, AppTheme::current().color(&ColorScheme::primary)), tip, [] {}});
 }
 
-} // namespace
-
 TEST_P(HomeScreensTest, StartScreen) {
   FakeClock clock;
   FakeNavigator navigator;
@@ -242,3 +240,5 @@ TEST_P(HomeScreensTest, RequiredUpdateDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, HomeScreensTest, ::testing::Values(Brightness::light, Brightness::dark),
                          [](const auto& info) { return info.param == Brightness::dark ? "Dark" : "Light"; });
+
+} // namespace

@@ -62,8 +62,6 @@ protected:
   QString suffix_;
 };
 
-} // namespace
-
 TEST_P(ScreensTest, ToastsOfEveryKind) {
   const std::vector<std::function<void()>> kinds = {
       [] { AppToast::showError("تعذّر فتح ملف الإجابات: الملف تالف أو غير مدعوم."); },
@@ -123,3 +121,5 @@ TEST_P(ScreensTest, EmptyState) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, ScreensTest, ::testing::Values(Brightness::light, Brightness::dark),
                          [](const auto& info) { return info.param == Brightness::dark ? "Dark" : "Light"; });
+
+} // namespace

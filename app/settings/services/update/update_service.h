@@ -20,12 +20,12 @@ struct UpdateInfo {
   long long build = 0;
   long long minSupportedBuild = 0;
   QString url;
-  std::optional<QString> sha256; // trimmed, lower case
-  std::optional<QString> notesAr;
+  std::optional<QString> sha256{}; // trimmed, lower case
+  std::optional<QString> notesAr{};
   bool mandatory = false;
-  std::optional<QString> sig;
+  std::optional<QString> sig{};
   nlohmann::ordered_json signedPayload = nlohmann::ordered_json::object(); // the manifest without "sig"
-  std::optional<long long> size; // "size": the installer's length in bytes
+  std::optional<long long> size{}; // "size": the installer's length in bytes
 
   bool isSigned() const { return sig.has_value() && !sig->isEmpty(); }
 
