@@ -5,10 +5,10 @@
 #include "core/app_logger.h"
 #include "core/bidi.h"
 #include "core/json_reader.h"
+#include "core/regex.h"
 #include "store/key/secure_key_store.h"
 #include "store/record/swap_files.h"
 
-#include "core/regex.h"
 #include <algorithm>
 #include <fstream>
 #include <iterator>

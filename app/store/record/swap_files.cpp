@@ -1,8 +1,9 @@
 #include "store/record/swap_files.h"
 
+#include "core/regex.h"
+
 #include <openssl/evp.h>
 
-#include "core/regex.h"
 #include <array>
 #include <fstream>
 #include <memory>
