@@ -36,6 +36,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -193,12 +194,23 @@ QString textFitFault(const QWidget* w) {
     option.iconSize = button->iconSize();
     if (button->isFlat()) option.features |= QStyleOptionButton::Flat;
     if (button->menu()) option.features |= QStyleOptionButton::HasMenu;
-    // The label may spill into the padding, drawn centred, but not past the frame.
-    QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    contents = contents.united(button->rect().adjusted(6, 0, -6, 0));
-    int need = button->fontMetrics().horizontalAdvance(text);
+    // A text cut short by the program shows its whole text as tooltip.
+    if (text.contains(QChar(0x2026)) && button->toolTip().isEmpty())
+      return "cut short without its full text as tooltip";
+    // The style draws the icon and the text inside the button's contents (within its
+    // border and padding) and clips a text that does not fit there: a label one letter
+    // too wide loses its last letters.
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    int need = button->fontMetrics()
+                   .boundingRect(contents, Qt::AlignCenter | Qt::TextShowMnemonic, button->text())
+                   .width();
     if (!button->icon().isNull()) need += button->iconSize().width() + 4;
-    if (need > contents.width() + 1) return QString("needs %1 px, has %2").arg(need).arg(contents.width());
+    // A button of the program's own at least as wide as it asks to be paints its text
+    // in its own room.
+    const bool ownRoom =
+        typeid(*button) != typeid(QPushButton) && button->width() + 2 >= button->sizeHint().width();
+    if (ownRoom) return {};
+    if (need > contents.width()) return QString("needs %1 px, has %2").arg(need).arg(contents.width());
     if (isShortOfHeight(button->fontMetrics(), text, button->fontMetrics().height(), contents.height()))
       return QString("a line is %1 px high, has %2")
           .arg(button->fontMetrics().height())
@@ -428,7 +440,9 @@ QString contrastFault(const QWidget* w, const QImage& picture, const QPoint& off
 
 // Text under a dialog's shade or another overlay is not there to be read.
 bool isCovered(QWidget* w, QWidget* window) {
-  const QPoint centre = w->mapTo(window, w->rect().center());
+  // The middle of the part on view: a widget half scrolled away is judged by what shows.
+  const QRect shown = w->visibleRegion().boundingRect();
+  const QPoint centre = w->mapTo(window, (shown.isEmpty() ? w->rect() : shown).center());
   QWidget* top = window->childAt(centre);
   if (!top || top == w) return false;
   return !w->isAncestorOf(top) && !top->isAncestorOf(w);

@@ -25,14 +25,15 @@ struct ScreenSize {
   QSize size() const { return {width, height}; }
 };
 
-// Every screen is built in a wide desktop window and in the smallest window the
-// program supports.
+// Every screen is built in a wide desktop window, in the window the program opens at
+// and in the smallest window it supports.
 inline constexpr ScreenSize kWideWindow{1440, 900, "1440"};
+inline constexpr ScreenSize kOpeningWindow{1200, 800, "1200"};
 inline constexpr ScreenSize kSmallestWindow{1024, 700, "1024"};
 
-// The two desktop windows, then `more` (a screen's own narrow or phone sizes).
+// The three desktop windows, then `more` (a screen's own narrow or phone sizes).
 inline std::vector<ScreenSize> screenSizes(std::initializer_list<ScreenSize> more = {}) {
-  std::vector<ScreenSize> out{kWideWindow, kSmallestWindow};
+  std::vector<ScreenSize> out{kWideWindow, kOpeningWindow, kSmallestWindow};
   out.insert(out.end(), more.begin(), more.end());
   return out;
 }

@@ -4,9 +4,12 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/responsive_context.h"
 
+#include <QAbstractScrollArea>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace veskar::kit;
@@ -175,4 +178,84 @@ TEST_F(DialogTest, SheetsRiseFromTheBottomWithinNinetyPercentOfTheHeight) {
 
 TEST_F(DialogTest, NoWindowMeansNoDialog) {
   EXPECT_EQ(showAppDialog<int>(nullptr, [](const auto&) { return new QWidget; }), nullptr);
+}
+
+namespace {
+
+// A dialog of a title, `lines` lines of text and two buttons in a marked action row.
+QWidget* textAndButtons(int lines) {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new QLabel("عنوان"));
+  QStringList text;
+  for (int i = 0; i < lines; ++i)
+    text << QString("سطر %1 من نص الرسالة").arg(i + 1);
+  auto* message = new QLabel(text.join('\n'));
+  message->setWordWrap(true);
+  column->addWidget(message);
+  auto* row = new QHBoxLayout;
+  for (const char* name : {"dialogCancel", "dialogConfirm"}) {
+    auto* button = new QPushButton(name);
+    button->setObjectName(name);
+    row->addWidget(button);
+  }
+  column->addWidget(dialogActions(row));
+  return body;
+}
+
+// Whether `w` is on view inside the route's panel: shown, wholly within the panel and the
+// window, and not in the part that scrolls.
+::testing::AssertionResult inPanelOnView(AppDialogRoute* route, QWidget* w) {
+  if (w == nullptr) return ::testing::AssertionFailure() << "no widget";
+  if (!w->isVisible()) return ::testing::AssertionFailure() << "hidden";
+  const QRect box(w->mapTo(route, QPoint(0, 0)), w->size());
+  if (!route->panel()->geometry().contains(box) || !route->rect().contains(box))
+    return ::testing::AssertionFailure() << "at " << box.x() << "," << box.y() << " outside the panel";
+  for (QWidget* up = w; up != nullptr; up = up->parentWidget())
+    if (up->objectName() == "appDialogScroll")
+      return ::testing::AssertionFailure() << "inside the scroll area";
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The buttons of a dialog stay on view under its content however long the content; only
+// the content scrolls, and only when the window is too low for it.
+TEST_F(DialogTest, ButtonsStayOnViewBelowTheContentThatScrolls) {
+  for (auto [width, height] : {std::pair{1200, 800}, {1024, 700}}) {
+    resizeWindow(width, height);
+    for (int lines : {3, 80}) {
+      AppDialogRoute* route =
+          showAppDialog<int>(window_.get(), [lines](const auto&) { return textAndButtons(lines); });
+      ASSERT_NE(route, nullptr);
+      QApplication::processEvents();
+      auto* scroll = route->findChild<QAbstractScrollArea*>("appDialogScroll");
+      ASSERT_NE(scroll, nullptr);
+      for (const char* name : {"dialogCancel", "dialogConfirm"})
+        EXPECT_TRUE(inPanelOnView(route, route->findChild<QWidget*>(name)))
+            << name << " " << lines << " lines at " << width;
+      EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), lines == 80) << lines << " lines at " << width;
+      route->dismiss();
+      flush();
+    }
+  }
+}
+
+// The kit's own dialogs keep their buttons out of the part that scrolls.
+TEST_F(DialogTest, ConfirmAndRefusalButtonsStandOutsideTheScrolledContent) {
+  resizeWindow(1200, 800);
+  const QString longText = QString("سيتم استبدال جميع البيانات الحالية. ").repeated(60);
+  AppDialogRoute* confirm =
+      ConfirmDialog::show(window_.get(), "استعادة من نسخة احتياطية", longText, {}, "إلغاء", "استعادة", true);
+  QApplication::processEvents();
+  EXPECT_TRUE(inPanelOnView(confirm, confirm->findChild<QWidget*>("confirmDialogCancel")));
+  EXPECT_TRUE(inPanelOnView(confirm, confirm->findChild<QWidget*>("confirmDialogConfirm")));
+  confirm->dismiss();
+  flush();
+  AppDialogRoute* refusal = showRefusal(window_.get(), longText);
+  QApplication::processEvents();
+  EXPECT_TRUE(inPanelOnView(refusal, refusal->findChild<QWidget*>("refusalOk")));
+  refusal->dismiss();
+  flush();
 }

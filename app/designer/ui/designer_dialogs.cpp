@@ -34,6 +34,9 @@ QLabel* message(const QString& text, const QString& name) {
   label->setObjectName(name);
   label->setProperty("dialogMessage", true);
   label->setWordWrap(true);
+  // Room at the sides for the ink of a line's last letter, which may reach past the
+  // line's measured width (the tail of a final "ج").
+  label->setContentsMargins(4, 0, 4, 0);
   return label;
 }
 
@@ -56,13 +59,13 @@ QWidget* dialogBody(const QString& name, QVBoxLayout** column) {
 }
 
 // The buttons at the end side, in the given order.
-QHBoxLayout* actionRow(std::initializer_list<QPushButton*> buttons) {
+QWidget* actionRow(std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addStretch(1);
   for (QPushButton* b : buttons)
     row->addWidget(b);
-  return row;
+  return kit::dialogActions(row);
 }
 
 } // namespace
@@ -80,7 +83,7 @@ AppDialogRoute* showLeaveDialog(QWidget* context, std::function<void(LeaveChoice
     QObject::connect(stay, &QPushButton::clicked, body, [close] { close(LeaveChoice::stay); });
     QObject::connect(leave, &QPushButton::clicked, body, [close] { close(LeaveChoice::leave); });
     QObject::connect(save, &QPushButton::clicked, body, [close] { close(LeaveChoice::save); });
-    column->addLayout(actionRow({stay, leave, save}));
+    column->addWidget(actionRow({stay, leave, save}));
     return body;
   };
   return kit::showAppDialog<LeaveChoice>(context, builder, [onChoice](std::optional<LeaveChoice> choice) {
@@ -111,7 +114,7 @@ AppDialogRoute* showSavedNextStepDialog(QWidget* context, const std::optional<Pa
       QPushButton* print = button(QStringLiteral("تصدير أوراق الطلاب"), "savedExport", "raised");
       QObject::connect(later, &QPushButton::clicked, body, [close] { close(false); });
       QObject::connect(print, &QPushButton::clicked, body, [close] { close(true); });
-      column->addLayout(actionRow({later, print}));
+      column->addWidget(actionRow({later, print}));
       return body;
     }
     const QDateTime when =
@@ -139,7 +142,7 @@ AppDialogRoute* showSavedNextStepDialog(QWidget* context, const std::optional<Pa
       if (reveal) reveal(folder);
       close(false);
     });
-    column->addLayout(actionRow({again, closeButton, open}));
+    column->addWidget(actionRow({again, closeButton, open}));
     return body;
   };
   return kit::showAppDialog<bool>(context, builder, [answer](std::optional<bool> value) {

@@ -24,6 +24,8 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -64,7 +66,8 @@ protected:
 };
 
 // A button showing its icon and label, or the icon alone (label as tooltip) when it
-// is narrower than icon + label room.
+// is narrower than icon + label room. Its sides are 12 pixels deep, and a label longer
+// than the room left beside the icon is cut with an ellipsis (whole as tooltip).
 class IconLabelButton : public QPushButton {
 public:
   IconLabelButton(const QString& label, kit::IconName icon, int iconSize, const QString& name)
@@ -75,6 +78,7 @@ public:
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setMinimumHeight(40);
     setAccessibleName(label);
+    setStyleSheet(QStringLiteral("QPushButton { padding-left: 12px; padding-right: 12px; }"));
     setText(label);
   }
   bool showsLabel() const { return !text().isEmpty(); }
@@ -82,9 +86,19 @@ public:
 protected:
   void resizeEvent(QResizeEvent* event) override {
     QPushButton::resizeEvent(event);
-    const bool room = event->size().width() >= 24 + iconSize_ + 8 + 34;
-    setText(room ? label_ : QString());
-    setToolTip(room ? QString() : label_);
+    if (event->size().width() < 24 + iconSize_ + 8 + 34) {
+      setText(QString());
+      setToolTip(label_);
+      return;
+    }
+    // The room the style leaves the label: the contents less the icon and its gap.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const int room = contents.width() - iconSize_ - 4 - 2;
+    const QString shown = fontMetrics().elidedText(label_, Qt::ElideRight, room);
+    setText(shown);
+    setToolTip(shown == label_ ? QString() : label_);
   }
 
 private:

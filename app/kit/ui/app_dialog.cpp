@@ -24,6 +24,7 @@ constexpr int kSlideMs = 250;
 constexpr int kDialogPadding = 24;
 constexpr int kDialogMinWidth = 280;
 constexpr int kSheetMaxWidth = 640;
+constexpr int kActionsGap = 16;
 
 void repolish(QWidget* w) {
   w->style()->unpolish(w);
@@ -61,7 +62,13 @@ public:
   bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
   int heightForWidth(int w) const override {
     if (!widget()) return -1;
-    const int h = widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : widget()->sizeHint().height();
+    // Measured beside a scroll bar: content that needs this height at the narrower width
+    // fits the full width without one, so a bar shown for a moment while the dialog
+    // settles does not stay for want of the room it takes itself.
+    const int inner = std::max(1, w - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
+    const int h = std::max(widget()->hasHeightForWidth() ? widget()->heightForWidth(inner)
+                                                         : widget()->sizeHint().height(),
+                           widget()->minimumSizeHint().height());
     // Content of a set height (an editor with its own scrolling) asks for that height.
     return std::clamp(h, widget()->minimumHeight(), widget()->maximumHeight()) + 2 * frameWidth();
   }
@@ -74,7 +81,31 @@ private:
   }
 };
 
+constexpr char kActionsProperty[] = "appDialogActions";
+
+QWidget* actionsOf(QWidget* content) {
+  if (content->property(kActionsProperty).toBool())
+    return nullptr; // the whole content: nothing left to scroll
+  for (QWidget* w : content->findChildren<QWidget*>())
+    if (w->property(kActionsProperty).toBool()) return w;
+  return nullptr;
+}
+
 } // namespace
+
+QWidget* markDialogActions(QWidget* row) {
+  row->setObjectName(row->objectName().isEmpty() ? QStringLiteral("appDialogActions") : row->objectName());
+  row->setProperty(kActionsProperty, true);
+  row->setSizePolicy(row->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+  return row;
+}
+
+QWidget* dialogActions(QLayout* row) {
+  auto* bar = new QWidget;
+  row->setContentsMargins(0, 0, 0, 0);
+  bar->setLayout(row);
+  return markDialogActions(bar);
+}
 
 AppDialogRoute* AppDialogRoute::open(QWidget* context, Kind kind, bool barrierDismissible,
                                      Completion onClosed, const QString& sheetTitle) {
@@ -116,6 +147,7 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
     }
   } else {
     outer->setContentsMargins(kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding);
+    outer->setSpacing(0);
   }
   contentLayout_ = outer;
   window->installEventFilter(this);
@@ -126,7 +158,16 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
 
 void AppDialogRoute::setContent(QWidget* content) {
   if (content == nullptr) return;
+  QWidget* actions = actionsOf(content);
   contentLayout_->addWidget(new DialogContentScroll(content, panel_), 1);
+  if (actions != nullptr) {
+    // Out of the content's layout, under the part that scrolls.
+    actions->setParent(panel_);
+    if (kind_ == Kind::sheet) actions->setContentsMargins(16, 0, 16, 16);
+    contentLayout_->addSpacing(kActionsGap);
+    contentLayout_->addWidget(actions);
+    actions->show();
+  }
   // Content that grows after it is shown (a list read later) gets its room.
   panel_->installEventFilter(this);
 }
@@ -301,7 +342,7 @@ AppDialogRoute* showRefusal(QWidget* context, const QString& message, const QStr
     row->addWidget(ok);
     column->addWidget(heading);
     column->addWidget(text);
-    column->addLayout(row);
+    column->addWidget(dialogActions(row));
     return body;
   };
   return showAppDialog<bool>(context, builder, [onClosed](std::optional<bool>) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QLayout;
 class QPropertyAnimation;
 class QVBoxLayout;
 
@@ -143,6 +144,13 @@ AppDialogRoute* showAppSheet(QWidget* context, const DialogBuilder<T>& builder,
   return kit::detail::openRoute<T>(context, AppDialogRoute::Kind::sheet, builder, std::move(onClosed), true,
                                    title, maxHeightFraction);
 }
+
+// Wraps `row` (a dialog's buttons) in a widget marked as the dialog's actions: wherever
+// it stands in the content a builder returns, the dialog shows it under the content,
+// outside the part that scrolls, so the buttons stay in view however low the window.
+QWidget* dialogActions(QLayout* row);
+// The same for a widget that already holds the buttons.
+QWidget* markDialogActions(QWidget* row);
 
 // A message with one "حسنًا" button; `onClosed` runs when it is closed.
 AppDialogRoute* showRefusal(QWidget* context, const QString& message,

@@ -53,7 +53,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
   actions->addWidget(confirm_);
   column->addWidget(heading);
   column->addWidget(body);
-  column->addLayout(actions);
+  column->addWidget(dialogActions(actions));
 }
 
 AppDialogRoute* ConfirmDialog::show(QWidget* context, const QString& title, const QString& message,

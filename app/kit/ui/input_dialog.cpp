@@ -53,7 +53,7 @@ InputDialog::InputDialog(const QString& title, const QString& initialValue,
   actions->addWidget(save);
   column->addWidget(heading);
   column->addWidget(field_);
-  column->addLayout(actions);
+  column->addWidget(dialogActions(actions));
 }
 
 void InputDialog::showEvent(QShowEvent* event) {

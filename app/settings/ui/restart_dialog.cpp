@@ -4,6 +4,7 @@
 #include "kit/ui/font_scale.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -50,7 +51,9 @@ kit::AppDialogRoute* RestartDialog::show(QWidget* context, const QString& title,
     button->setObjectName("restartButton");
     button->setDefault(true);
     QObject::connect(button, &QPushButton::clicked, body, [exit] { exit(0); });
-    column->addWidget(button);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(button);
+    column->addWidget(kit::dialogActions(actions));
     return body;
   };
   auto* route = kit::showAppDialog<bool>(context, builder, {}, false);

@@ -11,6 +11,7 @@
 #include "store/registry/database_manager.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/services/theme_notifier.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,6 +75,12 @@ HomePage::HomePage(Params params, QWidget* parent)
 
   compact_ = kit::ResponsiveContext::isCompact(this);
   rebuild(true);
+
+  // The header and the rail take their colours from the theme when they are made: a
+  // switched theme makes them again, around the page on view, before the next frame
+  // (after the new theme is in force, whoever installs it).
+  connect(&kit::ThemeNotifier::themeProvider(), &kit::ThemeNotifier::changed, this,
+          [this] { QTimer::singleShot(0, this, [this] { rebuild(false); }); });
 
   // A school switched, added or renamed elsewhere (the settings) shows here, after
   // the click that changed it.

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -69,7 +68,7 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
   auto* saveButton = raisedButton(QStringLiteral("حفظ"), "nodeDialogSave", this);
   actions->addWidget(cancelButton);
   actions->addWidget(saveButton);
-  column->addLayout(actions);
+  column->addWidget(kit::dialogActions(actions));
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
   connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
   connect(name_, &QLineEdit::returnPressed, this, [this] { save(); });
@@ -103,13 +102,8 @@ kit::AppDialogRoute* NodeDialog::show(QWidget* context, Params params) {
     auto* dialog = new NodeDialog(params, close);
     auto* guard = new kit::UnsavedChangesGuard([dialog] { return dialog->dirty(); }, dialog,
                                                [close] { close.dismiss(); });
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(guard);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumHeight(std::min(guard->sizeHint().height(), 520));
-    return new PreferredWidth(kWidth, scroll);
+    // The dialog scrolls its fields when the window is too low for them; its buttons stay under them.
+    return new PreferredWidth(kWidth, guard);
   };
   return kit::showAppDialog<bool>(context, builder);
 }
