@@ -267,9 +267,6 @@ TEST(GradesSheet, ExportNamesAndPlacesTheFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
-} // namespace
-} // namespace veskar::reports
-
 TEST(GradesSheet, AClassOfSeveralWordsStaysOnOneLineOfItsCell) {
   // Stage, grade and class: the cell reads "الصف الأول · فصل ب", in a column narrowed by
   // the committee column.
@@ -295,3 +292,6 @@ TEST(GradesSheet, AClassOfSeveralWordsStaysOnOneLineOfItsCell) {
   for (std::size_t row = 1; row < heights.size(); ++row)
     EXPECT_NEAR(heights[row], oneLine, 1) << "row " << row;
 }
+
+} // namespace
+} // namespace veskar::reports
