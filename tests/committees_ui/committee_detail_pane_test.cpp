@@ -194,5 +194,29 @@ TEST_F(DetailPaneTest, CompositionBarOpensTheCellsOfGroupsWithStudents) {
   EXPECT_TRUE(find("detailActions")->isVisible());
 }
 
+TEST_F(DetailPaneTest, NumbersAreInWesternDigitsButThePageSizesTheirOwn) {
+  // The page sizes read "٥٠ / صفحة"; every other number of the pane is written as the
+  // counts and the pager write theirs.
+  QTest::mouseClick(find<QPushButton>("compositionToggle"), Qt::LeftButton);
+  static const QRegularExpression indic(QStringLiteral("[\u0660-\u0669]"));
+  QStringList shown;
+  for (auto* label : pane->findChildren<QLabel*>())
+    if (label->isVisibleTo(pane.get())) shown << label->text();
+  for (auto* box : pane->findChildren<QComboBox*>())
+    if (box->objectName() != "pageSize")
+      for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+  auto* list = find<QListView>("memberList");
+  for (int row = 0; row < list->model()->rowCount(); ++row) {
+    shown << list->model()->index(row, 0).data(seatRole).toString();
+    shown << list->model()->index(row, 0).data(subLineRole).toString();
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("(50٪)"))) << shown.join('|').toStdString();
+  EXPECT_EQ(list->model()->index(2, 0).data(seatRole).toString(), QStringLiteral("3"));
+  for (const QString& text : shown)
+    EXPECT_FALSE(text.contains(indic)) << text.toStdString();
+  EXPECT_EQ(find<QComboBox>("pageSize")->itemText(0), QStringLiteral("٥٠ / صفحة"));
+}
+
 } // namespace
 } // namespace veskar::committees

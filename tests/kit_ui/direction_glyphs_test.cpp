@@ -1,8 +1,12 @@
 #include "kit/ui/direction_glyphs.h"
+#include "support/glyph_direction.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -12,37 +16,9 @@
 #include <vector>
 
 using namespace veskar::kit;
+using veskar::testing::glyphPointsLeft;
 
 namespace {
-
-// Whether the glyph drawn in `pixmap` points left. A chevron's open end is the column where
-// its ink is tallest; an arrow has more ink on the side of its head.
-bool directionGlyphPointsLeft(const QPixmap& pixmap, bool chevron) {
-  const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-  std::vector<int> inked(img.width(), 0), height(img.width(), 0);
-  int first = img.width(), last = -1;
-  for (int x = 0; x < img.width(); ++x) {
-    int top = img.height(), bottom = -1;
-    for (int y = 0; y < img.height(); ++y) {
-      if (qAlpha(img.pixel(x, y)) < 128) continue;
-      ++inked[x];
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-    if (bottom < 0) continue;
-    height[x] = bottom - top;
-    first = std::min(first, x);
-    last = x;
-  }
-  if (chevron) {
-    const int tallest = static_cast<int>(std::max_element(height.begin(), height.end()) - height.begin());
-    return 2 * tallest > first + last;
-  }
-  int leftInk = 0, rightInk = 0;
-  for (int x = first; x <= last; ++x)
-    (2 * x < first + last ? leftInk : rightInk) += inked[x];
-  return leftInk > rightInk;
-}
 
 // How many times a text laid out in `direction` shows the glyph of `c`, in whichever font
 // each run of it took.
@@ -79,11 +55,9 @@ TEST(DirectionGlyphs, OnwardPointsLeftInRightToLeftWindows) {
     QWidget window;
     window.setLayoutDirection(c.direction);
     const char* what = c.heading == Heading::onward ? "onward" : "back";
-    EXPECT_EQ(directionGlyphPointsLeft(chevronIcon(c.heading, Qt::black, &window).pixmap(48, 48), true),
-              c.left)
+    EXPECT_EQ(glyphPointsLeft(chevronIcon(c.heading, Qt::black, &window).pixmap(48, 48), true), c.left)
         << what << " chevron, " << c.direction;
-    EXPECT_EQ(directionGlyphPointsLeft(arrowIcon(c.heading, Qt::black, &window).pixmap(48, 48), false),
-              c.left)
+    EXPECT_EQ(glyphPointsLeft(arrowIcon(c.heading, Qt::black, &window).pixmap(48, 48), false), c.left)
         << what << " arrow, " << c.direction;
     const QChar chevron = chevronText(c.heading, &window).at(1);
     EXPECT_EQ(chevron, c.left ? QChar(0x2039) : QChar(0x203A)) << what;
@@ -108,4 +82,30 @@ TEST(DirectionGlyphs, TextChevronIsNeitherMirroredNorTurnedByItsNeighbours) {
     EXPECT_EQ(directionGlyphTimesShown(text, QChar(0x203A), font, Qt::RightToLeft), 0)
         << around.toStdString();
   }
+}
+
+TEST(DirectionGlyphs, EveryArrowAndChevronOfTheProgramComesFromTheKit) {
+  // A literal left or right glyph points the same way in every window; only the kit's
+  // functions choose it by the window's direction. (« and » are quotation marks in Arabic.)
+  static const QRegularExpression literal(
+      R"re("(arrow_back|arrow_forward|arrow_back_ios|arrow_forward_ios|chevron_left|chevron_right|)re"
+      R"re(navigate_before|navigate_next|keyboard_arrow_left|keyboard_arrow_right|west|east)"|)re"
+      R"re([\x{2039}\x{203A}\x{2190}\x{2192}\x{25C0}\x{25B6}\x{25C2}\x{25B8}\x{276E}\x{276F}])re");
+  const QString own = QStringLiteral("/kit/ui/direction_glyphs.");
+  int files = 0;
+  QStringList found;
+  QDirIterator it(VESKAR_APP_SOURCE, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (path.contains(own) || path.endsWith("icon_code_point_table.h")) continue;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    ++files;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      if (lines[i].contains(literal))
+        found << path.mid(path.indexOf("/app/") + 1) + ":" + QString::number(i + 1);
+  }
+  EXPECT_GT(files, 100) << "the scan of " << VESKAR_APP_SOURCE << " read too few files";
+  EXPECT_TRUE(found.isEmpty()) << found.join("\n").toStdString();
 }

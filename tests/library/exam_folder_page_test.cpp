@@ -3,6 +3,8 @@
 #include "exam_folder_page_fixture.h"
 
 #include "kit/ui/app_icons.h"
+#include "kit/ui/direction_glyphs.h"
+#include "support/glyph_direction.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -212,4 +214,25 @@ TEST_F(ExamFolderPageTest, DeletingTheExamClosesThePageAfterTheLibraryDeletedIt)
   settle();
   ASSERT_EQ(deleted_.size(), 1u);
   EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(ExamFolderPageTest, BackIsTheBackArrowOfTheOtherScreensAndTheStepsPointOnward) {
+  using veskar::testing::glyphPointsLeft;
+  open(sampleExam("e2", "الرياضيات", "رياضيات", "الثالث", 10, true), 1280);
+  auto* back = window_->findChild<QToolButton*>("examFolderBack");
+  ASSERT_NE(back, nullptr);
+  const QPixmap shown = back->icon().pixmap(32, 32);
+  // The designer, the correction and the review go back with the arrow, not a chevron.
+  EXPECT_TRUE(veskar::testing::sameGlyph(
+      shown, veskar::kit::arrowIcon(veskar::kit::Heading::back, Qt::black, back).pixmap(32, 32)));
+  EXPECT_FALSE(glyphPointsLeft(shown, false)) << "back points right in the right-to-left page";
+  for (const char* name : {"stepTile_1", "stepTile_2", "stepTile_3"}) {
+    auto* tile = window_->findChild<QPushButton*>(name);
+    ASSERT_NE(tile, nullptr) << name;
+    QPixmap arrow;
+    for (auto* label : tile->findChildren<QLabel*>())
+      if (!label->pixmap().isNull()) arrow = label->pixmap();
+    ASSERT_FALSE(arrow.isNull()) << name;
+    EXPECT_TRUE(glyphPointsLeft(arrow, true)) << name << ": onward points left";
+  }
 }

@@ -219,4 +219,44 @@ TEST_F(InfoSheetTest, ARefusedNameKeepsTheSheetOpenWithItsText) {
             "يوجد امتحان آخر بهذا الاسم — اختر اسمًا مختلفًا");
 }
 
+TEST_F(InfoSheetTest, EscapeClosesTheSheetButAsksFirstOnceSomethingWasTyped) {
+  picker_.hasNodes = false;
+  const auto escapeFromTheName = [this] {
+    window_->activateWindow();
+    sheet()->nameField()->setFocus();
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), sheet()->nameField());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+  };
+  // Untouched: Escape closes at once and gives nothing.
+  open(sampleExam("e1", "امتحان", "", "", 5), QString("مدرسة النور"));
+  ASSERT_NO_FATAL_FAILURE(escapeFromTheName());
+  ASSERT_EQ(results_.size(), 1u) << "Escape closes the untouched sheet";
+  EXPECT_FALSE(results_[0]);
+
+  // Typed into: Escape asks; "البقاء" keeps the sheet and its text, leaving discards.
+  open(sampleExam("e1", "امتحان", "", "", 5), QString("مدرسة النور"));
+  QTest::keyClicks(sheet()->nameField(), " 2");
+  ASSERT_NO_FATAL_FAILURE(escapeFromTheName());
+  ASSERT_TRUE(route_);
+  auto* question = topRoute();
+  ASSERT_NE(question, route_.data());
+  ASSERT_NE(question->findChild<QLabel*>("confirmDialogTitle"), nullptr);
+  EXPECT_EQ(question->findChild<QLabel*>("confirmDialogTitle")->text(), "تغييرات غير محفوظة");
+  QTest::mouseClick(question->findChild<QPushButton*>("confirmDialogCancel"), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(route_);
+  EXPECT_EQ(sheet()->nameField()->text(), "امتحان 2");
+  EXPECT_EQ(results_.size(), 1u);
+
+  ASSERT_NO_FATAL_FAILURE(escapeFromTheName());
+  question = topRoute();
+  ASSERT_NE(question, route_.data());
+  QTest::mouseClick(question->findChild<QPushButton*>("confirmDialogConfirm"), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(results_.size(), 2u);
+  EXPECT_FALSE(results_[1]) << "leaving without saving gives nothing";
+}
+
 } // namespace

@@ -8,11 +8,14 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace veskar::reports {
 namespace {
@@ -60,6 +63,29 @@ std::vector<model::ScannedPaper> manyPapers(int count) {
     papers.push_back(p);
   }
   return papers;
+}
+
+// The heights in points of the table's rows on the first page, from the grid's lines
+// along the inside of the table's left edge, drawn at two pixels a point.
+std::vector<double> gradesSheetRowHeights(const QByteArray& pdf) {
+  QBuffer buffer;
+  buffer.setData(pdf);
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&buffer);
+  QImage page(1191, 1684, QImage::Format_RGB32);
+  page.fill(Qt::white); // the rendering leaves the paper transparent
+  QPainter(&page).drawImage(0, 0, document.render(0, page.size()));
+  const int x = 2 * 32 + 6; // past the table's left edge, the 32-point margin
+  std::vector<int> lines;
+  for (int y = 0; y < page.height(); ++y) {
+    if (qGray(page.pixel(x, y)) >= 215) continue; // the paper, the header's fill, the shading
+    if (lines.empty() || y > lines.back() + 2) lines.push_back(y);
+  }
+  std::vector<double> heights;
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    heights.push_back((lines[i] - lines[i - 1]) / 2.0);
+  return heights;
 }
 
 QByteArray build(const std::vector<model::ScannedPaper>& papers, const ContextByStudent& contexts = {},
@@ -242,6 +268,32 @@ TEST(GradesSheet, ExportNamesAndPlacesTheFile) {
   auto failed = ReportsResultsExport(args, nullptr, sources).exportGradesSheet(ResultsFilter::all, f.papers);
   EXPECT_THROW(failed.waitForFinished(), ReportFontError);
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(GradesSheet, AClassOfSeveralWordsStaysOnOneLineOfItsCell) {
+  // Stage, grade and class: the cell reads "الصف الأول · فصل ب", in a column narrowed by
+  // the committee column.
+  auto f = fixture();
+  const auto stage = testing::results::node("st", std::nullopt, 0, "المرحلة المتوسطة", 0);
+  for (auto& [id, context] : f.contexts) {
+    if (context.path.size() != 2) continue;
+    context.path.front().name = "الصف الأول";
+    context.path.back().name = "فصل " + context.path.back().name;
+    context.path.insert(context.path.begin(), stage);
+  }
+  const std::vector<model::ScannedPaper> papers = {f.papers[0], f.papers[1], f.papers[2], f.papers[4]};
+  const QByteArray pdf = build(papers, f.contexts, {{"ali", "لجنة ١"}});
+  const QString page = pageTexts(pdf).at(0);
+  EXPECT_TRUE(gradesSheetHas(page, "فصل ب")) << "whole, not cut: " << page.toStdString();
+  EXPECT_TRUE(gradesSheetHas(page, "فصل أ"));
+  const auto heights = gradesSheetRowHeights(pdf);
+  ASSERT_EQ(heights.size(), 5u) << "the header row and four rows";
+  // Every row is as high as one of one line: at least 19 points, and far from two lines.
+  const double oneLine = *std::min_element(heights.begin() + 1, heights.end());
+  EXPECT_GE(oneLine, 18.5);
+  EXPECT_LT(oneLine, 36) << "two lines are about 48 points";
+  for (std::size_t row = 1; row < heights.size(); ++row)
+    EXPECT_NEAR(heights[row], oneLine, 1) << "row " << row;
 }
 
 } // namespace

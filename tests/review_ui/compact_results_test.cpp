@@ -193,7 +193,7 @@ TEST_F(CompactResultsTest, SheetRowsShowTheSymbolOfTheirAction) {
                                                   {checking.get(),
                                                    {{"تغيير الطالب المرتبط", "swap_horiz"},
                                                     {"إنهاء تدقيق هذه الورقة", "edit_off"},
-                                                    {"التالي التي تحتاج انتباهًا", "chevron_left"},
+                                                    {"التالي التي تحتاج انتباهًا", "arrow_back"},
                                                     {"إلغاء تعيينها كمفتاح", "vpn_key"}}},
                                                   {batch.get(),
                                                    {{"مفتاح الإجابة والدرجات", "vpn_key"},

@@ -11,8 +11,10 @@
 
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "support/glyph_direction.h"
 #include "support/scored_papers.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -60,6 +62,11 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   EXPECT_EQ(picks, 1);
   EXPECT_EQ(idle->findChild<InfoChip*>(), nullptr); // no active school, no default folder
   EXPECT_EQ(idle->findChildren<QWidget*>("statusStep").size(), 3);
+  // The how-to strip reads from the right: each chevron points on to the next step, left.
+  const auto chevrons = idle->findChildren<QLabel*>("stepChevron");
+  ASSERT_EQ(chevrons.size(), 2);
+  for (auto* chevron : chevrons)
+    EXPECT_TRUE(veskar::testing::glyphPointsLeft(chevron->pixmap(), true));
   saveScreen(shot(window_.get()), "status-idle-light.png");
   delete idle;
 

@@ -2,8 +2,10 @@
 // strip, keeping the school, the current folder and every folder one click away.
 #include "library/services/folder_nav_controller.h"
 #include "shell/ui/header_folder_breadcrumb.h"
+#include "support/glyph_direction.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -108,3 +110,20 @@ TEST(FolderBreadcrumb, AStripTooNarrowForTheSchoolFoldsItFirstIntoTheMenu) {
 }
 
 } // namespace
+
+TEST(FolderBreadcrumb, TheChevronsBetweenTheNamesPointOnwardToTheLeft) {
+  BreadcrumbFixture f(1000);
+  // Read from the right: the school, then each folder further in; every chevron between
+  // them points the way the path goes.
+  const auto x = [&](const char* name) { return f.button(name)->mapTo(f.strip.get(), QPoint()).x(); };
+  EXPECT_GT(x("crumbSchool"), x("crumb_a"));
+  EXPECT_GT(x("crumb_a"), x("crumb_c"));
+  int chevrons = 0;
+  for (auto* label : f.strip->findChildren<QLabel*>()) {
+    if (label->pixmap().isNull() || label->pixmap().width() != 16 || !label->isVisibleTo(f.strip.get()))
+      continue;
+    ++chevrons;
+    EXPECT_TRUE(veskar::testing::glyphPointsLeft(label->pixmap(), true));
+  }
+  EXPECT_EQ(chevrons, 3);
+}

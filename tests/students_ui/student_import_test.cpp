@@ -7,6 +7,8 @@
 #include "students/workbook/xlsx_file.h"
 
 #include <QListView>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <fstream>
@@ -102,6 +104,32 @@ TEST_F(ImportDialogTest, RejectedRowsOpenTheErrorsTabAndTheValidOnesAreImported)
   settle(window_.get());
   EXPECT_EQ(imported, std::vector<std::size_t>{3});
   EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(ImportDialogTest, TheReviewTabsAndListsWearTheKitLook) {
+  open();
+  std::vector<std::vector<std::string>> rows{{"الاسم", "رقم الوزارة"}};
+  for (int i = 0; i < 40; ++i)
+    rows.push_back({"طالب " + std::to_string(i), std::to_string(100 + i)});
+  rows.push_back({"مكرر", "100"});
+  choose(workbook("many.xlsx", rows));
+  auto* tabs = find<QTabWidget>("importTabs");
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(0);
+  settle(window_.get());
+  // The chosen tab: its label in the primary colour over a primary line, no native box.
+  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  const QRect tab = tabs->tabBar()->tabRect(0);
+  const QImage bar = tabs->tabBar()->grab().toImage();
+  int underline = 0;
+  for (int x = tab.left(); x <= tab.right(); ++x)
+    underline += QColor(bar.pixel(x, tab.bottom() - 1)) == primary;
+  EXPECT_GT(underline, tab.width() * 3 / 4) << "the chosen tab is underlined in the primary colour";
+  // The long list scrolls with the kit's thin bar, not the native grey one.
+  auto* list = find<QListView>("importStudentList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+  EXPECT_EQ(list->verticalScrollBar()->width(), 8);
 }
 
 TEST_F(ImportDialogTest, AllRejectedDisablesImportAndAFailedSecondReadKeepsTheFirst) {

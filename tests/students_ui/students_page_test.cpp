@@ -208,6 +208,43 @@ TEST_F(WorkbookFlows, ImportOutcomesAreReportedByThePage) {
   EXPECT_EQ(find("studentImportDialog"), nullptr);
 }
 
+TEST_F(WorkbookFlows, AddingOrImportingStudentsKeepsOpenWhatWasOpen) {
+  open();
+  // The teacher opens the first grade and its class "أ"; the second grade stays closed.
+  tapRow(rowOf("المرحلة الابتدائية"));
+  redraw();
+  tapRow(rowOf("الصف الأول"));
+  redraw();
+  tapRow(rowOf("أ"));
+  redraw();
+  const auto opened = [&] {
+    QStringList out;
+    for (const auto& r : tree()->rows())
+      if (r.kind == TreeRowKind::node && controller()->isExpanded(r.node.id))
+        out << QString::fromStdString(r.node.name);
+    return out;
+  };
+  const QStringList before = opened();
+  ASSERT_EQ(before, (QStringList{"المرحلة الابتدائية", "الصف الأول", "أ"}));
+
+  // A student added through the form, into the open class.
+  pressHeader("إضافة طالب");
+  QTest::mouseClick(window_->findChildren<QPushButton*>("leafPickerRow").at(0), Qt::LeftButton);
+  settle(window_.get());
+  testing::typeText(find<QLineEdit>("studentNameField"), "نور");
+  QTest::keyClick(find<QLineEdit>("studentNumberField"), Qt::Key_Return);
+  redraw();
+  EXPECT_EQ(opened(), before);
+  EXPECT_GE(rowOf("نور"), 0) << "the new student shows in the open class";
+
+  // Students imported into the closed second grade's class.
+  importInto("class2a", workbook("a.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "70001"}}));
+  press("استيراد طالب واحد");
+  redraw();
+  EXPECT_EQ(opened(), before);
+  EXPECT_GE(rowOf("نور"), 0);
+}
+
 TEST_F(WorkbookFlows, ExportWritesTheClassOrWarnsWhenItIsEmpty) {
   open();
   files.answers = {path(root.path())};

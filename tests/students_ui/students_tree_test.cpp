@@ -158,7 +158,7 @@ TEST_F(TreeTest, StudentRowsShowTheirExamsAndStatusAndTheSheetListsThem) {
   QStringList chips;
   for (auto* chip : window_->findChildren<kit::TagChip*>("examResultScore"))
     chips << chip->label()->text();
-  EXPECT_TRUE(chips.contains(QString::fromUtf8("\u206617.5 / 20\u2069  (٨٨٪)")))
+  EXPECT_TRUE(chips.contains(QString::fromUtf8("\u206617.5 / 20\u2069  (88٪)")))
       << chips.join('|').toStdString();
   EXPECT_TRUE(chips.contains("لم تُرصد درجة"));
   EXPECT_EQ(find<QLabel>("studentExamsLine")->text(), "أدّى هذا الطالب امتحانين. الدرجات مأخوذة من التصحيح.");
@@ -172,7 +172,7 @@ TEST(StudentStatusViews, ScoreChipsAndFullMarks) {
   StudentExamResult whole{.score = 17, .maxScore = 20};
   EXPECT_EQ(scorePillOf(whole, palette).text, QString::fromUtf8("\u206617 / 20\u2069"));
   StudentExamResult half{.score = 17.5, .maxScore = 20, .percentage = 87.5, .passed = true};
-  EXPECT_EQ(scorePillOf(half, palette).text, QString::fromUtf8("\u206617.5 / 20\u2069  (٨٨٪)"));
+  EXPECT_EQ(scorePillOf(half, palette).text, QString::fromUtf8("\u206617.5 / 20\u2069  (88٪)"));
   EXPECT_EQ(scorePillOf(StudentExamResult{}, palette).text, "لم تُرصد درجة");
   EXPECT_EQ(statusMarkOf(StudentResultsSummary({StudentExamResult{.score = 19.99999999995, .maxScore = 20}}),
                          palette)
@@ -181,6 +181,15 @@ TEST(StudentStatusViews, ScoreChipsAndFullMarks) {
   EXPECT_EQ(
       statusMarkOf(StudentResultsSummary({StudentExamResult{.score = 0, .maxScore = 0}}), palette)->label,
       "مكمل");
+}
+
+TEST_F(TreeTest, TheOpenTreeScrollsWithTheKitsThinBar) {
+  resizeWindow(1024, 500);
+  open();
+  expandAll();
+  QScrollBar* bar = tree()->list()->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible()) << "the open tree is taller than the window";
+  EXPECT_EQ(bar->width(), 8) << "the kit's thin bar, not the native grey one";
 }
 
 TEST_F(TreeTest, AnEmptyExamsSheetSaysSo) {

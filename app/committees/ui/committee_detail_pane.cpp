@@ -318,10 +318,8 @@ void CommitteeDetailPane::rebuild() {
     label->setToolTip(committeeDetailPaneQs(c.label));
     auto* count = new QLabel(committeeDetailPaneQs(std::to_string(c.count)), cell);
     count->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(color.name()));
-    auto* percent =
-        new QLabel(committeeDetailPaneQs(
-                       "(" + toArabicDigits(std::to_string(committeePercent(c.count, assigned_))) + "٪)"),
-                   cell);
+    auto* percent = new QLabel(
+        committeeDetailPaneQs("(" + std::to_string(committeePercent(c.count, assigned_)) + "٪)"), cell);
     QFont small = percent->font();
     small.setPointSizeF(10 * 0.75);
     percent->setFont(small);
@@ -374,7 +372,7 @@ void CommitteeDetailPane::rebuild() {
     if (!m.displayNumber.empty()) sub = label + ": " + m.displayNumber;
     sub += (sub.empty() ? "" : " • ") + m.groupName + " — " + m.leafName;
     auto* item = new QStandardItem(committeeDetailPaneQs(m.name));
-    item->setData(committeeDetailPaneQs(toArabicDigits(std::to_string(m.seatNumber))), seatRole);
+    item->setData(QString::number(m.seatNumber), seatRole);
     item->setData(committeeDetailPaneQs(sub), subLineRole);
     item->setData(QColor::fromRgba(m.color), colorRole);
     model_->appendRow(item);

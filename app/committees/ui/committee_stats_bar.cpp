@@ -195,6 +195,7 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
   menu_->setText(tier + QStringLiteral(" (%1) ▾").arg(state.groupStats.size()));
   menu_->setToolTip(QStringLiteral("توزيع الطلاب على ") + tier);
   menu_->setPopupMode(QToolButton::InstantPopup);
+  menu_->setProperty("variant", "outlined"); // the kit's outlined look, without a native arrow box
   auto* menu = new QMenu(menu_);
   auto* breakdown = new QWidget(menu);
   breakdown->setObjectName("statBreakdownView");

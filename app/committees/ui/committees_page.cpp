@@ -759,9 +759,8 @@ void CommitteesPage::setExportProgress(int done, int total) {
   }
   busyBar_->setRange(0, total);
   busyBar_->setValue(done);
-  busyBar_->setFormat(QStringLiteral("جارٍ التصدير… ") +
-                      committeesPageQs(toArabicDigits(std::to_string(done))) + QStringLiteral(" / ") +
-                      committeesPageQs(toArabicDigits(std::to_string(total))));
+  busyBar_->setFormat(QStringLiteral("جارٍ التصدير… ") + QString::number(done) + QStringLiteral(" / ") +
+                      QString::number(total));
 }
 
 void CommitteesPage::finishExport(CommitteeExportFormat format, bool ok, bool cancelled,

@@ -1,6 +1,7 @@
 #include "designer/ui/canvas_toolbar.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
@@ -29,7 +30,7 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   back_->setToolTip(QStringLiteral("العودة"));
   back_->setAccessibleName(QStringLiteral("العودة"));
   back_->setAutoRaise(true);
-  back_->setIcon(kit::icon("arrow_forward", ink));
+  back_->setIcon(kit::arrowIcon(kit::Heading::back, ink, back_));
   back_->setIconSize(QSize(22, 22));
   connect(back_, &QToolButton::clicked, this, &CanvasToolbar::backRequested);
 

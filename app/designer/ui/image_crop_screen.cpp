@@ -5,6 +5,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 
 #include <QBuffer>
@@ -105,7 +106,7 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   back->setAutoRaise(true);
   back->setToolTip(QStringLiteral("رجوع"));
   back->setIconSize(QSize(24, 24));
-  back->setIcon(kit::icon("arrow_forward", grades::Look::onPrimary()));
+  back->setIcon(kit::arrowIcon(kit::Heading::back, grades::Look::onPrimary(), back));
   auto* title = new QLabel(QStringLiteral("قص الصورة"), bar);
   title->setFont(grades::lookFont(18, QFont::Bold));
   grades::setTextColor(title, grades::Look::onPrimary());

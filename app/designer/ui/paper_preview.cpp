@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "sheet/bubble_layout.h"
 
@@ -166,8 +167,8 @@ void PaperPreview::refreshControls() {
                              : QStringLiteral("Page %1 of %2").arg(page).arg(pageCount_));
   previous_->setToolTip(arabic ? QStringLiteral("الصفحة السابقة") : QStringLiteral("Previous page"));
   next_->setToolTip(arabic ? QStringLiteral("الصفحة التالية") : QStringLiteral("Next page"));
-  previous_->setIcon(arabic ? kit::icon("chevron_right", Qt::white) : kit::icon("chevron_left", Qt::white));
-  next_->setIcon(arabic ? kit::icon("chevron_left", Qt::white) : kit::icon("chevron_right", Qt::white));
+  previous_->setIcon(kit::chevronIcon(kit::Heading::back, Qt::white, switcher_));
+  next_->setIcon(kit::chevronIcon(kit::Heading::onward, Qt::white, switcher_));
   previous_->setEnabled(currentPage() >= 1);
   next_->setEnabled(currentPage() < pageCount_ - 1);
   switcher_->setVisible(pageCount_ > 1);

@@ -233,6 +233,22 @@ QString AppTheme::styleSheet() const {
 
   rule("QLabel[fieldLabel=\"true\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
 
+  // Scroll bars: thin, a muted handle with round ends on no track, no arrows.
+  rule("QScrollBar:vertical", "background: transparent; width: 8px; margin: 0px;");
+  rule("QScrollBar:horizontal", "background: transparent; height: 8px; margin: 0px;");
+  rule("QScrollBar::handle", "background: " + cssColor(withOpacity(s.onSurfaceVariant, 0.45)) +
+                                 "; border-radius: 4px; min-width: 24px; min-height: 24px;");
+  rule("QScrollBar::add-line, QScrollBar::sub-line", "width: 0px; height: 0px; border: none;");
+  rule("QScrollBar::add-page, QScrollBar::sub-page", "background: transparent;");
+  // Tabs: plain labels on the page, the chosen one in the primary colour and underlined.
+  rule("QTabWidget::pane", "border: none; border-top: 1px solid " + outline + ";");
+  rule("QTabBar::tab", QString("background: transparent; color: %1; border: none; "
+                               "border-bottom: 2px solid transparent; padding: 8px 14px;")
+                           .arg(cssColor(s.onSurfaceVariant)));
+  rule("QTabBar::tab:selected",
+       QString("color: %1; border-bottom: 2px solid %1; font-weight: 700;").arg(primary));
+  rule("QTabBar::tab:hover", "background: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
+
   // Chips.
   rule("QPushButton[chip=\"true\"]",
        QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 20px; "

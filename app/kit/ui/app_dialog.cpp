@@ -313,7 +313,9 @@ void AppDialogRoute::keyPressEvent(QKeyEvent* event) {
                     (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier) ||
                     event->key() == Qt::Key_Back;
   if (back) {
-    if (barrierDismissible_) requestDismiss();
+    // A sheet always goes back on Escape (its guard still asks about typed changes); a
+    // dialog without dismissal waits for its own buttons.
+    if (barrierDismissible_ || kind_ == Kind::sheet) requestDismiss();
     return;
   }
   QFrame::keyPressEvent(event);

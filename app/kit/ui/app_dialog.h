@@ -17,7 +17,8 @@ namespace veskar::kit {
 // A dialog or bottom sheet open over the main window: a dimming barrier over the
 // whole window (objectName "appDialogBarrier") holding the panel ("appDialogPanel"
 // or "appSheetPanel"). It ends with a value, or with none when dismissed by a click
-// outside (if allowed), by Escape or by the back action.
+// outside (if allowed), by Escape or by the back action (a sheet always, a dialog when
+// it may be dismissed).
 class AppDialogRoute : public QFrame {
   Q_OBJECT
 public:

@@ -32,6 +32,16 @@ std::string_view chevronName(Heading heading, Qt::LayoutDirection direction) {
   return directionGlyphPointsLeft(heading, direction) ? "chevron_left" : "chevron_right";
 }
 
+IconName arrowIconName(Heading heading, const QWidget* widget) {
+  return directionGlyphPointsLeft(heading, directionOf(widget)) ? IconName("arrow_back")
+                                                                : IconName("arrow_forward");
+}
+
+IconName chevronIconName(Heading heading, const QWidget* widget) {
+  return directionGlyphPointsLeft(heading, directionOf(widget)) ? IconName("chevron_left")
+                                                                : IconName("chevron_right");
+}
+
 QIcon arrowIcon(Heading heading, const QColor& color, const QWidget* widget) {
   return icon(arrowName(heading, directionOf(widget)), color);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui/icon_name.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QString>
@@ -20,6 +22,10 @@ Qt::LayoutDirection directionOf(const QWidget* widget);
 // The names in the icon set (kit::icon) of the arrow and the chevron that point `heading`.
 std::string_view arrowName(Heading heading, Qt::LayoutDirection direction);
 std::string_view chevronName(Heading heading, Qt::LayoutDirection direction);
+
+// The same names for a view that keeps its icon to draw it later.
+IconName arrowIconName(Heading heading, const QWidget* widget = nullptr);
+IconName chevronIconName(Heading heading, const QWidget* widget = nullptr);
 
 QIcon arrowIcon(Heading heading, const QColor& color, const QWidget* widget = nullptr);
 QIcon chevronIcon(Heading heading, const QColor& color, const QWidget* widget = nullptr);

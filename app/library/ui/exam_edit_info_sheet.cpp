@@ -5,6 +5,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/unsaved_changes_guard.h"
 #include "library/library_texts.h"
 #include "library/services/subject_manager.h"
 #include "library/ui/library_icons.h"
@@ -163,6 +164,15 @@ ExamEditInfoSheet::ExamEditInfoSheet(Params params, QWidget* parent)
     column->addLayout(row);
   }
   loadSuggestions();
+  initialName_ = name_->text();
+  initialCourse_ = course_->text();
+  initialClassText_ = classText_;
+  initialScope_ = scopeNodeId_;
+}
+
+bool ExamEditInfoSheet::dirty() const {
+  return name_->text() != initialName_ || course_->text() != initialCourse_ ||
+         classText_ != initialClassText_ || scopeNodeId_ != initialScope_;
 }
 
 void ExamEditInfoSheet::loadSuggestions() {
@@ -290,7 +300,9 @@ kit::AppDialogRoute* openExamInfoEditor(QWidget* context, const model::Exam& exa
     };
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ExamEditInfoSheet(params, holder));
+    auto* sheet = new ExamEditInfoSheet(params, holder);
+    layout->addWidget(new kit::UnsavedChangesGuard([sheet] { return sheet->dirty(); }, sheet,
+                                                   [close] { close.dismiss(); }));
     return holder;
   };
   return kit::detail::openRoute<model::Exam>(

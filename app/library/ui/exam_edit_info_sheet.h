@@ -60,6 +60,9 @@ public:
   bool scopeRequired() const { return scopeRequired_; }
   const std::optional<std::string>& chosenScope() const { return scopeNodeId_; }
 
+  // Whether a field or the scope differs from what the sheet opened with.
+  bool dirty() const;
+
   // "حفظ".
   void save();
   // The suggestion list as a sheet; a choice replaces the course text.
@@ -79,11 +82,16 @@ private:
   std::optional<std::int64_t> scopeTierIndex_;
   std::vector<QString> suggestions_;
   bool scopeRequired_ = false;
+  // What the sheet opened with, for dirty().
+  QString initialName_;
+  QString initialCourse_;
+  QString initialClassText_;
+  std::optional<std::string> initialScope_;
 };
 
 // Shows the information sheet as a bottom sheet that neither a click outside nor a
-// drag closes. When it saves, `nameCheck` (given the saved exam's name) answers a
-// refusal text, shown with showRefusal while the sheet stays open, or none, and the
+// drag closes; Escape does, asking first while it is dirty(). When it saves, `nameCheck` (given the saved
+// exam's name) answers a refusal text, shown with showRefusal while the sheet stays open, or none, and the
 // sheet closes with the exam; cancelling answers none.
 using NameCheck = std::function<std::optional<QString>(const std::string& name)>;
 kit::AppDialogRoute* openExamInfoEditor(QWidget* context, const model::Exam& exam,

@@ -85,7 +85,7 @@ QIcon libraryIcon(LibraryIcon icon, const QColor& color) {
   case LibraryIcon::chevron:
     return kit::chevronIcon(kit::Heading::onward, color);
   case LibraryIcon::back:
-    return kit::chevronIcon(kit::Heading::back, color);
+    return kit::arrowIcon(kit::Heading::back, color);
   case LibraryIcon::close:
     return kit::icon("close", color);
   case LibraryIcon::check:

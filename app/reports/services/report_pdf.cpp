@@ -105,6 +105,13 @@ QString elidedText(const QFont& font, const QString& text, double width) {
   return QFontMetricsF(font, &metricsDevice()).elidedText(text, Qt::ElideRight, width);
 }
 
+OneLineText fitOneLine(const QFont& font, const QString& text, double width, double smallest) {
+  QFont f = font;
+  while (textWidth(f, text) > width && f.pointSizeF() - 0.25 >= smallest)
+    f.setPointSizeF(f.pointSizeF() - 0.25);
+  return {f, textWidth(f, text) > width ? elidedText(f, text, width) : text};
+}
+
 ReportDocument::ReportDocument(ReportTheme theme, Margins margins, Decor header, Decor footer)
     : theme_(std::move(theme)), margins_(margins), header_(std::move(header)), footer_(std::move(footer)) {
   const QRectF area(margins_.left, margins_.top, contentWidth(), 0);
@@ -158,10 +165,14 @@ void ReportDocument::addTable(const Table& table) {
   }
   const auto rowBlock = [=](const std::vector<QString>& cells, const QFont& font, double minHeight,
                             std::optional<QColor> fill, bool header) {
+    const double smallest = table.bodyPoints * 0.75;
     double height = minHeight;
-    for (std::size_t c = 0; c < table.columns.size() && c < cells.size(); ++c)
-      height = std::max(height,
-                        textHeight(font, spans[c].second - 2 * table.padX, cells[c], true) + 2 * table.padY);
+    for (std::size_t c = 0; c < table.columns.size() && c < cells.size(); ++c) {
+      const double inner = spans[c].second - 2 * table.padX;
+      height = std::max(height, (table.columns[c].oneLine ? textHeight(font, inner, cells[c])
+                                                          : textHeight(font, inner, cells[c], true)) +
+                                    2 * table.padY);
+    }
     Block block;
     block.height = height;
     block.paint = [=](QPainter& painter, const QRectF& rect) {
@@ -171,10 +182,15 @@ void ReportDocument::addTable(const Table& table) {
       for (std::size_t c = 0; c < table.columns.size(); ++c) {
         const QRectF cell(rect.left() + spans[c].first, rect.top(), spans[c].second, height);
         painter.drawRect(cell);
-        if (c < cells.size())
-          drawText(painter, cell.adjusted(table.padX, table.padY, -table.padX, -table.padY),
-                   (table.columns[c].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, cells[c], font,
-                   Qt::black, true);
+        if (c >= cells.size()) continue;
+        const QRectF inner = cell.adjusted(table.padX, table.padY, -table.padX, -table.padY);
+        const int align = (table.columns[c].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        if (table.columns[c].oneLine) {
+          const OneLineText fitted = fitOneLine(font, cells[c], inner.width(), smallest);
+          drawText(painter, inner, align, fitted.text, fitted.font, Qt::black);
+        } else {
+          drawText(painter, inner, align, cells[c], font, Qt::black, true);
+        }
       }
       painter.restore();
       (void)header;

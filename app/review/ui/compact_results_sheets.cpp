@@ -1,6 +1,7 @@
 #include "review/ui/compact_results_sheets.h"
 
 #include "core/text.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "review/correction_colors.h"
@@ -165,7 +166,7 @@ QWidget* compactResultsPaperSheet(const PaperSheetInputs& in) {
   if (in.editMode) {
     rows.push_back(row({"edit_off", QStringLiteral("إنهاء تدقيق هذه الورقة"), checkSubtitle,
                         in.onToggleEditMode, std::nullopt, true}));
-    rows.push_back(row({"chevron_left", QStringLiteral("التالي التي تحتاج انتباهًا"),
+    rows.push_back(row({kit::arrowIconName(kit::Heading::onward), QStringLiteral("التالي التي تحتاج انتباهًا"),
                         QStringLiteral("اقفز إلى الورقة التالية التي تحتاج مراجعة أو تدقيق"),
                         in.onNextNeedingAttention}));
   } else {

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "model/scan/scanned_paper_status.h"
@@ -162,14 +163,15 @@ CompactResultsView::CompactResultsView(CompactResultsInputs in, QWidget* parent)
   headerColumn->setSpacing(4);
   auto* top = new QHBoxLayout;
   top->setContentsMargins(6, 0, 6, 0);
-  top->addWidget(iconButton("arrow_forward", QStringLiteral("رجوع"), in.onBack, header, "backButton"));
+  top->addWidget(iconButton(kit::arrowIconName(kit::Heading::back, header), QStringLiteral("رجوع"), in.onBack,
+                            header, "backButton"));
   auto* title = new ToneText(
       in.title, [] { return compactResultsViewBlue(); }, 16, QFont::Bold, 1, header);
   title->setObjectName("compactTitle");
   top->addWidget(title, 1);
   // Previous points to the start (right), next to the end (left).
-  auto* previous = iconButton("chevron_right", QStringLiteral("الورقة السابقة"), in.onPrevious, header,
-                              "previousPaperButton");
+  auto* previous = iconButton(kit::chevronIconName(kit::Heading::back, header),
+                              QStringLiteral("الورقة السابقة"), in.onPrevious, header, "previousPaperButton");
   top->addWidget(previous);
   auto* pill = new QPushButton(positionLabel(in.index, count), header);
   pill->setObjectName("positionPill");
@@ -183,8 +185,8 @@ CompactResultsView::CompactResultsView(CompactResultsInputs in, QWidget* parent)
     if (f) f();
   });
   top->addWidget(pill);
-  top->addWidget(
-      iconButton("chevron_left", QStringLiteral("الورقة التالية"), in.onNext, header, "nextPaperButton"));
+  top->addWidget(iconButton(kit::chevronIconName(kit::Heading::onward, header),
+                            QStringLiteral("الورقة التالية"), in.onNext, header, "nextPaperButton"));
   top->addWidget(iconButton(
       "more_vert", QStringLiteral("إجراءات عامة على كل الأوراق"), [this] { openBatchSheet(); }, header,
       "batchActionsButton"));

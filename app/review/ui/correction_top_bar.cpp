@@ -1,6 +1,7 @@
 #include "review/ui/correction_top_bar.h"
 
 #include "kit/ui/app_icons.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "review/correction_colors.h"
 #include "review/ui/correction_look.h"
@@ -152,7 +153,7 @@ CorrectionTopBar::CorrectionTopBar(const QString& title, std::vector<CorrectionA
   leadRow->setContentsMargins(0, 0, 0, 0);
   auto* back = new QToolButton(lead);
   back->setObjectName("backButton");
-  back->setIcon(kit::icon("arrow_forward", Tone::text()));
+  back->setIcon(kit::arrowIcon(kit::Heading::back, Tone::text(), back));
   back->setIconSize(QSize(22, 22));
   back->setAutoRaise(true);
   back->setToolTip(QStringLiteral("رجوع"));

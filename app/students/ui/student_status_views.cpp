@@ -44,9 +44,9 @@ ScorePill scorePillOf(const StudentExamResult& result, const QPalette& palette) 
         trimScore(*result.score).toStdString() + " / " + trimScore(*result.maxScore).toStdString();
     QString text = QString::fromStdString(ltrRun(run));
     if (result.percentage) {
-      text += QStringLiteral("  (") +
-              QString::fromStdString(toArabicDigits(std::to_string(roundHalfAway(*result.percentage)))) +
-              QStringLiteral("٪)");
+      // Western digits, as the score beside it.
+      text +=
+          QStringLiteral("  (") + QString::number(roundHalfAway(*result.percentage)) + QStringLiteral("٪)");
     }
     const bool failed = result.passed.has_value() && !*result.passed;
     return {text, failed ? AppColors::errorOf(palette) : AppColors::successOf(palette)};

@@ -1,0 +1,54 @@
+#pragma once
+
+// Reading a drawn chevron or arrow back: which way it points, and whether two
+// pictures are the same glyph whatever their colour.
+
+#include <QImage>
+#include <QPixmap>
+
+#include <algorithm>
+#include <vector>
+
+namespace veskar::testing {
+
+// Whether the glyph drawn in `pixmap` points left. A chevron's open end is the column where
+// its ink is tallest; an arrow has more ink on the side of its head.
+inline bool glyphPointsLeft(const QPixmap& pixmap, bool chevron) {
+  const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  std::vector<int> inked(img.width(), 0), height(img.width(), 0);
+  int first = img.width(), last = -1;
+  for (int x = 0; x < img.width(); ++x) {
+    int top = img.height(), bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+      if (qAlpha(img.pixel(x, y)) < 128) continue;
+      ++inked[x];
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    if (bottom < 0) continue;
+    height[x] = bottom - top;
+    first = std::min(first, x);
+    last = x;
+  }
+  if (chevron) {
+    const int tallest = static_cast<int>(std::max_element(height.begin(), height.end()) - height.begin());
+    return 2 * tallest > first + last;
+  }
+  int leftInk = 0, rightInk = 0;
+  for (int x = first; x <= last; ++x)
+    (2 * x < first + last ? leftInk : rightInk) += inked[x];
+  return leftInk > rightInk;
+}
+
+// Whether the two pictures ink the same pixels (their colours aside).
+inline bool sameGlyph(const QPixmap& a, const QPixmap& b) {
+  const QImage x = a.toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.toImage().convertToFormat(QImage::Format_ARGB32);
+  if (x.size() != y.size() || x.isNull()) return false;
+  for (int row = 0; row < x.height(); ++row)
+    for (int col = 0; col < x.width(); ++col)
+      if ((qAlpha(x.pixel(col, row)) >= 128) != (qAlpha(y.pixel(col, row)) >= 128)) return false;
+  return true;
+}
+
+} // namespace veskar::testing
