@@ -99,6 +99,7 @@ void endRestoreAfter(BackupStore& s, const fs::path& file, store::StoreSwap::Ste
     });
     _exit(1);
   }
+  prepared.plan.stagingFolder.clear(); // the child's now: left as its end left it
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stop;
@@ -514,6 +515,8 @@ TEST(BackupService, ARestoreEndedMidSwapKeepsTheOldRecordsWhenItsStagingIsGone) 
 TEST(BackupService, AnUndecidableInterruptedRestoreRefusesToOpenAndChangesNothing) {
   BackupStore source;
   source.seed("new");
+  // The first box placed ("committees") differs from the one it replaces.
+  source.recordStore->getBox("committees")->put("s1_c", {{"name", "لجنة"}});
   const fs::path file = backupOf(source);
   const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
       {"journal without digests",
