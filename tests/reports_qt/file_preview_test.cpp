@@ -287,7 +287,7 @@ TEST(FilePreview, GridHeaderOnTheHighestSurface) {
   page.show();
   ASSERT_NE(waitForTable(page), nullptr);
   auto* header = page.findChild<QTableView*>("dataGridTable")->horizontalHeader();
-  ASSERT_TRUE(header->isVisible());
+  veskar::test::waitUntil([&] { return header->isVisible(); }); // shown on the next turn of the loop
   const QImage seen = header->grab().toImage();
   const QColor wanted = kit::AppTheme::current().color(&kit::ColorScheme::surfaceContainerHighest);
   const int x = header->sectionViewportPosition(0) + 3;
