@@ -7,6 +7,7 @@
 #include "reports/ui/file_preview_page.h"
 #include "students/ui/student_import_dialog.h"
 #include "students/workbook/xlsx_file.h"
+#include "ui_gap_meter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,9 +18,6 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,40 +31,18 @@ namespace fs = std::filesystem;
 using namespace veskar;
 using Clock = std::chrono::steady_clock;
 
+using bench::UiGapMeter;
+
 double previewsBenchRssMb() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  return bench::residentMb();
 }
 
 double previewsBenchPeakMb() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return bench::peakResidentMb();
 }
 
-// Measures the longest stretch between two turns of the event loop while `done` is false.
-struct UiGapMeter {
-  double longestMs = 0;
-  template <typename Done>
-  void runUntil(Done done) {
-    auto last = Clock::now();
-    while (!done()) {
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-      const auto now = Clock::now();
-      longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
-      last = now;
-    }
-  }
-  // Runs the event loop for `span`, as a user who waits to see the result.
-  void runFor(std::chrono::milliseconds span) {
-    const auto until = Clock::now() + span;
-    runUntil([&] { return Clock::now() > until; });
-  }
-};
-
 double previewsBenchMsSince(Clock::time_point begin) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  return bench::msSince(begin);
 }
 
 fs::path previewsBenchFolder() {

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 out=$(realpath -m "${1:-docs/screens}")
 build=${VESKAR_SCREENS_BUILD:-build/screens}
-programs=(test_screens_check test_review_ui test_committees_ui test_committees_qt test_print_export)
+programs=(test_screens_check test_review_ui test_committees_ui test_committees_qt test_print_export test_reports_qt)
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

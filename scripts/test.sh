@@ -82,12 +82,13 @@ if [ -x "$build/bench/veskar_bench" ]; then
   stage benchmarks
   # A short pass over the benchmarks; the forty checkpoint saves of a 1,000-page
   # scan, the three saves of a 1,000-paper session, the 1,000 sticker pictures, the
-  # print run of 100 sheets, the review of a 100,000-row import and the 300-page
-  # preview take minutes under the sanitizers and are left to plain builds (the tests
-  # save sessions, paint stickers, print, import and preview under the sanitizers);
+  # print run of 100 sheets, the review of a 100,000-row import, the 300-page
+  # preview and the 600 and 1,200 dpi scans in the picture preview take minutes
+  # under the sanitizers and are left to plain builds (the tests save sessions, paint
+  # stickers, print, import and preview under the sanitizers);
   # the scan folder is read with one and with four workers, not also with two.
   "$build/bench/veskar_bench" --benchmark_min_time=0.01 \
-    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000|BM_ScanFolder/2/|BM_PrintRun|BM_ImportReview100k|BM_PdfPreview300Pages' >/dev/null
+    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000|BM_ScanFolder/2/|BM_PrintRun|BM_ImportReview100k|BM_PdfPreview300Pages|BM_Picture' >/dev/null
 fi
 
 stage tests

@@ -1,3 +1,4 @@
+#include "kit/services/app_theme.h"
 #include "reports/csv_table.h"
 #include "reports/ui/file_preview_page.h"
 #include "students/workbook/xlsx_file.h"
@@ -5,6 +6,7 @@
 #include "support/wait.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace veskar::reports {
@@ -53,7 +56,9 @@ TEST(FilePreview, PicturesMissingFilesAndUnknownKinds) {
   EXPECT_EQ(viewer->zoom(), 0.5);
 
   testing::writeText(tmp / "broken.jpg", "not a picture");
-  EXPECT_EQ(messageOf(FilePreviewPage(qs(tmp / "broken.jpg"), "broken.jpg")), "تعذّر عرض الصورة");
+  FilePreviewPage broken(qs(tmp / "broken.jpg"), "broken.jpg");
+  veskar::test::waitUntil([&] { return !broken.findChild<ImagePreview*>()->loading(); });
+  EXPECT_EQ(messageOf(broken), "تعذّر عرض الصورة");
   testing::writeText(tmp / "README", "text");
   EXPECT_EQ(messageOf(FilePreviewPage(qs(tmp / "README"), "README")), "لا يمكن معاينة هذا الملف");
   EXPECT_EQ(messageOf(FilePreviewPage(qs(tmp / "gone.png"), "gone.png")), "تعذّر العثور على الملف");
@@ -217,12 +222,77 @@ TEST(FilePreview, CsvFiles) {
   FilePreviewPage empty(qs(tmp / "empty.csv"), "empty.csv");
   ASSERT_NE(waitForTable(empty), nullptr);
   EXPECT_EQ(messageOf(empty), "الملف فارغ");
+}
 
-  // Past the preview's size limit: the read-error message, nothing read.
-  fs::resize_file((testing::writeText(tmp / "huge.csv", "a"), tmp / "huge.csv"), 60ll << 20);
-  FilePreviewPage huge(qs(tmp / "huge.csv"), "huge.csv");
-  ASSERT_NE(waitForTable(huge), nullptr);
-  EXPECT_EQ(messageOf(huge), "تعذّر قراءة ملف CSV");
+// A workbook or CSV file past the preview's limit says so, naming the limit; nothing is read.
+TEST(FilePreview, TablesPastTheLimitNameIt) {
+  TempFolder tmp("veskar-preview");
+  for (const char* name : {"huge.csv", "huge.xlsx"}) {
+    SCOPED_TRACE(name);
+    testing::writeText(tmp / name, "a");
+    fs::resize_file(tmp / name, kTablePreviewByteLimit + 1);
+    FilePreviewPage huge(qs(tmp / name), name);
+    ASSERT_NE(waitForTable(huge), nullptr);
+    EXPECT_EQ(messageOf(huge), "حجم الملف أكبر من 50 ميغابايت، وهو أكبر حجم تعرضه المعاينة");
+  }
+}
+
+// A PDF larger than the whole preview limit of before opens: it is read from its file a
+// part at a time. This one carries 60 MB that no page uses.
+TEST(FilePreview, LargePdfOpensFromItsFile) {
+  TempFolder tmp("veskar-preview");
+  {
+    std::ofstream out(tmp / "large.pdf", std::ios::binary);
+    std::vector<std::streamoff> at;
+    const auto object = [&](const std::string& body) {
+      at.push_back(out.tellp());
+      out << at.size() << " 0 obj\n" << body << "\nendobj\n";
+    };
+    out << "%PDF-1.4\n";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>");
+    const std::streamoff padding = 60ll << 20;
+    at.push_back(out.tellp());
+    out << "4 0 obj\n<< /Length " << padding << " >>\nstream\n";
+    out.seekp(padding, std::ios::cur); // a hole in the file: no 60 MB written
+    out << "\nendstream\nendobj\n";
+    const std::streamoff xref = out.tellp();
+    out << "xref\n0 5\n0000000000 65535 f \n";
+    char line[32];
+    for (auto offset : at) {
+      std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(offset));
+      out << line;
+    }
+    out << "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF\n";
+  }
+  ASSERT_GT(static_cast<qint64>(fs::file_size(tmp / "large.pdf")), qint64{50} << 20);
+  FilePreviewPage page(qs(tmp / "large.pdf"), "large.pdf");
+  page.resize(1024, 700);
+  page.show();
+  auto* pdf = page.findChild<PdfFilePreview*>();
+  ASSERT_NE(pdf, nullptr);
+  veskar::test::waitUntil([&] { return !pdf->loading(); });
+  EXPECT_EQ(messageOf(page), "");
+  EXPECT_EQ(pdf->pageCount(), 1);
+  veskar::test::waitUntil([&] { return pdf->renderedPages() == 1; });
+}
+
+// The column titles lie on the theme's highest surface colour.
+TEST(FilePreview, GridHeaderOnTheHighestSurface) {
+  TempFolder tmp("veskar-preview");
+  testing::writeText(tmp / "list.csv", "الاسم,الرقم\nعلي,1\n");
+  FilePreviewPage page(qs(tmp / "list.csv"), "list.csv");
+  page.resize(1024, 700);
+  page.show();
+  ASSERT_NE(waitForTable(page), nullptr);
+  auto* header = page.findChild<QTableView*>("dataGridTable")->horizontalHeader();
+  veskar::test::waitUntil([&] { return header->isVisible(); }); // shown on the next turn of the loop
+  const QImage seen = header->grab().toImage();
+  const QColor wanted = kit::AppTheme::current().color(&kit::ColorScheme::surfaceContainerHighest);
+  const int x = header->sectionViewportPosition(0) + 3;
+  EXPECT_EQ(seen.pixelColor(x, 2).rgb(), wanted.rgb());
+  EXPECT_EQ(seen.pixelColor(header->sectionViewportPosition(1) + 3, 2).rgb(), wanted.rgb());
 }
 
 } // namespace

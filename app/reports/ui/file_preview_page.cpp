@@ -1,22 +1,18 @@
 #include "reports/ui/file_preview_page.h"
 
+#include "kit/services/app_theme.h"
 #include "reports/csv_table.h"
 #include "students/services/workbook/xlsx_reader.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <map>
 
@@ -36,29 +32,7 @@ QLabel* label(const QString& text, QWidget* parent, const char* name, bool bold 
   return l;
 }
 
-QWidget* busy(QWidget* parent) {
-  auto* bar = new QProgressBar(parent);
-  bar->setObjectName("previewLoading");
-  bar->setRange(0, 0);
-  return bar;
-}
-
 } // namespace
-
-PreviewMessage::PreviewMessage(QStyle::StandardPixmap icon, const QString& title, const QString& subtitle,
-                               QWidget* parent)
-    : QWidget(parent) {
-  setObjectName("previewMessage");
-  auto* layout = new QVBoxLayout(this);
-  layout->addStretch();
-  auto* image = new QLabel(this);
-  image->setAlignment(Qt::AlignCenter);
-  image->setPixmap(style()->standardIcon(icon).pixmap(48, 48));
-  layout->addWidget(image);
-  layout->addWidget(label(title, this, "previewTitle", true));
-  if (!subtitle.isEmpty()) layout->addWidget(label(subtitle, this, "previewSubtitle"));
-  layout->addStretch();
-}
 
 // The cells of a grid as a model that makes each cell's text when the view asks for
 // it: a sheet of 100,000 rows costs its texts and no item per cell.
@@ -111,6 +85,15 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
   table_->setModel(model);
   table_->setWordWrap(true);
   table_->setTextElideMode(Qt::ElideRight);
+  // Column titles on the theme's highest surface colour.
+  const auto& theme = kit::AppTheme::current();
+  table_->horizontalHeader()->setStyleSheet(
+      QString(
+          "QHeaderView::section { background-color: %1; color: %2; border: none; border-bottom: 1px solid "
+          "%3; padding: 4px; }")
+          .arg(kit::cssColor(theme.color(&kit::ColorScheme::surfaceContainerHighest)),
+               kit::cssColor(theme.color(&kit::ColorScheme::onSurface)),
+               kit::cssColor(theme.color(&kit::ColorScheme::outline))));
   QFont bold = table_->horizontalHeader()->font();
   bold.setBold(true);
   table_->horizontalHeader()->setFont(bold);
@@ -120,47 +103,6 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
   table_->verticalHeader()->setDefaultSectionSize(2 * table_->fontMetrics().height() +
                                                   8); // two lines at most
   layout->addWidget(table_);
-}
-
-ImagePreview::ImagePreview(const QString& path, QWidget* parent) : QScrollArea(parent) {
-  setObjectName("imagePreview");
-  setAlignment(Qt::AlignCenter);
-  setWidgetResizable(false);
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  if (QFileInfo(path).size() <= kPreviewByteLimit) image_ = reader.read();
-  if (image_.isNull()) {
-    setWidget(new PreviewMessage(QStyle::SP_MessageBoxWarning, "تعذّر عرض الصورة"));
-    setWidgetResizable(true);
-    return;
-  }
-  label_ = new QLabel;
-  label_->setObjectName("imagePreviewPicture");
-  setWidget(label_);
-  installDragToPan(this);
-  setZoom(1);
-}
-
-void ImagePreview::resizeEvent(QResizeEvent* event) {
-  QScrollArea::resizeEvent(event);
-  setZoom(zoom_); // zoom 1 is the fit to the view as it is now
-}
-
-void ImagePreview::setZoom(double zoom) {
-  zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
-  if (!label_) return;
-  // Zoom 1 fits the picture inside the view; before the view has a size, 200 × 200.
-  const QSize room = viewport()->size().width() > 1 && isVisible() ? viewport()->size() : QSize(200, 200);
-  const QSize fit = image_.size().scaled(room, Qt::KeepAspectRatio);
-  const QSize size = (QSizeF(fit) * zoom_).toSize().expandedTo(QSize(1, 1));
-  label_->setPixmap(QPixmap::fromImage(image_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  label_->resize(size);
-}
-
-void ImagePreview::wheelEvent(QWheelEvent* event) {
-  if (!(event->modifiers() & Qt::ControlModifier) || !label_) return QScrollArea::wheelEvent(event);
-  setZoom(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
-  event->accept();
 }
 
 namespace {
@@ -216,8 +158,9 @@ TablePreview::Loaded TablePreview::load(Kind kind, const QString& path, std::sto
   Loaded out;
   const QString failure = kind == Kind::excel ? "تعذّر قراءة ملف Excel" : "تعذّر قراءة ملف CSV";
   try {
-    if (QFileInfo(path).size() > kPreviewByteLimit) {
-      out.error = failure;
+    if (QFileInfo(path).size() > kTablePreviewByteLimit) {
+      out.error =
+          QString("حجم الملف أكبر من %1 ميغابايت، وهو أكبر حجم تعرضه المعاينة").arg(kTablePreviewLimitMb);
       return out;
     }
     if (kind == Kind::csv) {
@@ -257,10 +200,10 @@ TablePreview::Loaded TablePreview::load(Kind kind, const QString& path, std::sto
   return out;
 }
 
-TablePreview::TablePreview(Kind kind, const QString& path, QWidget* parent) : QWidget(parent) {
+TablePreview::TablePreview(Kind kind, const QString& path, QWidget* parent) : QWidget(parent), kind_(kind) {
   setObjectName(kind == Kind::excel ? "excelPreview" : "csvPreview");
   auto* layout = new QVBoxLayout(this);
-  body_ = busy(this);
+  body_ = previewLoadingCircle(this);
   layout->addWidget(body_);
   TablePreview* view = this;
   reader_.start(this, [view, kind, path](std::stop_token stop, const kit::BackgroundJob::Post& post) {
@@ -282,7 +225,8 @@ void TablePreview::show(const Loaded& result) {
   body_ = nullptr;
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   if (!result.error.isEmpty()) {
-    body_ = new PreviewMessage(QStyle::SP_FileDialogDetailedView, result.error, {}, this);
+    body_ = new PreviewMessage(kind_ == Kind::excel ? kit::IconName("table_chart") : kit::IconName("grid_on"),
+                               result.error, {}, this);
     layout->addWidget(body_);
     return;
   }
@@ -319,7 +263,8 @@ void TablePreview::showSheet(int index) {
   body_->layout()->addWidget(grid_);
 }
 
-FilePreviewPage::FilePreviewPage(const QString& path, const QString& name, QWidget* parent)
+FilePreviewPage::FilePreviewPage(const QString& path, const QString& name, QWidget* parent,
+                                 std::shared_ptr<const PictureDecoder> pictures)
     : QWidget(parent) {
   setObjectName("filePreviewPage");
   setLayoutDirection(Qt::RightToLeft);
@@ -335,24 +280,23 @@ FilePreviewPage::FilePreviewPage(const QString& path, const QString& name, QWidg
   title->setToolTip(name);
   bar->addWidget(title, 1);
   layout->addLayout(bar);
-  layout->addWidget(buildBody(path), 1);
+  layout->addWidget(buildBody(path, std::move(pictures)), 1);
 }
 
-QWidget* FilePreviewPage::buildBody(const QString& path) {
+QWidget* FilePreviewPage::buildBody(const QString& path, std::shared_ptr<const PictureDecoder> pictures) {
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile())
-    return new PreviewMessage(QStyle::SP_MessageBoxCritical, "تعذّر العثور على الملف",
-                              "قد يكون الملف قد نُقل أو حُذف.", this);
+    return new PreviewMessage("error_outline", "تعذّر العثور على الملف", "قد يكون الملف قد نُقل أو حُذف.", this);
   const QString name = info.fileName();
   const qsizetype dot = name.lastIndexOf('.');
   const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-  static const QStringList pictures = {"png", "jpg", "jpeg", "gif", "webp", "bmp"};
-  if (pictures.contains(extension)) return new ImagePreview(path, this);
+  static const QStringList kPictures = {"png", "jpg", "jpeg", "gif", "webp", "bmp"};
+  if (kPictures.contains(extension)) return new ImagePreview(path, this, std::move(pictures));
   if (extension == "pdf") return new PdfFilePreview(path, this);
   if (extension == "xlsx" || extension == "xls")
     return new TablePreview(TablePreview::Kind::excel, path, this);
   if (extension == "csv") return new TablePreview(TablePreview::Kind::csv, path, this);
-  return new PreviewMessage(QStyle::SP_MessageBoxInformation, "لا يمكن معاينة هذا الملف",
+  return new PreviewMessage("visibility_off", "لا يمكن معاينة هذا الملف",
                             "نوع الملف غير مدعوم للمعاينة داخل التطبيق.", this);
 }
 

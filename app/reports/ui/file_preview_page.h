@@ -1,15 +1,18 @@
 #pragma once
 
 #include "kit/services/background_job.h"
+#include "reports/services/picture_decoder.h"
+#include "reports/ui/image_preview.h"
 #include "reports/ui/pdf_file_preview.h"
+#include "reports/ui/preview_message.h"
 
-#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
@@ -19,21 +22,11 @@ class QStackedLayout;
 
 namespace veskar::reports {
 
-// Files larger than this are not read for a preview: the preview is meant for the
-// program's own modest files.
-inline constexpr qint64 kPreviewByteLimit = 50ll << 20;
-// The places of a workbook's grid (rows times columns, over all sheets) a preview lays
-// out; a few cells far apart would otherwise ask for billions of empty ones.
-inline constexpr std::uint64_t kPreviewGridLimit = 2'000'000;
-
-// A message in place of a preview: an icon, a title ("previewTitle") and an optional
-// subtitle ("previewSubtitle").
-class PreviewMessage : public QWidget {
-  Q_OBJECT
-public:
-  PreviewMessage(QStyle::StandardPixmap icon, const QString& title, const QString& subtitle = {},
-                 QWidget* parent = nullptr);
-};
+// Workbooks and CSV files larger than this are not read for a preview: the preview turns
+// every cell into text before it shows any, and is meant for the program's own modest
+// files. The message names the limit in megabytes.
+inline constexpr int kTablePreviewLimitMb = 50;
+inline constexpr qint64 kTablePreviewByteLimit = qint64{kTablePreviewLimitMb} << 20;
 
 // Cells under bold column titles ("عمود <n>" where the header has none); every row is
 // padded to the widest; "لا توجد بيانات لعرضها" without columns.
@@ -45,27 +38,6 @@ public:
 
 private:
   QTableView* table_ = nullptr;
-};
-
-// A picture fitted in the view (again after each resize), zoomable between 0.5 and 6
-// times (Ctrl and the wheel) and movable by dragging.
-class ImagePreview : public QScrollArea {
-  Q_OBJECT
-public:
-  static constexpr double kMinZoom = 0.5;
-  static constexpr double kMaxZoom = 6;
-  explicit ImagePreview(const QString& path, QWidget* parent = nullptr);
-  double zoom() const { return zoom_; }
-  void setZoom(double zoom);
-
-protected:
-  void wheelEvent(QWheelEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
-private:
-  QImage image_;
-  QLabel* label_ = nullptr;
-  double zoom_ = 1;
 };
 
 // The sheets of a workbook, or of a CSV file, read off the UI thread; a preview closed
@@ -102,6 +74,7 @@ private:
   void show(const Loaded& result);
   void showSheet(int index);
 
+  Kind kind_;
   kit::BackgroundJob reader_;
   bool loading_ = true;
   std::vector<Sheet> sheets_;
@@ -111,17 +84,18 @@ private:
 };
 
 // A file shown inside the program: a top bar with its name and a viewer chosen by its
-// extension. "previewBack" goes back (closed()).
+// extension. "previewBack" goes back (closed()). Pictures are read with `pictures`.
 class FilePreviewPage : public QWidget {
   Q_OBJECT
 public:
-  FilePreviewPage(const QString& path, const QString& name, QWidget* parent = nullptr);
+  FilePreviewPage(const QString& path, const QString& name, QWidget* parent = nullptr,
+                  std::shared_ptr<const PictureDecoder> pictures = standardPictureDecoder());
 
 signals:
   void closed();
 
 private:
-  QWidget* buildBody(const QString& path);
+  QWidget* buildBody(const QString& path, std::shared_ptr<const PictureDecoder> pictures);
 };
 
 } // namespace veskar::reports

@@ -1,13 +1,11 @@
 #include "reports/ui/pdf_file_preview.h"
 
-#include "reports/ui/file_preview_page.h"
+#include "reports/ui/preview_message.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPdfDocument>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -104,40 +102,38 @@ PdfFilePreview::PdfFilePreview(const QString& path, QWidget* parent)
   setObjectName("pdfPreview");
   setWidgetResizable(true);
   setAlignment(Qt::AlignHCenter);
-  auto* busy = new QProgressBar;
-  busy->setObjectName("previewLoading");
-  busy->setRange(0, 0);
-  setWidget(busy);
+  setWidget(previewLoadingCircle());
   installDragToPan(this);
 
-  const bool tooLarge = QFileInfo(path).size() > kPreviewByteLimit;
+  // The document is read from its file, a part at a time as pages need it: its size is
+  // whatever the PDF engine takes.
   PdfFilePreview* view = this;
-  renderer_.start(this, [view, path, tooLarge, requests = requests_](std::stop_token stop,
-                                                                     const kit::BackgroundJob::Post& post) {
-    QPdfDocument document;
-    const auto error = tooLarge ? QPdfDocument::Error::DataNotYetAvailable : document.load(path);
-    if (error != QPdfDocument::Error::None || document.pageCount() <= 0) {
-      const QString reason = pdfPreviewErrorText(error);
-      post([view, reason] { view->showDocument(reason, {}); });
-      return;
-    }
-    std::vector<QSizeF> points;
-    points.reserve(static_cast<std::size_t>(document.pageCount()));
-    for (int p = 0; p < document.pageCount(); ++p)
-      points.push_back(document.pagePointSize(p));
-    post([view, points] { view->showDocument({}, points); });
-    while (true) {
-      Requests::Page next{};
-      {
-        std::unique_lock lock(requests->mutex);
-        if (!requests->wake.wait(lock, stop, [&] { return !requests->pending.empty(); })) return;
-        next = requests->pending.front();
-        requests->pending.pop_front();
-      }
-      const QImage image = document.render(next.page, next.size);
-      post([view, next, image] { view->showRendered(next.page, next.generation, image); });
-    }
-  });
+  renderer_.start(
+      this, [view, path, requests = requests_](std::stop_token stop, const kit::BackgroundJob::Post& post) {
+        QPdfDocument document;
+        const auto error = document.load(path);
+        if (error != QPdfDocument::Error::None || document.pageCount() <= 0) {
+          const QString reason = pdfPreviewErrorText(error);
+          post([view, reason] { view->showDocument(reason, {}); });
+          return;
+        }
+        std::vector<QSizeF> points;
+        points.reserve(static_cast<std::size_t>(document.pageCount()));
+        for (int p = 0; p < document.pageCount(); ++p)
+          points.push_back(document.pagePointSize(p));
+        post([view, points] { view->showDocument({}, points); });
+        while (true) {
+          Requests::Page next{};
+          {
+            std::unique_lock lock(requests->mutex);
+            if (!requests->wake.wait(lock, stop, [&] { return !requests->pending.empty(); })) return;
+            next = requests->pending.front();
+            requests->pending.pop_front();
+          }
+          const QImage image = document.render(next.page, next.size);
+          post([view, next, image] { view->showRendered(next.page, next.generation, image); });
+        }
+      });
 }
 
 PdfFilePreview::~PdfFilePreview() = default; // renderer_ is asked to stop and let go
@@ -145,7 +141,7 @@ PdfFilePreview::~PdfFilePreview() = default; // renderer_ is asked to stop and l
 void PdfFilePreview::showDocument(const QString& error, const std::vector<QSizeF>& points) {
   loading_ = false;
   if (!error.isEmpty()) {
-    setWidget(new PreviewMessage(QStyle::SP_FileIcon, QStringLiteral("تعذّر فتح ملف PDF"), error));
+    setWidget(new PreviewMessage("picture_as_pdf", QStringLiteral("تعذّر فتح ملف PDF"), error));
     emit opened();
     return;
   }

@@ -7,11 +7,11 @@
 #include "correction/services/future_continuation.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/validation_dialogs.h"
 #include "model/scan/scanned_paper_status.h"
 #include "omr/services/scanned_pdf_expander.h"
-#include "review/ui/busy_ring.h"
 #include "review/ui/correction_dialogs.h"
 #include "review/ui/exam_correction_screen.h"
 #include "review/ui/review_look.h"
@@ -125,7 +125,7 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(28, 24, 28, 24);
         layout->setSpacing(10);
-        layout->addWidget(new BusyRing(36, body), 0, Qt::AlignHCenter);
+        layout->addWidget(new kit::BusyRing(36, body), 0, Qt::AlignHCenter);
         auto* title = textLabel(QStringLiteral("جارٍ تجهيز صفحات الماسح الضوئي"), 15, QFont::DemiBold);
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);

@@ -4,12 +4,12 @@
 
 #include "core/arabic_count.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "review/correction_colors.h"
 #include "review/ready_batch_display.h"
-#include "review/ui/busy_ring.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/status_scaffold.h"
 
@@ -176,7 +176,7 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
       line->setContentsMargins(0, 0, 0, 0);
       line->setSpacing(8);
       line->addStretch(1);
-      line->addWidget(new BusyRing(16, loading, correctionStatusBlue()));
+      line->addWidget(new kit::BusyRing(16, loading, correctionStatusBlue()));
       line->addWidget(new ToneText(kLoadingText, &Tone::secondary, 12, QFont::Normal, 1, loading));
       line->addStretch(1);
       stack->addWidget(loading);

@@ -3,8 +3,8 @@
 #include "kit/services/app_theme.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/font_icon.h"
-#include "review/ui/busy_ring.h"
 #include "review/ui/review_look.h"
 
 #include <QHBoxLayout>
@@ -67,7 +67,7 @@ FailedView::FailedView(std::vector<model::ProcessingError> errors, int marksFoun
   auto* buttonRow = new QHBoxLayout;
   buttonRow->addStretch(1);
   buttonRow->addWidget(button_);
-  ring_ = new BusyRing(18, this);
+  ring_ = new kit::BusyRing(18, this);
   ring_->hide();
   buttonRow->addWidget(ring_, 0, Qt::AlignVCenter);
   buttonRow->addStretch(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/busy_ring.h"
 #include "model/scan/processing_error.h"
 
 #include <QWidget>
@@ -11,8 +12,6 @@ class QLabel;
 class QPushButton;
 
 namespace veskar::review {
-
-class BusyRing;
 
 // Replaces a paper's image and reads it again; answers true when that succeeded.
 using RescanFn = std::function<void(std::function<void(bool)> done)>;
@@ -45,7 +44,7 @@ private:
   RescanFn onRescan_;
   bool busy_ = false;
   QPushButton* button_;
-  BusyRing* ring_;
+  kit::BusyRing* ring_;
 };
 
 } // namespace veskar::review

@@ -2,12 +2,12 @@
 
 #include "core/app_logger.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "review/paper_display_name.h"
 #include "review/student_roster_filter.h"
-#include "review/ui/busy_ring.h"
 #include "review/ui/review_look.h"
 #include "store/registry/database_manager.h"
 #include "store/school/student_repository.h"
@@ -192,7 +192,7 @@ void rebuildRows(const std::shared_ptr<Picker>& picker) {
   }
   if (layout->count() == 0) {
     if (picker->loading) {
-      auto* ring = new BusyRing(32);
+      auto* ring = new kit::BusyRing(32);
       ring->setObjectName(QStringLiteral("pickerBusy"));
       layout->addWidget(ring, 0, Qt::AlignHCenter);
     } else {

@@ -4,9 +4,10 @@
 
 class QVariantAnimation;
 
-namespace veskar::review {
+namespace veskar::kit {
 
-// A small spinning progress ring in the primary colour.
+// A small spinning progress ring in the theme's primary colour ("busyRing"): the
+// progress circle a screen shows while its work has no known end.
 class BusyRing : public QWidget {
   Q_OBJECT
 public:
@@ -22,4 +23,4 @@ private:
   QVariantAnimation* spin_;
 };
 
-} // namespace veskar::review
+} // namespace veskar::kit

@@ -1,14 +1,15 @@
-#include "review/ui/busy_ring.h"
+#include "kit/ui/busy_ring.h"
 
-#include "review/ui/review_look.h"
+#include "kit/services/app_theme.h"
+#include "kit/ui/theme_look.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
 
-namespace veskar::review {
+namespace veskar::kit {
 
 BusyRing::BusyRing(int diameter, QWidget* parent, QColor color)
-    : QWidget(parent), color_(color.isValid() ? color : ReviewLook::primary()),
+    : QWidget(parent), color_(color.isValid() ? color : AppTheme::current().color(&ColorScheme::primary)),
       spin_(new QVariantAnimation(this)) {
   setObjectName("busyRing");
   setFixedSize(diameter, diameter);
@@ -43,4 +44,4 @@ void BusyRing::paintEvent(QPaintEvent*) {
   p.drawArc(r, static_cast<int>(-angle * 16), 100 * 16);
 }
 
-} // namespace veskar::review
+} // namespace veskar::kit

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "kit/ui/icon_name.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace veskar::reports {
+
+// A message in place of a preview: an icon ("previewIcon", its kind the icon's name), a
+// title ("previewTitle") and an optional subtitle ("previewSubtitle").
+class PreviewMessage : public QWidget {
+  Q_OBJECT
+public:
+  PreviewMessage(kit::IconName icon, const QString& title, const QString& subtitle = {},
+                 QWidget* parent = nullptr);
+};
+
+// The progress circle ("previewLoading") in the middle of a preview while it reads its file.
+QWidget* previewLoadingCircle(QWidget* parent = nullptr);
+
+} // namespace veskar::reports

@@ -1,0 +1,57 @@
+#pragma once
+
+// What a user feels of a screen's work: the longest the UI thread goes without running
+// its event loop, and the process's memory.
+
+#include <QApplication>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
+namespace veskar::bench {
+
+using UiClock = std::chrono::steady_clock;
+
+// The process's resident memory now, in MB.
+inline double residentMb() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The most resident memory the process has had, in MB.
+inline double peakResidentMb() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+inline double msSince(UiClock::time_point begin) {
+  return std::chrono::duration<double, std::milli>(UiClock::now() - begin).count();
+}
+
+// Measures the longest stretch between two turns of the event loop while `done` is false.
+struct UiGapMeter {
+  double longestMs = 0;
+  template <typename Done>
+  void runUntil(Done done) {
+    auto last = UiClock::now();
+    while (!done()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      const auto now = UiClock::now();
+      longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    }
+  }
+  // Runs the event loop for `span`, as a user who waits to see the result.
+  void runFor(std::chrono::milliseconds span) {
+    const auto until = UiClock::now() + span;
+    runUntil([&] { return UiClock::now() > until; });
+  }
+};
+
+} // namespace veskar::bench
