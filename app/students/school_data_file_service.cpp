@@ -3,6 +3,7 @@
 #include "core/json_reader.h"
 #include "core/platform.h"
 #include "model/school/org_structure.h"
+#include "store/registry/school_profile_service.h"
 
 #include <array>
 #include <fstream>
@@ -20,6 +21,12 @@ const char* const kNewer = "أُنشئ هذا الملف بإصدار أحدث �
 const char* const kNoSchoolId = "الملف لا يحمل معرّف المدرسة";
 const char* const kOtherStructure =
     "هيكل المدرسة في الملف يختلف عن الهيكل الحالي. احذف الهيكل الحالي أولاً ثم أعد الاستيراد";
+
+// The school's profile (its header data and logo) stays with the installation: the
+// data file neither carries it nor overwrites it.
+bool isSchoolProfileKey(const std::string& key) {
+  return key.starts_with(store::SchoolProfileService::kKeyPrefix);
+}
 
 // Every occurrence of `from` in `text` replaced by `to`.
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -81,7 +88,8 @@ std::filesystem::path SchoolDataFileService::exportSchool(const std::string& sch
   const auto settingsBox = recordStore.getSettingsBox();
   for (const store::BoxKey& key : settingsBox->keys()) {
     const std::string text = key.toString();
-    if (text.find(schoolId) != std::string::npos) settings[text] = *settingsBox->find(key);
+    if (text.find(schoolId) != std::string::npos && !isSchoolProfileKey(text))
+      settings[text] = *settingsBox->find(key);
   }
   boxes["settings"] = std::move(settings);
 
@@ -179,7 +187,8 @@ std::int64_t SchoolDataFileService::importSchool(const std::string& currentId,
   }
   store::Box::Entries settingEntries;
   for (auto& [key, value] : settings.items())
-    if (key.find(currentId) != std::string::npos) settingEntries.emplace_back(key, std::move(value));
+    if (key.find(currentId) != std::string::npos && !isSchoolProfileKey(key))
+      settingEntries.emplace_back(key, std::move(value));
   const auto settingsBox = recordStore.getSettingsBox();
   // Every record is checked before the first write, so a key or value the store cannot
   // take refuses the whole import instead of stopping it half done.

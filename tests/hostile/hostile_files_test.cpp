@@ -15,7 +15,6 @@
 #include "store/key/secure_key_storage.h"
 #include "store/preferences_store.h"
 #include "store/registry/database_manager.h"
-#include "store/registry/school_profile_service.h"
 #include "students/school_data_file_service.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -119,15 +118,6 @@ TEST(JsonBomb, EveryReaderOfOutsideJsonReadsOrRefusesWithoutCrashing) {
          store::DatabaseManager::initialize(*prefs, {}, *DateTime::parse("2026-01-01T00:00:00.000"));
          EXPECT_EQ(store::DatabaseManager::getAllDatabases().size(), bomb.readable() ? 1u : 0u);
          store::DatabaseManager::resetForTesting();
-       }},
-      {"school profile",
-       [](const fs::path& dir, const Bomb& bomb) {
-         auto prefs = store::PreferencesStore::open(dir / "support");
-         store::AppDirectories dirs;
-         dirs.initialize({dir / "support", dir / "Documents"}, *prefs);
-         prefs->setString(store::SchoolProfileService::kProfileKey, withExtra({{"city", "القاهرة"}}, bomb));
-         EXPECT_EQ(store::SchoolProfileService::getProfile(*prefs, dirs).city,
-                   bomb.readable() ? "القاهرة" : "");
        }},
       {"secure key file",
        [](const fs::path& dir, const Bomb& bomb) {

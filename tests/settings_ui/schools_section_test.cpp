@@ -33,7 +33,9 @@ protected:
     fajr = *store::registerNewSchool("مدرسة الفجر", 0xFF059669, dirs).school;
     kit::AppToast::setHost(&window);
     window.resize(1024, 700);
-    section = new SchoolsSection({[this]() -> const store::AppDirectories& { return dirs; }}, &window);
+    SchoolsSection::Context context;
+    context.dirs = [this]() -> const store::AppDirectories& { return dirs; };
+    section = new SchoolsSection(context, &window);
     section->resize(600, 400);
     window.show();
     settle();

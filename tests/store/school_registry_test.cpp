@@ -1,6 +1,8 @@
 #include "core/app_logger.h"
 #include "core/codec.h"
 #include "store/app_directories.h"
+#include "store/key/secure_key_storage.h"
+#include "store/record/record_store.h"
 #include "store/registry/box_key_scan.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_profile_service.h"
@@ -248,29 +250,64 @@ TEST(BoxKeyScan, ReadsLiveKeysInStoreOrderAndStopsAtATornTail) {
   EXPECT_EQ(readText(tmp / "students.hive"), bytes); // only read
 }
 
+// A record store of its own, and the registry over preferences of its own.
 struct Profile : ::testing::Test {
   TempFolder tmp;
   std::unique_ptr<PreferencesStore> prefs = PreferencesStore::open(tmp / "support");
   AppDirectories dirs;
-  void SetUp() override { dirs.initialize({tmp / "support", tmp / "Documents"}, *prefs); }
-  void storeProfile(const nlohmann::ordered_json& json) {
-    prefs->setString(SchoolProfileService::kProfileKey, json.dump());
+  MemoryKeyStorage keys;
+  std::unique_ptr<RecordStore> records;
+  void SetUp() override {
+    DatabaseManager::resetForTesting();
+    dirs.initialize({tmp / "support", tmp / "Documents"}, *prefs);
+    records = std::make_unique<RecordStore>(dirs.recordStorePath(), keys);
+    records->initialize();
+    DatabaseManager::initialize(*prefs, {}, kNow);
+  }
+  void TearDown() override {
+    records->close();
+    DatabaseManager::resetForTesting();
+  }
+  void storeProfile(const std::string& id, const nlohmann::ordered_json& json) {
+    records->getSettingsBox()->put(SchoolProfileService::keyOf(id), json);
   }
 };
 
 TEST_F(Profile, NoStoredProfileGivesEmptyTexts) {
-  EXPECT_EQ(SchoolProfileService::getProfile(*prefs, dirs), SchoolProfile{});
+  EXPECT_EQ(SchoolProfileService::getProfile(*records, A, dirs), SchoolProfile{});
+  EXPECT_EQ(SchoolProfileService::getProfile(*records, "", dirs), SchoolProfile{});
   EXPECT_EQ(SchoolProfile{}.toJson().dump(),
             R"({"ministryNumber":"","city":"","address":"","responsibleContact":"","logoPath":null})");
 }
 
+TEST_F(Profile, EachSchoolKeepsItsOwnProfileThroughAReopening) {
+  StoredSchoolProfile nour;
+  nour.schoolName = "مدرسة النور";
+  nour.city = "القاهرة";
+  nour.logoBase64 = base64Encode(Bytes{1, 2, 3});
+  SchoolProfileService::save(*records, A, nour);
+  EXPECT_EQ(records->getSettingsBox()->find("school_profile_" + A)->dump(),
+            R"({"schoolName":"مدرسة النور","logoBase64":"AQID","ministryNumber":"","city":"القاهرة",)"
+            R"("address":"","responsibleContact":""})");
+  records->close();
+  records = std::make_unique<RecordStore>(dirs.recordStorePath(), keys);
+  records->initialize();
+  EXPECT_EQ(SchoolProfileService::read(*records, A), nour);
+  EXPECT_EQ(SchoolProfileService::read(*records, B), std::nullopt) << "another school has none";
+  EXPECT_EQ(SchoolProfileService::getProfile(*records, B, dirs), SchoolProfile{});
+  // Cleared: the record goes.
+  SchoolProfileService::save(*records, A, StoredSchoolProfile{});
+  EXPECT_FALSE(records->getSettingsBox()->contains(SchoolProfileService::keyOf(A)));
+  EXPECT_EQ(SchoolProfileService::read(*records, A), std::nullopt);
+}
+
 TEST_F(Profile, DataUrlLogoIsWrittenToTheSchoolFolder) {
   const Bytes png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0xff};
-  storeProfile({{"schoolName", " مدرسة النور "},
-                {"logoBase64", "data:image/png;base64," + base64Encode(png)},
-                {"ministryNumber", " 123 "},
-                {"city", "القاهرة"}});
-  const auto profile = SchoolProfileService::getProfile(*prefs, dirs);
+  storeProfile(A, {{"schoolName", " مدرسة النور "},
+                   {"logoBase64", "data:image/png;base64," + base64Encode(png)},
+                   {"ministryNumber", " 123 "},
+                   {"city", "القاهرة"}});
+  const auto profile = SchoolProfileService::getProfile(*records, A, dirs);
   const fs::path expected = dirs.getSchoolPath("مدرسة النور") / "logo.png";
   ASSERT_EQ(profile.logoPath, expected.string());
   const std::string written = readText(expected);
@@ -278,6 +315,16 @@ TEST_F(Profile, DataUrlLogoIsWrittenToTheSchoolFolder) {
   EXPECT_EQ(profile.ministryNumber, "123");
   EXPECT_EQ(profile.city, "القاهرة");
   EXPECT_EQ(profile.address, "");
+}
+
+// The registry's name wins over the one stored with the profile: the logo follows a
+// rename into the school's new folder.
+TEST_F(Profile, TheLogoGoesToTheFolderOfTheRegisteredName) {
+  DatabaseManager::addDatabase(school(A, "مدرسة النور الثانوية"));
+  storeProfile(A, {{"schoolName", "مدرسة النور"}, {"logoBase64", base64Encode(Bytes{7, 8})}});
+  const auto profile = SchoolProfileService::getProfile(*records, A, dirs);
+  EXPECT_EQ(profile.logoPath, (dirs.getSchoolPath("مدرسة النور الثانوية") / "logo.png").string());
+  EXPECT_FALSE(fs::exists(dirs.getSchoolPath("مدرسة النور")));
 }
 
 TEST_F(Profile, LogoIsLeftOutWhenItCannotBeWritten) {
@@ -289,10 +336,11 @@ TEST_F(Profile, LogoIsLeftOutWhenItCannotBeWritten) {
   const Case cases[] = {
       {"not base64", "مدرسة", "data:image/png;base64,@@not base64@@"},
       {"no school name", "", base64Encode(Bytes{1, 2, 3})},
+      {"nothing after the prefix", "مدرسة", "data:image/png;base64,"},
   };
   for (const auto& c : cases) {
-    storeProfile({{"schoolName", c.name}, {"logoBase64", c.logo}, {"address", "شارع ١"}});
-    const auto profile = SchoolProfileService::getProfile(*prefs, dirs);
+    storeProfile(A, {{"schoolName", c.name}, {"logoBase64", c.logo}, {"address", "شارع ١"}});
+    const auto profile = SchoolProfileService::getProfile(*records, A, dirs);
     EXPECT_EQ(profile.logoPath, std::nullopt) << c.what;
     EXPECT_EQ(profile.address, "شارع ١") << c.what;
   }

@@ -18,10 +18,10 @@
 #include "kit/ui/empty_state.h"
 #include "kit/ui/responsive_context.h"
 #include "store/app_directories.h"
+#include "store/record/record_store.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_profile_service.h"
 #include "store/school/org_structure_service.h"
-#include "store/services/shared_prefs_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +151,9 @@ CommitteesPageServices defaultCommitteesPageServices() {
   };
   s.logoPath = []() -> std::optional<std::string> {
     try {
-      return store::SchoolProfileService::getProfile(store::SharedPrefsService::getInstance(),
+      const auto school = store::DatabaseManager::getActiveDatabase();
+      if (!school) return std::nullopt;
+      return store::SchoolProfileService::getProfile(store::RecordStore::instance(), school->id,
                                                      store::AppDirectories::instance())
           .logoPath;
     } catch (const std::exception&) {

@@ -4,10 +4,13 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "settings/ui/school_form.h"
+#include "settings/ui/school_profile_dialog.h"
 #include "settings/ui/settings_cards.h"
 #include "store/registry/database_manager.h"
+#include "store/registry/school_profile_service.h"
 #include "store/registry/school_setup.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -50,6 +53,8 @@ SchoolsSection::SchoolsSection(Context context, QWidget* parent)
   setObjectName("schoolsSection");
   if (!context_.dirs)
     context_.dirs = []() -> const store::AppDirectories& { return store::AppDirectories::instance(); };
+  if (!context_.records)
+    context_.records = []() -> store::RecordStore& { return store::RecordStore::instance(); };
   auto* body = new QWidget;
   rows_ = new QVBoxLayout(body);
   rows_->setContentsMargins(0, 0, 0, 0);
@@ -87,18 +92,29 @@ void SchoolsSection::rebuildRows() {
     const auto& school = schools[i];
     const bool isActive = active && active->id == school.id;
     const QString id = QString::fromStdString(school.id);
-    auto* rename = new QPushButton(QStringLiteral("إعادة التسمية"));
+    auto* actions = new QWidget;
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(0);
+    auto* profile = new QPushButton(QStringLiteral("ملف المدرسة"), actions);
+    profile->setObjectName(QStringLiteral("schoolProfile_%1").arg(i));
+    profile->setProperty("variant", "text");
+    profile->setAutoDefault(false);
+    connect(profile, &QPushButton::clicked, this, [this, id] { openProfileDialog(id); });
+    auto* rename = new QPushButton(QStringLiteral("إعادة التسمية"), actions);
     rename->setObjectName(QStringLiteral("schoolRename_%1").arg(i));
     rename->setProperty("variant", "text");
     rename->setAutoDefault(false);
     connect(rename, &QPushButton::clicked, this, [this, id] { openRenameDialog(id); });
+    actionRow->addWidget(profile);
+    actionRow->addWidget(rename);
     SettingsRow::Params row;
     row.icon = schoolColourDot(static_cast<QRgb>(school.colorValue), 40, 24);
     row.iconColor = QColor::fromRgba(static_cast<QRgb>(school.colorValue));
     row.title = QString::fromStdString(school.name);
     row.subtitle =
         isActive ? QStringLiteral("المدرسة الحالية") : QStringLiteral("اضغط للتبديل إلى هذه المدرسة");
-    row.trailing = rename;
+    row.trailing = actions;
     if (!isActive) {
       row.onTap = [schoolId = school.id, name = row.title] {
         store::DatabaseManager::setActiveDatabase(schoolId);
@@ -155,6 +171,28 @@ void SchoolsSection::openRenameDialog(const QString& id) {
   };
   kit::showAppDialog<bool>(
       this, [form](const kit::DialogCloser<bool>& close) { return schoolsSectionDialog(form, close); });
+}
+
+void SchoolsSection::openProfileDialog(const QString& id) {
+  const auto schools = store::DatabaseManager::getAllDatabases();
+  const auto it = std::find_if(schools.begin(), schools.end(),
+                               [&](const store::DatabaseModel& s) { return s.id == id.toStdString(); });
+  if (it == schools.end()) return;
+  SchoolProfileForm::Params form;
+  form.schoolName = QString::fromStdString(it->name);
+  try {
+    form.initial =
+        store::SchoolProfileService::read(context_.records(), it->id).value_or(store::StoredSchoolProfile{});
+  } catch (const std::exception&) {
+    kit::AppToast::showError(QStringLiteral("تعذّر فتح ملف المدرسة."));
+    return;
+  }
+  if (context_.files) form.files = &context_.files();
+  form.save = [records = context_.records, schoolId = it->id](const store::StoredSchoolProfile& profile) {
+    store::SchoolProfileService::save(records(), schoolId, profile);
+  };
+  form.onSaved = [] { kit::AppToast::showSuccess(QStringLiteral("تم حفظ ملف المدرسة")); };
+  openSchoolProfileDialog(this, form);
 }
 
 } // namespace veskar::settings

@@ -2,10 +2,10 @@
 
 #include "reports/services/reports_results_export.h"
 #include "store/app_directories.h"
+#include "store/record/record_store.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_profile_service.h"
 #include "store/school/committee_repository.h"
-#include "store/services/shared_prefs_service.h"
 
 namespace veskar::shell {
 
@@ -20,8 +20,8 @@ void installReportsExports() {
         sources.studentFilter = std::shared_ptr<const store::StudentFilterService>(
             &store::studentFilterServiceProvider(), [](const store::StudentFilterService*) {});
         sources.activeSchool = [] { return store::DatabaseManager::getActiveDatabase(); };
-        sources.logoPath = [](const std::string&) {
-          return store::SchoolProfileService::getProfile(store::SharedPrefsService::getInstance(),
+        sources.logoPath = [](const std::string& schoolId) {
+          return store::SchoolProfileService::getProfile(store::RecordStore::instance(), schoolId,
                                                          store::AppDirectories::instance())
               .logoPath;
         };

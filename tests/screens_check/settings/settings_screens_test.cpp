@@ -49,7 +49,9 @@ TEST(SettingsScreens, SchoolsCardWithALongSchoolName) {
   ASSERT_TRUE(store::registerNewSchool("مدرسة النور", 0xFF059669, dirs).school);
   settings::SettingsPageContext context;
   context.schoolsSection = [&dirs]() -> QWidget* {
-    return new settings::SchoolsSection({[&dirs]() -> const store::AppDirectories& { return dirs; }});
+    settings::SchoolsSection::Context section;
+    section.dirs = [&dirs]() -> const store::AppDirectories& { return dirs; };
+    return new settings::SchoolsSection(section);
   };
   for (const bool dark : {false, true}) {
     auto& notifier = kit::ThemeNotifier::themeProvider();
