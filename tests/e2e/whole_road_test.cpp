@@ -1,9 +1,9 @@
 // A teacher's whole road through the windows, from an empty HOME at the smallest
-// window: the terms, a school of their own, its structure and students, an exam
-// designed and printed, the students' sheets filled in and scanned, the scan
-// corrected and reviewed, the results exported and read back; then a backup with a
-// passphrase, a student added after it, the backup restored, and what the program
-// shows once started again.
+// window: the terms, a school of their own with its profile and logo, its structure
+// and students, an exam designed and printed, the students' sheets filled in and
+// scanned, the scan corrected and reviewed, the results exported and read back, the
+// committees' roster printed; then a backup with a passphrase, a student added after
+// it, the backup restored, and what the program shows once started again.
 #include "whole_road_fixture.h"
 #include "whole_road_sheets.h"
 
@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPointer>
@@ -49,6 +50,24 @@ const QString kGrade = QStringLiteral("الصف الخامس");
 const QString kExamName = QStringLiteral("اختبار العلوم الأول");
 constexpr int kMcqCount = 20;
 constexpr int kEssayMax = 5;
+// The school's logo: one colour that nothing else on the documents has.
+const QColor kLogoColour(255, 0, 200);
+
+// How many pixels of the logo's colour the top fifth of the document's first page
+// holds, drawn at 100 pixels an inch.
+int logoPixelsInHeader(QPdfDocument& document) {
+  const QSizeF points = document.pagePointSize(0);
+  const QImage page = document.render(0, (points * 100 / 72).toSize());
+  int found = 0;
+  for (int y = 0; y < page.height() / 5; ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      found += std::abs(c.red() - kLogoColour.red()) + std::abs(c.green() - kLogoColour.green()) +
+                   std::abs(c.blue() - kLogoColour.blue()) <
+               40;
+    }
+  return found;
+}
 
 // The ten students: six typed into the form, four imported from a workbook, across
 // the two classes.
@@ -245,6 +264,7 @@ protected:
 
   void acceptTerms();
   void createSchool();
+  void setSchoolProfile();
   void setUpStructure();
   void addStudents();
   void createExam();
@@ -255,6 +275,7 @@ protected:
   void review();
   void finalise();
   void exportAndReadBack();
+  void printCommitteeRoster();
   void backUp();
   void addAStudentAfterTheBackup();
   void restoreTheBackup();
@@ -331,6 +352,25 @@ void WholeRoad::createSchool() {
   ASSERT_TRUE(active.has_value());
   EXPECT_EQ(QString::fromStdString(active->name), kSchool) << "the name is trimmed";
   schoolId_ = active->id;
+}
+
+// The profile from the schools card in the settings: two of its texts and a logo.
+void WholeRoad::setSchoolProfile() {
+  QImage logo(96, 96, QImage::Format_RGB32);
+  logo.fill(kLogoColour);
+  const QString file = QString::fromStdString((work_ / "logo.png").string());
+  ASSERT_TRUE(logo.save(file, "PNG"));
+  ASSERT_NO_FATAL_FAILURE(click("nav_account"));
+  ASSERT_NE(waitForWidget("settingsPage"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(click("schoolProfile_0"));
+  ASSERT_NE(waitForWidget("schoolProfileForm"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(typeInto("schoolProfileMinistryNumber", "40123"));
+  ASSERT_NO_FATAL_FAILURE(typeInto("schoolProfileCity", QStringLiteral("القاهرة")));
+  answerNextFileDialog(file);
+  ASSERT_NO_FATAL_FAILURE(click("schoolProfilePickLogo"));
+  ASSERT_NE(waitForWidget("schoolProfileRemoveLogo", 10), nullptr) << "the logo was not taken";
+  ASSERT_NO_FATAL_FAILURE(click("schoolProfileSave"));
+  ASSERT_TRUE(waitFor([&] { return find("schoolProfileForm") == nullptr; }, "the profile form to close"));
 }
 
 void WholeRoad::setUpStructure() {
@@ -752,6 +792,38 @@ void WholeRoad::exportAndReadBack() {
     ASSERT_TRUE(shown.has_value()) << student.toStdString() << " has no total on the grade sheet";
     EXPECT_DOUBLE_EQ(*shown, score) << student.toStdString() << " on the grade sheet";
   }
+  EXPECT_GT(logoPixelsInHeader(document), 200) << "the grade sheet's header shows no logo";
+}
+
+// One committee for every student, and its roster as PDF: the logo in its header.
+void WholeRoad::printCommitteeRoster() {
+  ASSERT_NO_FATAL_FAILURE(backToHome());
+  ASSERT_NO_FATAL_FAILURE(click("nav_committees"));
+  ASSERT_NO_FATAL_FAILURE(click("createCommittees"));
+  ASSERT_NO_FATAL_FAILURE(typeInto("committeeCountField", "1"));
+  ASSERT_NO_FATAL_FAILURE(click("dialogConfirm"));
+  ASSERT_NE(waitForWidget("exportDocs"), nullptr) << "the students were not seated";
+  ASSERT_NO_FATAL_FAILURE(click("exportDocs"));
+  ASSERT_NO_FATAL_FAILURE(click("docRoster"));
+  ASSERT_NE(waitForWidget("headerSubject"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(typeInto("headerSubject", QStringLiteral("العلوم")));
+  ASSERT_NO_FATAL_FAILURE(click("dialogConfirm"));
+  const auto reports = store::AppDirectories::instance().getReportsPath(kSchool.toStdString());
+  std::filesystem::path roster;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if (std::filesystem::exists(reports))
+          for (const auto& entry : std::filesystem::recursive_directory_iterator(reports))
+            if (entry.path().filename().string().starts_with("كشوف_أسماء_اللجان")) roster = entry.path();
+        return !roster.empty();
+      },
+      "the roster's file"));
+  QPdfDocument document;
+  ASSERT_TRUE(waitFor(
+      [&] { return document.load(QString::fromStdString(roster.string())) == QPdfDocument::Error::None; },
+      "a whole roster file"));
+  EXPECT_TRUE(document.getAllText(0).text().contains(kSchool));
+  EXPECT_GT(logoPixelsInHeader(document), 200) << "the roster's header shows no logo";
 }
 
 void WholeRoad::backUp() {
@@ -828,6 +900,13 @@ void WholeRoad::seeWhatARestartShows() {
   EXPECT_EQ(active->id, schoolId_);
   EXPECT_EQ(QString::fromStdString(active->name), kSchool);
   EXPECT_EQ(store::DatabaseManager::getAllDatabases().size(), 1U) << "the restore adds a school";
+  // The profile came back with the school's records.
+  ASSERT_NO_FATAL_FAILURE(click("schoolProfile_0"));
+  ASSERT_NE(waitForWidget("schoolProfileForm"), nullptr);
+  EXPECT_EQ(find<QLineEdit>("schoolProfileCity")->text(), QStringLiteral("القاهرة"));
+  EXPECT_NE(find("schoolProfileRemoveLogo"), nullptr) << "the logo did not come back";
+  ASSERT_NO_FATAL_FAILURE(click("schoolProfileCancel"));
+  ASSERT_TRUE(waitFor([&] { return find("schoolProfileForm") == nullptr; }, "the profile form to close"));
   // The ten students, and not the one added after the backup.
   ASSERT_NO_FATAL_FAILURE(click("nav_students"));
   ASSERT_TRUE(waitFor([&] { return tree() != nullptr && treeRow(kStage) >= 0; }, "the students tree"));
@@ -867,6 +946,7 @@ void WholeRoad::seeWhatARestartShows() {
 TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("acceptTerms", [this] { acceptTerms(); }));
   ASSERT_NO_FATAL_FAILURE(step("createSchool", [this] { createSchool(); }));
+  ASSERT_NO_FATAL_FAILURE(step("setSchoolProfile", [this] { setSchoolProfile(); }));
   ASSERT_NO_FATAL_FAILURE(step("setUpStructure", [this] { setUpStructure(); }));
   ASSERT_NO_FATAL_FAILURE(step("addStudents", [this] { addStudents(); }));
   ASSERT_NO_FATAL_FAILURE(step("createExam", [this] { createExam(); }));
@@ -877,6 +957,7 @@ TEST_F(WholeRoad, ATeacherFromAnEmptyHomeToARestoredBackup) {
   ASSERT_NO_FATAL_FAILURE(step("review", [this] { review(); }));
   ASSERT_NO_FATAL_FAILURE(step("finalise", [this] { finalise(); }));
   ASSERT_NO_FATAL_FAILURE(step("exportAndReadBack", [this] { exportAndReadBack(); }));
+  ASSERT_NO_FATAL_FAILURE(step("printCommitteeRoster", [this] { printCommitteeRoster(); }));
   ASSERT_NO_FATAL_FAILURE(step("backUp", [this] { backUp(); }));
   ASSERT_NO_FATAL_FAILURE(step("addAStudentAfterTheBackup", [this] { addAStudentAfterTheBackup(); }));
   ASSERT_NO_FATAL_FAILURE(step("restoreTheBackup", [this] { restoreTheBackup(); }));
