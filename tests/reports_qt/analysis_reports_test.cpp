@@ -43,6 +43,10 @@ bool has(const QString& page, const QString& text) {
   return found;
 }
 
+// GCC 12 with the address sanitizer at -O1 takes the optional answer's string for uninitialised
+// once it is copied into the list; the same code gives no warning without the sanitizer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // A score with one question per entry of `answers`: "" blank, "=" correct, else that wrong answer.
 model::ScoringResult scoreOf(double total, const std::vector<std::string>& answers) {
   model::ScoringResult s = testing::results::score(total, 10, total >= 5, 0, 0);
@@ -60,6 +64,7 @@ model::ScoringResult scoreOf(double total, const std::vector<std::string>& answe
   }
   return s;
 }
+#pragma GCC diagnostic pop
 
 TEST(ItemAnalysis, FewerThanFourScoresHaveNoGroups) {
   const auto items = analyzeItems({scoreOf(9, {"=", "ب"}), scoreOf(5, {"ب", "ب"}), scoreOf(1, {"", "="})});
