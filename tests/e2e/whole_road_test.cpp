@@ -772,12 +772,14 @@ void WholeRoad::exportAndReadBack() {
   for (const auto& [student, score] : expected_) {
     const auto at = text.indexOf(student);
     ASSERT_GE(at, 0) << student.toStdString() << " is not on the grade sheet";
-    // The student's row: the name, the grade and class, then the total in Arabic digits.
-    const QStringList lines = text.mid(at).split(QLatin1Char('\n'));
+    // The student's row: the name, the grade and class, then the total in Arabic digits,
+    // the last word of the first line that ends in a number.
+    const QStringList lines = text.mid(at + student.size()).split(QLatin1Char('\n'));
     std::optional<double> shown;
-    for (int i = 1; i < std::min<int>(lines.size(), 5) && !shown; ++i) {
+    for (int i = 0; i < std::min<int>(lines.size(), 5) && !shown; ++i) {
       QString western;
-      for (const QChar ch : lines[i].trimmed()) {
+      const QString last = lines[i].trimmed().split(QLatin1Char(' ')).last();
+      for (const QChar ch : last) {
         if (ch.unicode() >= 0x0660 && ch.unicode() <= 0x0669)
           western += QChar(u'0' + (ch.unicode() - 0x0660));
         else if (ch == QChar(0x066B))
@@ -789,7 +791,9 @@ void WholeRoad::exportAndReadBack() {
       const double value = western.toDouble(&number);
       if (number) shown = value;
     }
-    ASSERT_TRUE(shown.has_value()) << student.toStdString() << " has no total on the grade sheet";
+    ASSERT_TRUE(shown.has_value()) << student.toStdString()
+                                   << " has no total on the grade sheet, whose row reads:\n"
+                                   << lines.mid(0, 5).join(QLatin1Char('|')).toStdString();
     EXPECT_DOUBLE_EQ(*shown, score) << student.toStdString() << " on the grade sheet";
   }
   EXPECT_GT(logoPixelsInHeader(document), 200) << "the grade sheet's header shows no logo";
