@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "reports/csv_table.h"
+#include "reports/ui/preview_message.h"
 #include "students/services/workbook/xlsx_reader.h"
 
 #include <QAbstractTableModel>
@@ -17,23 +18,6 @@
 #include <map>
 
 namespace veskar::reports {
-namespace {
-
-QLabel* label(const QString& text, QWidget* parent, const char* name, bool bold = false) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(name);
-  l->setAlignment(Qt::AlignCenter);
-  l->setWordWrap(true);
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  return l;
-}
-
-} // namespace
-
 // The cells of a grid as a model that makes each cell's text when the view asks for
 // it: a sheet of 100,000 rows costs its texts and no item per cell.
 class DataGridModel : public QAbstractTableModel {
@@ -73,7 +57,7 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
   for (const auto& row : rows)
     columns = std::max(columns, row.size());
   if (columns == 0) {
-    layout->addWidget(label("لا توجد بيانات لعرضها", this, "dataGridEmpty"));
+    layout->addWidget(previewMessageLine("لا توجد بيانات لعرضها", this, "dataGridEmpty"));
     return;
   }
   QStringList titles;

@@ -8,9 +8,7 @@
 #include <QVBoxLayout>
 
 namespace veskar::reports {
-namespace {
-
-QLabel* messageLine(const QString& text, QWidget* parent, const char* name, bool bold) {
+QLabel* previewMessageLine(const QString& text, QWidget* parent, const char* name, bool bold) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);
   l->setAlignment(Qt::AlignCenter);
@@ -22,8 +20,6 @@ QLabel* messageLine(const QString& text, QWidget* parent, const char* name, bool
   }
   return l;
 }
-
-} // namespace
 
 PreviewMessage::PreviewMessage(kit::IconName icon, const QString& title, const QString& subtitle,
                                QWidget* parent)
@@ -37,8 +33,8 @@ PreviewMessage::PreviewMessage(kit::IconName icon, const QString& title, const Q
       this);
   image->setObjectName("previewIcon");
   layout->addWidget(image, 0, Qt::AlignHCenter);
-  layout->addWidget(messageLine(title, this, "previewTitle", true));
-  if (!subtitle.isEmpty()) layout->addWidget(messageLine(subtitle, this, "previewSubtitle", false));
+  layout->addWidget(previewMessageLine(title, this, "previewTitle", true));
+  if (!subtitle.isEmpty()) layout->addWidget(previewMessageLine(subtitle, this, "previewSubtitle", false));
   layout->addStretch();
 }
 
