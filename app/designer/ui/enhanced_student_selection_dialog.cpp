@@ -1,12 +1,12 @@
 #include "designer/ui/enhanced_student_selection_dialog.h"
 
-#include "designer/ui/busy_spinner.h"
 #include "designer/ui/folder_picker.h"
 #include "designer/ui/student_list_model.h"
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -369,7 +369,7 @@ void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   states_->setObjectName("studentListStates");
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);
-  loadingColumn->addWidget(new BusySpinner(32, grades::Look::primary(), loading), 0, Qt::AlignCenter);
+  loadingColumn->addWidget(new kit::BusyRing(32, loading, grades::Look::primary()), 0, Qt::AlignCenter);
   states_->addWidget(loading);                                                            // 0
   states_->addWidget(messageState("error_outline", grades::Look::error(), &errorText_));  // 1
   states_->addWidget(messageState("info_outline", grades::Look::primary(), &emptyText_)); // 2 (and 3)

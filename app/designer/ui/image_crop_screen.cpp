@@ -1,10 +1,10 @@
 #include "designer/ui/image_crop_screen.h"
 
-#include "designer/ui/busy_spinner.h"
 #include "designer/ui/crop_view.h"
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 
@@ -117,7 +117,7 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   confirm_->setIconSize(QSize(24, 24));
   confirm_->setIcon(kit::icon("check", grades::Look::onPrimary()));
   confirm_->setEnabled(false); // inert until the picture is read
-  confirmSpinner_ = new BusySpinner(20, grades::Look::onPrimary(), bar);
+  confirmSpinner_ = new kit::BusyRing(20, bar, grades::Look::onPrimary());
   confirmSpinner_->hide();
   barRow->addWidget(back);
   barRow->addWidget(title, 1);
@@ -128,7 +128,7 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   stack_ = new QStackedWidget(this);
   auto* loading = new QWidget;
   auto* loadingLayout = new QVBoxLayout(loading);
-  loadingLayout->addWidget(new BusySpinner(36, grades::Look::primary(), loading), 0, Qt::AlignCenter);
+  loadingLayout->addWidget(new kit::BusyRing(36, loading, grades::Look::primary()), 0, Qt::AlignCenter);
   stack_->addWidget(loading);
 
   auto* content = new QWidget;

@@ -13,9 +13,12 @@ class QLabel;
 class QStackedWidget;
 class QToolButton;
 
+namespace veskar::kit {
+class BusyRing;
+}
+
 namespace veskar::designer {
 
-class BusySpinner;
 class CropView;
 
 // The crop page, over the whole window: "قص الصورة" with the back arrow and
@@ -63,7 +66,7 @@ private:
   CropView* view_;
   QLabel* hint_;
   QToolButton* confirm_;
-  BusySpinner* confirmSpinner_;
+  kit::BusyRing* confirmSpinner_;
 };
 
 } // namespace veskar::designer
