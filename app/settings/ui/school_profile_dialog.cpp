@@ -99,6 +99,9 @@ SchoolProfileForm::SchoolProfileForm(Params params, QWidget* parent)
   city_ = addField(kCityField.caption, "schoolProfileCity", params_.initial.city);
   address_ = addField(kAddressField.caption, "schoolProfileAddress", params_.initial.address);
   contact_ = addField(kContactField.caption, "schoolProfileContact", params_.initial.responsibleContact);
+  // A ministry number is digits, which Qt would set at the left edge of a right-to-left
+  // field: it starts where every other field of the form starts.
+  ministryNumber_.edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
   // The logo: its preview beside the buttons that change it.
   column->addSpacing(4);
@@ -158,7 +161,7 @@ SchoolProfileForm::SchoolProfileForm(Params params, QWidget* parent)
   actions->addWidget(cancel);
   actions->addWidget(save);
   column->addSpacing(8);
-  column->addLayout(actions);
+  column->addWidget(kit::dialogActions(actions));
 
   connect(pick_, &QPushButton::clicked, this, &SchoolProfileForm::pickLogo);
   connect(remove_, &QPushButton::clicked, this, &SchoolProfileForm::removeLogo);
@@ -272,7 +275,7 @@ void SchoolProfileForm::showLogo() {
   if (picture.isNull()) {
     preview_->setPixmap(QPixmap());
     preview_->setText(QStringLiteral("بلا شعار"));
-    pick_->setText(QStringLiteral("اختيار صورة…"));
+    pick_->setText(QStringLiteral("اختيار صورة"));
   } else {
     const qreal ratio = devicePixelRatioF();
     QPixmap scaled = picture.scaled(QSize(kPreviewSide - 12, kPreviewSide - 12) * ratio, Qt::KeepAspectRatio,
@@ -280,7 +283,7 @@ void SchoolProfileForm::showLogo() {
     scaled.setDevicePixelRatio(ratio);
     preview_->setText(QString());
     preview_->setPixmap(scaled);
-    pick_->setText(QStringLiteral("تغيير الشعار…"));
+    pick_->setText(QStringLiteral("تغيير الشعار"));
   }
   remove_->setVisible(!logoBase64_.empty());
 }
