@@ -214,6 +214,44 @@ TEST_F(CommitteesPageTest, OpeningACommitteeShowsItsMembersAndDeletingItLeavesTh
   EXPECT_NE(find("selectCommitteeHint"), nullptr);
 }
 
+// Before a committee is chosen, a wide page shows the list, a divider as tall as the
+// page and the hint alone: no part of the detail pane (its composition button once
+// stood as an empty box in the corner) and no stray dash for a divider.
+TEST_F(CommitteesPageTest, BeforeACommitteeIsChosenTheWideDetailShowsOnlyItsHint) {
+  open(1078); // the page's width in a window of 1200
+  createMixed(3);
+  clock_.advance(60000);                // the toast has gone
+  for (const int width : {1078, 900}) { // and in a window of 1024
+    SCOPED_TRACE(width);
+    window_->resize(width, 700);
+    settle(window_.get());
+    auto* hint = find<QLabel>("selectCommitteeHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(find("committeeDetailPane"), nullptr);
+    EXPECT_EQ(find("compositionToggle"), nullptr);
+    QFrame* divider = nullptr;
+    for (auto* frame : page->findChildren<QFrame*>())
+      if (frame->frameShape() == QFrame::VLine && frame->isVisible()) divider = frame;
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->width(), 1);
+    EXPECT_EQ(divider->height(), hint->height());
+    // The hint's side of the page, as the window shows it, is one plain colour in its
+    // corner.
+    const QImage shot = window_->grab(QRect(hint->mapTo(window_.get(), QPoint()), hint->size())).toImage();
+    const QRect corner(0, 0, shot.width() / 3, shot.height() / 3);
+    const QRgb plain = shot.pixel(corner.center());
+    int marked = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+      for (int x = corner.left(); x <= corner.right(); ++x)
+        if (shot.pixel(x, y) != plain) ++marked;
+    EXPECT_EQ(marked, 0) << "something is drawn in the corner above the hint";
+    if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+      EXPECT_TRUE(window_->grab().save(QString::fromLocal8Bit(dir) +
+                                       QStringLiteral("/committees-none-chosen-%1-light.png").arg(width)));
+    }
+  }
+}
+
 TEST_F(CommitteesPageTest, SearchMatchesNameRoomAndSupervisor) {
   open();
   page->createCommitteesFlow();

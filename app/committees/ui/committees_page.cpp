@@ -525,8 +525,10 @@ void CommitteesPage::refreshDetail() {
   if (selected)
     detail_->setCommittee(*selected, s.assignedCountOf(selected->id), s.compositionOf(selected->id),
                           s.membersOf(selected->id));
-  else
-    detail_->setVisible(!compact());
+  else if (compact())
+    detail_->setVisible(false);
+  // On a wide window the pane is a page of its stack, which shows it only once a
+  // committee is chosen: showing it here would lay it over the hint.
 }
 
 void CommitteesPage::openCommittee(const std::string& committeeId) {
