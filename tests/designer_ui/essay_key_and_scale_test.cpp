@@ -128,8 +128,10 @@ protected:
   T* in(GradingScaleDialog* dialog, const QString& name) {
     return dialog->findChild<T*>(name);
   }
+  // In the dialog's content or among its buttons, which stand under it.
   void click(GradingScaleDialog* dialog, const QString& name) {
     auto* button = dialog->findChild<QAbstractButton*>(name);
+    if (button == nullptr && route_) button = route_->findChild<QAbstractButton*>(name);
     ASSERT_NE(button, nullptr) << name.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
     settle(window_.get());

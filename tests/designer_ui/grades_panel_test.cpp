@@ -269,7 +269,7 @@ TEST_F(GradesPanelTest, AnEssayKeyMarkGoesAtOnceAndAScaleCarriesAWaitingEdit) {
   auto* dialog = window_->findChild<GradingScaleDialog*>();
   ASSERT_NE(dialog, nullptr);
   QTest::mouseClick(dialog->findChild<QPushButton*>("scaleCustomChip"), Qt::LeftButton);
-  QTest::mouseClick(dialog->findChild<QPushButton*>("scaleSave"), Qt::LeftButton);
+  QTest::mouseClick(window_->findChild<QPushButton*>("scaleSave"), Qt::LeftButton);
   settle(window_.get());
   ASSERT_EQ(host_.deliveries.size(), 2u);
   EXPECT_NE(host_.deliveries[1].gradingScale.letter(), nullptr);

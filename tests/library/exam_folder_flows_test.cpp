@@ -159,7 +159,9 @@ TEST_F(ExamFolderFlowsTest, ARenameToAnotherExamsNameIsRefusedInTheSheetOrWhenTh
   EXPECT_EQ(topRoute()->findChild<QLabel*>("appDialogMessage")->text(), ExamsPageActions::kNameTaken);
   topRoute()->dismiss();
   settle();
-  window_->findChild<ExamEditInfoSheet*>()->findChild<QPushButton*>("infoCancel")->click();
+  ASSERT_NE(topRoute(), nullptr);
+  topRoute()->findChild<QPushButton*>("infoCancel")->click(); // under the sheet's content
+
   settle();
 
   // Free when the sheet checked it, taken by the time the folder moves.

@@ -117,7 +117,7 @@ TEST_F(KeyExportFlows, TheBannerOpensTheGradesPanelAndSavingRescoresThePapers) {
   auto* scale = window()->findChild<grades::GradingScaleDialog*>();
   ASSERT_NE(scale, nullptr);
   QTest::mouseClick(scale->findChild<QPushButton*>("scaleCustomChip"), Qt::LeftButton);
-  QTest::mouseClick(scale->findChild<QPushButton*>("scaleSave"), Qt::LeftButton);
+  QTest::mouseClick(window()->findChild<QPushButton*>("scaleSave"), Qt::LeftButton);
   DialogDriver::settle();
   ASSERT_TRUE(driver.click("editorSave"));
 
@@ -150,18 +150,21 @@ TEST_F(KeyExportFlows, TheKeyEditorFitsEverySupportedWindow) {
     QWidget* body = driver.top()->panel()->findChild<QWidget*>("answerKeyGradesEditor");
     ASSERT_NE(body, nullptr);
     const QRect shown = QRect(QPoint(), window()->size());
-    // The title, the help text, the total field and the save button lie wholly inside
-    // the window and inside the editor.
+    // The title, the help text and the total field lie wholly inside the window and
+    // inside the editor; the save button, below the editor, inside the window and the dialog.
     QLabel* title = nullptr;
     for (auto* label : body->findChildren<QLabel*>())
       if (label->text() == "مفتاح الإجابة والدرجات") title = label;
+    QWidget* panel = driver.top()->panel();
     for (QWidget* part : {static_cast<QWidget*>(title), body->findChild<QWidget*>("totalGradeField"),
-                          body->findChild<QWidget*>("editorSave")}) {
+                          panel->findChild<QWidget*>("editorSave")}) {
       ASSERT_NE(part, nullptr);
+      QWidget* within = part->objectName() == "editorSave" ? panel : body;
       const QRect at(part->mapTo(window(), QPoint()), part->size());
       EXPECT_TRUE(shown.contains(at))
           << size.width() << "x" << size.height() << " " << part->objectName().toStdString();
-      EXPECT_TRUE(QRect(QPoint(), body->size()).contains(QRect(part->mapTo(body, QPoint()), part->size())))
+      EXPECT_TRUE(
+          QRect(QPoint(), within->size()).contains(QRect(part->mapTo(within, QPoint()), part->size())))
           << size.width() << "x" << size.height() << " " << part->objectName().toStdString();
     }
     EXPECT_LE(body->width(), size.width()) << size.width();

@@ -166,8 +166,9 @@ TEST_F(InfoSheetScopeTest, AtTheSmallestSupportedWindowEveryRequiredFieldKeepsIt
       const std::string name = field->objectName().toStdString() + " at " + std::to_string(size.width());
       EXPECT_GE(field->height(), field->minimumSizeHint().height()) << name;
       EXPECT_GE(field->height(), 24) << name;
-      // Scrolled to where needed, each one can be seen whole.
-      scroll->ensureWidgetVisible(field, 0, 0);
+      // Scrolled to where needed, each one can be seen whole (the buttons stand below
+      // the part that scrolls).
+      if (scroll->isAncestorOf(field)) scroll->ensureWidgetVisible(field, 0, 0);
       settle(window_.get());
       const QRect shown = field->visibleRegion().boundingRect();
       EXPECT_EQ(shown.height(), field->height()) << name;
@@ -175,8 +176,7 @@ TEST_F(InfoSheetScopeTest, AtTheSmallestSupportedWindowEveryRequiredFieldKeepsIt
     pick(0, "المرحلة الابتدائية");
     pick(1, "الصف الأول");
     pick(2, "ب");
-    scroll->ensureWidgetVisible(in("infoSave"));
-    settle(window_.get());
+    EXPECT_FALSE(scroll->isAncestorOf(in("infoSave"))) << "the save button is in view without scrolling";
     QTest::mouseClick(in("infoSave"), Qt::LeftButton);
     settle(window_.get());
     ASSERT_EQ(results.size(), 1u) << size.width();

@@ -137,7 +137,11 @@ struct Panel {
     confirm->setDefault(true);
     actions->addWidget(cancel);
     actions->addWidget(confirm);
-    column->addLayout(actions);
+    // In view under the body however long it is, within the panel's side margins.
+    QWidget* bar = kit::dialogActions(actions);
+    const QMargins margins = column->contentsMargins();
+    bar->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    column->addWidget(bar);
   }
   void showError(const QString& text) const {
     error->setText(text);

@@ -157,7 +157,7 @@ EnhancedStudentSelectionDialog::EnhancedStudentSelectionDialog(
   export_->setIcon(kit::icon("picture_as_pdf", grades::Look::onPrimary()));
   actions->addWidget(cancel);
   actions->addWidget(export_);
-  outer->addWidget(actionsBar);
+  outer->addWidget(kit::markDialogActions(actionsBar));
   connect(cancel, &QPushButton::clicked, this, [this] {
     if (close_) close_(std::nullopt);
   });
@@ -176,7 +176,8 @@ QSize EnhancedStudentSelectionDialog::sizeHint() const {
   const int windowHeight = window() ? window()->height() : 800;
   if (sheet_) return {QFrame::sizeHint().width(), 100000}; // the sheet's height limit decides
   const QSize body = dialogBodySize(windowHeight);
-  return {body.width() + 2, body.height() + 120};
+  // The title above the body; the buttons stand under it, outside this widget.
+  return {body.width() + 2, body.height() + 68};
 }
 
 void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {

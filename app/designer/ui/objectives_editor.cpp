@@ -132,7 +132,7 @@ ObjectiveDialog::ObjectiveDialog(std::int64_t maxQuestion, std::string id, std::
   actions->addStretch(1);
   actions->addWidget(cancel);
   actions->addWidget(saveButton);
-  outer->addLayout(actions);
+  outer->addWidget(kit::dialogActions(actions));
 }
 
 void ObjectiveDialog::save() {
@@ -229,7 +229,9 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(add, 1);
   buttons->addWidget(save, 1);
-  column->addLayout(buttons);
+  QWidget* bar = kit::dialogActions(buttons);
+  bar->setObjectName("objectivesActions");
+  column->addWidget(bar);
   rebuild();
 }
 
@@ -332,7 +334,10 @@ showObjectivesEditor(QWidget* context, const model::ExamCanvasConfig& content,
       [content, nowMs, height](const kit::DialogCloser<std::vector<ExamObjective>>& close) {
         auto* editor = new ObjectivesEditor(
             content, nowMs, [close](std::vector<ExamObjective> list) { close(std::move(list)); });
-        editor->setMinimumHeight(std::max(200, height));
+        // The buttons stand under the editor, a gap above them and the sheet's margin below.
+        const QWidget* buttons = editor->findChild<QWidget*>("objectivesActions");
+        const int buttonsRoom = buttons ? buttons->sizeHint().height() + 32 : 0;
+        editor->setMinimumHeight(std::max(200, height - buttonsRoom));
         return editor;
       };
   return kit::showAppSheet<std::vector<ExamObjective>>(context, builder, std::move(done));

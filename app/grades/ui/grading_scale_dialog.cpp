@@ -127,7 +127,7 @@ GradingScaleDialog::GradingScaleDialog(const model::GradingScale& current, Done 
   saveButton->setObjectName("scaleSave");
   actions->addWidget(cancel);
   actions->addWidget(saveButton);
-  outer->addLayout(actions);
+  outer->addWidget(kit::dialogActions(actions));
   connect(cancel, &QPushButton::clicked, this, [this] {
     if (onDone_) onDone_(std::nullopt);
   });

@@ -1,6 +1,7 @@
 #include "kit/ui/progress_dialog_view.h"
 
 #include "core/text.h"
+#include "kit/ui/app_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +62,7 @@ ProgressDialogView::ProgressDialogView(const Look& look, std::function<void()> o
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
   actions->addWidget(cancel_);
-  column->addLayout(actions);
+  column->addWidget(dialogActions(actions));
   setFraction(0, 0);
 }
 

@@ -115,7 +115,9 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   buttons->addStretch(1);
-  layout->addLayout(buttons);
+  QWidget* actions = dialogActions(buttons);
+  actions->setContentsMargins(20, 0, 20, 0);
+  layout->addWidget(actions);
   return body;
 }
 

@@ -154,14 +154,17 @@ ExamEditInfoSheet::ExamEditInfoSheet(Params params, QWidget* parent)
     if (params_.onCancel) params_.onCancel();
   });
   if (params_.compact) {
-    column->addWidget(save);
-    column->addWidget(cancel);
+    auto* stack = new QVBoxLayout;
+    stack->setSpacing(14);
+    stack->addWidget(save);
+    stack->addWidget(cancel);
+    column->addWidget(kit::dialogActions(stack));
   } else {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     row->addWidget(cancel, 1);
     row->addWidget(save, 1);
-    column->addLayout(row);
+    column->addWidget(kit::dialogActions(row));
   }
   loadSuggestions();
   initialName_ = name_->text();

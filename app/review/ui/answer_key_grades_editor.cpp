@@ -50,7 +50,7 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
         auto* body = new KeyEditorBody;
         body->setObjectName(QStringLiteral("answerKeyGradesEditor"));
         body->setLayoutDirection(Qt::RightToLeft);
-        body->setFixedHeight(static_cast<int>(windowHeight * (compact ? 0.92 : 0.8)) - (compact ? 0 : 32));
+        const int height = static_cast<int>(windowHeight * (compact ? 0.92 : 0.8)) - (compact ? 0 : 32);
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(20, 16, 20, 14);
         layout->setSpacing(8);
@@ -125,7 +125,11 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
         });
         row->addWidget(cancel);
         row->addWidget(save);
-        layout->addLayout(row);
+        QWidget* actions = kit::dialogActions(row);
+        actions->setContentsMargins(20, 0, 20, 0);
+        layout->addWidget(actions);
+        // The buttons stand below the editor, a gap away: the editor leaves them its room.
+        body->setFixedHeight(height - actions->sizeHint().height() - 16);
         return body;
       },
       std::move(onResult));

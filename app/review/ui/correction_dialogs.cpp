@@ -64,11 +64,14 @@ QPushButton* button(const QString& text, const QString& name, bool filled) {
   return b;
 }
 
+// The dialog's buttons, kept in view under the content (within the body's side margins).
 QHBoxLayout* buttonRow(QVBoxLayout* layout) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addStretch(1);
-  layout->addLayout(row);
+  QWidget* actions = kit::dialogActions(row);
+  actions->setContentsMargins(20, 0, 20, 0);
+  layout->addWidget(actions);
   return row;
 }
 

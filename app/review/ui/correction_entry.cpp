@@ -139,7 +139,9 @@ CorrectionEntry::showResumeDialog(QWidget* context, const model::SavedScanSessio
         row->addWidget(later);
         row->addWidget(discard);
         row->addWidget(keep);
-        layout->addLayout(row);
+        QWidget* actions = kit::dialogActions(row);
+        actions->setContentsMargins(20, 0, 20, 0);
+        layout->addWidget(actions);
         return body;
       },
       std::move(onAnswer));

@@ -86,7 +86,9 @@ void ExamCorrectionScreen::finalizeFlow() {
         QObject::connect(confirm, &QPushButton::clicked, body, [close] { close(true); });
         row->addWidget(cancel);
         row->addWidget(confirm);
-        layout->addLayout(row);
+        QWidget* actions = kit::dialogActions(row);
+        actions->setContentsMargins(20, 0, 20, 0);
+        layout->addWidget(actions);
         return body;
       },
       [self](std::optional<bool> answer) {

@@ -509,7 +509,9 @@ kit::AppDialogRoute* ExamCorrectionScreen::askLeave(QWidget* context, std::funct
           QObject::connect(b, &QPushButton::clicked, body, [close, c = choice] { close(c); });
           row->addWidget(b);
         }
-        layout->addLayout(row);
+        QWidget* actions = kit::dialogActions(row);
+        actions->setContentsMargins(20, 0, 20, 0);
+        layout->addWidget(actions);
         return body;
       },
       [self, leaveNow](std::optional<UnsavedChoice> choice) {

@@ -155,7 +155,7 @@ showExportColumnsSheet(QWidget* context,
         auto* cancel = plain(QStringLiteral("إلغاء"), QStringLiteral("columnsCancel"));
         row->addWidget(cancel, 1);
         row->addWidget(exportButton, 1);
-        layout->addLayout(row);
+        layout->addWidget(kit::dialogActions(row));
         QObject::connect(cancel, &QPushButton::clicked, body, [close] { close.dismiss(); });
         QObject::connect(exportButton, &QPushButton::clicked, body, [close, chosen] {
           std::vector<ExportColumn> out;
@@ -222,7 +222,9 @@ kit::AppDialogRoute* showExportDoneDialog(QWidget* context, const QString& fileP
         QObject::connect(ok, &QPushButton::clicked, body, [close] { close(true); });
         row->addWidget(open);
         row->addWidget(ok);
-        layout->addLayout(row);
+        QWidget* actions = kit::dialogActions(row);
+        actions->setContentsMargins(20, 0, 20, 0);
+        layout->addWidget(actions);
         return body;
       },
       [onClosed](std::optional<bool>) {

@@ -122,7 +122,10 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     QObject::connect(ok, &QPushButton::clicked, body, submit);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
-    column->addLayout(buttons);
+    QWidget* actions = kit::dialogActions(buttons);
+    const QMargins margins = column->contentsMargins();
+    actions->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    column->addWidget(actions);
     pass->setFocus();
     // Escape or a click outside with something typed asks before the text is lost.
     return static_cast<QWidget*>(new kit::UnsavedChangesGuard(

@@ -57,7 +57,10 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   buttons->addStretch(1);
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);
-  column->addLayout(buttons);
+  QWidget* actions = kit::dialogActions(buttons);
+  const QMargins margins = column->contentsMargins();
+  actions->setContentsMargins(margins.left(), 0, margins.right(), 0);
+  column->addWidget(actions);
   QObject::connect(field, &QLineEdit::textChanged, confirm, [confirm](const QString& typed) {
     confirm->setEnabled(ResetDataSection::confirms(typed));
   });

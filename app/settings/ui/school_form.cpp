@@ -2,6 +2,7 @@
 
 #include "kit/school_colors.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -106,7 +107,22 @@ SchoolForm::SchoolForm(Params params, QWidget* parent) : QWidget(parent), params
   actions->addStretch(1);
   actions->addWidget(save_);
   column->addSpacing(8);
-  column->addLayout(actions);
+  if (params_.onCancel) {
+    auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
+    cancel->setObjectName(params_.prefix + "Cancel");
+    cancel->setProperty("variant", "text");
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, [this] { params_.onCancel(); });
+    auto* cancelRow = new QHBoxLayout;
+    cancelRow->addStretch(1);
+    cancelRow->addWidget(cancel);
+    auto* rows = new QVBoxLayout;
+    rows->addLayout(actions);
+    rows->addLayout(cancelRow);
+    column->addWidget(kit::dialogActions(rows));
+  } else {
+    column->addLayout(actions);
+  }
 
   connect(save_, &QPushButton::clicked, this, &SchoolForm::submit);
   connect(name_, &QLineEdit::returnPressed, this, &SchoolForm::submit);

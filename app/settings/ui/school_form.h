@@ -36,6 +36,9 @@ public:
     bool withColour = true;
     Save save;
     std::function<void(const store::DatabaseModel&)> onSaved;
+    // In a dialog: "إلغاء" ("<prefix>Cancel") under the save button runs it, and the
+    // two stay in view under the form as the dialog's buttons.
+    std::function<void()> onCancel;
   };
 
   explicit SchoolForm(Params params, QWidget* parent = nullptr);

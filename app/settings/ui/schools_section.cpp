@@ -31,18 +31,10 @@ QWidget* schoolsSectionDialog(const SchoolForm::Params& params, const kit::Dialo
     if (saved) saved(school);
     close(true);
   };
+  form.onCancel = [close] { close.dismiss(); };
   auto* view = new SchoolForm(form, body);
   view->setMinimumWidth(320);
   column->addWidget(view);
-  auto* cancel = new QPushButton(QStringLiteral("إلغاء"), body);
-  cancel->setObjectName(params.prefix + "Cancel");
-  cancel->setProperty("variant", "text");
-  cancel->setAutoDefault(false);
-  QObject::connect(cancel, &QPushButton::clicked, body, [close] { close.dismiss(); });
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  row->addWidget(cancel);
-  column->addLayout(row);
   return body;
 }
 

@@ -282,7 +282,7 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
             refresh();
           });
     });
-    column->addLayout(buttons);
+    column->addWidget(kit::dialogActions(buttons));
     return body;
   };
   AppDialogRoute* route = kit::showAppDialog<bool>(

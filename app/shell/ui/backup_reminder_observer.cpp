@@ -42,7 +42,7 @@ QWidget* reminderBody(const kit::DialogCloser<bool>& close) {
   row->addWidget(now);
   column->addWidget(heading);
   column->addWidget(text);
-  column->addLayout(row);
+  column->addWidget(kit::dialogActions(row));
   return body;
 }
 

@@ -342,7 +342,10 @@ void EnhancedStudentsPage::pickLeaf(const QString& prompt, std::function<void(co
     column->addWidget(scroll, 1);
     auto* cancel = textButton(QStringLiteral("إلغاء"), "leafPickerCancel", box);
     QObject::connect(cancel, &QPushButton::clicked, box, [close] { close.dismiss(); });
-    column->addWidget(cancel, 0, Qt::AlignLeft);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(cancel);
+    actions->addStretch(1);
+    column->addWidget(kit::dialogActions(actions));
     return new PreferredWidth(420, box);
   };
   kit::showAppDialog<int>(this, builder, [leaves, action](std::optional<int> chosen) {

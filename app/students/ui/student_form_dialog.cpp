@@ -82,7 +82,7 @@ StudentFormDialog::StudentFormDialog(OnSave onSave, DuplicateNameOf duplicateNam
       raisedButton(student ? QStringLiteral("حفظ") : QStringLiteral("إضافة"), "studentFormSave", this);
   actions->addWidget(cancelButton);
   actions->addWidget(saveButton);
-  column->addLayout(actions);
+  column->addWidget(kit::dialogActions(actions));
 
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
   connect(saveButton, &QPushButton::clicked, this, [this] { save(); });

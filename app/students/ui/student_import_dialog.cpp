@@ -117,6 +117,8 @@ StudentImportDialog::StudentImportDialog(Params params, kit::DialogCloser<bool> 
   column_->addWidget(dialogHeader(QStringLiteral("استيراد الطلاب من Excel"), "importDialogTitle", [this] {
     if (!busy_) close_.dismiss();
   }));
+  actions_ = kit::dialogActions(new QHBoxLayout);
+  column_->addWidget(actions_);
   rebuild();
 }
 
@@ -144,8 +146,15 @@ void StudentImportDialog::rebuild() {
   } else {
     column->addWidget(step_ == ImportStep::review && result_ ? buildReviewStep() : buildFileStep(), 1);
   }
-  // Actions.
-  auto* actions = new QHBoxLayout;
+  // Actions: the row is the dialog's own, filled anew for the step.
+  auto* actions = static_cast<QHBoxLayout*>(actions_->layout());
+  while (QLayoutItem* item = actions->takeAt(0)) {
+    if (QWidget* old = item->widget()) {
+      old->hide();
+      old->deleteLater(); // it may be the button whose click brought this rebuild
+    }
+    delete item;
+  }
   actions->addStretch(1);
   if (step_ == ImportStep::file || !result_) {
     auto* cancel = textButton(QStringLiteral("إلغاء"), "importCancel", body_);
@@ -166,8 +175,9 @@ void StudentImportDialog::rebuild() {
     actions->addWidget(other);
     actions->addWidget(run);
   }
-  column->addLayout(actions);
-  column_->addWidget(body_, 1);
+  // Above the buttons while they are still in this column (before the dialog takes them).
+  const int buttonsAt = column_->indexOf(actions_);
+  column_->insertWidget(buttonsAt < 0 ? column_->count() : buttonsAt, body_, 1);
   body_->show();
 }
 

@@ -74,6 +74,8 @@ private:
   bool busy_ = false;
   QVBoxLayout* column_;
   QWidget* body_ = nullptr;
+  // The buttons of the step shown, kept in view under the content by the dialog.
+  QPointer<QWidget> actions_;
   // Reads and checks the workbook off the UI thread; a dialog that closes asks it to stop
   // and never waits for it.
   kit::BackgroundJob reader_;

@@ -70,7 +70,7 @@ void askExamScopeOnce(QWidget* context, const std::string& schoolId, const std::
     actions->addStretch(1);
     actions->addWidget(cancel);
     actions->addWidget(save);
-    column->addLayout(actions);
+    column->addWidget(kit::dialogActions(actions));
     return body;
   };
   if (kit::showAppDialog<std::string>(context, builder, onResult, false) == nullptr && onResult)

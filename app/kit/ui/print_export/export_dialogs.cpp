@@ -137,7 +137,7 @@ kit::AppDialogRoute* showPreviousExportDialog(QWidget* context, const QString& f
     actions->addWidget(again);
     actions->addWidget(shut);
     actions->addWidget(open);
-    column->addLayout(actions);
+    column->addWidget(kit::dialogActions(actions));
     return body;
   };
   return kit::showAppDialog<bool>(context, builder, [onAnswer](std::optional<bool> answer) {
@@ -187,7 +187,7 @@ kit::AppDialogRoute* showExportResult(QWidget* context, const QString& title, co
     auto* ok = button(QStringLiteral("حسناً"), "exportResultOk", failure ? "error" : "primary");
     QObject::connect(ok, &QPushButton::clicked, body, [close] { close(true); });
     actions->addWidget(ok);
-    column->addLayout(actions);
+    column->addWidget(kit::dialogActions(actions));
     return body;
   };
   return kit::showAppDialog<bool>(context, builder, [onClosed](std::optional<bool>) {
