@@ -63,7 +63,9 @@ struct SwitchRow {
 };
 
 // Scrolls a long dialog body up and down only, and asks for a comfortable width so that
-// the fields beside their labels are not squeezed.
+// the fields beside their labels are not squeezed. It asks for its body's whole height:
+// the dialog gives it what the window has room for, and only it scrolls the rest (the
+// dialog's own scrolling then has nothing left to do, so there is one scroll bar).
 class SeatDialogScroll : public QScrollArea {
 public:
   SeatDialogScroll() {
@@ -72,9 +74,9 @@ public:
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   QSize sizeHint() const override {
-    const int content = widget() ? widget()->sizeHint().width() : 0;
-    return {std::max(content, 520) + verticalScrollBar()->sizeHint().width(),
-            QScrollArea::sizeHint().height()};
+    const QSize content = widget() ? widget()->sizeHint() : QSize();
+    return {std::max(content.width(), 520) + verticalScrollBar()->sizeHint().width(),
+            std::max(content.height(), minimumHeight())};
   }
 };
 
@@ -416,7 +418,7 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
              s.starts});
     });
     scroll->setWidget(p.frame);
-    scroll->setMinimumHeight(std::min(560, 220 + 44 * static_cast<int>(groups.size())));
+    scroll->setMinimumHeight(std::min(300, 220 + 44 * static_cast<int>(groups.size())));
     return guarded(
         scroll,
         [=] {
