@@ -287,6 +287,8 @@ QString AppTheme::styleSheet() const {
   };
   rule("QFrame#appDialogPanel", dialogShape(wide));
   rule("QFrame#appDialogPanel[compact=\"true\"]", dialogShape(compact));
+  // A dialog's own scrolled parts show the panel through, not a white box on it.
+  rule("QFrame#appDialogPanel QScrollArea, QFrame#appSheetPanel QScrollArea", "background: transparent;");
   rule("QFrame#appDialogBarrier", "background-color: " + cssColor(withOpacity(0xFF000000, 0.54)) + ";");
   rule("QFrame#appSheetPanel", QString("background-color: %1; border: none; border-top-left-radius: 20px; "
                                        "border-top-right-radius: 20px;")

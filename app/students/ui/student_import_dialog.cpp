@@ -258,6 +258,7 @@ QWidget* StudentImportDialog::buildFileStep() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(content);
+  content->setAutoFillBackground(false); // the dialog's own colour shows through
   return scroll;
 }
 
