@@ -1,7 +1,9 @@
 // The students tree as a teacher meets it inside the whole home window at the size it
-// opens at: the rows they opened stay open, and the page stays the same page, through
-// students added with the form (into an open class and into a closed one), classes
-// added, and students imported from a workbook into several classes.
+// opens at: the rows they opened stay open, the page stays the same page and the tree
+// where it was scrolled to, through students added with the form (into an open class and
+// into a closed one), a class added, students imported from workbooks into several
+// classes (from the class's row and from the header), and a school data file that
+// brings back a deleted class.
 #include "whole_road_fixture.h"
 
 #include "kit/ui/direction_glyphs.h"
@@ -16,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <filesystem>
 #include <set>
 
 namespace veskar::testing::tree_road {
@@ -32,6 +35,7 @@ protected:
     // The window the program opens at.
     window_->resize(1200, 800);
     settle();
+    ASSERT_EQ(window_->size(), QSize(1200, 800));
   }
 
   students::EnhancedStudentsPage* page() const {
@@ -113,6 +117,9 @@ protected:
     int row = -1;
     ASSERT_TRUE(waitFor([&] { return tree() != nullptr && (row = nodeRow(path)) >= 0; }, "a tree row", 10))
         << path.toStdString();
+    // Scrolled into view first, as a person would.
+    tree()->list()->scrollTo(tree()->list()->model()->index(row, 0));
+    settle();
     const QRect r = tree()->rowRect(row);
     ASSERT_NO_FATAL_FAILURE(clickWidget(tree()->list()->viewport(), QPoint(r.right() - 40, r.center().y())));
     // The tree follows a moment after the tap.
@@ -163,6 +170,24 @@ protected:
     const auto book = work_.path() / ("students-" + std::to_string(++books_) + ".xlsx");
     students::workbook::writeTextWorkbook(book, "الطلاب", rows);
     ASSERT_NO_FATAL_FAILURE(tapNodeAction(path, 1));
+    ASSERT_NE(waitForWidget("studentImportDialog"), nullptr);
+    answerNextFileDialog(QString::fromStdString(book.string()));
+    ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("اختيار ملف")));
+    ASSERT_NO_FATAL_FAILURE(click("importRun"));
+    waitFor([&] { return find("studentImportDialog") == nullptr; }, "the import dialog to close");
+    QTest::qWait(50);
+    settle();
+  }
+  // The header's "استيراد الطلاب", the class chosen by its path's label, then as above.
+  void importThroughHeader(const QString& leafLabel,
+                           const std::vector<std::pair<QString, QString>>& students) {
+    std::vector<std::vector<std::string>> rows = {{"الاسم", "رقم الطالب"}};
+    for (const auto& [name, number] : students)
+      rows.push_back({name.toStdString(), number.toStdString()});
+    const auto book = work_.path() / ("students-" + std::to_string(++books_) + ".xlsx");
+    students::workbook::writeTextWorkbook(book, "الطلاب", rows);
+    ASSERT_NO_FATAL_FAILURE(headerAction(QStringLiteral("استيراد الطلاب")));
+    ASSERT_NO_FATAL_FAILURE(clickText(leafLabel));
     ASSERT_NE(waitForWidget("studentImportDialog"), nullptr);
     answerNextFileDialog(QString::fromStdString(book.string()));
     ASSERT_NO_FATAL_FAILURE(clickText(QStringLiteral("اختيار ملف")));
@@ -257,22 +282,74 @@ TEST_F(StudentTreeRoad, WhatTheTeacherOpenedStaysOpenThroughAddsAndImports) {
   EXPECT_EQ(openRows(), open) << namesOf(openRows()) << treeText();
   EXPECT_GE(nodeRow(kStage + "/" + kFirst + "/" + QStringLiteral("فصل ج")), 0) << treeText();
 
-  // Students imported into the open class, then into the closed one of the closed grade.
-  ASSERT_NO_FATAL_FAILURE(
-      importInto(a1, {{QStringLiteral("كريم نبيل"), "5007"}, {QStringLiteral("هدى فؤاد"), "5008"}}));
+  // Students imported into the open class, enough to make the open tree scroll.
+  std::vector<std::pair<QString, QString>> many;
+  for (int i = 0; i < 20; ++i)
+    many.emplace_back(QStringLiteral("طالب مستورد %1").arg(i + 1), QString::number(6000 + i));
+  ASSERT_NO_FATAL_FAILURE(importInto(a1, many));
   EXPECT_EQ(page(), shown.data());
   EXPECT_EQ(openRows(), open) << namesOf(openRows()) << treeText();
-  EXPECT_EQ(rowsNamed(QStringLiteral("كريم نبيل")).size(), 1U) << treeText();
+  EXPECT_EQ(rowsNamed(QStringLiteral("طالب مستورد 20")).size(), 1U) << treeText();
   EXPECT_EQ(rowsNamed(QStringLiteral("أحمد علي")).size(), 1U);
 
+  // The second grade opened too, the tree scrolled halfway down: students imported
+  // through the header into the second grade's class, and one added with the form into
+  // the closed class "ب", leave the rows open and the tree where it stood.
   ASSERT_NO_FATAL_FAILURE(tapNode(kStage + "/" + kSecond));
   open.insert(kStage + "/" + kSecond);
   ASSERT_EQ(openRows(), open) << namesOf(openRows()) << treeText();
-  ASSERT_NO_FATAL_FAILURE(importInto(a2, {{QStringLiteral("زياد منصور"), "5009"}}));
+  QScrollBar* scroll = tree()->list()->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 0) << "the open tree is taller than its place";
+  scroll->setValue(scroll->maximum() / 2);
+  settle();
+  const int place = scroll->value();
+  ASSERT_NO_FATAL_FAILURE(importThroughHeader(leafLabel(kSecond, QStringLiteral("فصل أ")),
+                                              {{QStringLiteral("زياد منصور"), "5009"}}));
   EXPECT_EQ(page(), shown.data());
   EXPECT_EQ(openRows(), open) << namesOf(openRows()) << treeText();
-  EXPECT_EQ(rowsNamed(QStringLiteral("كريم نبيل")).size(), 1U);
-  EXPECT_EQ(store::StudentRepository().getAll(schoolId_).size(), 5U);
+  // The class stays closed; its count says the student is in.
+  EXPECT_TRUE(rowsNamed(QStringLiteral("زياد منصور")).empty());
+  EXPECT_EQ(tree()->countChipText(nodeRow(a2)), QStringLiteral("1"));
+  EXPECT_EQ(scroll->value(), place) << "the tree scrolled away";
+  ASSERT_NO_FATAL_FAILURE(
+      addStudent(leafLabel(kFirst, QStringLiteral("فصل ب")), QStringLiteral("ليلى سمير"), "5003"));
+  EXPECT_EQ(openRows(), open) << namesOf(openRows()) << treeText();
+  EXPECT_EQ(scroll->value(), place) << "the tree scrolled away";
+  EXPECT_EQ(store::StudentRepository().getAll(schoolId_).size(), 24U);
+
+  // A data file written before the class "ج" was deleted brings it back: a class the
+  // import makes shows under the open grade, and what was open stays open.
+  const QString c1 = kStage + "/" + kFirst + "/" + QStringLiteral("فصل ج");
+  const auto dataDir = work_.path() / "data-file";
+  std::filesystem::create_directories(dataDir);
+  answerNextFileDialog(QString::fromStdString(dataDir.string()));
+  ASSERT_NO_FATAL_FAILURE(headerAction(QStringLiteral("حفظ ملف البيانات")));
+  std::filesystem::path dataFile;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+          if (entry.path().extension() == ".json") dataFile = entry.path();
+        return !dataFile.empty();
+      },
+      "the data file", 10));
+  const int c1Row = nodeRow(c1);
+  ASSERT_GE(c1Row, 0) << treeText();
+  const auto c1Actions = tree()->nodeActions(tree()->rows()[static_cast<std::size_t>(c1Row)]);
+  ASSERT_TRUE(c1Actions.back().label.startsWith(QStringLiteral("حذف ")))
+      << c1Actions.back().label.toStdString();
+  ASSERT_NO_FATAL_FAILURE(tapNodeAction(c1, static_cast<int>(c1Actions.size()) - 1));
+  ASSERT_NO_FATAL_FAILURE(click("confirmDialogConfirm"));
+  ASSERT_TRUE(waitFor([&] { return nodeRow(c1) < 0; }, "the class to go", 10));
+  EXPECT_EQ(openRows(), open) << namesOf(openRows()) << treeText();
+  answerNextFileDialog(QString::fromStdString(dataFile.string()));
+  ASSERT_NO_FATAL_FAILURE(headerAction(QStringLiteral("استيراد ملف بيانات")));
+  ASSERT_NO_FATAL_FAILURE(click("confirmDialogConfirm"));
+  ASSERT_TRUE(waitFor([&] { return nodeRow(c1) >= 0; }, "the class to come back", 10)) << treeText();
+  QTest::qWait(50);
+  settle();
+  EXPECT_EQ(page(), shown.data());
+  EXPECT_EQ(openRows(), open) << namesOf(openRows()) << treeText();
+  EXPECT_EQ(rowsNamed(QStringLiteral("طالب مستورد 20")).size(), 1U);
 }
 
 } // namespace
