@@ -6,7 +6,9 @@
 // brings back a deleted class.
 #include "whole_road_fixture.h"
 
+#include "kit/services/background_job.h"
 #include "kit/ui/direction_glyphs.h"
+#include "store/record/record_store.h"
 #include "store/registry/database_manager.h"
 #include "store/school/student_repository.h"
 #include "students/ui/enhanced_students_page.h"
@@ -28,14 +30,20 @@ const QString kStage = QStringLiteral("المرحلة الابتدائية");
 const QString kFirst = QStringLiteral("الصف الأول");
 const QString kSecond = QStringLiteral("الصف الثاني");
 
-class StudentTreeRoad : public WholeRoadTest {
+// At the window the program opens at and at the smallest one.
+class StudentTreeRoad : public WholeRoadTest, public ::testing::WithParamInterface<QSize> {
 protected:
   void SetUp() override {
     WholeRoadTest::SetUp();
-    // The window the program opens at.
-    window_->resize(1200, 800);
+    window_->resize(GetParam());
     settle();
-    ASSERT_EQ(window_->size(), QSize(1200, 800));
+    ASSERT_EQ(window_->size(), GetParam());
+  }
+  void TearDown() override {
+    WholeRoadTest::TearDown();
+    // The next start in this process opens the record store of its own HOME.
+    kit::BackgroundJob::waitForDetached();
+    store::RecordStore::instance().close();
   }
 
   students::EnhancedStudentsPage* page() const {
@@ -244,7 +252,7 @@ protected:
   int books_ = 0;
 };
 
-TEST_F(StudentTreeRoad, WhatTheTeacherOpenedStaysOpenThroughAddsAndImports) {
+TEST_P(StudentTreeRoad, WhatTheTeacherOpenedStaysOpenThroughAddsAndImports) {
   ASSERT_NO_FATAL_FAILURE(reachTheTree());
   const QString a1 = kStage + "/" + kFirst + "/" + QStringLiteral("فصل أ");
   const QString b1 = kStage + "/" + kFirst + "/" + QStringLiteral("فصل ب");
@@ -351,6 +359,12 @@ TEST_F(StudentTreeRoad, WhatTheTeacherOpenedStaysOpenThroughAddsAndImports) {
   EXPECT_EQ(openRows(), open) << namesOf(openRows()) << treeText();
   EXPECT_EQ(rowsNamed(QStringLiteral("طالب مستورد 20")).size(), 1U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, StudentTreeRoad, ::testing::Values(QSize(1200, 800), QSize(1024, 700)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width()) + "x" +
+                                  std::to_string(info.param.height());
+                         });
 
 } // namespace
 } // namespace veskar::testing::tree_road
