@@ -260,9 +260,11 @@ QString AppTheme::styleSheet() const {
   // Floating action button.
   rule("QPushButton[fab=\"true\"]", "border-radius: 16px; padding: 16px;");
 
-  // Dividers.
-  rule("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"]",
+  // Dividers: one pixel thick, across a column (HLine) or down a row (VLine).
+  rule("QFrame[frameShape=\"4\"]",
        QString("background-color: %1; border: none; min-height: 1px; max-height: 1px;").arg(outline));
+  rule("QFrame[frameShape=\"5\"]",
+       QString("background-color: %1; border: none; min-width: 1px; max-width: 1px;").arg(outline));
 
   // Menus and tool tips.
   rule("QMenu", QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 8px;")
