@@ -11,7 +11,9 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/header_actions_controller.h"
 #include "kit/ui/line_clamp_label.h"
+#include "shell/ui/app_header.h"
 #include "store/preferences_store.h"
 #include "store/school/org_structure_service.h"
 
@@ -421,6 +423,61 @@ TEST_P(CommitteesScreens, WideAndCompact) {
   settle(window_.get());
   EXPECT_NE(find<CommitteeDetailPane>("committeeDetailPane"), nullptr);
   save("compact");
+}
+
+// At the window's opening size the header bar's grades menu is the kit's outlined button:
+// its label drawn in the primary colour over the page, with its own "▾" and no native box.
+TEST_P(CommitteesScreens, TheGradesMenuIsAnOutlinedKitButtonAtTheOpeningWindow) {
+  const bool dark = GetParam();
+  kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+  open(1200);
+  window_->resize(1200, 800);
+  createMixed(3);
+  // The page under the home shell's header, whose bar the page publishes its figures to.
+  kit::HeaderActionsController actions;
+  shell::AppHeader::Params header;
+  header.title = QStringLiteral("اللجان");
+  header.controller = &actions;
+  auto* scope = new kit::HeaderActionsScope(&actions, window_.get());
+  auto* column = new QVBoxLayout(scope);
+  column->setContentsMargins(0, 0, 0, 0);
+  window_->layout()->removeWidget(page);
+  column->addWidget(page);
+  window_->layout()->addWidget(new shell::AppHeader(header, window_.get()));
+  window_->layout()->addWidget(scope);
+  scope->show();
+  page->show();
+  clock_.advance(60000); // the toast has gone
+  settle(window_.get());
+  auto* menu = find<QToolButton>("statBreakdown");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->text().endsWith(QStringLiteral("▾")));
+  const QImage image = window_->grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  const QRect place(menu->mapTo(window_.get(), QPoint()), menu->size());
+  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  const QColor page =
+      image.pixelColor(place.center().x(), place.top() >= 3 ? place.top() - 3 : place.bottom() + 3);
+  const auto near = [](const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <
+           tolerance;
+  };
+  int inPrimary = 0, onPage = 0;
+  for (int y = place.top() + 2; y < place.bottom() - 1; ++y)
+    for (int x = place.left() + 2; x < place.right() - 1; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      inPrimary += near(c, primary, 40);
+      onPage += near(c, page, 12);
+    }
+  EXPECT_GT(inPrimary, 40) << "the label is in the primary colour";
+  // Inside its outline the button shows the page it stands on, not a grey bevel.
+  EXPECT_GT(onPage, (place.width() - 4) * (place.height() - 4) / 2);
+  const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR");
+  if (!dir.isEmpty()) {
+    ASSERT_TRUE(image.save(QString::fromLocal8Bit(dir) +
+                           QStringLiteral("/committees-grades-menu-1200-%1.png")
+                               .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+  }
 }
 
 // A change made from the page (here an edit of the open committee) updates the list

@@ -3,9 +3,13 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -250,4 +254,42 @@ TEST(AppTheme, AWideButtonKeepsItsIconBesideItsLabel) {
   EXPECT_LT(inkRight, iconLeft);
   EXPECT_LT(iconLeft - inkRight, 16);
   EXPECT_LT(std::abs((inkLeft + iconRight) / 2 - picture.width() / 2), 12);
+}
+
+TEST(AppTheme, DividersRunTheWholeLengthOfTheirRowOrColumnOnePixelThick) {
+  for (const AppTheme& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+    installAppTheme(theme);
+    // A vertical divider between two panes of a row, a horizontal one between two blocks
+    // of a column.
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QWidget(&page);
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("القائمة"), top), 1);
+    auto* upright = new QFrame(top);
+    upright->setFrameShape(QFrame::VLine);
+    row->addWidget(upright);
+    row->addWidget(new QLabel(QStringLiteral("التفاصيل"), top), 1);
+    column->addWidget(top, 1);
+    auto* across = new QFrame(&page);
+    across->setFrameShape(QFrame::HLine);
+    column->addWidget(across);
+    column->addWidget(new QLabel(QStringLiteral("الأسفل"), &page), 1);
+    page.resize(600, 400);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_EQ(upright->width(), 1);
+    EXPECT_EQ(upright->height(), top->height()) << "the vertical divider shrinks to a dot";
+    EXPECT_EQ(across->height(), 1);
+    EXPECT_EQ(across->width(), page.width());
+    // Drawn in the outline colour along its length.
+    const QImage picture = page.grab().toImage();
+    const QColor outline = theme.color(&ColorScheme::outline);
+    int inked = 0;
+    for (int y = 0; y < top->height(); ++y)
+      inked += picture.pixelColor(upright->x(), y) == outline;
+    EXPECT_EQ(inked, top->height());
+  }
 }

@@ -260,8 +260,7 @@ QString AppTheme::styleSheet() const {
   // Floating action button.
   rule("QPushButton[fab=\"true\"]", "border-radius: 16px; padding: 16px;");
 
-  // Dividers: a line one pixel thick across the whole side it divides (4 is a
-  // horizontal line, 5 a vertical one).
+  // Dividers: one pixel thick, across a column (HLine) or down a row (VLine).
   rule("QFrame[frameShape=\"4\"]",
        QString("background-color: %1; border: none; min-height: 1px; max-height: 1px;").arg(outline));
   rule("QFrame[frameShape=\"5\"]",

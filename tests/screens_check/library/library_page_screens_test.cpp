@@ -4,13 +4,17 @@
 #include "exam_folder_page_fixture.h"
 #include "exams_page_fixture.h"
 #include "library_screens_check.h"
+#include "support/glyph_direction.h"
 #include "support/long_names.h"
 
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/theme_installer.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVariantAnimation>
 
 #include <filesystem>
@@ -149,6 +153,42 @@ TEST_P(ExamFolderPageScreens, StepsCompactErrorAndDeletion) {
     ASSERT_NE(window_->findChild<QLabel*>("emptyStateTitle"), nullptr);
     shot(QString("exam-folder-load-error-%1").arg(size.name));
   }
+}
+
+// At the window's opening size the page goes back with the arrow the designer and the
+// correction use, pointing right, and each step row leads on with an arrow pointing left.
+TEST_P(ExamFolderPageScreens, BackArrowAndOnwardStepArrows) {
+  using veskar::testing::glyphPointsLeft;
+  const auto& size = veskar::testing::kOpeningWindow;
+  const Exam exam = sampleExam("e1", "اختبار الوحدة الأولى", "رياضيات", "الصف الثالث", 20, true);
+  // Printed and scanned: every step is open to the teacher.
+  writeFolderFile(directories().getPrintDirPath(exam) / "أوراق_الطباعة.pdf");
+  writeFolderFile(directories().getScansDirPath(exam) / "scan_1.png");
+  open(exam);
+  resizePage(size.width, size.height);
+  auto* back = window_->findChild<QToolButton*>("examFolderBack");
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->isVisible());
+  const QPixmap arrow = back->icon().pixmap(32, 32);
+  EXPECT_TRUE(veskar::testing::sameGlyph(
+      arrow, veskar::kit::arrowIcon(veskar::kit::Heading::back, Qt::black, back).pixmap(32, 32)))
+      << "the back arrow of the designer and the correction";
+  EXPECT_FALSE(glyphPointsLeft(arrow, false)) << "back points right";
+  // The back button stands at the right edge, where a right-to-left page starts.
+  EXPECT_GT(back->mapTo(window_.get(), QPoint()).x(), size.width / 2);
+  for (const char* name : {"stepTile_1", "stepTile_2", "stepTile_3"}) {
+    auto* tile = window_->findChild<QPushButton*>(name);
+    ASSERT_NE(tile, nullptr) << name;
+    ASSERT_TRUE(tile->isVisible()) << name;
+    QLabel* onward = nullptr;
+    for (auto* label : tile->findChildren<QLabel*>())
+      if (!label->pixmap().isNull()) onward = label;
+    ASSERT_NE(onward, nullptr) << name;
+    EXPECT_TRUE(glyphPointsLeft(onward->pixmap(), true)) << name << ": onward points left";
+    // At the row's far end from its title: the left.
+    EXPECT_LT(onward->mapTo(tile, QPoint()).x(), tile->width() / 2) << name;
+  }
+  shot(QString("exam-folder-arrows-%1").arg(size.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ExamsPageScreens, ::testing::Values(Brightness::light, Brightness::dark),

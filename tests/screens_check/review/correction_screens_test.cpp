@@ -20,8 +20,10 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "support/dialog_driver.h"
+#include "support/glyph_direction.h"
 #include "support/scored_papers.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -150,6 +152,32 @@ TEST_P(CorrectionScreens, StatusViewsAndTopBar) {
     snap(QString("top-bar-%1").arg(size.name));
     delete bar;
   }
+}
+
+// The how-to strip of the waiting correction reads from the right, step by step, with
+// each chevron pointing on to the next step on its left.
+TEST_P(CorrectionScreens, TheHowToStripPointsOnward) {
+  useTheme(GetParam());
+  const auto& size = veskar::testing::kOpeningWindow;
+  resizeWindow(size.width, size.height);
+  auto* idle = place(new CorrectionIdleView({}, QStringLiteral("/home/teacher/exams/math"),
+                                            std::vector<store::PrintBatch>{}, {}));
+  const auto steps = idle->findChildren<QWidget*>("statusStep");
+  ASSERT_EQ(steps.size(), 3);
+  const auto x = [&](QWidget* w) { return w->mapTo(window_.get(), QPoint()).x(); };
+  EXPECT_GT(x(steps[0]), x(steps[1])) << "the first step at the right";
+  EXPECT_GT(x(steps[1]), x(steps[2]));
+  const auto chevrons = idle->findChildren<QLabel*>("stepChevron");
+  ASSERT_EQ(chevrons.size(), 2);
+  for (auto* chevron : chevrons) {
+    EXPECT_TRUE(chevron->isVisible());
+    EXPECT_TRUE(veskar::testing::glyphPointsLeft(chevron->pixmap(), true)) << "a chevron points right";
+  }
+  // Each chevron stands between the steps it joins.
+  EXPECT_LT(x(chevrons[0]), x(steps[0]));
+  EXPECT_GT(x(chevrons[0]), x(steps[1]));
+  snap(QString("correction-howto-strip-%1").arg(size.name));
+  delete idle;
 }
 
 TEST_P(CorrectionScreens, CompactViewAndSheets) {

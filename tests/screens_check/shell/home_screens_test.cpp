@@ -2,6 +2,7 @@
 // VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
 #include "screen_check.h"
 #include "shell_fixture.h"
+#include "support/glyph_direction.h"
 #include "support/long_names.h"
 
 #include "kit/ui/app_dialog.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 using namespace veskar::kit;
 using namespace veskar::shell;
@@ -168,6 +170,35 @@ TEST_P(HomeScreensTest, HomeShellWideInAFolderWithTheUpdateBanner) {
         "exams:sample");
     homeScreensCheck(page.get(), QString("home-wide-%1%2").arg(size.name, suffix_));
   }
+}
+
+// In a folder, the header's path reads from the right: the school, then each folder
+// further in, with every chevron between them pointing on to the left.
+TEST_P(HomeScreensTest, TheFolderPathInTheHeaderPointsOnward) {
+  NoUpdateService updates;
+  const auto& size = veskar::testing::kOpeningWindow;
+  auto page = home(size.width, size.height, &updates);
+  page->navigateTo("exams");
+  TempPrefs::settle();
+  page->folderController()->setFolder("b");
+  TempPrefs::settle();
+  auto* strip = page->findChild<QWidget*>("breadcrumbRow");
+  ASSERT_NE(strip, nullptr);
+  const auto x = [&](const char* name) {
+    auto* crumb = strip->findChild<QToolButton*>(name);
+    EXPECT_TRUE(crumb != nullptr && crumb->isVisible()) << name;
+    return crumb != nullptr ? crumb->mapTo(page.get(), QPoint()).x() : 0;
+  };
+  EXPECT_GT(x("crumbSchool"), x("crumb_a"));
+  EXPECT_GT(x("crumb_a"), x("crumb_b"));
+  int chevrons = 0;
+  for (auto* label : strip->findChildren<QLabel*>()) {
+    if (label->pixmap().isNull() || label->pixmap().width() != 16 || !label->isVisible()) continue;
+    ++chevrons;
+    EXPECT_TRUE(veskar::testing::glyphPointsLeft(label->pixmap(), true)) << "a chevron points right";
+  }
+  EXPECT_EQ(chevrons, 2) << "one between the school and each folder";
+  homeScreensCheck(page.get(), QString("home-folder-breadcrumb-%1%2").arg(size.name, suffix_));
 }
 
 TEST_P(HomeScreensTest, HomeShellWideWithoutASchool) {

@@ -10,6 +10,11 @@
 #include "students/workbook/xlsx_file.h"
 
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace veskar::students {
@@ -50,6 +55,43 @@ void seedLongNames(store::RecordStore& recordStore) {
                                                {"academicNumber", "1445123456"},
                                                {"sortOrder", 12},
                                                {"isExternal", false}}}}}});
+}
+
+// Checks a shown scroll bar has the kit's look in `window`'s picture: thin, its handle the
+// muted ink of the theme laid over the track, not the native grey bevel.
+void expectKitScrollBar(QScrollBar* bar, QWidget* window, const QImage& picture) {
+  ASSERT_TRUE(bar->isVisible()) << "the view is taller than its place";
+  EXPECT_EQ(bar->width(), 8) << "the kit's thin bar";
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.pageStep = bar->pageStep();
+  option.singleStep = bar->singleStep();
+  option.upsideDown = bar->invertedAppearance();
+  const QRect handle =
+      bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  ASSERT_FALSE(handle.isEmpty());
+  ASSERT_LT(handle.bottom() + 6, bar->height()) << "the handle leaves some track below it";
+  const QPoint origin = bar->mapTo(window, QPoint());
+  const qreal ratio = picture.devicePixelRatio();
+  const auto at = [&](QPoint p) {
+    return picture.pixelColor(QPoint(static_cast<int>((origin.x() + p.x()) * ratio),
+                                     static_cast<int>((origin.y() + p.y()) * ratio)));
+  };
+  const QColor track = at(QPoint(bar->width() / 2, bar->height() - 3));
+  const QColor ink = kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant);
+  const auto mix = [](int a, int b) { return static_cast<int>(0.45 * a + 0.55 * b + 0.5); };
+  const QColor expected(mix(ink.red(), track.red()), mix(ink.green(), track.green()),
+                        mix(ink.blue(), track.blue()));
+  const QColor shown = at(QPoint(bar->width() / 2, handle.center().y()));
+  EXPECT_LE(std::abs(shown.red() - expected.red()) + std::abs(shown.green() - expected.green()) +
+                std::abs(shown.blue() - expected.blue()),
+            24)
+      << "the handle is " << shown.name().toStdString() << ", the kit's " << expected.name().toStdString();
 }
 
 class StudentsScreens : public testing::StudentsPageTest,
@@ -169,6 +211,60 @@ TEST_P(StudentsScreens, ImportDialogAndWizard) {
   save("structure-wizard-tiers-locked");
   setup->goTo(OrgStructureSetup::SetupStep::number);
   save("structure-wizard-number");
+}
+
+// At the opening window: the open tree of a full class scrolls with the kit's bar, and
+// the import's review shows the kit's tabs over a list that scrolls with it too.
+TEST_P(StudentsScreens, KitScrollBarsAndImportReviewTabs) {
+  if (GetParam().size.width != veskar::testing::kOpeningWindow.width) GTEST_SKIP() << "one size is enough";
+  open();
+  for (int i = 0; i < 30; ++i)
+    controller()->addStudent("طالب رقم " + std::to_string(i + 1), std::to_string(7000 + i), false,
+                             fixtureId("class1a"));
+  expandAll();
+  settle(window_.get());
+  const QImage tree = shot();
+  expectKitScrollBar(this->tree()->list()->verticalScrollBar(), window_.get(), tree);
+  veskar::testing::checkScreen(tree, GetParam().name("students-tree-scroll-bar"));
+
+  page->importStudents(*controller()->nodeById(fixtureId("class2a")));
+  settle(window_.get());
+  std::vector<std::vector<std::string>> rows{{"الاسم", "رقم الوزارة"}};
+  for (int i = 0; i < 40; ++i)
+    rows.push_back({"طالبة رقم " + std::to_string(i + 1), std::to_string(8000 + i)});
+  rows.push_back({"مكررة", "8000"});
+  const auto file = root.path() / "many.xlsx";
+  students::workbook::writeTextWorkbook(file, "الطلاب", rows);
+  files.answers = {QString::fromStdU16String(file.u16string())};
+  QTest::mouseClick(find<QPushButton>("importChooseFile"), Qt::LeftButton);
+  while (find<StudentImportDialog>("studentImportDialog")->busy())
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  dismissToast();
+  auto* tabs = find<QTabWidget>("importTabs");
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 2);
+  // The students read, the first tab, as the teacher opens it.
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+  settle(window_.get());
+  ASSERT_EQ(tabs->currentIndex(), 0);
+  const QImage review = shot();
+  // The chosen tab: its label in the primary colour over a primary line; the other one
+  // muted, with no line; neither on a native box.
+  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  const QImage bar = tabs->tabBar()->grab().toImage();
+  const auto underlined = [&](int tab) {
+    const QRect r = tabs->tabBar()->tabRect(tab);
+    int inPrimary = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+      inPrimary += QColor(bar.pixel(x, r.bottom() - 1)) == primary;
+    return inPrimary;
+  };
+  EXPECT_GT(underlined(0), tabs->tabBar()->tabRect(0).width() * 3 / 4) << "the chosen tab is underlined";
+  EXPECT_EQ(underlined(1), 0) << "the other tab is not";
+  auto* list = find<QListView>("importStudentList");
+  ASSERT_NE(list, nullptr);
+  expectKitScrollBar(list->verticalScrollBar(), window_.get(), review);
+  veskar::testing::checkScreen(review, GetParam().name("student-import-review-tabs"));
 }
 
 std::vector<StudentsScreensLook> studentsScreensLooks() {
