@@ -396,6 +396,7 @@ QWidget* CommitteesPage::buildMasterDetail() {
   auto* listScroll = new QScrollArea(main);
   listScroll->setObjectName("committeeList");
   listScroll->setWidgetResizable(true);
+  listScroll->setFrameShape(QFrame::NoFrame); // the divider beside it is its edge
   auto* listBody = new QWidget(listScroll);
   auto* list = new QVBoxLayout(listBody);
   list->setSpacing(4);
