@@ -161,6 +161,19 @@ TEST_F(StatusViewsTest, ErrorViewAndLongPathChip) {
   // Cut at its end (the font may draw the ellipsis as three dots).
   EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("..."));
   EXPECT_TRUE(shown.startsWith("/very/long/path"));
+
+  // A path that fits at the chip's own width is shown whole, with or without a label:
+  // the width asked for is the path as it is drawn, piece by piece.
+  for (const QString& path :
+       {QStringLiteral("/home/teacher/exams/math"), QStringLiteral("C:\\اختبارات\\الرياضيات"),
+        QStringLiteral("/srv/مدرسة النور/أوراق/الصف الثالث")}) {
+    for (const QString& label : {QString(), QStringLiteral("الافتراضي:")}) {
+      auto* fitted = place(new InfoChip("folder", label, path));
+      fitted->setFixedWidth(fitted->sizeHint().width()); // as the centred chip of the idle view stands
+      settle(window_.get());
+      EXPECT_EQ(fitted->shownText(), path) << path.toStdString() << " with label " << label.toStdString();
+    }
+  }
 }
 
 TEST_F(StatusViewsTest, TopBarLabelsAtSixHundredAndDisabledActions) {

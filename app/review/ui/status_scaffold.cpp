@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veskar::review {
 
@@ -79,12 +80,8 @@ namespace {
 
 constexpr int kInfoChipIconSide = 32; // the symbol and its margins
 
-// Draws `path` left to right in `box` piece by piece (the names between separators
-// each in their own direction), from the box's right end when it fits, else from its
-// left end and cut with an ellipsis: a path of right-to-left names would otherwise be
-// drawn with its folders in reverse order.
-void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path) {
-  const QFontMetricsF metrics(p.font());
+// A path in pieces: the names and the separators between them.
+QStringList pathPieces(const QString& path) {
   QStringList pieces;
   QString name;
   for (const QChar c : path) {
@@ -97,22 +94,50 @@ void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path) {
     }
   }
   if (!name.isEmpty()) pieces << name;
+  return pieces;
+}
+
+qreal piecesAdvance(const QFontMetricsF& metrics, const QStringList& pieces) {
   qreal total = 0;
   for (const QString& piece : pieces)
     total += metrics.horizontalAdvance(piece);
+  return total;
+}
+
+// The pieces of `path` drawn in `width`: all of them when they fit, else those that fit
+// with the last one cut and ended by an ellipsis.
+QStringList shownPathPieces(const QFontMetricsF& metrics, const QString& path, qreal width) {
+  const QStringList pieces = pathPieces(path);
+  if (piecesAdvance(metrics, pieces) <= width) return pieces;
   const QString ellipsis(QChar(0x2026));
-  const bool fits = total <= box.width();
-  qreal x = fits ? box.right() - total : box.left();
-  const qreal limit = box.right() - (fits ? 0 : metrics.horizontalAdvance(ellipsis));
+  const qreal limit = width - metrics.horizontalAdvance(ellipsis);
+  QStringList shown;
+  qreal x = 0;
   for (const QString& piece : pieces) {
     const qreal w = metrics.horizontalAdvance(piece);
-    if (!fits && x + w > limit) {
+    if (x + w > limit) {
       const QString cut =
           metrics.elidedText(piece, Qt::ElideRight, limit - x + metrics.horizontalAdvance(ellipsis));
-      p.drawText(QRectF(x, box.top(), box.right() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                 cut.endsWith(ellipsis) ? cut : cut + ellipsis);
-      return;
+      shown << (cut.endsWith(ellipsis) ? cut : cut + ellipsis);
+      return shown;
     }
+    shown << piece;
+    x += w;
+  }
+  return shown;
+}
+
+// Draws `path` left to right in `box` piece by piece (the names between separators
+// each in their own direction), from the box's right end when it fits, else from its
+// left end and cut with an ellipsis: a path of right-to-left names would otherwise be
+// drawn with its folders in reverse order.
+void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path) {
+  const QFontMetricsF metrics(p.font());
+  const QStringList shown = shownPathPieces(metrics, path, box.width());
+  const qreal total = piecesAdvance(metrics, shown);
+  qreal x = total <= box.width() ? box.right() - total : box.left();
+  for (const QString& piece : shown) {
+    const qreal w = metrics.horizontalAdvance(piece);
     p.drawText(QRectF(x, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, piece);
     x += w;
   }
@@ -137,7 +162,9 @@ InfoChip::InfoChip(kit::IconName symbol, const QString& label, const QString& pa
 QSize InfoChip::sizeHint() const {
   const QFontMetrics metrics(font());
   const int labelWidth = label_.isEmpty() ? 0 : metrics.horizontalAdvance(label_) + 6;
-  return {std::min(320, metrics.horizontalAdvance(text_) + labelWidth + kInfoChipIconSide + 12), height()};
+  // The path as it is drawn, piece by piece, so that a path that fits is not cut.
+  const int path = static_cast<int>(std::ceil(piecesAdvance(QFontMetricsF(font()), pathPieces(text_))));
+  return {std::min(320, path + labelWidth + kInfoChipIconSide + 12), height()};
 }
 
 int InfoChip::pathWidth() const {
@@ -147,7 +174,7 @@ int InfoChip::pathWidth() const {
 
 QString InfoChip::shownText() const {
   // The path cut at its end, so that its start (the drive or home folder) stays.
-  return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, pathWidth());
+  return shownPathPieces(QFontMetricsF(font()), text_, pathWidth()).join(QString());
 }
 
 void InfoChip::paintEvent(QPaintEvent*) {
@@ -166,7 +193,9 @@ void InfoChip::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(font());
     // Path-only chips start at the left end.
     drawInfoChipPath(
-        p, box.adjusted(0, 0, -std::max<qreal>(0, box.width() - metrics.horizontalAdvance(text_)), 0), text_);
+        p,
+        box.adjusted(0, 0, -std::max<qreal>(0, box.width() - piecesAdvance(metrics, pathPieces(text_))), 0),
+        text_);
     return;
   }
   // Right to left: the symbol on the start side, the label, then the path.
