@@ -11,9 +11,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <random>
@@ -324,7 +326,22 @@ TEST(PictureDecoder, A1200DpiGreyScanIsRead) {
   }
   const auto decoder = standardPictureDecoder();
   EXPECT_EQ(decoder->size(pathText(tmp / "grey.png"), {}), a4);
-  const QImage overview = decoder->decode(pathText(tmp / "grey.png"), {2048, 2048}, {});
+  // Read on a worker, as the preview reads it. The application's shared threads, which
+  // the window's own painting waits for, stay free: scaling there once held the window
+  // still for half a second.
+  QImage overview;
+  std::atomic_bool done = false;
+  std::thread worker([&] {
+    overview = decoder->decode(pathText(tmp / "grey.png"), {2048, 2048}, {});
+    done = true;
+  });
+  int busiest = 0;
+  while (!done) {
+    busiest = std::max(busiest, QThreadPool::globalInstance()->activeThreadCount());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker.join();
+  EXPECT_EQ(busiest, 0) << "the decode kept the shared threads busy";
   ASSERT_FALSE(overview.isNull());
   EXPECT_EQ(overview.size(), a4.scaled(2048, 2048, Qt::KeepAspectRatio));
   EXPECT_EQ(overview.format(), QImage::Format_Grayscale8);

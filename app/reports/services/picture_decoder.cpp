@@ -98,8 +98,11 @@ public:
       const bool turn = turned(reader);
       const QSize shown = turn ? stored.transposed() : stored;
       wanted = fitted(shown, box);
-      // The decoder's own reduced scale, where it has one, decodes only what is shown.
-      if (wanted != shown && reader.supportsOption(QImageIOHandler::ScaledSize))
+      // JPEG's own reduced scale decodes only what is shown. Other formats that take a
+      // scaled size (PNG among them) read the whole picture and then scale it as 32-bit
+      // colour on the application's shared threads, which the window's own painting
+      // also waits for: those are read whole and shrunk below in their own pixel format.
+      if (wanted != shown && isJpeg(reader) && reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(turn ? wanted.transposed() : wanted);
     }
     const QImage image = reader.read();
@@ -109,6 +112,10 @@ public:
   }
 
 private:
+  static bool isJpeg(const QImageReader& reader) {
+    const QByteArray format = reader.format().toLower();
+    return format == "jpeg" || format == "jpg";
+  }
   static bool turned(const QImageReader& reader) {
     return reader.transformation() & QImageIOHandler::TransformationRotate90;
   }
