@@ -1,7 +1,7 @@
 #include "reports/ui/image_preview.h"
 
-#include "reports/ui/pdf_file_preview.h"
 #include "reports/ui/preview_message.h"
+#include "reports/ui/view_gestures.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -330,16 +330,16 @@ void ImagePreview::scrollContentsBy(int dx, int dy) {
 }
 
 void ImagePreview::wheelEvent(QWheelEvent* event) {
-  if (!(event->modifiers() & Qt::ControlModifier) || !canvas_) return QScrollArea::wheelEvent(event);
-  setZoom(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
-  event->accept();
+  if (const auto factor = zoomFactorAskedBy(event); factor && canvas_) {
+    setZoom(zoom_ * *factor);
+    event->accept();
+    return;
+  }
+  QScrollArea::wheelEvent(event);
 }
 
 void ImagePreview::keyPressEvent(QKeyEvent* event) {
-  if (canvas_ && (event->modifiers() & Qt::ControlModifier)) {
-    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) return setZoom(zoom_ * 1.25);
-    if (event->key() == Qt::Key_Minus) return setZoom(zoom_ * 0.8);
-  }
+  if (const auto factor = zoomFactorAskedBy(event); factor && canvas_) return setZoom(zoom_ * *factor);
   QScrollArea::keyPressEvent(event);
 }
 

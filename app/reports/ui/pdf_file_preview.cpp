@@ -1,10 +1,10 @@
 #include "reports/ui/pdf_file_preview.h"
 
 #include "reports/ui/preview_message.h"
+#include "reports/ui/view_gestures.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPdfDocument>
 #include <QScrollBar>
 #include <QTimer>
@@ -17,49 +17,6 @@
 
 namespace veskar::reports {
 namespace {
-
-// Moves a scroll area's content while the left button is held on its viewport.
-class DragToPan : public QObject {
-public:
-  explicit DragToPan(QScrollArea* area) : QObject(area), area_(area) {}
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      auto* e = static_cast<QMouseEvent*>(event);
-      if (e->button() != Qt::LeftButton) return false;
-      last_ = e->globalPosition().toPoint();
-      dragging_ = true;
-      area_->viewport()->setCursor(Qt::ClosedHandCursor);
-      return true;
-    }
-    case QEvent::MouseMove: {
-      if (!dragging_) return false;
-      const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-      const QPoint delta = now - last_;
-      last_ = now;
-      // Right to left: the horizontal bar runs the other way.
-      const int dx = area_->layoutDirection() == Qt::RightToLeft ? delta.x() : -delta.x();
-      area_->horizontalScrollBar()->setValue(area_->horizontalScrollBar()->value() + dx);
-      area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->value() - delta.y());
-      return true;
-    }
-    case QEvent::MouseButtonRelease:
-      if (!dragging_) return false;
-      dragging_ = false;
-      area_->viewport()->setCursor(Qt::OpenHandCursor);
-      return true;
-    default:
-      return false;
-    }
-  }
-
-private:
-  QScrollArea* area_;
-  QPoint last_;
-  bool dragging_ = false;
-};
 
 QString pdfPreviewErrorText(QPdfDocument::Error error) {
   switch (error) {
@@ -79,11 +36,6 @@ QString pdfPreviewErrorText(QPdfDocument::Error error) {
 }
 
 } // namespace
-
-void installDragToPan(QScrollArea* area) {
-  area->viewport()->installEventFilter(new DragToPan(area));
-  area->viewport()->setCursor(Qt::OpenHandCursor);
-}
 
 // The pages the view wants rendered next, newest wish first; the renderer takes one at a time.
 struct PdfFilePreview::Requests {
@@ -243,16 +195,16 @@ void PdfFilePreview::showRendered(int page, int generation, const QImage& image)
 }
 
 void PdfFilePreview::wheelEvent(QWheelEvent* event) {
-  if (!(event->modifiers() & Qt::ControlModifier)) return QScrollArea::wheelEvent(event);
-  setZoom(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
-  event->accept();
+  if (const auto factor = zoomFactorAskedBy(event)) {
+    setZoom(zoom_ * *factor);
+    event->accept();
+    return;
+  }
+  QScrollArea::wheelEvent(event);
 }
 
 void PdfFilePreview::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() & Qt::ControlModifier) {
-    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) return setZoom(zoom_ * 1.25);
-    if (event->key() == Qt::Key_Minus) return setZoom(zoom_ * 0.8);
-  }
+  if (const auto factor = zoomFactorAskedBy(event)) return setZoom(zoom_ * *factor);
   QScrollArea::keyPressEvent(event);
 }
 

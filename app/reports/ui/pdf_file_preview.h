@@ -14,9 +14,6 @@ class QLabel;
 
 namespace veskar::reports {
 
-// Lets the user move the content of a scroll area by dragging it with the mouse.
-void installDragToPan(QScrollArea* area);
-
 // A PDF document as one scrolling column of pages, zoomable between 0.5 and 6 times
 // (Ctrl and the wheel, or Ctrl and +/-) and movable by dragging. The document is opened
 // and its pages are rendered on a thread of its own, and only the pages in view (and one
