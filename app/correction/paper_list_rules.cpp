@@ -30,7 +30,7 @@ bool matchesPaperFilter(const model::ScannedPaper& paper, PaperFilter filter) {
   case PaperFilter::all:
     return true;
   case PaperFilter::review:
-    return S::needsReview(paper) && !paper.reviewedAt;
+    return S::awaitsReview(paper);
   case PaperFilter::duplicate:
     return !S::isVoided(paper) && duplicateCount(paper) > 0;
   case PaperFilter::blank:

@@ -18,12 +18,6 @@ std::string countCell(const model::ScannedPaper& paper, std::int64_t model::Scor
   return std::to_string((*paper.scoring).*count);
 }
 
-// Still to be looked at: a paper the teacher has reviewed (it has a review time) no
-// longer needs review, as its card in the correction screen shows.
-bool awaitsReview(const model::ScannedPaper& paper) {
-  return ScannedPaperStatus::needsReview(paper) && !paper.reviewedAt;
-}
-
 bool hasBarcode(const model::ScannedPaper& paper) {
   return paper.detection.detectedBarcode && !paper.detection.detectedBarcode->empty();
 }
@@ -42,7 +36,7 @@ std::string notesOf(const model::ScannedPaper& paper) {
   std::vector<const char*> notes;
   if (ScannedPaperStatus::isAbsent(paper)) notes.push_back("غائب");
   if (ScannedPaperStatus::isCheater(paper)) notes.push_back("غاش");
-  if (awaitsReview(paper)) notes.push_back("تحتاج مراجعة");
+  if (ScannedPaperStatus::awaitsReview(paper)) notes.push_back("تحتاج مراجعة");
   if (paper.wasMirrored()) notes.push_back("معكوسة");
   if (paper.wasRotated()) notes.push_back("مُدارة");
   if (!hasBarcode(paper) && !ScannedPaperStatus::isDamaged(paper)) notes.push_back("بدون باركود");
@@ -58,7 +52,7 @@ std::string shortStatusNoteOf(const model::ScannedPaper& paper) {
   if (ScannedPaperStatus::isAbsent(paper)) return "غائب";
   if (ScannedPaperStatus::isCheater(paper)) return "غاش";
   if (ScannedPaperStatus::isDamaged(paper)) return "متلفة";
-  if (awaitsReview(paper)) return "تحتاج مراجعة";
+  if (ScannedPaperStatus::awaitsReview(paper)) return "تحتاج مراجعة";
   return "";
 }
 

@@ -60,7 +60,7 @@ int ScannedPaperStatus::attentionPriority(const ScannedPaper& paper) {
   if (isVoided(paper)) return 0;
   if (paper.scoring && paper.scoring->duplicateCount > 0) return 3;
   if (isAllBlank(paper)) return 2;
-  if (needsReview(paper) && !paper.reviewedAt) return 1;
+  if (awaitsReview(paper)) return 1;
   return 0;
 }
 

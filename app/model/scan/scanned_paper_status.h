@@ -21,6 +21,11 @@ public:
   static bool isVoided(const model::ScannedPaper& paper);
   // False when voided; otherwise the recognition result's own needsReview.
   static bool needsReview(const model::ScannedPaper& paper);
+  // Needs review and has not been reviewed yet (a reviewed paper keeps its review time):
+  // what the cards, the queue, finalisation and the exports count as still to look at.
+  static bool awaitsReview(const model::ScannedPaper& paper) {
+    return needsReview(paper) && !paper.reviewedAt;
+  }
   // Not a key sheet, not voided, at least one real question read and every one blank.
   static bool isAllBlank(const model::ScannedPaper& paper);
   // Recognition failed.
