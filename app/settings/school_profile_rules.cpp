@@ -4,25 +4,6 @@
 #include "core/utf8.h"
 
 namespace veskar::settings {
-namespace {
-
-bool profileIsSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-
-} // namespace
-
-std::string trimmedProfileText(std::string_view typed) {
-  const std::u32string text = decodeUtf8(typed);
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && profileIsSpace(text[first]))
-    ++first;
-  while (last > first && profileIsSpace(text[last - 1]))
-    --last;
-  return encodeUtf8(std::u32string_view(text).substr(first, last - first));
-}
 
 std::optional<std::string> profileTextProblem(const ProfileTextField& field, std::string_view text) {
   const std::size_t length = decodeUtf8(text).size();

@@ -25,8 +25,6 @@ inline constexpr ProfileTextField kContactField{"جهة الاتصال المس�
 inline constexpr std::int64_t kLogoMaxBytes = 1024 * 1024;
 inline constexpr int kLogoMaxSide = 4000;
 
-// The text as it is kept: white space cut at both ends.
-std::string trimmedProfileText(std::string_view typed);
 
 // Why the (trimmed) text cannot be kept in `field`, as a message for the user, or none.
 // Every field may stay empty.

@@ -6,6 +6,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/file_dialogs.h"
 #include "kit/ui/unsaved_changes_guard.h"
+#include "model/record_fields.h"
 #include "settings/school_profile_rules.h"
 #include "settings/services/school_logo.h"
 
@@ -31,7 +32,7 @@ QString profileQs(const std::string& text) {
 }
 
 std::string profileText(const QLineEdit* edit) {
-  return trimmedProfileText(edit->text().toStdString());
+  return model::fields::trimmed(edit->text().toStdString());
 }
 
 QByteArray decodedLogo(const std::string& base64) {
@@ -63,7 +64,7 @@ QLabel* profileCaption(const QString& text, QWidget* buddy, QWidget* parent) {
 store::StoredSchoolProfile trimmedProfile(store::StoredSchoolProfile profile) {
   for (std::string* text : {&profile.schoolName, &profile.logoBase64, &profile.ministryNumber, &profile.city,
                             &profile.address, &profile.responsibleContact})
-    *text = trimmedProfileText(*text);
+    *text = model::fields::trimmed(*text);
   return profile;
 }
 
@@ -71,7 +72,7 @@ store::StoredSchoolProfile trimmedProfile(store::StoredSchoolProfile profile) {
 
 SchoolProfileForm::SchoolProfileForm(Params params, QWidget* parent)
     : QWidget(parent), params_(std::move(params)),
-      logoBase64_(trimmedProfileText(params_.initial.logoBase64)) {
+      logoBase64_(model::fields::trimmed(params_.initial.logoBase64)) {
   setObjectName("schoolProfileForm");
   if (params_.files == nullptr) params_.files = &kit::desktopFileDialogs();
   auto* column = new QVBoxLayout(this);
@@ -191,7 +192,7 @@ SchoolProfileForm::Field SchoolProfileForm::addField(const char* caption, const 
 
 store::StoredSchoolProfile SchoolProfileForm::current() const {
   store::StoredSchoolProfile profile;
-  profile.schoolName = trimmedProfileText(params_.schoolName.toStdString());
+  profile.schoolName = model::fields::trimmed(params_.schoolName.toStdString());
   profile.logoBase64 = logoBase64_;
   profile.ministryNumber = profileText(ministryNumber_.edit);
   profile.city = profileText(city_.edit);

@@ -3,19 +3,13 @@
 #include "core/app_logger.h"
 #include "core/codec.h"
 #include "core/platform.h"
+#include "model/record_fields.h"
 #include "store/registry/database_manager.h"
 
 #include <stdexcept>
 
 namespace veskar::store {
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n\f\v");
-  return text.substr(first, last - first + 1);
-}
 
 // Writes `bytes` to a temporary file beside `file`, flushes it and renames it over `file`.
 void writeFileReplacing(const std::filesystem::path& file, const Bytes& bytes) {
@@ -94,17 +88,17 @@ SchoolProfile SchoolProfileService::getProfile(const RecordStore& records, const
     AppLogger::warning(std::string("School profile cannot be read: ") + e.what());
   }
   if (!stored) return profile;
-  profile.ministryNumber = trimmed(stored->ministryNumber);
-  profile.city = trimmed(stored->city);
-  profile.address = trimmed(stored->address);
-  profile.responsibleContact = trimmed(stored->responsibleContact);
+  profile.ministryNumber = model::fields::trimmed(stored->ministryNumber);
+  profile.city = model::fields::trimmed(stored->city);
+  profile.address = model::fields::trimmed(stored->address);
+  profile.responsibleContact = model::fields::trimmed(stored->responsibleContact);
 
   // The folder follows a rename; the stored name only stands in for a school the
   // registry no longer lists.
-  std::string schoolName = trimmed(stored->schoolName);
+  std::string schoolName = model::fields::trimmed(stored->schoolName);
   for (const auto& school : DatabaseManager::getAllDatabases())
-    if (school.id == schoolId) schoolName = trimmed(school.name);
-  const std::string logo = trimmed(stored->logoBase64);
+    if (school.id == schoolId) schoolName = model::fields::trimmed(school.name);
+  const std::string logo = model::fields::trimmed(stored->logoBase64);
   if (logo.empty() || schoolName.empty()) return profile;
   try {
     const auto comma = logo.rfind(',');
