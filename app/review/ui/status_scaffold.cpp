@@ -128,14 +128,14 @@ QStringList shownPathPieces(const QFontMetricsF& metrics, const QString& path, q
 }
 
 // Draws `path` left to right in `box` piece by piece (the names between separators
-// each in their own direction), from the box's right end when it fits, else from its
+// each in their own direction), from the box's `start` end when it fits, else from its
 // left end and cut with an ellipsis: a path of right-to-left names would otherwise be
 // drawn with its folders in reverse order.
-void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path) {
+void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path, Qt::Edge start) {
   const QFontMetricsF metrics(p.font());
   const QStringList shown = shownPathPieces(metrics, path, box.width());
   const qreal total = piecesAdvance(metrics, shown);
-  qreal x = total <= box.width() ? box.right() - total : box.left();
+  qreal x = total <= box.width() && start == Qt::RightEdge ? box.right() - total : box.left();
   for (const QString& piece : shown) {
     const qreal w = metrics.horizontalAdvance(piece);
     p.drawText(QRectF(x, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, piece);
@@ -190,12 +190,8 @@ void InfoChip::paintEvent(QPaintEvent*) {
   if (label_.isEmpty()) {
     kit::icon(symbol_.view(), Tone::secondary()).paint(&p, QRect(10, iconTop, 16, 16));
     const QRectF box(kInfoChipIconSide, 0, width() - kInfoChipIconSide - 10, height());
-    const QFontMetricsF metrics(font());
     // Path-only chips start at the left end.
-    drawInfoChipPath(
-        p,
-        box.adjusted(0, 0, -std::max<qreal>(0, box.width() - piecesAdvance(metrics, pathPieces(text_))), 0),
-        text_);
+    drawInfoChipPath(p, box, text_, Qt::LeftEdge);
     return;
   }
   // Right to left: the symbol on the start side, the label, then the path.
@@ -204,7 +200,7 @@ void InfoChip::paintEvent(QPaintEvent*) {
   QTextOption labelOption(Qt::AlignRight | Qt::AlignVCenter);
   labelOption.setTextDirection(Qt::RightToLeft);
   p.drawText(QRectF(width() - kInfoChipIconSide - labelWidth, 0, labelWidth, height()), label_, labelOption);
-  drawInfoChipPath(p, QRectF(12, 0, pathWidth(), height()), text_);
+  drawInfoChipPath(p, QRectF(12, 0, pathWidth(), height()), text_, Qt::RightEdge);
 }
 
 QString primaryButtonStyle(const QColor& color) {
