@@ -486,10 +486,9 @@ BackupInfo BackupService::peekBackupInfo(const fs::path& file, const fs::path& t
       ++info.fileCount;
       if (const auto size = entry.find("size"); size != entry.end()) {
         if (!size->is_number_integer()) throw BackupTypeError("\"size\" is not an integer");
-        // A size or a total that no file can have is refused, as the restore refuses it.
-        if (!size->is_number_unsigned() && size->get<long long>() < 0) throw BackupInvalidFormatException();
-        const uint64_t value = size->get<uint64_t>();
-        if (value > kMaxListedBytes || value > kMaxListedBytes - total) throw BackupInvalidFormatException();
+        // A negative size, or a total too large to count, is refused.
+        const uint64_t value = listedSize(entry);
+        if (value > kMaxListedBytes - total) throw BackupInvalidFormatException();
         total += value;
       }
     }
