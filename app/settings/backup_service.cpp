@@ -9,10 +9,10 @@
 #include "store/app_directories.h"
 #include "store/box/box_errors.h"
 #include "store/key/secure_key_store.h"
+#include "store/record/sha256.h"
 #include "store/services/shared_prefs_service.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 #include <array>
 #include <fstream>
@@ -165,30 +165,6 @@ SealFields checkStructure(const Json& manifest) {
   return fields;
 }
 
-class Sha256Stream {
-public:
-  Sha256Stream() : ctx_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
-    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1)
-      throw std::runtime_error("SHA-256 unavailable");
-  }
-  void add(const uint8_t* data, size_t size) { EVP_DigestUpdate(ctx_.get(), data, size); }
-  std::string hex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx_.get(), digest, &length);
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-      out += digits[digest[i] >> 4];
-      out += digits[digest[i] & 15];
-    }
-    return out;
-  }
-
-private:
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
-};
-
 fs::path siblingOf(const fs::path& folder, const std::string& suffix) {
   fs::path base = folder;
   if (!base.has_filename()) base = base.parent_path();
@@ -254,7 +230,7 @@ uint64_t stageEntry(const ZipReader& zip, const Json& entry, const fs::path& sta
   const fs::path target = staging / name;
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("could not create " + target.string());
-  Sha256Stream digest;
+  store::Sha256Stream digest;
   uint64_t written = 0;
   try {
     written = zip.stream(*index, limit, [&](const uint8_t* data, size_t size) {

@@ -4,9 +4,8 @@
 #include "core/platform.h"
 #include "core/regex.h"
 #include "store/key/secure_key_store.h"
+#include "store/record/sha256.h"
 #include "store/record/swap_files.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <fstream>
@@ -77,17 +76,9 @@ fs::path StoreSwap::journalPath(const fs::path& storeFolder) {
 }
 
 std::string StoreSwap::sha256Hex(const uint8_t* data, size_t size) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr) != 1)
-    throw std::runtime_error("SHA-256 failed");
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
+  Sha256Stream digest;
+  digest.add(data, size);
+  return digest.hex();
 }
 
 std::vector<fs::path> StoreSwap::listBoxFiles(const fs::path& folder) {

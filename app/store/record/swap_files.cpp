@@ -1,12 +1,10 @@
 #include "store/record/swap_files.h"
 
 #include "core/regex.h"
-
-#include <openssl/evp.h>
+#include "store/record/sha256.h"
 
 #include <array>
 #include <fstream>
-#include <memory>
 
 namespace veskar::store::swap_files {
 namespace fs = std::filesystem;
@@ -44,25 +42,19 @@ bool isRegularFile(const fs::path& path) {
 std::optional<std::string> fileSha256(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
-  std::array<char, 64 * 1024> buffer{};
-  while (in) {
-    in.read(buffer.data(), buffer.size());
-    if (in.gcount() > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(in.gcount())) != 1)
-      return std::nullopt;
+  try {
+    Sha256Stream digest;
+    std::array<char, 64 * 1024> buffer{};
+    while (in) {
+      in.read(buffer.data(), buffer.size());
+      if (in.gcount() > 0)
+        digest.add(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return std::nullopt;
+    return digest.hex();
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
   }
-  if (in.bad()) return std::nullopt;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) return std::nullopt;
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
 }
 
 void removeQuietly(const fs::path& path) {
