@@ -3,6 +3,7 @@
 #include "kit/school_colors.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "settings/ui/settings_cards.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -62,9 +63,7 @@ SchoolForm::SchoolForm(Params params, QWidget* parent) : QWidget(parent), params
     auto* subtitle = new QLabel(params_.subtitle, this);
     subtitle->setObjectName(params_.prefix + "Subtitle");
     subtitle->setWordWrap(true);
-    QPalette muted = subtitle->palette();
-    muted.setColor(QPalette::WindowText, AppTheme::current().color(&ColorScheme::onSurfaceVariant));
-    subtitle->setPalette(muted);
+    settingsCardsMute(subtitle);
     column->addWidget(subtitle);
     column->addSpacing(8);
   }

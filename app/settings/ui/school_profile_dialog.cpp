@@ -9,6 +9,7 @@
 #include "model/record_fields.h"
 #include "settings/school_profile_rules.h"
 #include "settings/services/school_logo.h"
+#include "settings/ui/settings_cards.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,9 +90,7 @@ SchoolProfileForm::SchoolProfileForm(Params params, QWidget* parent)
       params_.schoolName + QStringLiteral(" — بيانات الترويسة التي تُطبع على الكشوف والتقارير."), this);
   subtitle->setObjectName("schoolProfileSubtitle");
   subtitle->setWordWrap(true);
-  QPalette muted = subtitle->palette();
-  muted.setColor(QPalette::WindowText, AppTheme::current().color(&ColorScheme::onSurfaceVariant));
-  subtitle->setPalette(muted);
+  settingsCardsMute(subtitle);
   column->addWidget(subtitle);
   column->addSpacing(8);
 
@@ -125,7 +124,7 @@ SchoolProfileForm::SchoolProfileForm(Params params, QWidget* parent)
   remove_->setAutoDefault(false);
   auto* hint = new QLabel(QStringLiteral("صورة PNG أو JPEG، حتى 1 ميغابايت."), this);
   hint->setObjectName("schoolProfileLogoHint");
-  hint->setPalette(muted);
+  settingsCardsMute(hint);
   hint->setWordWrap(true);
   logoError_ = profileErrorLabel("schoolProfileLogoError", this);
   auto* buttons = new QHBoxLayout;

@@ -28,12 +28,6 @@ QFont styled(kit::TextStyle style, int weight = -1) {
   return font;
 }
 
-void settingsCardsMute(QLabel* label) {
-  QPalette muted = label->palette();
-  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
-  label->setPalette(muted);
-}
-
 // A theme switch installs a new application palette and style sheet; the widgets hear
 // both. The colours are taken again once both are in place, on the next turn of the
 // event loop (once, however many changes came).
@@ -48,6 +42,12 @@ void settingsCardsFollowTheme(QWidget* widget, const QEvent* event, std::functio
 }
 
 } // namespace
+
+void settingsCardsMute(QLabel* label) {
+  QPalette muted = label->palette();
+  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
+  label->setPalette(muted);
+}
 
 SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPadding, QWidget* parent)
     : QWidget(parent), noPadding_(noPadding) {

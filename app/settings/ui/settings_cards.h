@@ -11,6 +11,9 @@ class QVariantAnimation;
 
 namespace veskar::settings {
 
+// Sets `label`'s text in the theme's muted colour (secondary texts of the settings).
+void settingsCardsMute(QLabel* label);
+
 // A titled card of the settings page: the title in small bold muted type above a
 // rounded outlined card holding `child`, padded 12 on a compact window, 16 otherwise,
 // or not at all with `noPadding`.
