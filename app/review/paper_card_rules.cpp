@@ -72,8 +72,7 @@ std::vector<PaperBadge> paperBadgesOf(const model::ScannedPaper& paper) {
     out.push_back({BadgeIcon::emptyFrame, colors::deepOrange, "لم تُرصد أي إجابة"});
   if (ScannedPaperStatus::isDamaged(paper)) {
     out.push_back({BadgeIcon::error, colors::red, "فشلت المعالجة"});
-  } else if (ScannedPaperStatus::awaitsReview(paper) && !paper.wasMirrored() &&
-             !paper.wasRotated()) {
+  } else if (ScannedPaperStatus::awaitsReview(paper) && !paper.wasMirrored() && !paper.wasRotated()) {
     out.push_back({BadgeIcon::help, colors::blue, "تحتاج مراجعة"});
   }
   return out;

@@ -25,7 +25,6 @@ inline constexpr ProfileTextField kContactField{"جهة الاتصال المس�
 inline constexpr std::int64_t kLogoMaxBytes = 1024 * 1024;
 inline constexpr int kLogoMaxSide = 4000;
 
-
 // Why the (trimmed) text cannot be kept in `field`, as a message for the user, or none.
 // Every field may stay empty.
 std::optional<std::string> profileTextProblem(const ProfileTextField& field, std::string_view text);

@@ -33,8 +33,7 @@ void ExamCorrectionScreen::finalizeFlow() {
   const auto& state = controller_->state();
   int unreviewed = 0;
   for (const auto& paper : state.papers) {
-    if (!paper.isAnswerKey() && model::ScannedPaperStatus::awaitsReview(paper))
-      ++unreviewed;
+    if (!paper.isAnswerKey() && model::ScannedPaperStatus::awaitsReview(paper)) ++unreviewed;
   }
   const int unscanned = static_cast<int>(correction::unscannedStudents(state.papers, state.roster).size());
   QPointer<ExamCorrectionScreen> self(this);
