@@ -92,3 +92,24 @@ TEST(FontIcon, GlyphFillsItsBoxInTheGivenColourAtEveryPixelRatio) {
   EXPECT_GT(qAlpha(box.pixel(7, 24)), 0);
   EXPECT_GT(qAlpha(box.pixel(40, 24)), 0);
 }
+
+// A symbol painted on many rows every frame is drawn once per colour, size and ratio and
+// then handed out again as the same picture.
+TEST(FontIcon, CachedIconIsDrawnOnceAndIsTheIcon) {
+  const QColor blue(0, 90, 200);
+  const QPixmap first = cachedIcon("assignment", blue, 16);
+  EXPECT_EQ(cachedIcon("assignment", blue, 16).cacheKey(), first.cacheKey()) << "kept, not drawn again";
+  EXPECT_EQ(first.toImage(), icon("assignment", blue, 16).toImage());
+  struct Other {
+    QPixmap pixmap;
+    QSize size;
+  };
+  for (const Other& other : {Other{cachedIcon("assignment", QColor(200, 0, 0), 16), QSize(16, 16)},
+                             Other{cachedIcon("assignment", blue, 12), QSize(12, 12)},
+                             Other{cachedIcon("assignment", blue, 16, 2.0), QSize(32, 32)},
+                             Other{cachedIcon("person_outline", blue, 16), QSize(16, 16)}}) {
+    EXPECT_NE(other.pixmap.cacheKey(), first.cacheKey());
+    EXPECT_EQ(other.pixmap.size(), other.size);
+    EXPECT_GT(inkedPixels(other.pixmap), 0);
+  }
+}

@@ -2,11 +2,13 @@
 // through their widgets.
 #include "students_ui_fixture.h"
 
+#include "kit/ui/cross_fade.h"
 #include "students/org_structure_rules.h"
 #include "students/ui/org_structure_setup.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QVariantAnimation>
 
 namespace veskar::students {
 namespace {
@@ -165,6 +167,57 @@ TEST_F(SetupTest, SavingEmitsOneStructurePerPressFromWhatWasTyped) {
   settle(window_.get());
   press("setupSave");
   EXPECT_EQ(confirmed.back().studentNumberLabel, "الرقم التدريبي");
+}
+
+// A step change cross-fades: the old step is a picture over the new one, both drawn for
+// the fade's time; half-way the old still shows through, at the end only the new is drawn.
+TEST_F(SetupTest, AStepChangeCrossFadesTheOldStepIntoTheNew) {
+  open(false);
+  const QImage before = setup->grab().toImage();
+  setup->goTo(OrgStructureSetup::SetupStep::number);
+  auto* fade = setup->findChild<kit::CrossFade*>("setupStepFade");
+  ASSERT_NE(fade, nullptr);
+  QVariantAnimation* animation = fade->animation();
+  EXPECT_EQ(animation->duration(), 220);
+  animation->pause(); // its time is the test's alone
+  QApplication::processEvents();
+  const QRect area = fade->geometry();
+  animation->setCurrentTime(0);
+  EXPECT_EQ(fade->outgoingOpacity(), 1.0);
+  const QImage start = setup->grab().toImage();
+  animation->setCurrentTime(110);
+  EXPECT_DOUBLE_EQ(fade->outgoingOpacity(), 0.5);
+  const QImage middle = setup->grab().toImage();
+  animation->setCurrentTime(220);
+  settle(window_.get());
+  EXPECT_EQ(setup->findChild<kit::CrossFade*>(), nullptr) << "the picture goes at the end";
+  const QImage end = setup->grab().toImage();
+  setup->goTo(OrgStructureSetup::SetupStep::number); // the same step again: drawn without a fade
+  settle(window_.get());
+  const QImage alone = setup->grab().toImage();
+  ASSERT_EQ(end.size(), alone.size());
+  const auto distance = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+  };
+  int differing = 0;
+  int oldAtStart = 0;
+  int blended = 0;
+  int newAtEnd = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const int apart = distance(before.pixel(x, y), alone.pixel(x, y));
+      if (apart < 150) continue; // where the two steps draw clearly different things
+      ++differing;
+      oldAtStart += distance(start.pixel(x, y), before.pixel(x, y)) < 24;
+      blended += distance(middle.pixel(x, y), before.pixel(x, y)) > apart / 4 &&
+                 distance(middle.pixel(x, y), alone.pixel(x, y)) > apart / 4;
+      newAtEnd += end.pixel(x, y) == alone.pixel(x, y);
+    }
+  }
+  ASSERT_GT(differing, 300) << "the two steps differ in their place";
+  EXPECT_GT(oldAtStart, differing * 95 / 100) << "at the start the old step shows whole";
+  EXPECT_GT(blended, differing * 9 / 10) << "half-way both steps show, neither whole";
+  EXPECT_EQ(newAtEnd, differing) << "at the end only the new step";
 }
 
 TEST_F(SetupTest, AnUntouchedWizardIsCleanAndALabelAloneMakesItDirty) {

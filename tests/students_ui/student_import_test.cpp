@@ -2,9 +2,12 @@
 #include "students_page_fixture.h"
 
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/font_icon.h"
 #include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/student_import_dialog.h"
+#include "students/ui/student_import_rows.h"
 #include "students/workbook/xlsx_file.h"
+#include "support/icon_search.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -95,15 +98,83 @@ TEST_F(ImportDialogTest, RejectedRowsOpenTheErrorsTabAndTheValidOnesAreImported)
   auto* errorRows = find<QListView>("importErrorList");
   ASSERT_NE(errorRows, nullptr);
   ASSERT_EQ(errorRows->model()->rowCount(), 1);
-  EXPECT_TRUE(errorRows->model()->index(0, 0).data().toString().startsWith("السطر 5\n"));
+  EXPECT_EQ(errorRows->model()->index(0, 0).data().toString(), "السطر 5");
+  EXPECT_FALSE(errorRows->model()->index(0, 0).data(ImportReviewRows::kSecondLineRole).toString().isEmpty());
   const auto* studentRows = find<QListView>("importStudentList");
   ASSERT_EQ(studentRows->model()->rowCount(), 3);
-  EXPECT_EQ(studentRows->model()->index(2, 0).data().toString(), "3. رنا\n3");
+  EXPECT_EQ(studentRows->model()->index(2, 0).data().toString(), "رنا");
+  EXPECT_EQ(studentRows->model()->index(2, 0).data(ImportReviewRows::kSecondLineRole).toString(), "3");
   ASSERT_EQ(importButton()->text(), "استيراد 3 طلاب");
   QTest::mouseClick(importButton(), Qt::LeftButton);
   settle(window_.get());
   EXPECT_EQ(imported, std::vector<std::size_t>{3});
   EXPECT_EQ(dialog(), nullptr);
+}
+
+// The review as the teacher reads it: each student's row led by its position in a small
+// circle, its name over its number; each rejected row led by a red error icon, its line
+// over its message.
+TEST_F(ImportDialogTest, ReviewRowsLeadWithThePositionOrAnErrorIconAndStackTheirTwoLines) {
+  open();
+  choose(workbook("mixed.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "1"}, {"هدى", ""}, {"سها", "1"}}));
+  auto* tabs = find<QTabWidget>("importTabs");
+  ASSERT_NE(tabs, nullptr);
+  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  const QColor ink = kit::AppTheme::current().color(&kit::ColorScheme::onSurface);
+  // Pixels of `picture` in `r` within `tolerance` of `color`.
+  const auto inked = [](const QImage& picture, const QRect& r, const QColor& color, int tolerance) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                 std::abs(c.blue() - color.blue()) <=
+             tolerance;
+      }
+    return n;
+  };
+  struct Case {
+    const char* list;
+    int tab;
+    int row;
+    QString first;
+    QString second;
+  };
+  for (const Case& c : {Case{"importStudentList", 0, 1, "هدى", "بدون رقم الوزارة"},
+                        Case{"importErrorList", 1, 0, "السطر 4", "الرقم \"1\" مكرر (مستخدم في الصف 2)"}}) {
+    SCOPED_TRACE(c.list);
+    tabs->setCurrentIndex(c.tab);
+    settle(window_.get());
+    auto* list = find<QListView>(c.list);
+    ASSERT_NE(list, nullptr);
+    const QModelIndex index = list->model()->index(c.row, 0);
+    EXPECT_EQ(index.data().toString(), c.first);
+    EXPECT_EQ(index.data(ImportReviewRows::kSecondLineRole).toString(), c.second);
+    auto* delegate = dynamic_cast<ImportReviewDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QRect row = list->visualRect(index);
+    const auto at = delegate->layout(row, list->layoutDirection(), list->font(), list->model()->rowCount());
+    const QImage picture = list->viewport()->grab().toImage();
+    // The mark at the row's start (its right), the two lines after it, one over the other.
+    EXPECT_GT(at.mark.left(), at.first.right());
+    EXPECT_GE(at.mark.right(), row.right() - 16);
+    EXPECT_LT(at.first.center().y(), at.second.center().y());
+    EXPECT_TRUE(row.contains(at.first) && row.contains(at.second.adjusted(0, 0, 0, -1)));
+    EXPECT_GT(inked(picture, at.first, ink, 60), 10) << "the first line in the body ink";
+    const QColor muted = kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant);
+    EXPECT_GT(inked(picture, at.second, muted, 60), 10) << "the second line muted below it";
+    if (c.tab == 0) {
+      EXPECT_GT(inked(picture, at.mark, primary, 40), 8) << "the position in the primary colour";
+      EXPECT_NE(picture.pixelColor(at.mark.center() + QPoint(0, 9)),
+                picture.pixelColor(row.left() + 4, row.center().y()))
+          << "the circle is filled apart from the row";
+    } else {
+      const QPixmap icon =
+          kit::icon("error_outline", kit::AppColors::errorOf(list->palette()), at.mark.width());
+      EXPECT_TRUE(veskar::testing::findIcon(picture, at.mark.adjusted(-2, -2, 2, 2), icon))
+          << "the red error icon at the row's start";
+    }
+  }
 }
 
 TEST_F(ImportDialogTest, TheReviewTabsAndListsWearTheKitLook) {

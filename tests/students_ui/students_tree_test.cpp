@@ -2,10 +2,16 @@
 // driven through the students page over the fixture school.
 #include "students_page_fixture.h"
 
+#include "kit/ui/font_icon.h"
 #include "kit/ui/tag_chip.h"
 #include "model/scoring/scoring_result.h"
 #include "students/ui/student_status_views.h"
 #include "students/ui/students_search_sort_bar.h"
+#include "support/icon_search.h"
+
+#include <QAccessible>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -163,6 +169,129 @@ TEST_F(TreeTest, StudentRowsShowTheirExamsAndStatusAndTheSheetListsThem) {
   EXPECT_TRUE(chips.contains("لم تُرصد درجة"));
   EXPECT_EQ(find<QLabel>("studentExamsLine")->text(), "أدّى هذا الطالب امتحانين. الدرجات مأخوذة من التصحيح.");
   ASSERT_NE(find("studentStatusLegend"), nullptr) << "the legend once results are loaded";
+}
+
+// The badges of a student row as the teacher sees them: the exam count led by its
+// assignment icon, and the status chip beside it explaining itself when pointed at.
+TEST_F(TreeTest, TheExamCountCarriesItsIconAndTheStatusBadgeItsTooltip) {
+  results->stored = {
+      session("E1", {paper(fixtureId("st01"), 17.5, 20, 87.5), paper(fixtureId("st03"), 20, 20, 100)})};
+  open();
+  expandAll();
+  QWidget* viewport = tree()->list()->viewport();
+  const QImage picture = viewport->grab().toImage();
+  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  const auto tooltipAt = [&](const QPoint& pos) {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  struct Case {
+    const char* student;
+    QString tooltip;
+  };
+  for (const Case& c : {Case{"أحمد محمد علي", "لدى الطالب امتحان واحد أو أكثر بدرجة غير كاملة"},
+                        Case{"إبراهيم خالد", "حصل الطالب على الدرجة الكاملة في كل امتحاناته المصححة"}}) {
+    SCOPED_TRACE(c.student);
+    const int row = rowOf(c.student);
+    const QRect count = tree()->examCountRect(row);
+    const QRect status = tree()->statusBadgeRect(row);
+    ASSERT_FALSE(count.isEmpty());
+    ASSERT_FALSE(status.isEmpty());
+    const auto icon = veskar::testing::findIcon(picture, count, kit::icon("assignment", primary, 12));
+    ASSERT_TRUE(icon) << "the assignment icon inside the exam-count chip";
+    EXPECT_GT(icon->x(), count.center().x()) << "at the chip's start, the right";
+    EXPECT_FALSE(status.intersects(count));
+    EXPECT_GT(status.left(), count.right()) << "the status before the count, reading from the right";
+    EXPECT_EQ(tooltipAt(status.center()), c.tooltip);
+    EXPECT_EQ(tooltipAt(count.center()), "عدد الامتحانات التي أدّاها الطالب — اضغط لعرضها ودرجاتها");
+  }
+  EXPECT_TRUE(tree()->statusBadgeRect(rowOf("أحمد محمد")).isEmpty()) << "no scored result: no badge";
+  QToolTip::hideText();
+}
+
+// Below 800 pixels the class's column header folds into one line led by a person icon.
+TEST_F(TreeTest, TheCompactClassHeaderLeadsWithAPersonIcon) {
+  resizeWindow(700, 700);
+  open();
+  expandAll();
+  const auto& rows = tree()->rows();
+  const auto header = std::find_if(rows.begin(), rows.end(),
+                                   [](const TreeRow& r) { return r.kind == TreeRowKind::classHeader; });
+  ASSERT_NE(header, rows.end());
+  EXPECT_EQ(header->text, "رقم الوزارة");
+  const QRect r = tree()->rowRect(static_cast<int>(header - rows.begin()));
+  const QImage picture = tree()->list()->viewport()->grab().toImage();
+  const auto icon = veskar::testing::findIcon(picture, r, kit::icon("person_outline", header->color, 14));
+  ASSERT_TRUE(icon) << "the person icon in the class colour";
+  EXPECT_GT(icon->x(), r.right() - 40) << "at the header's start, the right";
+  // The wide header has columns and no icon.
+  resizeWindow(1200, 800);
+  settle(window_.get());
+  const QRect wide = tree()->rowRect(static_cast<int>(header - rows.begin()));
+  EXPECT_FALSE(veskar::testing::findIcon(tree()->list()->viewport()->grab().toImage(), wide,
+                                         kit::icon("person_outline", header->color, 14)));
+}
+
+// Assistive technology reads the tree as a tree whose node items say whether they are open.
+TEST_F(TreeTest, NodeRowsTellAccessibilityWhetherTheyAreExpanded) {
+  open();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tree()->list());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::Tree);
+  const auto item = [&](const QString& name) -> QAccessibleInterface* {
+    for (int i = 0; i < list->childCount(); ++i)
+      if (QAccessibleInterface* child = list->child(i); child && child->text(QAccessible::Name) == name)
+        return child;
+    return nullptr;
+  };
+  QAccessibleInterface* stage = item("المرحلة الابتدائية");
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->role(), QAccessible::TreeItem);
+  EXPECT_EQ(list->indexOfChild(stage), 0);
+  EXPECT_EQ(stage->parent(), list);
+  EXPECT_TRUE(stage->state().expandable);
+  EXPECT_FALSE(stage->state().expanded);
+  EXPECT_TRUE(stage->state().collapsed);
+  EXPECT_EQ(list->childCount(), 1) << "only the rows shown";
+  tapRow(rowOf("المرحلة الابتدائية"));
+  redraw();
+  stage = item("المرحلة الابتدائية");
+  ASSERT_NE(stage, nullptr);
+  EXPECT_TRUE(stage->state().expanded);
+  EXPECT_FALSE(stage->state().collapsed);
+  EXPECT_EQ(list->childCount(), 4) << "the stage and its three grades; dividers are not read";
+  QAccessibleInterface* grade = item("الصف الأول");
+  ASSERT_NE(grade, nullptr);
+  EXPECT_FALSE(grade->state().expanded);
+  EXPECT_EQ(grade->text(QAccessible::Description), "2");
+  const QRect r = tree()->rowRect(rowOf("الصف الأول"));
+  EXPECT_EQ(grade->rect(), QRect(tree()->list()->viewport()->mapToGlobal(r.topLeft()), r.size()));
+  EXPECT_EQ(list->childAt(grade->rect().center().x(), grade->rect().center().y()), grade);
+  // While searching every node reads as open, as it is shown.
+  testing::typeText(find<QLineEdit>("studentsSearchField"), "احمد");
+  settle(window_.get());
+  QAccessibleInterface* student = item("أحمد محمد علي");
+  ASSERT_NE(student, nullptr);
+  EXPECT_FALSE(student->state().expandable);
+  EXPECT_TRUE(item("الصف الأول")->state().expanded);
+}
+
+// The cards end 24 pixels above the end of the scrolled view.
+TEST_F(TreeTest, TheLastCardLeavesRoomBelowIt) {
+  resizeWindow(1024, 500);
+  open();
+  expandAll();
+  const auto& rows = tree()->rows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows.back().kind, TreeRowKind::endSpace);
+  EXPECT_TRUE(rows[rows.size() - 2].cardBottom);
+  auto* bar = tree()->list()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  settle(window_.get());
+  const QRect lastCard = tree()->rowRect(static_cast<int>(rows.size()) - 2);
+  EXPECT_EQ(tree()->list()->viewport()->height() - 1 - lastCard.bottom(), 24);
 }
 
 TEST(StudentStatusViews, ScoreChipsAndFullMarks) {

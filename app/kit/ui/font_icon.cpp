@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRawFont>
 #include <QSet>
 #include <QtDebug>
@@ -102,6 +103,19 @@ QIcon icon(std::string_view name, const QColor& color) {
 
 QPixmap icon(std::string_view name, const QColor& color, int size, qreal devicePixelRatio) {
   return icon(name, color).pixmap(QSize(size, size), devicePixelRatio);
+}
+
+QPixmap cachedIcon(IconName name, const QColor& color, int size, qreal devicePixelRatio) {
+  const QString key = QStringLiteral("kit-icon:%1:%2:%3:%4")
+                          .arg(QLatin1StringView(name.view().data(), qsizetype(name.view().size())))
+                          .arg(color.rgba(), 0, 16)
+                          .arg(size)
+                          .arg(devicePixelRatio);
+  QPixmap pm;
+  if (QPixmapCache::find(key, &pm)) return pm;
+  pm = icon(name.view(), color, size, devicePixelRatio);
+  QPixmapCache::insert(key, pm);
+  return pm;
 }
 
 } // namespace veskar::kit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui/icon_name.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -15,6 +17,10 @@ namespace veskar::kit {
 // A name the set lacks draws a crossed box and logs a warning, never a blank.
 QIcon icon(std::string_view name, const QColor& color);
 QPixmap icon(std::string_view name, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+
+// `name` drawn at `size` logical pixels, drawn once and kept: for views that paint the same
+// symbol on many rows in every frame (item delegates). Only on the UI thread.
+QPixmap cachedIcon(IconName name, const QColor& color, int size, qreal devicePixelRatio = 1.0);
 
 // The code point of `name` in the font, if the set has it.
 std::optional<char32_t> iconCodePoint(std::string_view name);

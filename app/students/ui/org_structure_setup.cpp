@@ -2,18 +2,17 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/cross_fade.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -237,6 +236,15 @@ bool OrgStructureSetup::dirty() const {
 
 void OrgStructureSetup::rebuild() {
   narrow_ = isNarrow();
+  // The old step as shown (a cross-fade still running included) dissolves into the new.
+  kit::CrossFade* fade = nullptr;
+  if (fade_ && stepArea_ && stepArea_->isVisible()) {
+    fade = new kit::CrossFade(this, QRect(stepArea_->mapTo(this, QPoint()), stepArea_->size()), kStepFadeMs);
+    fade->setObjectName("setupStepFade");
+  }
+  delete crossFade_;
+  crossFade_ = fade;
+  fade_ = false;
   if (body_) {
     body_->hide();
     body_->deleteLater();
@@ -267,23 +275,11 @@ void OrgStructureSetup::rebuild() {
   centreRow->addStretch(0);
   scroll->setWidget(centre);
   column->addWidget(scroll, 1);
+  stepArea_ = scroll;
   if (!narrow_) column->addWidget(buildNavigation());
   column_->addWidget(body_);
   body_->show();
-  if (fade_) fadeIn(content);
-  fade_ = false;
-}
-
-void OrgStructureSetup::fadeIn(QWidget* content) {
-  auto* effect = new QGraphicsOpacityEffect(content);
-  effect->setOpacity(0);
-  content->setGraphicsEffect(effect);
-  auto* fade = new QPropertyAnimation(effect, "opacity", content);
-  fade->setDuration(220);
-  fade->setStartValue(0.0);
-  fade->setEndValue(1.0);
-  connect(fade, &QPropertyAnimation::finished, content, [content] { content->setGraphicsEffect(nullptr); });
-  fade->start(QAbstractAnimation::DeleteWhenStopped);
+  if (crossFade_) crossFade_->start();
 }
 
 QWidget* OrgStructureSetup::buildStepStrip(bool compact) {

@@ -4,6 +4,7 @@
 #include "students/org_structure_rules.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +16,10 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class QHBoxLayout;
+
+namespace veskar::kit {
+class CrossFade;
+}
 
 namespace veskar::students {
 
@@ -40,6 +45,8 @@ class OrgStructureSetup : public QWidget {
 public:
   enum class SetupStep { type, tiers, number };
   static constexpr int kNarrowWidth = 520;
+  // The step's content cross-fades into the next one's over this time.
+  static constexpr int kStepFadeMs = 220;
 
   OrgStructureSetup(const model::OrgStructure& initial,
                     std::function<void(const model::OrgStructure&)> onConfirm, bool hasData,
@@ -71,7 +78,6 @@ private:
   QWidget* buildTiersStep();
   QWidget* buildNumberStep();
   QWidget* buildNavigation();
-  void fadeIn(QWidget* content);
 
   model::OrgStructure initial_;
   std::function<void(const model::OrgStructure&)> onConfirm_;
@@ -85,6 +91,9 @@ private:
   bool fade_ = false;
   QVBoxLayout* column_;
   QWidget* body_ = nullptr;
+  // Where the step's content scrolls, and the cross-fade running over it.
+  QPointer<QWidget> stepArea_;
+  QPointer<kit::CrossFade> crossFade_;
 };
 
 } // namespace veskar::students

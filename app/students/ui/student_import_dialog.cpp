@@ -8,10 +8,10 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/file_dialogs.h"
 #include "kit/ui/unsaved_changes_guard.h"
+#include "students/ui/student_import_rows.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -67,38 +67,6 @@ protected:
 private:
   std::function<void()> onTap_;
 };
-
-// The rows of a review tab as one model: a workbook of 100,000 rows costs one view and
-// the rows on screen, never a widget per row.
-class ImportReviewRows : public QAbstractListModel {
-public:
-  ImportReviewRows(int count, std::function<QString(int)> text, QObject* parent)
-      : QAbstractListModel(parent), count_(count), text_(std::move(text)) {}
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= count_) return {};
-    if (role == Qt::DisplayRole) return text_(index.row());
-    if (role == Qt::TextAlignmentRole)
-      return QVariant::fromValue(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    return {};
-  }
-
-private:
-  int count_;
-  std::function<QString(int)> text_;
-};
-
-QListView* importReviewList(QAbstractItemModel* model, const char* name, QWidget* parent) {
-  auto* view = new QListView(parent);
-  view->setObjectName(name);
-  view->setModel(model);
-  model->setParent(view);
-  view->setUniformItemSizes(true); // one measure for all rows: no pass over 100,000 texts
-  view->setSelectionMode(QAbstractItemView::NoSelection);
-  view->setFrameShape(QFrame::NoFrame);
-  view->setSpacing(2);
-  return view;
-}
 
 QString lastComponent(const QString& path) {
   const int cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
@@ -312,27 +280,22 @@ QWidget* StudentImportDialog::buildReviewStep() {
   tabs->setObjectName("importTabs");
   const QString label = studentImportDialogQ(params_.structure.studentNumberLabel);
   auto* students = new ImportReviewRows(
-      static_cast<int>(shownStudents),
-      [self, shownStudents, label](int i) {
-        if (!self || !self->result_ || self->result_->students.size() != shownStudents) return QString();
+      static_cast<int>(shownStudents), [self, shownStudents, label](int i) -> ImportReviewRow {
+        if (!self || !self->result_ || self->result_->students.size() != shownStudents) return {};
         const auto& s = self->result_->students[static_cast<std::size_t>(i)];
-        return QString::number(i + 1) + QStringLiteral(". ") + studentImportDialogQ(s.name) + "\n" +
-               (s.academicNumber ? studentImportDialogQ(*s.academicNumber) : QStringLiteral("بدون ") + label);
-      },
-      nullptr);
-  tabs->addTab(importReviewList(students, "importStudentList", tabs),
+        return {studentImportDialogQ(s.name),
+                s.academicNumber ? studentImportDialogQ(*s.academicNumber) : QStringLiteral("بدون ") + label};
+      });
+  tabs->addTab(importReviewList(students, ImportRowMark::position, "importStudentList", tabs),
                QStringLiteral("الطلاب (%1)").arg(r.students.size()));
   if (!clean) {
-    auto* errors = new ImportReviewRows(
-        static_cast<int>(shownErrors),
-        [self, shownErrors](int i) {
-          if (!self || !self->result_ || self->result_->errors.size() != shownErrors) return QString();
+    auto* errors =
+        new ImportReviewRows(static_cast<int>(shownErrors), [self, shownErrors](int i) -> ImportReviewRow {
+          if (!self || !self->result_ || self->result_->errors.size() != shownErrors) return {};
           const auto& e = self->result_->errors[static_cast<std::size_t>(i)];
-          return QStringLiteral("السطر %1").arg(e.row) + "\n" + studentImportDialogQ(e.message);
-        },
-        nullptr);
-    auto* errorList = importReviewList(errors, "importErrorList", tabs);
-    errorList->setWordWrap(true);
+          return {QStringLiteral("السطر %1").arg(e.row), studentImportDialogQ(e.message)};
+        });
+    auto* errorList = importReviewList(errors, ImportRowMark::error, "importErrorList", tabs);
     tabs->addTab(errorList, QStringLiteral("الأخطاء (%1)").arg(r.errors.size()));
     tabs->setCurrentIndex(1);
   }

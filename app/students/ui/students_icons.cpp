@@ -4,60 +4,64 @@
 
 namespace veskar::students {
 
-QIcon studentsIcon(StudentsIcon icon, const QColor& color) {
+kit::IconName studentsIconName(StudentsIcon icon, const QWidget* widget) {
   switch (icon) {
   case StudentsIcon::person:
-    return kit::icon("person_outline", color);
+    return "person_outline";
   case StudentsIcon::personAdd:
-    return kit::icon("person_add_alt", color);
+    return "person_add_alt";
   case StudentsIcon::badge:
-    return kit::icon("badge", color);
+    return "badge";
   case StudentsIcon::addBusiness:
-    return kit::icon("add_business", color);
+    return "add_business";
   case StudentsIcon::uploadFile:
-    return kit::icon("upload_file", color);
+    return "upload_file";
   case StudentsIcon::saveAlt:
-    return kit::icon("save_alt", color);
+    return "save_alt";
   case StudentsIcon::restore:
-    return kit::icon("restore", color);
+    return "restore";
   case StudentsIcon::download:
-    return kit::icon("download", color);
+    return "download";
   case StudentsIcon::file:
-    return kit::icon("description", color);
+    return "description";
   case StudentsIcon::group:
-    return kit::icon("group", color);
+    return "group";
   case StudentsIcon::lock:
-    return kit::icon("lock", color);
+    return "lock";
   case StudentsIcon::assignment:
-    return kit::icon("assignment", color);
+    return "assignment";
   case StudentsIcon::sort:
-    return kit::icon("sort", color);
+    return "sort";
   case StudentsIcon::search:
-    return kit::icon("search", color);
+    return "search";
   case StudentsIcon::more:
-    return kit::icon("more_vert", color);
+    return "more_vert";
   case StudentsIcon::arrowUp:
-    return kit::icon("arrow_upward", color);
+    return "arrow_upward";
   case StudentsIcon::arrowDown:
-    return kit::icon("arrow_downward", color);
+    return "arrow_downward";
   case StudentsIcon::edit:
-    return kit::icon("edit", color);
+    return "edit";
   case StudentsIcon::trash:
-    return kit::icon("delete_outline", color);
+    return "delete_outline";
   case StudentsIcon::chevron:
-    return kit::chevronIcon(kit::Heading::onward, color);
+    return kit::chevronIconName(kit::Heading::onward, widget);
   case StudentsIcon::check:
-    return kit::icon("check", color);
+    return "check";
   case StudentsIcon::move:
-    return kit::icon("drive_file_move", color);
+    return "drive_file_move";
   case StudentsIcon::building:
-    return kit::icon("account_balance", color);
+    return "account_balance";
   case StudentsIcon::forward:
-    return kit::arrowIcon(kit::Heading::onward, color);
+    return kit::arrowIconName(kit::Heading::onward, widget);
   case StudentsIcon::back:
-    return kit::arrowIcon(kit::Heading::back, color);
+    return kit::arrowIconName(kit::Heading::back, widget);
   }
-  return {};
+  return "help_outline";
+}
+
+QIcon studentsIcon(StudentsIcon icon, const QColor& color) {
+  return kit::icon(studentsIconName(icon).view(), color);
 }
 
 } // namespace veskar::students

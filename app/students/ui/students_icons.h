@@ -1,7 +1,11 @@
 #pragma once
 
+#include "kit/ui/icon_name.h"
+
 #include <QColor>
 #include <QIcon>
+
+class QWidget;
 
 namespace veskar::students {
 
@@ -34,6 +38,9 @@ enum class StudentsIcon {
   back,
 };
 
+// The symbol's name in the icon font; the chevron and the arrows point the way `widget`
+// (the application without one) reads onward or back.
+kit::IconName studentsIconName(StudentsIcon icon, const QWidget* widget = nullptr);
 QIcon studentsIcon(StudentsIcon icon, const QColor& color);
 
 } // namespace veskar::students

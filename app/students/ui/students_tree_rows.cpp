@@ -20,9 +20,10 @@ public:
     head.node = node;
     head.depth = depth;
     head.isLeaf = c_.isLeafTier(node.tierIndex);
+    head.expanded = searching_ || c_.isExpanded(node.id);
     head.indent = depth * 20 + 12;
     rows.push_back(head);
-    if (!searching_ && !c_.isExpanded(node.id)) return;
+    if (!head.expanded) return;
     if (!head.isLeaf) {
       for (const model::OrgNode& child : c_.childrenOf(node.id)) {
         TreeRow divider;
@@ -96,6 +97,7 @@ std::vector<TreeRow> flattenTree(const StudentsController& controller, const QSt
     rows[first].cardTop = true;
     rows.back().cardBottom = true;
   }
+  if (!rows.empty()) rows.push_back(TreeRow{.kind = TreeRowKind::endSpace});
   return rows;
 }
 

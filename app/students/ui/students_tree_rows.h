@@ -14,14 +14,15 @@ namespace veskar::students {
 class StudentsController;
 
 // The rows the tree shows, flattened in display order. One card per top-level node;
-// `gap` separates the cards.
-enum class TreeRowKind { node, divider, classHeader, student, emptyClass, classFooter, gap };
+// `gap` separates the cards and `endSpace` leaves room after the last.
+enum class TreeRowKind { node, divider, classHeader, student, emptyClass, classFooter, gap, endSpace };
 
 struct TreeRow {
   TreeRowKind kind = TreeRowKind::node;
   model::OrgNode node{};    // node, student: the node of the row or of the student's class
   int depth = 0;            // node
   bool isLeaf = false;      // node
+  bool expanded = false;    // node: its contents are shown (while searching, always)
   int indent = 0;           // divider: start indent; node: start padding
   int endIndent = 0;        // divider
   QColor color{};           // class colour (header, student, empty, footer)

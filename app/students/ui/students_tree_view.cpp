@@ -3,12 +3,14 @@
 #include "core/arabic_count.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
 #include "kit/ui/responsive_context.h"
 #include "students/node_palette.h"
 #include "students/services/students_controller.h"
 #include "students/ui/student_status_views.h"
 #include "students/ui/students_search_sort_bar.h"
+#include "students/ui/students_tree_accessible.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -19,6 +21,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace veskar::students {
 
@@ -34,6 +38,8 @@ constexpr int kMoreWidth = 34;
 constexpr int kBlockWidth = 208;
 constexpr int kTypeWidth = 82;
 constexpr int kNumberWidth = 110;
+constexpr int kChipIcon = 12;
+constexpr int kHeaderIcon = 14;
 const QString kMoreActions = QStringLiteral("المزيد من الإجراءات");
 
 // A rectangle of a row placed from its start side (the right in right-to-left) or its end.
@@ -50,8 +56,9 @@ QFont smallFont(const QFont& base) {
   return kit::scaledFont(base, 0.86);
 }
 
-int chipWidth(const QFontMetrics& fm, const QString& text) {
-  return fm.horizontalAdvance(text) + 20;
+// A chip's width for its text, and for the small icon before it when it has one.
+int chipWidth(const QFontMetrics& fm, const QString& text, bool icon = false) {
+  return fm.horizontalAdvance(text) + 20 + (icon ? kChipIcon + 4 : 0);
 }
 
 QString countText(const veskar::model::OrgNode& node, const StudentsController& c, bool isLeaf) {
@@ -62,7 +69,9 @@ QString examCountText(std::size_t n) {
   return QString::fromStdString(countedNoun(static_cast<std::int64_t>(n), nouns::exam));
 }
 
-void paintChip(QPainter& p, const QRectF& r, const QString& text, const QColor& color, const QFont& font) {
+// A pill tinted with `color` holding `text`, led by `icon` (drawn in `color`) when given.
+void paintChip(QPainter& p, const QRectF& r, const QString& text, const QColor& color, const QFont& font,
+               const QPixmap& icon = {}) {
   QColor fill = color;
   fill.setAlphaF(0.14);
   p.setPen(Qt::NoPen);
@@ -70,7 +79,18 @@ void paintChip(QPainter& p, const QRectF& r, const QString& text, const QColor& 
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
   p.setPen(color);
   p.setFont(font);
-  p.drawText(r, Qt::AlignCenter, text);
+  if (icon.isNull()) {
+    p.drawText(r, Qt::AlignCenter, text);
+    return;
+  }
+  // The icon at the start of the line (the right in right-to-left), the text after it.
+  const bool rtl = p.layoutDirection() == Qt::RightToLeft;
+  const qreal textWidth = QFontMetrics(font).horizontalAdvance(text);
+  const qreal left = r.center().x() - (kChipIcon + 4 + textWidth) / 2;
+  const qreal iconX = rtl ? left + textWidth + 4 : left;
+  const qreal textX = rtl ? left : left + kChipIcon + 4;
+  p.drawPixmap(QPointF(std::round(iconX), std::round(r.center().y() - kChipIcon / 2.0)), icon);
+  p.drawText(QRectF(textX - 2, r.top(), textWidth + 4, r.height()), Qt::AlignCenter, text);
 }
 
 } // namespace
@@ -139,6 +159,7 @@ private:
       if (view_->studentActionsRect(index.row()).contains(pos)) return QStringLiteral("إجراءات الطالب");
       if (view_->examCountRect(index.row()).contains(pos))
         return QStringLiteral("عدد الامتحانات التي أدّاها الطالب — اضغط لعرضها ودرجاتها");
+      if (view_->statusBadgeRect(index.row()).contains(pos)) return view_->statusBadgeTooltip(index.row());
     }
     return {};
   }
@@ -171,6 +192,8 @@ public:
       return {100, 4};
     case TreeRowKind::gap:
       return {100, 12};
+    case TreeRowKind::endSpace:
+      return {100, 24};
     }
     return {100, 40};
   }
@@ -183,7 +206,7 @@ public:
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setLayoutDirection(list_->layoutDirection());
-    if (row.kind != TreeRowKind::gap) paintCard(*p, r, row, theme);
+    if (row.kind != TreeRowKind::gap && row.kind != TreeRowKind::endSpace) paintCard(*p, r, row, theme);
     switch (row.kind) {
     case TreeRowKind::node:
       paintNode(*p, index.row(), row, theme);
@@ -212,6 +235,7 @@ public:
       p->fillRect(r.adjusted(1, 0, -1, 0), tint(row.color, 0.25));
       break;
     case TreeRowKind::gap:
+    case TreeRowKind::endSpace:
       break;
     }
     p->restore();
@@ -221,6 +245,17 @@ private:
   static QColor tint(QColor c, double alpha) {
     c.setAlphaF(alpha);
     return c;
+  }
+
+  // The icon drawn once per colour and size and kept: thousands of rows paint the same few.
+  QPixmap iconPixmap(const QPainter& p, StudentsIcon icon, const QColor& color, int size) const {
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    return kit::cachedIcon(studentsIconName(icon, list_), color, size, ratio);
+  }
+  // `icon` at `size` in the middle of `box`.
+  void drawIcon(QPainter& p, StudentsIcon icon, const QColor& color, const QRect& box, int size) const {
+    p.drawPixmap(box.x() + (box.width() - size) / 2, box.y() + (box.height() - size) / 2,
+                 iconPixmap(p, icon, color, size));
   }
 
   void paintCard(QPainter& p, const QRect& r, const TreeRow& row, const AppTheme& theme) const {
@@ -265,16 +300,12 @@ private:
                text);
     paintChip(p, chip, countText(row.node, *c_, row.isLeaf), dot ? dotColor : base, smallFont(list_->font()));
     if (list_->compact()) {
-      studentsIcon(StudentsIcon::more, base)
-          .paint(&p, view_->nodeActionRect(index, 0).adjusted(7, 7, -7, -7));
+      drawIcon(p, StudentsIcon::more, base, view_->nodeActionRect(index, 0), 20);
       return;
     }
     const auto actions = view_->nodeActions(row);
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-      const QRect a = view_->nodeActionRect(index, static_cast<int>(i));
-      studentsIcon(actions[i].icon, actions[i].color)
-          .paint(&p, QRect(a.center() - QPoint(8, 8), QSize(16, 16)));
-    }
+    for (std::size_t i = 0; i < actions.size(); ++i)
+      drawIcon(p, actions[i].icon, actions[i].color, view_->nodeActionRect(index, static_cast<int>(i)), 16);
   }
 
   void paintClassHeader(QPainter& p, const QRect& r, const TreeRow& row) const {
@@ -286,7 +317,10 @@ private:
     p.setPen(row.color);
     const auto align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
     if (list_->compact()) {
-      p.drawText(fromStart(r, rtl, 16, r.width() - 32, r.top(), r.height()), align,
+      drawIcon(p, StudentsIcon::person, row.color, fromStart(r, rtl, 16, kHeaderIcon, r.top(), r.height()),
+               kHeaderIcon);
+      const int text = 16 + kHeaderIcon + 6;
+      p.drawText(fromStart(r, rtl, text, r.width() - text - 16, r.top(), r.height()), align,
                  QStringLiteral("اسم الطالب — ") + row.text);
       return;
     }
@@ -317,17 +351,14 @@ private:
     // Badges.
     const StudentResultsSummary& summary = c_->resultsFor(row.student.id);
     const QRect count = view_->examCountRect(index);
-    if (!count.isEmpty())
-      paintChip(p, count, examCountText(summary.examCount()), theme.color(&ColorScheme::primary), small);
-    if (const auto mark = statusMarkOf(summary, list_->palette())) {
-      const int w = chipWidth(sfm, mark->label);
-      const int after = count.isEmpty() ? 0 : count.width() + 6;
-      const int base = compact ? kEndPad + 34 : kEndPad + 52;
-      paintChip(p, fromEnd(r, rtl, base + after, w, r.center().y() - 11, 22), mark->label, mark->color,
-                small);
+    if (!count.isEmpty()) {
+      const QColor primary = theme.color(&ColorScheme::primary);
+      paintChip(p, count, examCountText(summary.examCount()), primary, small,
+                iconPixmap(p, StudentsIcon::assignment, primary, kChipIcon));
     }
-    studentsIcon(StudentsIcon::more, muted)
-        .paint(&p, view_->studentActionsRect(index).adjusted(6, 6, -6, -6));
+    if (const auto mark = statusMarkOf(summary, list_->palette()))
+      paintChip(p, view_->statusBadgeRect(index), mark->label, mark->color, small);
+    drawIcon(p, StudentsIcon::more, muted, view_->studentActionsRect(index), 16);
     p.setFont(list_->font());
     p.setPen(theme.color(&ColorScheme::onSurface));
     if (compact) {
@@ -358,8 +389,7 @@ private:
       p.setFont(small);
       p.drawText(type, align, QStringLiteral("نظامي"));
     }
-    studentsIcon(StudentsIcon::chevron, muted)
-        .paint(&p, fromEnd(r, rtl, kEndPad, 16, r.center().y() - 8, 16));
+    drawIcon(p, StudentsIcon::chevron, muted, fromEnd(r, rtl, kEndPad, 16, r.center().y() - 8, 16), 16);
   }
 
 public:
@@ -401,6 +431,7 @@ QVariant StudentsTreeModel::data(const QModelIndex& index, int role) const {
 void StudentsTreeModel::setRows(std::vector<TreeRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);
+  ++generation_;
   endResetModel();
 }
 
@@ -418,6 +449,7 @@ StudentsTreeView::StudentsTreeView(StudentsController* controller, OrgTreeAction
   list_->setItemDelegate(new TreeDelegate(this, list_, controller));
   list_->lastCompact = list_->compact();
   column_->addWidget(list_, 1);
+  exposeTreeToAccessibility();
 }
 
 QListView* StudentsTreeView::list() const {
@@ -482,8 +514,29 @@ QRect StudentsTreeView::examCountRect(int row) const {
   if (n == 0) return {};
   const QRect r = rowRect(row);
   const bool rtl = list_->layoutDirection() == Qt::RightToLeft;
-  const int w = chipWidth(QFontMetrics(smallFont(list_->font())), examCountText(n));
+  const int w = chipWidth(QFontMetrics(smallFont(list_->font())), examCountText(n), true);
   return fromEnd(r, rtl, list_->compact() ? kEndPad + 34 : kEndPad + 52, w, r.center().y() - 11, 22);
+}
+
+QRect StudentsTreeView::statusBadgeRect(int row) const {
+  const TreeRow& tr = rows()[static_cast<std::size_t>(row)];
+  if (!controller_ || tr.kind != TreeRowKind::student) return {};
+  const auto mark = statusMarkOf(controller_->resultsFor(tr.student.id), list_->palette());
+  if (!mark) return {};
+  const QRect r = rowRect(row);
+  const bool rtl = list_->layoutDirection() == Qt::RightToLeft;
+  const QRect count = examCountRect(row);
+  const int after = count.isEmpty() ? 0 : count.width() + 6;
+  const int base = list_->compact() ? kEndPad + 34 : kEndPad + 52;
+  const int w = chipWidth(QFontMetrics(smallFont(list_->font())), mark->label);
+  return fromEnd(r, rtl, base + after, w, r.center().y() - 11, 22);
+}
+
+QString StudentsTreeView::statusBadgeTooltip(int row) const {
+  const TreeRow& tr = rows()[static_cast<std::size_t>(row)];
+  if (!controller_ || tr.kind != TreeRowKind::student) return {};
+  const auto mark = statusMarkOf(controller_->resultsFor(tr.student.id), list_->palette());
+  return mark ? mark->tooltip : QString();
 }
 
 std::vector<TreeRowAction> StudentsTreeView::nodeActions(const TreeRow& row) {

@@ -27,9 +27,12 @@ public:
   QVariant data(const QModelIndex& index, int role) const override;
   void setRows(std::vector<TreeRow> rows);
   const std::vector<TreeRow>& rows() const { return rows_; }
+  // Raised by every setRows: what was read of the rows before is stale.
+  long long generation() const { return generation_; }
 
 private:
   std::vector<TreeRow> rows_;
+  long long generation_ = 0;
 };
 
 class StudentsTreeList;
@@ -59,6 +62,9 @@ public:
   QRect nodeActionRect(int row, int action) const; // compact: action 0 = "المزيد من الإجراءات"
   QRect studentActionsRect(int row) const;
   QRect examCountRect(int row) const;
+  QRect statusBadgeRect(int row) const;
+  // What the status badge of a student row explains when pointed at (empty without one).
+  QString statusBadgeTooltip(int row) const;
   // The count chip of a node row: its students for a class, else its children.
   QString countChipText(int row) const;
   // How many rows were painted since the view was made.

@@ -4,6 +4,7 @@
 #include "students_page_fixture.h"
 #include "support/long_names.h"
 
+#include "kit/ui/cross_fade.h"
 #include "model/scoring/scoring_result.h"
 #include "students/ui/org_structure_setup.h"
 #include "students/ui/student_import_dialog.h"
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace veskar::students {
 namespace {
@@ -198,6 +200,11 @@ TEST_P(StudentsScreens, ImportDialogAndWizard) {
   while (find<StudentImportDialog>("studentImportDialog")->busy())
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   save("student-import-review-errors");
+  // The students read: each led by its position in a circle, the name over the number.
+  auto* tabs = find<QTabWidget>("importTabs");
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+  save("student-import-review-students");
   dismissToast();
   for (auto* r : routes())
     r->dismiss();
@@ -207,7 +214,16 @@ TEST_P(StudentsScreens, ImportDialogAndWizard) {
   auto* setup = find<OrgStructureSetup>("orgStructureSetup");
   ASSERT_NE(setup, nullptr);
   save("structure-wizard-type");
+  // Half-way through the cross-fade into the next step both steps show (a passing frame:
+  // only its picture is kept, its faded text is not held to the contrast rule).
   setup->goTo(OrgStructureSetup::SetupStep::tiers);
+  auto* fade = setup->findChild<kit::CrossFade*>("setupStepFade");
+  ASSERT_NE(fade, nullptr);
+  fade->animation()->pause();
+  fade->animation()->setCurrentTime(OrgStructureSetup::kStepFadeMs / 2);
+  QApplication::processEvents();
+  testing::saveScreen(window_->grab().toImage(), GetParam().name("structure-wizard-cross-fade"));
+  fade->animation()->setCurrentTime(OrgStructureSetup::kStepFadeMs);
   save("structure-wizard-tiers-locked");
   setup->goTo(OrgStructureSetup::SetupStep::number);
   save("structure-wizard-number");

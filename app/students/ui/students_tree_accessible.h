@@ -1,0 +1,10 @@
+#pragma once
+
+namespace veskar::students {
+
+// Lets assistive technology read every students tree as a tree: one item per node,
+// student or message row, named by it; a node's item says whether it is expanded.
+// Installs itself once; later calls do nothing.
+void exposeTreeToAccessibility();
+
+} // namespace veskar::students
