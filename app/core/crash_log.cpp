@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/date_time.h"
+#include "core/gcc_string_warnings.h"
 #include "core/platform.h"
 
 #include <iostream>
@@ -50,7 +51,9 @@ void CrashLog::record(std::string_view source, std::string_view error,
   if (!state().path) return;
 
   std::string entry = rule() + "\n";
+  VESKAR_GCC12_STRING_COPY_BEGIN
   entry += "[" + DateTime::now().toIso8601() + "] (" + std::string(source) + ")\n";
+  VESKAR_GCC12_STRING_COPY_END
   entry += std::string(error) + "\n";
   if (stack) entry += std::string(*stack) + "\n";
   // One append, flushed; any failure is swallowed.

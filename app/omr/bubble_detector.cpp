@@ -1,5 +1,6 @@
 #include "omr/bubble_detector.h"
 
+#include "core/gcc_string_warnings.h"
 #include "core/text.h"
 #include "model/scan/paper_template.h"
 #include "omr/image_views.h"
@@ -283,8 +284,10 @@ std::vector<model::DetectedAnswer> calibratePage(const std::vector<model::Detect
   // Bubbles printed alike: the same kind of bubble with the same label.
   auto groupOf = [&](size_t answer, int col) {
     const auto& labels = *grids[answer].labels;
+    VESKAR_GCC12_STRING_COPY_BEGIN
     return grids[answer].kind + "\n" +
            (col >= 0 && size_t(col) < labels.size() ? labels[size_t(col)] : "#" + std::to_string(col));
+    VESKAR_GCC12_STRING_COPY_END
   };
   std::map<std::string, std::pair<double, int>> lightest; // group -> (darkness, bubbles)
   std::vector<double> all;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
+#include <tuple>
 
 namespace veskar::reports {
 
@@ -56,32 +56,29 @@ const model::OrgStructure* structureOf(const ContextByStudent& contextByStudentI
 
 std::vector<model::ScannedPaper> inRosterOrder(const std::vector<model::ScannedPaper>& papers,
                                                const ContextByStudent& contextByStudentId) {
+  // A paper's key: the sort orders of its student's nodes, then the student's own; a paper
+  // with no student has none (an empty key, which no student's key is).
   struct Entry {
     std::size_t index;
-    std::optional<std::vector<std::int64_t>> key;
+    std::vector<std::int64_t> key;
   };
   std::vector<Entry> entries;
   entries.reserve(papers.size());
   for (std::size_t i = 0; i < papers.size(); ++i) {
+    Entry& entry = entries.emplace_back(Entry{i, {}});
     const auto& student = papers[i].matchedStudent;
-    if (!student) {
-      entries.push_back({i, std::nullopt});
-      continue;
-    }
-    std::vector<std::int64_t> key;
+    if (!student) continue;
     if (const auto it = contextByStudentId.find(student->id); it != contextByStudentId.end())
       for (const auto& node : it->second.path)
-        key.push_back(node.sortOrder);
-    key.push_back(student->sortOrder);
-    entries.push_back({i, std::move(key)});
+        entry.key.push_back(node.sortOrder);
+    entry.key.push_back(student->sortOrder);
   }
   // Keyless papers after every keyed one; the input position breaks every tie, so the
   // order is total.
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.key.has_value() != b.key.has_value()) return a.key.has_value();
-    if (a.key && *a.key != *b.key)
-      return std::lexicographical_compare(a.key->begin(), a.key->end(), b.key->begin(), b.key->end());
-    return a.index < b.index;
+    const bool aKeyless = a.key.empty();
+    const bool bKeyless = b.key.empty();
+    return std::tie(aKeyless, a.key, a.index) < std::tie(bKeyless, b.key, b.index);
   });
   std::vector<model::ScannedPaper> ordered;
   ordered.reserve(papers.size());

@@ -56,24 +56,27 @@ std::vector<CountBadge> paperCountBadgesOf(const model::ScannedPaper& paper) {
           {s.duplicateCount, colors::orange, "مكرر"}};
 }
 
+// Badges and chips are built in place: GCC 12 at -O2 takes the move of a braced temporary
+// with a long text for a copy out of the string's small buffer and warns (-Warray-bounds,
+// libstdc++ bug 109299).
 std::vector<PaperBadge> paperBadgesOf(const model::ScannedPaper& paper) {
   std::vector<PaperBadge> out;
   const bool key = paper.isAnswerKey();
-  if (key && !paper.isDesignatedKey) out.push_back({BadgeIcon::key, colors::green700, "ورقة مفتاح الإجابة"});
-  if (paper.isFlagged()) out.push_back({BadgeIcon::note, colors::amber800, *paper.note});
-  if (paper.isDesignatedKey) out.push_back({BadgeIcon::key, colors::teal, "معينة كمفتاح"});
-  if (ScannedPaperStatus::isAbsent(paper)) out.push_back({BadgeIcon::personOff, colors::red, "غائب"});
-  if (ScannedPaperStatus::isCheater(paper)) out.push_back({BadgeIcon::gavel, colors::deepOrange, "غش"});
-  if (paper.wasMirrored()) out.push_back({BadgeIcon::flip, colors::purple, "معكوسة - صُححت"});
-  if (paper.wasRotated()) out.push_back({BadgeIcon::rotate, colors::indigo, "مُدارة - صُححت"});
+  if (key && !paper.isDesignatedKey) out.emplace_back(BadgeIcon::key, colors::green700, "ورقة مفتاح الإجابة");
+  if (paper.isFlagged()) out.emplace_back(BadgeIcon::note, colors::amber800, *paper.note);
+  if (paper.isDesignatedKey) out.emplace_back(BadgeIcon::key, colors::teal, "معينة كمفتاح");
+  if (ScannedPaperStatus::isAbsent(paper)) out.emplace_back(BadgeIcon::personOff, colors::red, "غائب");
+  if (ScannedPaperStatus::isCheater(paper)) out.emplace_back(BadgeIcon::gavel, colors::deepOrange, "غش");
+  if (paper.wasMirrored()) out.emplace_back(BadgeIcon::flip, colors::purple, "معكوسة - صُححت");
+  if (paper.wasRotated()) out.emplace_back(BadgeIcon::rotate, colors::indigo, "مُدارة - صُححت");
   if (!paper.matchedStudent && !key)
-    out.push_back({BadgeIcon::linkOff, colors::orange700, "غير مرتبط بطالب"});
+    out.emplace_back(BadgeIcon::linkOff, colors::orange700, "غير مرتبط بطالب");
   if (ScannedPaperStatus::isAllBlank(paper))
-    out.push_back({BadgeIcon::emptyFrame, colors::deepOrange, "لم تُرصد أي إجابة"});
+    out.emplace_back(BadgeIcon::emptyFrame, colors::deepOrange, "لم تُرصد أي إجابة");
   if (ScannedPaperStatus::isDamaged(paper)) {
-    out.push_back({BadgeIcon::error, colors::red, "فشلت المعالجة"});
+    out.emplace_back(BadgeIcon::error, colors::red, "فشلت المعالجة");
   } else if (ScannedPaperStatus::awaitsReview(paper) && !paper.wasMirrored() && !paper.wasRotated()) {
-    out.push_back({BadgeIcon::help, colors::blue, "تحتاج مراجعة"});
+    out.emplace_back(BadgeIcon::help, colors::blue, "تحتاج مراجعة");
   }
   return out;
 }
@@ -81,19 +84,19 @@ std::vector<PaperBadge> paperBadgesOf(const model::ScannedPaper& paper) {
 std::vector<StateChip> paperStateChips(const model::ScannedPaper& paper, bool includeDesignatedKey,
                                        bool includeFlagged) {
   std::vector<StateChip> out;
-  if (ScannedPaperStatus::isAbsent(paper)) out.push_back({"غائب", colors::red});
-  if (ScannedPaperStatus::isCheater(paper)) out.push_back({"غش", colors::deepOrange});
-  if (includeDesignatedKey && paper.isDesignatedKey) out.push_back({"المفتاح", colors::teal});
-  if (paper.wasMirrored()) out.push_back({"معكوسة - صُححت", colors::purple});
-  if (paper.wasRotated()) out.push_back({"مُدارة - صُححت", colors::indigo});
+  if (ScannedPaperStatus::isAbsent(paper)) out.emplace_back("غائب", colors::red);
+  if (ScannedPaperStatus::isCheater(paper)) out.emplace_back("غش", colors::deepOrange);
+  if (includeDesignatedKey && paper.isDesignatedKey) out.emplace_back("المفتاح", colors::teal);
+  if (paper.wasMirrored()) out.emplace_back("معكوسة - صُححت", colors::purple);
+  if (paper.wasRotated()) out.emplace_back("مُدارة - صُححت", colors::indigo);
   if (ScannedPaperStatus::isAllBlank(paper)) {
-    out.push_back({"لم تُرصد أي إجابة", colors::deepOrange});
+    out.emplace_back("لم تُرصد أي إجابة", colors::deepOrange);
   } else if (paper.reviewedAt) {
-    out.push_back({"تم التدقيق", colors::success, true});
+    out.emplace_back("تم التدقيق", colors::success, true);
   } else if (ScannedPaperStatus::needsReview(paper) && !paper.wasMirrored() && !paper.wasRotated()) {
-    out.push_back({"تحتاج مراجعة", colors::orange});
+    out.emplace_back("تحتاج مراجعة", colors::orange);
   }
-  if (includeFlagged && paper.isFlagged()) out.push_back({"ملاحظة", colors::blueGrey});
+  if (includeFlagged && paper.isFlagged()) out.emplace_back("ملاحظة", colors::blueGrey);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "students/school_data_file_service.h"
 
+#include "core/gcc_string_warnings.h"
 #include "core/json_reader.h"
 #include "core/platform.h"
 #include "model/school/org_structure.h"
@@ -43,9 +44,11 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 // Writes `text` to a new file beside `target`, flushes it and renames it into place.
 void writeReplacing(const std::filesystem::path& target, const std::string& text) {
+  VESKAR_GCC12_STRING_COPY_BEGIN
   const std::filesystem::path temporary =
       target.parent_path() /
       ("." + target.filename().string() + "." + std::to_string(platform::processId()) + ".part");
+  VESKAR_GCC12_STRING_COPY_END
   platform::replaceFileDurably(target, text, temporary);
 }
 

@@ -79,14 +79,15 @@ int pdf(const Args& args) {
                  "[--size standard|large] [--header FILE] --out DIR\n";
     return 2;
   }
+  const CommitteeDocType type = *kind;
   try {
     ensureGuiApp();
     const CommitteeDocHeader header = o.count("header") ? readHeader(o.at("header")) : CommitteeDocHeader{};
     const QByteArray bytes = CommitteeDocsPdfService().buildPdf(
-        header, readRosters(o.at("rosters")), *size, veskar::model::OrgStructure::defaults(), *kind);
+        header, readRosters(o.at("rosters")), *size, veskar::model::OrgStructure::defaults(), type);
     std::filesystem::create_directories(o.at("out"));
     const auto path = std::filesystem::path(o.at("out")) /
-                      ("committee_" + toString(*kind) + "_" + veskar::kit::pdf::fileTimeStamp() + ".pdf");
+                      ("committee_" + toString(type) + "_" + veskar::kit::pdf::fileTimeStamp() + ".pdf");
     veskar::kit::pdf::saveFileAtomically(path, bytes);
     std::cout << Json{{"path", path.string()}, {"bytes", bytes.size()}}.dump() << "\n";
     return 0;

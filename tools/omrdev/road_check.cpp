@@ -3,6 +3,7 @@
 // written beside the pages.
 #include "road_corpus.h"
 
+#include "core/gcc_string_warnings.h"
 #include "correction/services/scan_session_service.h"
 #include "model/scoring/essay_grade_section.h"
 
@@ -49,8 +50,11 @@ std::string describe(const DetectedAnswer& a) {
 
 std::string joined(const Json& list) {
   std::string out;
-  for (const Json& v : list)
+  for (const Json& v : list) {
+    VESKAR_GCC12_STRING_COPY_BEGIN
     out += (out.empty() ? "" : " ") + v.get<std::string>();
+    VESKAR_GCC12_STRING_COPY_END
+  }
   return out.empty() ? "blank" : out;
 }
 

@@ -4,6 +4,7 @@
 #include "committees/committee_rules.h"
 #include "committees/ui/committee_member_rows.h"
 #include "core/arabic_count.h"
+#include "core/gcc_string_warnings.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/direction_glyphs.h"
@@ -318,8 +319,10 @@ void CommitteeDetailPane::rebuild() {
     label->setToolTip(committeeDetailPaneQs(c.label));
     auto* count = new QLabel(committeeDetailPaneQs(std::to_string(c.count)), cell);
     count->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(color.name()));
+    VESKAR_GCC12_STRING_COPY_BEGIN
     auto* percent = new QLabel(
         committeeDetailPaneQs("(" + std::to_string(committeePercent(c.count, assigned_)) + "٪)"), cell);
+    VESKAR_GCC12_STRING_COPY_END
     QFont small = percent->font();
     small.setPointSizeF(10 * 0.75);
     percent->setFont(small);

@@ -1,6 +1,7 @@
 #include "correction/services/correction_branch_persistence_service.h"
 
 #include "core/app_logger.h"
+#include "core/gcc_string_warnings.h"
 #include "correction/services/future_continuation.h"
 #include "store/session/scan_session_repository_impl.h"
 
@@ -31,7 +32,9 @@ std::optional<std::filesystem::path> previewFolder(const std::filesystem::path& 
 }
 
 std::string twoDigits(int value) {
+  VESKAR_GCC12_STRING_COPY_BEGIN
   return (value < 10 ? "0" : "") + std::to_string(value);
+  VESKAR_GCC12_STRING_COPY_END
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "designer/ui/essay_configuration_panel.h"
 
 #include "core/codec.h"
+#include "core/gcc_string_warnings.h"
 #include "correction/services/stimulus_compression.h"
 #include "designer/essay_question_rules.h"
 #include "designer/page_fill.h"
@@ -128,11 +129,14 @@ std::string EssayConfigurationPanel::structure() const {
     s += std::to_string(entry.index) + ":" + std::to_string(entry.groupEnd);
     if (entry.picture) {
       s += ":" + entry.picture->id;
-      if (entry.kind == EssayListEntry::Kind::picture)
+      if (entry.kind == EssayListEntry::Kind::picture) {
+        VESKAR_GCC12_STRING_COPY_BEGIN
         s += ":" + std::to_string(std::hash<std::string>{}(entry.picture->imageData)) + ":" +
              section_.stimulusCaption(*entry.picture) +
              (canMoveStimulusTo(section_, entry.index - 1) ? "u" : "") +
              (canMoveStimulusTo(section_, entry.index + 1) ? "d" : "");
+        VESKAR_GCC12_STRING_COPY_END
+      }
     }
   }
   return s;

@@ -1,5 +1,6 @@
 #include "reports/services/results_workbook.h"
 
+#include "core/gcc_string_warnings.h"
 #include "reports/report_files.h"
 #include "reports/results_export_service.h"
 #include "reports/services/xlsx_view_patches.h"
@@ -87,8 +88,10 @@ std::filesystem::path exportToExcel(const WorkbookRequest& request, const store:
       folder / std::filesystem::u8path(prefix + " - " + filterLabel + " " + now.toFileNameStamp() + ".xlsx");
   // The writer encodes into a file of its own beside the target; the patched bytes
   // then replace the target in one step.
+  VESKAR_GCC12_STRING_COPY_BEGIN
   const std::filesystem::path encoded =
       target.parent_path() / ("." + target.filename().string() + ".encoded");
+  VESKAR_GCC12_STRING_COPY_END
   std::string bytes;
   try {
     students::workbook::XlsxFile file(encoded);

@@ -1,5 +1,6 @@
 #include "students/workbook/xlsx_file.h"
 
+#include "core/gcc_string_warnings.h"
 #include "core/platform.h"
 
 #include <string>
@@ -11,8 +12,10 @@ XlsxFile::XlsxFile(std::filesystem::path target) : target_(std::move(target)) {
   const auto folder = target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
   std::filesystem::create_directories(folder);
   // A unique name beside the target, so the rename stays on one file system.
+  VESKAR_GCC12_STRING_COPY_BEGIN
   const std::string base =
       "." + target_.filename().string() + "." + std::to_string(platform::processId()) + "-";
+  VESKAR_GCC12_STRING_COPY_END
   for (int n = 1;; ++n) {
     temporary_ = folder / (base + std::to_string(n));
     platform::RandomAccessFile emptyFile;
