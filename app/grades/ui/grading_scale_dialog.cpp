@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace veskar::grades {
 namespace {
 
@@ -152,19 +154,27 @@ void GradingScaleDialog::appendRow(const ScaleRowText& text) {
   auto* line = new QHBoxLayout(row.widget);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(8);
-  row.name = new QLineEdit(qs(text.name), row.widget);
-  row.name->setPlaceholderText(QStringLiteral("التقدير"));
-  row.name->setAccessibleName(QStringLiteral("التقدير"));
+  // Each field is labelled above it, so that a filled row still says what it holds.
+  const auto labelled = [&](const QString& label, Qt::Alignment alignment, QLabel** caption) {
+    auto* field = new QLineEdit(row.widget);
+    field->setAccessibleName(label);
+    field->setMinimumWidth(40);
+    *caption = new QLabel(label, row.widget);
+    (*caption)->setProperty("fieldLabel", true);
+    (*caption)->setFont(lookFont(12));
+    (*caption)->setAlignment(alignment);
+    (*caption)->setBuddy(field);
+    return field;
+  };
+  row.name = labelled(QStringLiteral("التقدير"), Qt::AlignRight | Qt::AlignAbsolute, &row.nameLabel);
+  row.name->setText(qs(text.name));
   row.name->setLayoutDirection(Qt::RightToLeft);
   row.name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-  row.minimum = new QLineEdit(qs(text.minimum), row.widget);
-  row.minimum->setPlaceholderText(QStringLiteral("من (%)"));
-  row.minimum->setAccessibleName(QStringLiteral("من (%)"));
+  row.minimum = labelled(QStringLiteral("من (%)"), Qt::AlignCenter, &row.minimumLabel);
+  row.minimum->setText(qs(text.minimum));
   row.minimum->setLayoutDirection(Qt::LeftToRight);
   row.minimum->setAlignment(Qt::AlignCenter);
   row.minimum->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  for (auto* field : {row.name, row.minimum})
-    field->setMinimumWidth(40);
   row.remove = new QToolButton(row.widget);
   row.remove->setToolTip(QStringLiteral("حذف النطاق"));
   row.remove->setAccessibleName(QStringLiteral("حذف النطاق"));
@@ -180,9 +190,15 @@ void GradingScaleDialog::appendRow(const ScaleRowText& text) {
       }
     }
   });
-  line->addWidget(row.name, 3);
-  line->addWidget(row.minimum, 2);
-  line->addWidget(row.remove);
+  for (const auto& [caption, field, share] :
+       {std::tuple{row.nameLabel, row.name, 3}, std::tuple{row.minimumLabel, row.minimum, 2}}) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(caption);
+    column->addWidget(field);
+    line->addLayout(column, share);
+  }
+  line->addWidget(row.remove, 0, Qt::AlignBottom);
   rowsLayout_->addWidget(row.widget);
   rows_.push_back(row);
 }
@@ -191,6 +207,8 @@ void GradingScaleDialog::renumber() {
   for (size_t i = 0; i < rows_.size(); ++i) {
     rows_[i].name->setObjectName(QStringLiteral("scaleRowName-%1").arg(i));
     rows_[i].minimum->setObjectName(QStringLiteral("scaleRowMin-%1").arg(i));
+    rows_[i].nameLabel->setObjectName(QStringLiteral("scaleRowNameLabel-%1").arg(i));
+    rows_[i].minimumLabel->setObjectName(QStringLiteral("scaleRowMinLabel-%1").arg(i));
     rows_[i].remove->setObjectName(QStringLiteral("scaleRowRemove-%1").arg(i));
     rows_[i].remove->setEnabled(rows_.size() >= 2);
   }
