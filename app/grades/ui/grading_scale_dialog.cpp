@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +15,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <tuple>
 
 namespace veskar::grades {
 namespace {
@@ -151,9 +150,11 @@ QSize GradingScaleDialog::sizeHint() const {
 void GradingScaleDialog::appendRow(const ScaleRowText& text) {
   Row row;
   row.widget = new QWidget(editor_);
-  auto* line = new QHBoxLayout(row.widget);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(8);
+  // The labels on the first line, the fields and the remove button on the second.
+  auto* grid = new QGridLayout(row.widget);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(2);
   // Each field is labelled above it, so that a filled row still says what it holds.
   const auto labelled = [&](const QString& label, Qt::Alignment alignment, QLabel** caption) {
     auto* field = new QLineEdit(row.widget);
@@ -190,15 +191,13 @@ void GradingScaleDialog::appendRow(const ScaleRowText& text) {
       }
     }
   });
-  for (const auto& [caption, field, share] :
-       {std::tuple{row.nameLabel, row.name, 3}, std::tuple{row.minimumLabel, row.minimum, 2}}) {
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    column->addWidget(caption);
-    column->addWidget(field);
-    line->addLayout(column, share);
-  }
-  line->addWidget(row.remove, 0, Qt::AlignBottom);
+  grid->addWidget(row.nameLabel, 0, 0);
+  grid->addWidget(row.name, 1, 0);
+  grid->addWidget(row.minimumLabel, 0, 1);
+  grid->addWidget(row.minimum, 1, 1);
+  grid->addWidget(row.remove, 1, 2, Qt::AlignVCenter);
+  grid->setColumnStretch(0, 3); // the two fields share the line 3 to 2
+  grid->setColumnStretch(1, 2);
   rowsLayout_->addWidget(row.widget);
   rows_.push_back(row);
 }
