@@ -218,7 +218,7 @@ void expectColor(const QColor& shown, const QColor& expected) {
   EXPECT_NEAR(shown.blue(), expected.blue(), 3);
 }
 
-TEST_F(PageTest, ATabsHighlightFadesInOver200Milliseconds) {
+TEST_F(PageTest, ATabHighlightFadesInOver200Milliseconds) {
   const auto& scheme = kit::AppTheme::current().scheme();
   const QColor primary = kit::toQColor(scheme.primary);
   for (bool compact : {true, false}) {
