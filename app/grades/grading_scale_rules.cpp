@@ -45,6 +45,8 @@ std::string percentText(double value) {
 
 std::optional<double> readPercentage(std::string_view text) {
   text = trimmedBlank(text);
+  // An explicit plus sign is read like none; from_chars takes only the minus.
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

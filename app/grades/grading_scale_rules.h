@@ -34,8 +34,9 @@ ScaleEditorStart scaleEditorStart(const model::GradingScale& scale);
 // the shortest decimal (87.5).
 std::string percentText(double value);
 
-// A typed minimum: the trimmed text as one decimal number of ASCII digits, from 0 to
-// 100 inclusive; "nan", "inf", hexadecimal and anything else give none.
+// A typed minimum: the trimmed text as one decimal number of ASCII digits (an optional
+// sign, decimal point and exponent), from 0 to 100 inclusive; "nan", "inf",
+// hexadecimal and anything else give none.
 std::optional<double> readPercentage(std::string_view text);
 
 // The letter scale of the rows, ordered from the highest minimum down (equal

@@ -75,14 +75,16 @@ TEST(GradingScaleRules, OpensCustomOnlyOnALetterScaleWithThresholds) {
   EXPECT_EQ(start.rows, (std::vector<ScaleRowText>{{"أ", "87.5"}, {"ب", "60"}, {"ج", "0"}}));
 }
 
-TEST(GradingScaleRules, ReadsPercentagesFrom0To100Only) {
+TEST(GradingScaleRules, ReadsSignedDecimalPercentagesFrom0To100Only) {
   struct Case {
     const char* text;
     std::optional<double> value;
   };
-  const Case cases[] = {{"87.5", 87.5}, {" 100 ", 100.0}, {"0", 0.0},  {"1e2", 100.0}, {"100.5", {}},
-                        {"-1", {}},     {"abc", {}},      {"nan", {}}, {"inf", {}},    {"0x10", {}},
-                        {"", {}},       {"٩٠", {}},       {"5 5", {}}, {"+5", {}}};
+  const Case cases[] = {{"87.5", 87.5},  {" 100 ", 100.0}, {"0", 0.0},     {"1e2", 100.0}, {"100.5", {}},
+                        {"-1", {}},      {"abc", {}},      {"nan", {}},    {"inf", {}},    {"0x10", {}},
+                        {"", {}},        {"٩٠", {}},       {"5 5", {}},    {"+5", 5.0},    {"+50", 50.0},
+                        {"+1e2", 100.0}, {"+.5", 0.5},     {"+100.5", {}}, {"+", {}},      {"++5", {}},
+                        {"+-5", {}},     {"-+5", {}},      {"+ 5", {}},    {"+inf", {}},   {"-0", 0.0}};
   for (const auto& c : cases)
     EXPECT_EQ(readPercentage(c.text), c.value) << c.text;
 }

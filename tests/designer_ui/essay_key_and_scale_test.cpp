@@ -8,10 +8,13 @@
 #include "support/exam_sections.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using namespace veskar::grades;
 using namespace veskar;
@@ -236,6 +239,46 @@ TEST_F(GradingScaleDialogTest, RowsStayBetweenOneAndTen) {
   EXPECT_EQ(dialog->rows().size(), 9u);
   EXPECT_EQ(dialog->rows()[2].name, "ثالث");
   EXPECT_TRUE(in<QPushButton>(dialog, "scaleAddRow")->isEnabled());
+}
+
+TEST_F(GradingScaleDialogTest, FilledRowsSayWhatTheirFieldsHoldAndAPlusSignIsRead) {
+  GradingScaleDialog* dialog = open(model::LetterGradingScale{{{"أ", 90}, {"ب", 70}, {"ج", 0}}});
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    for (const auto& [label, fieldName, text] :
+         {std::tuple{QStringLiteral("scaleRowNameLabel-%1"), QStringLiteral("scaleRowName-%1"), "التقدير"},
+          std::tuple{QStringLiteral("scaleRowMinLabel-%1"), QStringLiteral("scaleRowMin-%1"), "من (%)"}}) {
+      auto* caption = in<QLabel>(dialog, label.arg(i));
+      auto* field = in<QLineEdit>(dialog, fieldName.arg(i));
+      ASSERT_NE(caption, nullptr);
+      ASSERT_FALSE(field->text().isEmpty()); // filled
+      EXPECT_TRUE(caption->isVisible());
+      EXPECT_EQ(caption->text(), text);
+      // Above its own field, over its width.
+      const QRect c(caption->mapTo(dialog, QPoint(0, 0)), caption->size());
+      const QRect f(field->mapTo(dialog, QPoint(0, 0)), field->size());
+      EXPECT_LE(c.bottom(), f.top());
+      EXPECT_GE(c.left(), f.left() - 1);
+      EXPECT_LE(c.right(), f.right() + 1);
+    }
+  }
+  EXPECT_EQ(in<QLabel>(dialog, "scaleRowMinLabel-0")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+
+  // "+50" is 50; the bounds still hold with a sign.
+  type(dialog, "scaleRowMin-1", "+50");
+  click(dialog, "scaleSave");
+  ASSERT_EQ(results_.size(), 1u);
+  ASSERT_TRUE(results_[0].has_value());
+  const auto* letter = results_[0]->letter();
+  ASSERT_NE(letter, nullptr);
+  ASSERT_EQ(letter->thresholds.size(), 3u);
+  EXPECT_EQ(letter->thresholds[1], (model::GradeThreshold{"ب", 50}));
+
+  dialog = open(model::LetterGradingScale{{{"أ", 90}}});
+  type(dialog, "scaleRowMin-0", "+100.5");
+  click(dialog, "scaleSave");
+  EXPECT_EQ(dialog->errorText(), QStringLiteral("يرجى إدخال اسم تقدير ونسبة صحيحة (0-100) لكل نطاق."));
+  EXPECT_EQ(results_.size(), 1u);
 }
 
 } // namespace

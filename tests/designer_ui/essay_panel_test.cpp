@@ -7,6 +7,7 @@
 #include "designer/ui/essay_configuration_panel.h"
 #include "designer/ui/image_crop_screen.h"
 #include "designer/ui/stepper.h"
+#include "grades/ui/designer_look.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/line_clamp_label.h"
 
@@ -138,6 +139,7 @@ protected:
     ASSERT_TRUE(button->isEnabled());
     button->click();
     QApplication::processEvents();
+    settle(window_.get());
     flush();
   }
   EssayQuestionContent* editor(std::int64_t i) {
@@ -440,6 +442,148 @@ TEST_F(EssayPanelTest, AnswerAreaSteppersShowWhatPrintsAndStopAtTheirLimits) {
   EXPECT_EQ(numbers->shownText(), "4");
   EXPECT_EQ(plain(numbers->rangeLabel()->text()), "2 - 10");
   EXPECT_EQ(numbers->tagText(), "أفقي");
+}
+
+// What a row shows at a moment of its 200 ms change: the accent bar's width, the
+// chevron's turn and the height of the editor's area.
+struct RowLook {
+  double bar;
+  double chevron;
+  int editor;
+};
+
+RowLook rowLookAt(EssayQuestionRow* row, int ms) {
+  for (QPropertyAnimation* animation : {row->expansionAnimation(), row->editorAnimation()})
+    animation->setCurrentTime(ms);
+  QApplication::processEvents(); // the list lays the area out again
+  return {row->accentBarWidth(), row->chevronAngle(), row->editorArea()->height()};
+}
+
+// The accent colour's share of the pixels along the card's start edge, beside the header.
+bool startEdgeIsAccent(EssayQuestionRow* row) {
+  const QImage image = row->grab().toImage();
+  const QColor pixel = image.pixelColor(image.width() - 2, row->header()->height() / 2);
+  const QColor accent = grades::Look::primary();
+  return std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green()) +
+             std::abs(pixel.blue() - accent.blue()) <
+         40;
+}
+
+TEST_F(EssayPanelTest, ARowOpensAndClosesOver200Milliseconds) {
+  open(essaySection(2));
+  EssayQuestionRow* row = panel_->row(0);
+  ASSERT_EQ(row->layoutDirection(), Qt::RightToLeft);
+  EXPECT_FALSE(startEdgeIsAccent(row));
+  row->header()->click(); // left running: the test moves the time
+  QApplication::processEvents();
+  ASSERT_NE(row->content(), nullptr); // made at once, shown as the area grows
+
+  const RowLook start = rowLookAt(row, 0);
+  EXPECT_EQ(start.bar, 0.0);
+  EXPECT_EQ(start.chevron, 0.0);
+  EXPECT_EQ(start.editor, 0);
+  const RowLook end = rowLookAt(row, EssayQuestionRow::kChangeMs);
+  EXPECT_EQ(end.bar, 3.0);
+  EXPECT_EQ(end.chevron, 180.0);
+  EXPECT_GT(end.editor, 200); // the whole editor
+  EXPECT_EQ(end.editor, row->content()->height());
+  EXPECT_TRUE(startEdgeIsAccent(row));
+
+  // Half way in time the bar and the chevron are half way, and the editor's area on
+  // its ease-out cubic curve: shrinking fast at first, growing fast at first.
+  row->header()->click();
+  QApplication::processEvents();
+  const RowLook closing = rowLookAt(row, 100);
+  EXPECT_DOUBLE_EQ(closing.bar, 1.5);
+  EXPECT_DOUBLE_EQ(closing.chevron, 90.0);
+  EXPECT_NEAR(closing.editor, end.editor * 0.125, 1.0);
+  EXPECT_NE(row->content(), nullptr); // still shown while it shrinks
+  const RowLook closed = rowLookAt(row, EssayQuestionRow::kChangeMs);
+  EXPECT_EQ(closed.bar, 0.0);
+  EXPECT_EQ(closed.chevron, 0.0);
+  EXPECT_EQ(closed.editor, 0);
+  flush();
+  EXPECT_EQ(row->content(), nullptr); // closed: the editor and its state are gone
+
+  row->header()->click();
+  QApplication::processEvents();
+  const RowLook opening = rowLookAt(row, 100);
+  EXPECT_DOUBLE_EQ(opening.bar, 1.5);
+  EXPECT_DOUBLE_EQ(opening.chevron, 90.0);
+  EXPECT_NEAR(opening.editor, end.editor * 0.875, 1.0);
+}
+
+TEST_F(EssayPanelTest, OnlyAnOpenRowOfAPictureGroupOffersItsDelete) {
+  // Question 0 stands alone; questions 1 and 2 belong to the picture.
+  ExamSection s = essaySection(3);
+  s.stimuli = {picture("a", 1)};
+  (*s.essayConfig)["questions"] = {
+      {"0", {{"questionText", "أ"}}}, {"1", {{"questionText", "ب"}}}, {"2", {{"questionText", "ج"}}}};
+  open(s);
+  struct Case {
+    std::int64_t index;
+    bool open;
+    bool offered;
+  };
+  for (const Case c : {Case{0, false, false}, Case{0, true, false}, Case{1, false, false},
+                       Case{1, true, true}, Case{2, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << "question " << c.index << (c.open ? " open" : " closed"));
+    if (panel_->row(c.index)->expanded() != c.open) click(panel_->row(c.index)->header());
+    ASSERT_EQ(panel_->row(c.index)->expanded(), c.open);
+    QToolButton* remove = panel_->row(c.index)->removeButton();
+    EXPECT_EQ(remove->isVisible(), c.offered);
+    if (c.offered) {
+      EXPECT_EQ(remove->objectName(), QStringLiteral("essay-remove-%1").arg(c.index));
+      EXPECT_EQ(remove->toolTip(), "حذف السؤال");
+    }
+  }
+
+  // Question 2 is open: its delete takes it out of the section and of the picture.
+  click(panel_->row(2)->removeButton());
+  EXPECT_EQ(section_.count, 2);
+  EXPECT_EQ(question(0)["questionText"], "أ");
+  EXPECT_EQ(question(1)["questionText"], "ب");
+  ASSERT_EQ(section_.stimuli.size(), 1u);
+  EXPECT_EQ(panel_->card("a")->caption(), "الشكل ١ — السؤال ٢");
+  EXPECT_EQ(panel_->row(2), nullptr);
+
+  click(panel_->row(1)->header());
+  click(panel_->row(1)->removeButton());
+  EXPECT_EQ(section_.count, 1);
+  EXPECT_EQ(question(0)["questionText"], "أ");
+}
+
+// How many of the button's pixels are drawn in `color`.
+int pixelsOf(QWidget* button, const QColor& color) {
+  const QImage image = button->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) +
+              std::abs(p.blue() - color.blue()) <
+          30)
+        ++n;
+    }
+  return n;
+}
+
+TEST_F(EssayPanelTest, GradeCellButtonsTakeTheAccentOnlyWhileTheyCanCount) {
+  open(essaySection(1));
+  click(panel_->row(0)->header());
+  Stepper* integer = editor(0)->gradesPanel()->integerStepper();
+  const QColor accent = grades::Look::primary();
+  // At 0 only plus counts.
+  EXPECT_FALSE(integer->minusButton()->isEnabled());
+  EXPECT_GT(pixelsOf(integer->plusButton(), accent), 10);
+  EXPECT_EQ(pixelsOf(integer->minusButton(), accent), 0);
+  for (int i = 0; i < 20; ++i)
+    click(editor(0)->gradesPanel()->integerStepper()->plusButton());
+  integer = editor(0)->gradesPanel()->integerStepper();
+  EXPECT_EQ(integer->value(), 20); // at the top only minus counts
+  EXPECT_FALSE(integer->plusButton()->isEnabled());
+  EXPECT_GT(pixelsOf(integer->minusButton(), accent), 10);
+  EXPECT_EQ(pixelsOf(integer->plusButton(), accent), 0);
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // The designer layout: both arrangements, the compact panel, tabs, save and print.
+#include "designer_fixture.h"
 #include "page_fixture.h"
 
 #include "designer/ui/designer_tab_strip.h"
+#include "designer/ui/essay_configuration_panel.h"
+#include "designer/ui/essay_image_customizer.h"
 #include "designer/ui/exam_canvas_layout.h"
 #include "designer/ui/header_form.h"
 #include "designer/ui/paper_preview.h"
 #include "designer/ui/questions_setup_tab.h"
+#include "designer/ui/settings_views.h"
 #include "sheet/bubble_layout.h"
 
 #include <QLineEdit>
@@ -293,6 +297,37 @@ TEST_F(LayoutTest, AddAQuestionAndSave) {
   ASSERT_TRUE(closed());
   ASSERT_TRUE(result().has_value());
   EXPECT_EQ(result()->questionCount(), 16);
+}
+
+TEST_F(LayoutTest, PictureSettingsTakeTheirSizeFromThePanelsWidth) {
+  model::ExamCanvasConfig c = withEssays({2});
+  c.sections[2].essayConfig = nlohmann::ordered_json{{"questions", {{"0", {{"answerType", "image"}}}}}};
+  open(fixtureExam(c));
+  struct Case {
+    int window;
+    bool narrow; // the panel below 800 pixels
+    int frame;   // the square shape's frame height
+    QSize miniature;
+  };
+  // The panel takes about half the wide window.
+  for (const Case k : {Case{1200, true, 150, {60, 60}}, Case{1800, false, 120, {50, 50}}}) {
+    SCOPED_TRACE(k.window);
+    resize(k.window);
+    ASSERT_TRUE(layout()->isWide());
+    tab(kEssayTab);
+    auto* panel = layout()->findChild<EssayConfigurationPanel*>();
+    ASSERT_NE(panel, nullptr);
+    if (!panel->row(0)->expanded()) panel->row(0)->header()->click();
+    settle(window_.get());
+    auto* scope = layout()->findChild<SettingsScope*>();
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->scopeWidth() < 800, k.narrow) << scope->scopeWidth();
+    auto* frame = panel->findChild<ImageEmptyFrame*>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->height(), k.frame);
+    EXPECT_EQ(frame->miniatureSize(), k.miniature);
+  }
 }
 
 } // namespace

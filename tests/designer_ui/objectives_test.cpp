@@ -174,4 +174,34 @@ TEST_F(PageTest, CompactToolbarSavesAndKeepsObjectivesInItsMenu) {
   EXPECT_EQ(dialogs().label("leaveDialogTitle"), "تغييرات غير محفوظة");
 }
 
+TEST_F(PageTest, ALongSubtitleIsCutWithAnEllipsisInsteadOfWideningTheTitle) {
+  window_->resize(1024, 700);
+  model::ExamCanvasConfig c = fixtureContent();
+  c.courseName = "التربية الإسلامية والقرآن الكريم والحديث الشريف والسيرة النبوية والفقه والتوحيد "
+                 "والتجويد والتفسير وعلوم القرآن والأخلاق والآداب الإسلامية";
+  c.className = "الصف الثالث المتوسط - الشعبة الأولى المسائية - مجموعة المتفوقين في الرياضيات والعلوم";
+  open(fixtureExam(c));
+  makeDirty();
+  QApplication::processEvents();
+  CanvasToolbar* bar = page_->toolbar();
+  kit::LineClampLabel* subtitle = bar->subtitleLabel();
+  ASSERT_TRUE(subtitle->isVisible());
+  EXPECT_TRUE(subtitle->isElided());
+  ASSERT_EQ(subtitle->shownLines().size(), 1);
+  EXPECT_TRUE(subtitle->shownLines().front().endsWith(QChar(0x2026)) ||
+              subtitle->shownLines().front().endsWith("..."));
+  EXPECT_EQ(subtitle->toolTip(), subtitle->text()); // the whole of it on hover
+  EXPECT_EQ(subtitle->font().pixelSize(), 12);      // small
+  // The bar keeps the window's width: the marker and the objectives stay whole in it.
+  EXPECT_LE(bar->width(), 1024);
+  EXPECT_TRUE(bar->dirtyLabel()->isVisible());
+  EXPECT_EQ(bar->dirtyLabel()->width(), bar->dirtyLabel()->sizeHint().width());
+  const QRect objectives(bar->objectivesButton()->mapTo(bar, QPoint(0, 0)), bar->objectivesButton()->size());
+  EXPECT_TRUE(bar->rect().contains(objectives));
+  EXPECT_GE(bar->objectivesButton()->width(), bar->objectivesButton()->sizeHint().width());
+  // Muted: the theme's secondary text, not the title's.
+  const QColor muted = kit::toQColor(kit::AppTheme::current().scheme().onSurfaceVariant);
+  EXPECT_EQ(subtitle->palette().color(QPalette::WindowText), muted);
+}
+
 } // namespace

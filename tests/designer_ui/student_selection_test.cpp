@@ -390,4 +390,83 @@ TEST_F(StudentSelectionDialogTest, ThePrintExportsPickerIsThisDialog) {
   EXPECT_EQ(got[0]->deepestNodeId, "c1");
 }
 
+// What the teacher sees of the selection, to compare one form with the other.
+struct SelectionView {
+  QString stage, grade, search, folder, homeStudy, count, exportText;
+  int rows;
+  bool operator==(const SelectionView&) const = default;
+};
+
+SelectionView selectionView(EnhancedStudentSelectionDialog* dialog) {
+  return {dialog->findChild<QComboBox*>("tier-0")->currentText(),
+          dialog->findChild<QComboBox*>("tier-1")->currentText(),
+          dialog->findChild<QLineEdit*>("studentSearch")->text(),
+          dialog->findChild<QLineEdit*>("exportFolder")->text(),
+          dialog->findChild<QToolButton*>("homeStudyFilter")->text(),
+          dialog->findChild<kit::TagChip*>("selectionCount")->label()->text(),
+          dialog->exportButton()->text(),
+          dialog->list()->model()->rowCount()};
+}
+
+// The form on screen: the route shown last.
+kit::AppDialogRoute* shownRoute(QWidget* window) {
+  kit::AppDialogRoute* shown = nullptr;
+  for (auto* route : window->findChildren<kit::AppDialogRoute*>())
+    if (route->isVisible()) shown = route;
+  return shown;
+}
+
+TEST_F(StudentSelectionDialogTest, ResizingAcross800PixelsSwitchesTheFormAndKeepsTheChoices) {
+  EnhancedStudentSelectionDialog* dialog = open(1000, 800);
+  ASSERT_EQ(route_->kind(), kit::AppDialogRoute::Kind::dialog);
+  auto choose = [&](const char* tier, int entry) {
+    auto* combo = in<QComboBox>(dialog, tier);
+    combo->setCurrentIndex(entry);
+    emit combo->activated(entry);
+    loads_.runAll();
+  };
+  choose("tier-0", 1); // المرحلة الابتدائية
+  choose("tier-1", 1); // الصف الأول: three students
+  QTest::mouseClick(in<QPushButton>(dialog, "selectAll"), Qt::LeftButton);
+  QTest::mouseClick(in<QToolButton>(dialog, "homeStudyFilter"), Qt::LeftButton); // regular only
+  in<QLineEdit>(dialog, "studentSearch")->setText("Sara");
+  in<QLineEdit>(dialog, "exportFolder")->setText("/media/usb");
+  const SelectionView chosen = selectionView(dialog);
+  EXPECT_EQ(chosen.grade, QStringLiteral("الصف الأول"));
+  EXPECT_EQ(chosen.homeStudy, QStringLiteral("منتظمين"));
+  EXPECT_EQ(chosen.exportText, QStringLiteral("تصدير PDF (1)"));
+
+  struct Step {
+    int width;
+    kit::AppDialogRoute::Kind kind;
+  };
+  for (const Step step :
+       {Step{799, kit::AppDialogRoute::Kind::sheet}, Step{800, kit::AppDialogRoute::Kind::dialog},
+        Step{420, kit::AppDialogRoute::Kind::sheet}}) {
+    SCOPED_TRACE(step.width);
+    resizeWindow(step.width, 800);
+    settle(window_.get());
+    flush();
+    kit::AppDialogRoute* route = shownRoute(window_.get());
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(window_->findChildren<kit::AppDialogRoute*>().size(), 1); // the other form has gone
+    EXPECT_EQ(route->kind(), step.kind);
+    dialog = route->findChild<EnhancedStudentSelectionDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->isSheet(), step.kind == kit::AppDialogRoute::Kind::sheet);
+    EXPECT_TRUE(route->panel()->geometry().intersects(window_->rect()));
+    EXPECT_EQ(route->panel()->geometry(), route->targetGeometry()); // in place, not sliding in
+    EXPECT_EQ(selectionView(dialog), chosen);
+    EXPECT_TRUE(results_.empty()); // a change of form is no answer
+  }
+
+  QTest::mouseClick(dialog->exportButton(), Qt::LeftButton);
+  settle(window_.get());
+  ASSERT_EQ(results_.size(), 1u);
+  ASSERT_TRUE(results_[0].has_value());
+  ASSERT_EQ(results_[0]->students.size(), 1u);
+  EXPECT_EQ(results_[0]->students[0].id, "p2");
+  EXPECT_EQ(results_[0]->exportPath, "/media/usb");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "designer/page_fill.h"
 #include "designer/ui/designer_tab_strip.h"
 #include "designer/ui/questions_setup_tab.h"
+#include "kit/services/app_theme.h"
 #include "sheet/bubble_layout.h"
 
 #include <QLabel>
@@ -185,7 +186,7 @@ TEST_F(PageTest, TabStripsReportIdsWithTheHeaderAtTheRight) {
     QObject::connect(strip, &DesignerTabStrip::tabSelected, [&](int id) { reported.push_back(id); });
     EXPECT_EQ(strip->selectedId(), -1);
     for (const char* label : {"الترويسة", "الأسئلة", "المقالي", "المفتاح"}) {
-      for (auto* b : strip->findChildren<QToolButton*>()) {
+      for (auto* b : strip->findChildren<QAbstractButton*>()) {
         if (b->text() == label) b->click();
       }
     }
@@ -200,6 +201,117 @@ TEST_F(PageTest, TabStripsReportIdsWithTheHeaderAtTheRight) {
     strip->button(3)->click();
     EXPECT_EQ(reported.back(), 3);
     delete strip;
+  }
+}
+
+// The colour `t` of the way from `from` to `to` over an opaque `from`.
+QColor tabStripBlend(const QColor& from, const QColor& to, double t) {
+  return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                          from.greenF() + (to.greenF() - from.greenF()) * t,
+                          from.blueF() + (to.blueF() - from.blueF()) * t);
+}
+
+void expectColor(const QColor& shown, const QColor& expected) {
+  EXPECT_NEAR(shown.red(), expected.red(), 3)
+      << shown.name().toStdString() << " " << expected.name().toStdString();
+  EXPECT_NEAR(shown.green(), expected.green(), 3);
+  EXPECT_NEAR(shown.blue(), expected.blue(), 3);
+}
+
+TEST_F(PageTest, ATabHighlightFadesInOver200Milliseconds) {
+  const auto& scheme = kit::AppTheme::current().scheme();
+  const QColor primary = kit::toQColor(scheme.primary);
+  for (bool compact : {true, false}) {
+    SCOPED_TRACE(compact);
+    auto* strip = new DesignerTabStrip(compact);
+    window_->layout()->addWidget(strip);
+    strip->setFixedWidth(400);
+    QApplication::processEvents();
+    DesignerTabButton* tab = strip->button(kEssayTab);
+    // Where the highlight shows: the bottom bar's line along the button's top edge, the
+    // action bar's tinted box (near its top, clear of the icon).
+    const QPoint probe = tab->mapTo(window_.get(), QPoint(tab->width() / 2, compact ? 1 : 3));
+    const QColor plain = window_->grab().toImage().pixelColor(probe);
+    strip->setSelectedId(kEssayTab);
+    for (const auto& [ms, t] : {std::pair{0, 0.0}, std::pair{100, 0.5}, std::pair{200, 1.0}}) {
+      SCOPED_TRACE(ms);
+      tab->changeAnimation()->setCurrentTime(ms);
+      EXPECT_DOUBLE_EQ(tab->highlight(), t);
+      const QColor shown = window_->grab().toImage().pixelColor(probe);
+      expectColor(shown, tabStripBlend(plain, primary, compact ? t : 0.12 * t));
+    }
+    EXPECT_EQ(tab->captionColor(), primary);
+    EXPECT_TRUE(tab->font().bold());
+    // Moving on fades the first tab out as the next fades in.
+    strip->setSelectedId(kKeyTab);
+    tab->changeAnimation()->setCurrentTime(100);
+    strip->button(kKeyTab)->changeAnimation()->setCurrentTime(100);
+    EXPECT_DOUBLE_EQ(tab->highlight(), 0.5);
+    EXPECT_DOUBLE_EQ(strip->button(kKeyTab)->highlight(), 0.5);
+    delete strip;
+  }
+}
+
+TEST_F(PageTest, TabLabelsAreOneLineCutWithAnEllipsis) {
+  for (bool compact : {true, false}) {
+    SCOPED_TRACE(compact);
+    auto* strip = new DesignerTabStrip(compact);
+    window_->layout()->addWidget(strip);
+    strip->setFixedWidth(400);
+    QApplication::processEvents();
+    DesignerTabButton* header = strip->button(kHeaderTab);
+    if (compact) {
+      EXPECT_EQ(header->font().pixelSize(), 12);
+    } else {
+      EXPECT_EQ(header->font().families().value(0), "Tajawal");
+      EXPECT_DOUBLE_EQ(header->font().pointSizeF() / 0.75, 11.5); // pixels
+    }
+    EXPECT_EQ(header->shownCaption(), "الترويسة");
+    EXPECT_TRUE(header->toolTip().isEmpty());
+    const int oneLine = header->height();
+    strip->setFixedWidth(120);
+    QApplication::processEvents();
+    EXPECT_TRUE(header->isCaptionElided());
+    // The start of the label, then the ellipsis (three dots where the font has no "…").
+    const QString shown = header->shownCaption();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("ال"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
+    EXPECT_EQ(header->toolTip(), "الترويسة");
+    EXPECT_EQ(header->height(), oneLine);
+    delete strip;
+  }
+}
+
+TEST_F(PageTest, TheBottomBarCastsALightShadowUpwards) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* page = new QFrame;
+    page->setStyleSheet("background: #808080;");
+    column->addWidget(page, 1);
+    auto* bar = new DesignerTabStrip(true);
+    column->addWidget(bar);
+    // A widget added above the bar afterwards stands in the same parent.
+    auto* late = new QFrame;
+    late->setStyleSheet("background: #808080;");
+    late->setFixedHeight(40);
+    column->insertWidget(0, late);
+    window_->layout()->addWidget(holder);
+    QApplication::processEvents();
+    const QImage image = holder->grab().toImage();
+    const int x = bar->width() / 2;
+    const int top = bar->y();
+    const auto lightness = [&](int y) { return image.pixelColor(x, y).lightness(); };
+    EXPECT_EQ(lightness(top - 20), 128);               // the page, untouched
+    EXPECT_LT(lightness(top - 1), lightness(top - 4)); // darker towards the bar
+    EXPECT_LT(lightness(top - 4), 128);
+    ASSERT_NE(bar->shadow(), nullptr);
+    EXPECT_TRUE(bar->shadow()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    delete holder;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/icon_caption_button.h"
 #include "kit/ui/line_clamp_label.h"
 #include "review/ui/compact_results_sheets.h"
 #include "review/ui/compact_results_view.h"
@@ -25,13 +26,9 @@ namespace {
 
 QStringList barLabels(QWidget* root) {
   QStringList out;
-  for (auto* b : root->findChildren<QToolButton*>("barButton"))
+  for (auto* b : root->findChildren<kit::IconCaptionButton*>("barButton"))
     out << b->text();
   return out;
-}
-
-QImage barIconImage(const QIcon& icon) {
-  return icon.pixmap(QSize(22, 22), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QStringList chipLabels(QWidget* root) {
@@ -98,13 +95,14 @@ TEST_F(CompactResultsTest, BottomBarAndScoreRow) {
   view = place(new CompactResultsView(in));
   EXPECT_EQ(barLabels(view), (QStringList{"إجراءات الورقة", "المراجعة (5)", "الأوراق (12)", "الإحصائيات"}));
   // Each bar button shows the symbol of what it opens: a document, a flag, a grid, insights.
-  const auto bar = view->findChildren<QToolButton*>("barButton");
-  const char* const barIcons[] = {"description", "flag", "grid_view", "insights"};
+  const auto bar = view->findChildren<kit::IconCaptionButton*>("barButton");
+  const kit::IconName barIcons[] = {"description", "flag", "grid_view", "insights"};
   ASSERT_EQ(bar.size(), 4);
   for (int i = 0; i < 4; ++i) {
     const QColor tint = i == 0 ? Tone::of(colors::accent) : Tone::muted();
-    EXPECT_EQ(barIconImage(bar[i]->icon()), barIconImage(kit::icon(barIcons[i], tint)))
-        << bar[i]->text().toStdString() << " should show " << barIcons[i];
+    EXPECT_TRUE(bar[i]->iconName() == barIcons[i]) << bar[i]->text().toStdString();
+    EXPECT_EQ(bar[i]->iconColor(), tint);
+    EXPECT_EQ(bar[i]->captionColor(), tint);
   }
   EXPECT_EQ(view->findChild<kit::LineClampLabel*>("scoreText")->text(), "17.5/20");
   QTest::mouseClick(view->findChild<QPushButton*>("editHint"), Qt::LeftButton);
@@ -120,6 +118,44 @@ TEST_F(CompactResultsTest, BottomBarAndScoreRow) {
   view = place(new CompactResultsView(inputs(scoredPaper("d.jpg"), 0, 2)));
   EXPECT_EQ(view->findChild<kit::LineClampLabel*>("noKeyText")->text(), "بدون مفتاح إجابة");
   EXPECT_TRUE(chipLabels(view).isEmpty());
+}
+
+TEST_F(CompactResultsTest, ThePillShowsItsUpAndDownMarkAndBarLabelsStayOnOneLine) {
+  resizeWindow(420, 800);
+  auto in = inputs(scoredPaper("a.jpg", total(17, 20)), 2, 12);
+  in.reviewCount = 5;
+  auto* view = place(new CompactResultsView(in));
+  auto* pill = view->findChild<QPushButton*>("positionPill");
+  ASSERT_NE(pill, nullptr);
+  ASSERT_FALSE(pill->icon().isNull());
+  EXPECT_LE(pill->iconSize().height(), 16); // small
+  const auto image = [](const QIcon& icon) { return icon.pixmap(QSize(14, 14), 1.0).toImage(); };
+  EXPECT_EQ(image(pill->icon()), image(kit::icon("unfold_more", Tone::muted())));
+  EXPECT_EQ(pill->text(), positionLabel(2, 12));
+
+  const auto bar = view->findChildren<kit::IconCaptionButton*>("barButton");
+  ASSERT_EQ(bar.size(), 4);
+  for (auto* b : bar) {
+    EXPECT_FALSE(b->isCaptionElided()) << b->text().toStdString();
+    EXPECT_TRUE(b->toolTip().isEmpty());
+  }
+  const int height = bar[0]->height();
+  // Too narrow for the labels: each is cut on its one line and shows whole on hover.
+  resizeWindow(240, 800);
+  settle(window_.get());
+  int cut = 0;
+  for (auto* b : bar) {
+    SCOPED_TRACE(b->text().toStdString());
+    EXPECT_EQ(b->height(), height);
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->shownCaption()), b->width());
+    if (!b->isCaptionElided()) continue;
+    ++cut;
+    const QString shown = b->shownCaption();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
+    EXPECT_EQ(b->toolTip(), b->text());
+  }
+  EXPECT_GE(cut, 1);
+  delete view;
 }
 
 QStringList rowTitles(QWidget* root) {

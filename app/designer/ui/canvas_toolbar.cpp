@@ -46,14 +46,15 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   auto* subtitleLine = new QHBoxLayout(subtitleRow_);
   subtitleLine->setContentsMargins(0, 0, 0, 0);
   subtitleLine->setSpacing(0);
-  subtitle_ = new QLabel;
+  // Small and muted on one line, cut with an ellipsis before it would widen the title.
+  subtitle_ = new kit::LineClampLabel({}, 1);
   subtitle_->setObjectName("toolbarSubtitle");
   dirty_ = new QLabel;
   dirty_->setObjectName("toolbarDirty");
-  for (QLabel* l : {subtitle_, dirty_}) {
-    QFont f = l->font();
+  for (QWidget* w : {static_cast<QWidget*>(subtitle_), static_cast<QWidget*>(dirty_)}) {
+    QFont f = w->font();
     f.setPixelSize(12);
-    l->setFont(f);
+    w->setFont(f);
   }
   // Labels take their colour from the style sheet.
   subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(kit::cssColor(scheme.onSurfaceVariant)));

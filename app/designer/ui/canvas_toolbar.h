@@ -34,7 +34,7 @@ public:
 
   QToolButton* backButton() const { return back_; }
   kit::LineClampLabel* titleLabel() const { return title_; }
-  QLabel* subtitleLabel() const { return subtitle_; }
+  kit::LineClampLabel* subtitleLabel() const { return subtitle_; }
   QLabel* dirtyLabel() const { return dirty_; }
   QPushButton* objectivesButton() const { return objectives_; }
   QPushButton* saveButton() const { return save_; }
@@ -50,7 +50,7 @@ private:
   QToolButton* back_;
   kit::LineClampLabel* title_;
   QWidget* subtitleRow_;
-  QLabel* subtitle_;
+  kit::LineClampLabel* subtitle_;
   QLabel* dirty_;
   QPushButton* objectives_;
   QPushButton* save_;

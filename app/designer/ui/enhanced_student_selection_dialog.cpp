@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -81,40 +82,127 @@ QSize EnhancedStudentSelectionDialog::dialogBodySize(int windowHeight) {
   return {kBodyWidth, std::min(650, windowHeight - 200)};
 }
 
+namespace {
+
+bool studentSelectionAsSheet(const QWidget* window) {
+  return window->width() < 800;
+}
+
+// Keeps the selection in the form the window's width asks for. Crossing 800 pixels
+// while it is open opens the other form on the same model (filters, search, selection
+// and folder) and closes the first form without a result.
+class StudentSelectionForms : public QObject {
+public:
+  using Done = EnhancedStudentSelectionDialog::Done;
+  StudentSelectionForms(QWidget* window, EnhancedStudentSelectionDialog::Options options, Done done)
+      : QObject(window), window_(window), options_(std::move(options)), done_(std::move(done)) {
+    window_->installEventFilter(this);
+  }
+
+  // Opens the form for the window's width, over a new model or over `model`.
+  kit::AppDialogRoute* open(const StudentSelectionModel::Inputs& inputs, StudentSelectionModel* model) {
+    sheet_ = studentSelectionAsSheet(window_);
+    const int generation = ++generation_;
+    const bool sheet = sheet_;
+    const EnhancedStudentSelectionDialog::Options options = options_;
+    QPointer<StudentSelectionForms> self(this);
+    const kit::DialogBuilder<StudentSelectionResult> builder =
+        [=](const kit::DialogCloser<StudentSelectionResult>& close) {
+          auto closeWith = [close](std::optional<StudentSelectionResult> result) {
+            if (result) {
+              close(std::move(*result));
+            } else {
+              close.dismiss();
+            }
+          };
+          auto* dialog = model ? new EnhancedStudentSelectionDialog(model, options, sheet, closeWith)
+                               : new EnhancedStudentSelectionDialog(inputs, options, sheet, closeWith);
+          if (self) self->dialog_ = dialog;
+          return dialog;
+        };
+    std::function<void(std::optional<StudentSelectionResult>)> onClosed =
+        [self, generation](std::optional<StudentSelectionResult> result) {
+          // A form closed for the other one says nothing.
+          if (!self || generation != self->generation_) return;
+          Done done = std::move(self->done_);
+          self->deleteLater();
+          if (done) done(std::move(result));
+        };
+    if (sheet) {
+      route_ = kit::showAppSheet<StudentSelectionResult>(window_, builder, onClosed, {}, 0.92);
+    } else {
+      route_ = kit::showAppDialog<StudentSelectionResult>(window_, builder, onClosed);
+      // The panel's thin border takes a pixel on each side.
+      if (route_) route_->setMaxDialogWidth(kBodyWidth + 2 * kDialogPadding + 2);
+    }
+    if (!route_) deleteLater();
+    return route_;
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Resize && studentSelectionAsSheet(window_) != sheet_) {
+      // After the window's own handling of the resize, the open form's included.
+      QMetaObject::invokeMethod(
+          this, [this] { switchForm(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void switchForm() {
+    if (!route_ || !dialog_ || studentSelectionAsSheet(window_) == sheet_) return;
+    QPointer<kit::AppDialogRoute> old = route_;
+    if (!open(dialog_->model()->inputs(), dialog_->model())) return;
+    // The new form stands in place at once rather than sliding in.
+    if (QPropertyAnimation* slide = route_->slideAnimation()) slide->setCurrentTime(slide->duration());
+    if (old) {
+      old->hide();
+      old->dismiss();
+    }
+  }
+
+  QWidget* window_;
+  EnhancedStudentSelectionDialog::Options options_;
+  Done done_;
+  QPointer<kit::AppDialogRoute> route_;
+  QPointer<EnhancedStudentSelectionDialog> dialog_;
+  bool sheet_ = false;
+  int generation_ = 0;
+};
+
+} // namespace
+
 kit::AppDialogRoute* EnhancedStudentSelectionDialog::show(QWidget* context, const std::string& schoolId,
                                                           const std::string& defaultExportPath,
                                                           const std::optional<std::string>& scopeNodeId,
                                                           Done done, Options options) {
   if (context == nullptr || context->window() == nullptr) return nullptr;
-  const bool sheet = context->window()->width() < 800;
-  const StudentSelectionModel::Inputs inputs{schoolId, defaultExportPath, scopeNodeId};
-  const kit::DialogBuilder<StudentSelectionResult> builder =
-      [=](const kit::DialogCloser<StudentSelectionResult>& close) {
-        return new EnhancedStudentSelectionDialog(inputs, options, sheet,
-                                                  [close](std::optional<StudentSelectionResult> result) {
-                                                    if (result) {
-                                                      close(std::move(*result));
-                                                    } else {
-                                                      close.dismiss();
-                                                    }
-                                                  });
-      };
-  std::function<void(std::optional<StudentSelectionResult>)> onClosed = std::move(done);
-  if (sheet) return kit::showAppSheet<StudentSelectionResult>(context, builder, onClosed, {}, 0.92);
-  kit::AppDialogRoute* route = kit::showAppDialog<StudentSelectionResult>(context, builder, onClosed);
-  // The panel's thin border takes a pixel on each side.
-  if (route) route->setMaxDialogWidth(kBodyWidth + 2 * kDialogPadding + 2);
-  return route;
+  auto* forms = new StudentSelectionForms(context->window(), std::move(options), std::move(done));
+  return forms->open({schoolId, defaultExportPath, scopeNodeId}, nullptr);
 }
 
 EnhancedStudentSelectionDialog::EnhancedStudentSelectionDialog(
     StudentSelectionModel::Inputs inputs, Options options, bool sheet,
     std::function<void(std::optional<StudentSelectionResult>)> close, QWidget* parent)
     : QFrame(parent), options_(std::move(options)), sheet_(sheet), close_(std::move(close)) {
-  setObjectName("studentSelectionDialog");
   if (!options_.source) options_.source = applicationStudentSelectionSource();
-  if (!options_.folders) options_.folders = std::make_shared<FileDialogFolderPicker>();
   model_ = new StudentSelectionModel(std::move(inputs), options_.source, options_.executor, this);
+  build();
+  model_->loadInitialData();
+}
+
+EnhancedStudentSelectionDialog::EnhancedStudentSelectionDialog(
+    StudentSelectionModel* model, Options options, bool sheet,
+    std::function<void(std::optional<StudentSelectionResult>)> close, QWidget* parent)
+    : QFrame(parent), model_(model), options_(std::move(options)), sheet_(sheet), close_(std::move(close)) {
+  model_->setParent(this);
+  build();
+}
+
+void EnhancedStudentSelectionDialog::build() {
+  setObjectName("studentSelectionDialog");
+  if (!options_.folders) options_.folders = std::make_shared<FileDialogFolderPicker>();
   listModel_ = new StudentListModel(model_, this);
 
   auto* outer = new QVBoxLayout(this);
@@ -169,7 +257,6 @@ EnhancedStudentSelectionDialog::EnhancedStudentSelectionDialog(
     search_->clear();
   });
   refresh();
-  model_->loadInitialData();
 }
 
 QSize EnhancedStudentSelectionDialog::sizeHint() const {
@@ -305,6 +392,8 @@ void EnhancedStudentSelectionDialog::buildSearch(QVBoxLayout* column) {
   clear->setToolTip(QStringLiteral("مسح البحث"));
   clear->setVisible(false);
   connect(clear, &QAction::triggered, search_, &QLineEdit::clear);
+  search_->setText(model_->searchText()); // a form opened on the other one's search
+  clear->setVisible(!search_->text().isEmpty());
   connect(search_, &QLineEdit::textChanged, this, [this, clear](const QString& value) {
     clear->setVisible(!value.isEmpty());
     model_->onSearchChanged(value);

@@ -31,7 +31,8 @@ class StudentListModel;
 
 // The students to print for: by the school structure or by committee, with a search,
 // the home-study filter and the export folder. Two forms: a dialog from 800 pixels
-// of window width, a bottom sheet below.
+// of window width, a bottom sheet below; resizing the window across that width while
+// it is open changes the form and keeps everything chosen and typed.
 class EnhancedStudentSelectionDialog : public QFrame {
   Q_OBJECT
 public:
@@ -42,13 +43,18 @@ public:
     std::shared_ptr<FolderPicker> folders;          // the system dialog when empty
   };
 
-  // Opens over `context`; `done` gets the result, or none when cancelled.
+  // Opens over `context`; `done` gets the result, or none when cancelled. Gives the
+  // route of the form it opens in (a change of form later opens another).
   static kit::AppDialogRoute* show(QWidget* context, const std::string& schoolId,
                                    const std::string& defaultExportPath,
                                    const std::optional<std::string>& scopeNodeId, Done done,
                                    Options options = {});
 
   EnhancedStudentSelectionDialog(StudentSelectionModel::Inputs inputs, Options options, bool sheet,
+                                 std::function<void(std::optional<StudentSelectionResult>)> close,
+                                 QWidget* parent = nullptr);
+  // The same over a model already loaded (the other form's), which it takes over.
+  EnhancedStudentSelectionDialog(StudentSelectionModel* model, Options options, bool sheet,
                                  std::function<void(std::optional<StudentSelectionResult>)> close,
                                  QWidget* parent = nullptr);
 
@@ -58,6 +64,7 @@ public:
   QString listMessage() const;
   QSize sizeHint() const override;
   bool hasHeightForWidth() const override { return false; }
+  bool isSheet() const { return sheet_; }
 
   // The body's size in the dialog form for a window of that height.
   static QSize dialogBodySize(int windowHeight);
@@ -66,6 +73,7 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void build();
   void buildFilters(QVBoxLayout* column);
   void buildSearch(QVBoxLayout* column);
   void buildFolder(QVBoxLayout* column);

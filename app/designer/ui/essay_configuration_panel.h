@@ -5,7 +5,7 @@
 // the section beyond the one it was last given: every change is handed to the host,
 // which answers with the stored section (setSection).
 
-#include "designer/ui/essay_question_editor.h"
+#include "designer/ui/essay_question_row.h"
 #include "designer/ui/stimulus_card.h"
 #include "model/content/exam_section.h"
 

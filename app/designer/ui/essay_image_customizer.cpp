@@ -1,10 +1,10 @@
 #include "designer/ui/essay_image_customizer.h"
 
+#include "designer/ui/settings_views.h"
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/font_icon.h"
-#include "kit/ui/responsive_context.h"
 
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -321,8 +321,9 @@ EssayImageCustomizer::EssayImageCustomizer(const model::EssayConfig& config, Cha
   refresh();
 }
 
+// Narrow by the settings panel's width, or the window's when no panel says.
 bool EssayImageCustomizer::narrow() const {
-  return kit::ResponsiveContext::isCompact(this);
+  return SettingsTokens::isCompact(this);
 }
 
 void EssayImageCustomizer::setConfig(const model::EssayConfig& config) {

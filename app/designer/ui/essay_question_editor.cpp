@@ -13,8 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QToolButton>
@@ -32,24 +30,6 @@ namespace {
 constexpr EssayAnswerType kTypes[] = {
     EssayAnswerType::lines, EssayAnswerType::verticalNumber, EssayAnswerType::horizontalNumber,
     EssayAnswerType::boxes, EssayAnswerType::points,         EssayAnswerType::image};
-
-kit::IconName typeIcon(EssayAnswerType type) {
-  switch (type) {
-  case EssayAnswerType::lines:
-    return "horizontal_rule";
-  case EssayAnswerType::verticalNumber:
-    return "format_list_bulleted";
-  case EssayAnswerType::horizontalNumber:
-    return "view_week";
-  case EssayAnswerType::boxes:
-    return "grid_view";
-  case EssayAnswerType::points:
-    return "circle";
-  case EssayAnswerType::image:
-    return "image";
-  }
-  return "horizontal_rule";
-}
 
 // A button whose look is drawn by the widgets laid inside it.
 class PlainButton : public QAbstractButton {
@@ -76,6 +56,7 @@ Stepper* counter(int maximum, QWidget* parent) {
   sizes.valueWidth = 34;
   sizes.valueText = 14;
   stepper->setSizes(sizes);
+  stepper->setTint(grades::Look::primary(), grades::Look::muted());
   stepper->valueLabel()->setStyleSheet(
       QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px; }")
           .arg(kit::cssColor(grades::Look::primary()),
@@ -84,6 +65,24 @@ Stepper* counter(int maximum, QWidget* parent) {
 }
 
 } // namespace
+
+kit::IconName essayTypeIcon(EssayAnswerType type) {
+  switch (type) {
+  case EssayAnswerType::lines:
+    return "horizontal_rule";
+  case EssayAnswerType::verticalNumber:
+    return "format_list_bulleted";
+  case EssayAnswerType::horizontalNumber:
+    return "view_week";
+  case EssayAnswerType::boxes:
+    return "grid_view";
+  case EssayAnswerType::points:
+    return "circle";
+  case EssayAnswerType::image:
+    return "image";
+  }
+  return "horizontal_rule";
+}
 
 QString essayTypeLabel(EssayAnswerType type, bool english) {
   switch (type) {
@@ -141,7 +140,8 @@ void EssayTypeSelector::restyle() {
   for (auto& [type, chip] : chips_) {
     const bool on = type == selected_;
     chip->setChecked(on);
-    chip->setIcon(kit::icon(typeIcon(type).view(), on ? grades::Look::primary() : grades::Look::muted()));
+    chip->setIcon(
+        kit::icon(essayTypeIcon(type).view(), on ? grades::Look::primary() : grades::Look::muted()));
     chip->setStyleSheet(
         QStringLiteral("QToolButton { padding: 5px 10px; border-radius: 14px; border: 1px solid %1;"
                        " background-color: %2; color: %3; font-weight: %4; }")
@@ -191,11 +191,7 @@ EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection
     : QFrame(parent), index_(index), section_(section), language_(language),
       onSectionChanged_(std::move(onSectionChanged)), picker_(std::move(picker)) {
   setObjectName("essayQuestionContent");
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(
-      QStringLiteral("QFrame#essayQuestionContent { background-color: %1; border-top: 1px solid %2; }")
-          .arg(kit::cssColor(SettingsTokens::surfaceSunk(this)),
-               kit::cssColor(SettingsTokens::border(this))));
+  // Its sunken background is the row's, drawn inside the row's rounded card.
   const bool compact = SettingsTokens::isCompact(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(compact ? 16 : 12, compact ? 12 : 10, compact ? 16 : 12, compact ? 12 : 10);
@@ -342,105 +338,6 @@ void EssayQuestionContent::refresh() {
     boxes->setInputs(section_, index_, config);
   if (auto* numbers = qobject_cast<EssayNumberCustomizer*>(controls_)) numbers->setInputs(config, type);
   if (auto* image = qobject_cast<EssayImageCustomizer*>(controls_)) image->setConfig(config);
-}
-
-// --- EssayQuestionRow ---
-
-EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& section,
-                                   SectionChanged onSectionChanged, std::shared_ptr<ImagePicker> picker,
-                                   QWidget* parent)
-    : QFrame(parent), inputs_(inputs), section_(section), onSectionChanged_(std::move(onSectionChanged)),
-      picker_(std::move(picker)) {
-  setObjectName(QStringLiteral("essay-row-%1").arg(inputs_.index));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  header_ = new PlainButton(this);
-  header_->setObjectName(QStringLiteral("essay-header-%1").arg(inputs_.index));
-  header_->setCursor(Qt::PointingHandCursor);
-  auto* line = new QHBoxLayout(header_);
-  const bool compact = SettingsTokens::isCompact(this);
-  line->setContentsMargins(10, 8, 10, 8);
-  line->setSpacing(8);
-  badge_ = new QLabel(QString::number(inputs_.number), header_);
-  badge_->setObjectName("essayRowNumber");
-  badge_->setAlignment(Qt::AlignCenter);
-  badge_->setFixedSize(compact ? 30 : 26, compact ? 30 : 26);
-  badge_->setFont(grades::lookFont(12, QFont::Bold));
-  badge_->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 6px; }")
-                            .arg(kit::cssColor(kit::faded(grades::Look::primary(), 0.12)),
-                                 kit::cssColor(grades::Look::primary())));
-  typeIcon_ = new QLabel(header_);
-  typeLabel_ = new QLabel(header_);
-  typeLabel_->setObjectName("essayRowType");
-  typeLabel_->setFont(grades::lookFont(13, QFont::DemiBold));
-  remove_ = new QToolButton(header_);
-  remove_->setObjectName(QStringLiteral("essay-remove-%1").arg(inputs_.index));
-  remove_->setToolTip(QStringLiteral("حذف السؤال"));
-  remove_->setAutoRaise(true);
-  remove_->setIcon(kit::icon("delete_outline", grades::Look::error()));
-  chevron_ = new QLabel(header_);
-  chevron_->setFixedSize(20, 20);
-  line->addWidget(badge_);
-  line->addWidget(typeIcon_);
-  line->addWidget(typeLabel_, 1);
-  line->addWidget(remove_);
-  line->addWidget(chevron_);
-  column->addWidget(header_);
-  connect(header_, &QAbstractButton::clicked, this, [this] { emit toggled(inputs_.index); });
-  connect(remove_, &QToolButton::clicked, this, [this] { emit removeRequested(inputs_.index); });
-  setExpanded(inputs_.expanded);
-}
-
-void EssayQuestionRow::setSection(const ExamSection& section) {
-  section_ = section;
-  refreshHeader();
-  if (content_) content_->setSection(section);
-}
-
-void EssayQuestionRow::setExpanded(bool expanded) {
-  inputs_.expanded = expanded;
-  if (expanded && !content_) {
-    content_ =
-        new EssayQuestionContent(inputs_.index, section_, inputs_.language, onSectionChanged_, picker_, this);
-    layout()->addWidget(content_);
-  } else if (!expanded && content_) {
-    content_->hide();
-    content_->deleteLater();
-    content_ = nullptr;
-  }
-  refreshHeader();
-  update();
-}
-
-void EssayQuestionRow::refreshHeader() {
-  const EssayAnswerType type = questionType(section_, inputs_.index);
-  typeIcon_->setPixmap(kit::icon(typeIcon(type).view(), grades::Look::primary()).pixmap(18, 18));
-  typeLabel_->setText(essayTypeLabel(type, false)); // Arabic whatever the paper language
-  remove_->setVisible(inputs_.expanded && inputs_.grouped);
-  QPixmap chevron = kit::icon("expand_more", grades::Look::muted()).pixmap(20, 20);
-  if (inputs_.expanded) chevron = chevron.transformed(QTransform().rotate(180));
-  chevron_->setPixmap(chevron);
-  const bool compact = SettingsTokens::isCompact(this);
-  setContentsMargins(0, 0, 0, compact ? 10 : 8);
-}
-
-void EssayQuestionRow::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const CardDecoration look = SettingsTokens::cardDecoration(this, inputs_.expanded);
-  const QRectF card = QRectF(contentsRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QPainterPath path;
-  path.addRoundedRect(card, 10, 10);
-  p.fillPath(path, look.fill);
-  p.setPen(QPen(look.border, look.borderWidth));
-  p.drawPath(path);
-  if (inputs_.expanded) {
-    // The accent bar along the start side.
-    p.setClipPath(path);
-    const double x = layoutDirection() == Qt::RightToLeft ? card.right() - 3 : card.left();
-    p.fillRect(QRectF(x, card.top(), 3, card.height()), grades::Look::primary());
-  }
 }
 
 } // namespace veskar::designer

@@ -1,11 +1,12 @@
 #pragma once
 
-// One essay question in the essay panel: its collapsible row and, while expanded, its
-// editor (grade cells, the question text, the answer type and that type's settings).
+// The editor of one essay question, shown in its expanded row: grade cells, the
+// question text, the answer type and that type's settings.
 // Every change becomes a new section handed to the page's section update; the page
 // then hands the row the stored section again (setSection).
 
 #include "designer/ui/image_picker.h"
+#include "kit/ui/icon_name.h"
 #include "kit/ui/switch_button.h"
 #include "model/content/essay_answer_type.h"
 #include "model/content/exam_section.h"
@@ -34,6 +35,8 @@ using SectionChanged = std::function<void(const std::string& sectionId, const mo
 
 // The label of an answer type: English for the paper language "en", else Arabic.
 QString essayTypeLabel(model::EssayAnswerType type, bool english = false);
+// The icon of an answer type, in its chip and in its question's row.
+kit::IconName essayTypeIcon(model::EssayAnswerType type);
 
 // Six chips, one per answer type; pressing any chip (the selected one too) reports it.
 class EssayTypeSelector : public QWidget {
@@ -107,50 +110,6 @@ private:
   QWidget* controls_ = nullptr;
   model::EssayAnswerType controlsType_ = model::EssayAnswerType::lines;
   bool writing_ = false;
-};
-
-// The card of one question: header (number, type icon and Arabic type label, delete
-// while expanded inside a picture group, chevron) and, while expanded, its editor,
-// which is made on expanding and dropped on collapsing.
-class EssayQuestionRow : public QFrame {
-  Q_OBJECT
-public:
-  struct Inputs {
-    std::int64_t number = 1;
-    std::int64_t index = 0;
-    std::string language = "ar";
-    bool expanded = false;
-    bool grouped = false; // offers the delete button
-  };
-  EssayQuestionRow(const Inputs& inputs, const model::ExamSection& section, SectionChanged onSectionChanged,
-                   std::shared_ptr<ImagePicker> picker, QWidget* parent = nullptr);
-  void setSection(const model::ExamSection& section);
-  void setExpanded(bool expanded);
-  bool expanded() const { return inputs_.expanded; }
-  EssayQuestionContent* content() const { return content_; }
-  QToolButton* removeButton() const { return remove_; }
-  QAbstractButton* header() const { return header_; }
-
-signals:
-  void toggled(std::int64_t index);
-  void removeRequested(std::int64_t index);
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  void refreshHeader();
-  Inputs inputs_;
-  model::ExamSection section_;
-  SectionChanged onSectionChanged_;
-  std::shared_ptr<ImagePicker> picker_;
-  QAbstractButton* header_;
-  QLabel* badge_;
-  QLabel* typeIcon_;
-  QLabel* typeLabel_;
-  QToolButton* remove_;
-  QLabel* chevron_;
-  EssayQuestionContent* content_ = nullptr;
 };
 
 } // namespace veskar::designer

@@ -1,5 +1,7 @@
 #include "designer/ui/stepper.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/theme_look.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -53,6 +55,17 @@ void Stepper::setValue(int value) {
   refresh();
 }
 
+void Stepper::setTint(const QColor& accent, const QColor& muted) {
+  tint_ = Tint{accent, muted};
+  for (QToolButton* b : {minus_, plus_}) {
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { background-color: %1; border: none; border-radius: 6px; }"
+                       " QToolButton:disabled { background-color: %2; }")
+            .arg(kit::cssColor(kit::faded(accent, 0.12)), kit::cssColor(kit::faded(muted, 0.08))));
+  }
+  refresh();
+}
+
 void Stepper::relayout() {
   auto* row = static_cast<QHBoxLayout*>(layout());
   while (row->count() > 0)
@@ -64,9 +77,22 @@ void Stepper::relayout() {
 }
 
 void Stepper::refresh() {
-  const QColor ink = palette().color(QPalette::WindowText);
-  minus_->setIcon(kit::icon("remove", ink));
-  plus_->setIcon(kit::icon("add", ink));
+  if (tint_) {
+    // The accent while enabled, muted while not.
+    const qreal ratio = devicePixelRatioF();
+    const auto tinted = [&](std::string_view name) {
+      QIcon icon;
+      icon.addPixmap(kit::icon(name, tint_->accent, sizes_.icon, ratio), QIcon::Normal);
+      icon.addPixmap(kit::icon(name, tint_->muted, sizes_.icon, ratio), QIcon::Disabled);
+      return icon;
+    };
+    minus_->setIcon(tinted("remove"));
+    plus_->setIcon(tinted("add"));
+  } else {
+    const QColor ink = palette().color(QPalette::WindowText);
+    minus_->setIcon(kit::icon("remove", ink));
+    plus_->setIcon(kit::icon("add", ink));
+  }
   for (QToolButton* b : {minus_, plus_}) {
     b->setFixedSize(sizes_.button, sizes_.button);
     b->setIconSize(QSize(sizes_.icon, sizes_.icon));

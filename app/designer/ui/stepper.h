@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -27,6 +30,9 @@ public:
   void setRange(int minimum, int maximum);
   void setValue(int value);
   int value() const { return value_; }
+  // Tints the buttons with `accent` (icon and a light fill) while enabled and with
+  // `muted` while not; untinted buttons take the text colour.
+  void setTint(const QColor& accent, const QColor& muted);
   QToolButton* plusButton() const { return plus_; }
   QToolButton* minusButton() const { return minus_; }
   QLabel* valueLabel() const { return label_; }
@@ -50,6 +56,11 @@ private:
   int minimum_ = 0;
   int maximum_ = 100;
   int value_ = 0;
+  struct Tint {
+    QColor accent;
+    QColor muted;
+  };
+  std::optional<Tint> tint_;
 };
 
 } // namespace veskar::designer

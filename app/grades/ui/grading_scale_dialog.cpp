@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,22 +150,32 @@ QSize GradingScaleDialog::sizeHint() const {
 void GradingScaleDialog::appendRow(const ScaleRowText& text) {
   Row row;
   row.widget = new QWidget(editor_);
-  auto* line = new QHBoxLayout(row.widget);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(8);
-  row.name = new QLineEdit(qs(text.name), row.widget);
-  row.name->setPlaceholderText(QStringLiteral("التقدير"));
-  row.name->setAccessibleName(QStringLiteral("التقدير"));
+  // The labels on the first line, the fields and the remove button on the second.
+  auto* grid = new QGridLayout(row.widget);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(2);
+  // Each field is labelled above it, so that a filled row still says what it holds.
+  const auto labelled = [&](const QString& label, Qt::Alignment alignment, QLabel** caption) {
+    auto* field = new QLineEdit(row.widget);
+    field->setAccessibleName(label);
+    field->setMinimumWidth(40);
+    *caption = new QLabel(label, row.widget);
+    (*caption)->setProperty("fieldLabel", true);
+    (*caption)->setFont(lookFont(12));
+    (*caption)->setAlignment(alignment);
+    (*caption)->setBuddy(field);
+    return field;
+  };
+  row.name = labelled(QStringLiteral("التقدير"), Qt::AlignRight | Qt::AlignAbsolute, &row.nameLabel);
+  row.name->setText(qs(text.name));
   row.name->setLayoutDirection(Qt::RightToLeft);
   row.name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-  row.minimum = new QLineEdit(qs(text.minimum), row.widget);
-  row.minimum->setPlaceholderText(QStringLiteral("من (%)"));
-  row.minimum->setAccessibleName(QStringLiteral("من (%)"));
+  row.minimum = labelled(QStringLiteral("من (%)"), Qt::AlignCenter, &row.minimumLabel);
+  row.minimum->setText(qs(text.minimum));
   row.minimum->setLayoutDirection(Qt::LeftToRight);
   row.minimum->setAlignment(Qt::AlignCenter);
   row.minimum->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  for (auto* field : {row.name, row.minimum})
-    field->setMinimumWidth(40);
   row.remove = new QToolButton(row.widget);
   row.remove->setToolTip(QStringLiteral("حذف النطاق"));
   row.remove->setAccessibleName(QStringLiteral("حذف النطاق"));
@@ -180,9 +191,13 @@ void GradingScaleDialog::appendRow(const ScaleRowText& text) {
       }
     }
   });
-  line->addWidget(row.name, 3);
-  line->addWidget(row.minimum, 2);
-  line->addWidget(row.remove);
+  grid->addWidget(row.nameLabel, 0, 0);
+  grid->addWidget(row.name, 1, 0);
+  grid->addWidget(row.minimumLabel, 0, 1);
+  grid->addWidget(row.minimum, 1, 1);
+  grid->addWidget(row.remove, 1, 2, Qt::AlignVCenter);
+  grid->setColumnStretch(0, 3); // the two fields share the line 3 to 2
+  grid->setColumnStretch(1, 2);
   rowsLayout_->addWidget(row.widget);
   rows_.push_back(row);
 }
@@ -191,6 +206,8 @@ void GradingScaleDialog::renumber() {
   for (size_t i = 0; i < rows_.size(); ++i) {
     rows_[i].name->setObjectName(QStringLiteral("scaleRowName-%1").arg(i));
     rows_[i].minimum->setObjectName(QStringLiteral("scaleRowMin-%1").arg(i));
+    rows_[i].nameLabel->setObjectName(QStringLiteral("scaleRowNameLabel-%1").arg(i));
+    rows_[i].minimumLabel->setObjectName(QStringLiteral("scaleRowMinLabel-%1").arg(i));
     rows_[i].remove->setObjectName(QStringLiteral("scaleRowRemove-%1").arg(i));
     rows_[i].remove->setEnabled(rows_.size() >= 2);
   }

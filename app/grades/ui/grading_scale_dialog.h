@@ -49,6 +49,8 @@ private:
     QWidget* widget = nullptr;
     QLineEdit* name = nullptr;
     QLineEdit* minimum = nullptr;
+    QLabel* nameLabel = nullptr;    // "التقدير", above its field
+    QLabel* minimumLabel = nullptr; // "من (%)", above its field
     QToolButton* remove = nullptr;
   };
   void appendRow(const ScaleRowText& text);

@@ -4,6 +4,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/icon_caption_button.h"
 #include "kit/ui/icon_name.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/correction_colors.h"
@@ -127,16 +128,17 @@ CompactResultsBottomBar::CompactResultsBottomBar(int paperCount, int reviewCount
   const auto add = [&](kit::IconName icon, const QString& label, std::function<void()> onTap,
                        bool highlighted) {
     const QColor tint = highlighted ? compactResultsViewBlue() : Tone::muted();
-    auto* b = new QToolButton(this);
+    // The icon above a one-line label cut with an ellipsis.
+    auto* b = new kit::IconCaptionButton(icon, label, this);
     b->setObjectName("barButton");
-    b->setText(label);
-    b->setIcon(kit::icon(icon.view(), tint));
-    b->setIconSize(QSize(22, 22));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 11px; }").arg(tint.name()));
-    connect(b, &QToolButton::clicked, this, [onTap] {
+    b->setIconPixelSize(22);
+    b->setGap(2);
+    b->setPadding(QMargins(2, 2, 2, 2));
+    b->setColors(tint, tint);
+    QFont font = b->font();
+    font.setPixelSize(11);
+    b->setFont(font);
+    connect(b, &QAbstractButton::clicked, this, [onTap] {
       if (onTap) onTap();
     });
     row->addWidget(b, 1);
@@ -178,6 +180,8 @@ CompactResultsView::CompactResultsView(CompactResultsInputs in, QWidget* parent)
   pill->setToolTip(QStringLiteral("اذهب إلى ورقة محددة"));
   pill->setLayoutDirection(Qt::LeftToRight); // the position reads left to right
   pill->setCursor(Qt::PointingHandCursor);
+  pill->setIcon(kit::icon("unfold_more", Tone::muted())); // the small up-and-down mark
+  pill->setIconSize(QSize(14, 14));
   pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; border: 1px solid %2;"
                                      " border-radius: 12px; padding: 3px 10px; background: transparent; }")
                           .arg(Tone::muted().name(), Tone::border().name()));

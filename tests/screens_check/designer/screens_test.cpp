@@ -3,15 +3,19 @@
 
 #include "designer/ui/canvas_toolbar.h"
 #include "designer/ui/designer_tab_strip.h"
+#include "designer/ui/essay_image_customizer.h"
+#include "designer/ui/essay_question_row.h"
 #include "designer/ui/exam_canvas_layout.h"
 #include "designer/ui/header_form.h"
 
 #include "designer/ui/paper_preview.h"
 #include "designer/ui/questions_setup_tab.h"
+#include "kit/ui/line_clamp_label.h"
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 
 using namespace veskar::designer;
 using namespace veskar::designer::testing;
@@ -206,6 +210,47 @@ TEST_P(PageScreens, ObjectivesAndToolbar) {
     p.end();
     veskar::testing::checkScreen(both, name + suffix());
   }
+  // A course and class too long for the bar: the subtitle is cut, the rest stays.
+  delete page_;
+  page_ = nullptr;
+  auto* bar = new CanvasToolbar;
+  window_->layout()->addWidget(bar);
+  CanvasToolbar::Inputs in;
+  in.title = "اختبار الوحدة الأولى";
+  in.courseName = "التربية الإسلامية والقرآن الكريم والحديث الشريف والسيرة النبوية والفقه والتوحيد "
+                  "والتجويد والتفسير وعلوم القرآن";
+  in.className = "الصف الثالث المتوسط - الشعبة الأولى المسائية - مجموعة المتفوقين";
+  in.isDirty = true;
+  bar->setInputs(in);
+  resize(veskar::testing::kSmallestWindow.width, 120);
+  EXPECT_TRUE(bar->subtitleLabel()->isElided());
+  veskar::testing::checkScreen(bar->grab().toImage(), "designer-toolbar-long-1024" + suffix());
+  delete bar;
+}
+
+// An essay question answered with a picture, open in the essay tab of the window the
+// program opens at: the settings panel is below 800 pixels, so the frames are the
+// narrow ones.
+TEST_P(PageScreens, PictureSettingsInTheEssayTab) {
+  using veskar::testing::numbered::essay;
+  veskar::model::ExamCanvasConfig c = fixtureContent();
+  c.sections.push_back(essay("e", 16, 2, 5));
+  c.sections.back().essayConfig =
+      nlohmann::ordered_json{{"questions", {{"0", {{"answerType", "image"}, {"imageAspectRatio", "3:2"}}}}}};
+  resize(veskar::testing::kOpeningWindow.width, veskar::testing::kOpeningWindow.height);
+  open(fixtureExam(c));
+  page_->canvasLayout()->selectTab(kEssayTab);
+  auto* row = page_->canvasLayout()->findChild<EssayQuestionRow*>("essay-row-0");
+  ASSERT_NE(row, nullptr);
+  row->header()->click();
+  dialogs().finishAnimations();
+  auto* frame = row->findChild<ImageEmptyFrame*>();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->height(), 120); // 3:2 on a narrow panel
+  for (QWidget* w = frame; w; w = w->parentWidget()) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(frame, 0, 80);
+  }
+  veskar::testing::checkScreen(shot(), "designer-1200-essay-picture" + suffix());
 }
 
 TEST_P(PageScreens, WholePage) {

@@ -8,7 +8,11 @@
 #include "kit/ui/app_dialog.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
+
+#include <tuple>
 
 using namespace veskar;
 using namespace veskar::designer;
@@ -48,6 +52,39 @@ TEST_P(StudentSelectionScreens, DialogAndSheetByStructureAndCommittee) {
     settle(window_.get());
     flush();
   }
+}
+
+// Chosen in the dialog form, then the window narrowed and widened again: the sheet and
+// the dialog show the same choices.
+TEST_P(StudentSelectionScreens, ResizedAcrossTheWidthItKeepsTheChoices) {
+  const bool dark = GetParam();
+  useTheme(dark);
+  const QString theme = dark ? "dark" : "light";
+  HeldLoads loads;
+  resizeWindow(veskar::testing::kOpeningWindow.width, veskar::testing::kOpeningWindow.height);
+  const EnhancedStudentSelectionDialog::Options options{sampleSchool(), loads.executor(), {}};
+  auto* route = EnhancedStudentSelectionDialog::show(window_.get(), "school", "/home/teacher/exports/math",
+                                                     std::string("g1"), {}, options);
+  ASSERT_NE(route, nullptr);
+  loads.runAll();
+  auto* dialog = route->findChild<EnhancedStudentSelectionDialog*>();
+  QTest::mouseClick(dialog->findChild<QPushButton*>("selectAll"), Qt::LeftButton);
+  dialog->findChild<QLineEdit*>("studentSearch")->setText("أ");
+  dialog->findChild<QLineEdit*>("exportFolder")->setText("/media/usb/الاختبارات");
+  for (const auto& [width, height, name] :
+       {std::tuple{420, 840, "sheet-compact"},
+        std::tuple{veskar::testing::kOpeningWindow.width, veskar::testing::kOpeningWindow.height,
+                   "dialog-1200"}}) {
+    resizeWindow(width, height);
+    settle(window_.get());
+    flush();
+    veskar::testing::checkScreen(shot(window_.get()),
+                                 QString("student-selection-resized-%1-%2.png").arg(name, theme));
+  }
+  for (auto* open : window_->findChildren<kit::AppDialogRoute*>())
+    open->dismiss();
+  settle(window_.get());
+  flush();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, StudentSelectionScreens, ::testing::Values(false, true));
