@@ -6,9 +6,7 @@
 // brings back a deleted class.
 #include "whole_road_fixture.h"
 
-#include "kit/services/background_job.h"
 #include "kit/ui/direction_glyphs.h"
-#include "store/record/record_store.h"
 #include "store/registry/database_manager.h"
 #include "store/school/student_repository.h"
 #include "students/ui/enhanced_students_page.h"
@@ -38,12 +36,6 @@ protected:
     window_->resize(GetParam());
     settle();
     ASSERT_EQ(window_->size(), GetParam());
-  }
-  void TearDown() override {
-    WholeRoadTest::TearDown();
-    // The next start in this process opens the record store of its own HOME.
-    kit::BackgroundJob::waitForDetached();
-    store::RecordStore::instance().close();
   }
 
   students::EnhancedStudentsPage* page() const {

@@ -1,7 +1,10 @@
 #include "whole_road_fixture.h"
 
 #include "correction/services/correction_branch_persistence_service.h"
+#include "kit/services/app_theme.h"
 #include "kit/services/background_job.h"
+#include "kit/services/theme_notifier.h"
+#include "kit/ui/app_toast.h"
 #include "kit/ui/line_clamp_label.h"
 #include "library/services/archive_service.h"
 #include "library/services/subject_manager.h"
@@ -9,15 +12,78 @@
 #include "store/registry/database_manager.h"
 #include "store/services/shared_prefs_service.h"
 
-#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <cstdlib>
 
 namespace veskar::testing {
+
+namespace {
+
+// The environment that names the home folder and the folders under it.
+constexpr const char* kRoadHomeVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                              "XDG_DOCUMENTS_DIR"};
+
+} // namespace
+
+// What a road test changes in the process beyond its window: the home folder's
+// environment, the application's look (theme, palette, font, style, style sheet,
+// direction, locale), the toast's host and the windows of their own.
+struct WholeRoadTest::ProcessState {
+  std::vector<std::optional<std::string>> environment;
+  kit::AppTheme theme = kit::AppTheme::current();
+  kit::ThemeState themeState = kit::ThemeNotifier::themeProvider().state();
+  QPalette palette = QApplication::palette();
+  QFont font = QApplication::font();
+  QString styleSheet = qApp->styleSheet();
+  QString styleName = QApplication::style()->name();
+  Qt::LayoutDirection direction = QApplication::layoutDirection();
+  QLocale locale;
+  QPointer<QWidget> toastHost = kit::AppToast::host();
+  QList<QPointer<QWidget>> windows;
+
+  ProcessState() {
+    for (const char* name : kRoadHomeVariables) {
+      const char* value = std::getenv(name);
+      environment.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+      windows << w;
+  }
+
+  // Closes the windows opened since and still shown, and puts the rest back.
+  void restore() const {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (windows.contains(w) || !w->isVisible()) continue;
+      w->close();
+      if (w->parentWidget() == nullptr) w->deleteLater();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!(kit::ThemeNotifier::themeProvider().state() == themeState))
+      kit::ThemeNotifier::themeProvider().toggleTheme();
+    kit::AppTheme::setCurrent(theme);
+    if (QApplication::style()->name() != styleName) QApplication::setStyle(QStyleFactory::create(styleName));
+    QApplication::setPalette(palette);
+    QApplication::setFont(font);
+    qApp->setStyleSheet(styleSheet);
+    QApplication::setLayoutDirection(direction);
+    QLocale::setDefault(locale);
+    kit::AppToast::setHost(toastHost);
+    for (std::size_t i = 0; i < environment.size(); ++i) {
+      if (environment[i]) {
+        setenv(kRoadHomeVariables[i], environment[i]->c_str(), 1);
+      } else {
+        unsetenv(kRoadHomeVariables[i]);
+      }
+    }
+  }
+};
 
 void WholeRoadTest::typeText(QWidget* widget, const QString& text) {
   // Key by key with the character as the event's text: Arabic has no key code.
@@ -26,9 +92,11 @@ void WholeRoadTest::typeText(QWidget* widget, const QString& text) {
 }
 
 void WholeRoadTest::SetUp() {
-  setenv("HOME", home_.path().c_str(), 1);
-  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
+  before_ = std::make_shared<ProcessState>();
+  dialogWatch_ = std::make_unique<ModalDialogWatch>(kRoadDialogLimit);
+  for (const char* name : kRoadHomeVariables)
     unsetenv(name);
+  setenv("HOME", home_.path().c_str(), 1);
   startProgram();
 }
 
@@ -74,11 +142,29 @@ void WholeRoadTest::restartProgram() {
   startProgram();
 }
 
+// Leaves the process as the test found it: the next test starts as a new process would.
 void WholeRoadTest::TearDown() {
+  for (const auto& answer : fileAnswers_)
+    if (!answer->finished() && !HasFailure())
+      ADD_FAILURE() << "a file dialog was to be answered with " << answer->path().toStdString()
+                    << ", and none opened";
+  fileAnswers_.clear();
+  dialogWatch_.reset();
   dialogs_.reset();
   window_.reset();
   settle();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The work the program finishes before it ends, then its stores closed and let go.
+  correction::CorrectionBranchPersistenceService::finishAllSaves();
+  kit::BackgroundJob::waitForDetached();
+  store::RecordStore::resetForTesting();
+  store::SharedPrefsService::resetForTesting();
+  store::DatabaseManager::resetForTesting();
+  library::SubjectManager::resetForTesting();
+  library::ArchiveService::resetForTesting();
+  if (before_) before_->restore();
+  before_.reset();
+  settle();
 }
 
 void WholeRoadTest::settle() const {
@@ -155,7 +241,8 @@ void WholeRoadTest::typeIntoWidget(QLineEdit* field, const QString& text) {
   ASSERT_GT(field->height(), 0) << field->objectName().toStdString() << " has no height";
   if (auto* top = dialogs_->top()) {
     ASSERT_TRUE(top->isAncestorOf(field))
-        << field->objectName().toStdString() << " lies under an open dialog";
+        << field->objectName().toStdString() << " lies under an open dialog:\n"
+        << dialogs_->text().toStdString();
   }
   QTest::mouseClick(field, Qt::LeftButton);
   field->setFocus(Qt::MouseFocusReason);
@@ -190,28 +277,8 @@ void WholeRoadTest::headerAction(const QString& tooltip) {
   settle();
 }
 
-void WholeRoadTest::answerNextFileDialog(const QString& path) {
-  auto* poll = new QTimer(qApp);
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-    QFileDialog* dialog = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible()) dialog = d;
-    if (dialog == nullptr) return;
-    poll->stop();
-    poll->deleteLater();
-    // Goes to the place and presses the dialog's accept button.
-    const QFileInfo info(path);
-    if (dialog->fileMode() == QFileDialog::Directory) {
-      dialog->setDirectory(path);
-      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->clear();
-    } else {
-      dialog->setDirectory(info.absolutePath());
-      dialog->selectFile(info.fileName());
-    }
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
-  poll->start();
+void WholeRoadTest::answerNextFileDialog(const QString& path, std::chrono::milliseconds limit) {
+  fileAnswers_.push_back(std::make_unique<FileDialogAnswer>(path, limit));
 }
 
 QString WholeRoadTest::toastText() const {

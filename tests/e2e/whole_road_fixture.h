@@ -2,7 +2,11 @@
 
 // The application as the program starts it, in a temporary HOME, driven through its
 // windows: widgets are found by their object names and pressed with the mouse and the
-// keyboard; dialogs and sheets are answered as a user would.
+// keyboard; dialogs and sheets are answered as a user would. Each test leaves the
+// process as it found it (its stores closed, its windows gone, the look and the home
+// folder's environment put back), so the road tests run as well in one process as
+// in one each.
+#include "road_dialogs.h"
 #include "shell/ui/app_pages.h"
 #include "shell/ui/app_start.h"
 #include "shell/ui/omr_app.h"
@@ -21,7 +25,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace veskar::testing {
 
@@ -89,8 +95,9 @@ protected:
   // Presses the header action of that tooltip: on its own button, or through the
   // header's "more" sheet when the actions are folded into it.
   void headerAction(const QString& tooltip);
-  // The next file or folder dialog that opens gets `path` typed into it and accepted.
-  void answerNextFileDialog(const QString& path);
+  // The next file or folder dialog that opens gets `path` typed into it and accepted,
+  // again until it has closed; one that has not closed within `limit` fails the test.
+  void answerNextFileDialog(const QString& path, std::chrono::milliseconds limit = kRoadDialogLimit);
   // Every visible button: name, text and tooltip (for failure messages).
   std::string visibleButtons() const;
   // The message of the toast shown now, or "".
@@ -98,6 +105,12 @@ protected:
   // Any visible label shows `text`.
   bool showsText(const QString& text) const;
 
+  // What the process held before the test: the test gives it back as it found it.
+  struct ProcessState;
+  std::shared_ptr<ProcessState> before_;
+  std::vector<std::unique_ptr<FileDialogAnswer>> fileAnswers_;
+  // A dialog of its own that nothing answers fails the test instead of holding it.
+  std::unique_ptr<ModalDialogWatch> dialogWatch_;
   TempFolder home_{"veskar-whole-road"};
   TempFolder work_{"veskar-whole-road-work"};
   std::unique_ptr<shell::OMRApp> window_;

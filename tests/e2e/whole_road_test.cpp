@@ -26,6 +26,7 @@
 #include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/students_tree_view.h"
 #include "students/workbook/xlsx_file.h"
+#include "support/glyph_direction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,6 +263,9 @@ protected:
     std::fprintf(stderr, "[road] %s: %lld ms\n", name, static_cast<long long>(clock.elapsed()));
   }
 
+  // The header's path inside a folder reads from the right, the school then the folder,
+  // and the chevron between them, as drawn, points onward: to the left.
+  void expectHeaderPathPointsOnward();
   void acceptTerms();
   void createSchool();
   void setSchoolProfile();
@@ -418,16 +422,39 @@ void WholeRoad::addStudents() {
   EXPECT_EQ(store::StudentRepository().getAll(schoolId_).size(), kStudents.size());
 }
 
+void WholeRoad::expectHeaderPathPointsOnward() {
+  auto* path = find("breadcrumbRow");
+  ASSERT_NE(path, nullptr) << "no folder path in the header";
+  auto* school = path->findChild<QWidget*>("crumbSchool");
+  QWidget* inside = nullptr;
+  for (auto* crumb : path->findChildren<QWidget*>())
+    if (crumb->objectName().startsWith("crumb_") && crumb->isVisible()) inside = crumb;
+  ASSERT_TRUE(school != nullptr && inside != nullptr);
+  EXPECT_GT(school->mapTo(window_.get(), QPoint()).x(), inside->mapTo(window_.get(), QPoint()).x());
+  dialogs_->finishAnimations();
+  const QImage drawn = window_->grab().toImage();
+  int chevrons = 0;
+  for (auto* label : path->findChildren<QLabel*>()) {
+    if (label->pixmap().isNull() || label->pixmap().width() != 16 || !label->isVisible()) continue;
+    ++chevrons;
+    const QRect at(label->mapTo(window_.get(), QPoint()), label->size());
+    EXPECT_TRUE(drawnGlyphPointsLeft(drawn.copy(at), true)) << "the header's chevron points right";
+  }
+  EXPECT_EQ(chevrons, 1) << "one chevron between the school and its folder";
+}
+
 void WholeRoad::createExam() {
   ASSERT_NO_FATAL_FAILURE(click("nav_exams"));
   // Exams live in folders: a folder first, then the exam inside it.
   ASSERT_NO_FATAL_FAILURE(click("examsNewFolder"));
   ASSERT_NO_FATAL_FAILURE(typeInto("inputDialogField", QStringLiteral("الفصل الأول")));
-  ASSERT_NO_FATAL_FAILURE(click("inputDialogSave"));
+  // Enter names it, as "حفظ" would.
+  QTest::keyClick(find("inputDialogField"), Qt::Key_Return);
   QWidget* folder = nullptr;
   ASSERT_TRUE(waitFor([&] { return (folder = findPrefixed("folderTile_")) != nullptr; }, "the folder tile"));
   ASSERT_NO_FATAL_FAILURE(clickWidget(folder));
   ASSERT_NE(waitForWidget("examsEmptyFolder"), nullptr);
+  ASSERT_NO_FATAL_FAILURE(expectHeaderPathPointsOnward());
   ASSERT_NO_FATAL_FAILURE(click("examsAddExam"));
   ASSERT_NE(waitForWidget("examEditInfoSheet"), nullptr);
   ASSERT_NO_FATAL_FAILURE(typeInto("infoNameField", kExamName));

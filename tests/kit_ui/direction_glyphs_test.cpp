@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace veskar::kit;
+using veskar::testing::drawnGlyphPointsLeft;
 using veskar::testing::glyphPointsLeft;
 
 namespace {
@@ -59,6 +61,14 @@ TEST(DirectionGlyphs, OnwardPointsLeftInRightToLeftWindows) {
         << what << " chevron, " << c.direction;
     EXPECT_EQ(glyphPointsLeft(arrowIcon(c.heading, Qt::black, &window).pixmap(48, 48), false), c.left)
         << what << " arrow, " << c.direction;
+    // Read back from a drawn screen as well: muted ink on a light ground.
+    QImage drawn(48, 48, QImage::Format_RGB32);
+    drawn.fill(QColor(248, 250, 252));
+    {
+      QPainter painter(&drawn);
+      chevronIcon(c.heading, QColor(71, 85, 105), &window).paint(&painter, drawn.rect());
+    }
+    EXPECT_EQ(drawnGlyphPointsLeft(drawn, true), c.left) << what << " chevron drawn, " << c.direction;
     const QChar chevron = chevronText(c.heading, &window).at(1);
     EXPECT_EQ(chevron, c.left ? QChar(0x2039) : QChar(0x203A)) << what;
     EXPECT_EQ(arrowText(c.heading, &window).at(1), c.left ? QChar(0x2190) : QChar(0x2192)) << what;

@@ -7,6 +7,7 @@
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -347,6 +348,31 @@ TEST(PictureDecoder, A1200DpiGreyScanIsRead) {
   EXPECT_EQ(overview.format(), QImage::Format_Grayscale8);
   EXPECT_LT(qGray(overview.pixel(overview.width() / 4, 1000)), 10);
   EXPECT_GT(qGray(overview.pixel(overview.width() * 3 / 4, 1000)), 245);
+}
+
+// The memory limit counts what a read decodes: a PNG is decoded whole, a JPEG at the
+// reduced scale (down to an eighth of each side) that still covers the size asked for,
+// so a JPEG larger than the limit is shown. Here with a limit of 1 MB instead of
+// kPictureAllocationLimitMb, on a picture of 5.5 MB.
+TEST(PictureDecoder, TheMemoryLimitCountsWhatIsDecoded) {
+  TempFolder tmp("veskar-picture");
+  {
+    QImage picture(1200, 1200, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(picture.save(pathText(tmp / "big.png"), "PNG"));
+    ASSERT_TRUE(picture.save(pathText(tmp / "big.jpg"), "JPEG"));
+  }
+  const auto decoder = standardPictureDecoder();
+  ASSERT_EQ(QImageReader::allocationLimit(), kPictureAllocationLimitMb);
+  QImageReader::setAllocationLimit(1);
+  const QImage jpegEighth = decoder->decode(pathText(tmp / "big.jpg"), {150, 150}, {});
+  const QImage jpegWhole = decoder->decode(pathText(tmp / "big.jpg"), {1200, 1200}, {});
+  const QImage png = decoder->decode(pathText(tmp / "big.png"), {150, 150}, {});
+  QImageReader::setAllocationLimit(kPictureAllocationLimitMb);
+  EXPECT_EQ(jpegEighth.size(), QSize(150, 150));
+  EXPECT_TRUE(looksLike(jpegEighth.pixelColor(75, 75), QColor(200, 30, 30), 12));
+  EXPECT_TRUE(jpegWhole.isNull()) << "a JPEG read whole is held to the limit";
+  EXPECT_TRUE(png.isNull()) << "a PNG is decoded whole, whatever the size asked for";
 }
 
 // Pictures in any pixel format are scaled by area into grey or 32-bit colour.

@@ -11,8 +11,10 @@
 
 #include "support/temp_folder.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -281,6 +283,44 @@ TEST_F(PaperView, DeletedPreviewShowsTheScanAndHugeImagesAreDecodedScaled) {
     EXPECT_EQ(decoded.height(), 3) << format;
   }
   EXPECT_TRUE(decodePageImageFile(QString::fromStdString((folder / "none.jpg").string())).isNull());
+}
+
+// A PNG scan shown as the paper's page (its preview gone) is read off the UI thread and
+// off the application's shared threads, which the window's own painting waits for: a
+// PNG has no reduced decode, and shrinking it there once held the window still.
+TEST_F(PaperView, APngScanIsReadOffTheSharedThreads) {
+  veskar::testing::TempFolder folder;
+  const QString scanFile = QString::fromStdString((folder / "scan.png").string());
+  const QSize a4(4960, 7016); // 600 dpi
+  {
+    QImage scan(a4, QImage::Format_Grayscale8);
+    scan.fill(255);
+    QPainter(&scan).fillRect(0, 0, a4.width() / 2, a4.height(), Qt::black);
+    ASSERT_TRUE(scan.save(scanFile, "PNG", 90));
+  }
+  auto paper = fixture.paper({});
+  paper.filePath = scanFile.toStdString();
+  paper.detection.previewPath = (folder / "gone-preview.jpg").string();
+  // What earlier work left on the shared threads ends first.
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+  auto* detail = show(inputsOf(paper));
+  // Watched while the scan is read (painting the page once it is shown may share the work).
+  int busiest = 0;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (detail->body() != CorrectionPaperDetail::Body::pending) return true;
+        busiest = std::max(busiest, QThreadPool::globalInstance()->activeThreadCount());
+        return false;
+      },
+      120000))
+      << "the scan was not shown";
+  EXPECT_EQ(busiest, 0) << "the read kept the shared threads busy";
+  ASSERT_EQ(detail->body(), CorrectionPaperDetail::Body::scan);
+  const QImage shown = detail->scanView()->image();
+  EXPECT_EQ(shown.size(), a4.scaled(kMaxPageImageWidth, a4.height(), Qt::KeepAspectRatio));
+  // As scanned: black at its left, white at its right.
+  EXPECT_LT(qGray(shown.pixel(shown.width() / 4, shown.height() / 2)), 10);
+  EXPECT_GT(qGray(shown.pixel(shown.width() * 3 / 4, shown.height() / 2)), 245);
 }
 
 TEST_F(PaperView, FollowsTheGivenViewModeOrItsOwn) {

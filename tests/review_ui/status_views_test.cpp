@@ -58,6 +58,7 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   auto* pick = idle->findChild<QPushButton*>("pickFolderButton");
   ASSERT_NE(pick, nullptr);
   EXPECT_EQ(pick->text(), "اختر مجلد الأوراق");
+  EXPECT_EQ(pick->font().family(), QApplication::font().family()) << "the button asks for another font";
   QTest::mouseClick(pick, Qt::LeftButton);
   EXPECT_EQ(picks, 1);
   EXPECT_EQ(idle->findChild<InfoChip*>(), nullptr); // no active school, no default folder

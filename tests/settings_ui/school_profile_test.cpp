@@ -1,7 +1,9 @@
 // The school's profile from the schools card: the form, its logo and its refusals,
 // through the real dialog and a file chooser that answers as the user would.
+#include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/file_dialogs.h"
+#include "kit/ui/theme_installer.h"
 #include "settings/school_profile_rules.h"
 #include "settings/ui/schools_section.h"
 #include "store/registry/database_manager.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,6 +54,24 @@ QByteArray encoded(const QImage& image, const char* format) {
   image.save(&buffer, format);
   return bytes;
 }
+
+// The program's look installed for one test, and the look before it put back after.
+class InstalledLook {
+public:
+  InstalledLook() { kit::installAppTheme(kit::AppTheme::lightTheme()); }
+  ~InstalledLook() {
+    kit::AppTheme::setCurrent(theme_);
+    QApplication::setPalette(palette_);
+    QApplication::setFont(font_);
+    qApp->setStyleSheet(sheet_);
+  }
+
+private:
+  kit::AppTheme theme_ = kit::AppTheme::current();
+  QPalette palette_ = QApplication::palette();
+  QFont font_ = QApplication::font();
+  QString sheet_ = qApp->styleSheet();
+};
 
 QImage filled(int width, int height, QColor colour) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -246,6 +268,66 @@ TEST_F(SchoolProfileTest, ARefusedPictureKeepsTheOldLogo) {
   EXPECT_FALSE(find("schoolProfileLogoError")->isVisible());
   click("schoolProfileSave");
   EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(stored(nour)->logoBase64)), blue);
+}
+
+// At the smallest window the logo lies below the fold of the form's scrolled part: the
+// teacher scrolls down to its button, and a refused picture's message comes into view
+// beside the button, whole, clear of the scroll bar.
+TEST_F(SchoolProfileTest, ARefusalShowsBesideTheLogoButtonInViewAtTheSmallestWindow) {
+  const InstalledLook look;
+  window.resize(1024, 700);
+  settle();
+  openProfile(0);
+  auto* subtitle = find<QLabel>("schoolProfileSubtitle");
+  EXPECT_TRUE(subtitle->isVisible());
+  EXPECT_EQ(subtitle->text(), "مدرسة النور — بيانات الترويسة التي تُطبع على الكشوف والتقارير: اسم المدرسة "
+                              "وشعارها. وتُحفظ البيانات الأخرى مع المدرسة.");
+  auto* scroll = find<QScrollArea>("appDialogScroll");
+  ASSERT_NE(scroll, nullptr);
+  QWidget* viewport = scroll->viewport();
+  auto* pick = find<QPushButton>("schoolProfilePickLogo");
+  const auto inView = [&](const QWidget* w) {
+    return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+  };
+  ASSERT_FALSE(inView(pick)) << "the logo's button is not below the fold at 1024 x 700";
+  // Scrolled just far enough to reach the button, as a person would.
+  scroll->ensureWidgetVisible(pick, 0, 0);
+  settle();
+  ASSERT_TRUE(inView(pick));
+  const int scrolledTo = scroll->verticalScrollBar()->value();
+
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    std::string message;
+  };
+  QByteArray tooLarge = encoded(filled(10, 10, Qt::green), "PNG");
+  tooLarge.append(QByteArray(kLogoMaxBytes, '\0'));
+  const Case cases[] = {{"text named .png", "just some text", logoNotAPictureMessage()},
+                        {"over 1 MiB", tooLarge, logoTooLargeMessage()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pickLogo(writeFile("refused.png", c.bytes));
+    auto* error = find<QLabel>("schoolProfileLogoError");
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text().toStdString(), c.message);
+    EXPECT_GE(scroll->verticalScrollBar()->value(), scrolledTo) << "scrolled away from the logo";
+    // Whole in the scrolled part's view: not below its fold, not under its scroll bar.
+    EXPECT_TRUE(inView(error)) << "the message is out of view";
+    EXPECT_TRUE(inView(pick)) << "the logo's button went out of view";
+    EXPECT_GE(error->height(), error->heightForWidth(error->width())) << "the message is cut";
+    // Beside the button: right under it, in the column beside the preview, starting
+    // where the button starts (at the right, in a right-to-left form).
+    const QRect button(pick->mapTo(viewport, QPoint(0, 0)), pick->size());
+    const QRect message(error->mapTo(viewport, QPoint(0, 0)), error->size());
+    EXPECT_GT(message.top(), button.bottom());
+    EXPECT_LT(message.top() - button.bottom(), 3 * button.height()) << "the message is far from the button";
+    EXPECT_EQ(message.right(), button.right());
+    const int previewLeft = find("schoolProfileLogoPreview")->mapTo(viewport, QPoint(0, 0)).x();
+    EXPECT_LT(message.right(), previewLeft);
+    EXPECT_GT(message.right(), previewLeft - 24);
+  }
+  click("schoolProfileCancel");
 }
 
 TEST_F(SchoolProfileTest, TooLongTextsAreRefusedUnderTheirFieldsAndNothingIsStored) {

@@ -2,11 +2,13 @@
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/input_dialog.h"
 #include "kit/ui/responsive_context.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -95,6 +97,33 @@ TEST_F(DialogTest, ADialogEndsWithItsValueOrWithNoneWhenDismissed) {
   route->dismiss(); // a second ending is ignored
 
   EXPECT_EQ(results, (std::vector<std::optional<int>>{7, std::nullopt, std::nullopt, std::nullopt, 3}));
+}
+
+// A name typed into the one-field dialog is answered by Enter as by "حفظ", exactly as
+// typed; "إلغاء" answers none.
+TEST_F(DialogTest, TheNameDialogAnswersOnEnterAsTyped) {
+  std::vector<std::optional<QString>> answers;
+  const auto ask = [&] {
+    InputDialog::show(window_.get(), "اسم المجلد",
+                      [&](std::optional<QString> name) { answers.push_back(name); });
+    flush();
+    return window_->findChild<QLineEdit*>("inputDialogField");
+  };
+  QLineEdit* field = ask();
+  ASSERT_NE(field, nullptr);
+  for (const QChar c : QStringLiteral(" الفصل الأول "))
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  QTest::keyClick(field, Qt::Key_Return);
+  flush();
+  EXPECT_EQ(window_->findChild<QLineEdit*>("inputDialogField"), nullptr) << "Enter left the dialog open";
+  field = ask();
+  ASSERT_NE(field, nullptr);
+  QTest::keyClick(field, Qt::Key_Enter); // the keypad's
+  flush();
+  ask();
+  QTest::mouseClick(window_->findChild<QPushButton*>("inputDialogCancel"), Qt::LeftButton);
+  flush();
+  EXPECT_EQ(answers, (std::vector<std::optional<QString>>{" الفصل الأول ", "", std::nullopt}));
 }
 
 TEST_F(DialogTest, ConfirmDialogDefaultsToADestructiveDeleteWithCancel) {

@@ -7,21 +7,23 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace veskar::testing {
 
-// Whether the glyph drawn in `pixmap` points left. A chevron's open end is the column where
-// its ink is tallest; an arrow has more ink on the side of its head.
-inline bool glyphPointsLeft(const QPixmap& pixmap, bool chevron) {
-  const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-  std::vector<int> inked(img.width(), 0), height(img.width(), 0);
-  int first = img.width(), last = -1;
-  for (int x = 0; x < img.width(); ++x) {
-    int top = img.height(), bottom = -1;
-    for (int y = 0; y < img.height(); ++y) {
-      if (qAlpha(img.pixel(x, y)) < 128) continue;
-      ++inked[x];
+// Whether the glyph whose ink `inked(x, y)` marks in a picture of `size` points left. A
+// chevron's open end is the column where its ink is tallest; an arrow has more ink on
+// the side of its head.
+template <typename Inked>
+bool inkPointsLeft(QSize size, Inked inked, bool chevron) {
+  std::vector<int> count(size.width(), 0), height(size.width(), 0);
+  int first = size.width(), last = -1;
+  for (int x = 0; x < size.width(); ++x) {
+    int top = size.height(), bottom = -1;
+    for (int y = 0; y < size.height(); ++y) {
+      if (!inked(x, y)) continue;
+      ++count[x];
       top = std::min(top, y);
       bottom = std::max(bottom, y);
     }
@@ -36,8 +38,29 @@ inline bool glyphPointsLeft(const QPixmap& pixmap, bool chevron) {
   }
   int leftInk = 0, rightInk = 0;
   for (int x = first; x <= last; ++x)
-    (2 * x < first + last ? leftInk : rightInk) += inked[x];
+    (2 * x < first + last ? leftInk : rightInk) += count[x];
   return leftInk > rightInk;
+}
+
+// Whether the glyph drawn in `pixmap` (on a clear background) points left.
+inline bool glyphPointsLeft(const QPixmap& pixmap, bool chevron) {
+  const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  return inkPointsLeft(
+      img.size(), [&](int x, int y) { return qAlpha(img.pixel(x, y)) >= 128; }, chevron);
+}
+
+// Whether the glyph in `shot` (a part of a drawn screen) points left: its ink is what
+// stands out from the colour of the shot's corner.
+inline bool drawnGlyphPointsLeft(const QImage& shot, bool chevron) {
+  const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+  const QRgb ground = img.pixel(0, 0);
+  const auto inked = [&](int x, int y) {
+    const QRgb c = img.pixel(x, y);
+    return std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) +
+               std::abs(qBlue(c) - qBlue(ground)) >
+           120;
+  };
+  return inkPointsLeft(img.size(), inked, chevron);
 }
 
 // Whether the two pictures ink the same pixels (their colours aside).

@@ -1,13 +1,12 @@
 #include "review/ui/correction_paper_detail.h"
 
+#include "reports/services/picture_decoder.h"
 #include "review/services/page_image_decoder.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QStackedLayout>
-#include <QThreadPool>
 
 #include <filesystem>
+#include <limits>
 
 namespace veskar::review {
 namespace {
@@ -108,6 +107,7 @@ void CorrectionPaperDetail::setInputs(Inputs inputs) {
 
 void CorrectionPaperDetail::load() {
   const int generation = ++generation_;
+  scanReader_.cancel(); // a scan still being read is not shown any more
   showingUnprocessed_ = mode()->showUnprocessed();
   // The straightened page is small (the sheet's own size): read at once.
   QImage preview;
@@ -129,19 +129,19 @@ void CorrectionPaperDetail::load() {
     return;
   }
   clearBody();
-  QPointer<CorrectionPaperDetail> self(this);
+  // The scan is read on a thread of its own by the file preview's decoder: a PNG scan is
+  // decoded whole and shrunk there, never on the application's shared threads, which
+  // the window's own painting waits for. At most kMaxPageImageWidth wide.
   const QString file = path(source_.filePath);
-  QThreadPool::globalInstance()->start([self, file, generation] {
-    QImage image = decodePageImageFile(file);
-    // Back on the UI thread; the page may have gone or moved on meanwhile.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, generation, image = std::move(image)]() mutable {
-          if (!self || generation != self->generation_) return; // another paper is shown now
-          const Body body = image.isNull() ? Body::failed : Body::scan;
-          self->showBody(body, std::move(image));
-        },
-        Qt::QueuedConnection);
+  scanReader_.start(this, [this, file, generation, decoder = reports::standardPictureDecoder()](
+                              std::stop_token stop, const kit::BackgroundJob::Post& post) {
+    QImage image = decoder->decode(file, QSize(kMaxPageImageWidth, std::numeric_limits<int>::max()), stop);
+    if (stop.stop_requested()) return;
+    post([this, generation, image = std::move(image)]() mutable {
+      if (generation != generation_) return; // another paper is shown now
+      const Body body = image.isNull() ? Body::failed : Body::scan;
+      showBody(body, std::move(image));
+    });
   });
 }
 

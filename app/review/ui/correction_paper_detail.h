@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/services/background_job.h"
 #include "model/scan/paper_template.h"
 #include "model/scan/scanned_paper.h"
 #include "review/ui/failed_view.h"
@@ -104,6 +105,8 @@ private:
   Body body_ = Body::pending;
   QStackedLayout* stack_;
   QPointer<QWidget> current_;
+  // Reads the scan; let go (asked to stop) with the view or by the next read.
+  kit::BackgroundJob scanReader_;
 };
 
 } // namespace veskar::review

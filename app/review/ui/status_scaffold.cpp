@@ -203,8 +203,9 @@ void InfoChip::paintEvent(QPaintEvent*) {
   drawInfoChipPath(p, QRectF(12, 0, pathWidth(), height()), text_, Qt::RightEdge);
 }
 
+// The application's one font, in a larger bold size.
 QString primaryButtonStyle(const QColor& color) {
-  return QStringLiteral("QPushButton { background: %1; color: %3; font-family: 'Tajawal'; font-size: 15px;"
+  return QStringLiteral("QPushButton { background: %1; color: %3; font-size: 15px;"
                         " font-weight: bold; border: none; border-radius: 14px; padding: 10px 20px; }"
                         "QPushButton:hover { background: %2; }")
       .arg(color.name(), color.darker(110).name(), kit::onFill(color).name());

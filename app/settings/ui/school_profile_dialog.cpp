@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -86,8 +87,11 @@ SchoolProfileForm::SchoolProfileForm(Params params, QWidget* parent)
   headline.setWeight(QFont::Bold);
   title->setFont(headline);
   column->addWidget(title);
-  auto* subtitle = new QLabel(
-      params_.schoolName + QStringLiteral(" — بيانات الترويسة التي تُطبع على الكشوف والتقارير."), this);
+  // What the documents print of it: the school's name and logo; the rest is kept with it.
+  auto* subtitle =
+      new QLabel(params_.schoolName + QStringLiteral(" — بيانات الترويسة التي تُطبع على الكشوف والتقارير: اسم "
+                                                     "المدرسة وشعارها. وتُحفظ البيانات الأخرى مع المدرسة."),
+                 this);
   subtitle->setObjectName("schoolProfileSubtitle");
   subtitle->setWordWrap(true);
   settingsCardsMute(subtitle);
@@ -291,6 +295,18 @@ void SchoolProfileForm::showLogo() {
 void SchoolProfileForm::setLogoError(const QString& message) {
   logoError_->setText(message);
   logoError_->setVisible(!message.isEmpty());
+  if (message.isEmpty()) return;
+  // Where the teacher is looking: the scrolled part brings the message into view under
+  // the logo's button, once the form has made room for it.
+  QTimer::singleShot(0, logoError_, [this] {
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+      auto* scroll = qobject_cast<QScrollArea*>(up);
+      if (scroll == nullptr || scroll->widget() == nullptr || !scroll->widget()->isAncestorOf(this)) continue;
+      scroll->ensureWidgetVisible(logoError_, 0, 8);
+      scroll->ensureWidgetVisible(pick_, 0, 8);
+      return;
+    }
+  });
 }
 
 kit::AppDialogRoute* openSchoolProfileDialog(QWidget* context, SchoolProfileForm::Params params) {

@@ -23,6 +23,16 @@ RecordStore& RecordStore::instance() {
   return service;
 }
 
+void RecordStore::resetForTesting() {
+  RecordStore& store = instance();
+  store.close();
+  store.lock_.reset();
+  store.folder_.reset();
+  store.keys_ = nullptr;
+  store.ownKeys_.reset();
+  store.store_.setFolder({});
+}
+
 RecordStore::RecordStore(std::filesystem::path folder, SecureKeyStorage& keys, Options options)
     : folder_(std::move(folder)), keys_(&keys), options_(std::move(options)) {}
 

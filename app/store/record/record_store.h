@@ -52,6 +52,10 @@ public:
   // its key lives in the key file of the app-data folder (FileKeyStorage, which keeps
   // that folder to this user alone).
   static RecordStore& instance();
+  // The process-wide store as a new process finds it: closed, its lock let go, and its
+  // folder and key found again from AppDirectories at the next initialize (for tests
+  // that start the program more than once, each time in a HOME of its own).
+  static void resetForTesting();
 
   // A store over `folder` whose key is kept in `keys` (which must outlive it).
   RecordStore(std::filesystem::path folder, SecureKeyStorage& keys, Options options = {});

@@ -3,6 +3,7 @@
 // written there as PNG for review.
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/file_dialogs.h"
 #include "kit/ui/theme_installer.h"
 #include "screen_check.h"
 #include "settings/ui/schools_section.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,19 @@ std::string crestBase64() {
   image.save(&buffer, "PNG");
   return bytes.toBase64().toStdString();
 }
+
+// Answers every file choice with one file.
+class ProfileScreensFile : public kit::FileDialogs {
+public:
+  explicit ProfileScreensFile(QString file) : file_(std::move(file)) {}
+  void pickFolder(QWidget*, const QString&, const QString&, Answer answer) override { answer(std::nullopt); }
+  void pickFile(QWidget*, const QString&, const QString&, const QStringList&, Answer answer) override {
+    answer(file_);
+  }
+
+private:
+  QString file_;
+};
 
 } // namespace
 
@@ -127,6 +142,60 @@ TEST(SchoolProfileScreens, FilledFormInBothThemesAndSizes) {
       page.findChild<QPushButton*>("schoolProfileCancel")->click();
       QCoreApplication::processEvents();
     }
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  records.close();
+  store::DatabaseManager::resetForTesting();
+}
+
+// A text file named .png refused at the smallest window: the message shows under the
+// logo's button, scrolled into view.
+TEST(SchoolProfileScreens, RefusedLogoAtTheSmallestWindow) {
+  store::DatabaseManager::resetForTesting();
+  veskar::testing::TempFolder root{"veskar-profile-screens"};
+  auto prefs = store::PreferencesStore::open(root.path() / "prefs");
+  store::AppDirectories dirs;
+  dirs.initialize({root.path() / "support", root.path() / "documents"}, *prefs);
+  store::MemoryKeyStorage keys;
+  store::RecordStore records(dirs.recordStorePath(), keys);
+  records.initialize();
+  store::DatabaseManager::initialize(*prefs, {});
+  ASSERT_TRUE(store::registerNewSchool("مدرسة النور الثانوية للبنات", 0xFF2563EB, dirs).school);
+  ProfileScreensFile notAPicture(QString::fromStdString(root.write("شعار.png", "نص وليس صورة").string()));
+  settings::SettingsPageContext context;
+  context.schoolsSection = [&]() -> QWidget* {
+    settings::SchoolsSection::Context section;
+    section.dirs = [&dirs]() -> const store::AppDirectories& { return dirs; };
+    section.records = [&records]() -> store::RecordStore& { return records; };
+    section.files = [&notAPicture]() -> kit::FileDialogs& { return notAPicture; };
+    return new settings::SchoolsSection(section);
+  };
+  for (const bool dark : {false, true}) {
+    auto& notifier = kit::ThemeNotifier::themeProvider();
+    if ((notifier.state().mode == kit::AppThemeMode::dark) != dark) notifier.toggleTheme();
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    settings::SettingsPage page(context);
+    page.resize(veskar::testing::kSmallestWindow.size());
+    page.show();
+    QCoreApplication::processEvents();
+    page.findChild<QPushButton*>("schoolProfile_0")->click();
+    veskar::test::waitUntil([&] { return page.findChild<QWidget*>("schoolProfileForm") != nullptr; });
+    for (auto* animation : page.findChildren<QPropertyAnimation*>())
+      animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+    auto* pick = page.findChild<QPushButton*>("schoolProfilePickLogo");
+    page.findChild<QScrollArea*>("appDialogScroll")->ensureWidgetVisible(pick, 0, 0);
+    pick->click();
+    for (int i = 0; i < 3; ++i)
+      QCoreApplication::processEvents();
+    auto* error = page.findChild<QLabel*>("schoolProfileLogoError");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_FALSE(error->visibleRegion().isEmpty()) << "the refusal is out of view";
+    EXPECT_EQ(error->visibleRegion().boundingRect(), error->rect()) << "the refusal is partly hidden";
+    veskar::testing::checkScreen(
+        &page, QStringLiteral("school-profile-logo-refused-1024-%1.png").arg(dark ? "dark" : "light"));
+    page.findChild<QPushButton*>("schoolProfileCancel")->click();
+    QCoreApplication::processEvents();
   }
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   records.close();

@@ -191,11 +191,18 @@ TEST_P(HomeScreensTest, TheFolderPathInTheHeaderPointsOnward) {
   };
   EXPECT_GT(x("crumbSchool"), x("crumb_a"));
   EXPECT_GT(x("crumb_a"), x("crumb_b"));
+  // Read from the header as drawn: each chevron's own pixels.
+  for (auto* animation : page->findChildren<QPropertyAnimation*>())
+    animation->setCurrentTime(animation->duration());
+  TempPrefs::settle();
+  const QImage drawn = page->grab().toImage();
   int chevrons = 0;
   for (auto* label : strip->findChildren<QLabel*>()) {
     if (label->pixmap().isNull() || label->pixmap().width() != 16 || !label->isVisible()) continue;
     ++chevrons;
-    EXPECT_TRUE(veskar::testing::glyphPointsLeft(label->pixmap(), true)) << "a chevron points right";
+    const QRect at(label->mapTo(page.get(), QPoint()), label->size());
+    EXPECT_TRUE(veskar::testing::drawnGlyphPointsLeft(drawn.copy(at), true))
+        << "a chevron points right at x " << at.x();
   }
   EXPECT_EQ(chevrons, 2) << "one between the school and each folder";
   homeScreensCheck(page.get(), QString("home-folder-breadcrumb-%1%2").arg(size.name, suffix_));
