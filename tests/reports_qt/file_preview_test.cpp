@@ -298,9 +298,12 @@ TEST(FilePreview, PdfZoomKeepsThePointInPlace) {
   {
     QPdfWriter writer(qs(tmp / "long.pdf"));
     QPainter painter(&writer);
+    QFont big = painter.font();
+    big.setPixelSize(writer.height() / 8);
+    painter.setFont(big);
     for (int p = 0; p < 120; ++p) {
       if (p) writer.newPage();
-      painter.drawText(100, 100, QString::number(p + 1));
+      painter.drawText(QRect(0, 0, writer.width(), writer.height()), Qt::AlignCenter, QString::number(p + 1));
     }
   }
   for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
@@ -311,11 +314,12 @@ TEST(FilePreview, PdfZoomKeepsThePointInPlace) {
     auto* pdf = page.findChild<PdfFilePreview*>();
     veskar::test::waitUntil([&] { return !pdf->loading() && pdf->renderedPages() >= 1; });
     ASSERT_EQ(pdf->pageCount(), 120);
-    pdf->verticalScrollBar()->setValue(pdf->verticalScrollBar()->maximum() / 2 + 150); // not between pages
+    // The middle of page 61 at the view's centre.
+    const QLabel* middle = page.findChildren<QLabel*>("pdfPreviewPage")[60];
+    pdf->verticalScrollBar()->setValue(middle->geometry().center().y() - pdf->viewport()->height() / 2);
     const QPoint centre = pdf->viewport()->rect().center();
     const PdfSpot start = pdfSpotAt(*pdf, centre);
-    ASSERT_GE(start.page, 55);
-    ASSERT_LE(start.page, 64);
+    ASSERT_EQ(start.page, 60);
     const auto expectSameSpot = [&](QPoint at, const PdfSpot& was, const char* step) {
       QCoreApplication::processEvents(); // the scroll bars that came with the new size
       const PdfSpot now = pdfSpotAt(*pdf, at);
@@ -329,6 +333,12 @@ TEST(FilePreview, PdfZoomKeepsThePointInPlace) {
       QTest::keyClick(pdf, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_NEAR(pdf->zoom(), 1.25 * 1.25 * 1.25, 1e-9);
     expectSameSpot(centre, start, "Ctrl and + three times");
+    if (window.width() == 1200 && !qgetenv("VESKAR_SCREENS_DIR").isEmpty()) {
+      veskar::test::waitUntil(
+          [&] { return !page.findChildren<QLabel*>("pdfPreviewPage")[60]->pixmap().isNull(); });
+      EXPECT_TRUE(page.grab().save(QString::fromLocal8Bit(qgetenv("VESKAR_SCREENS_DIR")) +
+                                   "/file-preview-pdf-zoomed-middle.png"));
+    }
     for (int step = 0; step < 5; ++step)
       QTest::keyClick(pdf, Qt::Key_Minus, Qt::ControlModifier);
     expectSameSpot(centre, start, "Ctrl and - five times");
