@@ -143,11 +143,11 @@ TEST(QrCode, ContentIsWrittenInByteModeAtTheSmallestVersion) {
   const std::string digits30(30, '7');
   const Case cases[] = {
       {"912345", QrErrorCorrection::medium, 1},
-      {"12345678901234", QrErrorCorrection::medium, 1},  // 14 bytes: version 1 at M holds 14
-      {"123456789012345", QrErrorCorrection::medium, 2}, // 15 bytes (numeric: version 1)
-      {digits30, QrErrorCorrection::medium, 3},           // numeric: version 1
+      {"12345678901234", QrErrorCorrection::medium, 1},               // 14 bytes: version 1 at M holds 14
+      {"123456789012345", QrErrorCorrection::medium, 2},              // 15 bytes (numeric: version 1)
+      {digits30, QrErrorCorrection::medium, 3},                       // numeric: version 1
       {"S-ABCDEFGHIJKLMNOPQRSTUVWXYZ", QrErrorCorrection::medium, 3}, // alphanumeric: version 2
-      {std::string(17, '5'), QrErrorCorrection::low, 1},  // 17 bytes: version 1 at L holds 17
+      {std::string(17, '5'), QrErrorCorrection::low, 1},              // 17 bytes: version 1 at L holds 17
       {std::string(18, '5'), QrErrorCorrection::low, 2},
   };
   for (const Case& c : cases)
@@ -156,8 +156,8 @@ TEST(QrCode, ContentIsWrittenInByteModeAtTheSmallestVersion) {
 
 // A long number, a scan code and an Arabic text printed on a sheet read back whole.
 TEST(QrCode, ByteModeCodesOnTheSheetReadBack) {
-  for (const std::string& id : {std::string("123456789012345678901234"), std::string("S-7F3A9C"),
-                               std::string("طالب ٣٤")}) {
+  for (const std::string& id :
+       {std::string("123456789012345678901234"), std::string("S-7F3A9C"), std::string("طالب ٣٤")}) {
     model::ExamCanvasConfig content = studentContent();
     content.studentId = id;
     const ZXing::Result result = readQr(render(OmrPaperWidget(content, 0)));
