@@ -2,11 +2,13 @@
 // fake correction openers.
 #include "exam_folder_page_fixture.h"
 
+#include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/direction_glyphs.h"
 #include "support/glyph_direction.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -235,4 +237,101 @@ TEST_F(ExamFolderPageTest, BackIsTheBackArrowOfTheOtherScreensAndTheStepsPointOn
     ASSERT_FALSE(arrow.isNull()) << name;
     EXPECT_TRUE(glyphPointsLeft(arrow, true)) << name << ": onward points left";
   }
+}
+
+namespace {
+
+// The x-extent of the reddish pixels (the error colour) in `rect` of `image`, 0 for none.
+int folderPageRedExtent(const QImage& image, const QRect& rect) {
+  int left = rect.right() + 1, right = rect.left() - 1;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > c.green() + 70 && c.red() > c.blue() + 70)
+        left = std::min(left, x), right = std::max(right, x);
+    }
+  return right >= left ? right - left + 1 : 0;
+}
+
+// Opens `menu`, and answers how wide the error-coloured ink of each of its actions runs.
+std::vector<int> folderPageMenuRedInk(QMenu* menu) {
+  menu->popup(QPoint(300, 100));
+  QApplication::processEvents();
+  const QImage seen = menu->grab().toImage();
+  std::vector<int> out;
+  for (QAction* a : menu->actions())
+    out.push_back(folderPageRedExtent(seen, menu->actionGeometry(a)));
+  menu->close();
+  QApplication::processEvents();
+  return out;
+}
+
+} // namespace
+
+// The header is a bar with a divider below it; the wide layout's divider between the
+// steps and the detail runs its whole height; rows lie on a tinted surface; "حذف الامتحان"
+// and a row's "حذف" show icon and label in the error colour.
+TEST_F(ExamFolderPageTest, HeaderAndStepDividersTintedRowsAndRedDeleteItems) {
+  const Exam exam = sampleExam("e2", "الرياضيات", "رياضيات", "الثالث", 10, true);
+  folderPageWriteExport(directories(), exam, 3);
+  for (const int width : {1200, 1024}) {
+    SCOPED_TRACE(width);
+    open(exam, width);
+    QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+    settle();
+
+    auto* header = window_->findChild<ExamFolderHeader*>();
+    auto* line = window_->findChild<QWidget*>("examFolderHeaderLine");
+    auto* divider = window_->findChild<QFrame*>("examFolderHeaderDivider");
+    ASSERT_NE(divider, nullptr);
+    EXPECT_TRUE(divider->isVisible());
+    EXPECT_EQ(divider->height(), 1);
+    EXPECT_GE(divider->width(), header->width() - 2) << "across the page";
+    EXPECT_GT(divider->mapTo(header, QPoint()).y(), line->mapTo(header, QPoint(0, line->height())).y() - 1);
+    const QColor outline = veskar::kit::AppTheme::current().color(&veskar::kit::ColorScheme::outline);
+    EXPECT_EQ(divider->grab().toImage().pixelColor(divider->width() / 2, 0).rgb(), outline.rgb());
+
+    auto* steps = page_->stepsView();
+    auto* rule = window_->findChild<QFrame*>("stepsDivider");
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->width(), 1);
+    EXPECT_GE(rule->height(), steps->height() - 2) << "the whole height, not a dot";
+    const QImage ruled = steps->grab().toImage();
+    const int x = rule->mapTo(steps, QPoint()).x();
+    for (const int y : {2, steps->height() / 2, steps->height() - 3})
+      EXPECT_EQ(ruled.pixelColor(x, y).rgb(), outline.rgb()) << y;
+
+    SectionRow* row = rowTitled(QStringLiteral("أوراق الطلاب"));
+    ASSERT_NE(row, nullptr);
+    const QImage rowSeen = window_->grab(QRect(row->mapTo(window_.get(), QPoint()), row->size())).toImage();
+    const QColor inside = rowSeen.pixelColor(row->width() / 2, 4);
+    const QPoint below = row->mapTo(window_.get(), QPoint(row->width() / 2, row->height() + 2));
+    const QColor page = window_->grab(QRect(below, QSize(1, 1))).toImage().pixelColor(0, 0);
+    EXPECT_NE(inside.rgb(), page.rgb()) << "the row stands on its own surface";
+    EXPECT_GT(inside.blue(), inside.red()) << "tinted with the primary colour";
+    EXPECT_LT(std::abs(inside.lightness() - page.lightness()), 40) << "lightly";
+
+    auto* menu = window_->findChild<QToolButton*>("examFolderMore")->menu();
+    const std::vector<int> header_ink = folderPageMenuRedInk(menu);
+    ASSERT_EQ(header_ink.size(), 3u);
+    EXPECT_EQ(header_ink[0], 0);
+    EXPECT_EQ(header_ink[1], 0);
+    EXPECT_GT(header_ink[2], 60) << "icon and label of حذف الامتحان";
+    const std::vector<int> row_ink =
+        folderPageMenuRedInk(row->findChild<QToolButton*>("sectionRowMenu")->menu());
+    ASSERT_EQ(row_ink.size(), 1u);
+    EXPECT_GT(row_ink[0], 40) << "icon and label of حذف";
+    closePage();
+  }
+}
+
+// The compact headline is one line across the whole line beside its dot.
+TEST_F(ExamFolderPageTest, TheCompactHeadlineTakesTheLinesWidth) {
+  open(sampleExam("e1", "العلوم", "", "", 10, false), 700);
+  auto* headline = window_->findChild<veskar::kit::LineClampLabel*>("stepsHeadline");
+  ASSERT_NE(headline, nullptr);
+  auto* steps = page_->stepsView();
+  EXPECT_GE(headline->width(), steps->width() - 40);
+  EXPECT_EQ(headline->shownLines().size(), 1);
+  EXPECT_FALSE(headline->isElided());
 }

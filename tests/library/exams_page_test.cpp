@@ -2,6 +2,8 @@
 // in memory and the exam folders in a temporary installation.
 #include "exams_page_fixture.h"
 
+#include "kit/services/app_theme.h"
+#include "kit/ui/elided_button.h"
 #include "kit/ui/input_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 #include "library/ui/exam_card.h"
@@ -294,4 +296,40 @@ TEST_F(ExamsPageTest, ANewExamsFormIsTitledForAdding) {
   auto* title = find<QLabel>("infoSheetTitle");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), QStringLiteral("إضافة امتحان"));
+}
+
+// At the root with folders the page shows only a hint, in small faded type; the header
+// buttons cut a label their width cannot hold with an ellipsis (whole as the tooltip).
+TEST_F(ExamsPageTest, TheRootHintIsSmallAndFadedAndHeaderLabelsAreCutToTheirButtons) {
+  library_.folders = {sampleFolder("f", "الفصل")};
+  open(1024);
+  auto* hint = find<QLabel>("examsRootHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  const int normalSize = QFontInfo(QApplication::font()).pixelSize();
+  EXPECT_LE(QFontInfo(hint->font()).pixelSize(), normalSize - 2);
+  const auto darkestInk = [](QWidget* w) {
+    const QImage seen = w->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < seen.height(); ++y)
+      for (int x = 0; x < seen.width(); ++x)
+        darkest = std::min(darkest, qGray(seen.pixel(x, y)));
+    return darkest;
+  };
+  const QColor text = veskar::kit::AppTheme::current().color(&veskar::kit::ColorScheme::onSurface);
+  EXPECT_GT(darkestInk(hint), qGray(text.rgb()) + 50) << "faded, not the text colour";
+
+  auto* add = find<veskar::kit::ElidedButton>("examsAddExam");
+  auto* newFolder = find<veskar::kit::ElidedButton>("examsNewFolder");
+  ASSERT_NE(add, nullptr);
+  ASSERT_NE(newFolder, nullptr);
+  EXPECT_EQ(add->text(), QStringLiteral("إضافة امتحان")) << "whole in the wide header";
+  EXPECT_FALSE(add->isElided());
+  find<QWidget>("examsHeaderActions")->resize(180, add->height());
+  EXPECT_LE(add->width(), 100);
+  EXPECT_TRUE(add->isElided());
+  EXPECT_TRUE(add->text().endsWith(QChar(0x2026)) || add->text().endsWith("..."))
+      << add->text().toStdString();
+  EXPECT_EQ(add->toolTip(), QStringLiteral("إضافة امتحان"));
+  EXPECT_LE(add->fontMetrics().horizontalAdvance(add->text()) + add->iconSize().width(), add->width());
 }

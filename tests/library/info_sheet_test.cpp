@@ -259,4 +259,32 @@ TEST_F(InfoSheetTest, EscapeClosesTheSheetButAsksFirstOnceSomethingWasTyped) {
   EXPECT_FALSE(results_[1]) << "leaving without saving gives nothing";
 }
 
+// The sheet takes the height it needs, but at most 85 % and at least 30 % of the
+// window's height: cut on a short window, stretched on a very tall one.
+TEST_F(InfoSheetTest, TheSheetStaysBetween30And85PercentOfTheWindowsHeight) {
+  struct Case {
+    int height;
+    double share; // the share the sheet takes; 0: between the two
+  };
+  for (const Case c : {Case{560, 0.85}, Case{800, 0}, Case{4000, 0.3}}) {
+    SCOPED_TRACE(c.height);
+    resizeWindow(1200, c.height);
+    open(sampleExam("e1", "الوحدة الأولى", "رياضيات", "الثالث", 5));
+    ASSERT_NE(route_, nullptr);
+    for (auto* animation : route_->findChildren<QPropertyAnimation*>())
+      animation->setCurrentTime(animation->duration());
+    settle();
+    const QRect panel = route_->panel()->geometry();
+    EXPECT_EQ(panel.bottom(), route_->height() - 1) << "standing on the bottom edge";
+    if (c.share > 0) {
+      EXPECT_NEAR(panel.height(), c.height * c.share, 1);
+    } else {
+      EXPECT_LE(panel.height(), c.height * 0.85 + 1);
+      EXPECT_GE(panel.height(), c.height * 0.3 - 1);
+    }
+    route_->dismiss();
+    settle();
+  }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "kit/services/app_theme.h"
+#include "kit/ui/line_clamp_label.h"
 #include "reports/csv_table.h"
 #include "reports/ui/file_preview_page.h"
 #include "students/workbook/xlsx_file.h"
@@ -13,6 +14,8 @@
 #include <QPdfWriter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,37 @@ TEST(FilePreview, PicturesMissingFilesAndUnknownKinds) {
   testing::writeText(tmp / "README", "text");
   EXPECT_EQ(messageOf(FilePreviewPage(qs(tmp / "README"), "README")), "لا يمكن معاينة هذا الملف");
   EXPECT_EQ(messageOf(FilePreviewPage(qs(tmp / "gone.png"), "gone.png")), "تعذّر العثور على الملف");
+}
+
+// The page title keeps the start side (right) for a Latin name as for an Arabic one, on
+// one line cut at the line's end.
+TEST(FilePreview, TitleStandsAtTheStartSideWhateverTheScript) {
+  TempFolder tmp("veskar-preview");
+  testing::writeText(tmp / "list.csv", "a\n");
+  const QString longName = QString("results ").repeated(40) + ".csv";
+  for (const QString& name : {QString("results-2026.csv"), QString("نتائج الطلاب.csv"), longName}) {
+    SCOPED_TRACE(name.toStdString());
+    FilePreviewPage page(qs(tmp / "list.csv"), name);
+    page.resize(1024, 700);
+    page.show();
+    auto* title = page.findChild<kit::LineClampLabel*>("previewPageTitle");
+    ASSERT_NE(title, nullptr);
+    const QImage seen = title->grab().toImage();
+    const QRgb paper = seen.pixel(0, 0);
+    int left = seen.width(), right = -1;
+    for (int y = 0; y < seen.height(); ++y)
+      for (int x = 0; x < seen.width(); ++x)
+        if (qGray(seen.pixel(x, y)) < qGray(paper) - 80) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, 0);
+    EXPECT_GE(right, seen.width() - 6);
+    EXPECT_EQ(title->shownLines().size(), 1);
+    if (name == longName) {
+      EXPECT_TRUE(title->isElided());
+      EXPECT_LE(left, 6);
+    } else {
+      EXPECT_GT(left, seen.width() / 2);
+    }
+  }
 }
 
 TEST(FilePreview, PdfDocuments) {
@@ -235,6 +269,98 @@ TEST(FilePreview, TablesPastTheLimitNameIt) {
     ASSERT_NE(waitForTable(huge), nullptr);
     EXPECT_EQ(messageOf(huge), "حجم الملف أكبر من 50 ميغابايت، وهو أكبر حجم تعرضه المعاينة");
   }
+}
+
+// Where the point at `at` in the viewport lies in the document: the page under it and the
+// share of that page's width and height it is at.
+struct PdfSpot {
+  int page = -1;
+  double x = 0;
+  double y = 0;
+};
+PdfSpot pdfSpotAt(const PdfFilePreview& pdf, QPoint at) {
+  const auto pages = pdf.findChildren<QLabel*>("pdfPreviewPage");
+  const QPoint p = pdf.widget()->mapFrom(pdf.viewport(), at);
+  for (int i = 0; i < pages.size(); ++i) {
+    const QRect g = pages[i]->geometry();
+    if (p.y() >= g.top() && p.y() <= g.bottom())
+      return {i, (p.x() - g.left()) / static_cast<double>(g.width()),
+              (p.y() - g.top()) / static_cast<double>(g.height())};
+  }
+  return {};
+}
+
+// Zooming a long document in its middle keeps the page the person looks at: the point at
+// the view's centre for Ctrl and +/-, the point under the mouse for Ctrl and the wheel,
+// in and out, in both desktop windows.
+TEST(FilePreview, PdfZoomKeepsThePointInPlace) {
+  TempFolder tmp("veskar-preview");
+  {
+    QPdfWriter writer(qs(tmp / "long.pdf"));
+    QPainter painter(&writer);
+    QFont big = painter.font();
+    big.setPixelSize(writer.height() / 8);
+    painter.setFont(big);
+    for (int p = 0; p < 120; ++p) {
+      if (p) writer.newPage();
+      painter.drawText(QRect(0, 0, writer.width(), writer.height()), Qt::AlignCenter, QString::number(p + 1));
+    }
+  }
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(window.width());
+    FilePreviewPage page(qs(tmp / "long.pdf"), "long.pdf");
+    page.resize(window);
+    page.show();
+    auto* pdf = page.findChild<PdfFilePreview*>();
+    veskar::test::waitUntil([&] { return !pdf->loading() && pdf->renderedPages() >= 1; });
+    ASSERT_EQ(pdf->pageCount(), 120);
+    // The middle of page 61 at the view's centre.
+    const QLabel* middle = page.findChildren<QLabel*>("pdfPreviewPage")[60];
+    pdf->verticalScrollBar()->setValue(middle->geometry().center().y() - pdf->viewport()->height() / 2);
+    const QPoint centre = pdf->viewport()->rect().center();
+    const PdfSpot start = pdfSpotAt(*pdf, centre);
+    ASSERT_EQ(start.page, 60);
+    const auto expectSameSpot = [&](QPoint at, const PdfSpot& was, const char* step) {
+      QCoreApplication::processEvents(); // the scroll bars that came with the new size
+      const PdfSpot now = pdfSpotAt(*pdf, at);
+      EXPECT_EQ(now.page, was.page) << step;
+      EXPECT_NEAR(now.y, was.y, 0.03) << step;
+      EXPECT_NEAR(now.x, was.x, 0.03) << step;
+    };
+
+    pdf->setFocus();
+    for (int step = 0; step < 3; ++step)
+      QTest::keyClick(pdf, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_NEAR(pdf->zoom(), 1.25 * 1.25 * 1.25, 1e-9);
+    expectSameSpot(centre, start, "Ctrl and + three times");
+    if (window.width() == 1200 && !qgetenv("VESKAR_SCREENS_DIR").isEmpty()) {
+      veskar::test::waitUntil(
+          [&] { return !page.findChildren<QLabel*>("pdfPreviewPage")[60]->pixmap().isNull(); });
+      EXPECT_TRUE(page.grab().save(QString::fromLocal8Bit(qgetenv("VESKAR_SCREENS_DIR")) +
+                                   "/file-preview-pdf-zoomed-middle.png"));
+    }
+    for (int step = 0; step < 5; ++step)
+      QTest::keyClick(pdf, Qt::Key_Minus, Qt::ControlModifier);
+    expectSameSpot(centre, start, "Ctrl and - five times");
+
+    // The wheel over a point a quarter down and a third across the view, at zooms where
+    // the page is wider than the view (a narrower one stays centred across).
+    pdf->setZoom(2);
+    expectSameSpot(centre, start, "zoom 2");
+    QPoint mouse(pdf->viewport()->width() / 3, pdf->viewport()->height() / 4);
+    while (pdfSpotAt(*pdf, mouse).page < 0) // not between two pages
+      mouse.ry() += 4;
+    const PdfSpot under = pdfSpotAt(*pdf, mouse);
+    ASSERT_GE(under.page, 0);
+    for (const int turn : {120, 120, 120, -120}) {
+      QWheelEvent wheel(mouse, pdf->viewport()->mapToGlobal(mouse), {}, QPoint(0, turn), Qt::NoButton,
+                        Qt::ControlModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(pdf->viewport(), &wheel);
+      expectSameSpot(mouse, under, turn > 0 ? "wheel in" : "wheel out");
+    }
+    EXPECT_NEAR(pdf->zoom(), 2 * 1.25 * 1.25, 1e-9);
+  }
+  EXPECT_TRUE(kit::BackgroundJob::waitForDetached()); // the renderers of the closed pages
 }
 
 // A PDF larger than the whole preview limit of before opens: it is read from its file a

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,56 @@ TEST(ImagePreview, A600DpiColourScanAtFitZoom6AndPan) {
   // The square moved up with the hand, 200 pixels.
   const auto moved = redRows(view);
   EXPECT_EQ(moved.second, square.second - 200);
+}
+
+// Ctrl and the wheel zoom about the point under the mouse: a small square off the centre
+// stays under the mouse, in and out, in both desktop windows.
+TEST(ImagePreview, WheelZoomKeepsThePointUnderTheMouse) {
+  TempFolder tmp("veskar-picture");
+  QImage picture(900, 600, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter(&picture).fillRect(200, 150, 40, 40, Qt::red); // centre (220, 170)
+  ASSERT_TRUE(picture.save(pathText(tmp / "square.png")));
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(window.width());
+    ShownPicture shown = showPicture(tmp / "square.png", window, standardPictureDecoder());
+    veskar::test::waitUntil([&] { return !shown.viewer->loading() && shown.viewer->sharp(); });
+    const QRect r = shown.viewer->shownRect();
+    const QPoint start(r.left() + r.width() * 220 / 900, r.top() + r.height() * 170 / 600);
+    // The mouse stays where it is; a vertical scroll bar that comes on the left (right to
+    // left) moves the viewport under it.
+    const QPoint held = shown.viewer->viewport()->mapTo(shown.viewer, start);
+    QPoint mouse = start;
+    // The middle of the red run through the mouse, across and down.
+    const auto squareMiddle = [&] {
+      mouse = shown.viewer->viewport()->mapFrom(shown.viewer, held);
+      const QImage view = seenIn(shown.viewer);
+      int left = mouse.x(), right = mouse.x(), top = mouse.y(), bottom = mouse.y();
+      while (left > 0 && looksLike(view.pixelColor(left - 1, mouse.y()), Qt::red))
+        --left;
+      while (right < view.width() - 1 && looksLike(view.pixelColor(right + 1, mouse.y()), Qt::red))
+        ++right;
+      while (top > 0 && looksLike(view.pixelColor(mouse.x(), top - 1), Qt::red))
+        --top;
+      while (bottom < view.height() - 1 && looksLike(view.pixelColor(mouse.x(), bottom + 1), Qt::red))
+        ++bottom;
+      return std::pair{QPointF((left + right) / 2.0, (top + bottom) / 2.0), right - left};
+    };
+    ASSERT_TRUE(looksLike(seenIn(shown.viewer).pixelColor(mouse), Qt::red));
+    const int before = squareMiddle().second;
+    for (const int turn : {120, 120, 120, -120}) {
+      mouse = shown.viewer->viewport()->mapFrom(shown.viewer, held);
+      QWheelEvent wheel(mouse, shown.viewer->viewport()->mapToGlobal(mouse), {}, QPoint(0, turn),
+                        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(shown.viewer->viewport(), &wheel);
+      veskar::test::waitUntil([&] { return shown.viewer->sharp(); });
+      const auto [middle, width] = squareMiddle();
+      EXPECT_NEAR(middle.x(), mouse.x(), 3) << turn;
+      EXPECT_NEAR(middle.y(), mouse.y(), 3) << turn;
+    }
+    EXPECT_NEAR(shown.viewer->zoom(), 1.25 * 1.25, 1e-9);
+    EXPECT_NEAR(squareMiddle().second, before * 1.25 * 1.25, 4);
+  }
 }
 
 // An A4 page scanned at 1,200 dpi in grey (9921 × 14031, 139 MB decoded whole: more than

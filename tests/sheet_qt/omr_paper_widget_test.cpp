@@ -2,6 +2,7 @@
 
 #include "sheet/bubble_layout.h"
 #include "sheet/keyqr/key_qr_codec.h"
+#include "sheet/services/qr_painter.h"
 #include "sheet/sheet_student.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -120,6 +121,50 @@ TEST(OmrPaperWidget, KeySheetQrCarriesTheAnswerKeyPayloadWithLowCorrection) {
   EXPECT_GT(darkness(page, 105, 31, 2), 0.9);
   // No number below the key sheet's code.
   EXPECT_EQ(inkIn(page, QRect(100, 199, 170, 6)), 0);
+}
+
+// The number of modules across a code, read from its dark runs (each one module high).
+int qrModulesAcross(const std::string& content, QrErrorCorrection level) {
+  const double side = 1000;
+  const std::vector<QRectF> rects = qrModuleRects(content, level, side);
+  if (rects.empty()) return 0;
+  return static_cast<int>(std::lround(side / rects.front().height()));
+}
+
+// Every content is written in byte mode at the smallest version that holds its bytes: a
+// number of digits or a scan code in capitals takes the version byte mode needs, larger
+// than the numeric or alphanumeric mode would (version v has 17 + 4v modules across).
+TEST(QrCode, ContentIsWrittenInByteModeAtTheSmallestVersion) {
+  struct Case {
+    std::string content;
+    QrErrorCorrection level;
+    int version; // byte mode's; what the other modes would take in the comment
+  };
+  const std::string digits30(30, '7');
+  const Case cases[] = {
+      {"912345", QrErrorCorrection::medium, 1},
+      {"12345678901234", QrErrorCorrection::medium, 1},               // 14 bytes: version 1 at M holds 14
+      {"123456789012345", QrErrorCorrection::medium, 2},              // 15 bytes (numeric: version 1)
+      {digits30, QrErrorCorrection::medium, 3},                       // numeric: version 1
+      {"S-ABCDEFGHIJKLMNOPQRSTUVWXYZ", QrErrorCorrection::medium, 3}, // alphanumeric: version 2
+      {std::string(17, '5'), QrErrorCorrection::low, 1},              // 17 bytes: version 1 at L holds 17
+      {std::string(18, '5'), QrErrorCorrection::low, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qrModulesAcross(c.content, c.level), 17 + 4 * c.version) << c.content;
+}
+
+// A long number, a scan code and an Arabic text printed on a sheet read back whole.
+TEST(QrCode, ByteModeCodesOnTheSheetReadBack) {
+  for (const std::string& id :
+       {std::string("123456789012345678901234"), std::string("S-7F3A9C"), std::string("طالب ٣٤")}) {
+    model::ExamCanvasConfig content = studentContent();
+    content.studentId = id;
+    const ZXing::Result result = readQr(render(OmrPaperWidget(content, 0)));
+    ASSERT_TRUE(result.isValid()) << id;
+    EXPECT_EQ(result.text(), id);
+    EXPECT_EQ(result.ecLevel(), "M");
+  }
 }
 
 TEST(OmrPaperWidget, PageIndicatorOnlyOnSheetsOfSeveralPages) {

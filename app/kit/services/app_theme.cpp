@@ -118,6 +118,8 @@ QString AppTheme::styleSheet() const {
   rule("*[secondaryText=\"true\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
 
   rule("*[muted=\"true\"]", "color: " + cssColor(withOpacity(s.onSurface, 0.60)) + ";");
+  // A row or box that stands on a light tint of the primary colour.
+  rule("*[surface=\"tinted\"]", "background-color: " + cssColor(withOpacity(s.primary, 0.06)) + ";");
 
   // Kit views.
   rule("QFrame#gridTileCard", QString("background-color: %1; border: 1px solid %2; border-radius: 14px;")

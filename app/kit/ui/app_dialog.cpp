@@ -193,7 +193,9 @@ QRect AppDialogRoute::targetGeometry() const {
   };
   if (kind_ == Kind::sheet) {
     const int w = compact_ ? W : std::min(kSheetMaxWidth, W);
-    const int h = std::min(heightAt(w), static_cast<int>(H * maxHeightFraction_));
+    const int h =
+        std::clamp(heightAt(w), static_cast<int>(H * std::min(minHeightFraction_, maxHeightFraction_)),
+                   static_cast<int>(H * maxHeightFraction_));
     return {(W - w) / 2, H - h, w, h};
   }
   if (compact_) {
@@ -210,6 +212,13 @@ void AppDialogRoute::setMaxHeightFraction(double fraction) {
   const double clamped = std::clamp(fraction, 0.0, 1.0);
   if (clamped == maxHeightFraction_) return;
   maxHeightFraction_ = clamped;
+  if (isVisible()) relayout();
+}
+
+void AppDialogRoute::setMinHeightFraction(double fraction) {
+  const double clamped = std::clamp(fraction, 0.0, 1.0);
+  if (clamped == minHeightFraction_) return;
+  minHeightFraction_ = clamped;
   if (isVisible()) relayout();
 }
 

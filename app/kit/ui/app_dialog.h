@@ -47,6 +47,10 @@ public:
   // The largest share of the window's height a sheet may take (0.9 unless set).
   double maxHeightFraction() const { return maxHeightFraction_; }
   void setMaxHeightFraction(double fraction);
+  // The smallest share of the window's height a sheet takes, however short its content
+  // (0 unless set; never above the largest).
+  double minHeightFraction() const { return minHeightFraction_; }
+  void setMinHeightFraction(double fraction);
   QFrame* panel() const { return panel_; }
   // Where the panel rests once it has slid in.
   QRect targetGeometry() const;
@@ -74,6 +78,7 @@ private:
   bool done_ = false;
   bool fitPending_ = false;
   double maxHeightFraction_ = 0.9;
+  double minHeightFraction_ = 0;
   int maxDialogWidth_ = 560;
   Completion onClosed_;
   std::function<bool()> dismissGuard_;
@@ -113,11 +118,13 @@ AppDialogRoute::Completion completionOf(std::function<void(std::optional<T>)> on
 template <typename T>
 AppDialogRoute* openRoute(QWidget* context, AppDialogRoute::Kind kind, const DialogBuilder<T>& builder,
                           std::function<void(std::optional<T>)> onClosed, bool barrierDismissible,
-                          const QString& title, double maxHeightFraction = 0.9) {
+                          const QString& title, double maxHeightFraction = 0.9,
+                          double minHeightFraction = 0) {
   AppDialogRoute* route =
       AppDialogRoute::open(context, kind, barrierDismissible, completionOf<T>(std::move(onClosed)), title);
   if (route == nullptr) return nullptr;
   route->setMaxHeightFraction(maxHeightFraction);
+  route->setMinHeightFraction(minHeightFraction);
   route->setContent(builder(DialogCloser<T>{route}));
   route->present();
   return route;

@@ -313,7 +313,7 @@ kit::AppDialogRoute* openExamInfoEditor(QWidget* context, const model::Exam& exa
       [onResult = std::move(onResult)](std::optional<model::Exam> exam) {
         if (onResult) onResult(std::move(exam));
       },
-      false, {});
+      false, {}, ExamEditInfoSheet::kMaxHeightShare, ExamEditInfoSheet::kMinHeightShare);
 }
 
 } // namespace veskar::library

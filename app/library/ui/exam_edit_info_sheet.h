@@ -38,6 +38,9 @@ class ExamEditInfoSheet : public QWidget {
 public:
   static inline const QString kNewExamName = QStringLiteral("امتحان جديد");
   static inline const QString kScopeMissing = QStringLiteral("اختر نطاق الامتحان (الصف/الفصل) قبل الحفظ");
+  // The sheet takes at most and at least these shares of the window's height.
+  static constexpr double kMaxHeightShare = 0.85;
+  static constexpr double kMinHeightShare = 0.3;
 
   struct Params {
     model::Exam exam;

@@ -7,6 +7,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/app_menu.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
@@ -148,7 +149,16 @@ ExamFolderHeader::ExamFolderHeader(const Exam& exam, std::function<void()> onEdi
     : QFrame(parent) {
   setObjectName("examFolderHeader");
   setFrameShape(QFrame::NoFrame);
-  auto* row = new QHBoxLayout(this);
+  // A bar across the page with a divider below.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* row = new QHBoxLayout;
+  column->addLayout(row);
+  auto* divider = new QFrame(this);
+  divider->setObjectName("examFolderHeaderDivider");
+  divider->setFrameShape(QFrame::HLine);
+  column->addWidget(divider);
   QStringList parts;
   if (exam.config) {
     const QString course = q(trimmedText(exam.config->courseName));
@@ -168,16 +178,19 @@ ExamFolderHeader::ExamFolderHeader(const Exam& exam, std::function<void()> onEdi
   more->setPopupMode(QToolButton::InstantPopup);
   more->setAutoRaise(true);
   more->setStyleSheet("QToolButton::menu-indicator{image:none;width:0;}");
-  auto* menu = new QMenu(more);
+  auto* menu = new kit::AppMenu(more);
+  menu->setObjectName("examFolderMenu");
   const auto add = [&](const char* name, LibraryIcon icon, const QString& label, QColor color,
                        std::function<void()> run) {
     QAction* a = menu->addAction(libraryIcon(icon, color), label);
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, [run] { QTimer::singleShot(0, [run] { run(); }); });
+    return a;
   };
   add("headerEditInfo", LibraryIcon::editNote, QStringLiteral("تعديل المعلومات"), primary(), onEditInfo);
   add("headerOpenFolder", LibraryIcon::folderOpen, QStringLiteral("المجلد"), primary(), onOpenFolder);
-  add("headerDelete", LibraryIcon::trash, QStringLiteral("حذف الامتحان"), kError, onDelete);
+  kit::AppMenu::markDestructive(add("headerDelete", LibraryIcon::trash, QStringLiteral("حذف الامتحان"),
+                                    kit::AppMenu::destructiveColor(), onDelete));
   more->setMenu(menu);
   row->addWidget(more);
 }

@@ -3,6 +3,8 @@
 #include "core/arabic_count.h"
 #include "correction/counting_phrases.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_menu.h"
+#include "kit/ui/line_clamp_label.h"
 #include "library/library_texts.h"
 #include "library/services/exam_folder_controller.h"
 #include "library/ui/library_icons.h"
@@ -381,10 +383,12 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
     more->setPopupMode(QToolButton::InstantPopup);
     more->setAutoRaise(true);
     more->setStyleSheet("QToolButton::menu-indicator{image:none;width:0;}");
-    auto* menu = new QMenu(more);
-    const QColor error(0xFFEF4444);
-    QAction* del = menu->addAction(libraryIcon(LibraryIcon::trash, error), QStringLiteral("حذف"));
+    auto* menu = new kit::AppMenu(more);
+    menu->setObjectName("sectionRowMenuList");
+    QAction* del = menu->addAction(libraryIcon(LibraryIcon::trash, kit::AppMenu::destructiveColor()),
+                                   QStringLiteral("حذف"));
     del->setObjectName("sectionRowDelete");
+    kit::AppMenu::markDestructive(del);
     connect(del, &QAction::triggered, this, [this] { params_.onDelete(); });
     more->setMenu(menu);
     row->addWidget(more);
@@ -488,6 +492,7 @@ ExamStepsView::ExamStepsView(const ExamFolderController& controller, ExamStepAct
     listLayout->addStretch(1);
     row->addWidget(list);
     auto* divider = new QFrame(this);
+    divider->setObjectName("stepsDivider");
     divider->setFrameShape(QFrame::VLine);
     row->addWidget(divider);
     QWidget* detail = detailFor(shown_, controller, a);
@@ -505,10 +510,9 @@ ExamStepsView::ExamStepsView(const ExamFolderController& controller, ExamStepAct
   dot->setObjectName("statusDot");
   dot->setFixedSize(10, 10);
   dot->setStyleSheet(QStringLiteral("border-radius:5px;background:%1;").arg(colorFor(dotState).name()));
-  auto* headline = new QLabel(this);
+  // One line, cut with an ellipsis at the line's width.
+  auto* headline = new kit::LineClampLabel(examStepsViewQ(progress_.headline), 1, this);
   headline->setObjectName("stepsHeadline");
-  headline->setText(
-      headline->fontMetrics().elidedText(examStepsViewQ(progress_.headline), Qt::ElideRight, 600));
   headRow->addWidget(dot);
   headRow->addWidget(headline, 1);
   columnLayout->addLayout(headRow);

@@ -8,6 +8,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/elided_button.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/input_dialog.h"
 #include "kit/ui/page_route.h"
@@ -341,7 +342,8 @@ QWidget* ExamsPage::buildToolLine(bool compact) {
   row->setContentsMargins(0, 0, 0, 0);
   const auto button = [&](const QString& name, const QString& label, LibraryIcon icon, bool prominent,
                           std::function<void()> run) {
-    auto* b = new QPushButton(label, actions);
+    // The label is cut with an ellipsis when the button is too narrow for it.
+    auto* b = new kit::ElidedButton(label, actions);
     b->setObjectName(name);
     b->setProperty("variant", prominent ? "filled" : "outlined");
     b->setIcon(libraryIcon(icon, prominent ? kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)
@@ -427,7 +429,10 @@ QWidget* ExamsPage::buildEmptyContent() {
     auto* hint = new QLabel(QStringLiteral("افتح مجلدًا لعرض اختباراته أو أضف مجلدًا جديدًا."));
     hint->setObjectName("examsRootHint");
     hint->setAlignment(Qt::AlignCenter);
-    hint->setProperty("faded", true);
+    hint->setWordWrap(true);
+    // Small, faded type.
+    hint->setProperty("textStyle", "bodySmall");
+    hint->setProperty("muted", true);
     return hint;
   }
   kit::EmptyState::Params p;

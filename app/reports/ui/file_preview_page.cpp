@@ -1,6 +1,8 @@
 #include "reports/ui/file_preview_page.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
+#include "kit/ui/line_clamp_label.h"
 #include "reports/csv_table.h"
 #include "reports/ui/preview_message.h"
 #include "students/services/workbook/xlsx_reader.h"
@@ -258,9 +260,9 @@ FilePreviewPage::FilePreviewPage(const QString& path, const QString& name, QWidg
   back->setObjectName("previewBack");
   connect(back, &QPushButton::clicked, this, &FilePreviewPage::closed);
   bar->addWidget(back);
-  auto* title = new QLabel(this);
+  // One line at the start side (right) whatever the name's script, cut at the line's end.
+  auto* title = new kit::LineClampLabel(kit::mixedRun(name), 1, this);
   title->setObjectName("previewPageTitle");
-  title->setText(title->fontMetrics().elidedText(name, Qt::ElideRight, 600));
   title->setToolTip(name);
   bar->addWidget(title, 1);
   layout->addLayout(bar);

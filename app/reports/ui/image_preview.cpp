@@ -133,7 +133,7 @@ void ImagePreview::showFirst(QSize full, const QImage& overview) {
   canvas_ = new PictureCanvas(this);
   setWidgetResizable(false);
   setWidget(canvas_);
-  layoutCanvas({0.5, 0.5});
+  layoutCanvas({0.5, 0.5}, std::nullopt);
   emit firstFrame();
 }
 
@@ -163,22 +163,36 @@ QRect ImagePreview::visibleCanvasRect() const {
 }
 
 void ImagePreview::setZoom(double zoom) {
+  zoomKeeping(zoom, std::nullopt);
+}
+
+void ImagePreview::setZoomAt(double zoom, QPoint at) {
+  zoomKeeping(zoom, viewport()->mapTo(this, at));
+}
+
+QPointF ImagePreview::keptPlace(const std::optional<QPoint>& at) const {
+  return at ? QPointF(viewport()->mapFrom(this, *at))
+            : QPointF(viewport()->width(), viewport()->height()) / 2;
+}
+
+void ImagePreview::zoomKeeping(double zoom, std::optional<QPoint> at) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   if (!canvas_) {
     zoom_ = zoom;
     return;
   }
-  // The point of the picture at the centre of the view stays there.
+  // The point of the picture at `at` (the centre of the view without one) stays there.
   // (A step before the last one has settled keeps the last one's point.)
-  const QPointF centre = canvas_->mapFrom(viewport(), QPointF(viewport()->width(), viewport()->height()) / 2);
-  const QPointF keep = centreQueued_ ? keep_
-                                     : QPointF(std::clamp(centre.x() / canvas_->width(), 0.0, 1.0),
-                                               std::clamp(centre.y() / canvas_->height(), 0.0, 1.0));
+  const QPointF point = canvas_->mapFrom(viewport(), keptPlace(at));
+  const QPointF keep = centreQueued_ && keptAt_ == at
+                           ? keep_
+                           : QPointF(std::clamp(point.x() / canvas_->width(), 0.0, 1.0),
+                                     std::clamp(point.y() / canvas_->height(), 0.0, 1.0));
   zoom_ = zoom;
-  layoutCanvas(keep);
+  layoutCanvas(keep, at);
 }
 
-void ImagePreview::layoutCanvas(QPointF keep) {
+void ImagePreview::layoutCanvas(QPointF keep, std::optional<QPoint> at) {
   if (!canvas_) return;
   const QSize size = shownSize();
   if (size != canvas_->size()) {
@@ -196,28 +210,29 @@ void ImagePreview::layoutCanvas(QPointF keep) {
   QScrollBar* v = verticalScrollBar();
   h->setRange(0, std::max(0, size.width() - room.width()));
   v->setRange(0, std::max(0, size.height() - room.height()));
-  centreOn(keep);
+  placeAt(keep, at);
   // The bars that come or go with the new size change the viewport afterwards: the same
-  // point is put in the middle again once they have.
+  // point is put in its place again once they have.
   keep_ = keep;
+  keptAt_ = at;
   if (!centreQueued_) {
     centreQueued_ = true;
     QTimer::singleShot(0, this, [this] {
       centreQueued_ = false;
-      centreOn(keep_);
+      placeAt(keep_, keptAt_);
     });
   }
   canvas_->update();
   requestVisible();
 }
 
-void ImagePreview::centreOn(QPointF keep) {
+void ImagePreview::placeAt(QPointF keep, const std::optional<QPoint>& at) {
   const QSize size = canvas_->size();
-  const QSize room = viewport()->size();
-  const int left = qRound(keep.x() * size.width() - room.width() / 2.0);
+  const QPointF place = keptPlace(at);
+  const int left = qRound(keep.x() * size.width() - place.x());
   QScrollBar* h = horizontalScrollBar();
   h->setValue(layoutDirection() == Qt::RightToLeft ? h->maximum() - left : left);
-  verticalScrollBar()->setValue(qRound(keep.y() * size.height() - room.height() / 2.0));
+  verticalScrollBar()->setValue(qRound(keep.y() * size.height() - place.y()));
 }
 
 void ImagePreview::requestVisible() {
@@ -321,7 +336,8 @@ bool ImagePreview::sharp() const {
 
 void ImagePreview::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
-  if (canvas_) setZoom(zoom_); // zoom 1 is the fit to the view as it is now
+  // Zoom 1 is the fit to the view as it is now; a point a zoom keeps in place stays there.
+  if (canvas_) zoomKeeping(zoom_, centreQueued_ ? keptAt_ : std::nullopt);
 }
 
 void ImagePreview::scrollContentsBy(int dx, int dy) {
@@ -331,7 +347,7 @@ void ImagePreview::scrollContentsBy(int dx, int dy) {
 
 void ImagePreview::wheelEvent(QWheelEvent* event) {
   if (const auto factor = zoomFactorAskedBy(event); factor && canvas_) {
-    setZoom(zoom_ * *factor);
+    setZoomAt(zoom_ * *factor, event->position().toPoint());
     event->accept();
     return;
   }

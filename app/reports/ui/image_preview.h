@@ -8,13 +8,15 @@
 #include <QScrollArea>
 
 #include <memory>
+#include <optional>
 
 namespace veskar::reports {
 
 // A picture fitted inside the view (contained and centred, again after each resize),
 // zoomable between 0.5 and 6 times (Ctrl and the wheel, or Ctrl and +/-) and movable by
-// dragging. A progress circle ("previewLoading") stands in its place until the first
-// frame; a picture that cannot be read shows "تعذّر عرض الصورة".
+// dragging; a zoom keeps the point of the picture under the mouse (the wheel) or at the
+// view's centre (the keys) where it was. A progress circle ("previewLoading") stands in its place until the
+// first frame; a picture that cannot be read shows "تعذّر عرض الصورة".
 //
 // Nothing is read or decoded on the UI thread. A worker decodes the picture once at an
 // overview size (kOverviewSide), and again at the size the largest zoom needs in this
@@ -36,7 +38,10 @@ public:
   ~ImagePreview() override;
 
   double zoom() const { return zoom_; }
+  // Zooms about the view's centre.
   void setZoom(double zoom);
+  // Zooms keeping the picture's point at `at` (in the viewport) at `at`.
+  void setZoomAt(double zoom, QPoint at);
   // True until the first frame is shown or the picture is found unreadable.
   bool loading() const { return loading_; }
   bool failed() const { return failed_; }
@@ -68,8 +73,13 @@ private:
   void showFailure();
   void showTile(int generation, quint64 key, const QImage& tile);
   void detailArrived();
-  void layoutCanvas(QPointF keep);
-  void centreOn(QPointF keep);
+  // `keep` is a point of the picture as a share of its width and height; `at` where it
+  // goes, in the view's own coordinates (a scroll bar that comes on the left moves the
+  // viewport, not the mouse), none for the viewport's centre.
+  void zoomKeeping(double zoom, std::optional<QPoint> at);
+  void layoutCanvas(QPointF keep, std::optional<QPoint> at);
+  void placeAt(QPointF keep, const std::optional<QPoint>& at);
+  QPointF keptPlace(const std::optional<QPoint>& at) const;
   QSize fitSize() const;
   QSize shownSize() const;
   QRect visibleCanvasRect() const;
@@ -88,6 +98,7 @@ private:
   bool failed_ = false;
   bool requestQueued_ = false;
   QPointF keep_;
+  std::optional<QPoint> keptAt_;
   bool centreQueued_ = false;
   kit::BackgroundJob worker_;
 };

@@ -3,6 +3,7 @@
 #include "reports/ui/preview_message.h"
 #include "reports/ui/view_gestures.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPdfDocument>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -126,12 +128,63 @@ QSize PdfFilePreview::pixelSize(int page) const {
 }
 
 void PdfFilePreview::setZoom(double zoom) {
-  zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
-  if (pages_.empty()) return;
+  setZoomAt(zoom, viewport()->rect().center());
+}
+
+void PdfFilePreview::setZoomAt(double zoom, QPoint at) {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (pages_.empty() || zoom == zoom_) {
+    zoom_ = zoom;
+    return;
+  }
+  // Steps that come before the last one has settled keep the last one's point.
+  const QPoint place = viewport()->mapTo(this, at);
+  const Anchor anchor = keepQueued_ && keep_.at == place ? keep_ : anchorAt(place);
+  zoom_ = zoom;
   ++generation_;
   for (std::size_t p = 0; p < pages_.size(); ++p)
     pages_[p]->setFixedSize(pixelSize(static_cast<int>(p)));
+  // The column and the scroll bars take the new size now, not on the next turn of the
+  // event loop, so that the point is put back against the new ranges.
+  column_->layout()->activate();
+  QEvent relayout(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(this, &relayout);
+  scrollTo(anchor);
+  // A scroll bar that comes or goes with the new size changes the viewport afterwards:
+  // the point is put back once more when it has.
+  keep_ = anchor;
+  if (!keepQueued_) {
+    keepQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      keepQueued_ = false;
+      scrollTo(keep_);
+    });
+  }
   requestVisible();
+}
+
+PdfFilePreview::Anchor PdfFilePreview::anchorAt(QPoint at) const {
+  const QPoint p = column_->mapFrom(this, at);
+  // The last page that begins above the point (the pages stand in order).
+  const auto after = std::upper_bound(pages_.begin(), pages_.end(), p.y(),
+                                      [](int y, const QLabel* page) { return y < page->geometry().top(); });
+  const int page = after == pages_.begin() ? 0 : static_cast<int>(after - pages_.begin()) - 1;
+  const QRect g = pages_[static_cast<std::size_t>(page)]->geometry();
+  return {page,
+          QPointF((p.x() - g.left()) / static_cast<double>(g.width()),
+                  (p.y() - g.top()) / static_cast<double>(g.height())),
+          at};
+}
+
+void PdfFilePreview::scrollTo(const Anchor& anchor) {
+  if (anchor.page < 0 || anchor.page >= pageCount()) return;
+  const QRect g = pages_[static_cast<std::size_t>(anchor.page)]->geometry();
+  const QPointF point(g.left() + anchor.share.x() * g.width(), g.top() + anchor.share.y() * g.height());
+  const QPoint off = column_->mapTo(this, point.toPoint()) - anchor.at;
+  // Right to left: the horizontal bar runs the other way.
+  QScrollBar* h = horizontalScrollBar();
+  h->setValue(h->value() + (layoutDirection() == Qt::RightToLeft ? -off.x() : off.x()));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + off.y());
 }
 
 int PdfFilePreview::renderedPages() const {
@@ -196,7 +249,7 @@ void PdfFilePreview::showRendered(int page, int generation, const QImage& image)
 
 void PdfFilePreview::wheelEvent(QWheelEvent* event) {
   if (const auto factor = zoomFactorAskedBy(event)) {
-    setZoom(zoom_ * *factor);
+    setZoomAt(zoom_ * *factor, event->position().toPoint());
     event->accept();
     return;
   }

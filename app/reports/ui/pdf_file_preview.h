@@ -3,6 +3,8 @@
 #include "kit/services/background_job.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QPointF>
 #include <QScrollArea>
 #include <QSizeF>
 #include <QString>
@@ -15,7 +17,9 @@ class QLabel;
 namespace veskar::reports {
 
 // A PDF document as one scrolling column of pages, zoomable between 0.5 and 6 times
-// (Ctrl and the wheel, or Ctrl and +/-) and movable by dragging. The document is opened
+// (Ctrl and the wheel, or Ctrl and +/-) and movable by dragging; a zoom keeps the point of
+// the document under the mouse (the wheel) or at the view's centre (the keys) where it
+// was. The document is opened
 // and its pages are rendered on a thread of its own, and only the pages in view (and one
 // on each side) are rendered and held: a document of hundreds of pages opens at once and
 // holds a few pictures. Closing the preview never waits for the thread.
@@ -34,7 +38,10 @@ public:
   int pageCount() const { return static_cast<int>(pages_.size()); }
   bool loading() const { return loading_; }
   double zoom() const { return zoom_; }
+  // Zooms about the view's centre.
   void setZoom(double zoom);
+  // Zooms keeping the document's point at `at` (in the viewport) at `at`.
+  void setZoomAt(double zoom, QPoint at);
   // The pages whose picture is held now.
   int renderedPages() const;
 
@@ -52,6 +59,16 @@ protected:
 
 private:
   struct Requests;
+  // A point of the document: a page and the share of its width and height the point is
+  // at (past 1 in the gap below the page), to be kept at `at`, in the view's own
+  // coordinates (a scroll bar that comes on the left moves the viewport, not the mouse).
+  struct Anchor {
+    int page = 0;
+    QPointF share;
+    QPoint at;
+  };
+  Anchor anchorAt(QPoint at) const;
+  void scrollTo(const Anchor& anchor);
   void showDocument(const QString& error, const std::vector<QSizeF>& points);
   void showRendered(int page, int generation, const QImage& image);
   void requestVisible();
@@ -66,6 +83,8 @@ private:
   int generation_ = 0;
   bool loading_ = true;
   bool requestQueued_ = false;
+  Anchor keep_;
+  bool keepQueued_ = false;
   kit::BackgroundJob renderer_;
 };
 

@@ -1,45 +1,58 @@
 #include "sheet/services/qr_painter.h"
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include <qrencode.h>
 
 #include <QPainterPath>
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
 namespace veskar::sheet {
 namespace {
 
-// MultiFormatWriter's 0..8 scale: 0-2 low, 3-4 medium, 5-6 quartile, 7-8 high.
-int zxingEccLevel(QrErrorCorrection level) {
-  return level == QrErrorCorrection::low ? 1 : 4;
-}
-
 bool isAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+struct QrInputFree {
+  void operator()(QRinput* input) const { QRinput_free(input); }
+};
+struct QrCodeFree {
+  void operator()(QRcode* code) const { QRcode_free(code); }
+};
+
+// ECI 26: the bytes are UTF-8.
+constexpr unsigned kUtf8Eci = 26;
+
 std::vector<QRectF> encodeRects(const std::string& content, QrErrorCorrection level, double side) {
-  ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
-  writer.setMargin(0).setEccLevel(zxingEccLevel(level));
-  // ASCII is the same in every byte encoding; anything else goes as UTF-8 (with its ECI).
-  if (!isAscii(content)) writer.setEncoding(ZXing::CharacterSet::UTF8);
-  const ZXing::BitMatrix matrix = writer.encode(content, 0, 0);
-  const int n = matrix.width();
+  // Version 0: the smallest that holds the content.
+  const std::unique_ptr<QRinput, QrInputFree> input(
+      QRinput_new2(0, level == QrErrorCorrection::low ? QR_ECLEVEL_L : QR_ECLEVEL_M));
+  if (!input) return {};
+  // ASCII is the same in every byte encoding; anything else is marked as UTF-8 for the reader.
+  if (!isAscii(content) && QRinput_appendECIheader(input.get(), kUtf8Eci) != 0) return {};
+  // One segment in byte mode, whatever the content: a number of digits too.
+  if (QRinput_append(input.get(), QR_MODE_8, static_cast<int>(content.size()),
+                     reinterpret_cast<const unsigned char*>(content.data())) != 0)
+    return {};
+  const std::unique_ptr<QRcode, QrCodeFree> code(QRcode_encodeInput(input.get()));
+  if (!code) return {};
+  const int n = code->width;
+  // The lowest bit of a module's byte is its colour (1 dark).
+  const auto dark = [&](int x, int y) { return (code->data[y * n + x] & 1) != 0; };
   std::vector<QRectF> rects;
-  if (n <= 0) return rects;
   const double module = side / n;
   for (int y = 0; y < n; ++y) {
     int x = 0;
     while (x < n) {
-      if (!matrix.get(x, y)) {
+      if (!dark(x, y)) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < n && matrix.get(x, y))
+      while (x < n && dark(x, y))
         ++x;
       rects.emplace_back(start * module, y * module, (x - start) * module, module);
     }

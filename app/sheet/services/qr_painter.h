@@ -10,9 +10,9 @@ namespace veskar::sheet {
 enum class QrErrorCorrection { low, medium };
 
 // The dark module runs of a QR code for `content` (UTF-8) scaled to fill a square of side
-// `side` at the origin: one rectangle per dark run of a row. The smallest version that
-// holds the content is used; the mode (numeric, alphanumeric or byte) is the encoder's
-// choice for the content. Non-ASCII content is written as UTF-8 bytes with an ECI.
+// `side` at the origin: one rectangle per dark run of a row. The content is written as
+// its bytes in byte mode (a number of digits too), at the smallest version that holds
+// it; non-ASCII content carries the ECI that names UTF-8.
 // Kept in a process-wide cache of the last eight codes.
 std::vector<QRectF> qrModuleRects(const std::string& content, QrErrorCorrection level, double side);
 

@@ -38,9 +38,11 @@ protected:
     Base::SetUp();
     installAppTheme(GetParam() == Brightness::dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
   }
-  void shot(const QString& name) {
+  // `shown`: the window, or a pop-up menu (a window of its own).
+  void shot(const QString& name, QWidget* shown = nullptr) {
     const QString file = name + (GetParam() == Brightness::dark ? "-dark.png" : "-light.png");
-    EXPECT_FALSE(libraryScreensCheck(this->window_.get(), file).isNull()) << name.toStdString();
+    EXPECT_FALSE(libraryScreensCheck(shown ? shown : this->window_.get(), file).isNull())
+        << name.toStdString();
   }
   void resizePage(int width, int height) {
     this->resizeWindow(width, height);
@@ -127,6 +129,15 @@ TEST_P(ExamFolderPageScreens, StepsCompactErrorAndDeletion) {
       QTest::mouseClick(button, Qt::LeftButton);
       settle();
       shot(QString("%1-%2").arg(name, size.name));
+    }
+    if (size.width == 1024) {
+      // The header's menu, "حذف الامتحان" in the error colour.
+      QMenu* menu = window_->findChild<QToolButton*>("examFolderMore")->menu();
+      menu->popup(window_->mapToGlobal(QPoint(40, 90)));
+      settle();
+      shot("exam-folder-menu", menu);
+      menu->close();
+      settle();
     }
     page_->confirmDelete();
     settle();
