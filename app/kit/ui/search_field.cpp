@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QEvent>
 
+#include <algorithm>
+
 namespace veskar::kit {
 
 SearchField::SearchField(IconName icon, const QString& placeholder, const QString& clearToolTip,
@@ -37,6 +39,27 @@ void SearchField::setFieldHeight(int height) {
   setStyleSheet(QStringLiteral("QLineEdit { padding: %1px 8px; } QLineEdit:focus { padding: %2px 7px; }")
                     .arg(vertical)
                     .arg(std::max(0, vertical - 1)));
+}
+
+void SearchField::setPreferredWidth(int width) {
+  preferredWidth_ = width;
+  updateGeometry();
+}
+
+QSize SearchField::sizeHint() const {
+  const QSize hint = QLineEdit::sizeHint();
+  return preferredWidth_ > 0 ? QSize(preferredWidth_, hint.height()) : hint;
+}
+
+QSize SearchField::minimumSizeHint() const {
+  const QSize min = QLineEdit::minimumSizeHint();
+  if (placeholderText().isEmpty()) return min;
+  // The hint's width beside what the field keeps for itself: frame, padding and symbols
+  // (a field's own size is seventeen x's of text with them).
+  const int chrome =
+      std::max(0, QLineEdit::sizeHint().width() - 17 * fontMetrics().horizontalAdvance(QLatin1Char('x')));
+  return {std::max(min.width(), fontMetrics().horizontalAdvance(placeholderText()) + 4 + chrome),
+          min.height()};
 }
 
 void SearchField::paintSymbols() {

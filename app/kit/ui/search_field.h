@@ -19,6 +19,12 @@ public:
 
   // A field `height` high, its text padded to fit (a header's or a toolbar's field).
   void setFieldHeight(int height);
+  // The width the field asks for (a field that takes the free width of its line up to
+  // its maximum asks for that maximum).
+  void setPreferredWidth(int width);
+  QSize sizeHint() const override;
+  // Never so narrow that the hint is cut.
+  QSize minimumSizeHint() const override;
 
   IconName iconName() const { return icon_; }
   QAction* clearAction() const { return clear_; }
@@ -30,6 +36,7 @@ private:
   void paintSymbols();
 
   IconName icon_;
+  int preferredWidth_ = 0;
   QAction* leading_;
   QAction* clear_;
 };
