@@ -1,6 +1,10 @@
+#include "committee_ui_checks.h"
 #include "committees/ui/committee_detail_pane.h"
 #include "committees/ui/committee_member_rows.h"
+#include "kit/ui/search_field.h"
+#include "kit/ui/segmented_control.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -99,7 +103,7 @@ TEST_F(DetailPaneTest, PagerWalksThePagesAndFiltersGoBackToTheFirst) {
   const std::vector<std::function<void()>> filters = {
       [&] { find<QLineEdit>("memberSearch")->setText(QStringLiteral("طالب")); },
       [&] { find<QComboBox>("gradeFilter")->setCurrentIndex(1); },
-      [&] { find<QComboBox>("attendanceFilter")->setCurrentIndex(1); },
+      [&] { QTest::mouseClick(find<QAbstractButton>("attendancePresent"), Qt::LeftButton); },
       [&] { find<QComboBox>("pageSize")->setCurrentIndex(0); },
   };
   for (std::size_t i = 0; i < filters.size(); ++i) {
@@ -128,7 +132,7 @@ TEST_F(DetailPaneTest, GradeAndAttendanceFiltersAndTheirCounts) {
   EXPECT_EQ(pane->filtered().size(), 40U);
   EXPECT_EQ(find<QLabel>("matchingLine")->text(), QStringLiteral("مطابق: 40 من 120"));
   grade->setCurrentIndex(0);
-  find<QComboBox>("attendanceFilter")->setCurrentIndex(2); // "منازل"
+  QTest::mouseClick(find<QAbstractButton>("attendanceExternal"), Qt::LeftButton); // "منازل"
   ASSERT_EQ(pane->filtered().size(), 15U);
   for (const auto& m : pane->filtered())
     EXPECT_TRUE(m.isExternal) << m.studentId;
@@ -192,6 +196,60 @@ TEST_F(DetailPaneTest, CompositionBarOpensTheCellsOfGroupsWithStudents) {
   EXPECT_FALSE(find("memberSearch")->isVisible());
   EXPECT_TRUE(find("detailEdit")->isVisible());
   EXPECT_TRUE(find("detailActions")->isVisible());
+}
+
+// The pane's header and toolbar as the user sees them: a pencil to edit with its tooltip
+// and no text, a search field with its symbol and a clear button that shows only while
+// something is typed, and the attendance as one choice of three segments.
+TEST_F(DetailPaneTest, EditSearchAndAttendanceControls) {
+  using testing::showsSymbol;
+  auto* edit = find<QToolButton>("detailEdit");
+  EXPECT_TRUE(edit->text().isEmpty());
+  EXPECT_EQ(edit->toolTip(), QStringLiteral("تعديل اللجنة"));
+  EXPECT_TRUE(showsSymbol(edit->icon(), "edit"));
+
+  auto* search = find<kit::SearchField>("memberSearch");
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(showsSymbol(search->findChild<QAction*>("searchFieldIcon")->icon(), "search"));
+  EXPECT_EQ(search->clearAction()->toolTip(), QStringLiteral("مسح البحث"));
+  EXPECT_FALSE(search->clearAction()->isVisible());
+  search->setText(QStringLiteral("طالب 1"));
+  EXPECT_TRUE(search->clearAction()->isVisible());
+  EXPECT_EQ(pane->filtered().size(), 31U); // 1, 10..19, 100..119
+  search->clearAction()->trigger();
+  EXPECT_TRUE(search->text().isEmpty());
+  EXPECT_EQ(pane->filtered().size(), 120U);
+
+  auto* attendance = find<kit::SegmentedControl>("attendanceFilter");
+  ASSERT_NE(attendance, nullptr);
+  const auto checked = [&] {
+    QStringList out;
+    for (auto* b : attendance->findChildren<QAbstractButton*>())
+      if (b->isChecked()) out << b->text();
+    return out;
+  };
+  EXPECT_EQ(checked(), QStringList{QStringLiteral("الكل")});
+  struct Press {
+    const char* segment;
+    QString shown;
+    std::size_t filtered;
+  };
+  QTest::mouseClick(find<QToolButton>("pagerNext"), Qt::LeftButton);
+  for (const Press& p : {Press{"attendancePresent", QStringLiteral("حضوري"), 105},
+                         Press{"attendancePresent", QStringLiteral("حضوري"), 105},
+                         Press{"attendanceExternal", QStringLiteral("منازل"), 15},
+                         Press{"attendanceAll", QStringLiteral("الكل"), 120}}) {
+    QTest::mouseClick(find<QAbstractButton>(p.segment), Qt::LeftButton);
+    EXPECT_EQ(checked(), QStringList{p.shown}) << p.segment;
+    EXPECT_EQ(pane->filtered().size(), p.filtered) << p.segment;
+    EXPECT_EQ(pane->page(), 0) << p.segment;
+  }
+
+  // A committee without students: the empty state with the seat symbol.
+  veskar::model::Committee empty = committee;
+  empty.id = "c9";
+  pane->setCommittee(empty, 0, {}, {});
+  EXPECT_TRUE(testing::emptyStateShows(find("detailEmpty"), "event_seat"));
 }
 
 TEST_F(DetailPaneTest, NumbersAreInWesternDigitsButThePageSizesTheirOwn) {

@@ -1,7 +1,11 @@
 #include "committee_dialogs_fixture.h"
 
+#include "committee_ui_checks.h"
 #include "committees/ui/committee_dialogs.h"
+#include "kit/ui/choice_row.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/icon_view.h"
+#include "kit/ui/line_clamp_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -167,6 +171,151 @@ TEST_F(CommitteeDialogsTest, OptionDialogsGiveTheirChoicesOrNothing) {
   QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
   flush();
   EXPECT_EQ(sizes, (std::vector<std::optional<StickerSize>>{std::nullopt}));
+}
+
+// The kinds of document each with its symbol and, at the end of its line, its formats in
+// small grey type; the formats with their symbols and lines; the move choice with the
+// committee's seated count and capacity under its name.
+TEST_F(CommitteeDialogsTest, OptionRowsShowTheirSymbolsNotesAndLines) {
+  using testing::showsSymbol;
+  const QColor grey = kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant);
+  const auto symbolOf = [&](kit::ChoiceRow* row) {
+    auto* glyph = row->findChild<QLabel*>("choiceIcon");
+    return glyph ? QIcon(glyph->pixmap()) : QIcon();
+  };
+  std::optional<CommitteeDocType> kind;
+  auto* route = dialogs::docType(window_.get(), [&](auto k) { kind = k; });
+  flush();
+  struct Kind {
+    const char* name;
+    std::string_view symbol;
+    QString formats;
+  };
+  for (const Kind& k :
+       {Kind{"docStickers", "sticky_note_2", "PDF / PNG"}, Kind{"docSign", "meeting_room", "PDF / PNG"},
+        Kind{"docRoster", "list", "PDF"}, Kind{"docSignatures", "draw", "PDF"},
+        Kind{"docReceipt", "assignment_turned_in", "PDF"}}) {
+    auto* row = find<kit::ChoiceRow>(k.name);
+    ASSERT_NE(row, nullptr) << k.name;
+    EXPECT_TRUE(showsSymbol(symbolOf(row), k.symbol)) << k.name;
+    auto* note = row->findChild<QLabel*>("choiceNote");
+    ASSERT_NE(note, nullptr) << k.name;
+    EXPECT_EQ(note->text(), k.formats);
+    EXPECT_FALSE(row->text().contains(k.formats)) << "the formats are not part of the title";
+    EXPECT_EQ(QFontInfo(note->font()).pixelSize(), 12);
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), grey);
+    // At the end of the line: left of the title, near the row's left edge.
+    auto* title = row->findChild<QWidget*>("choiceTitle");
+    EXPECT_LT(note->mapTo(row, QPoint(note->width(), 0)).x(), title->mapTo(row, QPoint()).x());
+    EXPECT_LT(note->mapTo(row, QPoint()).x(), row->width() / 4);
+  }
+  click("docSignatures");
+  EXPECT_EQ(kind, CommitteeDocType::signatures);
+  (void)route;
+
+  dialogs::exportFormat(window_.get(), [](auto) {});
+  flush();
+  for (const auto& [name, symbol, line] :
+       {std::tuple{"formatPdf", "picture_as_pdf", "ملف واحد يجمع كل اللجان، جاهز للطباعة والقص"},
+        std::tuple{"formatPng", "image", "مجلد يحوي صورة مستقلة لكل ملصق/لوحة"}}) {
+    auto* row = find<kit::ChoiceRow>(name);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_TRUE(showsSymbol(symbolOf(row), symbol)) << name;
+    EXPECT_EQ(row->findChild<kit::LineClampLabel*>("choiceSubtitle")->text(), QString::fromUtf8(line));
+  }
+  click("formatPng");
+
+  model::Committee a, b;
+  a.id = "a";
+  a.name = "اللجنة الأولى";
+  a.capacity = 30;
+  b.id = "b";
+  b.name = "اللجنة الثانية";
+  b.capacity = 25;
+  std::optional<model::Committee> target;
+  dialogs::chooseCommittee(window_.get(), QStringLiteral("نقل \"أحمد\" إلى"), {a, b}, {{"a", 28}},
+                           [&](auto c) { target = c; });
+  flush();
+  QStringList lines;
+  for (auto* row : window_->findChildren<kit::ChoiceRow*>("moveTarget"))
+    if (row->isVisible())
+      lines << row->text() + "|" + row->findChild<kit::LineClampLabel*>("choiceSubtitle")->text();
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("اللجنة الأولى|\u206628 / 30\u2069"),
+                                QStringLiteral("اللجنة الثانية|\u20660 / 25\u2069")}));
+  EXPECT_TRUE(
+      window_->findChildren<kit::ChoiceRow*>("moveTarget").front()->findChild<QLabel*>("choiceIcon") ==
+      nullptr);
+}
+
+// In the window the program opens at and in the smallest one: the receipt's range side by
+// side 12 apart with the deputy's name 12 below; the exam header's column 360 wide; the
+// sticker size's note in small grey type and its notice with a printer symbol.
+TEST_F(CommitteeDialogsTest, OptionDialogsLayOutAsDrawn) {
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    auto* receipt = dialogs::receiptOptions(window_.get(), [](auto) {});
+    flush();
+    flush();
+    const auto box = [&](const char* name) {
+      auto* w = find<QWidget>(name);
+      return w ? QRect(w->mapTo(window_.get(), QPoint()), w->size()) : QRect();
+    };
+    const QRect from = box("receiptFrom"), to = box("receiptTo"), deputy = box("receiptDeputy");
+    ASSERT_TRUE(from.isValid() && to.isValid() && deputy.isValid());
+    EXPECT_EQ(from.top(), to.top());
+    EXPECT_GT(from.left(), to.left()); // "من لجنة" first, at the right
+    EXPECT_EQ(from.left() - (to.right() + 1), 12);
+    EXPECT_EQ(from.width(), to.width());
+    EXPECT_EQ(deputy.left(), to.left());
+    EXPECT_EQ(deputy.right(), from.right());
+    // The deputy's label stands 12 below the range's fields.
+    auto* deputyField = find<QLineEdit>("receiptDeputy");
+    QLabel* deputyLabel = nullptr;
+    for (auto* l : window_->findChildren<QLabel*>())
+      if (l->buddy() == deputyField) deputyLabel = l;
+    ASSERT_NE(deputyLabel, nullptr);
+    EXPECT_EQ(deputyLabel->mapTo(window_.get(), QPoint()).y() - (from.bottom() + 1), 12);
+    receipt->dismiss();
+    flush();
+
+    auto* header = dialogs::examHeader(window_.get(), "مدرسة", [](auto) {});
+    flush();
+    flush();
+    auto* column = find<QWidget>("examHeaderColumn");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->width(), 360);
+    for (const char* name : {"headerSubject", "headerPrincipal"}) {
+      const QRect field = box(name);
+      EXPECT_TRUE(QRect(column->mapTo(window_.get(), QPoint()), column->size()).contains(field)) << name;
+    }
+    header->dismiss();
+    flush();
+
+    auto* sticker = dialogs::stickerSize(window_.get(), [](auto) {});
+    flush();
+    auto* note = find<QLabel>("stickerSizeNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(QFontInfo(note->font()).pixelSize(), 12);
+    EXPECT_EQ(note->palette().color(QPalette::WindowText),
+              kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant));
+    auto* notice = find<QFrame>("printNotice");
+    ASSERT_NE(notice, nullptr);
+    auto* printer = notice->findChild<kit::IconView*>();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->name(), kit::IconName("print"));
+    EXPECT_TRUE(notice->findChild<QLabel*>("printNoticeText")
+                    ->text()
+                    .contains(QStringLiteral("\"احتواء ضمن الصفحة\"")));
+    // The notice stands out from the dialog: its fill is not the panel's.
+    const QImage shot =
+        window_->grab(QRect(notice->mapTo(window_.get(), QPoint()), notice->size())).toImage();
+    const QImage panel =
+        window_->grab(QRect(note->mapTo(window_.get(), QPoint(0, -4)), QSize(4, 2))).toImage();
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, 3), panel.pixelColor(1, 1));
+    sticker->dismiss();
+    flush();
+  }
 }
 
 } // namespace

@@ -167,5 +167,69 @@ TEST_F(CommitteeStatsBarTest, TheSpreadIsSolidOnlyAsFarAsStudentsAreSeated) {
   EXPECT_EQ(half.second, 0);
 }
 
+// Narrower than its line, the bar draws the whole line scaled down, from its start (the
+// right): the total and the menu are whole, not cut, and the drawn menu still opens the
+// breakdown. At a width that holds it, the line is drawn as it is. The menu's label is in
+// small type.
+TEST_F(CommitteeStatsBarTest, ALineWiderThanTheBarIsScaledDownAtItsStart) {
+  CommitteesState state;
+  state.groupStats = {grade("الأول المتوسط", "المتوسطة", 40, 40),
+                      grade("الثاني المتوسط", "المتوسطة", 20, 10)};
+  state.totalStudents = 60;
+  state.assignedStudents = 50;
+  StatsBar* bar = show(state, model::OrgStructure::defaults());
+  auto* menu = child<QToolButton>(bar, "statBreakdown");
+  auto* total = child<QWidget>(bar, "statTotal");
+  EXPECT_EQ(QFontInfo(menu->font()).pixelSize(), 12);
+  EXPECT_DOUBLE_EQ(bar->scale(), 1.0);
+  const QColor primary = bar->palette().color(QPalette::Highlight);
+  for (const int width : {120, 90}) {
+    SCOPED_TRACE(width);
+    bar->setGeometry(0, 0, width, 44);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->visibleElements(), 1);
+    ASSERT_LT(bar->scale(), 1.0);
+    const QRectF drawnTotal = bar->drawnRect(total);
+    const QRectF drawnMenu = bar->drawnRect(menu);
+    EXPECT_NEAR(drawnTotal.right(), width, 1.0) << "the line starts at the right";
+    EXPECT_GE(drawnMenu.left(), 0.0);
+    EXPECT_LT(drawnMenu.right(), drawnTotal.left());
+    EXPECT_NEAR(drawnMenu.height(), menu->height() * bar->scale(), 1.0);
+    // The total's figure and the menu's label are drawn in the primary colour (nearer to
+    // it than to the page) inside the places the line's parts are drawn at.
+    const QImage picture = bar->grab().toImage();
+    const QColor ground = picture.pixelColor(0, 0);
+    const auto primaryIn = [&](const QRectF& place) {
+      int n = 0;
+      const QRect r = place.toAlignedRect().intersected(picture.rect());
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QColor c = picture.pixelColor(x, y);
+          n += distance(c, ground) > 60 && distance(c, primary) < distance(c, ground);
+        }
+      return n;
+    };
+    EXPECT_GT(primaryIn(drawnTotal), 10);
+    EXPECT_GT(primaryIn(drawnMenu), 10);
+  }
+  // A click on the drawn menu opens the breakdown.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->drawnRect(menu).center().toPoint());
+  QApplication::processEvents();
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr) << "the breakdown did not open";
+  EXPECT_NE(popup->findChild<QWidget*>("statBreakdownView"), nullptr);
+  popup->close();
+  if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+    EXPECT_TRUE(
+        bar->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/committee-stats-bar-scaled.png")));
+  }
+  bar->setGeometry(0, 0, 600, 44);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(bar->scale(), 1.0);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(bar->drawnRect(total).right(), 600.0);
+  EXPECT_EQ(bar->drawnRect(menu), QRectF(QRect(menu->mapTo(bar, QPoint()), menu->size())));
+}
+
 } // namespace
 } // namespace veskar::committees

@@ -1,7 +1,7 @@
-#include "shell_ui/kit_fixture.h"
-#include "store/record_store_test_support.h"
-#include "support/fixture_school.h"
-#include "support/temp_folder.h"
+#include "committee_ui_checks.h"
+#include "committees_page_fixture.h"
+#include "support/glyph_direction.h"
+#include "support/long_names.h"
 #include "support/wait.h"
 
 #include "committees/ui/committee_detail_pane.h"
@@ -11,8 +11,11 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/header_actions_controller.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/search_field.h"
+#include "kit/ui/segmented_control.h"
 #include "shell/ui/app_header.h"
 #include "store/preferences_store.h"
 #include "store/school/org_structure_service.h"
@@ -22,6 +25,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -31,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWidgetAction>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -39,106 +45,9 @@
 namespace veskar::committees {
 namespace {
 
-using veskar::testing::kFixtureSchoolId;
-
-void settle(QWidget* root) {
-  for (int round = 0; round < 3; ++round) {
-    for (auto* a : root->findChildren<QVariantAnimation*>())
-      if (a->state() == QAbstractAnimation::Running) a->setCurrentTime(a->duration());
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void typeText(QWidget* widget, const QString& text) {
-  for (const QChar c : text)
-    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-class CommitteesPageTest : public shell::testing::KitTest {
-protected:
-  void SetUp() override {
-    KitTest::SetUp();
-    recordStore.service->initialize();
-    veskar::testing::seedFixtureSchool(*recordStore.service);
-    dirs.initialize({root / "support", root / "Documents"}, *prefs);
-  }
-  void TearDown() override {
-    settle(window_.get());
-    page = nullptr;
-    KitTest::TearDown();
-  }
-  CommitteesPage* open(int width = 1000) {
-    CommitteesPageServices s;
-    s.controller.committees = &committees;
-    s.controller.assignments = &assignments;
-    s.controller.students = &students;
-    s.controller.filter = &filter;
-    s.controller.pdf = CommitteeDocsPdfService(dirs);
-    s.controller.png = CommitteeDocsPngService(dirs, encoder);
-    s.structureOf = [](const std::string&) { return model::OrgStructure::defaults(); };
-    s.activeSchoolName = [] { return std::string("مدرسة النور"); };
-    s.logoPath = [] { return std::optional<std::string>(); };
-    s.reveal = [this](const QString& path) {
-      reveals.push_back(path);
-      return revealOpens;
-    };
-    window_->resize(width, 700);
-    auto* layout = new QVBoxLayout(window_.get());
-    page = new CommitteesPage(kFixtureSchoolId, std::move(s), window_.get());
-    layout->addWidget(page);
-    settle(window_.get());
-    return page;
-  }
-  template <typename T = QWidget>
-  T* find(const char* name) const {
-    for (T* w : window_->findChildren<T*>(name))
-      if (w->isVisible()) return w;
-    return nullptr;
-  }
-  void click(const char* name) {
-    auto* b = find<QAbstractButton>(name);
-    ASSERT_NE(b, nullptr) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-    settle(window_.get());
-  }
-  QString toast() const {
-    QFrame* t = kit::AppToast::current();
-    if (!t) return {};
-    auto* label = t->findChild<kit::LineClampLabel*>("appToastMessage");
-    return label ? label->text() : QString();
-  }
-  void confirm() {
-    kit::ConfirmDialog* found = nullptr;
-    for (auto* d : window_->findChildren<kit::ConfirmDialog*>())
-      if (d->isVisible()) found = d;
-    ASSERT_NE(found, nullptr);
-    QTest::mouseClick(found->confirmButton(), Qt::LeftButton);
-    settle(window_.get());
-  }
-  void createMixed(int count) {
-    page->createCommitteesFlow();
-    settle(window_.get());
-    auto* field = find<QLineEdit>("committeeCountField");
-    ASSERT_NE(field, nullptr);
-    typeText(field, QString::number(count));
-    click("dialogConfirm");
-  }
-
-  veskar::testing::TempFolder root;
-  store::testing::TestRecordStore recordStore{root.path()};
-  std::unique_ptr<store::PreferencesStore> prefs = store::PreferencesStore::open(root / "prefs");
-  store::AppDirectories dirs;
-  store::CommitteeRepository committees{*recordStore.service};
-  store::CommitteeAssignmentRepository assignments{*recordStore.service};
-  store::StudentRepository students{*recordStore.service};
-  store::OrgStructureService structures{*recordStore.service};
-  store::StudentFilterService filter{*recordStore.service, structures};
-  std::vector<QString> reveals;
-  bool revealOpens = true; // false: no file manager answers
-  CommitteesPage* page = nullptr;
-  CommitteeDocsPngService::Encoder encoder;
-};
+using testing::CommitteesPageTest;
+using testing::settle;
+using testing::typeText;
 
 // A PNG encoder that holds every picture until released, so that a test can act while
 // an export is surely under way. A test that ends early releases them on its way out.
@@ -388,6 +297,158 @@ TEST_F(CommitteesPageTest, MovingWithOneCommitteeAndSignsAsPng) {
   EXPECT_TRUE(toast().startsWith(QStringLiteral("تم التصدير (PNG): ")));
 }
 
+// Each state of the school's committees offers its step in the header with that step's
+// symbol; the menu's entries show their second lines and the ones that need seated
+// students are greyed until there are some. The empty page shows its symbols too.
+TEST_F(CommitteesPageTest, TheHeaderStepsCarryTheirSymbolsAndTheMenuItsSecondLines) {
+  using testing::emptyStateShows;
+  using testing::showsSymbol;
+  open(1200);
+  window_->resize(1200, 800);
+  underHeader();
+  auto* empty = find("committeesEmpty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(emptyStateShows(empty, "meeting_room"));
+  EXPECT_FALSE(emptyStateShows(empty, "school"));
+  EXPECT_TRUE(showsSymbol(find<QPushButton>("emptyStateAction")->icon(), "add_business"));
+
+  struct Entry {
+    QString title;
+    QString secondLine;
+    bool enabled;
+  };
+  const auto entries = [&] {
+    std::vector<Entry> out;
+    auto* button = find<QToolButton>("committeesMenu");
+    if (!button) return out;
+    for (QAction* a : button->menu()->actions()) {
+      auto* view = qobject_cast<QWidgetAction*>(a)->defaultWidget();
+      auto* second = view->findChild<QLabel*>("menuEntrySecondLine");
+      out.push_back({view->findChild<QLabel*>("menuEntryTitle")->text(), second ? second->text() : QString(),
+                     a->isEnabled() && view->isEnabled()});
+    }
+    return out;
+  };
+  const QString recreate = QStringLiteral("إعادة إنشاء اللجان"), seats = QStringLiteral("إسناد أرقام الجلوس"),
+                exportDocs = QStringLiteral("تصدير المستندات"), clear = QStringLiteral("مسح التوزيع");
+  const QString recreateLine = QStringLiteral("يحذف اللجان الحالية وتوزيعها"),
+                clearLine = QStringLiteral("يُفرغ اللجان ويُبقيها");
+  struct Step {
+    std::function<void()> act;
+    const char* button;
+    std::string_view symbol;
+    std::vector<Entry> menu;
+  };
+  const std::vector<Step> steps{
+      {[] {}, "createCommittees", "add_business", {}},
+      {[&] { createFresh(3); },
+       "distributeStudents",
+       "groups",
+       {{recreate, recreateLine, true}, {seats, {}, false}, {clear, clearLine, false}}},
+      {[&] {
+         createMixed(3);
+         confirm();
+       },
+       "exportDocs",
+       "print",
+       {{recreate, recreateLine, true}, {seats, {}, true}, {exportDocs, {}, true}, {clear, clearLine, true}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.button);
+    step.act();
+    settle(window_.get());
+    auto* button = find<QPushButton>(step.button);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(showsSymbol(button->icon(), step.symbol));
+    const auto shown = entries();
+    ASSERT_EQ(shown.size(), step.menu.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].title, step.menu[i].title) << i;
+      EXPECT_EQ(shown[i].secondLine, step.menu[i].secondLine) << i;
+      EXPECT_EQ(shown[i].enabled, step.menu[i].enabled) << i;
+    }
+  }
+  auto* menuButton = find<QToolButton>("committeesMenu");
+  EXPECT_TRUE(showsSymbol(menuButton->icon(), "more_vert"));
+  // The second line is in small grey type; a click on the entry closes the menu and
+  // runs it.
+  QMenu* menu = menuButton->menu();
+  menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+  settle(window_.get());
+  QWidget* clearView = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->objectName() == "clear") clearView = qobject_cast<QWidgetAction*>(a)->defaultWidget();
+  ASSERT_NE(clearView, nullptr);
+  auto* title = clearView->findChild<QLabel*>("menuEntryTitle");
+  auto* second = clearView->findChild<QLabel*>("menuEntrySecondLine");
+  EXPECT_LT(QFontInfo(second->font()).pixelSize(), QFontInfo(title->font()).pixelSize());
+  EXPECT_EQ(second->palette().color(QPalette::WindowText),
+            kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant));
+  QTest::mouseClick(clearView, Qt::LeftButton);
+  settle(window_.get());
+  EXPECT_FALSE(menu->isVisible());
+  confirm();
+  EXPECT_EQ(page->controller().state().assignedStudents, 0);
+  EXPECT_EQ(toast(), QStringLiteral("تم مسح التوزيع"));
+}
+
+// Five committees bring the search field: 36 high, at most 340 wide, a meeting-room
+// symbol at its start and "مسح" at its end while it holds text. A long name and a long
+// supervisor each stay on one line of the list, cut with an ellipsis, whole in the
+// tooltip; the list ends with the outlined "لجنة جديدة".
+TEST_F(CommitteesPageTest, TheSearchFieldAndTheListsLongNames) {
+  using testing::showsSymbol;
+  open(1200);
+  window_->resize(1200, 800);
+  underHeader();
+  createFresh(5);
+  auto* search = find<kit::SearchField>("committeeSearch");
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->height(), 36);
+  EXPECT_EQ(search->maximumWidth(), 340);
+  EXPECT_LE(search->width(), 340);
+  EXPECT_TRUE(showsSymbol(search->findChild<QAction*>("searchFieldIcon")->icon(), "meeting_room"));
+  EXPECT_EQ(search->clearAction()->toolTip(), QStringLiteral("مسح"));
+  EXPECT_FALSE(search->clearAction()->isVisible());
+  typeText(search, QStringLiteral("الثانية"));
+  EXPECT_EQ(page->query(), QStringLiteral("الثانية"));
+  EXPECT_EQ(page->visibleCommittees().size(), 1U);
+  EXPECT_TRUE(search->clearAction()->isVisible());
+  search->clearAction()->trigger();
+  EXPECT_TRUE(page->query().isEmpty());
+  EXPECT_EQ(page->visibleCommittees().size(), 5U);
+
+  auto c = page->controller().state().committees.front();
+  const std::string name =
+      std::string(veskar::testing::longnames::kCommittee) + " — " + veskar::testing::longnames::kSchool;
+  c.name = name;
+  c.room = "B-12";
+  c.supervisor =
+      std::string(veskar::testing::longnames::kSupervisor) + " " + veskar::testing::longnames::kStudent;
+  ASSERT_TRUE(page->controller().updateCommittee(c));
+  settle(window_.get());
+  kit::LineClampLabel* shownName = nullptr;
+  kit::LineClampLabel* shownDetails = nullptr;
+  for (auto* item : window_->findChildren<QFrame*>("committeeListItem"))
+    if (item->property("committeeId").toString() == QString::fromStdString(c.id)) {
+      shownName = item->findChild<kit::LineClampLabel*>("committeeItemName");
+      shownDetails = item->findChild<kit::LineClampLabel*>("committeeItemDetails");
+    }
+  ASSERT_TRUE(shownName && shownDetails);
+  for (auto* label : {shownName, shownDetails}) {
+    EXPECT_TRUE(label->isElided()) << label->objectName().toStdString();
+    ASSERT_EQ(label->shownLines().size(), 1);
+    EXPECT_LT(label->shownLines().front().size(), label->text().size());
+    EXPECT_EQ(label->toolTip(), label->text());
+  }
+  EXPECT_EQ(shownName->text(), QString::fromStdString(name));
+
+  auto* add = find<QPushButton>("addCommittee");
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->property("variant").toString(), QStringLiteral("outlined"));
+  EXPECT_TRUE(showsSymbol(add->icon(), "add"));
+}
+
 // The page with committees, wide with the first committee beside the list and compact
 // with its own detail page, in one theme; written to VESKAR_SCREENS_DIR when it is set.
 class CommitteesScreens : public CommitteesPageTest, public ::testing::WithParamInterface<bool> {};
@@ -433,20 +494,7 @@ TEST_P(CommitteesScreens, TheGradesMenuIsAnOutlinedKitButtonAtTheOpeningWindow) 
   open(1200);
   window_->resize(1200, 800);
   createMixed(3);
-  // The page under the home shell's header, whose bar the page publishes its figures to.
-  kit::HeaderActionsController actions;
-  shell::AppHeader::Params header;
-  header.title = QStringLiteral("اللجان");
-  header.controller = &actions;
-  auto* scope = new kit::HeaderActionsScope(&actions, window_.get());
-  auto* column = new QVBoxLayout(scope);
-  column->setContentsMargins(0, 0, 0, 0);
-  window_->layout()->removeWidget(page);
-  column->addWidget(page);
-  window_->layout()->addWidget(new shell::AppHeader(header, window_.get()));
-  window_->layout()->addWidget(scope);
-  scope->show();
-  page->show();
+  underHeader();
   clock_.advance(60000); // the toast has gone
   settle(window_.get());
   auto* menu = find<QToolButton>("statBreakdown");
@@ -522,7 +570,7 @@ TEST_P(CommitteesScreens, AnEditKeepsTheUsersPlace) {
   EXPECT_TRUE(pane->compositionExpanded());
   EXPECT_EQ(find<QLabel>("detailDetails")->text(), QStringLiteral("القاعة: B-12"));
   int shownRoom = 0;
-  for (auto* label : window_->findChildren<QLabel*>("committeeItemDetails"))
+  for (auto* label : window_->findChildren<kit::LineClampLabel*>("committeeItemDetails"))
     shownRoom += label->isVisible() && label->text() == QStringLiteral("القاعة: B-12");
   EXPECT_EQ(shownRoom, 1);
   const QImage image = window_->grab().toImage();
@@ -544,6 +592,89 @@ TEST_P(CommitteesScreens, AnEditKeepsTheUsersPlace) {
   settle(window_.get());
   ASSERT_NE(find("detailBack"), nullptr);
   EXPECT_EQ(find<QLabel>("detailPageTitle")->text(), QStringLiteral("لجنة القاعة الكبرى"));
+}
+
+// The page in the window the program opens at and in the smallest one, under its header:
+// six committees bring the search field, one with a long name; the first committee is
+// open. Its toolbar, list and pager keep a readable width of at most 760 at the start,
+// and the pager runs right to left as the window shows it: the first page's button at
+// the right, the chevrons towards the first page pointing right. (The screen check
+// draws the same page for the pictures.)
+TEST_P(CommitteesScreens, TheOpenCommitteeAtTheOpeningAndSmallestWindows) {
+  const bool dark = GetParam();
+  kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+  open(1200);
+  window_->resize(1200, 800);
+  underHeader();
+  createMixed(6);
+  auto committees = page->controller().state().committees;
+  committees[1].name =
+      std::string(veskar::testing::longnames::kCommittee) + " — " + veskar::testing::longnames::kSchool;
+  ASSERT_TRUE(page->controller().updateCommittee(committees[1]));
+  auto first = committees.front();
+  first.room = "B-12";
+  first.supervisor = "أ. خالد";
+  ASSERT_TRUE(page->controller().updateCommittee(first));
+  page->openCommittee(first.id);
+  clock_.advance(60000); // the toast has gone
+  settle(window_.get());
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(size.width());
+    window_->resize(size);
+    settle(window_.get());
+    ASSERT_NE(find("committeeSearch"), nullptr);
+    auto* holder = find("readableHolder");
+    auto* column = find("rosterColumn");
+    ASSERT_TRUE(holder && column);
+    EXPECT_EQ(column->width(), std::min(760, holder->width()));
+    EXPECT_EQ(column->mapTo(window_.get(), QPoint(column->width(), 0)).x(),
+              holder->mapTo(window_.get(), QPoint(holder->width(), 0)).x())
+        << "the column stands at the start (the right)";
+    EXPECT_EQ(column->mapTo(window_.get(), QPoint()).y(), holder->mapTo(window_.get(), QPoint()).y());
+    // The pager as the window draws it.
+    std::map<std::string, QWidget*> step;
+    for (const char* name : {"pagerFirst", "pagerPrevious", "pagerMenu", "pagerNext", "pagerLast"}) {
+      step[name] = find(name);
+      ASSERT_NE(step[name], nullptr) << name;
+    }
+    const auto x = [&](const char* name) { return step[name]->mapTo(window_.get(), QPoint()).x(); };
+    EXPECT_GT(x("pagerFirst"), x("pagerPrevious"));
+    EXPECT_GT(x("pagerPrevious"), x("pagerMenu"));
+    EXPECT_GT(x("pagerMenu"), x("pagerNext"));
+    EXPECT_GT(x("pagerNext"), x("pagerLast"));
+    for (const auto& [name, left] : std::vector<std::pair<const char*, bool>>{
+             {"pagerFirst", false}, {"pagerPrevious", false}, {"pagerNext", true}, {"pagerLast", true}})
+      EXPECT_EQ(veskar::testing::chevronsPointLeft(testing::inkOf(window_.get(), step[name])), left) << name;
+    // The page menu's arrow comes after its text: its leftmost ink is a triangle pointing
+    // down (wider at its top than at its bottom).
+    const QImage menuInk = testing::inkOf(window_.get(), step["pagerMenu"]).toImage();
+    const auto inked = [&](int col, int row) { return qAlpha(menuInk.pixel(col, row)) > 0; };
+    int from = 0;
+    while (from < menuInk.width() && [&] {
+      for (int row = 0; row < menuInk.height(); ++row)
+        if (inked(from, row)) return false;
+      return true;
+    }())
+      ++from;
+    int to = from;
+    const auto columnInked = [&](int col) {
+      for (int row = 0; row < menuInk.height(); ++row)
+        if (inked(col, row)) return true;
+      return false;
+    };
+    while (to + 1 < menuInk.width() && columnInked(to + 1))
+      ++to;
+    std::vector<int> rowWidths;
+    for (int row = 0; row < menuInk.height(); ++row) {
+      int w = 0;
+      for (int col = from; col <= to; ++col)
+        w += inked(col, row);
+      if (w > 0) rowWidths.push_back(w);
+    }
+    ASSERT_GE(rowWidths.size(), 3U);
+    EXPECT_GT(rowWidths.front(), rowWidths.back()) << "the leftmost ink of the page menu is not its arrow";
+    EXPECT_LT(to - from, step["pagerMenu"]->width() / 3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CommitteesScreens, ::testing::Values(false, true));

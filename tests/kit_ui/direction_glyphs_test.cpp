@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace veskar::kit;
+using veskar::testing::chevronsPointLeft;
 using veskar::testing::drawnGlyphPointsLeft;
 using veskar::testing::glyphPointsLeft;
 
@@ -69,6 +70,8 @@ TEST(DirectionGlyphs, OnwardPointsLeftInRightToLeftWindows) {
       chevronIcon(c.heading, QColor(71, 85, 105), &window).paint(&painter, drawn.rect());
     }
     EXPECT_EQ(drawnGlyphPointsLeft(drawn, true), c.left) << what << " chevron drawn, " << c.direction;
+    EXPECT_EQ(chevronsPointLeft(doubleChevronIcon(c.heading, Qt::black, &window).pixmap(48, 48)), c.left)
+        << what << " double chevron, " << c.direction;
     const QChar chevron = chevronText(c.heading, &window).at(1);
     EXPECT_EQ(chevron, c.left ? QChar(0x2039) : QChar(0x203A)) << what;
     EXPECT_EQ(arrowText(c.heading, &window).at(1), c.left ? QChar(0x2190) : QChar(0x2192)) << what;
@@ -99,7 +102,8 @@ TEST(DirectionGlyphs, EveryArrowAndChevronOfTheProgramComesFromTheKit) {
   // functions choose it by the window's direction. (« and » are quotation marks in Arabic.)
   static const QRegularExpression literal(
       R"re("(arrow_back|arrow_forward|arrow_back_ios|arrow_forward_ios|chevron_left|chevron_right|)re"
-      R"re(navigate_before|navigate_next|keyboard_arrow_left|keyboard_arrow_right|west|east)"|)re"
+      R"re(navigate_before|navigate_next|keyboard_arrow_left|keyboard_arrow_right|west|east|)re"
+      R"re(keyboard_double_arrow_left|keyboard_double_arrow_right|first_page|last_page)"|)re"
       R"re([\x{2039}\x{203A}\x{2190}\x{2192}\x{25C0}\x{25B6}\x{25C2}\x{25B8}\x{276E}\x{276F}])re");
   const QString own = QStringLiteral("/kit/ui/direction_glyphs.");
   int files = 0;

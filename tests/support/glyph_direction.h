@@ -63,6 +63,27 @@ inline bool drawnGlyphPointsLeft(const QImage& shot, bool chevron) {
   return inkPointsLeft(img.size(), inked, chevron);
 }
 
+// Whether the one or more chevrons drawn side by side in `pixmap` point left: their tips
+// make the pointed edge of the ink lower than its open edge.
+inline bool chevronsPointLeft(const QPixmap& pixmap) {
+  const QImage img = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  const auto inkHeight = [&](int x) {
+    int top = img.height(), bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+      if (qAlpha(img.pixel(x, y)) >= 128) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    return bottom < 0 ? -1 : bottom - top;
+  };
+  int first = 0, last = img.width() - 1;
+  while (first < img.width() && inkHeight(first) < 0)
+    ++first;
+  while (last > first && inkHeight(last) < 0)
+    --last;
+  return inkHeight(first) < inkHeight(last);
+}
+
 // Whether the two pictures ink the same pixels (their colours aside).
 inline bool sameGlyph(const QPixmap& a, const QPixmap& b) {
   const QImage x = a.toImage().convertToFormat(QImage::Format_ARGB32);

@@ -10,7 +10,11 @@
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
+#include "kit/ui/search_field.h"
+#include "kit/ui/segmented_control.h"
+#include "kit/ui/theme_look.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -32,13 +36,32 @@ QString committeeDetailPaneQs(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-QToolButton* stepButton(const QString& text, const QString& tip, const char* name, QWidget* parent) {
+// A step of the pager: a symbol with its tooltip.
+QToolButton* stepButton(const QIcon& icon, const QString& tip, const char* name, QWidget* parent) {
   auto* b = new QToolButton(parent);
-  b->setText(text);
+  b->setIcon(icon);
+  b->setIconSize(QSize(20, 20));
   b->setToolTip(tip);
+  b->setAccessibleName(tip);
   b->setObjectName(name);
   b->setProperty("variant", "text");
+  b->setCursor(Qt::PointingHandCursor);
   return b;
+}
+
+// `child` at most the readable width wide, at the start of the space it is given and as
+// high as that space (its list fills the height).
+QWidget* readable(QWidget* child, QWidget* parent) {
+  auto* holder = new QWidget(parent);
+  holder->setObjectName("readableHolder");
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  child->setParent(holder);
+  child->setMaximumWidth(CommitteeDetailPane::kReadableWidth);
+  row->addWidget(child, 1);
+  row->addStretch(0);
+  return holder;
 }
 
 } // namespace
@@ -77,18 +100,22 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   occupancy_ = new QLabel(this);
   occupancy_->setObjectName("detailOccupancy");
   header->addWidget(occupancy_);
+  const kit::AppTheme& theme = kit::AppTheme::current();
   auto* edit = new QToolButton(this);
   edit->setObjectName("detailEdit");
-  edit->setText(QStringLiteral("تعديل"));
+  edit->setIcon(kit::icon("edit", theme.color(&kit::ColorScheme::primary)));
+  edit->setIconSize(QSize(20, 20));
   edit->setToolTip(QStringLiteral("تعديل اللجنة"));
-  edit->setProperty("variant", "outlined");
+  edit->setAccessibleName(QStringLiteral("تعديل اللجنة"));
+  edit->setProperty("variant", "text");
   connect(edit, &QToolButton::clicked, this, [this] {
     if (actions_.onEdit) actions_.onEdit();
   });
   header->addWidget(edit);
   auto* more = new QToolButton(this);
   more->setObjectName("detailActions");
-  more->setText(QStringLiteral("⋮"));
+  more->setIcon(kit::icon("more_vert", theme.color(&kit::ColorScheme::onSurfaceVariant)));
+  more->setIconSize(QSize(20, 20));
   more->setToolTip(QStringLiteral("إجراءات اللجنة"));
   more->setProperty("variant", "text");
   more->setPopupMode(QToolButton::InstantPopup);
@@ -135,29 +162,37 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
 
   body_ = new QStackedWidget(this);
   kit::EmptyState::Params empty;
+  empty.icon = kit::icon("event_seat", theme.color(&kit::ColorScheme::primary));
   empty.title = QStringLiteral("لا يوجد طلاب موزعون في هذه اللجنة");
   empty.message = QStringLiteral("استخدم «إسناد الطلاب» في الأعلى لتوزيعهم");
   auto* emptyState = new kit::EmptyState(empty, body_);
   emptyState->setObjectName("detailEmpty");
   body_->addWidget(emptyState);
 
-  auto* roster = new QWidget(body_);
-  auto* rc = new QVBoxLayout(roster);
+  // The toolbar, the list and the pager keep a readable width at the top start.
+  auto* rosterColumn = new QWidget;
+  rosterColumn->setObjectName("rosterColumn");
+  auto* rc = new QVBoxLayout(rosterColumn);
   rc->setContentsMargins(0, 0, 0, 0);
-  search_ = new QLineEdit(roster);
+  search_ = new kit::SearchField("search", QStringLiteral("بحث بالاسم أو الرقم"), QStringLiteral("مسح البحث"),
+                                 rosterColumn);
   search_->setObjectName("memberSearch");
-  search_->setPlaceholderText(QStringLiteral("بحث بالاسم أو الرقم"));
-  search_->setClearButtonEnabled(true);
   rc->addWidget(search_);
   auto* filters = new QHBoxLayout;
-  grade_ = new QComboBox(roster);
+  filters->setSpacing(8);
+  grade_ = new QComboBox(rosterColumn);
   grade_->setObjectName("gradeFilter");
-  attendanceBox_ = new QComboBox(roster);
+  grade_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  grade_->setMinimumContentsLength(8);
+  attendanceBox_ = new kit::SegmentedControl(
+      {{static_cast<int>(CommitteeAttendance::all), QStringLiteral("الكل"), QStringLiteral("attendanceAll")},
+       {static_cast<int>(CommitteeAttendance::present), QStringLiteral("حضوري"),
+        QStringLiteral("attendancePresent")},
+       {static_cast<int>(CommitteeAttendance::external), QStringLiteral("منازل"),
+        QStringLiteral("attendanceExternal")}},
+      static_cast<int>(CommitteeAttendance::all), rosterColumn);
   attendanceBox_->setObjectName("attendanceFilter");
-  attendanceBox_->addItem(QStringLiteral("الكل"), static_cast<int>(CommitteeAttendance::all));
-  attendanceBox_->addItem(QStringLiteral("حضوري"), static_cast<int>(CommitteeAttendance::present));
-  attendanceBox_->addItem(QStringLiteral("منازل"), static_cast<int>(CommitteeAttendance::external));
-  pageSizeBox_ = new QComboBox(roster);
+  pageSizeBox_ = new QComboBox(rosterColumn);
   pageSizeBox_->setObjectName("pageSize");
   pageSizeBox_->addItem(QStringLiteral("٥٠ / صفحة"), 50);
   pageSizeBox_->addItem(QStringLiteral("١٠٠ / صفحة"), 100);
@@ -166,14 +201,17 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   filters->addWidget(attendanceBox_);
   filters->addWidget(pageSizeBox_);
   rc->addLayout(filters);
-  matching_ = new QLabel(roster);
+  matching_ = new QLabel(rosterColumn);
   matching_->setObjectName("matchingLine");
   rc->addWidget(matching_);
-  list_ = new QListView(roster);
+  list_ = new QListView(rosterColumn);
   list_->setObjectName("memberList");
   list_->setUniformItemSizes(true);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setMouseTracking(true);
+  // The rows are as wide as the list, also after the window narrows.
+  list_->setResizeMode(QListView::Adjust);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setItemDelegate(new MemberRowDelegate(
       [this](int row) {
         if (row >= 0 && row < static_cast<int>(shown_.size()) && actions_.onMove)
@@ -183,29 +221,14 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   model_ = new QStandardItemModel(list_);
   list_->setModel(model_);
   rc->addWidget(list_, 1);
-  noMatch_ = new QLabel(QStringLiteral("لا يوجد طالب مطابق في هذه اللجنة"), roster);
+  noMatch_ = new QLabel(QStringLiteral("لا يوجد طالب مطابق في هذه اللجنة"), rosterColumn);
   noMatch_->setObjectName("noMatch");
+  noMatch_->setProperty("textStyle", "bodySmall");
   noMatch_->setAlignment(Qt::AlignCenter);
   rc->addWidget(noMatch_, 1);
-  pager_ = new QWidget(roster);
-  auto* pl = new QHBoxLayout(pager_);
-  range_ = new QLabel(pager_);
-  range_->setObjectName("pagerRange");
-  pl->addWidget(range_, 1);
-  first_ = stepButton(kit::doubleChevronText(kit::Heading::back, pager_), QStringLiteral("الأولى"),
-                      "pagerFirst", pager_);
-  previous_ = stepButton(kit::chevronText(kit::Heading::back, pager_), QStringLiteral("السابقة"),
-                         "pagerPrevious", pager_);
-  pageMenu_ = stepButton({}, QStringLiteral("الانتقال إلى صفحة"), "pagerMenu", pager_);
-  pageMenu_->setPopupMode(QToolButton::InstantPopup);
-  pageMenu_->setProperty("variant", "outlined");
-  next_ = stepButton(kit::chevronText(kit::Heading::onward, pager_), QStringLiteral("التالية"), "pagerNext",
-                     pager_);
-  last_ = stepButton(kit::doubleChevronText(kit::Heading::onward, pager_), QStringLiteral("الأخيرة"),
-                     "pagerLast", pager_);
-  for (QToolButton* b : {first_, previous_, pageMenu_, next_, last_})
-    pl->addWidget(b);
+  pager_ = buildPager(rosterColumn);
   rc->addWidget(pager_);
+  auto* roster = readable(rosterColumn, body_);
   body_->addWidget(roster);
   column->addWidget(body_, 1);
 
@@ -223,9 +246,8 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
     page_ = 0;
     rebuild();
   });
-  connect(attendanceBox_, &QComboBox::currentIndexChanged, this, [this](int) {
-    if (filling_) return;
-    attendance_ = static_cast<CommitteeAttendance>(attendanceBox_->currentData().toInt());
+  connect(attendanceBox_, &kit::SegmentedControl::chosen, this, [this](int value) {
+    attendance_ = static_cast<CommitteeAttendance>(value);
     page_ = 0;
     rebuild();
   });
@@ -239,6 +261,48 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   connect(previous_, &QToolButton::clicked, this, [this] { setPage(page_ - 1); });
   connect(next_, &QToolButton::clicked, this, [this] { setPage(page_ + 1); });
   connect(last_, &QToolButton::clicked, this, [this] { setPage(pageCount() - 1); });
+}
+
+QWidget* CommitteeDetailPane::buildPager(QWidget* parent) {
+  auto* pager = new QWidget(parent);
+  pager->setObjectName("pager");
+  auto* pl = new QHBoxLayout(pager);
+  pl->setContentsMargins(0, 4, 0, 4);
+  range_ = new QLabel(pager);
+  range_->setObjectName("pagerRange");
+  pl->addWidget(range_, 1);
+  // The steps in a rounded box, in reading order: the first page's at the start, each
+  // chevron pointing the way it goes.
+  auto* box = new QFrame(pager);
+  box->setObjectName("pagerBox");
+  box->setStyleSheet(QStringLiteral("#pagerBox { border: 1px solid %1; border-radius: 10px; }")
+                         .arg(kit::cssColor(kit::faded(palette().color(QPalette::Mid), 0.6))));
+  auto* steps = new QHBoxLayout(box);
+  steps->setContentsMargins(4, 2, 4, 2);
+  steps->setSpacing(2);
+  const QColor tint = palette().color(QPalette::Highlight);
+  first_ = stepButton(kit::doubleChevronIcon(kit::Heading::back, tint, this), QStringLiteral("الأولى"),
+                      "pagerFirst", box);
+  previous_ = stepButton(kit::chevronIcon(kit::Heading::back, tint, this), QStringLiteral("السابقة"),
+                         "pagerPrevious", box);
+  pageMenu_ =
+      stepButton(kit::icon("arrow_drop_down", tint), QStringLiteral("الانتقال إلى صفحة"), "pagerMenu", box);
+  pageMenu_->setPopupMode(QToolButton::InstantPopup);
+  pageMenu_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // The arrow after the text: a button's symbol stands before its text in its own
+  // direction, so the button is laid out the other way.
+  pageMenu_->setLayoutDirection(layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
+  QFont semiBold = pageMenu_->font();
+  semiBold.setWeight(QFont::DemiBold);
+  pageMenu_->setFont(semiBold);
+  next_ = stepButton(kit::chevronIcon(kit::Heading::onward, tint, this), QStringLiteral("التالية"),
+                     "pagerNext", box);
+  last_ = stepButton(kit::doubleChevronIcon(kit::Heading::onward, tint, this), QStringLiteral("الأخيرة"),
+                     "pagerLast", box);
+  for (QToolButton* b : {first_, previous_, pageMenu_, next_, last_})
+    steps->addWidget(b);
+  pl->addWidget(box);
+  return pager;
 }
 
 void CommitteeDetailPane::setCommittee(const model::Committee& committee, int assignedCount,
@@ -348,7 +412,7 @@ void CommitteeDetailPane::rebuild() {
                     committeeDetailPaneQs(c.groupId));
   const int gradeIndex = gradeId_ ? grade_->findData(committeeDetailPaneQs(*gradeId_)) : 0;
   grade_->setCurrentIndex(std::max(gradeIndex, 0));
-  attendanceBox_->setCurrentIndex(attendanceBox_->findData(static_cast<int>(attendance_)));
+  attendanceBox_->setSelected(static_cast<int>(attendance_));
   pageSizeBox_->setCurrentIndex(pageSizeBox_->findData(pageSize_));
   filling_ = false;
 
@@ -390,8 +454,10 @@ void CommitteeDetailPane::rebuild() {
   previous_->setEnabled(page_ > 0);
   next_->setEnabled(page_ < pages - 1);
   last_->setEnabled(page_ < pages - 1);
-  pageMenu_->setText(QStringLiteral("%1 من %2").arg(page_ + 1).arg(pages));
+  // A right-to-left run inside the button laid out the other way (see buildPager).
+  pageMenu_->setText(QChar(0x2067) + QStringLiteral("%1 من %2").arg(page_ + 1).arg(pages) + QChar(0x2069));
   auto* menu = new QMenu(pageMenu_);
+  menu->setLayoutDirection(layoutDirection()); // the button alone is laid out the other way
   for (int n = 0; n < pages; ++n) {
     QAction* a = menu->addAction(QStringLiteral("صفحة %1").arg(n + 1), this, [this, n] { setPage(n); });
     a->setCheckable(true);

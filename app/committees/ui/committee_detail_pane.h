@@ -20,6 +20,11 @@ class QStackedWidget;
 class QStandardItemModel;
 class QToolButton;
 
+namespace veskar::kit {
+class SearchField;
+class SegmentedControl;
+} // namespace veskar::kit
+
 namespace veskar::committees {
 
 class CompositionBar;
@@ -42,6 +47,9 @@ public:
   };
   CommitteeDetailPane(const model::OrgStructure& structure, Actions actions, QWidget* parent = nullptr);
 
+  // The widest the toolbar, the member list and the pager grow.
+  static constexpr int kReadableWidth = 760;
+
   // Shows the committee; another committee than before resets page, search, grade and
   // attendance (the page size stays), the same one keeps them and the list's scroll.
   void setCommittee(const model::Committee& committee, int assignedCount, std::vector<GroupCount> composition,
@@ -57,6 +65,7 @@ public:
 private:
   void rebuild();
   void setPage(int page);
+  QWidget* buildPager(QWidget* parent);
 
   model::OrgStructure structure_;
   Actions actions_;
@@ -82,9 +91,9 @@ private:
   QLabel* compositionText_;
   QWidget* compositionDetails_;
   QStackedWidget* body_;
-  QLineEdit* search_;
+  kit::SearchField* search_;
   QComboBox* grade_;
-  QComboBox* attendanceBox_;
+  kit::SegmentedControl* attendanceBox_;
   QComboBox* pageSizeBox_;
   QLabel* matching_;
   QListView* list_;

@@ -5,11 +5,17 @@
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/choice_row.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
+#include "kit/ui/icon_view.h"
 #include "kit/ui/switch_button.h"
+#include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,17 +156,73 @@ struct Panel {
     error->setVisible(!text.isEmpty());
   }
   QLineEdit* field(const QString& label, const char* name, const QString& text = {}) const {
+    frame->fieldsWidth = 420;
+    return fieldInto(body, label, name, text);
+  }
+  // A label and its field added to `into`.
+  QLineEdit* fieldInto(QBoxLayout* into, const QString& label, const char* name,
+                       const QString& text = {}) const {
     auto* l = new QLabel(label, frame);
     auto* e = new QLineEdit(text, frame);
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); // numbers and room codes too
-    frame->fieldsWidth = 420;
     l->setBuddy(e);
-    body->addWidget(l);
-    body->addWidget(e);
+    into->addWidget(l);
+    into->addWidget(e);
+    return e;
+  }
+  // A label over its field, as a column of its own; `share` of a line of columns side by
+  // side.
+  QLineEdit* fieldColumn(QBoxLayout* into, const QString& label, const char* name, const QString& text = {},
+                         int share = 0) const {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    QLineEdit* e = fieldInto(column, label, name, text);
+    into->addLayout(column, share);
     return e;
   }
 };
+
+// A column of a set width that a narrow window may still narrow.
+class FixedColumn : public QWidget {
+public:
+  FixedColumn(int width, QWidget* parent) : QWidget(parent), width_(width) { setMaximumWidth(width); }
+  QSize sizeHint() const override { return {width_, QWidget::sizeHint().height()}; }
+
+private:
+  int width_;
+};
+
+// A small grey text that wraps.
+QLabel* smallNote(const QString& text, QWidget* parent) {
+  auto* note = new QLabel(text, parent);
+  note->setWordWrap(true);
+  note->setProperty("secondaryText", true);
+  note->setProperty("textStyle", "bodySmall");
+  return note;
+}
+
+// A highlighted notice: a printer symbol beside the text, on a light tint of the primary
+// colour with rounded corners.
+QWidget* printNotice(const QString& text, QWidget* parent) {
+  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  auto* box = new QFrame(parent);
+  box->setObjectName("printNotice");
+  box->setStyleSheet(
+      QStringLiteral("#printNotice { background: %1; border: 1px solid %2; border-radius: 10px; }")
+          .arg(kit::cssColor(kit::faded(primary, 0.08)), kit::cssColor(kit::faded(primary, 0.30))));
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(12, 10, 12, 10);
+  row->setSpacing(10);
+  auto* symbol = new kit::IconView("print", primary, 20, QStringLiteral("print"), box);
+  symbol->setObjectName("printNoticeIcon");
+  row->addWidget(symbol, 0, Qt::AlignTop);
+  auto* label = new QLabel(text, box);
+  label->setObjectName("printNoticeText");
+  label->setWordWrap(true);
+  row->addWidget(label, 1);
+  return box;
+}
 
 // The panel inside the unsaved-changes guard (Escape and outside clicks ask first
 // while it has changes).
@@ -168,19 +230,40 @@ QWidget* guarded(QWidget* content, std::function<bool()> hasChanges, std::functi
   return new kit::UnsavedChangesGuard(std::move(hasChanges), content, std::move(dismiss));
 }
 
-// A list dialog: one button per option, closing with its value.
+// One option of a list dialog: its symbol (none: no symbol), title, the line below it and
+// a note in small grey text at its end (each may be empty), the value it closes with and
+// its object name.
+template <typename T>
+struct ListOption {
+  std::optional<kit::IconName> icon;
+  QString title;
+  QString subtitle;
+  QString note;
+  T value;
+  const char* name;
+};
+
+// A list dialog: one flat row per option, closing with its value.
 template <typename T>
 AppDialogRoute* listDialog(QWidget* context, const QString& title, const char* name,
-                           std::vector<std::tuple<QString, QString, T, const char*>> options,
-                           std::function<void(std::optional<T>)> done) {
+                           std::vector<ListOption<T>> options, std::function<void(std::optional<T>)> done) {
   const DialogBuilder<T> build = [=](const DialogCloser<T>& close) -> QWidget* {
     Panel p(title, name);
-    for (const auto& [text, note, value, objectName] : options) {
-      auto* b = new QPushButton(note.isEmpty() ? text : text + QStringLiteral("    ") + note, p.frame);
-      b->setObjectName(objectName);
-      b->setStyleSheet("text-align: right; padding: 10px");
-      QObject::connect(b, &QPushButton::clicked, b, [close, v = value] { close(v); });
-      p.body->addWidget(b);
+    p.body->setSpacing(2);
+    const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+    for (const ListOption<T>& o : options) {
+      auto* row = new kit::ChoiceRow(o.icon ? kit::icon(o.icon->view(), primary) : QIcon(), o.title,
+                                     o.subtitle, p.frame);
+      row->setObjectName(o.name);
+      if (!o.note.isEmpty()) {
+        auto* note = smallNote(o.note, row);
+        note->setObjectName("choiceNote");
+        note->setWordWrap(false);
+        note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->titleLine()->addWidget(note, 0, Qt::AlignVCenter);
+      }
+      QObject::connect(row, &QAbstractButton::clicked, row, [close, v = o.value] { close(v); });
+      p.body->addWidget(row);
     }
     return p.frame;
   };
@@ -435,40 +518,83 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
 }
 
 AppDialogRoute* docType(QWidget* context, std::function<void(std::optional<CommitteeDocType>)> done) {
-  std::vector<std::tuple<QString, QString, CommitteeDocType, const char*>> options;
+  std::vector<ListOption<CommitteeDocType>> options;
+  // The kinds in their order: desk stickers, door signs, rosters, signature sheets, receipt.
+  static const kit::IconName icons[] = {"sticky_note_2", "meeting_room", "list", "draw",
+                                        "assignment_turned_in"};
   static const char* names[] = {"docStickers", "docSign", "docRoster", "docSignatures", "docReceipt"};
-  int i = 0;
-  for (CommitteeDocType t : kCommitteeDocTypes)
-    options.emplace_back(qs(docTitle(t)), offersPng(t) ? QStringLiteral("PDF / PNG") : QStringLiteral("PDF"),
-                         t, names[i++]);
+  std::size_t i = 0;
+  for (CommitteeDocType t : kCommitteeDocTypes) {
+    options.push_back({icons[i],
+                       qs(docTitle(t)),
+                       {},
+                       offersPng(t) ? QStringLiteral("PDF / PNG") : QStringLiteral("PDF"),
+                       t,
+                       names[i]});
+    ++i;
+  }
   return listDialog<CommitteeDocType>(context, QStringLiteral("تصدير مستندات اللجان"), "docTypeDialog",
-                                      options, std::move(done));
+                                      std::move(options), std::move(done));
 }
 
 AppDialogRoute* exportFormat(QWidget* context,
                              std::function<void(std::optional<CommitteeExportFormat>)> done) {
-  return listDialog<CommitteeExportFormat>(
-      context, QStringLiteral("صيغة التصدير"), "exportFormatDialog",
-      {{QStringLiteral("PDF"), QStringLiteral("ملف واحد يجمع كل اللجان، جاهز للطباعة والقص"),
-        CommitteeExportFormat::pdf, "formatPdf"},
-       {QStringLiteral("PNG"), QStringLiteral("مجلد يحوي صورة مستقلة لكل ملصق/لوحة"),
-        CommitteeExportFormat::png, "formatPng"}},
-      std::move(done));
+  return listDialog<CommitteeExportFormat>(context, QStringLiteral("صيغة التصدير"), "exportFormatDialog",
+                                           {{kit::IconName("picture_as_pdf"),
+                                             QStringLiteral("PDF"),
+                                             QStringLiteral("ملف واحد يجمع كل اللجان، جاهز للطباعة والقص"),
+                                             {},
+                                             CommitteeExportFormat::pdf,
+                                             "formatPdf"},
+                                            {kit::IconName("image"),
+                                             QStringLiteral("PNG"),
+                                             QStringLiteral("مجلد يحوي صورة مستقلة لكل ملصق/لوحة"),
+                                             {},
+                                             CommitteeExportFormat::png,
+                                             "formatPng"}},
+                                           std::move(done));
 }
 
 AppDialogRoute* examHeader(QWidget* context, const std::string& schoolName,
                            std::function<void(std::optional<CommitteeDocHeader>)> done) {
   const DialogBuilder<CommitteeDocHeader> build = [=](const DialogCloser<CommitteeDocHeader>& close) {
     Panel p(QStringLiteral("بيانات الاختبار (اختياري)"), "examHeaderDialog", QStringLiteral("تصدير"));
-    auto* hint = new QLabel(QStringLiteral("اتركها فارغة لطباعتها كخانات تُملأ يدوياً."), p.frame);
-    hint->setProperty("secondaryText", true);
-    p.body->addWidget(hint);
+    // One column 360 wide (the dialog scrolls it when the window is low): the hint, then
+    // six compact outlined fields, each after its label.
+    auto* column = new FixedColumn(360, p.frame);
+    column->setObjectName("examHeaderColumn");
+    column->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; padding: 6px 10px; } "
+                                         "QLineEdit:focus { padding: 5px 9px; }"));
+    auto* fieldsColumn = new QVBoxLayout(column);
+    fieldsColumn->setContentsMargins(0, 0, 0, 0);
+    fieldsColumn->setSpacing(12);
+    auto* hint = smallNote(QStringLiteral("اتركها فارغة لطباعتها كخانات تُملأ يدوياً."), column);
+    hint->setObjectName("examHeaderHint");
+    hint->setWordWrap(false); // one line in the column: the column's height never waits on its width
+    fieldsColumn->addWidget(hint);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    grid->setColumnStretch(1, 1);
+    fieldsColumn->addLayout(grid);
+    p.body->addWidget(column, 0, Qt::AlignLeading);
     const char* labels[] = {"المادة", "التاريخ", "اليوم", "الزمن", "الفترة", "مدير المدرسة"};
     const char* names[] = {"headerSubject", "headerDate",   "headerDay",
                            "headerTime",    "headerPeriod", "headerPrincipal"};
     auto fields = std::make_shared<std::vector<QLineEdit*>>();
-    for (int i = 0; i < 6; ++i)
-      fields->push_back(p.field(QString::fromUtf8(labels[i]), names[i]));
+    for (int i = 0; i < 6; ++i) {
+      auto* label = new QLabel(QString::fromUtf8(labels[i]), column);
+      auto* field = new QLineEdit(column);
+      field->setObjectName(names[i]);
+      field->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+      field->setAccessibleName(label->text());
+      label->setBuddy(field);
+      grid->addWidget(label, i, 0);
+      grid->addWidget(field, i, 1);
+      fields->push_back(field);
+    }
+    // The compact fields are measured with their own padding from the first layout on.
+    column->ensurePolished();
     QObject::connect(p.cancel, &QPushButton::clicked, p.frame, [close] { close.dismiss(); });
     QObject::connect(p.confirm, &QPushButton::clicked, p.frame, [=] {
       const auto v = [&](int i) -> std::optional<std::string> {
@@ -500,9 +626,16 @@ AppDialogRoute* examHeader(QWidget* context, const std::string& schoolName,
 AppDialogRoute* receiptOptions(QWidget* context, std::function<void(std::optional<ReceiptOptions>)> done) {
   const DialogBuilder<ReceiptOptions> build = [=](const DialogCloser<ReceiptOptions>& close) {
     Panel p(QStringLiteral("كشف استلام اللجان"), "receiptOptionsDialog", QStringLiteral("تصدير"));
-    QLineEdit* from = p.field(QStringLiteral("من لجنة"), "receiptFrom", QStringLiteral("1"));
-    QLineEdit* to = p.field(QStringLiteral("إلى لجنة"), "receiptTo");
-    QLineEdit* deputy = p.field(QStringLiteral("اسم الوكيل المستلم"), "receiptDeputy");
+    p.frame->fieldsWidth = 420;
+    p.body->setSpacing(12);
+    // The range side by side, 12 apart; the deputy's name under them.
+    auto* range = new QHBoxLayout;
+    range->setSpacing(12);
+    QLineEdit* from = p.fieldColumn(range, QStringLiteral("من لجنة"), "receiptFrom", QStringLiteral("1"), 1);
+    QLineEdit* to = p.fieldColumn(range, QStringLiteral("إلى لجنة"), "receiptTo", {}, 1);
+    p.body->addLayout(range);
+    QLineEdit* deputy = p.fieldColumn(p.body, QStringLiteral("اسم الوكيل المستلم"), "receiptDeputy");
+    p.error->setFont(kit::themeFont(12));
     QObject::connect(p.cancel, &QPushButton::clicked, p.frame, [close] { close.dismiss(); });
     QObject::connect(p.confirm, &QPushButton::clicked, p.frame, [=, error = p.error] {
       const auto checked = checkReceiptOptions(ss(from->text()), ss(to->text()), ss(deputy->text()));
@@ -527,11 +660,12 @@ AppDialogRoute* receiptOptions(QWidget* context, std::function<void(std::optiona
 AppDialogRoute* stickerSize(QWidget* context, std::function<void(std::optional<StickerSize>)> done) {
   const DialogBuilder<StickerSize> build = [=](const DialogCloser<StickerSize>& close) -> QWidget* {
     Panel p(QStringLiteral("حجم ملصقات الطاولات"), "stickerSizeDialog", QStringLiteral("تصدير"));
-    auto* note = new QLabel(
+    p.frame->fieldsWidth = 400;
+    auto* note = smallNote(
         QStringLiteral(
             "تُرتَّب الملصقات في شبكة ثابتة على ورق A4 ليسهل قصّها. اختر الحجم المناسب لورق الملصقات لديك."),
         p.frame);
-    note->setWordWrap(true);
+    note->setObjectName("stickerSizeNote");
     p.body->addWidget(note);
     auto* standard = new QRadioButton(QStringLiteral("قياسي — ٢٤ ملصقاً في الصفحة (٣×٨)"), p.frame);
     standard->setObjectName("sizeStandard");
@@ -540,12 +674,10 @@ AppDialogRoute* stickerSize(QWidget* context, std::function<void(std::optional<S
     large->setObjectName("sizeLarge");
     p.body->addWidget(standard);
     p.body->addWidget(large);
-    auto* notice =
-        new QLabel(QStringLiteral("اطبع بالحجم الفعلي (١٠٠٪) — لا تختر \"احتواء ضمن الصفحة\" حتى يتطابق "
-                                  "قياس الملصق مع الطاولة."),
-                   p.frame);
-    notice->setWordWrap(true);
-    p.body->addWidget(notice);
+    p.body->addWidget(
+        printNotice(QStringLiteral("اطبع بالحجم الفعلي (١٠٠٪) — لا تختر \"احتواء ضمن الصفحة\" حتى يتطابق "
+                                   "قياس الملصق مع الطاولة."),
+                    p.frame));
     QObject::connect(p.cancel, &QPushButton::clicked, p.frame, [close] { close.dismiss(); });
     QObject::connect(p.confirm, &QPushButton::clicked, p.frame,
                      [=] { close(large->isChecked() ? StickerSize::large : StickerSize::standard); });
@@ -558,14 +690,15 @@ AppDialogRoute* chooseCommittee(QWidget* context, const QString& title,
                                 const std::vector<model::Committee>& committees,
                                 const std::map<std::string, int>& assigned,
                                 std::function<void(std::optional<model::Committee>)> done) {
-  std::vector<std::tuple<QString, QString, model::Committee, const char*>> options;
+  std::vector<ListOption<model::Committee>> options;
   for (const auto& c : committees) {
     const auto a = assigned.find(c.id);
     const std::string occupancy =
         std::to_string(a == assigned.end() ? 0 : a->second) + " / " + std::to_string(c.capacity);
-    options.emplace_back(qs(c.name), qs(ltrRun(occupancy)), c, "moveTarget");
+    options.push_back({std::nullopt, qs(c.name), qs(ltrRun(occupancy)), {}, c, "moveTarget"});
   }
-  return listDialog<model::Committee>(context, title, "moveStudentDialog", options, std::move(done));
+  return listDialog<model::Committee>(context, title, "moveStudentDialog", std::move(options),
+                                      std::move(done));
 }
 
 } // namespace veskar::committees::dialogs

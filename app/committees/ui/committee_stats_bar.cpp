@@ -5,11 +5,14 @@
 #include "kit/ui/font_scale.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -160,20 +163,23 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
     : QWidget(parent) {
   setObjectName("committeeStatsBar");
   const QPalette& pal = palette();
-  auto* row = new QHBoxLayout(this);
+  // The bar takes the width it is given and chooses what fits; it never asks for more.
+  // Its line is laid out at its own width and placed at the start, or drawn scaled down
+  // when it is still wider than the bar.
+  setMinimumSize(0, 0);
+  line_ = new QWidget(this);
+  line_->setObjectName("statLine");
+  auto* row = new QHBoxLayout(line_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(12);
-  // The bar takes the width it is given and chooses what fits; it never asks for more.
-  row->setSizeConstraint(QLayout::SetNoConstraint);
-  setMinimumSize(0, 0);
   total_ = figure(state.totalStudents, QStringLiteral("الإجمالي"), pal.color(QPalette::Highlight),
-                  "statTotal", this);
+                  "statTotal", line_);
   assigned_ = figure(state.assignedStudents, QStringLiteral("موزعون"), kit::AppColors::successOf(pal),
-                     "statAssigned", this);
+                     "statAssigned", line_);
   const int unseated = state.unassignedStudents();
   unassigned_ = figure(unseated, QStringLiteral("بدون لجنة"),
                        unseated ? kit::AppColors::warningOf(pal) : kit::AppColors::successOf(pal),
-                       "statUnassigned", this);
+                       "statUnassigned", line_);
   std::vector<DistributionBar::Part> parts;
   int sum = 0;
   QStringList tip;
@@ -185,13 +191,14 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
                      QColor::fromRgba(g.color())});
     tip << committeeStatsBarQs(g.label) + QStringLiteral(": ") + QString::number(g.total);
   }
-  bar_ = new DistributionBar(std::move(parts), this);
+  bar_ = new DistributionBar(std::move(parts), line_);
   bar_->setObjectName("statDistribution");
   bar_->setToolTip(tip.join('\n'));
   const std::size_t tiers = structure.tiers.size();
   const QString tier = committeeStatsBarQs(tiers >= 2 ? structure.tiers[tiers - 2].plural : std::string());
-  menu_ = new QToolButton(this);
+  menu_ = new QToolButton(line_);
   menu_->setObjectName("statBreakdown");
+  menu_->setProperty("textStyle", "bodySmall");
   menu_->setText(tier + QStringLiteral(" (%1) ▾").arg(state.groupStats.size()));
   menu_->setToolTip(QStringLiteral("توزيع الطلاب على ") + tier);
   menu_->setPopupMode(QToolButton::InstantPopup);
@@ -239,7 +246,6 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
   for (QWidget* w : {total_, assigned_, unassigned_, bar_})
     row->addWidget(w, 0, Qt::AlignVCenter);
   row->addWidget(menu_);
-  row->addStretch(1);
   adapt(width());
 }
 
@@ -259,10 +265,93 @@ void StatsBar::resizeEvent(QResizeEvent* event) {
   adapt(width());
 }
 
+bool StatsBar::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) adapt(width());
+  if (event->type() == QEvent::ToolTip && scale_ < 1.0) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    QWidget* under = drawnChildAt(help->pos());
+    while (under && under != line_ && under->toolTip().isEmpty())
+      under = under->parentWidget();
+    if (under && under != line_)
+      QToolTip::showText(help->globalPos(), under->toolTip(), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void StatsBar::adapt(int width) {
   assigned_->setVisible(width >= 260);
   unassigned_->setVisible(width >= 260);
   bar_->setVisible(width >= 420);
+  line_->layout()->activate();
+  const QSize natural = line_->sizeHint();
+  const int w = natural.width();
+  const int h = natural.height();
+  scale_ = w > width && w > 0 ? static_cast<double>(width) / w : 1.0;
+  const double drawnWidth = w * scale_;
+  const double drawnHeight = h * scale_;
+  const double x = isRightToLeft() ? width - drawnWidth : 0.0;
+  drawnOrigin_ = QPointF(x, (height() - drawnHeight) / 2.0);
+  if (scale_ >= 1.0) {
+    // In a lower bar the line takes the bar's height (its layout keeps it readable).
+    const int lineHeight = std::min(h, std::max(height(), 0));
+    line_->setGeometry(QRect(static_cast<int>(x), (height() - lineHeight) / 2, w, lineHeight));
+    line_->show();
+  } else {
+    // Laid out at its own size and not shown itself: paintEvent draws it scaled.
+    line_->hide();
+    line_->setGeometry(QRect(QPoint(0, 0), natural));
+    line_->layout()->activate();
+  }
+  update();
+}
+
+QRectF StatsBar::drawnRect(const QWidget* child) const {
+  const QRect r(child->mapTo(line_, QPoint(0, 0)), child->size());
+  if (scale_ >= 1.0) return QRectF(r.translated(line_->pos()));
+  return {drawnOrigin_ + QPointF(r.topLeft()) * scale_, QSizeF(r.size()) * scale_};
+}
+
+QWidget* StatsBar::drawnChildAt(const QPoint& pos) const {
+  const QPointF inLine = (QPointF(pos) - drawnOrigin_) / scale_;
+  return line_->childAt(inLine.toPoint());
+}
+
+void StatsBar::paintEvent(QPaintEvent*) {
+  if (scale_ >= 1.0) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.translate(drawnOrigin_);
+  p.scale(scale_, scale_);
+  line_->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+bool StatsBar::overDrawnMenu(const QPoint& pos) const {
+  if (scale_ >= 1.0) return false;
+  QWidget* under = drawnChildAt(pos);
+  return under && (under == menu_ || menu_->isAncestorOf(under));
+}
+
+void StatsBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && overDrawnMenu(event->position().toPoint())) {
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void StatsBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !overDrawnMenu(event->position().toPoint()))
+    return QWidget::mouseReleaseEvent(event);
+  // The drawn menu button opens its menu under itself, at its start edge.
+  const QRectF place = drawnRect(menu_);
+  const QPointF corner = isRightToLeft() ? place.bottomRight() : place.bottomLeft();
+  menu_->menu()->popup(mapToGlobal(corner.toPoint()));
+  event->accept();
 }
 
 } // namespace veskar::committees

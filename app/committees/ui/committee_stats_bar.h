@@ -3,6 +3,8 @@
 #include "committees/committee_roster.h"
 #include "model/school/org_structure.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QWidget>
 
 class QLabel;
@@ -21,18 +23,31 @@ public:
   // The figures and the bar shown beside the menu at the current width.
   int visibleElements() const;
   QSize sizeHint() const override;
+  // How much the line is scaled down to fit the bar's width (1: drawn at its own size).
+  double scale() const { return scale_; }
+  // Where `child` (a view of the line) is drawn in the bar.
+  QRectF drawnRect(const QWidget* child) const;
 
 protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   void adapt(int width);
+  QWidget* drawnChildAt(const QPoint& pos) const;
+  bool overDrawnMenu(const QPoint& pos) const;
 
+  QWidget* line_;
   QWidget* total_;
   QWidget* assigned_;
   QWidget* unassigned_;
   QWidget* bar_;
   QToolButton* menu_;
+  double scale_ = 1.0;
+  QPointF drawnOrigin_;
 };
 
 } // namespace veskar::committees

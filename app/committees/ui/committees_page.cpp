@@ -4,19 +4,23 @@
 #include "committees/committee_rules.h"
 #include "committees/ui/committee_detail_pane.h"
 #include "committees/ui/committee_dialogs.h"
+#include "committees/ui/committee_list_item.h"
+#include "committees/ui/committee_menu_entry.h"
 #include "committees/ui/committee_stats_bar.h"
 #include "core/arabic_count.h"
 #include "core/arabic_text.h"
 #include "core/services/file_opener.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
-#include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/font_icon.h"
+#include "kit/ui/icon_name.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/search_field.h"
 #include "store/app_directories.h"
 #include "store/record/record_store.h"
 #include "store/registry/database_manager.h"
@@ -31,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -57,84 +60,15 @@ QString inQuotes(const std::string& s) {
 
 } // namespace
 
-// One committee of the list: name and occupancy, room and supervisor, occupancy bar.
-// Built once per committee and shown again with new values after each change.
-class CommitteeListItem : public QFrame {
-public:
-  CommitteeListItem(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap)) {
-    setObjectName("committeeListItem");
-    setCursor(Qt::PointingHandCursor);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
-    auto* first = new QHBoxLayout;
-    name_ = new QLabel(this);
-    name_->setObjectName("committeeItemName");
-    occupancy_ = new QLabel(this);
-    occupancy_->setObjectName("committeeItemOccupancy");
-    first->addWidget(name_, 1);
-    first->addWidget(occupancy_);
-    column->addLayout(first);
-    details_ = new QLabel(this);
-    details_->setObjectName("committeeItemDetails");
-    column->addWidget(details_);
-    bar_ = new QFrame(this);
-    bar_->setFixedHeight(5);
-    column->addWidget(bar_);
-  }
-
-  void present(const model::Committee& c, int assigned, bool selected) {
-    setProperty("committeeId", committeesPageQs(c.id));
-    const QColor tone = occupancyColor(this, assigned, c.capacity);
-    const QColor primary = palette().color(QPalette::Highlight);
-    setStyleSheet(
-        selected ? QStringLiteral("#committeeListItem { background: %1; border-right: 3px solid %2; }")
-                       .arg(QColor(primary.red(), primary.green(), primary.blue(), 30).name(QColor::HexArgb),
-                            primary.name())
-                 : QString());
-    name_->setText(committeesPageQs(c.name));
-    QFont f = name_->font();
-    f.setBold(selected);
-    name_->setFont(f);
-    occupancy_->setText(
-        committeesPageQs(ltrRun(std::to_string(assigned) + " / " + std::to_string(c.capacity))));
-    occupancy_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(tone.name()));
-    std::vector<std::string> parts;
-    if (!c.room.empty()) parts.push_back("القاعة: " + c.room);
-    if (c.supervisor && !c.supervisor->empty()) parts.push_back(*c.supervisor);
-    std::string line;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      line += (i ? " • " : "") + parts[i];
-    details_->setText(committeesPageQs(line));
-    details_->setVisible(!line.empty());
-    const double fill =
-        c.capacity > 0 ? std::clamp(static_cast<double>(assigned) / c.capacity, 0.0, 1.0) : 0.0;
-    bar_->setStyleSheet(
-        QStringLiteral("border-radius: 2px; background: qlineargradient(x1:1, y1:0, x2:0, y2:0, "
-                       "stop:0 %1, stop:%2 %1, stop:%3 %4, stop:1 %4)")
-            .arg(tone.name())
-            .arg(fill)
-            .arg(std::min(fill + 0.0001, 1.0))
-            .arg(palette().color(QPalette::Mid).name()));
-  }
-
-protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && onTap_) onTap_();
-  }
-
-private:
-  std::function<void()> onTap_;
-  QLabel* name_;
-  QLabel* occupancy_;
-  QLabel* details_;
-  QFrame* bar_;
-};
-
 namespace {
 
-QPushButton* headerButton(const QString& text, const char* name, std::function<void()> run) {
-  auto* b = new QPushButton(text);
+// A raised header button with its symbol before its label.
+QPushButton* headerButton(const QString& text, kit::IconName icon, const char* name,
+                          std::function<void()> run) {
+  auto* b = new QPushButton(
+      kit::icon(icon.view(), kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)), text);
   b->setObjectName(name);
+  b->setIconSize(QSize(18, 18));
   QObject::connect(b, &QPushButton::clicked, b, std::move(run));
   return b;
 }
@@ -233,11 +167,12 @@ std::vector<kit::HeaderAction> CommitteesPage::headerActions() {
   std::vector<kit::HeaderAction> out;
   if (s.committees.size() > 4) {
     out.push_back(kit::HeaderAction::ofView([self]() -> QWidget* {
-      auto* field = new QLineEdit;
+      auto* field = new kit::SearchField("meeting_room", QStringLiteral("بحث عن لجنة أو قاعة أو مراقب"),
+                                         QStringLiteral("مسح"));
       field->setObjectName("committeeSearch");
-      field->setPlaceholderText(QStringLiteral("بحث عن لجنة أو قاعة أو مراقب"));
-      field->setClearButtonEnabled(true);
+      field->setFieldHeight(36);
       field->setMaximumWidth(340);
+      field->setPreferredWidth(340); // the free width of the header, up to 340
       if (self) field->setText(self->query());
       QObject::connect(field, &QLineEdit::textChanged, field, [self](const QString& text) {
         if (self) self->setQuery(text);
@@ -257,17 +192,17 @@ std::vector<kit::HeaderAction> CommitteesPage::headerActions() {
   };
   if (s.committees.empty())
     out.push_back(kit::HeaderAction::ofView([=] {
-      return headerButton(QStringLiteral("إنشاء اللجان"), "createCommittees",
+      return headerButton(QStringLiteral("إنشاء اللجان"), "add_business", "createCommittees",
                           run(&CommitteesPage::createCommitteesFlow));
     }));
   else if (s.assignedStudents == 0)
     out.push_back(kit::HeaderAction::ofView([=] {
-      return headerButton(QStringLiteral("توزيع الطلاب"), "distributeStudents",
+      return headerButton(QStringLiteral("توزيع الطلاب"), "groups", "distributeStudents",
                           run(&CommitteesPage::createCommitteesFlow));
     }));
   else
     out.push_back(kit::HeaderAction::ofView([=] {
-      return headerButton(QStringLiteral("تصدير المستندات"), "exportDocs",
+      return headerButton(QStringLiteral("تصدير المستندات"), "print", "exportDocs",
                           run(&CommitteesPage::exportDocsFlow));
     }));
   if (!s.committees.empty()) {
@@ -275,23 +210,26 @@ std::vector<kit::HeaderAction> CommitteesPage::headerActions() {
     out.push_back(kit::HeaderAction::ofView([=]() -> QWidget* {
       auto* button = new QToolButton;
       button->setObjectName("committeesMenu");
-      button->setText(QStringLiteral("⋮"));
+      button->setIcon(
+          kit::icon("more_vert", kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant)));
       button->setToolTip(QStringLiteral("خيارات اللجان"));
       button->setProperty("variant", "text");
       button->setPopupMode(QToolButton::InstantPopup);
       auto* menu = new QMenu(button);
-      menu->addAction(QStringLiteral("إعادة إنشاء اللجان"), button,
-                      run(&CommitteesPage::createCommitteesFlow))
+      menu->setObjectName("committeesMenuList");
+      addMenuEntry(menu, QStringLiteral("إعادة إنشاء اللجان"), QStringLiteral("يحذف اللجان الحالية وتوزيعها"),
+                   run(&CommitteesPage::createCommitteesFlow))
           ->setObjectName("recreate");
-      QAction* seats = menu->addAction(QStringLiteral("إسناد أرقام الجلوس"), button,
-                                       run(&CommitteesPage::assignSeatsFlow));
+      QAction* seats =
+          addMenuEntry(menu, QStringLiteral("إسناد أرقام الجلوس"), {}, run(&CommitteesPage::assignSeatsFlow));
       seats->setObjectName("seats");
       seats->setEnabled(seated);
       if (seated)
-        menu->addAction(QStringLiteral("تصدير المستندات"), button, run(&CommitteesPage::exportDocsFlow))
+        addMenuEntry(menu, QStringLiteral("تصدير المستندات"), {}, run(&CommitteesPage::exportDocsFlow))
             ->setObjectName("export");
       QAction* clear =
-          menu->addAction(QStringLiteral("مسح التوزيع"), button, run(&CommitteesPage::clearSeatingFlow));
+          addMenuEntry(menu, QStringLiteral("مسح التوزيع"), QStringLiteral("يُفرغ اللجان ويُبقيها"),
+                       run(&CommitteesPage::clearSeatingFlow));
       clear->setObjectName("clear");
       clear->setEnabled(seated);
       button->setMenu(menu);
@@ -365,8 +303,9 @@ void CommitteesPage::rebuild() {
     body = l;
   } else if (s.committees.empty()) {
     kit::EmptyState::Params p;
-    p.icon = kit::appIcon(kit::AppIcon::school, palette().color(QPalette::Highlight));
+    p.icon = kit::icon("meeting_room", palette().color(QPalette::Highlight));
     p.title = QStringLiteral("لا توجد لجان بعد");
+    p.actionIcon = kit::icon("add_business", kit::AppTheme::current().color(&kit::ColorScheme::onPrimary));
     p.actionLabel = QStringLiteral("إضافة اللجان");
     QPointer<CommitteesPage> self(this);
     p.onAction = [self] {
@@ -401,8 +340,11 @@ QWidget* CommitteesPage::buildMasterDetail() {
   auto* list = new QVBoxLayout(listBody);
   list->setSpacing(4);
   QPointer<CommitteesPage> self(this);
-  auto* add = new QPushButton(QStringLiteral("لجنة جديدة"), listBody);
+  auto* add = new QPushButton(kit::icon("add", kit::AppTheme::current().color(&kit::ColorScheme::primary)),
+                              QStringLiteral("لجنة جديدة"), listBody);
   add->setObjectName("addCommittee");
+  add->setProperty("variant", "outlined");
+  add->setIconSize(QSize(18, 18));
   connect(add, &QPushButton::clicked, this, [this] { addCommitteeFlow(); });
   list->addWidget(add);
   list->addStretch(1);
@@ -438,6 +380,9 @@ QWidget* CommitteesPage::buildMasterDetail() {
     divider->setFrameShape(QFrame::VLine);
     row->addWidget(divider);
     auto* right = new QStackedWidget(main);
+    // The detail takes what the list leaves: its own narrowest width never holds the page
+    // wide when the window narrows (below 800 the page turns compact).
+    right->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* hint = new QLabel(QStringLiteral("اختر لجنة لعرض طلابها"), right);
     hint->setObjectName("selectCommitteeHint");
     hint->setAlignment(Qt::AlignCenter);

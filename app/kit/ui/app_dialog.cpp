@@ -52,6 +52,12 @@ public:
   QSize sizeHint() const override {
     return widget() ? fullSize(withinLimits(widget()->sizeHint())) : QScrollArea::sizeHint();
   }
+  bool event(QEvent* event) override {
+    // The content asked for another size: the panel's layout measures the scroll area
+    // again (it keeps the size it measured last until told).
+    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::event(event);
+  }
   // At its narrowest it keeps room for the scroll bar beside the content's own
   // narrowest, so content that scrolls is never squeezed under the bar.
   QSize minimumSizeHint() const override {

@@ -32,6 +32,11 @@ std::string_view chevronName(Heading heading, Qt::LayoutDirection direction) {
   return directionGlyphPointsLeft(heading, direction) ? "chevron_left" : "chevron_right";
 }
 
+std::string_view doubleChevronName(Heading heading, Qt::LayoutDirection direction) {
+  return directionGlyphPointsLeft(heading, direction) ? "keyboard_double_arrow_left"
+                                                      : "keyboard_double_arrow_right";
+}
+
 IconName arrowIconName(Heading heading, const QWidget* widget) {
   return directionGlyphPointsLeft(heading, directionOf(widget)) ? IconName("arrow_back")
                                                                 : IconName("arrow_forward");
@@ -48,6 +53,10 @@ QIcon arrowIcon(Heading heading, const QColor& color, const QWidget* widget) {
 
 QIcon chevronIcon(Heading heading, const QColor& color, const QWidget* widget) {
   return icon(chevronName(heading, directionOf(widget)), color);
+}
+
+QIcon doubleChevronIcon(Heading heading, const QColor& color, const QWidget* widget) {
+  return icon(doubleChevronName(heading, directionOf(widget)), color);
 }
 
 QString chevronText(Heading heading, const QWidget* widget) {

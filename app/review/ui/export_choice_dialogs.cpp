@@ -1,9 +1,9 @@
 #include "review/ui/export_choice_dialogs.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/choice_row.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
-#include "review/ui/choice_row.h"
 #include "review/ui/correction_look.h"
 
 #include <QPainter>
@@ -30,8 +30,9 @@ QWidget* choiceList(const QString& title, const std::vector<Choice>& choices,
   column->addWidget(heading);
   for (std::size_t i = 0; i < choices.size(); ++i) {
     const Choice& c = choices[i];
-    auto* button = new ChoiceRow(c.icon ? kit::icon(c.icon->view(), Tone::primary()) : QIcon(), u8q(c.title),
-                                 c.subtitle ? u8q(c.subtitle) : QString(), body);
+    auto* button =
+        new kit::ChoiceRow(c.icon ? kit::icon(c.icon->view(), Tone::primary()) : QIcon(), u8q(c.title),
+                           c.subtitle ? u8q(c.subtitle) : QString(), body, &Tone::secondary);
     button->setObjectName(QStringLiteral("choice-%1").arg(i));
     const int index = static_cast<int>(i);
     QObject::connect(button, &QAbstractButton::clicked, body, [choose, index] { choose(index); });

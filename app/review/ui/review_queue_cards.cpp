@@ -1,13 +1,13 @@
 #include "review/ui/review_queue_cards.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/choice_row.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "kit/ui/tag_chip.h"
 #include "review/correction_colors.h"
 #include "review/review_texts.h"
-#include "review/ui/choice_row.h"
 #include "review/ui/correction_look.h"
 
 #include <QHBoxLayout>
@@ -147,7 +147,7 @@ QWidget* correctionChooser(const model::SavedScanSession& session,
   column->setSpacing(6);
   const auto row = [&](kit::IconName icon, QColor tint, const QString& title, const QString& subtitle,
                        bool suggested, CorrectChoice answer, const char* name) {
-    auto* button = new ChoiceRow(kit::icon(icon.view(), tint), title, subtitle, body);
+    auto* button = new kit::ChoiceRow(kit::icon(icon.view(), tint), title, subtitle, body, &Tone::secondary);
     button->setObjectName(name);
     if (suggested) {
       auto* tag = new kit::TagChip(QStringLiteral("مُقترح"), tint, {}, button);

@@ -37,6 +37,9 @@ protected:
   }
   // Shoots the window under the open dialog, then closes the dialog.
   void shoot(kit::AppDialogRoute* route, const QString& name) {
+    // A dialog settles in more than one round: its content measures itself, then the
+    // panel takes that size.
+    flush();
     flush();
     veskar::testing::checkScreen(window_.get(),
                                  QStringLiteral("committee-%1-%2-%3.png")
