@@ -50,8 +50,9 @@ void installTheme(bool dark) {
 } // namespace
 
 // A card casts a shadow darker than the page beside it, in either theme, and a theme
-// switch recolours the shadows of views already on screen; raised buttons cast one too,
-// outlined, text and disabled buttons none, and a hidden card takes its shadow with it.
+// switch recolours the shadows of views already on screen; raised buttons and the floating
+// action button cast one too, outlined, text and disabled buttons none, and a hidden card
+// takes its shadow with it.
 TEST(Elevation, CardsAndRaisedButtonsCastShadowsThatFollowTheTheme) {
   installTheme(false);
   ElevationPage p;
@@ -64,6 +65,8 @@ TEST(Elevation, CardsAndRaisedButtonsCastShadowsThatFollowTheTheme) {
   text->setProperty("variant", "text");
   auto* disabled = p.place(new QPushButton("نسخ"), {300, 280, 120, 40});
   disabled->setEnabled(false);
+  auto* fab = p.place(new QPushButton("+"), {480, 40, 56, 56});
+  fab->setProperty("fab", true);
   p.page.show();
 
   Argb shadowBelowCard[2] = {0, 0};
@@ -85,6 +88,10 @@ TEST(Elevation, CardsAndRaisedButtonsCastShadowsThatFollowTheTheme) {
     const QRgb belowRaised = image.pixel(raised->geometry().center().x(), raised->geometry().bottom() + 2);
     EXPECT_NE(belowRaised, page);
     EXPECT_GT(qBlue(belowRaised) - qRed(belowRaised), qBlue(page) - qRed(page));
+    // The floating action button stands highest: its shadow reaches furthest below it.
+    EXPECT_LT(brightness(image.pixel(fab->geometry().center().x(), fab->geometry().bottom() + 8)),
+              brightness(page));
+    EXPECT_EQ(image.pixel(raised->geometry().center().x(), raised->geometry().bottom() + 8), page);
     for (QPushButton* flat : {outlined, text, disabled})
       EXPECT_EQ(image.pixel(flat->geometry().center().x(), flat->geometry().bottom() + 2), page)
           << flat->text().toStdString();
