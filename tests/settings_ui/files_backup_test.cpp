@@ -1,7 +1,9 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/button_spinner.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_installer.h"
 #include "settings/ui/backup_section.h"
 #include "settings/ui/files_backup_section.h"
 #include "store/file_name_rules.h"
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,7 @@ protected:
 };
 
 TEST_F(FilesBackupUi, CardShowsSizeKindAndMovesTheDataFolder) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
   std::ofstream(dirs.schoolsPath() / "a.txt") << std::string(3000, 'x');
   show();
   auto* size = find<QLabel>("folderSizePill");
@@ -121,11 +125,22 @@ TEST_F(FilesBackupUi, CardShowsSizeKindAndMovesTheDataFolder) {
   fs::create_directories(root / "elsewhere");
   pickedFolder = QString::fromStdString((root / "elsewhere").string());
   find("changeLocationButton")->click();
-  waitFor("confirmDialogMessage");
-  EXPECT_TRUE(kit::withoutBidiControls(find<QLabel>("confirmDialogMessage")->text())
-                  .endsWith(DirectoryInfoCard::targetText(pickedFolder)));
+  // Under the question, the new place as small text that can be selected.
+  waitFor("moveTargetPath");
+  auto* target = find<QLabel>("moveTargetPath");
+  EXPECT_EQ(kit::withoutBidiControls(target->text()), DirectoryInfoCard::targetText(pickedFolder));
+  EXPECT_TRUE(target->textInteractionFlags() & Qt::TextSelectableByMouse);
+  EXPECT_LT(target->fontInfo().pixelSize(), find<QLabel>("confirmDialogMessage")->fontInfo().pixelSize());
+  EXPECT_GT(target->mapTo(&window, QPoint(0, 0)).y(),
+            find<QLabel>("confirmDialogMessage")->mapTo(&window, QPoint(0, 0)).y() +
+                find<QLabel>("confirmDialogMessage")->height());
   find("confirmDialogConfirm")->click();
+  // The move runs on a worker: meanwhile the main button spins beside "جاري النقل…".
+  EXPECT_EQ(find("changeLocationButton")->text(), "جاري النقل…");
+  ASSERT_NE(kit::ButtonSpinner::of(find("changeLocationButton")), nullptr);
+  EXPECT_TRUE(kit::ButtonSpinner::of(find("changeLocationButton"))->spinning());
   waitUntil([&] { return toastText() == "تم نقل مجلد البيانات بنجاح"; });
+  EXPECT_FALSE(kit::ButtonSpinner::of(find("changeLocationButton"))->spinning());
   EXPECT_EQ(dirs.documentsPath(), root / "elsewhere" / "فيسكار");
   EXPECT_TRUE(fs::exists(root / "elsewhere" / "فيسكار" / "المدارس" / "a.txt"));
   waitUntil([&] { return find<QLabel>("locationKindPill")->text() == "مخصص"; });
@@ -185,7 +200,22 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
 
   find("backupNowButton")->click();
   EXPECT_FALSE(find("restoreBackupButton")->isEnabled());
+  // Busy: the archive icon turns into a spinner beside the label.
+  EXPECT_EQ(find("backupNowButton")->text(), "نسخ احتياطي الآن");
+  ASSERT_NE(kit::ButtonSpinner::of(find("backupNowButton")), nullptr);
+  EXPECT_TRUE(kit::ButtonSpinner::of(find("backupNowButton"))->spinning());
   waitFor("passphraseField");
+  // The eye at the end of the passphrase field shows and hides both fields' characters.
+  auto* eye = find<QLineEdit>("passphraseField")->findChild<QToolButton*>("passphraseEye");
+  ASSERT_NE(eye, nullptr);
+  EXPECT_TRUE(eye->isVisible());
+  EXPECT_LT(eye->geometry().center().x(), find<QLineEdit>("passphraseField")->width() / 2); // the end, in RTL
+  QTest::mouseClick(eye, Qt::LeftButton);
+  EXPECT_EQ(find<QLineEdit>("passphraseField")->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(find<QLineEdit>("confirmField")->echoMode(), QLineEdit::Normal);
+  QTest::mouseClick(eye, Qt::LeftButton);
+  EXPECT_EQ(find<QLineEdit>("passphraseField")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(find<QLineEdit>("confirmField")->echoMode(), QLineEdit::Password);
   // Messages appear only on confirming; Enter in the first field does not submit.
   find<QLineEdit>("passphraseField")->setText("short");
   QTest::keyClick(find<QLineEdit>("passphraseField"), Qt::Key_Return);
@@ -203,6 +233,7 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
   QTest::keyClick(find<QLineEdit>("confirmField"), Qt::Key_Return);
   waitUntil([&] { return toastText().startsWith("تم إنشاء نسخة احتياطية: "); });
   waitUntil([&] { return find("backupNowButton")->isEnabled(); });
+  EXPECT_FALSE(kit::ButtonSpinner::of(find("backupNowButton"))->spinning());
   EXPECT_EQ(recorded, 1);
   EXPECT_TRUE(lastBackupText().startsWith("آخر نسخة احتياطية: "));
   const auto files = BackupService::_listFiles(dirs.recordStorePath());
@@ -265,6 +296,8 @@ TEST_F(FilesBackupUi, OlderJsonBackupImportReportsItsOwnMessages) {
   find("confirmDialogConfirm")->click();
   // The file is read off the UI thread: the button shows the import meanwhile.
   EXPECT_FALSE(find("importLegacyButton")->isEnabled());
+  EXPECT_EQ(find("importLegacyButton")->text(), "جاري الاستعادة…");
+  EXPECT_TRUE(kit::ButtonSpinner::of(find("importLegacyButton"))->spinning());
   waitUntil([&] {
     return toastText() ==
            "هذه النسخة الاحتياطية أُنشئت بإصدار أحدث من التطبيق. حدّث التطبيق أولاً ثم أعد المحاولة";
@@ -278,6 +311,34 @@ TEST_F(FilesBackupUi, OlderJsonBackupImportReportsItsOwnMessages) {
   waitUntil([&] { return toastText() == "تمت الاستعادة بنجاح. أعد تشغيل التطبيق لرؤية كل البيانات."; });
   EXPECT_TRUE(recordStore->getBox("students")->contains("s_2"));
   EXPECT_TRUE(find("importLegacyButton")->isEnabled());
+}
+
+// Under the compact width the two buttons of the location and of the backups stack at full
+// width, the first on top; on a wider window they share a line, the first at the start.
+TEST_F(FilesBackupUi, ButtonPairsStackAtFullWidthOnACompactWindow) {
+  for (const int width : {700, 1000}) {
+    SCOPED_TRACE(width);
+    window.resize(width, 1100);
+    FilesAndBackupSection* section = show();
+    QApplication::processEvents();
+    for (const auto& [first, second] : {std::pair{"changeLocationButton", "resetLocationButton"},
+                                        std::pair{"backupNowButton", "restoreBackupButton"}}) {
+      QPushButton* a = section->findChild<QPushButton*>(first);
+      QPushButton* b = section->findChild<QPushButton*>(second);
+      const QRect ra(a->mapTo(&window, QPoint(0, 0)), a->size());
+      const QRect rb(b->mapTo(&window, QPoint(0, 0)), b->size());
+      if (width < 800) {
+        EXPECT_LT(ra.bottom(), rb.top()) << first;
+        EXPECT_EQ(ra.left(), rb.left()) << first;
+        EXPECT_EQ(ra.width(), rb.width()) << first;
+        EXPECT_EQ(a->width(), a->parentWidget()->width()) << first;
+      } else {
+        EXPECT_EQ(ra.top(), rb.top()) << first;
+        EXPECT_GT(ra.left(), rb.right()) << first; // right to left: the first at the right
+      }
+    }
+    delete section;
+  }
 }
 
 TEST(BackupSectionNewest, ArchivesOfEitherNameCountAndOtherFilesDoNot) {

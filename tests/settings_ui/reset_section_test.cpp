@@ -1,14 +1,21 @@
+#include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/button_spinner.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_installer.h"
 #include "settings/ui/reset_data_section.h"
+#include "settings/ui/settings_icons.h"
 #include "store/key/secure_key_storage.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,6 +35,16 @@ QString resetSectionToastText() {
   if (toast == nullptr) return {};
   auto* message = toast->findChild<kit::LineClampLabel*>("appToastMessage");
   return message ? message->text() : QString();
+}
+
+// Whether any pixel of `image` is `colour` (antialiased edges aside, an icon's body is).
+bool hasColour(const QImage& image, const QColor& colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) | 0xFF000000u) == (colour.rgb() | 0xFF000000u) &&
+          qAlpha(image.pixel(x, y)) == 255)
+        return true;
+  return false;
 }
 
 std::string fileText(const fs::path& path) {
@@ -129,14 +146,73 @@ TEST_F(ResetFixture, SectionAsksForTheWordThenOnlyARestartRemains) {
     EXPECT_EQ(confirm->isEnabled(), enabled) << typed.toStdString();
   }
   confirm->click();
-  EXPECT_EQ(section->findChild<QPushButton*>("resetButton")->text(), "جاري الحذف…");
+  // Busy: a spinner turns beside "جاري الحذف…" on the disabled button.
+  auto* button = section->findChild<QPushButton*>("resetButton");
+  EXPECT_EQ(button->text(), "جاري الحذف…");
+  EXPECT_FALSE(button->isEnabled());
+  ASSERT_NE(kit::ButtonSpinner::of(button), nullptr);
+  EXPECT_TRUE(kit::ButtonSpinner::of(button)->spinning());
   waitUntil([&] { return window.findChild<QPushButton*>("restartButton") != nullptr; });
   EXPECT_EQ(window.findChild<QLabel*>("restartDialogTitle")->text(), "تمت إعادة التعيين");
+  // A green check beside the title, and the power icon on the only button.
+  auto* mark = window.findChild<QLabel*>("restartDialogMark");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->isVisible());
+  EXPECT_TRUE(
+      hasColour(mark->pixmap().toImage(), kit::AppColors::successOf(kit::AppTheme::current().palette())));
+  EXPECT_FALSE(window.findChild<QPushButton*>("restartButton")->icon().isNull());
   QTest::keyClick(window.findChild<QPushButton*>("restartButton")->parentWidget(), Qt::Key_Escape);
   ASSERT_NE(window.findChild<QPushButton*>("restartButton"), nullptr);
   window.findChild<QPushButton*>("restartButton")->click();
   EXPECT_EQ(exits, std::vector<int>{0});
   EXPECT_EQ(recordStore->getBox("students")->size(), 0u);
+}
+
+// The danger zone's hint carries a warning sign; the confirmation's text runs at line
+// height 1.6 and, in a low window, scrolls on its own while the field and the buttons
+// stay in view.
+TEST_F(ResetFixture, ConfirmationTextScrollsInALowWindowAndTheHintWarns) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  auto* section = new ResetDataSection({[this] { return target(); }, [](int) {}}, &window);
+  section->resize(600, 400);
+  window.show();
+  const QColor error = kit::AppTheme::current().color(&kit::ColorScheme::error);
+  auto* hintIcon = section->findChild<QWidget*>("settingsHint")->findChild<QLabel*>();
+  EXPECT_EQ(hintIcon->pixmap().toImage(),
+            settingsIcon(SettingsIcon::warning, error).pixmap(16, 16).toImage());
+
+  for (const int height : {800, 360}) {
+    SCOPED_TRACE(height);
+    window.resize(900, height);
+    section->findChild<QPushButton*>("resetButton")->click();
+    waitUntil([&] { return window.findChild<QLineEdit*>("resetConfirmField") != nullptr; });
+    for (int i = 0; i < 3; ++i)
+      QApplication::processEvents();
+    auto* scroll = window.findChild<QScrollArea*>("resetConfirmScroll");
+    auto* text = window.findChild<QLabel*>("resetConfirmText");
+    ASSERT_TRUE(scroll && text);
+    // Nine lines, 1.6 times the font's size apart.
+    EXPECT_GE(text->heightForWidth(scroll->viewport()->width()),
+              9 * 1.6 * text->fontInfo().pixelSize() * 0.95);
+    // Nothing left over: the text takes what its lines need.
+    EXPECT_LE(scroll->height(), text->heightForWidth(scroll->viewport()->width()));
+    if (height == 800) {
+      EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    } else {
+      EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    }
+    for (const char* name : {"resetConfirmField", "resetConfirm", "resetCancel"}) {
+      auto* w = window.findChild<QWidget*>(name);
+      EXPECT_TRUE(window.rect().contains(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()))) << name;
+      EXPECT_FALSE(w->visibleRegion().isEmpty()) << name;
+    }
+    auto* label = window.findChild<QLabel*>("resetConfirmLabel");
+    EXPECT_EQ(label->text(), "اكتب \"حذف\" للتأكيد:");
+    EXPECT_LT(label->fontInfo().pixelSize(), text->fontInfo().pixelSize());
+    EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+    window.findChild<QPushButton*>("resetCancel")->click();
+    waitUntil([&] { return window.findChild<QLineEdit*>("resetConfirmField") == nullptr; });
+  }
 }
 
 TEST_F(ResetFixture, UninitialisedFoldersFailWithAToastAndTheButtonBack) {
@@ -153,6 +229,7 @@ TEST_F(ResetFixture, UninitialisedFoldersFailWithAToastAndTheButtonBack) {
   window.findChild<QPushButton*>("resetConfirm")->click();
   waitUntil([&] { return resetSectionToastText() == "فشلت إعادة تعيين التطبيق. حاول مرة أخرى."; });
   EXPECT_TRUE(section->findChild<QPushButton*>("resetButton")->isEnabled());
+  EXPECT_FALSE(kit::ButtonSpinner::of(section->findChild<QPushButton*>("resetButton"))->spinning());
   EXPECT_EQ(prefs->getString("terms_accepted_version"), "3"); // preferences come last
   ResetTarget t{recordStore.get(), &blank, prefs.get()};
   try {

@@ -2,6 +2,7 @@
 #include "core/crash_log.h"
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_installer.h"
 #include "settings/services/app_version.h"
@@ -184,8 +185,14 @@ TEST_F(SettingsUi, AboutShowsTheVersionAndChecksForUpdatesOnce) {
   QTest::mouseClick(row, Qt::LeftButton);
   EXPECT_EQ(updates.checks, 1);
   EXPECT_FALSE(row->isEnabled());
+  // While checking, the kit's small spinner turns where the update icon was.
+  auto* spinner = about.findChild<kit::BusyRing*>("updateCheckSpinner");
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->isVisible());
+  EXPECT_TRUE(row->rect().contains(QRect(spinner->mapTo(row, QPoint(0, 0)), spinner->size())));
   updates.answer({});
   EXPECT_TRUE(row->isEnabled());
+  EXPECT_FALSE(spinner->isVisible());
   EXPECT_EQ(settingsPageToastText(), "أنت تستخدم أحدث إصدار");
 
   QTest::mouseClick(row, Qt::LeftButton);

@@ -9,12 +9,16 @@
 #include "shell/ui/routes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace veskar;
 using namespace veskar::kit;
@@ -32,9 +36,9 @@ public:
   QWidget* makeSettingsPage() override { return new settings::AppearanceSection(); }
 };
 
-// The colour that covers most of a widget as painted.
-QRgb mostPainted(QWidget* w) {
-  const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+// The colour that covers most of a picture.
+QRgb mostPainted(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
   QHash<QRgb, int> counts;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
@@ -44,6 +48,11 @@ QRgb mostPainted(QWidget* w) {
   for (auto it = counts.cbegin(); it != counts.cend(); ++it)
     if (it.value() > most) most = it.value(), out = it.key();
   return out;
+}
+
+// The colour that covers most of a widget as painted.
+QRgb mostPainted(QWidget* w) {
+  return mostPainted(w->grab().toImage());
 }
 
 QRgb opaque(Argb argb) {
@@ -100,4 +109,92 @@ TEST(ThemeSwitch, HeaderAndRailChangeAtOnceWithTheBody) {
   EXPECT_EQ(theme.state().mode, AppThemeMode::dark);
   EXPECT_EQ(mostPainted(home->header()), opaque(dark.surface));
   EXPECT_EQ(mostPainted(home->sidebar()), opaque(dark.surface));
+}
+
+namespace {
+
+// The most frequent colour of `part` of a picture of the whole window.
+QRgb mostPaintedIn(const QImage& window, const QRect& part) {
+  return mostPainted(window.copy(part));
+}
+
+QRgb mix(QRgb from, QRgb to, double t) {
+  const auto channel = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+  return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)),
+              channel(qBlue(from), qBlue(to)));
+}
+
+bool within(QRgb a, QRgb b, int tolerance) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+} // namespace
+
+// Flipping the switch fades the whole window, header and rail included, from the dark
+// look to the light one over 200 ms: all dark at the start, half-way at 100 ms, exactly
+// the light theme at the end, when the fade is gone.
+TEST(ThemeSwitch, TheWholeWindowFadesToTheNewThemeOver200Ms) {
+  ThemeNotifier& theme = ThemeNotifier::themeProvider();
+  if (theme.state().mode != AppThemeMode::dark) theme.toggleTheme();
+  AppearanceViews views;
+  const Routes routes([](Navigator&) { return new QLabel("splash"); },
+                      [&views](Navigator&) {
+                        HomePage::Params params;
+                        params.activeSchool = [] { return ActiveSchool{"s1", "مدرسة النور"}; };
+                        params.views = &views;
+                        return new HomePage(params);
+                      });
+  OMRApp app(routes, theme, {[] { return false; }, [] {}, [](QWidget*, std::function<void()>) {}});
+  app.replaceNamed("/home");
+  app.resize(1200, 800);
+  app.show();
+  TempPrefs::settle();
+  auto* home = qobject_cast<HomePage*>(app.currentPage());
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(app.themeFade(), nullptr); // the first theme takes hold without a fade
+  const auto partOf = [&app](QWidget* w) { return QRect(w->mapTo(&app, QPoint(0, 0)), w->size()); };
+  const QRect header = partOf(home->header());
+  const QRect rail = partOf(home->sidebar());
+  const QRect content = partOf(home->content());
+  const ColorScheme dark = ColorScheme::dark();
+  const ColorScheme light = ColorScheme::light();
+
+  QTest::mouseClick(home->findChild<QAbstractButton*>("themeSwitch"), Qt::LeftButton);
+  ThemeFade* fade = app.themeFade();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->geometry(), app.rect());
+  EXPECT_EQ(fade->animation()->duration(), 200);
+  fade->animation()->pause(); // the test drives the clock
+  TempPrefs::settle();
+
+  struct Moment {
+    int ms;
+    double towardsLight;
+  };
+  for (const Moment m : {Moment{0, 0.0}, Moment{100, 0.5}}) {
+    SCOPED_TRACE(m.ms);
+    fade->animation()->setCurrentTime(m.ms);
+    const QImage window = app.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(within(mostPaintedIn(window, header),
+                       mix(opaque(dark.surface), opaque(light.surface), m.towardsLight), 2));
+    EXPECT_TRUE(within(mostPaintedIn(window, rail),
+                       mix(opaque(dark.surface), opaque(light.surface), m.towardsLight), 2));
+    EXPECT_TRUE(within(mostPaintedIn(window, content),
+                       mix(opaque(dark.pageBackground), opaque(light.pageBackground), m.towardsLight), 2));
+  }
+  fade->animation()->setCurrentTime(200);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(app.themeFade(), nullptr);
+  const QImage window = app.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(mostPaintedIn(window, header), opaque(light.surface));
+  EXPECT_EQ(mostPaintedIn(window, rail), opaque(light.surface));
+  EXPECT_EQ(mostPaintedIn(window, content), opaque(light.pageBackground));
+  // A fade takes no clicks: during the next one the switch beneath it still answers.
+  QTest::mouseClick(home->findChild<QAbstractButton*>("themeSwitch"), Qt::LeftButton);
+  ASSERT_NE(app.themeFade(), nullptr);
+  app.themeFade()->animation()->pause();
+  EXPECT_EQ(theme.state().mode, AppThemeMode::dark);
+  QTest::mouseClick(home->findChild<QAbstractButton*>("themeSwitch"), Qt::LeftButton);
+  EXPECT_EQ(theme.state().mode, AppThemeMode::light);
 }

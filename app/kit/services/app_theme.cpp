@@ -147,8 +147,12 @@ QString AppTheme::styleSheet() const {
   rule("QPushButton:disabled",
        QString("background-color: %1; color: %2;")
            .arg(cssColor(withOpacity(s.onSurface, 0.12)), cssColor(withOpacity(s.onSurface, 0.38))));
+  // The outlined button's border is 1.5 px in its text colour: style sheets draw whole
+  // pixels only, so the kit draws it over the edge kept here (kit/ui/theme_decorations.h),
+  // the button as large as a raised one.
   rule("QPushButton[variant=\"outlined\"]",
-       QString("background-color: transparent; color: %1; border: 2px solid %1;").arg(primary));
+       QString("background-color: transparent; color: %1; border: 1px solid transparent; padding: 11px 23px;")
+           .arg(primary));
   rule("QPushButton[variant=\"text\"]",
        QString("background-color: transparent; color: %1; padding: 12px 16px;").arg(primary));
   rule("QPushButton[variant=\"outlined\"]:hover, QPushButton[variant=\"text\"]:hover",
@@ -180,13 +184,12 @@ QString AppTheme::styleSheet() const {
        "background-color: " + cssColor(toQColor(s.primary).darker(112)) + ";");
   rule("QPushButton[tone=\"muted\"][variant=\"raised\"]",
        QString("background-color: %1; color: %2;").arg(cssColor(s.surfaceContainerHighest), text));
-  rule("QPushButton[tone=\"error\"][variant=\"outlined\"]", "border-color: " + cssColor(s.error) + ";");
   // Disabled buttons that are not filled grey their text (and outline) on no fill.
   const QString faded = cssColor(withOpacity(s.onSurface, 0.38));
   rule("QPushButton[variant=\"text\"]:disabled, QPushButton[variant=\"outlined\"]:disabled, "
        "QPushButton[flat=\"true\"]:disabled, " +
            toned.split(", ").join(":disabled, ") + ":disabled",
-       QString("background-color: transparent; color: %1; border-color: %1;").arg(faded));
+       QString("background-color: transparent; color: %1;").arg(faded));
   rule("QPushButton[variant=\"raised\"]:disabled, QPushButton[tone=\"error\"][variant=\"raised\"]:disabled, "
        "QPushButton[tone=\"primary\"][variant=\"raised\"]:disabled, "
        "QPushButton[tone=\"muted\"][variant=\"raised\"]:disabled",

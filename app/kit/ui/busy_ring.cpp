@@ -32,16 +32,22 @@ void BusyRing::hideEvent(QHideEvent* event) {
 
 void BusyRing::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  paintRing(p, QRectF(rect()), color_, spin_->currentValue().toDouble());
+}
+
+void BusyRing::paintRing(QPainter& p, const QRectF& box, const QColor& color, double angle) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  const double w = std::max(2.0, width() / 10.0);
-  const QRectF r = QRectF(rect()).adjusted(w, w, -w, -w);
-  p.setPen(QPen(faded(color_, 0.2), w));
+  p.setBrush(Qt::NoBrush);
+  const double w = std::max(2.0, box.width() / 10.0);
+  const QRectF r = box.adjusted(w, w, -w, -w);
+  p.setPen(QPen(faded(color, 0.2), w));
   p.drawEllipse(r);
-  QPen pen(color_, w);
+  QPen pen(color, w);
   pen.setCapStyle(Qt::RoundCap);
   p.setPen(pen);
-  const double angle = spin_->currentValue().toDouble();
   p.drawArc(r, static_cast<int>(-angle * 16), 100 * 16);
+  p.restore();
 }
 
 } // namespace veskar::kit

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace veskar::kit {
@@ -12,6 +13,9 @@ class BusyRing : public QWidget {
   Q_OBJECT
 public:
   explicit BusyRing(int diameter, QWidget* parent = nullptr, QColor color = {});
+
+  // Draws the ring in `box`, its arc starting at `angle` degrees.
+  static void paintRing(QPainter& painter, const QRectF& box, const QColor& color, double angle);
 
 protected:
   void paintEvent(QPaintEvent* event) override;

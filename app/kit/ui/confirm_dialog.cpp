@@ -14,7 +14,7 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
                              std::function<void(bool)> onChoice, QWidget* parent)
     : QFrame(parent) {
   setObjectName("confirmDialog");
-  auto* column = new QVBoxLayout(this);
+  auto* column = column_ = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
 
@@ -54,6 +54,10 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
   column->addWidget(heading);
   column->addWidget(body);
   column->addWidget(dialogActions(actions));
+}
+
+void ConfirmDialog::addDetail(QWidget* detail) {
+  column_->insertWidget(column_->count() - 1, detail);
 }
 
 AppDialogRoute* ConfirmDialog::show(QWidget* context, const QString& title, const QString& message,

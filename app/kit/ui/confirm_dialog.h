@@ -6,6 +6,7 @@
 #include <optional>
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace veskar::kit {
 
@@ -28,10 +29,14 @@ public:
                               const QString& cancelLabel = QStringLiteral("إلغاء"),
                               const QString& confirmLabel = QStringLiteral("حذف"), bool isDestructive = true);
 
+  // Puts `detail` under the message, above the buttons.
+  void addDetail(QWidget* detail);
+
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* confirmButton() const { return confirm_; }
 
 private:
+  QVBoxLayout* column_;
   QPushButton* cancel_;
   QPushButton* confirm_;
 };

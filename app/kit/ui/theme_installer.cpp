@@ -1,5 +1,7 @@
 #include "kit/ui/theme_installer.h"
 
+#include "kit/ui/theme_decorations.h"
+
 #include <QApplication>
 
 namespace veskar::kit {
@@ -10,6 +12,7 @@ void installAppTheme(const AppTheme& theme) {
   QApplication::setPalette(theme.palette());
   QApplication::setFont(theme.font());
   qApp->setStyleSheet(theme.styleSheet());
+  keepThemeDecorations();
 }
 
 } // namespace veskar::kit

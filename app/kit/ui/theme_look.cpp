@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 
+#include <QFontInfo>
 #include <QLabel>
 
 namespace veskar::kit {
@@ -24,6 +25,23 @@ QFont themeFont(int pixelSize, QFont::Weight weight) {
 
 void setLabelColor(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kit::cssColor(color)));
+}
+
+void setLineHeightText(QLabel* label, const QString& text, double lineHeight) {
+  // A fixed height per line: the style's factor times the font's size, as the design
+  // means it (a percentage would scale the font's own, taller, line spacing).
+  const int pixels = qRound(lineHeight * QFontInfo(label->font()).pixelSize());
+  label->setTextFormat(Qt::RichText);
+  label->setText(QStringLiteral("<div style=\"line-height: %1px;\">%2</div>")
+                     .arg(pixels)
+                     .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+}
+
+QColor buttonTextColor(const QWidget* button) {
+  const QPalette::ColorGroup group = !button->isEnabled()       ? QPalette::Disabled
+                                     : button->isActiveWindow() ? QPalette::Active
+                                                                : QPalette::Inactive;
+  return button->palette().color(group, QPalette::ButtonText);
 }
 
 QString thinScrollStyle() {

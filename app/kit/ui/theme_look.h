@@ -25,6 +25,13 @@ QFont themeFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 // A label's text colour (labels take theirs from the style sheet, not the palette).
 void setLabelColor(QLabel* label, const QColor& color);
 
+// Shows plain `text` in `label` with lines `lineHeight` times the label's font size apart
+// (line breaks kept; set the font first); the label's text becomes rich text.
+void setLineHeightText(QLabel* label, const QString& text, double lineHeight);
+
+// The colour a button's text is drawn in now: its style sheet's colour for its state.
+QColor buttonTextColor(const QWidget* button);
+
 // A style sheet for a transparent scroll area with thin scroll bars in the theme's muted
 // colour and no arrows.
 QString thinScrollStyle();

@@ -4,13 +4,13 @@
 #include "core/crash_log.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_ring.h"
 #include "settings/services/app_version.h"
 #include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_icons.h"
 
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -70,12 +70,13 @@ AboutSection::AboutSection(SettingsPageContext context, QWidget* parent)
   auto* updateIcon = new QLabel();
   updateIcon->setPixmap(settingsIcon(SettingsIcon::update, blue()).pixmap(20, 20));
   checkEnd_->addWidget(updateIcon);
-  auto* spinner = new QProgressBar();
+  auto* spinner = new kit::BusyRing(18);
   spinner->setObjectName("updateCheckSpinner");
-  spinner->setRange(0, 0);
-  spinner->setTextVisible(false);
-  spinner->setFixedSize(24, 6);
-  checkEnd_->addWidget(spinner);
+  auto* spinnerBox = new QWidget();
+  auto* centred = new QHBoxLayout(spinnerBox);
+  centred->setContentsMargins(0, 0, 0, 0);
+  centred->addWidget(spinner, 0, Qt::AlignCenter);
+  checkEnd_->addWidget(spinnerBox);
   checkEnd_->setFixedSize(24, 20);
   SettingsRow::Params check;
   check.icon = settingsIcon(SettingsIcon::update, blue());

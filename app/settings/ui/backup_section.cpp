@@ -6,12 +6,13 @@
 #include "core/arabic_count.h"
 #include "core/bidi.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/button_spinner.h"
 #include "kit/ui/confirm_dialog.h"
-#include "kit/ui/responsive_context.h"
 #include "settings/backup_errors.h"
 #include "settings/services/worker_call.h"
 #include "settings/ui/passphrase_dialog.h"
 #include "settings/ui/restart_dialog.h"
+#include "settings/ui/settings_button_pair.h"
 #include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_icons.h"
 #include "store/file_name_rules.h"
@@ -141,19 +142,15 @@ BackupSection::BackupSection(FilesBackupContext context, QWidget* parent)
   column->addWidget(lastBackup_);
 
   backupButton_ = new QPushButton(
-      settingsIcon(SettingsIcon::backup, kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)),
+      settingsIcon(SettingsIcon::archive, kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)),
       QStringLiteral("نسخ احتياطي الآن"));
   backupButton_->setObjectName("backupNowButton");
   backupButton_->setProperty("primary", true);
   restoreButton_ = new QPushButton(settingsIcon(SettingsIcon::restore, backupSectionBlue()),
                                    QStringLiteral("استعادة من نسخة احتياطية"));
   restoreButton_->setObjectName("restoreBackupButton");
-  auto* buttons = new QBoxLayout(kit::ResponsiveContext::isCompact(parent) ? QBoxLayout::TopToBottom
-                                                                           : QBoxLayout::RightToLeft);
-  buttons->setDirection(QBoxLayout::LeftToRight);
-  buttons->addWidget(backupButton_, 1);
-  buttons->addWidget(restoreButton_, 1);
-  column->addLayout(buttons);
+  restoreButton_->setProperty("variant", "outlined");
+  column->addWidget(new SettingsButtonPair(backupButton_, restoreButton_, this));
   column->addWidget(new SettingsHint(
       settingsIcon(SettingsIcon::info, backupSectionBlue()),
       QStringLiteral("تُشفَّر النسخة الاحتياطية بكلمة المرور التي تختارها ولا يمكن فتحها بدونها. تُحفظ في مجلد "
@@ -168,7 +165,8 @@ void BackupSection::setBusy(bool busy) {
   busy_ = busy;
   backupButton_->setEnabled(!busy);
   restoreButton_->setEnabled(!busy);
-  backupButton_->setText(busy ? QStringLiteral("…") : QStringLiteral("نسخ احتياطي الآن"));
+  // The archive icon turns into a small spinner while a backup or restore runs.
+  kit::ButtonSpinner::setSpinning(backupButton_, busy);
 }
 
 void BackupSection::_refreshLastBackup() {
@@ -286,12 +284,14 @@ void BackupSection::_askRestorePassphrase(const FilesBackupContext& ctx, const f
                 RestartDialog::show(root, QStringLiteral("اكتملت الاستعادة"),
                                     QStringLiteral("تم استرجاع بياناتك بنجاح. يجب إعادة تشغيل التطبيق الآن "
                                                    "لإتمام العملية."),
-                                    QStringLiteral("إعادة التشغيل الآن"), ctx.exit);
+                                    QStringLiteral("إعادة التشغيل الآن"), RestartDialog::Kind::restore,
+                                    ctx.exit);
               else
                 RestartDialog::show(root, QStringLiteral("فشلت عملية الاستعادة"),
                                     failure + QStringLiteral("\nأُعيدت بياناتك السابقة كما كانت. أعد تشغيل "
                                                              "التطبيق للمتابعة."),
-                                    QStringLiteral("إعادة التشغيل الآن"), ctx.exit);
+                                    QStringLiteral("إعادة التشغيل الآن"), RestartDialog::Kind::restore,
+                                    ctx.exit);
             });
       });
 }

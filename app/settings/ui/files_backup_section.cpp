@@ -2,14 +2,16 @@
 
 #include "core/services/file_opener.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/button_spinner.h"
 #include "kit/ui/confirm_dialog.h"
-#include "kit/ui/responsive_context.h"
 #include "settings/backup_reminder_service.h"
 #include "settings/legacy_json_backup.h"
 #include "settings/services/worker_call.h"
 #include "settings/ui/backup_section.h"
+#include "settings/ui/settings_button_pair.h"
 #include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_icons.h"
 #include "store/file_name_rules.h"
@@ -36,6 +38,13 @@ QColor filesBackupSectionBlue() {
 
 QString qpath(const fs::path& path) {
   return QString::fromStdString(path.string());
+}
+
+// A path reads left to right, its folders in order whatever their language, and stands at
+// the start (the right) of the right-to-left card. Set before the label lays out its text.
+void showsPathAtStart(QLabel* label) {
+  label->setLayoutDirection(Qt::LeftToRight);
+  label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
 }
 
 QLabel* pill(const QString& text, const char* name) {
@@ -123,6 +132,7 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
   inside->addLayout(top);
   path_ = new QLabel(panel);
   path_->setObjectName("dataFolderPath");
+  showsPathAtStart(path_);
   path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   path_->setWordWrap(true);
   inside->addWidget(path_);
@@ -140,17 +150,14 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
   column->addWidget(panel);
 
   change_ = new QPushButton(
-      settingsIcon(SettingsIcon::folder, kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)),
+      settingsIcon(SettingsIcon::moveFolder, kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)),
       QStringLiteral("تغيير الموقع"), this);
   change_->setObjectName("changeLocationButton");
   reset_ = new QPushButton(settingsIcon(SettingsIcon::restore, filesBackupSectionBlue()),
                            QStringLiteral("الافتراضي"), this);
   reset_->setObjectName("resetLocationButton");
-  auto* actions = new QBoxLayout(kit::ResponsiveContext::isCompact(parent) ? QBoxLayout::TopToBottom
-                                                                           : QBoxLayout::LeftToRight);
-  actions->addWidget(change_, 1);
-  actions->addWidget(reset_, 1);
-  column->addLayout(actions);
+  reset_->setProperty("variant", "outlined");
+  column->addWidget(new SettingsButtonPair(change_, reset_, this));
   column->addWidget(new SettingsDivider(this));
 
   struct Quick {
@@ -167,7 +174,7 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
     row.title = QString::fromUtf8(q.title);
     row.subtitle = QString::fromUtf8(q.subtitle);
     auto* end = new QLabel();
-    end->setPixmap(settingsIcon(SettingsIcon::folder, filesBackupSectionBlue()).pixmap(18, 18));
+    end->setPixmap(settingsIcon(SettingsIcon::folderOpen, filesBackupSectionBlue()).pixmap(18, 18));
     row.trailing = end;
     auto* dirs = context_.dirs;
     auto open = context_.openFolder;
@@ -181,7 +188,7 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
     column->addWidget(new SettingsRow(row, this));
   }
 
-  import_ = new QPushButton(settingsIcon(SettingsIcon::restore, filesBackupSectionBlue()),
+  import_ = new QPushButton(settingsIcon(SettingsIcon::upload, filesBackupSectionBlue()),
                             QStringLiteral("استيراد نسخة قديمة (JSON)"), this);
   import_->setObjectName("importLegacyButton");
   import_->setFlat(true);
@@ -190,6 +197,7 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
   clean_ = new QPushButton(settingsIcon(SettingsIcon::cleanup, filesBackupSectionBlue()),
                            QStringLiteral("تنظيف الملفات المؤقتة"), this);
   clean_->setObjectName("cleanTempButton");
+  clean_->setProperty("variant", "outlined");
   column->addWidget(clean_);
   column->addWidget(
       new SettingsHint(settingsIcon(SettingsIcon::info, filesBackupSectionBlue()),
@@ -220,11 +228,13 @@ void DirectoryInfoCard::showState() {
                               : QString::fromStdString(store::formatBytes(static_cast<int64_t>(size_))));
   change_->setEnabled(!moving_);
   change_->setText(moving_ ? QStringLiteral("جاري النقل…") : QStringLiteral("تغيير الموقع"));
+  kit::ButtonSpinner::setSpinning(change_, moving_);
   reset_->setEnabled(!moving_ && custom_);
   clean_->setEnabled(!moving_);
   import_->setEnabled(!importing_);
   import_->setText(importing_ ? QStringLiteral("جاري الاستعادة…")
                               : QStringLiteral("استيراد نسخة قديمة (JSON)"));
+  kit::ButtonSpinner::setSpinning(import_, importing_);
 }
 
 void DirectoryInfoCard::_restoreBackup() {
@@ -297,17 +307,36 @@ void DirectoryInfoCard::setMoving(bool moving) {
 }
 
 void DirectoryInfoCard::_confirmMove(const QString& folder, bool isReset, std::function<void()> onYes) {
-  const QString message =
-      QStringLiteral("سيتم نقل جميع بياناتك (المدارس والامتحانات والتقارير) إلى الموقع الجديد. قد "
-                     "يستغرق ذلك بعض الوقت حسب حجم البيانات.") +
-      QStringLiteral("\n\nالموقع الجديد:\n") + kit::pathRun(targetText(folder));
-  kit::ConfirmDialog::show(
-      this, isReset ? QStringLiteral("استعادة الموقع الافتراضي") : QStringLiteral("نقل مجلد البيانات"),
-      message,
-      [onYes](std::optional<bool> yes) {
-        if (yes && *yes) onYes();
-      },
-      QStringLiteral("إلغاء"), QStringLiteral("نقل"), false);
+  const QString title =
+      isReset ? QStringLiteral("استعادة الموقع الافتراضي") : QStringLiteral("نقل مجلد البيانات");
+  const QString target = targetText(folder);
+  const kit::DialogBuilder<bool> builder = [title, target](const kit::DialogCloser<bool>& close) {
+    auto* dialog = new kit::ConfirmDialog(
+        title,
+        QStringLiteral("سيتم نقل جميع بياناتك (المدارس والامتحانات والتقارير) إلى الموقع الجديد. قد "
+                       "يستغرق ذلك بعض الوقت حسب حجم البيانات."),
+        QStringLiteral("إلغاء"), QStringLiteral("نقل"), false, [close](bool choice) { close(choice); });
+    // Where the data goes: a label and, under it, the folder in small text that can be
+    // selected and copied.
+    auto* detail = new QWidget(dialog);
+    auto* lines = new QVBoxLayout(detail);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(4);
+    lines->addWidget(new QLabel(QStringLiteral("الموقع الجديد:"), detail));
+    auto* path = new QLabel(detail);
+    path->setObjectName("moveTargetPath");
+    showsPathAtStart(path);
+    path->setText(kit::pathRun(target));
+    path->setFont(kit::AppTheme::current().font(kit::TextStyle::bodySmall));
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    path->setWordWrap(true);
+    lines->addWidget(path);
+    dialog->addDetail(detail);
+    return static_cast<QWidget*>(dialog);
+  };
+  kit::showAppDialog<bool>(this, builder, [onYes](std::optional<bool> yes) {
+    if (yes && *yes) onYes();
+  });
 }
 
 void DirectoryInfoCard::_changeLocation() {

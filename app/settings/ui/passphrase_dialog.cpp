@@ -3,7 +3,9 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/unsaved_changes_guard.h"
+#include "settings/ui/settings_icons.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -66,6 +68,8 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
       edit->setObjectName(name);
       edit->setPlaceholderText(label);
       edit->setEchoMode(QLineEdit::Password);
+      // Shown characters start at the right, as in every field of the right-to-left screens.
+      edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
       column->addWidget(edit);
       auto* error = new QLabel(body);
       error->setObjectName(QString(name) + "Error");
@@ -81,13 +85,19 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     QLabel* confirmError = nullptr;
     if (requireConfirmation)
       std::tie(confirm, confirmError) = field(QStringLiteral("تأكيد كلمة المرور"), "confirmField");
-    auto* eye = new QToolButton(body);
-    eye->setObjectName("passphraseEye");
-    eye->setText(QStringLiteral("👁"));
+    // The eye at the end of the passphrase field shows or hides the characters of both
+    // fields; its picture says what a press does.
+    const QColor eyeColor = kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant);
+    auto* eye = new QAction(settingsIcon(SettingsIcon::visibility, eyeColor), QString(), pass);
+    eye->setObjectName("passphraseEyeAction");
     eye->setCheckable(true);
-    QObject::connect(eye, &QToolButton::toggled, body, [pass = pass, confirm](bool shown) {
+    pass->addAction(eye, QLineEdit::TrailingPosition);
+    for (QObject* shown : eye->associatedObjects())
+      if (auto* button = qobject_cast<QToolButton*>(shown)) button->setObjectName("passphraseEye");
+    QObject::connect(eye, &QAction::toggled, body, [eye, eyeColor, pass = pass, confirm](bool shown) {
       pass->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
       if (confirm) confirm->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+      eye->setIcon(settingsIcon(shown ? SettingsIcon::visibilityOff : SettingsIcon::visibility, eyeColor));
     });
 
     const auto submit = [close, pass = pass, passError = passError, confirm, confirmError] {
@@ -112,7 +122,6 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     if (confirm != nullptr) confirm->installEventFilter(new EnterFilter(confirm, submit));
 
     auto* buttons = new QHBoxLayout();
-    buttons->addWidget(eye);
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("إلغاء"), body);
     cancel->setObjectName("passphraseCancel");

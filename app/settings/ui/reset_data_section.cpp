@@ -3,6 +3,8 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/button_spinner.h"
+#include "kit/ui/theme_look.h"
 #include "settings/ui/restart_dialog.h"
 #include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_icons.h"
@@ -11,8 +13,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veskar::settings {
 namespace {
@@ -20,6 +26,37 @@ namespace {
 QColor errorColor() {
   return kit::AppTheme::current().color(&kit::ColorScheme::error);
 }
+
+// The confirmation's text: as tall as its lines when there is room, and scrolled inside a
+// lower dialog, so that the field and the buttons under it stay in view. It asks for the
+// width of its longest line and the height of all its lines through its size hint, not as
+// a height for a width: the dialog then gives it what is left rather than scrolling its
+// whole content.
+class ResetConfirmText : public QScrollArea {
+public:
+  // `lines`: the text as shown.
+  ResetConfirmText(QLabel* text, const QString& lines, QWidget* parent) : QScrollArea(parent) {
+    setObjectName("resetConfirmScroll");
+    for (const QString& line : lines.split(QLatin1Char('\n')))
+      textWidth_ = std::max(textWidth_, text->fontMetrics().horizontalAdvance(line) + 2);
+    setWidget(text);
+    text->setAutoFillBackground(false); // the dialog's own colour shows through
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(kit::thinScrollStyle());
+    setFocusPolicy(Qt::NoFocus);
+  }
+  QSize sizeHint() const override {
+    // Room for the scroll bar too, so that no line wraps when it shows.
+    return {textWidth_ + verticalScrollBar()->sizeHint().width(), widget()->heightForWidth(textWidth_)};
+  }
+  // Three lines stay in view however low the window.
+  QSize minimumSizeHint() const override { return {0, 3 * fontMetrics().height()}; }
+
+private:
+  int textWidth_ = 0;
+};
 
 QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   auto* body = new QWidget();
@@ -30,20 +67,35 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   bold.setBold(true);
   title->setFont(bold);
   column->addWidget(title);
-  auto* text = new QLabel(
+  const QString lines =
       QStringLiteral("سيتم حذف جميع بيانات التطبيق نهائياً:\n• الاختبارات وأوراقها ونتائجها\n• الطلاب "
                      "والصفوف والفصول\n• اللجان والتقارير والملفات المصدّرة\n• جميع الإعدادات\n\nيبدأ "
-                     "التطبيق من جديد بعد إعادة تشغيله.\n\nلا يمكن التراجع عن هذه العملية."),
-      body);
+                     "التطبيق من جديد بعد إعادة تشغيله.\n\nلا يمكن التراجع عن هذه العملية.");
+  auto* text = new QLabel();
+  text->setObjectName("resetConfirmText");
   text->setWordWrap(true);
-  column->addWidget(text);
+  text->setAlignment(Qt::AlignTop | Qt::AlignAbsolute | Qt::AlignRight);
+  kit::setLineHeightText(text, lines, 1.6);
+  column->addWidget(new ResetConfirmText(text, lines, body), 1);
   column->addSpacing(12);
-  column->addWidget(new QLabel(QStringLiteral("اكتب \"حذف\" للتأكيد:"), body));
+  auto* ask = new QLabel(QStringLiteral("اكتب \"حذف\" للتأكيد:"), body);
+  ask->setObjectName("resetConfirmLabel");
+  ask->setFont(kit::AppTheme::current().font(kit::TextStyle::bodySmall));
+  QFont semiBold = ask->font();
+  semiBold.setWeight(QFont::DemiBold);
+  ask->setFont(semiBold);
+  auto* typing = new QVBoxLayout();
+  typing->setSpacing(8);
+  typing->addWidget(ask);
   auto* field = new QLineEdit(body);
   field->setObjectName("resetConfirmField");
   field->setPlaceholderText(QStringLiteral("حذف"));
   field->setAlignment(Qt::AlignCenter);
-  column->addWidget(field);
+  // A compact field: less inner margin than the theme's fields, the same rounded corners.
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit { padding: 8px 12px; } QLineEdit:focus { padding: 7px 11px; }"));
+  typing->addWidget(field);
+  column->addLayout(typing);
   auto* buttons = new QHBoxLayout();
   auto* cancel = new QPushButton(QStringLiteral("إلغاء"), body);
   cancel->setObjectName("resetCancel");
@@ -85,19 +137,19 @@ ResetDataSection::ResetDataSection(Context context, QWidget* parent)
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   SettingsRow::Params row;
-  row.icon = settingsIcon(SettingsIcon::trash, errorColor());
+  row.icon = settingsIcon(SettingsIcon::deleteForever, errorColor());
   row.iconColor = errorColor();
   row.title = QStringLiteral("إعادة تعيين التطبيق");
   row.subtitle = QStringLiteral("حذف جميع الاختبارات والطلاب والنتائج والملفات والبدء من جديد.");
   column->addWidget(new SettingsRow(row));
-  button_ =
-      new QPushButton(settingsIcon(SettingsIcon::trash, errorColor()), QStringLiteral("حذف جميع البيانات"));
+  button_ = new QPushButton(settingsIcon(SettingsIcon::deleteForever, errorColor()),
+                            QStringLiteral("حذف جميع البيانات"));
   button_->setObjectName("resetButton");
   // The theme's outlined button in the error tone: red text and outline on no fill.
   button_->setProperty("variant", "outlined");
   button_->setProperty("tone", "error");
   column->addWidget(button_);
-  column->addWidget(new SettingsHint(settingsIcon(SettingsIcon::info, errorColor()),
+  column->addWidget(new SettingsHint(settingsIcon(SettingsIcon::warning, errorColor()),
                                      QStringLiteral("هذه العملية نهائية ولا يمكن التراجع عنها.")));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +161,7 @@ void ResetDataSection::setBusy(bool busy) {
   busy_ = busy;
   button_->setEnabled(!busy);
   button_->setText(busy ? QStringLiteral("جاري الحذف…") : QStringLiteral("حذف جميع البيانات"));
+  kit::ButtonSpinner::setSpinning(button_, busy);
 }
 
 void ResetDataSection::_startReset() {
@@ -137,7 +190,7 @@ void ResetDataSection::_showRestartDialog() {
   RestartDialog::show(
       this, QStringLiteral("تمت إعادة التعيين"),
       QStringLiteral("تم حذف جميع البيانات.\nسيتم إغلاق التطبيق الآن — أعد فتحه للبدء من جديد."),
-      QStringLiteral("إغلاق التطبيق"), context_.exit);
+      QStringLiteral("إغلاق التطبيق"), RestartDialog::Kind::wipe, context_.exit);
 }
 
 } // namespace veskar::settings

@@ -12,12 +12,16 @@ class AppDialogRoute;
 
 namespace veskar::settings {
 
-// A dialog that only a restart closes: no tap outside, no Escape or back action; its
-// one button ("restartButton") ends the program with code 0 and starts it again.
+// A dialog that only its button closes: no tap outside, no Escape or back action; its
+// one button ("restartButton") ends the program with code 0 (by default, starting it
+// again). After a restore the button carries a restart icon; after a wipe a green check
+// ("restartDialogMark") stands above the title, the text runs at line height 1.6 and the
+// button carries a power icon.
 class RestartDialog {
 public:
+  enum class Kind { restore, wipe };
   static kit::AppDialogRoute* show(QWidget* context, const QString& title, const QString& text,
-                                   const QString& buttonLabel,
+                                   const QString& buttonLabel, Kind kind = Kind::restore,
                                    veskar::ExitFunction exit = veskar::restartProcess);
 };
 

@@ -13,11 +13,20 @@ enum class SettingsIcon {
   chevronLeft,
   bugReport,
   folder,
-  backup,
+  folderOpen,
+  moveFolder,
+  archive,
   restore,
-  trash,
+  restart,
+  upload,
+  deleteForever,
   cleanup,
-  download
+  download,
+  warning,
+  checkCircle,
+  power,
+  visibility,
+  visibilityOff
 };
 
 // The settings page's symbols, from the icon font in one colour.

@@ -6,6 +6,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/theme_installer.h"
 #include "shell/ui/desktop_window.h"
+#include "shell/ui/theme_fade.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,8 +45,16 @@ OMRApp::~OMRApp() {
 }
 
 void OMRApp::applyTheme(const kit::ThemeState& state) {
+  // A window on screen fades from its old look to the new one; the first theme, before
+  // the window is shown, simply takes hold.
+  QPixmap before;
+  if (isVisible()) {
+    before = grab();
+    if (fade_) delete fade_.data();
+  }
   kit::installAppTheme(state.mode == kit::AppThemeMode::light ? kit::AppTheme::lightTheme()
                                                               : kit::AppTheme::darkTheme());
+  if (!before.isNull()) fade_ = new ThemeFade(this, before);
 }
 
 QWidget* OMRApp::build(const Route& route) {

@@ -4,8 +4,10 @@
 #include "kit/ui/navigator.h"
 #include "shell/ui/backup_reminder_observer.h"
 #include "shell/ui/routes.h"
+#include "shell/ui/theme_fade.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <vector>
 
@@ -13,9 +15,9 @@ class QStackedWidget;
 
 namespace veskar::shell {
 
-// The root view: right to left, Arabic (Egypt), the theme of the run's
-// ThemeNotifier, and the one navigator of the application: a stack of full pages
-// built from the route table, starting at "/".
+// The root view: right to left, Arabic (Egypt), the theme of the run's ThemeNotifier
+// (a change fades over the whole window), and the one navigator of the application: a
+// stack of full pages built from the route table, starting at "/".
 class OMRApp : public QMainWindow, public kit::Navigator {
   Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
   QWidget* currentPage() const;
   int depth() const { return static_cast<int>(stack_.size()); }
   BackupReminderObserver* backupReminder() const { return reminder_; }
+  // The fade of a theme change while it runs (200 ms), else none.
+  ThemeFade* themeFade() const { return fade_; }
 
   // The substitute for a page whose building failed: a pale red block with a red
   // error icon above the bold, centred text "حدث خطأ في عرض هذا الجزء".
@@ -51,6 +55,7 @@ private:
   QStackedWidget* pages_;
   std::vector<Entry> stack_;
   BackupReminderObserver* reminder_;
+  QPointer<ThemeFade> fade_;
 };
 
 } // namespace veskar::shell

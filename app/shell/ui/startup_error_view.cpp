@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/theme_look.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -75,9 +76,7 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
   message_->setObjectName("startupErrorMessage");
   message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignCenter);
-  message_->setTextFormat(Qt::RichText);
-  message_->setText(QStringLiteral("<div style=\"line-height: 160%;\">%1</div>")
-                        .arg(message.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+  kit::setLineHeightText(message_, message, 1.6);
   message_->setProperty("plainMessage", message);
   column->addWidget(message_);
 

@@ -197,7 +197,8 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   refuse_->setObjectName("termsRefuseButton");
   refuse_->setProperty("variant", "outlined");
   const QString red = kit::cssColor(kit::AppColors::errorOf(palette()));
-  refuse_->setStyleSheet(QString("QPushButton { color: %1; border-color: %1; }").arg(red));
+  // An outlined button's border takes its text colour.
+  refuse_->setStyleSheet(QString("QPushButton { color: %1; }").arg(red));
   connect(refuse_, &QPushButton::clicked, this, [this] {
     if (saving_) return;
     if (params_.exit) params_.exit(0);

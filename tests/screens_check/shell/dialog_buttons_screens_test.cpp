@@ -57,7 +57,7 @@ std::vector<DialogCase> dialogCases() {
          return settings::RestartDialog::show(
              w, QStringLiteral("اكتملت الاستعادة"),
              QStringLiteral("تم استرجاع بياناتك بنجاح. يجب إعادة تشغيل التطبيق الآن لإتمام العملية."),
-             QStringLiteral("إعادة التشغيل الآن"), [](int) {});
+             QStringLiteral("إعادة التشغيل الآن"), settings::RestartDialog::Kind::restore, [](int) {});
        },
        {"restartButton"}},
   };

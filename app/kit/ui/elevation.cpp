@@ -1,0 +1,70 @@
+#include "kit/ui/elevation.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace veskar::kit {
+namespace {
+
+// A style sheet that draws a push button's box itself: on the button, any background or
+// border; on a container, a rule for push buttons that sets one.
+bool elevationRestyled(const QWidget* button) {
+  static const QRegularExpression ownBox(QStringLiteral("\\b(background|border)"));
+  static const QRegularExpression containerBox(
+      QStringLiteral("QPushButton[^{]*\\{[^}]*\\b(background|border)"));
+  if (button->styleSheet().contains(ownBox)) return true;
+  for (const QWidget* up = button->parentWidget(); up != nullptr; up = up->parentWidget()) {
+    if (!up->styleSheet().isEmpty() && up->styleSheet().contains(containerBox)) return true;
+    if (up->isWindow()) break;
+  }
+  return false;
+}
+
+} // namespace
+
+bool isThemeOutlinedButton(const QWidget* widget) {
+  return qobject_cast<const QPushButton*>(widget) != nullptr &&
+         widget->property("variant").toString() == QLatin1String("outlined");
+}
+
+bool isThemeRaisedButton(const QWidget* widget) {
+  const auto* button = qobject_cast<const QPushButton*>(widget);
+  // A class of its own paints itself.
+  if (button == nullptr || button->metaObject() != &QPushButton::staticMetaObject) return false;
+  if (!button->isEnabled() || button->isFlat()) return false;
+  if (button->property("chip").toBool() || button->property("fab").toBool()) return false;
+  const QString variant = button->property("variant").toString();
+  if (variant == QLatin1String("outlined") || variant == QLatin1String("text")) return false;
+  // A tone alone makes a text button; a raised one keeps its fill.
+  if (!button->property("tone").toString().isEmpty() && variant != QLatin1String("raised")) return false;
+  return !elevationRestyled(button);
+}
+
+Elevation themeElevation(const QWidget* widget, const AppTheme& theme) {
+  if (widget == nullptr || widget->isWindow() || widget->graphicsEffect() != nullptr) return {};
+  const ColorScheme& s = theme.scheme();
+  if (qobject_cast<const QFrame*>(widget) != nullptr && widget->property("card").toBool())
+    return {s.cardElevation, toQColor(s.cardShadow), 12};
+  if (qobject_cast<const QPushButton*>(widget) != nullptr && widget->property("fab").toBool())
+    return widget->isEnabled() ? Elevation{6, toQColor(withOpacity(0xFF000000, 0.25)), 16} : Elevation{};
+  if (isThemeRaisedButton(widget)) return {2, toQColor(withOpacity(s.primary, 0.30)), 8};
+  return {};
+}
+
+QMargins ShadowShape::reach() const {
+  const auto out = [](qreal v) { return std::max(0, static_cast<int>(std::ceil(v))); };
+  return {out(blur - offset.x()), out(blur - offset.y()), out(blur + offset.x()), out(blur + offset.y())};
+}
+
+// The blur grows with the height and the shadow falls a little below the view, as a light
+// from above would cast it: at elevation 2 a blur of 6 and 2 px down, at 4 a blur of 10
+// and 3 px down, at 6 a blur of 14 and 4 px down.
+ShadowShape shadowShape(int level) {
+  if (level <= 0) return {};
+  return {2.0 * level + 2, QPointF(0, level / 2.0 + 1)};
+}
+
+} // namespace veskar::kit

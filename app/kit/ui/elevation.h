@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kit/services/app_theme.h"
+
+#include <QColor>
+#include <QMargins>
+#include <QPointF>
+
+class QWidget;
+
+namespace veskar::kit {
+
+// How high a view stands above what it lies on, and the shadow it casts there.
+struct Elevation {
+  int level = 0; // 0: flat, no shadow
+  QColor color;  // the shadow's colour at its strongest, opacity included
+  int cornerRadius = 0;
+  bool raised() const { return level > 0; }
+};
+
+// The theme's elevations: a card (a QFrame with the property card) stands at the theme's
+// card elevation with its card shadow; a raised push button, while it is enabled, at 2
+// with a shadow of the primary colour at 30 %; a floating action button (the property
+// fab) at 6 with a black shadow at 25 %. Everything else, and a view that carries a
+// graphics effect of its own, is flat.
+Elevation themeElevation(const QWidget* widget, const AppTheme& theme);
+
+// A push button drawn in the theme's raised look: enabled, not flat, not a chip, text,
+// outlined or toned button, not a class of its own, and not restyled by a style sheet
+// that sets its background or border.
+bool isThemeRaisedButton(const QWidget* widget);
+
+// A push button in the theme's outlined look (the property variant "outlined").
+bool isThemeOutlinedButton(const QWidget* widget);
+
+// The soft shadow of a level: its blur radius and how far it falls below the view.
+struct ShadowShape {
+  qreal blur = 0;
+  QPointF offset;
+  // How far the shadow reaches beyond the view on each side.
+  QMargins reach() const;
+};
+ShadowShape shadowShape(int level);
+
+} // namespace veskar::kit

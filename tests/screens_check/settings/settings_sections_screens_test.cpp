@@ -1,0 +1,164 @@
+// The settings page with its files-and-backup and danger-zone sections over a store of its
+// own, in both themes: wide and compact, with an update check running, and the dialogs of
+// moving the data folder, a backup's passphrase while the backup button is busy, the wipe's
+// confirmation and the dialog after a wipe.
+#include "kit/services/theme_notifier.h"
+#include "kit/ui/app_dialog.h"
+#include "kit/ui/theme_installer.h"
+#include "screen_check.h"
+#include "settings/ui/files_backup_section.h"
+#include "settings/ui/reset_data_section.h"
+#include "settings/ui/restart_dialog.h"
+#include "settings/ui/settings_page.h"
+#include "store/key/secure_key_storage.h"
+#include "support/temp_folder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace veskar;
+using namespace veskar::settings;
+
+namespace {
+
+// An update check that never answers, so that the about section keeps its spinner.
+class PendingUpdates : public UpdateService {
+public:
+  void checkForUpdate(std::function<void(UpdateCheckResult)> done) override { pending = std::move(done); }
+  std::function<void(UpdateCheckResult)> pending;
+};
+
+// Folders, preferences and a record store in a temporary home.
+class SettingsSectionsScreens : public ::testing::Test {
+protected:
+  void SetUp() override {
+    prefs = store::PreferencesStore::open(root / "prefs");
+    dirs.initialize({root / "support", root / "documents"}, *prefs);
+    recordStore = std::make_unique<store::RecordStore>(dirs.recordStorePath(), keys);
+    recordStore->initialize();
+    files.dirs = &dirs;
+    files.target = [this] {
+      return BackupTarget{recordStore.get(), prefs.get(), dirs.backupsPath(), dirs.tempPath()};
+    };
+    files.openFolder = [](const QString&) {};
+    files.pickFolder = [](QWidget*, const QString&) { return QStringLiteral("/srv/بيانات المدرسة/"); };
+    files.exit = [](int) {};
+    files.recordBackupSuccess = [] {};
+  }
+  void TearDown() override {
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (recordStore) recordStore->close();
+  }
+  // The page with every section in a window of `size`.
+  std::unique_ptr<SettingsPage> page(QSize size) {
+    SettingsPageContext context;
+    context.updates = &updates;
+    context.filesAndBackupSection = [this] { return new FilesAndBackupSection(files); };
+    context.resetSection = [this] {
+      return new ResetDataSection({[this] {
+                                     return ResetTarget{recordStore.get(), &dirs, prefs.get()};
+                                   },
+                                   [](int) {}});
+    };
+    auto out = std::make_unique<SettingsPage>(context);
+    out->resize(size);
+    out->show();
+    QThreadPool::globalInstance()->waitForDone(); // the folder's size is read
+    QApplication::processEvents();
+    return out;
+  }
+  static void slideIn(QWidget* window) {
+    for (auto* animation : window->findChildren<QPropertyAnimation*>())
+      animation->setCurrentTime(animation->duration());
+    QApplication::processEvents();
+  }
+
+  veskar::testing::TempFolder root{"veskar-settings-sections"};
+  std::unique_ptr<store::PreferencesStore> prefs;
+  store::AppDirectories dirs;
+  store::MemoryKeyStorage keys;
+  std::unique_ptr<store::RecordStore> recordStore;
+  FilesBackupContext files;
+  PendingUpdates updates;
+};
+
+void useTheme(bool dark) {
+  auto& notifier = kit::ThemeNotifier::themeProvider();
+  if ((notifier.state().mode == kit::AppThemeMode::dark) != dark) notifier.toggleTheme();
+  kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+}
+
+QString shot(const char* view, const char* size, bool dark) {
+  return QStringLiteral("settings-%1-%2-%3.png").arg(view, size, dark ? "dark" : "light");
+}
+
+} // namespace
+
+TEST_F(SettingsSectionsScreens, SectionsWideCompactAndCheckingForUpdates) {
+  for (const bool dark : {false, true}) {
+    useTheme(dark);
+    // Tall enough to show every section whole.
+    for (const auto& size : {veskar::testing::ScreenSize{1200, 1400, "1200"},
+                             veskar::testing::ScreenSize{700, 1500, "compact"}}) {
+      auto view = page(size.size());
+      if (size.width > 800) {
+        // An update check under way: the about section's spinner turns.
+        QTest::mouseClick(view->findChild<QWidget*>("checkUpdatesRow"), Qt::LeftButton);
+        ASSERT_TRUE(view->findChild<QWidget*>("updateCheckSpinner")->isVisible());
+      }
+      veskar::testing::checkScreen(view.get(), shot("sections", size.name, dark));
+    }
+  }
+}
+
+TEST_F(SettingsSectionsScreens, MoveBackupWipeAndRestartDialogs) {
+  for (const bool dark : {false, true}) {
+    useTheme(dark);
+    const auto size = veskar::testing::kOpeningWindow;
+    {
+      auto view = page(size.size());
+      view->findChild<QPushButton*>("changeLocationButton")->click();
+      slideIn(view.get());
+      ASSERT_NE(view->findChild<QWidget*>("moveTargetPath"), nullptr);
+      veskar::testing::checkScreen(view.get(), shot("move-dialog", size.name, dark));
+    }
+    {
+      // The backup button spins behind the passphrase dialog, whose eye shows the text.
+      auto view = page(size.size());
+      view->findChild<QPushButton*>("backupNowButton")->click();
+      slideIn(view.get());
+      auto* field = view->findChild<QLineEdit*>("passphraseField");
+      ASSERT_NE(field, nullptr);
+      field->setText("passphrase 1");
+      view->findChild<QLineEdit*>("confirmField")->setText("passphrase 1");
+      QTest::mouseClick(field->findChild<QToolButton*>("passphraseEye"), Qt::LeftButton);
+      veskar::testing::checkScreen(view.get(), shot("backup-passphrase", size.name, dark));
+      view->findChild<QPushButton*>("passphraseCancel")->click();
+      QApplication::processEvents();
+    }
+    for (const auto& confirmSize : {size, veskar::testing::ScreenSize{1024, 420, "low"}}) {
+      auto view = page(confirmSize.size());
+      view->findChild<QPushButton*>("resetButton")->click();
+      slideIn(view.get());
+      ASSERT_NE(view->findChild<QWidget*>("resetConfirmScroll"), nullptr);
+      veskar::testing::checkScreen(view.get(), shot("wipe-confirm", confirmSize.name, dark));
+    }
+    {
+      auto view = page(size.size());
+      RestartDialog::show(
+          view.get(), QStringLiteral("تمت إعادة التعيين"),
+          QStringLiteral("تم حذف جميع البيانات.\nسيتم إغلاق التطبيق الآن — أعد فتحه للبدء من جديد."),
+          QStringLiteral("إغلاق التطبيق"), RestartDialog::Kind::wipe, [](int) {});
+      slideIn(view.get());
+      veskar::testing::checkScreen(view.get(), shot("wipe-done", size.name, dark));
+    }
+  }
+}
