@@ -448,8 +448,7 @@ void WholeRoad::createExam() {
   // Exams live in folders: a folder first, then the exam inside it.
   ASSERT_NO_FATAL_FAILURE(click("examsNewFolder"));
   ASSERT_NO_FATAL_FAILURE(typeInto("inputDialogField", QStringLiteral("الفصل الأول")));
-  // Enter names it, as "حفظ" would.
-  QTest::keyClick(find("inputDialogField"), Qt::Key_Return);
+  ASSERT_NO_FATAL_FAILURE(click("inputDialogSave"));
   QWidget* folder = nullptr;
   ASSERT_TRUE(waitFor([&] { return (folder = findPrefixed("folderTile_")) != nullptr; }, "the folder tile"));
   ASSERT_NO_FATAL_FAILURE(clickWidget(folder));

@@ -99,9 +99,10 @@ TEST_F(DialogTest, ADialogEndsWithItsValueOrWithNoneWhenDismissed) {
   EXPECT_EQ(results, (std::vector<std::optional<int>>{7, std::nullopt, std::nullopt, std::nullopt, 3}));
 }
 
-// A name typed into the one-field dialog is answered by Enter as by "حفظ", exactly as
-// typed; "إلغاء" answers none.
-TEST_F(DialogTest, TheNameDialogAnswersOnEnterAsTyped) {
+// The one-field dialog answers only through its buttons: Enter (the main keys' or the
+// keypad's) leaves it open with the text kept, "حفظ" answers the text exactly as typed
+// and "إلغاء" answers none.
+TEST_F(DialogTest, TheNameDialogAnswersThroughItsButtonsNotOnEnter) {
   std::vector<std::optional<QString>> answers;
   const auto ask = [&] {
     InputDialog::show(window_.get(), "اسم المجلد",
@@ -113,17 +114,19 @@ TEST_F(DialogTest, TheNameDialogAnswersOnEnterAsTyped) {
   ASSERT_NE(field, nullptr);
   for (const QChar c : QStringLiteral(" الفصل الأول "))
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  QTest::keyClick(field, Qt::Key_Return);
-  flush();
-  EXPECT_EQ(window_->findChild<QLineEdit*>("inputDialogField"), nullptr) << "Enter left the dialog open";
-  field = ask();
-  ASSERT_NE(field, nullptr);
-  QTest::keyClick(field, Qt::Key_Enter); // the keypad's
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    QTest::keyClick(field, key);
+    flush();
+    ASSERT_EQ(window_->findChild<QLineEdit*>("inputDialogField"), field) << "Enter closed the dialog";
+    EXPECT_EQ(field->text(), " الفصل الأول ");
+  }
+  EXPECT_TRUE(answers.empty());
+  QTest::mouseClick(window_->findChild<QPushButton*>("inputDialogSave"), Qt::LeftButton);
   flush();
   ask();
   QTest::mouseClick(window_->findChild<QPushButton*>("inputDialogCancel"), Qt::LeftButton);
   flush();
-  EXPECT_EQ(answers, (std::vector<std::optional<QString>>{" الفصل الأول ", "", std::nullopt}));
+  EXPECT_EQ(answers, (std::vector<std::optional<QString>>{" الفصل الأول ", std::nullopt}));
 }
 
 TEST_F(DialogTest, ConfirmDialogDefaultsToADestructiveDeleteWithCancel) {

@@ -45,8 +45,6 @@ InputDialog::InputDialog(const QString& title, const QString& initialValue,
   connect(save, &QPushButton::clicked, this, [this, onDone] {
     if (onDone) onDone(field_->text());
   });
-  // Enter in the one field answers as "حفظ" does.
-  connect(field_, &QLineEdit::returnPressed, save, &QPushButton::click);
 
   auto* actions = new QHBoxLayout;
   actions->setSpacing(8);

@@ -14,10 +14,10 @@ namespace veskar::kit {
 class AppDialogRoute;
 
 // A dialog of one text field that asks for a name (objectNames "inputDialogTitle",
-// "inputDialogField", "inputDialogCancel", "inputDialogSave"). "حفظ", or Enter in the
-// field, answers the text exactly as typed (empty too, spaces kept); "إلغاء", Escape
-// and a click outside answer none (after an edit, Escape and a click outside first ask
-// whether to leave without saving).
+// "inputDialogField", "inputDialogCancel", "inputDialogSave"). "حفظ" answers the text
+// exactly as typed (empty too, spaces kept); "إلغاء", Escape and a click outside
+// answer none (after an edit, Escape and a click outside first ask whether to leave
+// without saving). Enter does not close it.
 class InputDialog : public QFrame {
   Q_OBJECT
 public:
