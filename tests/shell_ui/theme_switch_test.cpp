@@ -161,7 +161,7 @@ TEST(ThemeSwitch, TheWholeWindowFadesToTheNewThemeOver200Ms) {
   const ColorScheme light = ColorScheme::light();
 
   QTest::mouseClick(home->findChild<QAbstractButton*>("themeSwitch"), Qt::LeftButton);
-  ThemeFade* fade = app.themeFade();
+  auto* fade = app.themeFade();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->geometry(), app.rect());
   EXPECT_EQ(fade->animation()->duration(), 200);
@@ -195,6 +195,10 @@ TEST(ThemeSwitch, TheWholeWindowFadesToTheNewThemeOver200Ms) {
   ASSERT_NE(app.themeFade(), nullptr);
   app.themeFade()->animation()->pause();
   EXPECT_EQ(theme.state().mode, AppThemeMode::dark);
+  // Resized while it runs, the fade still covers the whole window.
+  app.resize(1024, 700);
+  TempPrefs::settle();
+  EXPECT_EQ(app.themeFade()->geometry(), app.rect());
   QTest::mouseClick(home->findChild<QAbstractButton*>("themeSwitch"), Qt::LeftButton);
   EXPECT_EQ(theme.state().mode, AppThemeMode::light);
 }

@@ -1,5 +1,6 @@
 #include "kit/ui/cross_fade.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -16,6 +17,8 @@ CrossFade::CrossFade(QWidget* host, const QRect& area, int durationMs)
   QWidget* window = host->window();
   picture_ = window->grab(QRect(host->mapTo(window, area.topLeft()), area.size()));
   setGeometry(area);
+  coversHost_ = area == host->rect();
+  if (coversHost_) host->installEventFilter(this);
   animation_->setDuration(durationMs);
   animation_->setStartValue(1.0);
   animation_->setEndValue(0.0);
@@ -37,11 +40,17 @@ void CrossFade::start() {
   animation_->start();
 }
 
+bool CrossFade::eventFilter(QObject* watched, QEvent* event) {
+  if (coversHost_ && watched == parent() && event->type() == QEvent::Resize)
+    setGeometry(parentWidget()->rect());
+  return false;
+}
+
 void CrossFade::paintEvent(QPaintEvent*) {
   if (outgoing_ <= 0.0) return;
   QPainter p(this);
   p.setOpacity(outgoing_);
-  p.drawPixmap(0, 0, picture_);
+  p.drawPixmap(rect(), picture_);
 }
 
 } // namespace veskar::kit

@@ -12,6 +12,8 @@ namespace veskar::kit {
 // then, and lies over that place, above the host's children, letting clicks through.
 // `start` fades the picture out over `durationMs` while the new content, drawn under it,
 // shows through ever more: half-way each counts half. At the end the picture goes.
+// Laid over the whole of `host` (a window changing its look), it keeps covering the host
+// when the host is resized, the picture stretched to it.
 class CrossFade : public QWidget {
   Q_OBJECT
 public:
@@ -23,10 +25,12 @@ public:
   qreal outgoingOpacity() const { return outgoing_; }
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
   QPixmap picture_;
+  bool coversHost_ = false;
   qreal outgoing_ = 1.0;
   QVariantAnimation* animation_;
 };

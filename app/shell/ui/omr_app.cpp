@@ -6,7 +6,6 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/theme_installer.h"
 #include "shell/ui/desktop_window.h"
-#include "shell/ui/theme_fade.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,16 +44,21 @@ OMRApp::~OMRApp() {
 }
 
 void OMRApp::applyTheme(const kit::ThemeState& state) {
-  // A window on screen fades from its old look to the new one; the first theme, before
-  // the window is shown, simply takes hold.
-  QPixmap before;
+  // A window on screen fades from its old look to the new one over 200 ms, header and
+  // rail included; the first theme, before the window is shown, simply takes hold. The
+  // old look is taken before the change, a fade still running included.
+  kit::CrossFade* fade = nullptr;
   if (isVisible()) {
-    before = grab();
+    fade = new kit::CrossFade(this, rect(), kThemeFadeMs);
+    fade->setObjectName("themeFade");
     if (fade_) delete fade_.data();
   }
   kit::installAppTheme(state.mode == kit::AppThemeMode::light ? kit::AppTheme::lightTheme()
                                                               : kit::AppTheme::darkTheme());
-  if (!before.isNull()) fade_ = new ThemeFade(this, before);
+  if (fade) {
+    fade_ = fade;
+    fade->start();
+  }
 }
 
 QWidget* OMRApp::build(const Route& route) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "kit/services/theme_notifier.h"
+#include "kit/ui/cross_fade.h"
 #include "kit/ui/navigator.h"
 #include "shell/ui/backup_reminder_observer.h"
 #include "shell/ui/routes.h"
-#include "shell/ui/theme_fade.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,6 +22,8 @@ class OMRApp : public QMainWindow, public kit::Navigator {
   Q_OBJECT
 public:
   static constexpr const char* kBuildFailedText = "حدث خطأ في عرض هذا الجزء";
+  // A theme change fades the window from its old look to the new over this time.
+  static constexpr int kThemeFadeMs = 200;
 
   OMRApp(Routes routes, kit::ThemeNotifier& theme, BackupReminderObserver::Actions reminder,
          QWidget* parent = nullptr);
@@ -37,7 +39,7 @@ public:
   int depth() const { return static_cast<int>(stack_.size()); }
   BackupReminderObserver* backupReminder() const { return reminder_; }
   // The fade of a theme change while it runs (200 ms), else none.
-  ThemeFade* themeFade() const { return fade_; }
+  kit::CrossFade* themeFade() const { return fade_; }
 
   // The substitute for a page whose building failed: a pale red block with a red
   // error icon above the bold, centred text "حدث خطأ في عرض هذا الجزء".
@@ -55,7 +57,7 @@ private:
   QStackedWidget* pages_;
   std::vector<Entry> stack_;
   BackupReminderObserver* reminder_;
-  QPointer<ThemeFade> fade_;
+  QPointer<kit::CrossFade> fade_;
 };
 
 } // namespace veskar::shell
