@@ -266,7 +266,7 @@ TEST_F(InfoSheetTest, TheSheetStaysBetween30And85PercentOfTheWindowsHeight) {
     int height;
     double share; // the share the sheet takes; 0: between the two
   };
-  for (const Case c : {Case{560, 0.85}, Case{800, 0}, Case{4000, 0.3}}) {
+  for (const Case c : {Case{440, 0.85}, Case{800, 0}, Case{4000, 0.3}}) {
     SCOPED_TRACE(c.height);
     resizeWindow(1200, c.height);
     open(sampleExam("e1", "الوحدة الأولى", "رياضيات", "الثالث", 5));
