@@ -36,6 +36,36 @@ public:
   QWidget* makeSettingsPage() override { return new settings::AppearanceSection(); }
 };
 
+// Puts the application in the dark theme.
+bool darken(ThemeNotifier& theme) {
+  if (theme.state().mode != AppThemeMode::dark) theme.toggleTheme();
+  return true;
+}
+
+// The home page, in the dark theme, in a shown 1200 x 800 window.
+struct DarkHome {
+  explicit DarkHome(ThemeNotifier& theme)
+      : dark(darken(theme)), routes([](Navigator&) { return new QLabel("splash"); },
+                                    [this](Navigator&) {
+                                      HomePage::Params params;
+                                      params.activeSchool = [] { return ActiveSchool{"s1", "مدرسة النور"}; };
+                                      params.views = &views;
+                                      return new HomePage(params);
+                                    }),
+        app(routes, theme, {[] { return false; }, [] {}, [](QWidget*, std::function<void()>) {}}) {
+    app.replaceNamed("/home");
+    app.resize(1200, 800);
+    app.show();
+    TempPrefs::settle();
+    home = qobject_cast<HomePage*>(app.currentPage());
+  }
+  bool dark;
+  AppearanceViews views;
+  Routes routes;
+  OMRApp app;
+  HomePage* home = nullptr;
+};
+
 // The colour that covers most of a picture.
 QRgb mostPainted(const QImage& picture) {
   const QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -65,21 +95,8 @@ QRgb opaque(Argb argb) {
 // flipped, on the page already open.
 TEST(ThemeSwitch, HeaderAndRailChangeAtOnceWithTheBody) {
   ThemeNotifier& theme = ThemeNotifier::themeProvider();
-  if (theme.state().mode != AppThemeMode::dark) theme.toggleTheme();
-  AppearanceViews views;
-  const Routes routes([](Navigator&) { return new QLabel("splash"); },
-                      [&views](Navigator&) {
-                        HomePage::Params params;
-                        params.activeSchool = [] { return ActiveSchool{"s1", "مدرسة النور"}; };
-                        params.views = &views;
-                        return new HomePage(params);
-                      });
-  OMRApp app(routes, theme, {[] { return false; }, [] {}, [](QWidget*, std::function<void()>) {}});
-  app.replaceNamed("/home");
-  app.resize(1200, 800);
-  app.show();
-  TempPrefs::settle();
-  auto* home = qobject_cast<HomePage*>(app.currentPage());
+  DarkHome shown(theme);
+  HomePage* home = shown.home;
   ASSERT_NE(home, nullptr);
   ASSERT_EQ(home->currentView(), "account");
 
@@ -136,21 +153,9 @@ bool within(QRgb a, QRgb b, int tolerance) {
 // the light theme at the end, when the fade is gone.
 TEST(ThemeSwitch, TheWholeWindowFadesToTheNewThemeOver200Ms) {
   ThemeNotifier& theme = ThemeNotifier::themeProvider();
-  if (theme.state().mode != AppThemeMode::dark) theme.toggleTheme();
-  AppearanceViews views;
-  const Routes routes([](Navigator&) { return new QLabel("splash"); },
-                      [&views](Navigator&) {
-                        HomePage::Params params;
-                        params.activeSchool = [] { return ActiveSchool{"s1", "مدرسة النور"}; };
-                        params.views = &views;
-                        return new HomePage(params);
-                      });
-  OMRApp app(routes, theme, {[] { return false; }, [] {}, [](QWidget*, std::function<void()>) {}});
-  app.replaceNamed("/home");
-  app.resize(1200, 800);
-  app.show();
-  TempPrefs::settle();
-  auto* home = qobject_cast<HomePage*>(app.currentPage());
+  DarkHome shown(theme);
+  OMRApp& app = shown.app;
+  HomePage* home = shown.home;
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(app.themeFade(), nullptr); // the first theme takes hold without a fade
   const auto partOf = [&app](QWidget* w) { return QRect(w->mapTo(&app, QPoint(0, 0)), w->size()); };
