@@ -25,6 +25,17 @@ set(VESKAR_PCH_LIBS_TEST_PLAIN ${VESKAR_PCH_LIBS_UI} Qt6::PrintSupport Qt6::Pdf 
     GTest::gtest GTest::gmock)
 set(VESKAR_PCH_LIBS_TEST_QT ${VESKAR_PCH_LIBS_TEST_PLAIN})
 
+# Compile flags of the test programs alone, after the build type's (scripts/test.sh
+# gives -O0: a test's own code is mostly calls and checks, and unoptimised it builds in
+# half the time under the sanitizers, while the code it tests keeps its optimisation).
+set(VESKAR_TEST_PROGRAM_FLAGS "" CACHE STRING "Compile flags added to the test programs' own sources")
+function(veskar_test_program_flags target)
+  if(VESKAR_TEST_PROGRAM_FLAGS)
+    separate_arguments(flags NATIVE_COMMAND "${VESKAR_TEST_PROGRAM_FLAGS}")
+    target_compile_options(${target} PRIVATE ${flags})
+  endif()
+endfunction()
+
 # veskar_pch(<target> PLAIN|QT|UI|TEST_PLAIN|TEST_QT)
 function(veskar_pch target kind)
   if(NOT VESKAR_PCH)
@@ -38,6 +49,7 @@ function(veskar_pch target kind)
     if(kind MATCHES "^TEST")
       file(WRITE "${source}" "// Builds the precompiled header of the tests.\nint main() { return 0; }\n")
       add_executable(${donor} "${source}")
+      veskar_test_program_flags(${donor})
     else()
       file(WRITE "${source}" "// Builds the precompiled header of one kind of code.\n")
       add_library(${donor} STATIC "${source}")

@@ -60,11 +60,13 @@ stage configure
 # -g1: line tables are enough for the sanitizers' stack traces and cost far less to
 # build and link than full debug information. A unity build compiles the sources of a
 # target in batches of eight, so the headers and templates they share are compiled once
-# per batch instead of once per source (about half the compile time). A warning fails the
-# build.
+# per batch instead of once per source (about half the compile time). The test programs'
+# own sources are compiled unoptimised: under the sanitizers that halves their compile
+# time, which is most of the build, for a fifth more time running them. A warning fails
+# the build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DVESKAR_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
-  -DVESKAR_CTEST_PER_PROGRAM=ON -DVESKAR_WERROR=ON >/dev/null
+  -DVESKAR_TEST_PROGRAM_FLAGS=-O0 -DVESKAR_CTEST_PER_PROGRAM=ON -DVESKAR_WERROR=ON >/dev/null
 
 stage build
 cmake --build "$build" -j "$jobs"
@@ -86,9 +88,10 @@ if [ -x "$build/bench/veskar_bench" ]; then
   # preview and the 600 and 1,200 dpi scans in the picture preview take minutes
   # under the sanitizers and are left to plain builds (the tests save sessions, paint
   # stickers, print, import and preview under the sanitizers);
-  # the scan folder is read with one and with four workers, not also with two.
+  # the scan folder is read with four workers only (one worker reads the same pages
+  # the same way, and alone takes a minute and a half under the sanitizers).
   "$build/bench/veskar_bench" --benchmark_min_time=0.01 \
-    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000|BM_ScanFolder/2/|BM_PrintRun|BM_ImportReview100k|BM_PdfPreview300Pages|BM_Picture' >/dev/null
+    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000|BM_ScanFolder/[12]/|BM_PrintRun|BM_ImportReview100k|BM_PdfPreview300Pages|BM_Picture' >/dev/null
 fi
 
 stage tests
