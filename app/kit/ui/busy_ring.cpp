@@ -10,14 +10,19 @@ namespace veskar::kit {
 
 BusyRing::BusyRing(int diameter, QWidget* parent, QColor color)
     : QWidget(parent), color_(color.isValid() ? color : AppTheme::current().color(&ColorScheme::primary)),
-      spin_(new QVariantAnimation(this)) {
+      spin_(turning(this)) {
   setObjectName("busyRing");
   setFixedSize(diameter, diameter);
-  spin_->setStartValue(0.0);
-  spin_->setEndValue(360.0);
-  spin_->setDuration(1000);
-  spin_->setLoopCount(-1);
   connect(spin_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QVariantAnimation* BusyRing::turning(QObject* owner) {
+  auto* turn = new QVariantAnimation(owner);
+  turn->setStartValue(0.0);
+  turn->setEndValue(360.0);
+  turn->setDuration(1000);
+  turn->setLoopCount(-1);
+  return turn;
 }
 
 void BusyRing::showEvent(QShowEvent* event) {

@@ -14,6 +14,8 @@ class BusyRing : public QWidget {
 public:
   explicit BusyRing(int diameter, QWidget* parent = nullptr, QColor color = {});
 
+  // The ring's turn, owned by `owner`: 0 to 360 degrees a second, over and over.
+  static QVariantAnimation* turning(QObject* owner);
   // Draws the ring in `box`, its arc starting at `angle` degrees.
   static void paintRing(QPainter& painter, const QRectF& box, const QColor& color, double angle);
 

@@ -10,12 +10,8 @@
 namespace veskar::kit {
 
 ButtonSpinner::ButtonSpinner(QPushButton* button)
-    : QObject(button), button_(button), spin_(new QVariantAnimation(this)) {
+    : QObject(button), button_(button), spin_(BusyRing::turning(this)) {
   setObjectName("buttonSpinner");
-  spin_->setStartValue(0.0);
-  spin_->setEndValue(360.0);
-  spin_->setDuration(1000);
-  spin_->setLoopCount(-1);
   connect(spin_, &QVariantAnimation::valueChanged, this, [this] { showTurn(); });
 }
 
