@@ -6,9 +6,8 @@
 #include "kit/ui/theme_installer.h"
 #include "settings/ui/backup_section.h"
 #include "settings/ui/files_backup_section.h"
+#include "settings_home.h"
 #include "store/file_name_rules.h"
-#include "store/key/secure_key_storage.h"
-#include "support/temp_folder.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -40,13 +39,10 @@ QString toastText() {
 }
 
 // Folders, preferences, a record store with records and the card in a window.
-class FilesBackupUi : public ::testing::Test {
+class FilesBackupUi : public ::testing::Test, protected veskar::testing::SettingsHome {
 protected:
+  FilesBackupUi() : SettingsHome("veskar-files") {}
   void SetUp() override {
-    prefs = store::PreferencesStore::open(root / "prefs");
-    dirs.initialize({root / "support", root / "documents"}, *prefs);
-    recordStore = std::make_unique<store::RecordStore>(dirs.recordStorePath(), keys);
-    recordStore->initialize();
     recordStore->getBox("students")->put("s_1", {{"name", "طالب"}});
     window.resize(1000, 900);
     kit::AppToast::setHost(&window);
@@ -91,11 +87,6 @@ protected:
     find("passphraseConfirm")->click();
   }
 
-  veskar::testing::TempFolder root{"veskar-files"};
-  std::unique_ptr<store::PreferencesStore> prefs;
-  store::AppDirectories dirs;
-  store::MemoryKeyStorage keys;
-  std::unique_ptr<store::RecordStore> recordStore;
   QWidget window;
   FilesBackupContext context;
   std::vector<QString> opened;

@@ -5,9 +5,8 @@
 #include "kit/ui/theme_installer.h"
 #include "settings/ui/reset_data_section.h"
 #include "settings/ui/settings_icons.h"
-#include "store/key/secure_key_storage.h"
+#include "settings_home.h"
 #include "support/log_capture.h"
-#include "support/temp_folder.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -52,13 +51,10 @@ std::string fileText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class ResetFixture : public ::testing::Test {
+class ResetFixture : public ::testing::Test, protected veskar::testing::SettingsHome {
 protected:
+  ResetFixture() : SettingsHome("veskar-reset") {}
   void SetUp() override {
-    prefs = store::PreferencesStore::open(root / "prefs");
-    dirs.initialize({root / "support", root / "documents"}, *prefs);
-    recordStore = std::make_unique<store::RecordStore>(dirs.recordStorePath(), keys);
-    recordStore->initialize();
     recordStore->getBox("students")->put("s_1", {{"name", "SECRET-STUDENT"}});
     recordStore->getBox("committees")->put("s_c", {{"name", "SECRET-COMMITTEE"}});
     recordStore->ensureBoxOpen("exam_sessions")->put("s_x", {{"name", "SECRET-SESSION"}});
@@ -82,11 +78,6 @@ protected:
   }
   ResetTarget target() { return {recordStore.get(), &dirs, prefs.get()}; }
 
-  veskar::testing::TempFolder root{"veskar-reset"};
-  std::unique_ptr<store::PreferencesStore> prefs;
-  store::AppDirectories dirs;
-  store::MemoryKeyStorage keys;
-  std::unique_ptr<store::RecordStore> recordStore;
   QWidget window;
 };
 

@@ -10,8 +10,7 @@
 #include "settings/ui/reset_data_section.h"
 #include "settings/ui/restart_dialog.h"
 #include "settings/ui/settings_page.h"
-#include "store/key/secure_key_storage.h"
-#include "support/temp_folder.h"
+#include "settings_home.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,13 +35,10 @@ public:
 };
 
 // Folders, preferences and a record store in a temporary home.
-class SettingsSectionsScreens : public ::testing::Test {
+class SettingsSectionsScreens : public ::testing::Test, protected veskar::testing::SettingsHome {
 protected:
+  SettingsSectionsScreens() : SettingsHome("veskar-settings-sections") {}
   void SetUp() override {
-    prefs = store::PreferencesStore::open(root / "prefs");
-    dirs.initialize({root / "support", root / "documents"}, *prefs);
-    recordStore = std::make_unique<store::RecordStore>(dirs.recordStorePath(), keys);
-    recordStore->initialize();
     files.dirs = &dirs;
     files.target = [this] {
       return BackupTarget{recordStore.get(), prefs.get(), dirs.backupsPath(), dirs.tempPath()};
@@ -81,11 +77,6 @@ protected:
     QApplication::processEvents();
   }
 
-  veskar::testing::TempFolder root{"veskar-settings-sections"};
-  std::unique_ptr<store::PreferencesStore> prefs;
-  store::AppDirectories dirs;
-  store::MemoryKeyStorage keys;
-  std::unique_ptr<store::RecordStore> recordStore;
   FilesBackupContext files;
   PendingUpdates updates;
 };
