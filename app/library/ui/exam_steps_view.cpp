@@ -365,6 +365,7 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
     sub->setWordWrap(true);
     sub->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); // a date alone would run left
     sub->setProperty("muted", true);
+    sub->setFont(kit::AppTheme::current().font(kit::TextStyle::bodySmall));
     texts->addWidget(sub);
   }
   row->addLayout(texts, 1);
@@ -419,7 +420,8 @@ InlineHint::InlineHint(const QIcon& symbolIcon, const QString& text, const QStri
                        std::function<void()> action, QWidget* parent)
     : QFrame(parent) {
   setObjectName("inlineHint");
-  setFrameShape(QFrame::StyledPanel);
+  setStyleSheet(QStringLiteral("QFrame#inlineHint{border:1px solid %1;border-radius:12px;}")
+                    .arg(kit::AppTheme::current().color(&kit::ColorScheme::outline).name()));
   auto* row = new QHBoxLayout(this);
   auto* symbol = new QLabel(this);
   symbol->setPixmap(symbolIcon.pixmap(20, 20));
