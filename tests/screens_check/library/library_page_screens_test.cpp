@@ -178,6 +178,18 @@ TEST_P(ExamFolderPageScreens, StepsCompactErrorAndDeletion) {
   }
 }
 
+// The print step of an exam designed but not yet exported: its hint, a rounded bordered box.
+TEST_P(ExamFolderPageScreens, ThePrintStepBeforeAnyExport) {
+  open(sampleExam("e1", "اختبار الوحدة الأولى", "رياضيات", "الصف الثالث", 20, true));
+  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kSmallestWindow}) {
+    resizePage(size.width, size.height);
+    QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+    settle();
+    ASSERT_NE(window_->findChild<InlineHint*>(), nullptr);
+    shot(QString("exam-folder-print-none-%1").arg(size.name));
+  }
+}
+
 // At the window's opening size the page goes back with the arrow the designer and the
 // correction use, pointing right, and each step row leads on with an arrow pointing left.
 TEST_P(ExamFolderPageScreens, BackArrowAndOnwardStepArrows) {
