@@ -9,8 +9,8 @@
 
 #include <QClipboard>
 #include <QLabel>
-#include <QTextDocumentFragment>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 using namespace veskar::grades;
