@@ -137,6 +137,8 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     };
     pass->installEventFilter(new EnterFilter(pass, confirm != nullptr ? std::function<void()>() : submit));
     if (confirm != nullptr) confirm->installEventFilter(new EnterFilter(confirm, submit));
+    // Height to spare goes under the fields, not between the lines above them.
+    column->addStretch(1);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
