@@ -95,6 +95,7 @@ PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subt
   external->setObjectName("paperTileExternal");
   external->setToolTip(QStringLiteral("فتح خارج التطبيق"));
   external->setIcon(libraryIcon(LibraryIcon::openExternal, primary()));
+  external->setAutoRaise(true); // an icon button, no box around it
   connect(external, &QToolButton::clicked, this, [onOpenExternally] {
     if (onOpenExternally) onOpenExternally();
   });
@@ -125,6 +126,7 @@ PaperListSheet::PaperListSheet(Params params, QWidget* parent) : QWidget(parent)
     b->setObjectName(name);
     b->setToolTip(tip);
     b->setIcon(libraryIcon(icon, primary()));
+    b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, [run] { run(); });
     head->addWidget(b);
   };
