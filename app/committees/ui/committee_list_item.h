@@ -23,8 +23,6 @@ class OccupancyBar : public QWidget {
 public:
   explicit OccupancyBar(QWidget* parent = nullptr);
   void setFill(double fill, const QColor& tone);
-  double fill() const { return fill_; }
-  QColor tone() const { return tone_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
