@@ -5,8 +5,10 @@
 #include "support/wait.h"
 
 #include "committees/ui/committee_detail_pane.h"
+#include "committees/ui/committee_list_item.h"
 #include "committees/ui/committee_stats_bar.h"
 #include "committees/ui/committees_page.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
@@ -16,6 +18,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
+#include "kit/ui/theme_look.h"
 #include "shell/ui/app_header.h"
 #include "store/preferences_store.h"
 #include "store/school/org_structure_service.h"
@@ -674,6 +677,95 @@ TEST_P(CommitteesScreens, TheOpenCommitteeAtTheOpeningAndSmallestWindows) {
     ASSERT_GE(rowWidths.size(), 3U);
     EXPECT_GT(rowWidths.front(), rowWidths.back()) << "the leftmost ink of the page menu is not its arrow";
     EXPECT_LT(to - from, step["pagerMenu"]->width() / 3);
+  }
+}
+
+// The occupancy bar under each committee of the list, read from the window at the opening
+// and the smallest windows: filled from the start (the right) to assigned / capacity in the
+// occupancy colour, the rest the divider colour at half strength over the row, the ends
+// rounded. A full or overfull committee's bar is its colour from end to end; a committee
+// without capacity shows the bare track.
+TEST_P(CommitteesScreens, TheOccupancyBarFillsToItsShareAndIsWholeWhenFull) {
+  const bool dark = GetParam();
+  kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+  open(1200);
+  createMixed(3);
+  const auto state = page->controller().state();
+  ASSERT_EQ(state.committees.size(), 3U);
+  const int seated = state.assignedCountByCommittee.at(state.committees[0].id);
+  ASSERT_GE(seated, 2);
+  struct Case {
+    const char* what;
+    long long capacity;
+    double fill;
+  };
+  const std::vector<Case> cases = {
+      {"full", seated, 1.0}, {"over", seated - 1, 1.0}, {"half", 2 * seated, 0.5}};
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    auto c = state.committees[i];
+    ASSERT_EQ(state.assignedCountByCommittee.at(c.id), seated);
+    c.capacity = cases[i].capacity;
+    ASSERT_TRUE(page->controller().updateCommittee(c));
+    ids.push_back(c.id);
+  }
+  auto empty = page->controller().blankCommittee();
+  empty.capacity = 0;
+  ASSERT_TRUE(page->controller().addCommittee(empty));
+  clock_.advance(60000); // the toasts have gone
+  settle(window_.get());
+  const auto close = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
+  };
+  const auto over = [](QColor top, QColor under) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a),
+                            top.greenF() * a + under.greenF() * (1 - a),
+                            top.blueF() * a + under.blueF() * (1 - a));
+  };
+  const QColor halfDivider = kit::faded(kit::AppTheme::current().color(&kit::ColorScheme::outline), 0.5);
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+    window_->resize(size);
+    settle(window_.get());
+    std::map<std::string, OccupancyBar*> bars;
+    for (auto* item : window_->findChildren<QFrame*>("committeeListItem"))
+      if (item->isVisible())
+        bars[item->property("committeeId").toString().toStdString()] =
+            item->findChild<OccupancyBar*>("committeeItemBar");
+    ASSERT_EQ(bars.size(), 4U);
+    std::vector<std::pair<Case, OccupancyBar*>> shown;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      shown.emplace_back(cases[i], bars.at(ids[i]));
+    for (const auto& [id, bar] : bars)
+      if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        shown.emplace_back(Case{"no capacity", 0, 0.0}, bar);
+    for (const auto& [c, bar] : shown) {
+      SCOPED_TRACE(::testing::Message() << size.width() << " " << c.what);
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(bar->height(), 5);
+      const QPoint at = bar->mapTo(window_.get(), QPoint());
+      const QImage picture = window_->grab(QRect(at - QPoint(0, 3), bar->size() + QSize(0, 3))).toImage();
+      const QColor ground = picture.pixelColor(bar->width() / 2, 0); // the row, above the bar
+      const QColor track = over(halfDivider, ground);
+      const QColor tone = occupancyColor(bar, c.capacity > 0 ? seated : 0, c.capacity);
+      EXPECT_FALSE(close(tone, track));
+      const int w = bar->width();
+      const int from = static_cast<int>(std::lround(w * (1 - c.fill))); // filled from here to the right
+      int wrong = 0;
+      for (int x = 3; x < w - 3; ++x) {
+        if (std::abs(x - from) <= 1) continue; // the fill's edge
+        const QColor shownColour = picture.pixelColor(x, 3 + 2);
+        wrong += !close(shownColour, x >= from ? tone : track);
+      }
+      EXPECT_EQ(wrong, 0);
+      // Rounded ends: the corners show the row more than the bar.
+      for (const int x : {0, w - 1}) {
+        const QColor corner = picture.pixelColor(x, 3);
+        const QColor middle = picture.pixelColor(x, 3 + 2);
+        EXPECT_FALSE(close(corner, middle)) << "x " << x;
+      }
+    }
   }
 }
 

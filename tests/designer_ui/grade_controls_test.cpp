@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 using namespace veskar::grades;
@@ -155,7 +156,7 @@ TEST_F(GradeControlsTest, TheWarningLineShowsTheTextItIsGiven) {
   EXPECT_TRUE(line->isHidden());
   warning_.setValue(QStringLiteral("مجموع درجات الأقسام (20.05) أكبر من الدرجة الكلية للاختبار (20.00)."));
   EXPECT_FALSE(line->isHidden());
-  EXPECT_EQ(text->text(), warning_.value());
+  EXPECT_EQ(QTextDocumentFragment::fromHtml(text->text()).toPlainText(), warning_.value());
   warning_.setValue(std::nullopt);
   EXPECT_TRUE(line->isHidden());
 }

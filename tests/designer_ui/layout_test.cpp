@@ -10,14 +10,18 @@
 #include "designer/ui/paper_preview.h"
 #include "designer/ui/questions_setup_tab.h"
 #include "designer/ui/settings_views.h"
+#include "designer/ui/table_question_types.h"
+#include "kit/services/app_theme.h"
 #include "sheet/bubble_layout.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -299,6 +303,94 @@ TEST_F(LayoutTest, AddAQuestionAndSave) {
   EXPECT_EQ(result()->questionCount(), 16);
 }
 
+// The question table's header on the designer's questions tab spaces its cells as its rows
+// do, so that each title stands over its column: 8 all round below 420 (its texts 12),
+// else 12 across by 10 down. At the opening and smallest windows the table is wide; in a
+// narrow window's panel it is compact.
+TEST_F(LayoutTest, TheQuestionTablesHeaderSpacesItsCellsAsItsRows) {
+  open();
+  struct Case {
+    QSize window;
+    bool compact;
+    QMargins spacing;
+  };
+  for (const Case k : {Case{{1200, 800}, false, {12, 10, 12, 10}}, Case{{1024, 700}, false, {12, 10, 12, 10}},
+                       Case{{400, 800}, true, {8, 8, 8, 8}}}) {
+    SCOPED_TRACE(k.window.width());
+    resize(k.window.width(), k.window.height());
+    tab(kQuestionsTab);
+    if (!layout()->isWide()) finishPanel();
+    auto* table = layout()->findChild<TableQuestionTypes*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    ASSERT_EQ(table->width() < 420, k.compact) << table->width();
+    auto* header = table->findChild<QFrame*>("tableHeader");
+    const QList<QLabel*> titles = header->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(titles.size(), 4);
+    // The cells as laid out, in reading order: the start (right) first.
+    const auto cellsOf = [](QWidget* row) {
+      std::vector<QRect> cells;
+      for (int i = 0; i < row->layout()->count(); ++i)
+        cells.push_back(row->layout()->itemAt(i)->geometry());
+      return cells;
+    };
+    const std::vector<QRect> heads = cellsOf(header);
+    const QRect inner = header->rect().marginsRemoved(k.spacing);
+    EXPECT_EQ(heads.front().right(), inner.right()) << "the start cell's spacing";
+    EXPECT_EQ(heads.back().left(), inner.left()) << "the end cell's spacing";
+    for (const QRect& cell : heads) {
+      EXPECT_EQ(cell.top(), inner.top());
+      EXPECT_EQ(cell.bottom(), inner.bottom());
+    }
+    for (auto* title : titles)
+      EXPECT_EQ(title->fontInfo().pixelSize(), k.compact ? 12 : kit::AppTheme::current().font().pixelSize())
+          << title->text().toStdString();
+    for (const char* name : {"row-mcq", "row-trueFalse", "row-matching"}) {
+      auto* row = table->findChild<QFrame*>(name);
+      ASSERT_NE(row, nullptr) << name;
+      EXPECT_EQ(row->layout()->contentsMargins(), k.spacing) << name;
+      const std::vector<QRect> cells = cellsOf(row);
+      ASSERT_EQ(cells.size(), heads.size());
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].left(), heads[i].left()) << name << " cell " << i;
+        EXPECT_EQ(cells[i].right(), heads[i].right()) << name << " cell " << i;
+      }
+    }
+  }
+}
+
+// The grades header's sum warning on the designer's key tab runs its lines 1.35 times its
+// font's size apart: 16 at 12 on the opening and smallest windows, 15 at 11 in a narrow
+// window's panel.
+TEST_F(LayoutTest, TheGradesWarningRunsItsLinesAtOnePointThirtyFive) {
+  model::ExamCanvasConfig c = fixtureContent();
+  c.sectionGrades = {{"s1", 12.5}, {"s2", 5}}; // 17.50 over a total of 15
+  open(fixtureExam(c));
+  struct Case {
+    QSize window;
+    int font;
+    int pitch;
+  };
+  for (const Case k : {Case{{1200, 800}, 12, 16}, Case{{1024, 700}, 12, 16}, Case{{400, 800}, 11, 15}}) {
+    SCOPED_TRACE(k.window.width());
+    resize(k.window.width(), k.window.height());
+    tab(kKeyTab);
+    if (!layout()->isWide()) finishPanel();
+    auto* text = layout()->findChild<QLabel*>("gradesWarningText");
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isVisible());
+    EXPECT_EQ(text->fontInfo().pixelSize(), k.font);
+    // A second line adds one pitch; the warning as shown is whole, a whole number of
+    // pitches past its first line.
+    const QString plain = QTextDocumentFragment::fromHtml(text->text()).toPlainText();
+    const int oneLine = text->heightForWidth(10000);
+    const int twoLines = text->heightForWidth(text->fontMetrics().horizontalAdvance(plain) / 2 + 40);
+    EXPECT_EQ(twoLines - oneLine, k.pitch);
+    EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
+    EXPECT_EQ((text->height() - oneLine) % k.pitch, 0) << text->height();
+  }
+}
+
 TEST_F(LayoutTest, PictureSettingsTakeTheirSizeFromThePanelsWidth) {
   model::ExamCanvasConfig c = withEssays({2});
   c.sections[2].essayConfig = nlohmann::ordered_json{{"questions", {{"0", {{"answerType", "image"}}}}}};
@@ -309,8 +401,16 @@ TEST_F(LayoutTest, PictureSettingsTakeTheirSizeFromThePanelsWidth) {
     int frame;   // the square shape's frame height
     QSize miniature;
   };
-  // The panel takes about half the wide window.
-  for (const Case k : {Case{1200, true, 150, {60, 60}}, Case{1800, false, 120, {50, 50}}}) {
+  // The panel takes about half the wide window. Each step resizes the window at once, in
+  // both directions across the panel's 800.
+  const Case narrow{0, true, 150, {60, 60}};
+  const Case wide{0, false, 120, {50, 50}};
+  const auto at = [](int window, Case k) {
+    k.window = window;
+    return k;
+  };
+  for (const Case k :
+       {at(1200, narrow), at(1800, wide), at(1200, narrow), at(1700, wide), at(1500, narrow)}) {
     SCOPED_TRACE(k.window);
     resize(k.window);
     ASSERT_TRUE(layout()->isWide());

@@ -5,10 +5,12 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/direction_glyphs.h"
+#include "kit/ui/theme_installer.h"
 #include "support/glyph_direction.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -334,4 +336,132 @@ TEST_F(ExamFolderPageTest, TheCompactHeadlineTakesTheLinesWidth) {
   EXPECT_GE(headline->width(), steps->width() - 40);
   EXPECT_EQ(headline->shownLines().size(), 1);
   EXPECT_FALSE(headline->isElided());
+}
+
+namespace {
+
+bool folderLookClose(const QColor& a, const QColor& b, int tolerance = 8) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The box of `widget` as the window shows it: the theme's outline along the middle of its
+// top and start edges, and none at its corners, which the rounding leaves to what lies
+// behind (a square frame draws its line there too).
+void expectRoundedOutline(QWidget* window, QWidget* widget) {
+  const QImage shot = window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
+  const QColor outline = veskar::kit::AppTheme::current().color(&veskar::kit::ColorScheme::outline);
+  const int w = shot.width(), h = shot.height();
+  EXPECT_TRUE(folderLookClose(shot.pixelColor(w / 2, 0), outline))
+      << shot.pixelColor(w / 2, 0).name().toStdString();
+  EXPECT_TRUE(folderLookClose(shot.pixelColor(w - 1, h / 2), outline))
+      << shot.pixelColor(w - 1, h / 2).name().toStdString();
+  for (const QPoint corner : {QPoint(0, 2), QPoint(2, 0), QPoint(w - 1, 2), QPoint(w - 3, h - 1)})
+    EXPECT_FALSE(folderLookClose(shot.pixelColor(corner), outline, 3))
+        << "corner " << corner.x() << "," << corner.y() << " "
+        << shot.pixelColor(corner).name().toStdString();
+}
+
+// The columns of `label` holding its text's ink, as the window shows it.
+std::pair<int, int> folderLookInkColumns(QWidget* window, QLabel* label) {
+  const QImage shot = window->grab(QRect(label->mapTo(window, QPoint()), label->size())).toImage();
+  const QColor ground = shot.pixelColor(0, 0);
+  int first = shot.width(), last = -1;
+  for (int x = 0; x < shot.width(); ++x)
+    for (int y = 0; y < shot.height(); ++y)
+      if (!folderLookClose(shot.pixelColor(x, y), ground, 40)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
+} // namespace
+
+// A paper of the students' batch in its list, at the opening and smallest windows in both
+// themes: a rounded card in the theme's outline, and its size, Latin only ("12.5 KB"),
+// under the name at the row's start rather than at the far side by "فتح خارج التطبيق".
+TEST_F(ExamFolderPageTest, APaperTileIsARoundedCardWithItsSizeUnderItsName) {
+  const Exam exam = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
+  folderPageWriteExport(directories(), exam, 3);
+  std::filesystem::resize_file(directories().getPrintDirPath(exam) / "أوراق_الطباعة.pdf", 12800);
+  for (const bool dark : {false, true}) {
+    veskar::kit::installAppTheme(dark ? veskar::kit::AppTheme::darkTheme()
+                                      : veskar::kit::AppTheme::lightTheme());
+    for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+      SCOPED_TRACE(::testing::Message() << (dark ? "dark " : "light ") << size.width());
+      open(exam, size.width());
+      resizeWindow(size.width(), size.height());
+      page_->setGeometry(window_->rect());
+      settle();
+      QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+      settle();
+      rowTitled(QStringLiteral("أوراق الطلاب"))->tap();
+      for (auto* slide : window_->findChildren<QPropertyAnimation*>())
+        slide->setCurrentTime(slide->duration());
+      settle();
+      auto* tile = topRoute()->findChild<PaperTile*>();
+      ASSERT_NE(tile, nullptr);
+      auto* name = tile->findChild<QLabel*>("paperTileName");
+      auto* size_ = tile->findChild<QLabel*>("paperTileSubtitle");
+      auto* external = tile->findChild<QToolButton*>("paperTileExternal");
+      ASSERT_TRUE(name && size_ && external);
+      EXPECT_EQ(veskar::kit::withoutBidiControls(size_->text()), QStringLiteral("12.5 KB"));
+      expectRoundedOutline(window_.get(), tile);
+      // Under the name, both starting at the right.
+      const auto [nameFrom, nameTo] = folderLookInkColumns(window_.get(), name);
+      const auto [sizeFrom, sizeTo] = folderLookInkColumns(window_.get(), size_);
+      ASSERT_GE(nameTo, 0);
+      ASSERT_GE(sizeTo, 0);
+      const int nameEnd = name->mapTo(tile, QPoint(nameTo, 0)).x();
+      const int sizeEnd = size_->mapTo(tile, QPoint(sizeTo, 0)).x();
+      EXPECT_LE(std::abs(nameEnd - sizeEnd), 4) << nameEnd << " " << sizeEnd;
+      EXPECT_GT(size_->mapTo(tile, QPoint(sizeFrom, 0)).x(), tile->width() / 2);
+      EXPECT_GT(size_->mapTo(tile, QPoint()).y(), name->mapTo(tile, QPoint()).y());
+      topRoute()->dismiss();
+      closePage();
+    }
+  }
+}
+
+// The steps' rows at the opening and smallest windows in both themes: a row's subtitle
+// in the small type under its title, and the print step's hint before any export in a
+// rounded box bordered in the theme's outline.
+TEST_F(ExamFolderPageTest, ARowsSubtitleIsSmallAndTheHintIsARoundedBorderedBox) {
+  const Exam exported = sampleExam("e1", "الرياضيات", "رياضيات", "الثالث", 10, true);
+  const Exam fresh = sampleExam("e2", "العلوم", "علوم", "الثالث", 10, true);
+  folderPageWriteExport(directories(), exported, 3);
+  const int small = veskar::kit::AppTheme::current().font(veskar::kit::TextStyle::bodySmall).pixelSize();
+  for (const bool dark : {false, true}) {
+    veskar::kit::installAppTheme(dark ? veskar::kit::AppTheme::darkTheme()
+                                      : veskar::kit::AppTheme::lightTheme());
+    for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+      SCOPED_TRACE(::testing::Message() << (dark ? "dark " : "light ") << size.width());
+      open(exported, size.width());
+      resizeWindow(size.width(), size.height());
+      page_->setGeometry(window_->rect());
+      QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+      settle();
+      SectionRow* row = rowTitled(QStringLiteral("أوراق الطلاب"));
+      ASSERT_NE(row, nullptr);
+      auto* title = row->findChild<QLabel*>("sectionRowTitle");
+      auto* subtitle = row->findChild<QLabel*>("sectionRowSubtitle");
+      ASSERT_TRUE(title && subtitle && subtitle->isVisible());
+      EXPECT_EQ(subtitle->fontInfo().pixelSize(), small);
+      EXPECT_LT(subtitle->fontInfo().pixelSize(), title->fontInfo().pixelSize());
+      closePage();
+
+      open(fresh, size.width());
+      resizeWindow(size.width(), size.height());
+      page_->setGeometry(window_->rect());
+      QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+      settle();
+      QWidget* hint = nullptr;
+      for (auto* shown : window_->findChildren<InlineHint*>())
+        if (shown->isVisible()) hint = shown;
+      ASSERT_NE(hint, nullptr);
+      expectRoundedOutline(window_.get(), hint);
+      closePage();
+    }
+  }
 }

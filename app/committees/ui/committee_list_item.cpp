@@ -2,11 +2,15 @@
 
 #include "committees/ui/committee_detail_pane.h"
 #include "core/bidi.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,6 +23,39 @@ QString committeeListItemQs(const std::string& s) {
 }
 
 } // namespace
+
+OccupancyBar::OccupancyBar(QWidget* parent) : QWidget(parent) {
+  setFixedHeight(5);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void OccupancyBar::setFill(double fill, const QColor& tone) {
+  fill = std::clamp(fill, 0.0, 1.0);
+  if (fill == fill_ && tone == tone_) return;
+  fill_ = fill;
+  tone_ = tone;
+  update();
+}
+
+void OccupancyBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const QRectF track(rect());
+  const qreal radius = track.height() / 2;
+  QPainterPath rounded;
+  rounded.addRoundedRect(track, radius, radius);
+  // The divider colour at half strength, read at paint time so that a theme switch
+  // repaints it in the new theme.
+  p.fillPath(rounded, kit::faded(kit::AppTheme::current().color(&kit::ColorScheme::outline), 0.5));
+  if (fill_ <= 0) return;
+  // From the start edge: the right in a right-to-left list.
+  const qreal w = track.width() * fill_;
+  const QRectF filled = isRightToLeft() ? QRectF(track.right() - w, track.top(), w, track.height())
+                                        : QRectF(track.left(), track.top(), w, track.height());
+  p.setClipPath(rounded);
+  p.fillRect(filled, tone_);
+}
 
 CommitteeListItem::CommitteeListItem(std::function<void()> onTap, QWidget* parent)
     : QFrame(parent), onTap_(std::move(onTap)) {
@@ -39,8 +76,8 @@ CommitteeListItem::CommitteeListItem(std::function<void()> onTap, QWidget* paren
   details_->setObjectName("committeeItemDetails");
   details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   column->addWidget(details_);
-  bar_ = new QFrame(this);
-  bar_->setFixedHeight(5);
+  bar_ = new OccupancyBar(this);
+  bar_->setObjectName("committeeItemBar");
   column->addWidget(bar_);
 }
 
@@ -69,13 +106,7 @@ void CommitteeListItem::present(const model::Committee& c, int assigned, bool se
   details_->setText(committeeListItemQs(line));
   details_->setVisible(!line.empty());
   const double fill = c.capacity > 0 ? std::clamp(static_cast<double>(assigned) / c.capacity, 0.0, 1.0) : 0.0;
-  bar_->setStyleSheet(
-      QStringLiteral("border-radius: 2px; background: qlineargradient(x1:1, y1:0, x2:0, y2:0, "
-                     "stop:0 %1, stop:%2 %1, stop:%3 %4, stop:1 %4)")
-          .arg(tone.name())
-          .arg(fill)
-          .arg(std::min(fill + 0.0001, 1.0))
-          .arg(palette().color(QPalette::Mid).name()));
+  bar_->setFill(fill, tone);
 }
 
 void CommitteeListItem::mouseReleaseEvent(QMouseEvent* e) {

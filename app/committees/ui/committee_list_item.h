@@ -2,6 +2,7 @@
 
 #include "model/school/committee.h"
 
+#include <QColor>
 #include <QFrame>
 
 #include <functional>
@@ -13,6 +14,23 @@ class LineClampLabel;
 }
 
 namespace veskar::committees {
+
+// The occupancy bar of a committee: 5 high with rounded ends, filled from the start edge
+// to `fill` (0..1) in `tone` over the divider colour at half strength. A full committee
+// shows the whole bar in its colour.
+class OccupancyBar : public QWidget {
+  Q_OBJECT
+public:
+  explicit OccupancyBar(QWidget* parent = nullptr);
+  void setFill(double fill, const QColor& tone);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  double fill_ = 0;
+  QColor tone_;
+};
 
 // One committee of the page's list: its name (one line, cut with an ellipsis, heavier
 // when selected) and occupancy, the room and supervisor on one line below, and an
@@ -33,7 +51,7 @@ private:
   kit::LineClampLabel* name_;
   kit::LineClampLabel* details_;
   QLabel* occupancy_;
-  QFrame* bar_;
+  OccupancyBar* bar_;
 };
 
 } // namespace veskar::committees

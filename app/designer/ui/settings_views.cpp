@@ -18,7 +18,18 @@ SettingsScope::SettingsScope(QWidget* parent) : QFrame(parent) {
   setObjectName("settingsScope");
 }
 
+double SettingsScope::scopeWidth() const {
+  // The panel's own width is already the new one while its layout resizes the views
+  // inside, before its resize event comes: they read it rather than the last recorded.
+  return pinned_ ? width_ : width();
+}
+
 void SettingsScope::setScopeWidth(double width) {
+  pinned_ = true;
+  record(width);
+}
+
+void SettingsScope::record(double width) {
   if (width == width_) return; // NaN never equals, so it always notifies
   width_ = width;
   emit scopeWidthChanged(width_);
@@ -26,7 +37,8 @@ void SettingsScope::setScopeWidth(double width) {
 
 void SettingsScope::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
-  setScopeWidth(event->size().width());
+  pinned_ = false;
+  record(event->size().width());
 }
 
 std::optional<double> SettingsScope::maybeWidthOf(const QWidget* context) {

@@ -20,8 +20,9 @@ class SettingsScope : public QFrame {
   Q_OBJECT
 public:
   explicit SettingsScope(QWidget* parent = nullptr);
-  double scopeWidth() const { return width_; }
-  // Sets the width by hand (it follows the widget's own width otherwise).
+  double scopeWidth() const;
+  // Sets the width by hand until the widget's next resize (it follows the widget's own
+  // width otherwise).
   void setScopeWidth(double width);
   // The width of the nearest enclosing scope, or none.
   static std::optional<double> maybeWidthOf(const QWidget* context);
@@ -34,7 +35,9 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  void record(double width);
   double width_ = 0;
+  bool pinned_ = false;
 };
 
 // The look of a card of the settings views.

@@ -1,6 +1,7 @@
 #include "designer/ui/table_question_types.h"
 
 #include "designer/page_fill.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -62,17 +63,16 @@ TableQuestionTypes::TableQuestionTypes(UpdateSection onUpdateSection, Overflows 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* header = new QFrame;
-  header->setObjectName("tableHeader");
-  auto* headerRow = new QHBoxLayout(header);
+  header_ = new QFrame;
+  header_->setObjectName("tableHeader");
+  auto* headerRow = new QHBoxLayout(header_);
   for (const char* text : {"النوع", "العدد", "الخيارات", "الأعمدة"}) {
     auto* label = new QLabel(QString::fromUtf8(text));
     label->setAlignment(Qt::AlignCenter);
-    label->setProperty("textStyle", "labelLarge");
     headerRow->addWidget(label, 1);
     headers_ << label;
   }
-  column->addWidget(header);
+  column->addWidget(header_);
   for (std::size_t i = 0; i < kRows.size(); ++i) {
     const RowSpec& spec = kRows[i];
     rows_[i].type = spec.type;
@@ -230,15 +230,18 @@ void TableQuestionTypes::applySizes() {
                                : compact_   ? Stepper::Sizes{24, 16, 26, 13}
                                             : Stepper::Sizes{26, 16, 30, 14};
   const int iconSize = compact_ ? 16 : 20;
-  const int spacing = compact_ ? 8 : 12;
-  for (QLabel* h : headers_) {
-    QFont f = h->font();
-    if (compact_) f.setPixelSize(12);
-    h->setFont(f);
-  }
+  // The cells' spacing, the header's as the rows': 8 all round when compact, else 12
+  // across by 10 down.
+  const QMargins cellSpacing = compact_ ? QMargins(8, 8, 8, 8) : QMargins(12, 10, 12, 10);
+  header_->layout()->setContentsMargins(cellSpacing);
+  // The theme's label type, at 12 when compact.
+  QFont headerFont = kit::AppTheme::current().font(kit::TextStyle::labelLarge);
+  if (compact_) headerFont.setPixelSize(12);
+  for (QLabel* h : headers_)
+    h->setFont(headerFont);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     Row& row = rows_[i];
-    row.frame->layout()->setContentsMargins(spacing, compact_ ? 8 : 10, spacing, compact_ ? 8 : 10);
+    row.frame->layout()->setContentsMargins(cellSpacing);
     row.icon->setPixmap(
         kit::icon(kRows[i].icon.view(), QColor::fromRgba(kRows[i].colour)).pixmap(iconSize, iconSize));
     QFont f = row.label->font();

@@ -61,6 +61,7 @@ private:
   Overflows overflows_;
   std::shared_ptr<const model::ExamCanvasConfig> config_;
   std::array<Row, 3> rows_;
+  QFrame* header_ = nullptr;
   QList<QLabel*> headers_;
   bool compact_ = false;
   bool veryCompact_ = false;

@@ -13,6 +13,11 @@
 #include <QVBoxLayout>
 
 namespace veskar::grades {
+namespace {
+
+constexpr double kWarningLineHeight = 1.35;
+
+} // namespace
 
 void SumWarning::setValue(std::optional<QString> value) {
   if (value == value_) return;
@@ -78,7 +83,6 @@ GradesHeader::GradesHeader(GradesState* state, SumWarning* warning, QWidget* par
   });
   connect(warning_, &SumWarning::changed, this, &GradesHeader::showWarning);
   restyle();
-  showWarning();
 }
 
 void GradesHeader::setState(GradesState* state) {
@@ -88,7 +92,8 @@ void GradesHeader::setState(GradesState* state) {
 void GradesHeader::showWarning() {
   const auto& value = warning_->value();
   warningLine_->setVisible(value.has_value());
-  warningText_->setText(value.value_or(QString()));
+  // Lines 1.35 times the font's size apart.
+  kit::setLineHeightText(warningText_, value.value_or(QString()), kWarningLineHeight);
 }
 
 void GradesHeader::restyle() {
@@ -97,6 +102,7 @@ void GradesHeader::restyle() {
   warningIcon_->setPixmap(kit::icon("error_outline", amber).pixmap(narrow_ ? 14 : 16));
   QFont warningFont = lookFont(narrow_ ? 11 : 12);
   warningText_->setFont(warningFont);
+  showWarning(); // its line height follows the font's size
   title_->setFont(lookFont(narrow_ ? 13 : 14, QFont::Bold));
   setTextColor(title_, Look::text());
 }

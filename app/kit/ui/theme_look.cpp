@@ -3,7 +3,11 @@
 #include "kit/services/app_theme.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 namespace veskar::kit {
 
@@ -29,12 +33,20 @@ void setLabelColor(QLabel* label, const QColor& color) {
 
 void setLineHeightText(QLabel* label, const QString& text, double lineHeight) {
   // A fixed height per line: the style's factor times the font's size, as the design
-  // means it (a percentage would scale the font's own, taller, line spacing).
+  // means it (a percentage would scale the font's own, taller, line spacing). A height in
+  // pixels alone is only a least height, below the font's own lines: the type says fixed.
   const int pixels = qRound(lineHeight * QFontInfo(label->font()).pixelSize());
   label->setTextFormat(Qt::RichText);
-  label->setText(QStringLiteral("<div style=\"line-height: %1px;\">%2</div>")
+  label->setText(QStringLiteral("<div style=\"line-height: %1px; -qt-line-height-type: fixed;\">%2</div>")
                      .arg(pixels)
                      .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+  // A line's baseline stands four fifths down its height, and the font's tallest and
+  // deepest glyphs reach past a line tighter than the font's own: the label keeps room
+  // for them above its first line and below its last.
+  const QFontMetricsF metrics(label->font());
+  const int above = std::max(0, static_cast<int>(std::ceil(metrics.ascent() - 0.8 * pixels)));
+  const int below = std::max(0, static_cast<int>(std::ceil(metrics.descent() - 0.2 * pixels)));
+  label->setContentsMargins(0, above, 0, below);
 }
 
 QColor buttonTextColor(const QWidget* button) {

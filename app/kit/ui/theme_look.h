@@ -26,7 +26,8 @@ QFont themeFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 void setLabelColor(QLabel* label, const QColor& color);
 
 // Shows plain `text` in `label` with lines `lineHeight` times the label's font size apart
-// (line breaks kept; set the font first); the label's text becomes rich text.
+// (line breaks kept; set the font first); the label's text becomes rich text, and its
+// top and bottom margins the room the font's glyphs take beyond the first and last lines.
 void setLineHeightText(QLabel* label, const QString& text, double lineHeight);
 
 // The colour a button's text is drawn in now: its style sheet's colour for its state.

@@ -75,7 +75,7 @@ PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subt
                      std::function<void()> onTap, std::function<void()> onOpenExternally, QWidget* parent)
     : QFrame(parent), onTap_(std::move(onTap)) {
   setObjectName("paperTile");
-  setFrameShape(QFrame::StyledPanel);
+  setProperty("card", true); // the theme's rounded card
   setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
   auto* symbol = new QLabel(this);
@@ -85,13 +85,17 @@ PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subt
   title->setObjectName("paperTileName");
   title->setStyleSheet("font-family:monospace;");
   auto* sub = new QLabel(subtitle, this);
+  sub->setObjectName("paperTileSubtitle");
   sub->setProperty("muted", true);
+  // Under the name, at the row's start, also when it holds only Latin text ("12.5 KB").
+  sub->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   texts->addWidget(title);
   texts->addWidget(sub);
   auto* external = new QToolButton(this);
   external->setObjectName("paperTileExternal");
   external->setToolTip(QStringLiteral("فتح خارج التطبيق"));
   external->setIcon(libraryIcon(LibraryIcon::openExternal, primary()));
+  external->setAutoRaise(true); // an icon button, no box around it
   connect(external, &QToolButton::clicked, this, [onOpenExternally] {
     if (onOpenExternally) onOpenExternally();
   });
@@ -122,6 +126,7 @@ PaperListSheet::PaperListSheet(Params params, QWidget* parent) : QWidget(parent)
     b->setObjectName(name);
     b->setToolTip(tip);
     b->setIcon(libraryIcon(icon, primary()));
+    b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, [run] { run(); });
     head->addWidget(b);
   };

@@ -88,20 +88,25 @@ QWidget* stepTile(int number, const QString& title, ExamStepState state, const s
   auto* row = new QHBoxLayout(tile);
   row->setContentsMargins(12, 8, 12, 8);
   const QColor color = colorFor(state);
+  // A pending step's number and subtitle: the outline colour is a border's, too faint to
+  // read as text; they take the muted text colour over the outline's tint.
+  const QColor ink = state == ExamStepState::pending
+                         ? kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant)
+                         : color;
   auto* badge = new QLabel(state == ExamStepState::done ? QStringLiteral("✓") : QString::number(number));
   badge->setObjectName("stepBadge");
   badge->setAlignment(Qt::AlignCenter);
   badge->setFixedSize(28, 28);
   badge->setStyleSheet(
       QStringLiteral("border-radius:14px;background:%1;color:%2;font-weight:bold;")
-          .arg(QColor(color.red(), color.green(), color.blue(), 28).name(QColor::HexArgb), color.name()));
+          .arg(QColor(color.red(), color.green(), color.blue(), 28).name(QColor::HexArgb), ink.name()));
   auto* texts = new QVBoxLayout;
   auto* t = new QLabel(title);
   t->setStyleSheet("font-weight:bold;");
   auto* s = new QLabel;
   s->setObjectName("stepSubtitle");
   s->setText(s->fontMetrics().elidedText(examStepsViewQ(subtitle), Qt::ElideRight, 240));
-  s->setStyleSheet(QStringLiteral("color:%1;").arg(color.name()));
+  s->setStyleSheet(QStringLiteral("color:%1;").arg(ink.name()));
   texts->addWidget(t);
   texts->addWidget(s);
   row->addWidget(badge);
@@ -365,6 +370,7 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
     sub->setWordWrap(true);
     sub->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); // a date alone would run left
     sub->setProperty("muted", true);
+    sub->setFont(kit::AppTheme::current().font(kit::TextStyle::bodySmall));
     texts->addWidget(sub);
   }
   row->addLayout(texts, 1);
@@ -419,7 +425,8 @@ InlineHint::InlineHint(const QIcon& symbolIcon, const QString& text, const QStri
                        std::function<void()> action, QWidget* parent)
     : QFrame(parent) {
   setObjectName("inlineHint");
-  setFrameShape(QFrame::StyledPanel);
+  setStyleSheet(QStringLiteral("QFrame#inlineHint{border:1px solid %1;border-radius:12px;}")
+                    .arg(kit::AppTheme::current().color(&kit::ColorScheme::outline).name()));
   auto* row = new QHBoxLayout(this);
   auto* symbol = new QLabel(this);
   symbol->setPixmap(symbolIcon.pixmap(20, 20));

@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/unsaved_changes_guard.h"
+#include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_icons.h"
 
 #include <QAction>
@@ -37,15 +38,22 @@ private:
   std::function<void()> submit_;
 };
 
+// The dialog's content: 360 wide in a centred dialog, and as wide as the sheet that a
+// compact window shows it in, its message wrapped to that width.
+class PassphraseBody : public QWidget {
+public:
+  static constexpr int kWidth = 360;
+  QSize sizeHint() const override { return {kWidth, heightForWidth(kWidth)}; }
+};
+
 } // namespace
 
 kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& message, const QString& title,
                                             bool requireConfirmation, const QString& confirmLabel,
                                             std::function<void(std::optional<QString>)> done) {
   const kit::DialogBuilder<QString> builder = [=](const kit::DialogCloser<QString>& close) {
-    auto* body = new QWidget();
+    auto* body = new PassphraseBody();
     body->setObjectName("passphraseDialog");
-    body->setFixedWidth(360);
     auto* column = new QVBoxLayout(body);
     column->setSpacing(8);
     auto* heading = new QLabel(title, body);
@@ -57,20 +65,29 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
       auto* text = new QLabel(message, body);
       text->setObjectName("passphraseMessage");
       text->setWordWrap(true);
-      QPalette muted = text->palette();
-      muted.setColor(QPalette::WindowText,
-                     kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant));
-      text->setPalette(muted);
+      text->setFont(kit::AppTheme::current().font(kit::TextStyle::bodySmall));
+      settingsCardsMute(text);
       column->addWidget(text);
     }
+    // Each field keeps its name above it once something is typed in.
     const auto field = [body, column](const QString& label, const char* name) {
+      auto* title = new QLabel(label, body);
+      title->setObjectName(QString(name) + "Label");
+      title->setProperty("fieldLabel", true);
+      title->setProperty("textStyle", "labelLarge");
+      title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
       auto* edit = new QLineEdit(body);
       edit->setObjectName(name);
-      edit->setPlaceholderText(label);
+      edit->setAccessibleName(label);
+      title->setBuddy(edit);
+      auto* named = new QVBoxLayout();
+      named->setSpacing(6);
+      named->addWidget(title);
+      named->addWidget(edit);
+      column->addLayout(named);
       edit->setEchoMode(QLineEdit::Password);
       // Shown characters start at the right, as in every field of the right-to-left screens.
       edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-      column->addWidget(edit);
       auto* error = new QLabel(body);
       error->setObjectName(QString(name) + "Error");
       QPalette red = error->palette();
@@ -120,6 +137,8 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     };
     pass->installEventFilter(new EnterFilter(pass, confirm != nullptr ? std::function<void()>() : submit));
     if (confirm != nullptr) confirm->installEventFilter(new EnterFilter(confirm, submit));
+    // Height to spare goes under the fields, not between the lines above them.
+    column->addStretch(1);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

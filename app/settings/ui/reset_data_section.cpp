@@ -76,17 +76,20 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignTop | Qt::AlignAbsolute | Qt::AlignRight);
   kit::setLineHeightText(text, lines, 1.6);
-  column->addWidget(new ResetConfirmText(text, lines, body), 1);
-  column->addSpacing(12);
+  // The text, 12 below it the label and 8 below that the field: these gaps alone, the
+  // layout adds none of its own.
+  auto* confirming = new QVBoxLayout();
+  confirming->setSpacing(0);
+  confirming->addWidget(new ResetConfirmText(text, lines, body), 1);
+  confirming->addSpacing(12);
   auto* ask = new QLabel(QStringLiteral("اكتب \"حذف\" للتأكيد:"), body);
   ask->setObjectName("resetConfirmLabel");
   ask->setFont(kit::AppTheme::current().font(kit::TextStyle::bodySmall));
   QFont semiBold = ask->font();
   semiBold.setWeight(QFont::DemiBold);
   ask->setFont(semiBold);
-  auto* typing = new QVBoxLayout();
-  typing->setSpacing(8);
-  typing->addWidget(ask);
+  confirming->addWidget(ask);
+  confirming->addSpacing(8);
   auto* field = new QLineEdit(body);
   field->setObjectName("resetConfirmField");
   field->setPlaceholderText(QStringLiteral("حذف"));
@@ -94,8 +97,8 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   // A compact field: less inner margin than the theme's fields, the same rounded corners.
   field->setStyleSheet(
       QStringLiteral("QLineEdit { padding: 8px 12px; } QLineEdit:focus { padding: 7px 11px; }"));
-  typing->addWidget(field);
-  column->addLayout(typing);
+  confirming->addWidget(field);
+  column->addLayout(confirming, 1);
   auto* buttons = new QHBoxLayout();
   auto* cancel = new QPushButton(QStringLiteral("إلغاء"), body);
   cancel->setObjectName("resetCancel");

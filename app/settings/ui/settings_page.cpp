@@ -35,6 +35,8 @@ SettingsPage::SettingsPage(SettingsPageContext context, QWidget* parent)
 
   content_ = new QWidget();
   outer_ = new QVBoxLayout(content_);
+  // The gaps are the stated ones alone: no spacing of the layout's own on top of them.
+  outer_->setSpacing(0);
   auto* title = new QLabel(QStringLiteral("الإعدادات"), content_);
   title->setObjectName("settingsTitle");
   QFont headline = AppTheme::current().font(kit::TextStyle::headlineSmall);

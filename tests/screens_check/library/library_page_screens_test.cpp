@@ -115,7 +115,7 @@ TEST_P(ExamFolderPageScreens, StepsCompactErrorAndDeletion) {
   const Exam exam = sampleExam("e1", longnames::kExam, longnames::kSubject, longnames::kClass, 20, true);
   const fs::path print = directories().getPrintDirPath(exam);
   writeFolderFile(print / "answer_key.pdf");
-  writeFolderFile(print / "أوراق_الطباعة.pdf");
+  writeFolderFile(print / "أوراق_الطباعة.pdf", std::string(12800, 'x'));
   writeFolderFile(directories().getScansDirPath(exam) / "scan_1.png");
   writeFolderFile(directories().getScansDirPath(exam) / "scan_2.png");
   open(exam);
@@ -129,6 +129,18 @@ TEST_P(ExamFolderPageScreens, StepsCompactErrorAndDeletion) {
       QTest::mouseClick(button, Qt::LeftButton);
       settle();
       shot(QString("%1-%2").arg(name, size.name));
+    }
+    if (size.width <= 1200) {
+      // The students' papers in their list: each a card row with its size under its name.
+      QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+      settle();
+      SectionRow* students = rowTitled(QStringLiteral("أوراق الطلاب"));
+      ASSERT_NE(students, nullptr);
+      students->tap();
+      settle();
+      ASSERT_NE(topRoute()->findChild<PaperTile*>(), nullptr);
+      shot(QString("exam-folder-paper-list-%1").arg(size.name));
+      closeTop();
     }
     if (size.width == 1024) {
       // The header's menu, "حذف الامتحان" in the error colour.
@@ -163,6 +175,18 @@ TEST_P(ExamFolderPageScreens, StepsCompactErrorAndDeletion) {
     reload();
     ASSERT_NE(window_->findChild<QLabel*>("emptyStateTitle"), nullptr);
     shot(QString("exam-folder-load-error-%1").arg(size.name));
+  }
+}
+
+// The print step of an exam designed but not yet exported: its hint, a rounded bordered box.
+TEST_P(ExamFolderPageScreens, ThePrintStepBeforeAnyExport) {
+  open(sampleExam("e1", "اختبار الوحدة الأولى", "رياضيات", "الصف الثالث", 20, true));
+  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kSmallestWindow}) {
+    resizePage(size.width, size.height);
+    QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+    settle();
+    ASSERT_NE(window_->findChild<InlineHint*>(), nullptr);
+    shot(QString("exam-folder-print-none-%1").arg(size.name));
   }
 }
 

@@ -121,9 +121,11 @@ TEST_F(SettingsSectionsScreens, MoveBackupWipeAndRestartDialogs) {
       ASSERT_NE(view->findChild<QWidget*>("moveTargetPath"), nullptr);
       veskar::testing::checkScreen(view.get(), shot("move-dialog", size.name, dark));
     }
-    {
+    // At the opening and smallest windows, and in the sheet of a window 560 wide.
+    for (const auto& passSize :
+         {size, veskar::testing::kSmallestWindow, veskar::testing::ScreenSize{560, 800, "560"}}) {
       // The backup button spins behind the passphrase dialog, whose eye shows the text.
-      auto view = page(size.size());
+      auto view = page(passSize.size());
       view->findChild<QPushButton*>("backupNowButton")->click();
       slideIn(view.get());
       auto* field = view->findChild<QLineEdit*>("passphraseField");
@@ -131,7 +133,7 @@ TEST_F(SettingsSectionsScreens, MoveBackupWipeAndRestartDialogs) {
       field->setText("passphrase 1");
       view->findChild<QLineEdit*>("confirmField")->setText("passphrase 1");
       QTest::mouseClick(field->findChild<QToolButton*>("passphraseEye"), Qt::LeftButton);
-      veskar::testing::checkScreen(view.get(), shot("backup-passphrase", size.name, dark));
+      veskar::testing::checkScreen(view.get(), shot("backup-passphrase", passSize.name, dark));
       view->findChild<QPushButton*>("passphraseCancel")->click();
       QApplication::processEvents();
     }
