@@ -242,8 +242,9 @@ void EnhancedStudentsPage::publishHeaderActions() {
                                           if (self) run(*self);
                                         }});
   };
-  auto importData = button(studentsIcon(StudentsIcon::restore, primary), QStringLiteral("استيراد ملف بيانات"),
-                           [](EnhancedStudentsPage& p) { p.importSchoolData(); });
+  auto importData =
+      button(studentsIcon(StudentsIcon::backupRestore, primary), QStringLiteral("استيراد ملف بيانات"),
+             [](EnhancedStudentsPage& p) { p.importSchoolData(); });
   if (controller_->needsStructureSetup()) {
     header->set({importData}, QStringLiteral("students:true"));
     return;
