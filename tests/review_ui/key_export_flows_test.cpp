@@ -305,6 +305,7 @@ TEST_F(KeyExportFlows, AReportThatCannotBeWrittenIsRefusedInArabic) {
   EXPECT_TRUE(text.contains("فشل التصدير: تعذّر حفظ الملف «" +
                             QString::fromStdU16String(written.filename().u16string()) + "»: "))
       << text.toStdString();
+  EXPECT_TRUE(text.endsWith("»: يوجد مجلد بالاسم نفسه")) << text.toStdString();
   EXPECT_TRUE(veskar::testing::latinWordsIn(text).isEmpty()) << text.toStdString();
   driver.dismiss();
   screen_->leave();

@@ -26,6 +26,8 @@ FileWriteError::FileWriteError(const std::filesystem::path& path, const std::str
 
 std::string fileDeviceReason(QFileDevice::FileError error, const std::filesystem::path& path) {
   const QFileInfo folder(wholeFileQt(path.parent_path()));
+  if (QFileInfo(wholeFileQt(path)).isDir())
+    return fileSystemReason(std::make_error_code(std::errc::is_a_directory));
   switch (error) {
   case QFileDevice::PermissionsError:
     return fileSystemReason(std::make_error_code(std::errc::permission_denied));
