@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,13 @@ TEST(PathLabel, TheExportDialogsFolderReadsFromTheLeftAndKeepsItsEnd) {
   EXPECT_TRUE(kPathLabelFolder.endsWith(shown.mid(1))) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QString::fromUtf8("/امتحان الرياضيات النهائي/١_للطباعة")));
   EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->contentsRect().width());
+  // Tall enough for its line, whose Arabic names come from a taller face than the
+  // monospace one of the Latin names.
+  QTextLayout line(path->text(), path->font());
+  line.beginLayout();
+  const double lineHeight = line.createLine().height();
+  line.endLayout();
+  EXPECT_GE(path->contentsRect().height() + 0.5, lineHeight);
   EXPECT_EQ(path->layoutDirection(), Qt::LeftToRight);
   EXPECT_TRUE(pathLabelReadsLeftToRight(
       drawnLeftColumns(path->text(), path->font(), path->layoutDirection(),

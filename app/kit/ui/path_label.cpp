@@ -3,8 +3,10 @@
 #include "kit/ui/bidi_text.h"
 
 #include <QEvent>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veskar::kit {
 
@@ -12,6 +14,16 @@ namespace {
 
 // The widest a one-line path asks to be; a longer one is cut.
 constexpr int kPathLabelWidest = 480;
+
+// The height of `text` on one line in `font`: the names of another script than the
+// font's come from a fallback face, often taller than the font itself.
+int pathLabelLineHeight(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return std::max(QFontMetrics(font).height(), static_cast<int>(std::ceil(line.height())));
+}
 
 } // namespace
 
@@ -43,7 +55,7 @@ QSize PathLabel::sizeHint() const {
   const QMargins m = contentsMargins();
   const int text = fontMetrics().horizontalAdvance(pathRun(path_));
   return {std::min(text, kPathLabelWidest) + m.left() + m.right() + 2,
-          fontMetrics().height() + m.top() + m.bottom()};
+          pathLabelLineHeight(pathRun(path_), font()) + m.top() + m.bottom()};
 }
 
 QSize PathLabel::minimumSizeHint() const {
@@ -51,7 +63,7 @@ QSize PathLabel::minimumSizeHint() const {
   // Room for the ellipsis and a few letters of the end.
   const QMargins m = contentsMargins();
   return {fontMetrics().horizontalAdvance(QStringLiteral("…MMMM")) + m.left() + m.right(),
-          fontMetrics().height() + m.top() + m.bottom()};
+          pathLabelLineHeight(pathRun(path_), font()) + m.top() + m.bottom()};
 }
 
 void PathLabel::resizeEvent(QResizeEvent* event) {
