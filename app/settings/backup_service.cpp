@@ -1,6 +1,7 @@
 #include "settings/backup_service.h"
 
 #include "core/app_logger.h"
+#include "core/failure_text.h"
 #include "core/json_reader.h"
 #include "core/platform.h"
 #include "core/regex.h"
@@ -46,7 +47,7 @@ public:
       throw BackupInvalidFormatException();
     const fs::path parent = tempFolder.empty() ? fs::temp_directory_path() : tempFolder;
     const auto folder = platform::makeUniqueFolder(parent, "veskar-backup-");
-    if (!folder) throw BackupCorruptedException("cannot create a temporary folder in " + parent.string());
+    if (!folder) throw BackupCorruptedException("تعذّر إنشاء مجلد مؤقت لقراءتها");
     folder_ = *folder;
     path_ = folder_ / "copy";
     try {
@@ -69,21 +70,21 @@ private:
     using platform::RandomAccessFile;
     RandomAccessFile out;
     if (const auto err = out.open(path_, RandomAccessFile::Mode::writeNew))
-      throw BackupCorruptedException(err.message());
+      throw BackupCorruptedException(fileSystemReason(err));
     RandomAccessFile in;
     if (const auto err = in.open(source, RandomAccessFile::Mode::read))
-      throw BackupCorruptedException(err.message());
+      throw BackupCorruptedException(fileSystemReason(err));
     std::array<char, 64 * 1024> buffer{};
     uint64_t copied = 0;
     for (;;) {
       size_t n = 0;
       if (const auto err = in.readAt(buffer.data(), buffer.size(), copied, n))
-        throw BackupCorruptedException(err.message());
+        throw BackupCorruptedException(fileSystemReason(err));
       if (n == 0) break;
       if (copied + n > BackupService::kMaxBackupFileBytes) // grown since it was measured
         throw BackupInvalidFormatException();
       if (const auto err = out.writeAt(buffer.data(), n, copied))
-        throw BackupCorruptedException(err.message());
+        throw BackupCorruptedException(fileSystemReason(err));
       copied += n;
     }
   }
@@ -531,9 +532,11 @@ void BackupService::commitRestore(BackupTarget& target, PreparedRestore prepared
                           DateTime::now().epochMilliseconds(), afterStep);
   } catch (const store::StoreSwapError& e) {
     prepared.plan.stagingFolder.clear(); // removed by the swap
-    throw BackupException(std::string("فشلت عملية الاستعادة: ") + e.what());
+    AppLogger::error(std::string("Restore: swapping the record store failed: ") + e.what());
+    throw BackupException("فشلت عملية الاستعادة: تعذّر وضع بيانات النسخة مكان البيانات الحالية");
   } catch (const std::exception& e) {
-    throw BackupException(std::string("فشلت عملية الاستعادة: ") + e.what());
+    AppLogger::error(std::string("Restore: swapping the record store failed: ") + e.what());
+    throw BackupException("فشلت عملية الاستعادة: " + failureText(e));
   }
   prepared.plan.stagingFolder.clear();
   _markRestorePending(*target.prefs);

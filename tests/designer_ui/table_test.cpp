@@ -263,7 +263,9 @@ TEST_F(PageTest, TabLabelsAreOneLineCutWithAnEllipsis) {
     if (compact) {
       EXPECT_EQ(header->font().pixelSize(), 12);
     } else {
-      EXPECT_EQ(header->font().families().value(0), "Tajawal");
+      // The application's own face, as every screen (no other family asked for first).
+      EXPECT_EQ(header->font().families().value(0, header->font().family()),
+                kit::AppTheme::current().font().family());
       EXPECT_DOUBLE_EQ(header->font().pointSizeF() / 0.75, 11.5); // pixels
     }
     EXPECT_EQ(header->shownCaption(), "الترويسة");

@@ -5,8 +5,13 @@
 #include "grades/ui/grades_panel.h"
 #include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
+#include "reports/services/reports_results_export.h"
 #include "review/ui/correction_flows.h"
+#include "store/app_directories.h"
+#include "store/preferences_store.h"
+#include "support/latin_words.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +61,16 @@ protected:
     CorrectionScreenHooks h = hooks();
     h.makeController = [this](const correction::CorrectionArgs& args) {
       auto services = fakes_.services();
-      if (fakeExport_) {
+      if (reportsHome_) {
+        services.makeResultsExport =
+            [dirs = reportsHome_](const correction::CorrectionArgs& a,
+                                  std::shared_ptr<const correction::SeatAssignments> seats) {
+              reports::ReportSources sources;
+              sources.directories = dirs.get();
+              sources.clock = [] { return DateTime::fromEpochMilliseconds(1'765'000'000'000); };
+              return std::make_unique<reports::ReportsResultsExport>(a, std::move(seats), sources);
+            };
+      } else if (fakeExport_) {
         services.makeResultsExport = [](const correction::CorrectionArgs& a,
                                         std::shared_ptr<const correction::SeatAssignments> seats) {
           return std::make_unique<FakeExport>(a, std::move(seats));
@@ -73,6 +87,8 @@ protected:
     waitForBatches();
   }
   bool fakeExport_ = true;
+  // The application's own reports, writing under this folder's documents at a fixed time.
+  std::shared_ptr<store::AppDirectories> reportsHome_;
   QStringList revealed_;
 };
 
@@ -262,6 +278,38 @@ TEST_F(KeyExportFlows, AFailingExportIsRefusedWithItsError) {
   exportFlow(*screen_);
   ASSERT_TRUE(driver.click("format_4"));
   cfake::waitUntil([&] { return driver.count() == 1 && driver.text().contains("فشل التصدير: "); });
+}
+
+// A report that cannot be written is refused in Arabic, naming the file and why, never
+// with the system's own English text ("فشل التصدير: Cannot write …").
+TEST_F(KeyExportFlows, AReportThatCannotBeWrittenIsRefusedInArabic) {
+  veskar::testing::TempFolder home("veskar-export-refused");
+  auto prefs = store::PreferencesStore::open(home / "support");
+  reportsHome_ = std::make_shared<store::AppDirectories>();
+  reportsHome_->initialize({home / "support", home / "Documents"}, *prefs);
+  openWithExport();
+  scanPapers({twoAnswers("p1.png", "100")});
+  auto driver = dialogs();
+  exportFlow(*screen_);
+  ASSERT_TRUE(driver.click("format_4"));
+  cfake::waitUntil([&] { return driver.count() == 1 && driver.click("exportReveal"); });
+  ASSERT_EQ(revealed_.size(), 1);
+  // The next export, at the same time, writes the same file: a folder stands in its place.
+  const std::filesystem::path written = revealed_.front().toStdU16String();
+  std::filesystem::remove(written);
+  std::filesystem::create_directory(written);
+  exportFlow(*screen_);
+  ASSERT_TRUE(driver.click("format_4"));
+  cfake::waitUntil([&] { return driver.count() == 1 && driver.text().contains("فشل التصدير: "); });
+  const QString text = kit::withoutBidiControls(driver.text());
+  EXPECT_TRUE(text.contains("فشل التصدير: تعذّر حفظ الملف «" +
+                            QString::fromStdU16String(written.filename().u16string()) + "»: "))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith("»: يوجد مجلد بالاسم نفسه")) << text.toStdString();
+  EXPECT_TRUE(veskar::testing::latinWordsIn(text).isEmpty()) << text.toStdString();
+  driver.dismiss();
+  screen_->leave();
+  flushDeletes();
 }
 
 TEST_F(KeyExportFlows, DesignateReleaseAndRefuse) {

@@ -172,6 +172,39 @@ const CheckRulesCase kCheckRulesCases[] = {
     {"next arrow", "direction", [](QWidget* w) { checkRulesLabel(w, QString::fromUtf8("التالي →")); }},
     {"breadcrumb chevron", "direction",
      [](QWidget* w) { checkRulesLabel(w, QString::fromUtf8("المدرسة > الصف الأول")); }},
+    // A message reads in Arabic; Latin letters only spell what has no Arabic form.
+    {"system reason in English", "latin",
+     [](QWidget* w) {
+       checkRulesLabel(w, QString::fromUtf8("فشل التصدير: Cannot write /home/teacher/النتائج.pdf: "
+                                            "Permission denied"))
+           ->setWordWrap(true);
+     }},
+    {"English message alone", "latin",
+     [](QWidget* w) {
+       auto* message = checkRulesLabel(w, "unknown error");
+       message->setObjectName("appDialogMessage");
+       message->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+     }},
+    // What the teacher wrote may be in any language: a section's title is not a message.
+    {"teacher's own Latin text", "",
+     [](QWidget* w) {
+       checkRulesLabel(w, "title of the first part")->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+     }},
+    {"file names, paths, codes, formats and names", "",
+     [](QWidget* w) {
+       for (const char* text :
+            {"تم حفظ الملف: كشف الدرجات 2024-06-01T10-00-00.pdf", "صدّر النتائج إلى ملف Excel أو CSV",
+             "الرقم S-1024، الإصدار 1.4.2 (HTTP 404)", "مجلد الطباعة: ~/Documents/Veskar/print_1",
+             "أغلق veskar.exe ثم أعد المحاولة", "اسم المدرسة: Al Noor International", "الإجابة الصحيحة: B"})
+         checkRulesLabel(w, QString::fromUtf8(text))->setWordWrap(true);
+     }},
+    // Laid out left to right on purpose: a failure's technical details, a path.
+    {"technical details left to right", "",
+     [](QWidget* w) {
+       auto* details = checkRulesLabel(w, "std::filesystem::filesystem_error: cannot create directories");
+       details->setLayoutDirection(Qt::LeftToRight);
+       details->setWordWrap(true);
+     }},
     {"warning while painting", "warning",
      [](QWidget*) { qWarning("QFont::setPointSize: Point size <= 0 (0)"); }},
 };

@@ -3,6 +3,7 @@
 #include "kit/color_scheme.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/whole_text_tooltip.h"
+#include "latin_words_rule.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -573,6 +574,7 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     add(w, "place", placeFault(w));
     add(w, "fit", textFitFault(w));
     add(w, "direction", directionFault(w));
+    add(w, "latin", latinWordsFault(w));
     if (ratio == 1.0 && !isCovered(w, window))
       add(w, "contrast", contrastFault(w, picture, w->mapTo(window, QPoint(0, 0))));
   }

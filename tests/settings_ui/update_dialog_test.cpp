@@ -1,7 +1,9 @@
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
 #include "settings/ui/update_dialog.h"
+#include "support/glyph_direction.h"
 #include "support/wait.h"
 #include "update_fake.h"
 
@@ -15,6 +17,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace veskar;
 using namespace veskar::settings;
@@ -48,10 +52,30 @@ protected:
 };
 
 TEST(UpdateDialogText, ProgressLineShowsPercentAndSizesOrTheUnknownLine) {
-  EXPECT_EQ(UpdateDialog::progressLine(10485760.0 / 52428800.0, 10485760, 52428800),
-            "جارٍ التنزيل 20% " + QString::fromStdString(ltrRun("(10.0 م.ب / 50.0 م.ب)")));
+  const QString line = UpdateDialog::progressLine(10485760.0 / 52428800.0, 10485760, 52428800);
+  EXPECT_TRUE(line.startsWith("جارٍ التنزيل 20% " + QString(QChar(0x2066)) + "(10.0 ")) << line.toStdString();
+  EXPECT_TRUE(line.endsWith(QString(QChar(0x2069)))) << line.toStdString();
+  EXPECT_EQ(kit::withoutBidiControls(line), "جارٍ التنزيل 20% (10.0 م.ب / 50.0 م.ب)");
   EXPECT_EQ(UpdateDialog::progressLine(-1, 500, -1), "جارٍ التنزيل...");
   EXPECT_EQ(UpdateDialog::progressLine(0.5, 10, 0), "جارٍ التنزيل 50%");
+}
+
+// The sizes read left to right, each number beside its own unit, after the percentage
+// in the Arabic line: "جارٍ التنزيل 20% (10.0 م.ب / 50.0 م.ب)" as drawn, not the run turned
+// around by its Arabic units ("(10.0 م.ب 50.0 / م.ب)").
+TEST_F(UpdateDialogUi, DownloadSizesAreDrawnEachBesideItsUnit) {
+  UpdateDialog::show(&window, info, false, &service);
+  find<QPushButton>("updateNowButton")->click();
+  service.onProgress(0.2, 10485760, 52428800);
+  auto* line = find<QLabel>("updateProgressLine");
+  ASSERT_TRUE(line->isVisible());
+  const auto edges = veskar::testing::drawnLeftColumns(line->text(), line->font(), Qt::RightToLeft,
+                                                       {"20%", "(", "10.0", "م.ب", "/", "50.0", "م.ب", ")"});
+  const std::vector<int> sizes(edges.begin() + 1, edges.end());
+  EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()) &&
+              std::adjacent_find(sizes.begin(), sizes.end()) == sizes.end())
+      << "( 10.0 م.ب / 50.0 م.ب ) from the left: " << ::testing::PrintToString(sizes);
+  EXPECT_GT(edges.front(), edges.back()) << "the sizes stand after (left of) the percentage";
 }
 
 TEST_F(UpdateDialogUi, DownloadCancelFailureRetryAndStart) {

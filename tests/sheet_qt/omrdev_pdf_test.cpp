@@ -76,7 +76,7 @@ TEST_F(OmrdevPdf, BadInputFailsAndWritesNothing) {
   for (const Case& c :
        {Case{"unwritable folder",
              {"key-pdf", exam, dir_.filePath("missing/dir/out.pdf")},
-             "Cannot write",
+             "تعذّر حفظ الملف",
              dir_.filePath("missing/dir/out.pdf")},
         Case{"exam without questions", {"key-pdf", noQuestions, out}, "the exam has no questions", out},
         Case{"student without number",

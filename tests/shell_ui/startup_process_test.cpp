@@ -124,7 +124,9 @@ TEST(StartUp, FailedRecordStoreStepShowsTheStartupErrorViewAndIsRecorded) {
   EXPECT_TRUE(program.finishedWithZero());
   EXPECT_EQ(report["view"], "startupError");
   const std::string message = report["message"];
-  EXPECT_NE(message.find("box file students.hive is damaged"), std::string::npos);
+  // In Arabic, with where the failure's own text was written.
+  EXPECT_TRUE(message.starts_with("حدث خطأ أثناء بدء التطبيق:\nحدث خطأ غير متوقع\n")) << message;
+  EXPECT_EQ(message.find("damaged"), std::string::npos) << message;
   EXPECT_NE(message.find(home.filePath(".local/share/veskar/crash.log").toStdString()), std::string::npos);
   const QString log = crashLog(home);
   EXPECT_TRUE(log.startsWith(kRule + "\n[")) << log.toStdString();

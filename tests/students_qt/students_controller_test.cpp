@@ -282,8 +282,8 @@ TEST_F(StudentsControllerTest, AMigrationErrorStopsTheStart) {
   auto c = make(school);
   c->initialize();
   ASSERT_EQ(toasts.size(), 1u);
-  EXPECT_TRUE(toasts[0].second.starts_with("تعذر تحميل الطلاب: ")) << toasts[0].second;
-  EXPECT_NE(toasts[0].second.find("\"name\""), std::string::npos);
+  // In Arabic: which field of which row is wrong goes to the log.
+  EXPECT_EQ(toasts[0].second, "تعذر تحميل الطلاب: بيانات هيكل المدرسة القديمة غير صالحة ولم تُنقل");
   EXPECT_FALSE(c->loading());
   EXPECT_EQ(box("org_nodes")->writePosition(), nodes);
   EXPECT_EQ(box("settings")->writePosition(), settings);

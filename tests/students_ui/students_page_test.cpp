@@ -2,6 +2,7 @@
 // tree, over a temporary store seeded with the fixture school.
 #include "students_page_fixture.h"
 
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/empty_state.h"
 #include "students/school_data_file_service.h"
 #include "students/services/workbook/xlsx_reader.h"
@@ -252,7 +253,8 @@ TEST_F(WorkbookFlows, ExportWritesTheClassOrWarnsWhenItIsEmpty) {
   waitFor([&] { return !page->busy(); });
   settle(window_.get());
   ASSERT_TRUE(toast().startsWith("تم تصدير الطلاب: ")) << toast().toStdString();
-  const QString written = toast().mid(QString("تم تصدير الطلاب: ").size());
+  // The path reads left to right inside the Arabic message.
+  const QString written = veskar::kit::withoutBidiControls(toast().mid(QString("تم تصدير الطلاب: ").size()));
   EXPECT_TRUE(QFileInfo(written).fileName().startsWith("الطلاب_"));
   const auto sheet = students::workbook::XlsxReader::fromFile(written.toStdU16String()).sheet(0);
   EXPECT_EQ(sheet.rows.size(), 4u) << "a header and three students";

@@ -1,12 +1,19 @@
 #pragma once
 
 // Reading a drawn chevron or arrow back: which way it points, and whether two
-// pictures are the same glyph whatever their colour.
+// pictures are the same glyph whatever their colour; and the order in which the parts
+// of a mixed Arabic and left-to-right text are drawn.
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -93,6 +100,57 @@ inline bool sameGlyph(const QPixmap& a, const QPixmap& b) {
     for (int col = 0; col < x.width(); ++col)
       if ((qAlpha(x.pixel(col, row)) >= 128) != (qAlpha(y.pixel(col, row)) >= 128)) return false;
   return true;
+}
+
+// Where the parts of a text are drawn when it is laid out on one line in `direction`,
+// as a label or a button lays it out: the leftmost column of each part's ink, read from
+// the text drawn with that part alone in red. `parts` are found one after the other in
+// the text; a part not found, or drawn nowhere, gives -1. The order of the columns is
+// the order a reader sees the parts from the left.
+inline std::vector<int> drawnLeftColumns(const QString& text, const QFont& font,
+                                         Qt::LayoutDirection direction, const QStringList& parts) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setTextDirection(direction);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  const QSize size(static_cast<int>(std::ceil(line.naturalTextWidth())) + 4,
+                   static_cast<int>(std::ceil(line.height())) + 2);
+  std::vector<int> columns;
+  qsizetype from = 0;
+  for (const QString& part : parts) {
+    const qsizetype at = text.indexOf(part, from);
+    if (at < 0) {
+      columns.push_back(-1);
+      continue;
+    }
+    from = at + part.size();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      painter.setPen(Qt::black);
+      QTextLayout::FormatRange red;
+      red.start = static_cast<int>(at);
+      red.length = static_cast<int>(part.size());
+      red.format.setForeground(QColor(255, 0, 0));
+      layout.draw(&painter, QPointF(2 - line.x(), 1), {red});
+    }
+    int left = -1;
+    for (int x = 0; x < image.width() && left < 0; ++x)
+      for (int y = 0; y < image.height(); ++y) {
+        const QRgb c = image.pixel(x, y);
+        if (qRed(c) > 160 && qGreen(c) < 100 && qBlue(c) < 100) {
+          left = x;
+          break;
+        }
+      }
+    columns.push_back(left);
+  }
+  return columns;
 }
 
 } // namespace veskar::testing

@@ -3,6 +3,7 @@
 #include "committees/committee_docs.h"
 #include "committees/services/committee_docs_pdf_service.h"
 #include "committees/services/committee_docs_png_service.h"
+#include "core/services/whole_file.h"
 #include "kit/services/pdf/pdf_document.h"
 #include "store/app_directories.h"
 #include "store/preferences_store.h"
@@ -88,7 +89,7 @@ int pdf(const Args& args) {
     std::filesystem::create_directories(o.at("out"));
     const auto path = std::filesystem::path(o.at("out")) /
                       ("committee_" + toString(type) + "_" + veskar::kit::pdf::fileTimeStamp() + ".pdf");
-    veskar::kit::pdf::saveFileAtomically(path, bytes);
+    veskar::writeWholeFile(path, bytes);
     std::cout << Json{{"path", path.string()}, {"bytes", bytes.size()}}.dump() << "\n";
     return 0;
   } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "committees/services/committee_docs_pdf_service.h"
 
+#include "core/services/whole_file.h"
 #include "kit/services/background_job.h"
 
 #include "committees/committee_rules.h"
@@ -338,7 +339,7 @@ std::filesystem::path CommitteeDocsPdfService::exportPdf(const CommitteeDocHeade
   const auto folder =
       store::AppDirectories::ensureDirectory(dirs_->getReportsPath(schoolFolderName(header.schoolName)));
   const auto path = folder / (docFileStem(type) + "_" + kit::pdf::fileTimeStamp() + ".pdf");
-  kit::pdf::saveFileAtomically(path, bytes);
+  writeWholeFile(path, bytes);
   return path;
 }
 

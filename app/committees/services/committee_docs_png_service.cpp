@@ -1,5 +1,6 @@
 #include "committees/services/committee_docs_png_service.h"
 
+#include "core/services/whole_file.h"
 #include "kit/services/background_job.h"
 
 #include "committees/committee_docs.h"
@@ -153,7 +154,7 @@ writePngFilesInOrder(const std::filesystem::path& folder, const std::vector<PngF
     running.pop_front();
     if (encoded.error) std::rethrow_exception(encoded.error);
     const auto path = folder / job.name;
-    kit::pdf::saveFileAtomically(path, encoded.bytes);
+    writeWholeFile(path, encoded.bytes);
     out.push_back(path);
     if (progress) progress(static_cast<int>(out.size()), static_cast<int>(jobs.size()));
     QCoreApplication::processEvents();

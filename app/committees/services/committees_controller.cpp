@@ -5,6 +5,7 @@
 #include "committees/committees_state_builder.h"
 #include "core/app_logger.h"
 #include "core/codec.h"
+#include "core/failure_text.h"
 #include "store/record/record_store.h"
 
 #include <QMetaObject>
@@ -47,7 +48,7 @@ void CommitteesController::publish(CommitteesState next) {
 void CommitteesController::fail(const char* logLine, const std::exception& e) {
   AppLogger::error(logLine);
   if (disposed_) return;
-  publish(state_.copyWith({.loading = false, .error = std::string(e.what())}));
+  publish(state_.copyWith({.loading = false, .error = failureText(e)}));
 }
 
 void CommitteesController::load() {

@@ -9,6 +9,7 @@
 #include "committees/ui/committee_stats_bar.h"
 #include "core/arabic_count.h"
 #include "core/arabic_text.h"
+#include "core/failure_text.h"
 #include "core/services/file_opener.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
@@ -568,7 +569,7 @@ void CommitteesPage::homeStudyFlow(const model::Committee& committee) {
           else
             AppToast::showInfo(QStringLiteral("لا يوجد طلاب منازل لتوزيعهم"));
         } catch (const std::exception& e) {
-          AppToast::showError(committeesPageQs(e.what()));
+          AppToast::showError(committeesPageQs(failureText(e)));
         }
       },
       QStringLiteral("إلغاء"), QStringLiteral("توزيع"), false);
@@ -598,7 +599,7 @@ void CommitteesPage::moveStudentFlow(const model::Committee& committee, const Co
                 AppToast::showInfo(QStringLiteral("تم نقل ") + inQuotes(member.name) +
                                    QStringLiteral(" إلى ") + committeesPageQs(target->name));
               } catch (const std::exception& e) {
-                AppToast::showError(committeesPageQs(e.what()));
+                AppToast::showError(committeesPageQs(failureText(e)));
               }
             },
             QStringLiteral("إلغاء"), QStringLiteral("نقل"), false);
@@ -638,7 +639,7 @@ void CommitteesPage::assignSeatsFlow() {
                                        countedNoun(result.updated, nouns::student, ArabicCase::oblique)))
                                    .arg(result.skipped));
         } catch (const std::exception& e) {
-          AppToast::showError(committeesPageQs(e.what()));
+          AppToast::showError(committeesPageQs(failureText(e)));
         }
       });
 }
@@ -662,7 +663,7 @@ void CommitteesPage::runExport(CommitteeDocType type, CommitteeExportFormat form
   try {
     job = controller_->prepareExport(type, format, header, range, size);
   } catch (const std::exception& e) {
-    AppToast::showInfo(QStringLiteral("فشل التصدير: ") + committeesPageQs(e.what()));
+    AppToast::showInfo(QStringLiteral("فشل التصدير: ") + committeesPageQs(failureText(e)));
     return;
   }
   exporting_ = true;
@@ -686,7 +687,7 @@ void CommitteesPage::runExport(CommitteeDocType type, CommitteeExportFormat form
         } catch (const kit::JobCancelled&) {
           cancelled = true;
         } catch (const std::exception& e) {
-          text = QString::fromUtf8(e.what());
+          text = QString::fromStdString(failureText(e));
         }
         post([page, format, ok, cancelled, text] { page->finishExport(format, ok, cancelled, text); });
       });

@@ -1,5 +1,7 @@
 #include "designer/services/student_selection_model.h"
 
+#include "core/app_logger.h"
+#include "core/failure_text.h"
 #include "core/text.h"
 
 #include <QPointer>
@@ -125,7 +127,8 @@ void StudentSelectionModel::loadInitialData() {
       emit changed();
     } catch (const std::exception& failure) {
       loading_ = false;
-      error_ = std::string("خطأ في تحميل البيانات: ") + failure.what();
+      AppLogger::error(std::string("Loading the students to choose from failed: ") + failure.what());
+      error_ = std::string("خطأ في تحميل البيانات: ") + failureText(failure);
       emit changed();
     }
   });
@@ -204,7 +207,8 @@ void StudentSelectionModel::onTierChanged(int tier, std::optional<model::OrgNode
       loading_ = false;
     } catch (const std::exception& failure) {
       loading_ = false;
-      error_ = std::string("خطأ في تحميل الطلاب: ") + failure.what();
+      AppLogger::error(std::string("Loading the students to choose from failed: ") + failure.what());
+      error_ = std::string("خطأ في تحميل الطلاب: ") + failureText(failure);
     }
     emit changed();
   });
@@ -250,7 +254,8 @@ void StudentSelectionModel::onCommitteeChanged(std::optional<model::Committee> c
       loading_ = false;
     } catch (const std::exception& failure) {
       loading_ = false;
-      error_ = std::string("خطأ في تحميل طلاب اللجنة: ") + failure.what();
+      AppLogger::error(std::string("Loading the students to choose from failed: ") + failure.what());
+      error_ = std::string("خطأ في تحميل طلاب اللجنة: ") + failureText(failure);
     }
     emit changed();
   });

@@ -4,7 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
-#include "kit/ui/bidi_text.h"
+#include "kit/ui/path_label.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -123,11 +123,9 @@ AppDialogRoute* showSavedNextStepDialog(QWidget* context, const std::optional<Pa
                                   when.date().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" في:"),
                               "savedDialogMessage"));
     const QString folder = QString::fromStdString(previous->folder.string());
-    auto* path = new QLabel(kit::paragraph(kit::pathRun(folder), body));
+    auto* path = new kit::PathLabel(folder, kit::PathLabel::Long::wrap, body);
     path->setObjectName("savedDialogFolder");
     path->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px;"));
-    path->setWordWrap(true);
-    path->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(path);
     column->addWidget(message(QStringLiteral("أعد التصدير فقط إذا عدّلت أسئلة الامتحان أو قائمة الطلاب."),
                               "savedDialogHint"));

@@ -109,7 +109,6 @@ void DesignerTabButton::applyLook() {
   if (bottomBar_) {
     font.setPixelSize(12);
   } else {
-    font.setFamilies({QStringLiteral("Tajawal"), font.family()});
     font.setPointSizeF(11.5 * 0.75); // 11.5 pixels
   }
   font.setBold(highlight_ >= 0.5);

@@ -1,6 +1,7 @@
 #include "designer/ui/exam_canvas_designer.h"
 
 #include "core/app_logger.h"
+#include "core/failure_text.h"
 #include "designer/designer_edits.h"
 #include "designer/ui/canvas_toolbar.h"
 #include "designer/ui/exam_canvas_layout.h"
@@ -195,16 +196,17 @@ void ExamCanvasDesigner::exportPapers() {
   runExclusive([this](Done done) { exportExam(std::move(done)); },
                [self](std::exception_ptr failure) {
                  if (!failure) return;
-                 QString text = QStringLiteral("unknown error");
                  try {
                    std::rethrow_exception(failure);
                  } catch (const std::exception& e) {
-                   text = QString::fromStdString(e.what());
+                   AppLogger::error(std::string("Printing the exam failed: ") + e.what());
                  } catch (...) {
+                   AppLogger::error("Printing the exam failed: unknown error");
                  }
-                 AppLogger::error("Printing the exam failed: " + text.toStdString());
                  if (self && !self->closed_) {
-                   kit::showRefusal(self, QStringLiteral("تعذر إنشاء ملف التصدير: ") + text,
+                   kit::showRefusal(self,
+                                    QStringLiteral("تعذر إنشاء ملف التصدير: ") +
+                                        QString::fromStdString(failureText(failure)),
                                     QStringLiteral("فشل التصدير"));
                  }
                });

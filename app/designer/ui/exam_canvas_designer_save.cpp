@@ -1,6 +1,7 @@
 // Saving and printing of the designer page: the ordered checks, the answer-key side
 // file, the saved dialog and the print run.
 #include "core/app_logger.h"
+#include "core/failure_text.h"
 #include "designer/preflight.h"
 #include "designer/ui/designer_dialogs.h"
 #include "designer/ui/exam_canvas_designer.h"
@@ -89,7 +90,7 @@ void ExamCanvasDesigner::saveExam(bool thenPrint, Done done) {
           if (failure) {
             AppLogger::error("Printing after the save failed: " + messageOf(failure));
             if (!self->closed_) {
-              kit::showRefusal(self, QStringLiteral("تعذر إنشاء ملف التصدير: ") + qs(messageOf(failure)),
+              kit::showRefusal(self, QStringLiteral("تعذر إنشاء ملف التصدير: ") + qs(failureText(failure)),
                                QStringLiteral("فشل التصدير"));
             }
           }

@@ -49,7 +49,7 @@ Loaded readPicture(const QString& path) {
   Loaded loaded;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    loaded.error = file.errorString();
+    loaded.error = file.exists() ? QStringLiteral("تعذّر فتح الملف") : QStringLiteral("الملف غير موجود");
     return loaded;
   }
   QByteArray bytes = file.readAll();
@@ -59,7 +59,7 @@ Loaded readPicture(const QString& path) {
   reader.setAutoTransform(true);
   loaded.format = reader.format();
   loaded.image = reader.read();
-  if (loaded.image.isNull()) loaded.error = reader.errorString();
+  if (loaded.image.isNull()) loaded.error = QStringLiteral("الملف ليس صورة يمكن قراءتها");
   return loaded;
 }
 

@@ -1,5 +1,6 @@
 #include "designer/ui/image_picker_service.h"
 
+#include "core/failure_text.h"
 #include "designer/ui/image_crop_screen.h"
 #include "kit/ui/app_toast.h"
 
@@ -32,12 +33,12 @@ void ImagePickerService::pickAndCropImage(const std::string& ratioKey, QWidget* 
       try {
         if (ImageCropScreen::open(guard, *path, ratioKey, done) == nullptr && done) done(std::nullopt);
       } catch (const std::exception& error) {
-        reportFailure(guard, QString::fromUtf8(error.what()));
+        reportFailure(guard, QString::fromStdString(failureText(error)));
         if (done) done(std::nullopt);
       }
     });
   } catch (const std::exception& error) {
-    reportFailure(guard, QString::fromUtf8(error.what()));
+    reportFailure(guard, QString::fromStdString(failureText(error)));
     if (done) done(std::nullopt);
   }
 }

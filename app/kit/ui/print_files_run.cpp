@@ -2,6 +2,7 @@
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/progress_dialog_view.h"
+#include "sheet/services/print_service.h"
 #include "sheet/services/sheet_render_error.h"
 
 #include <QFile>
@@ -75,10 +76,10 @@ void PrintFilesRun::next() {
     try {
       QFile in(file);
       if (!in.open(QIODevice::ReadOnly))
-        throw sheet::SheetRenderError("Cannot read " + path + ": " + in.errorString().toStdString());
+        throw sheet::SheetRenderError(sheet::PrintService::unreadableForPrinting(path));
       const QByteArray bytes = in.readAll();
       if (in.error() != QFileDevice::NoError)
-        throw sheet::SheetRenderError("Cannot read " + path + ": " + in.errorString().toStdString());
+        throw sheet::SheetRenderError(sheet::PrintService::unreadableForPrinting(path));
       const QString jobName = QString::fromStdString(sheet::PrintService::jobNameFor(path));
       QPointer<PrintFilesRun> self(this);
       const bool go = printer_->setUp(bytes, jobName);

@@ -1,6 +1,7 @@
 #include "library/services/exam_folder_controller.h"
 
 #include "core/app_logger.h"
+#include "core/failure_text.h"
 #include "core/regex.h"
 #include "store/record/record_store.h"
 #include "store/school/student_filter_service.h"
@@ -89,7 +90,8 @@ Listing listOnDisk(const store::ExamFolderService& dirs, const Exam& exam, bool 
     l.printed.studentIds = dirs.printedStudentIds(exam).size();
     l.printed.sheetFiles = dirs.printedSheetFiles(exam);
   } catch (const std::exception& e) {
-    l.error = e.what();
+    AppLogger::error(std::string("Reading the exam's folder failed: ") + e.what());
+    l.error = failureText(e);
   }
   return l;
 }

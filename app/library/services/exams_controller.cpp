@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/codec.h"
+#include "core/failure_text.h"
 #include "core/json_reader.h"
 #include "store/app_directories.h"
 #include "store/exam_dir/exam_folder_names.h"
@@ -158,7 +159,8 @@ void ExamsController::load() {
   } catch (const std::exception& e) {
     ownLoadFailed_ = true;
     exams_.clear();
-    examsLoadError_ = e.what();
+    AppLogger::error(std::string("Loading the exams failed: ") + e.what());
+    examsLoadError_ = failureText(e);
   }
   loading_ = false;
   notify();
@@ -179,7 +181,8 @@ void ExamsController::loadFiles() {
     filesLoadError_.reset();
   } catch (const std::exception& e) {
     ownLoadFailed_ = true;
-    filesLoadError_ = e.what();
+    AppLogger::error(std::string("Loading the external files failed: ") + e.what());
+    filesLoadError_ = failureText(e);
   }
   notify();
 }

@@ -2,6 +2,7 @@
 
 #include "core/arabic_count.h"
 #include "core/bidi.h"
+#include "core/failure_text.h"
 #include "core/services/file_opener.h"
 #include "correction/counting_phrases.h"
 #include "kit/services/app_theme.h"
@@ -470,14 +471,8 @@ void ExamFolderPage::printPaths(const std::vector<std::string>& paths, const std
         if (!self || run.cancelled) return;
         const auto& outcome = run.outcome;
         if (run.error) {
-          std::string why = "unknown error";
-          try {
-            std::rethrow_exception(run.error);
-          } catch (const std::exception& e) {
-            why = e.what();
-          } catch (...) {
-          }
-          AppToast::showError(QStringLiteral("تعذّرت الطباعة — ") + QString::fromStdString(why));
+          AppToast::showError(QStringLiteral("تعذّرت الطباعة — ") +
+                              QString::fromStdString(failureText(run.error)));
         } else if (outcome.printed == 0 && outcome.nonPdf == 0) {
           AppToast::showError(QStringLiteral("تعذّر فتح الملفات للطباعة — ربما نُقلت أو حُذفت. أعد التصدير."));
         } else if (outcome.missing > 0) {
@@ -698,8 +693,8 @@ void ExamFolderPage::applyEditedInfo(const Exam& changed) {
     AppToast::showError(ExamsPageActions::kNameTaken);
     return;
   } catch (const std::filesystem::filesystem_error& e) {
-    kit::showRefusal(this,
-                     QStringLiteral("تعذر إعادة تسمية مجلد الامتحان — ") + QString::fromLocal8Bit(e.what()));
+    kit::showRefusal(this, QStringLiteral("تعذر إعادة تسمية مجلد الامتحان — ") +
+                               QString::fromStdString(failureText(e)));
     return;
   }
   persistExamUpdate(changed);

@@ -3,6 +3,7 @@
 #include "core/arabic_count.h"
 #include "core/arabic_text.h"
 #include "core/codec.h"
+#include "core/failure_text.h"
 #include "correction/exam_correction_stats_service.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
@@ -481,8 +482,8 @@ bool ExamsPage::updateExam(const std::string& id, const Exam& changed, const std
   } catch (const veskar::store::ExamFolderNameConflict&) {
     AppToast::showError(ExamsPageActions::kNameTaken);
   } catch (const std::filesystem::filesystem_error& e) {
-    kit::showRefusal(this,
-                     QStringLiteral("تعذر إعادة تسمية مجلد الامتحان — ") + QString::fromLocal8Bit(e.what()));
+    kit::showRefusal(this, QStringLiteral("تعذر إعادة تسمية مجلد الامتحان — ") +
+                               QString::fromStdString(failureText(e)));
   } catch (const ExamsWriteBlockedException&) {
     showWriteBlockedRefusal();
   }
@@ -564,7 +565,7 @@ void ExamsPage::openExam(const Exam& exam) {
   try {
     controller_->syncExamFolder(exam);
   } catch (const std::exception& e) {
-    AppToast::showError(QStringLiteral("تعذر فتح مجلد الامتحان — ") + QString::fromLocal8Bit(e.what()));
+    AppToast::showError(QStringLiteral("تعذر فتح مجلد الامتحان — ") + QString::fromStdString(failureText(e)));
     return;
   }
   if (!params_.openFolderPage) return;

@@ -1,5 +1,6 @@
 #include "reports/services/report_pdf.h"
 
+#include "core/services/whole_file.h"
 #include "core/text.h"
 #include "kit/services/pdf/report_fonts.h"
 #include "reports/report_files.h"
@@ -15,7 +16,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextOption>
 
 #include <map>
@@ -300,9 +300,7 @@ std::filesystem::path saveReportPdf(const QByteArray& bytes, const model::ExamCa
   store::AppDirectories::ensureDirectory(folder);
   const std::filesystem::path path =
       folder / std::filesystem::u8path(title + " " + now.toFileNameStamp() + ".pdf");
-  QSaveFile file(QString::fromStdString(path.string()));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw std::runtime_error("Cannot write " + path.string() + ": " + file.errorString().toStdString());
+  writeWholeFile(path, bytes);
   return path;
 }
 

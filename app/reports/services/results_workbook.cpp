@@ -1,6 +1,7 @@
 #include "reports/services/results_workbook.h"
 
 #include "core/gcc_string_warnings.h"
+#include "core/services/whole_file.h"
 #include "reports/report_files.h"
 #include "reports/results_export_service.h"
 #include "reports/services/xlsx_view_patches.h"
@@ -9,7 +10,6 @@
 #include "students/workbook/xlsx_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <fstream>
@@ -52,11 +52,7 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 void writeWhole(const std::filesystem::path& path, const std::string& bytes) {
-  QSaveFile file(QString::fromStdString(path.string()));
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-      !file.commit())
-    throw std::runtime_error("Cannot write " + path.string() + ": " + file.errorString().toStdString());
+  writeWholeFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 } // namespace

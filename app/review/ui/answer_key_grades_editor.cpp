@@ -63,7 +63,7 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
         head->addWidget(textLabel(QStringLiteral("مفتاح الإجابة والدرجات"), 17, QFont::Bold), 1);
         QPushButton* adopt = nullptr;
         if (scannedKeyAnswers) {
-          adopt = new QPushButton(kit::icon("scanner", ReviewLook::primary()),
+          adopt = new QPushButton(kit::icon("document_scanner", ReviewLook::primary()),
                                   QStringLiteral("اعتماد النموذج الممسوح"));
           adopt->setObjectName(QStringLiteral("adoptScannedSheet"));
           adopt->setStyleSheet(

@@ -174,6 +174,8 @@ private:
 
 } // namespace
 
+constexpr int kHealthDot = 18;
+
 struct QuestionCardMetrics {
   QFont title = panelFont(14, QFont::Bold);
   QFont key = panelFont(12, QFont::Bold);
@@ -184,6 +186,7 @@ struct QuestionCardMetrics {
   QFont mutedNote = panelFont(10);
   QFont distractor = panelFont(11, QFont::DemiBold);
   QFont chip = panelFont(11, QFont::Bold);
+  QFont alertMark = panelFont(13, QFont::Black);
   int keyChipHeight = 4 + std::max(14, lineOf(key));
   int head = std::max({18, lineOf(title), keyChipHeight});
   int captionLine = lineOf(caption);
@@ -300,14 +303,13 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
   {
     Lane lane(rowRect(0), rtl);
     const QColor health = qc(healthColor(face_.health));
-    if (face_.alert) {
-      drawItemAnalysisIcon(p, "error", health, lane.fromStart(18), 18);
-    } else {
-      const QRectF dot = square(lane.fromStart(18), 18).adjusted(1, 1, -1, -1);
-      p.setPen(Qt::NoPen);
-      p.setBrush(health);
-      p.drawEllipse(dot);
-    }
+    // The health dot, 18 across; a red one carries a white, heavy "!" drawn over it (in
+    // both themes: it is part of the dot, not a hole showing the card).
+    const QRectF dot = square(lane.fromStart(kHealthDot), kHealthDot);
+    p.setPen(Qt::NoPen);
+    p.setBrush(health);
+    p.drawEllipse(dot);
+    if (face_.alert) drawText(p, dot.toRect(), m.alertMark, Qt::white, QStringLiteral("!"));
     lane.skip(6);
     drawText(p, lane.fromStart(std::min(lane.room(), advanceOf(m.title, face_.title))), m.title, text,
              face_.title);

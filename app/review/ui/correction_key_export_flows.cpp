@@ -1,4 +1,6 @@
 // The answer-key and export flows of the correction screen.
+#include "core/app_logger.h"
+#include "core/failure_text.h"
 #include "correction/services/future_continuation.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
@@ -28,9 +30,10 @@ void afterExport(const CorrectionKeyExportFlowsScreen& screen, QFuture<std::stri
       const std::string path = done.result();
       showExportDoneDialog(screen, qs(path), screen->hooks().reveal);
     } catch (const std::exception& e) {
-      kit::showRefusal(screen, QStringLiteral("فشل التصدير: ") + QString::fromUtf8(e.what()));
+      AppLogger::error(std::string("Exporting the results failed: ") + e.what());
+      kit::showRefusal(screen, QStringLiteral("فشل التصدير: ") + QString::fromStdString(failureText(e)));
     } catch (...) {
-      kit::showRefusal(screen, QStringLiteral("فشل التصدير: ") + QStringLiteral("خطأ غير معروف"));
+      kit::showRefusal(screen, QStringLiteral("فشل التصدير: ") + QString::fromStdString(failureText("")));
     }
   });
 }

@@ -131,7 +131,7 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
     : QWidget(parent) {
   setObjectName("correctionIdleView");
   StatusScaffold::Params params;
-  params.icon = "scanner";
+  params.icon = "document_scanner";
   params.accent = correctionStatusBlue();
   const auto pick = [onPickFolder] {
     if (onPickFolder) onPickFolder();

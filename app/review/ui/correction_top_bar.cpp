@@ -244,7 +244,8 @@ CorrectionActionRow::CorrectionActionRow(std::vector<CorrectionAction> actions, 
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The scroll bar shows, and stays shown, exactly when the buttons do not all fit.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setStyleSheet(reviewScrollStyle());
   scroll->setFixedHeight(52 + 10);
   auto* strip = new QWidget;

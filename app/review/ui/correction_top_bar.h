@@ -90,8 +90,8 @@ private:
 };
 
 // The paper's action bar: a rounded, outlined box holding a horizontally scrolling row
-// of labelled action buttons, centred when they fit, its scroll bar always shown. An
-// empty list shows nothing.
+// of labelled action buttons, centred when they fit; when they do not, its scroll bar is
+// shown for as long as they do not (it never fades). An empty list shows nothing.
 class CorrectionActionRow : public QWidget {
   Q_OBJECT
 public:

@@ -4,9 +4,9 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
-#include "kit/ui/bidi_text.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/path_label.h"
 #include "settings/backup_reminder_service.h"
 #include "settings/legacy_json_backup.h"
 #include "settings/services/worker_call.h"
@@ -42,11 +42,6 @@ QString qpath(const fs::path& path) {
 
 // A path reads left to right, its folders in order whatever their language, and stands at
 // the start (the right) of the right-to-left card. Set before the label lays out its text.
-void showsPathAtStart(QLabel* label) {
-  label->setLayoutDirection(Qt::LeftToRight);
-  label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-}
-
 QLabel* pill(const QString& text, const char* name) {
   auto* label = new QLabel(text);
   label->setObjectName(name);
@@ -130,11 +125,8 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
   top->addWidget(kindPill_);
   top->addWidget(sizePill_);
   inside->addLayout(top);
-  path_ = new QLabel(panel);
+  path_ = new kit::PathLabel({}, kit::PathLabel::Long::wrap, panel);
   path_->setObjectName("dataFolderPath");
-  showsPathAtStart(path_);
-  path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  path_->setWordWrap(true);
   inside->addWidget(path_);
   auto* links = new QHBoxLayout();
   auto* open = new QPushButton(QStringLiteral("فتح"), panel);
@@ -205,9 +197,9 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
                                       "بإنشاء المجلدات المطلوبة تلقائياً."),
                        this));
 
-  connect(open, &QPushButton::clicked, this, [this] { context_.openFolder(path_->text()); });
+  connect(open, &QPushButton::clicked, this, [this] { context_.openFolder(path_->path()); });
   connect(copy, &QPushButton::clicked, this, [this] {
-    QGuiApplication::clipboard()->setText(path_->text());
+    QGuiApplication::clipboard()->setText(path_->path());
     kit::AppToast::showInfo(QStringLiteral("تم نسخ المسار"));
   });
   connect(change_, &QPushButton::clicked, this, [this] { _changeLocation(); });
@@ -220,7 +212,7 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
 
 void DirectoryInfoCard::showState() {
   try {
-    path_->setText(qpath(context_.dirs->documentsPath()));
+    path_->setPath(qpath(context_.dirs->documentsPath()));
   } catch (const std::exception&) {
   }
   kindPill_->setText(custom_ ? QStringLiteral("مخصص") : QStringLiteral("افتراضي"));
@@ -323,13 +315,9 @@ void DirectoryInfoCard::_confirmMove(const QString& folder, bool isReset, std::f
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     lines->addWidget(new QLabel(QStringLiteral("الموقع الجديد:"), detail));
-    auto* path = new QLabel(detail);
+    auto* path = new kit::PathLabel(target, kit::PathLabel::Long::wrap, detail);
     path->setObjectName("moveTargetPath");
-    showsPathAtStart(path);
-    path->setText(kit::pathRun(target));
     path->setFont(kit::AppTheme::current().font(kit::TextStyle::bodySmall));
-    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    path->setWordWrap(true);
     lines->addWidget(path);
     dialog->addDetail(detail);
     return static_cast<QWidget*>(dialog);

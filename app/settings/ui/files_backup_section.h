@@ -9,6 +9,10 @@
 class QLabel;
 class QPushButton;
 
+namespace veskar::kit {
+class PathLabel;
+}
+
 namespace veskar::settings {
 
 // The data folder: where it is and how large, moving it or back to the default,
@@ -37,7 +41,7 @@ private:
   FilesBackupContext context_;
   QLabel* kindPill_ = nullptr;
   QLabel* sizePill_ = nullptr;
-  QLabel* path_ = nullptr;
+  kit::PathLabel* path_ = nullptr;
   QPushButton* change_ = nullptr;
   QPushButton* reset_ = nullptr;
   QPushButton* clean_ = nullptr;

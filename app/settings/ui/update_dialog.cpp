@@ -1,5 +1,6 @@
 #include "settings/ui/update_dialog.h"
 
+#include "core/bidi.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
@@ -97,8 +98,12 @@ private:
   QLabel* notes_;
 };
 
+// A size in megabytes and its unit, for the left-to-right run of the progress line: the
+// Arabic unit is isolated, so that it stays after its own number instead of turning the
+// run around ("10.0 م.ب / 50.0 م.ب", not "م.ب 50.0 / م.ب 10.0").
 QString megabytes(long long bytes) {
-  return QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" م.ب");
+  return QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" ") +
+         QString::fromStdString(autoRun("م.ب"));
 }
 
 } // namespace

@@ -38,8 +38,7 @@ QByteArray ExportImageIsolate::encodePngFromRgba(const RawRgba& raw) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
-  if (!writer.write(image))
-    throw SheetRenderError("PNG encoding failed: " + writer.errorString().toStdString());
+  if (!writer.write(image)) throw SheetRenderError("تعذّر ترميز الصورة بصيغة PNG");
   return png;
 }
 

@@ -2,6 +2,8 @@
 
 #include "sheet/services/sheet_render_error.h"
 
+#include "core/bidi.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -12,6 +14,10 @@ namespace veskar::sheet {
 std::string PrintService::jobNameFor(const std::string& path) {
   const auto cut = path.find_last_of("\\/");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string PrintService::unreadableForPrinting(const std::string& path) {
+  return "تعذّر فتح الملف «" + mixedRun(jobNameFor(path)) + "» للطباعة";
 }
 
 bool PrintService::isPdfPath(const std::string& path) {
@@ -36,11 +42,9 @@ PrintOutcome PrintService::printFiles(const std::vector<std::string>& paths, con
       continue;
     }
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-      throw SheetRenderError("Cannot read " + path + ": " + in.errorString().toStdString());
+    if (!in.open(QIODevice::ReadOnly)) throw SheetRenderError(unreadableForPrinting(path));
     const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-      throw SheetRenderError("Cannot read " + path + ": " + in.errorString().toStdString());
+    if (in.error() != QFileDevice::NoError) throw SheetRenderError(unreadableForPrinting(path));
     printer_.printPdf(bytes, QString::fromStdString(jobNameFor(path)));
     ++outcome.printed;
   }

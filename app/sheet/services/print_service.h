@@ -36,6 +36,8 @@ public:
 
   // The file name of a path: the text after the last "\" or "/".
   static std::string jobNameFor(const std::string& path);
+  // The message of a file that could not be read for printing ("تعذّر فتح الملف «…» للطباعة").
+  static std::string unreadableForPrinting(const std::string& path);
   // The path in lower case ends with ".pdf".
   static bool isPdfPath(const std::string& path);
 

@@ -1,17 +1,16 @@
 #include "sheet/services/unified_export_service.h"
 
 #include "core/app_logger.h"
+#include "core/bidi.h"
+#include "core/services/whole_file.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <exception>
 
 namespace veskar::sheet {
 
 void UnifiedExportService::writeFileAtomically(const std::string& path, const QByteArray& bytes) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw std::runtime_error("Cannot write " + path + ": " + file.errorString().toStdString());
+  writeWholeFile(std::filesystem::u8path(path), bytes);
 }
 
 BatchExportResult UnifiedExportService::exportStudentsPdfBundle(
@@ -19,7 +18,7 @@ BatchExportResult UnifiedExportService::exportStudentsPdfBundle(
     const std::function<bool()>& shouldCancel, const std::function<void(int, int)>& onProgress,
     const std::string& folder, const std::vector<model::ExamCanvasConfig>& studentConfigs) const {
   const QString dir = QString::fromStdString(folder);
-  if (!QDir().mkpath(dir)) throw ExportFolderError("Cannot create the folder " + folder);
+  if (!QDir().mkpath(dir)) throw ExportFolderError("تعذّر إنشاء مجلد التصدير " + pathRun(folder));
 
   BatchExportResult result;
   result.outputDir = folder;

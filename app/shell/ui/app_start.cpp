@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/crash_log.h"
+#include "core/failure_text.h"
 #include "core/services/guarded_network_call.h"
 #include "core/services/process_exit.h"
 #include "correction/services/correction_branch_persistence_service.h"
@@ -203,14 +204,15 @@ int runApplication(int& argc, char** argv, StartOptions options) {
     try {
       std::rethrow_exception(error);
     } catch (const store::BoxCannotOpen& e) {
-      message = e.box.empty()
-                    ? StartupErrorApp::failureMessage(QString::fromUtf8(e.what()), crashLogPathText())
-                    : StartupErrorApp::damagedBoxMessage(QString::fromStdString(e.box),
-                                                         QString::fromStdString(e.file.string()));
+      message = e.box.empty() ? StartupErrorApp::failureMessage(QString::fromStdString(failureText(e)),
+                                                                crashLogPathText())
+                              : StartupErrorApp::damagedBoxMessage(QString::fromStdString(e.box),
+                                                                   QString::fromStdString(e.file.string()));
     } catch (const std::exception& e) {
-      message = StartupErrorApp::failureMessage(QString::fromUtf8(e.what()), crashLogPathText());
+      message = StartupErrorApp::failureMessage(QString::fromStdString(failureText(e)), crashLogPathText());
     } catch (...) {
-      message = StartupErrorApp::failureMessage(QStringLiteral("unknown exception"), crashLogPathText());
+      message =
+          StartupErrorApp::failureMessage(QString::fromStdString(failureText(error)), crashLogPathText());
     }
     root.reset();
     root = showStartupError(message);

@@ -2,7 +2,9 @@
 
 #include "core/app_logger.h"
 #include "core/codec.h"
+#include "core/failure_text.h"
 #include "model/record_fields.h"
+#include "students/org_migration_service.h"
 
 #include <QMetaObject>
 
@@ -52,7 +54,13 @@ void StudentsController::toast(ToastKind kind, const std::string& message) const
 void StudentsController::fail(const std::exception& e) {
   loading_ = false;
   notifyListeners();
-  toast(ToastKind::error, std::string(kLoadFailed) + e.what());
+  AppLogger::error(std::string("Loading the students failed: ") + e.what());
+  // The older structure's rows name what is wrong with them in the log; the teacher
+  // reads what it means.
+  const std::string why = dynamic_cast<const OrgMigrationError*>(&e) != nullptr
+                              ? "بيانات هيكل المدرسة القديمة غير صالحة ولم تُنقل"
+                              : failureText(e);
+  toast(ToastKind::error, std::string(kLoadFailed) + why);
 }
 
 // Queries ----------------------------------------------------------------------------

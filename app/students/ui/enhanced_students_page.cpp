@@ -1,10 +1,12 @@
 #include "students/ui/enhanced_students_page.h"
 
 #include "core/arabic_count.h"
+#include "core/failure_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/empty_state.h"
@@ -242,8 +244,9 @@ void EnhancedStudentsPage::publishHeaderActions() {
                                           if (self) run(*self);
                                         }});
   };
-  auto importData = button(studentsIcon(StudentsIcon::restore, primary), QStringLiteral("استيراد ملف بيانات"),
-                           [](EnhancedStudentsPage& p) { p.importSchoolData(); });
+  auto importData =
+      button(studentsIcon(StudentsIcon::backupRestore, primary), QStringLiteral("استيراد ملف بيانات"),
+             [](EnhancedStudentsPage& p) { p.importSchoolData(); });
   if (controller_->needsStructureSetup()) {
     header->set({importData}, QStringLiteral("students:true"));
     return;
@@ -370,7 +373,7 @@ void EnhancedStudentsPage::addNode(const std::optional<model::OrgNode>& parent) 
     try {
       c->addNode(name, parentId, color);
     } catch (const std::exception& e) {
-      AppToast::showError(QString::fromUtf8(e.what()));
+      AppToast::showError(QString::fromStdString(failureText(e)));
     }
   };
   NodeDialog::show(this, params);
@@ -391,7 +394,7 @@ void EnhancedStudentsPage::editNode(const model::OrgNode& node) {
     try {
       c->updateNode(node.copyWith({.name = name, .colorIndex = color}));
     } catch (const std::exception& e) {
-      AppToast::showError(QString::fromUtf8(e.what()));
+      AppToast::showError(QString::fromStdString(failureText(e)));
     }
   };
   NodeDialog::show(this, params);
@@ -419,7 +422,7 @@ void EnhancedStudentsPage::deleteNode(const model::OrgNode& node) {
     try {
       c->deleteNode(id);
     } catch (const std::exception& e) {
-      AppToast::showError(QString::fromUtf8(e.what()));
+      AppToast::showError(QString::fromStdString(failureText(e)));
     }
   });
 }
@@ -434,7 +437,7 @@ void EnhancedStudentsPage::addStudent(const model::OrgNode& leaf) {
         try {
           c->addStudent(name, number, external, leafId);
         } catch (const std::exception& e) {
-          AppToast::showError(QString::fromUtf8(e.what()));
+          AppToast::showError(QString::fromStdString(failureText(e)));
         }
       },
       [c](const std::string& number) -> std::optional<std::string> {
@@ -457,7 +460,7 @@ void EnhancedStudentsPage::editStudent(const model::OrgNode&, const model::Stude
                                              .clearAcademicNumber = !number,
                                              .isExternal = external}));
         } catch (const std::exception& e) {
-          AppToast::showError(QString::fromUtf8(e.what()));
+          AppToast::showError(QString::fromStdString(failureText(e)));
         }
       },
       [c, id = student.id](const std::string& number) -> std::optional<std::string> {
@@ -477,7 +480,7 @@ void EnhancedStudentsPage::moveStudent(const model::OrgNode& leaf, const model::
         try {
           c->moveStudent(student, target.id);
         } catch (const std::exception& e) {
-          AppToast::showError(QString::fromUtf8(e.what()));
+          AppToast::showError(QString::fromStdString(failureText(e)));
         }
       },
       leaf);
@@ -490,7 +493,7 @@ void EnhancedStudentsPage::deleteStudent(const model::OrgNode&, const model::Stu
     try {
       c->deleteStudent(student);
     } catch (const std::exception& e) {
-      AppToast::showError(QString::fromUtf8(e.what()));
+      AppToast::showError(QString::fromStdString(failureText(e)));
     }
   });
 }
@@ -523,7 +526,9 @@ void EnhancedStudentsPage::importStudents(const model::OrgNode& leaf) {
       }
       return true;
     } catch (const std::exception& e) {
-      if (self) kit::showRefusal(self, QStringLiteral("تعذّر استيراد الطلاب: ") + QString::fromUtf8(e.what()));
+      if (self)
+        kit::showRefusal(self,
+                         QStringLiteral("تعذّر استيراد الطلاب: ") + QString::fromStdString(failureText(e)));
       return false;
     }
   };
@@ -557,12 +562,12 @@ void EnhancedStudentsPage::exportStudents(const model::OrgNode& leaf) {
           bool ok = false;
           try {
             const auto path = StudentExcelService::exportToExcel(dir, structure, students, stop);
-            message = QString::fromStdU16String(path.u16string());
+            message = kit::pathRun(QString::fromStdU16String(path.u16string()));
             ok = true;
           } catch (const kit::JobCancelled&) {
             return; // only a page that went away stops it
           } catch (const std::exception& e) {
-            message = QString::fromUtf8(e.what());
+            message = QString::fromStdString(failureText(e));
           }
           post([page, ok, message] {
             page->setBusy(false);
@@ -590,7 +595,8 @@ void EnhancedStudentsPage::exportSchoolData() {
           AppToast::showSuccess(QStringLiteral("تم حفظ ملف البيانات: ") +
                                 QString::fromStdU16String(path.u16string()));
         } catch (const std::exception& e) {
-          AppToast::showError(QStringLiteral("تعذر حفظ ملف البيانات: ") + QString::fromUtf8(e.what()));
+          AppToast::showError(QStringLiteral("تعذر حفظ ملف البيانات: ") +
+                              QString::fromStdString(failureText(e)));
         }
       });
 }
@@ -617,7 +623,8 @@ void EnhancedStudentsPage::importSchoolData() {
                 AppToast::showSuccess(QStringLiteral("تم استيراد البيانات (%1)")
                                           .arg(QString::fromStdString(countedNoun(count, nouns::student))));
               } catch (const std::exception& e) {
-                AppToast::showError(QStringLiteral("تعذر الاستيراد: ") + QString::fromUtf8(e.what()));
+                AppToast::showError(QStringLiteral("تعذر الاستيراد: ") +
+                                    QString::fromStdString(failureText(e)));
               }
             },
             QStringLiteral("إلغاء"), QStringLiteral("استيراد"), true);

@@ -1,6 +1,7 @@
 #include "students/ui/student_import_dialog.h"
 
 #include "core/arabic_count.h"
+#include "core/failure_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
@@ -8,6 +9,8 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/file_dialogs.h"
 #include "kit/ui/unsaved_changes_guard.h"
+#include "students/services/student_excel_service.h"
+#include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/student_import_rows.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
@@ -321,7 +324,8 @@ void StudentImportDialog::downloadTemplate() {
           AppToast::showSuccess(QStringLiteral("تم حفظ النموذج: ") +
                                 kit::pathRun(QString::fromStdU16String(path.u16string())));
         } catch (const std::exception& e) {
-          AppToast::showError(QStringLiteral("خطأ في حفظ النموذج: ") + QString::fromUtf8(e.what()));
+          AppToast::showError(QStringLiteral("خطأ في حفظ النموذج: ") +
+                              QString::fromStdString(failureText(e)));
         }
       });
 }
@@ -353,8 +357,12 @@ void StudentImportDialog::read(const QString& path) {
                     *result = StudentExcelService::importFromExcel(file, nodeId, label, stop);
                   } catch (const kit::JobCancelled&) {
                     return; // the dialog has closed
+                  } catch (const StudentImportRefused& e) {
+                    error = QString::fromUtf8(e.what()); // the import's own refusal, in Arabic
+                  } catch (const workbook::XlsxReadError&) {
+                    error = QStringLiteral("الملف ليس مصنّف Excel بصيغة XLSX يمكن قراءته");
                   } catch (const std::exception& e) {
-                    error = QString::fromUtf8(e.what());
+                    error = QString::fromStdString(failureText(e));
                   }
                   // Dropped when the dialog has closed in the meantime.
                   post([dialog, result, error] { dialog->readDone(std::move(*result), error); });

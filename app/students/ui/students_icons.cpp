@@ -18,8 +18,8 @@ kit::IconName studentsIconName(StudentsIcon icon, const QWidget* widget) {
     return "upload_file";
   case StudentsIcon::saveAlt:
     return "save_alt";
-  case StudentsIcon::restore:
-    return "restore";
+  case StudentsIcon::backupRestore:
+    return "settings_backup_restore";
   case StudentsIcon::download:
     return "download";
   case StudentsIcon::file:

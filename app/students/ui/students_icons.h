@@ -17,7 +17,7 @@ enum class StudentsIcon {
   addBusiness,
   uploadFile,
   saveAlt,
-  restore,
+  backupRestore,
   download,
   file,
   group,

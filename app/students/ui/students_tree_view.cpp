@@ -1,6 +1,7 @@
 #include "students/ui/students_tree_view.h"
 
 #include "core/arabic_count.h"
+#include "core/failure_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_icon.h"
@@ -616,7 +617,7 @@ void StudentsTreeView::moveSibling(const std::vector<veskar::model::OrgNode>& si
   try {
     controller_->reorderChildren(ids);
   } catch (const std::exception& e) {
-    kit::showRefusal(this, QString::fromUtf8(e.what()));
+    kit::showRefusal(this, QString::fromStdString(failureText(e)));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "review/ui/correction_entry.h"
 #include "review/ui/correction_flows.h"
 #include "review/ui/correction_results_body.h"
+#include "review/ui/correction_top_bar.h"
 #include "review/ui/export_dialogs.h"
 #include "review/ui/review_queue_view.h"
 #include "review/ui/student_picker_sheet.h"
@@ -16,6 +17,9 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 
 namespace veskar::review::testing {
 namespace {
@@ -70,6 +74,47 @@ protected:
                 withSheet(twoAnswers("p4.png", "200"), config)});
     screen_->controller()->selectPaper(1); // a student's paper
     flushDeletes();
+  }
+  // The paper's action bar shows its scroll bar exactly while its buttons do not all fit
+  // (and then for as long as they do not). Its six buttons fit at every desktop window;
+  // where the seventh of check mode ("التالي") makes them too wide, the bar scrolls them
+  // into view. Check mode is left on: it marks the paper checked.
+  void expectActionBarScrollsOnlyWhenCut(const veskar::testing::ScreenSize& size) {
+    SCOPED_TRACE(size.name);
+    auto* body = window()->findChild<CorrectionResultsBody*>();
+    ASSERT_NE(body, nullptr);
+    for (const bool checking : {false, true}) {
+      SCOPED_TRACE(checking ? "check mode" : "reading");
+      if (checking) screen_->controller()->toggleEditMode();
+      flushDeletes();
+      CorrectionActionRow* bar = body->paperActionBar();
+      ASSERT_TRUE(bar != nullptr && bar->isVisible());
+      auto* area = bar->findChild<QScrollArea*>();
+      ASSERT_NE(area, nullptr);
+      QWidget* strip = area->widget();
+      const auto buttons = strip->findChildren<ActionButton*>();
+      ASSERT_EQ(buttons.size(), checking ? 7 : 6);
+      QScrollBar* scroll = area->horizontalScrollBar();
+      const bool cut = strip->width() > area->viewport()->width();
+      EXPECT_EQ(scroll->isVisible(), cut)
+          << "the strip is " << strip->width() << " wide in " << area->viewport()->width();
+      if (!checking) {
+        EXPECT_FALSE(cut);
+      }
+      // Every button shows whole in the bar's box, at once or with the bar scrolled to
+      // one of its ends.
+      QSet<ActionButton*> whole;
+      for (const int value : {scroll->minimum(), scroll->maximum()}) {
+        scroll->setValue(value);
+        for (auto* button : buttons) {
+          const QRect shown(button->mapTo(area->viewport(), QPoint()), button->size());
+          if (area->viewport()->rect().contains(shown)) whole << button;
+        }
+      }
+      scroll->setValue(scroll->minimum());
+      for (auto* button : buttons)
+        EXPECT_TRUE(whole.contains(button)) << button->action().label.toStdString();
+    }
   }
 };
 
@@ -132,6 +177,8 @@ TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
     shoot("export-columns-compact-" + theme + ".png");
     dialogs().dismiss();
     window()->resize(size.size());
+    flushDeletes();
+    expectActionBarScrollsOnlyWhenCut(size);
     screen_->leave();
     flushDeletes();
   }

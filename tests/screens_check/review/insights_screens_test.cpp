@@ -5,9 +5,14 @@
 #include "screen_check.h"
 
 #include "review/ui/correction_insights_panel.h"
+#include "review/ui/correction_item_analysis_panel.h"
 #include "review/ui/correction_stats_panel.h"
 
+#include <QLineF>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "support/scored_papers.h"
 
@@ -81,6 +86,38 @@ TEST_P(InsightsScreens, StatisticsTab) {
   }
 }
 
+// The health dot at the start of a card's head, read from the card as drawn: the box of
+// the pixels of the dot's colour in the head's first 40 pixels from the start side, and
+// how many pixels inside it are white.
+struct InsightsScreensDot {
+  QRect box;
+  int white = 0;
+};
+
+InsightsScreensDot insightsScreensDot(QuestionCard* card, QColor colour) {
+  const QImage image = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  InsightsScreensDot dot;
+  const int from = card->isRightToLeft() ? image.width() - 40 : 0;
+  for (int y = 0; y < std::min(40, image.height()); ++y)
+    for (int x = from; x < from + 40; ++x) {
+      const QColor seen = image.pixelColor(x, y);
+      if (std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+              std::abs(seen.blue() - colour.blue()) <
+          40)
+        dot.box |= QRect(x, y, 1, 1);
+    }
+  // Inside the circle only: around it lies the card.
+  const QPointF centre = QRectF(dot.box).center();
+  for (int y = dot.box.top(); y <= dot.box.bottom(); ++y)
+    for (int x = dot.box.left(); x <= dot.box.right(); ++x) {
+      const QColor seen = image.pixelColor(x, y);
+      const QPointF at(x + 0.5, y + 0.5);
+      if (QLineF(at, centre).length() <= dot.box.width() / 2.0 - 1.5)
+        dot.white += std::min({seen.red(), seen.green(), seen.blue()}) >= 225;
+    }
+  return dot;
+}
+
 TEST_P(InsightsScreens, ItemAnalysisAndObjectivesTabs) {
   const bool dark = GetParam();
   useTheme(dark);
@@ -90,6 +127,28 @@ TEST_P(InsightsScreens, ItemAnalysisAndObjectivesTabs) {
       {itemPapers(), itemKey(), classObjectives(), true, 260, [](std::int64_t, const std::string&) {}}));
   panel->tabs()->setCurrentIndex(1);
   veskar::testing::checkScreen(shot(window_.get()), QString("insights-item-analysis-%1.png").arg(theme));
+  // Each card's health dot is 18 across; the red one carries a white "!" in both themes
+  // (an icon whose "!" is a hole shows the card through it: grey on the dark theme).
+  const auto cards = panel->itemAnalysisPanel()->cards();
+  ASSERT_EQ(cards.size(), 6);
+  int red = 0;
+  for (QuestionCard* card : cards) {
+    SCOPED_TRACE(card->face().title.toStdString());
+    const bool alert = card->health() == correction::QuestionHealth::red;
+    const QColor colour(alert                                                  ? 0xF44336
+                        : card->health() == correction::QuestionHealth::orange ? 0xFF9800
+                                                                               : 0x4CAF50);
+    const InsightsScreensDot dot = insightsScreensDot(card, colour);
+    EXPECT_NEAR(dot.box.width(), 18, 1);
+    EXPECT_NEAR(dot.box.height(), 18, 1);
+    if (alert) {
+      ++red;
+      EXPECT_GE(dot.white, 6) << "a white exclamation mark on the red dot";
+    } else {
+      EXPECT_EQ(dot.white, 0);
+    }
+  }
+  EXPECT_EQ(red, 1);
   panel->tabs()->setCurrentIndex(2);
   veskar::testing::checkScreen(shot(window_.get()), QString("insights-objectives-%1.png").arg(theme));
 }

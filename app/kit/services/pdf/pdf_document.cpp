@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QSaveFile>
 #include <QTextOption>
 
 namespace veskar::kit::pdf {
@@ -109,13 +108,6 @@ void PageCanvas::image(const QRectF& box, const QImage& picture) {
   const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
                       size.height());
   painter_->drawImage(target, picture);
-}
-
-void saveFileAtomically(const std::filesystem::path& path, const QByteArray& bytes) {
-  QSaveFile file(QString::fromStdString(path.string()));
-  if (!file.open(QIODevice::WriteOnly)) throw PdfWriteError("Cannot write " + path.string());
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw PdfWriteError("Cannot write " + path.string());
 }
 
 std::string fileTimeStamp() {

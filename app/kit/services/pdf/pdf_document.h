@@ -97,10 +97,6 @@ private:
   std::stop_token stop_;
 };
 
-// Writes the bytes to the path through a temporary file renamed into place, replacing
-// a file of that name. Throws PdfWriteError naming the path.
-void saveFileAtomically(const std::filesystem::path& path, const QByteArray& bytes);
-
 // Local time as "2025-03-01T10-15-30" for file names.
 std::string fileTimeStamp();
 

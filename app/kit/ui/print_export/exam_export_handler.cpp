@@ -1,6 +1,7 @@
 #include "kit/ui/print_export/exam_export_handler.h"
 
 #include "core/app_logger.h"
+#include "core/failure_text.h"
 #include "core/services/file_opener.h"
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
@@ -29,13 +30,7 @@ QString text(const std::string& s) {
 }
 
 QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
+  return QString::fromStdString(failureText(error));
 }
 
 } // namespace

@@ -6,17 +6,14 @@
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/path_label.h"
 #include "kit/ui/progress_dialog_view.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace veskar::kit {
 namespace {
@@ -39,47 +36,14 @@ QPushButton* button(const QString& text, const char* name, const char* tone, con
 }
 
 // A folder path on one line read from the left, cut at its start when it is too long
-// (the whole path in the tooltip and the property "fullPath"). Painted with an explicit
-// left-to-right direction: a label would take the direction of the first Arabic name.
-class PathLabel : public QWidget {
-public:
-  explicit PathLabel(const QString& path) : shown_(displayPath(path)) {
-    setToolTip(path);
-    setProperty("fullPath", path);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(mono.pointSizeF() * 0.85);
-    setFont(mono);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  }
-  QSize sizeHint() const override {
-    return {std::min(fontMetrics().horizontalAdvance(shown_) + 2, 480), fontMetrics().height() + 4};
-  }
-  QSize minimumSizeHint() const override { return {1, fontMetrics().height() + 4}; }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    // A text layout keeps the direction it is given (QPainter::drawText follows the widget's).
-    QTextLayout layout(fontMetrics().elidedText(shown_, Qt::ElideLeft, width()), font());
-    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setTextDirection(Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(width());
-    layout.endLayout();
-    layout.draw(&painter, QPointF(0, (height() - line.height()) / 2));
-  }
-
-private:
-  QString shown_;
-};
-
+// (the whole path in the tooltip and the property "fullPath"), in the monospace face of
+// paths.
 QWidget* pathLabel(const QString& folder, const char* name) {
-  auto* path = new PathLabel(folder);
+  auto* path = new kit::PathLabel(folder, kit::PathLabel::Long::cutAtStart);
   path->setObjectName(name);
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setPointSizeF(mono.pointSizeF() * 0.85);
+  path->setFont(mono);
   return path;
 }
 
@@ -193,12 +157,6 @@ kit::AppDialogRoute* showExportResult(QWidget* context, const QString& title, co
   return kit::showAppDialog<bool>(context, builder, [onClosed](std::optional<bool>) {
     if (onClosed) onClosed();
   });
-}
-
-QString displayPath(const QString& path) {
-  QString out = path;
-  out.replace(QLatin1Char('/'), QStringLiteral("\u200E/\u200E"));
-  return out;
 }
 
 ExportEnding exportEnding(const PrintExportResult& result, const std::optional<QString>& error) {

@@ -42,10 +42,6 @@ kit::AppDialogRoute* showExportResult(QWidget* context, const QString& title, co
                                       std::function<void(const QString&)> openFolder,
                                       std::function<void()> onClosed = {});
 
-// A path for Arabic screens: each separator marked left-to-right, so the folder names
-// keep their order from the root even when they are Arabic.
-QString displayPath(const QString& path);
-
 // How a run ends on screen: the toasts (success first, then the class warning) and the
 // closing dialog. `error` is the text of a failure.
 struct ExportEnding {

@@ -2,6 +2,8 @@
 
 #include "settings/services/update/signed_update_service.h"
 
+#include "core/services/whole_file.h"
+
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,6 +18,31 @@ namespace {
 const QString kTimeout = QStringLiteral("انتهت مهلة الاتصال بخادم التحديثات");
 const QString kCancelled = QStringLiteral("أُلغي التحديث");
 const QString kLargerThanListed = QStringLiteral("ملف التحديث أكبر من حجمه المعلن في بيان التحديث");
+
+// Why a transfer failed, as the user reads it (the network layer's own text is English).
+QString installerDownloadNetworkReason(QNetworkReply::NetworkError error) {
+  switch (error) {
+  case QNetworkReply::HostNotFoundError:
+    return QStringLiteral("تعذّر العثور على خادم التحديثات، تحقّق من الاتصال بالإنترنت");
+  case QNetworkReply::SslHandshakeFailedError:
+    return QStringLiteral("تعذّر إنشاء اتصال آمن بخادم التحديثات");
+  case QNetworkReply::TimeoutError:
+    return kTimeout;
+  case QNetworkReply::RemoteHostClosedError:
+  case QNetworkReply::OperationCanceledError:
+  case QNetworkReply::TemporaryNetworkFailureError:
+  case QNetworkReply::NetworkSessionFailedError:
+    return QStringLiteral("انقطع الاتصال بخادم التحديثات");
+  default:
+    return QStringLiteral("تعذّر الاتصال بخادم التحديثات");
+  }
+}
+
+// Why the partial file could not be opened or written.
+QString installerDownloadFileReason(const QFile& file) {
+  return QStringLiteral("تعذّر حفظ ملف التحديث: ") +
+         QString::fromStdString(fileDeviceReason(file.error(), file.fileName().toStdU16String()));
+}
 
 } // namespace
 
@@ -125,7 +152,7 @@ void InstallerDownload::onHeaders() {
   received_ = offset_;
   file_.setFileName(partPath_);
   if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    failAttempt(file_.errorString());
+    failAttempt(installerDownloadFileReason(file_));
     return;
   }
   silence_->start(service_.options().headerLimit);
@@ -146,7 +173,7 @@ void InstallerDownload::onData() {
     return;
   }
   if (file_.write(chunk) != chunk.size()) {
-    failAttempt(file_.errorString());
+    failAttempt(installerDownloadFileReason(file_));
     return;
   }
   received_ += chunk.size();
@@ -177,7 +204,7 @@ void InstallerDownload::onFinished() {
     if (status != 0 && status != 200 && status != 206)
       failAttempt(QStringLiteral("فشل تحميل التحديث (HTTP %1)").arg(status));
     else
-      failAttempt(reply_->errorString());
+      failAttempt(installerDownloadNetworkReason(reply_->error()));
     return;
   }
   onData();

@@ -20,7 +20,18 @@ QString SystemInstallerLauncher::start(const QString& absolutePath) {
   info.lpFile = file.c_str();
   info.nShow = SW_SHOWNORMAL;
   if (ShellExecuteExW(&info)) return {};
-  return QStringLiteral("ShellExecuteEx error %1").arg(GetLastError());
+  const DWORD code = GetLastError();
+  switch (code) {
+  case ERROR_CANCELLED:
+    return QStringLiteral("أُلغي تشغيله من نافذة الإذن");
+  case ERROR_ACCESS_DENIED:
+    return QStringLiteral("لا يوجد إذن بتشغيله");
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+    return QStringLiteral("ملف المُثبّت غير موجود");
+  default:
+    return QStringLiteral("رفض النظام تشغيله (رمز الخطأ %1)").arg(code);
+  }
 }
 #else
 QString SystemInstallerLauncher::start(const QString& absolutePath) {
@@ -28,8 +39,8 @@ QString SystemInstallerLauncher::start(const QString& absolutePath) {
   process.setProgram(absolutePath);
   process.setArguments({});
   if (process.startDetached()) return {};
-  return process.errorString().isEmpty() ? QStringLiteral("this system cannot start a Windows installer")
-                                         : process.errorString();
+  // Elsewhere than on Windows an installer for Windows cannot run.
+  return QStringLiteral("لا يمكن تشغيل مُثبّت ويندوز على هذا النظام");
 }
 #endif
 

@@ -10,7 +10,7 @@ namespace veskar::settings {
 class InstallerLauncher {
 public:
   virtual ~InstallerLauncher() = default;
-  // "" when started, else the error's text.
+  // "" when started, else why not, in Arabic.
   virtual QString start(const QString& absolutePath) = 0;
 };
 
