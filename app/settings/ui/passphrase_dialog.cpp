@@ -46,6 +46,7 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     auto* body = new QWidget();
     body->setObjectName("passphraseDialog");
     body->setFixedWidth(360);
+    if (close.route) close.route->setStatedWidth(360);
     auto* column = new QVBoxLayout(body);
     column->setSpacing(8);
     auto* heading = new QLabel(title, body);

@@ -637,11 +637,13 @@ void EnhancedStudentsPage::editStructure() {
           if (!c || c->applyStructure(s)) close.dismiss();
         },
         hasData);
-    auto* guard =
-        new kit::UnsavedChangesGuard([setup] { return setup->dirty(); }, setup, [close] { close.dismiss(); });
-    guard->setMaximumHeight(620);
-    guard->setMinimumHeight(std::min(620, 560));
-    return new PreferredWidth(680, guard);
+    // The wizard's dialog is 680 wide and 620 high on a window with room for it.
+    if (close.route) {
+      close.route->setStatedWidth(680, kit::AppDialogRoute::Measure::dialog);
+      close.route->setStatedHeight([](QSize, bool) { return 620; });
+    }
+    return new kit::UnsavedChangesGuard([setup] { return setup->dirty(); }, setup,
+                                        [close] { close.dismiss(); });
   };
   kit::showAppDialog<bool>(this, builder);
 }

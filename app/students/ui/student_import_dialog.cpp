@@ -399,11 +399,12 @@ kit::AppDialogRoute* StudentImportDialog::show(QWidget* context, Params params) 
     auto* guard = new kit::UnsavedChangesGuard([dialog] { return dialog->dirty(); }, dialog,
                                                [close] { close.dismiss(); });
     QWidget* window = ctx ? ctx->window() : nullptr;
-    const int w = window ? std::min(600, window->width() - 32) : 600;
     const int h = window ? std::min(520, window->height() - 120) : 520;
     guard->setMinimumHeight(std::max(200, h));
     guard->setMaximumHeight(std::max(200, h));
-    return new PreferredWidth(std::max(280, w - 48), guard);
+    // 600 wide on a wide window; a narrower one narrows it within its margins.
+    if (close.route) close.route->setStatedWidth(600);
+    return guard;
   };
   return kit::showAppDialog<bool>(context, builder);
 }
