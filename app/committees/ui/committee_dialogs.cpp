@@ -115,7 +115,9 @@ struct Panel {
 
   Panel(const QString& title, const char* name, const QString& confirmLabel = {}) {
     frame->setObjectName(name);
+    // The dialog's own padding is the panel's margin: the body is as wide as it states.
     auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* heading = new QLabel(title, frame);
     heading->setObjectName("dialogTitle");
@@ -145,11 +147,8 @@ struct Panel {
     confirm->setDefault(true);
     actions->addWidget(cancel);
     actions->addWidget(confirm);
-    // In view under the body however long it is, within the panel's side margins.
-    QWidget* bar = kit::dialogActions(actions);
-    const QMargins margins = column->contentsMargins();
-    bar->setContentsMargins(margins.left(), 0, margins.right(), 0);
-    column->addWidget(bar);
+    // In view under the body however long it is.
+    column->addWidget(kit::dialogActions(actions));
   }
   void showError(const QString& text) const {
     error->setText(text);
