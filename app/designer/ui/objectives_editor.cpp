@@ -160,8 +160,9 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
     : QFrame(parent), objectives_(content.objectives), nowMs_(std::move(nowMs)),
       maxQuestion_(maxQuestionNumber(content)) {
   setObjectName("objectivesEditor");
+  // 16 from the sheet's sides, as its heading and its buttons stand.
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
+  column->setContentsMargins(16, 0, 16, 0);
   column->setSpacing(10);
   auto* title = new QLabel(QStringLiteral("الأهداف التعليمية"));
   title->setObjectName("objectivesTitle");
