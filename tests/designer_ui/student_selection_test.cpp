@@ -263,11 +263,11 @@ TEST_F(StudentSelectionDialogTest, TheFormFollowsTheWindowWidth) {
   dialog = open(1000, 700);
   EXPECT_EQ(route_->kind(), kit::AppDialogRoute::Kind::dialog);
   EXPECT_EQ(EnhancedStudentSelectionDialog::dialogBodySize(700), QSize(700, 500));
-  // A window this low scrolls the dialog: its bar takes its width from the body's 700.
+  // Even a window this low shows the whole body, 700 by 500, without scrolling it.
   const auto* scroll = route_->panel()->findChild<QScrollArea*>("appDialogScroll");
   ASSERT_NE(scroll, nullptr);
-  const int bar = scroll->verticalScrollBar()->isVisible() ? scroll->verticalScrollBar()->width() : 0;
-  EXPECT_EQ(dialog->findChild<QWidget*>("studentSelectionBody")->width() + bar, 700);
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_EQ(dialog->findChild<QWidget*>("studentSelectionBody")->size(), QSize(700, 500));
   EXPECT_EQ(in<QToolButton>(dialog, "modeAcademic")->text(), QStringLiteral("صف"));
   EXPECT_EQ(in<QComboBox>(dialog, "tier-0")->itemText(0), QStringLiteral("الكل"));
 }

@@ -97,6 +97,8 @@ TEST_F(CompactLayout, PapersSheetChoosesAndClosesWhenTheLastPaperGoes) {
   ASSERT_EQ(driver.count(), 1);
   auto* list = driver.top()->panel()->findChild<CorrectionPaperList*>();
   ASSERT_NE(list, nullptr);
+  // The whole sheet is 85 % of the window high, two papers or many.
+  EXPECT_EQ(driver.top()->targetGeometry().height(), static_cast<int>(window()->height() * 0.85));
   const int row = list->model()->rowOfPaper(1);
   emit list->view()->clicked(list->model()->index(row));
   flushDeletes();

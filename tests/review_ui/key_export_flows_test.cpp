@@ -161,7 +161,7 @@ TEST_F(KeyExportFlows, TheKeyEditorFitsEverySupportedWindow) {
     window()->resize(size);
     flushDeletes();
     editKeyFlow(*screen_);
-    DialogDriver::settle();
+    driver.finishAnimations(); // a compact window's dialog slides up into its place
     ASSERT_EQ(driver.count(), 1);
     QWidget* body = driver.top()->panel()->findChild<QWidget*>("answerKeyGradesEditor");
     ASSERT_NE(body, nullptr);

@@ -115,7 +115,9 @@ struct Panel {
 
   Panel(const QString& title, const char* name, const QString& confirmLabel = {}) {
     frame->setObjectName(name);
+    // The dialog's own padding is the panel's margin: the body is as wide as it states.
     auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* heading = new QLabel(title, frame);
     heading->setObjectName("dialogTitle");
@@ -145,11 +147,8 @@ struct Panel {
     confirm->setDefault(true);
     actions->addWidget(cancel);
     actions->addWidget(confirm);
-    // In view under the body however long it is, within the panel's side margins.
-    QWidget* bar = kit::dialogActions(actions);
-    const QMargins margins = column->contentsMargins();
-    bar->setContentsMargins(margins.left(), 0, margins.right(), 0);
-    column->addWidget(bar);
+    // In view under the body however long it is.
+    column->addWidget(kit::dialogActions(actions));
   }
   void showError(const QString& text) const {
     error->setText(text);
@@ -660,24 +659,30 @@ AppDialogRoute* receiptOptions(QWidget* context, std::function<void(std::optiona
 AppDialogRoute* stickerSize(QWidget* context, std::function<void(std::optional<StickerSize>)> done) {
   const DialogBuilder<StickerSize> build = [=](const DialogCloser<StickerSize>& close) -> QWidget* {
     Panel p(QStringLiteral("حجم ملصقات الطاولات"), "stickerSizeDialog", QStringLiteral("تصدير"));
-    p.frame->fieldsWidth = 400;
+    // One column 400 wide: the note, the two sizes and the printing notice.
+    auto* column = new FixedColumn(400, p.frame);
+    column->setObjectName("stickerSizeColumn");
+    auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(p.body->spacing());
     auto* note = smallNote(
         QStringLiteral(
             "تُرتَّب الملصقات في شبكة ثابتة على ورق A4 ليسهل قصّها. اختر الحجم المناسب لورق الملصقات لديك."),
-        p.frame);
+        column);
     note->setObjectName("stickerSizeNote");
-    p.body->addWidget(note);
-    auto* standard = new QRadioButton(QStringLiteral("قياسي — ٢٤ ملصقاً في الصفحة (٣×٨)"), p.frame);
+    content->addWidget(note);
+    auto* standard = new QRadioButton(QStringLiteral("قياسي — ٢٤ ملصقاً في الصفحة (٣×٨)"), column);
     standard->setObjectName("sizeStandard");
     standard->setChecked(true);
-    auto* large = new QRadioButton(QStringLiteral("كبير — ١٢ ملصقاً في الصفحة (٢×٦)"), p.frame);
+    auto* large = new QRadioButton(QStringLiteral("كبير — ١٢ ملصقاً في الصفحة (٢×٦)"), column);
     large->setObjectName("sizeLarge");
-    p.body->addWidget(standard);
-    p.body->addWidget(large);
-    p.body->addWidget(
+    content->addWidget(standard);
+    content->addWidget(large);
+    content->addWidget(
         printNotice(QStringLiteral("اطبع بالحجم الفعلي (١٠٠٪) — لا تختر \"احتواء ضمن الصفحة\" حتى يتطابق "
                                    "قياس الملصق مع الطاولة."),
-                    p.frame));
+                    column));
+    p.body->addWidget(column, 0, Qt::AlignLeading);
     QObject::connect(p.cancel, &QPushButton::clicked, p.frame, [close] { close.dismiss(); });
     QObject::connect(p.confirm, &QPushButton::clicked, p.frame,
                      [=] { close(large->isChecked() ? StickerSize::large : StickerSize::standard); });

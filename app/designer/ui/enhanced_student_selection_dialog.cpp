@@ -33,7 +33,7 @@ namespace veskar::designer {
 namespace {
 
 constexpr int kBodyWidth = 700;
-constexpr int kDialogPadding = 24;
+constexpr int kWindowMargin = 12;
 constexpr int kTierFieldWidth = 200;
 
 QString text(const std::string& s) {
@@ -118,7 +118,17 @@ public:
           };
           auto* dialog = model ? new EnhancedStudentSelectionDialog(model, options, sheet, closeWith)
                                : new EnhancedStudentSelectionDialog(inputs, options, sheet, closeWith);
-          if (self) self->dialog_ = dialog;
+          if (self) {
+            self->dialog_ = dialog;
+            dialog->fitBodyToWindow(self->window_->height());
+          }
+          // The dialog form is as wide as its body; the body's height leaves the window
+          // 200 for the title, the buttons and the dialog's padding, which need nearly all
+          // of it, so the dialog comes closer to the window's edges than most.
+          if (!sheet && close.route) {
+            close.route->setStatedWidth(kBodyWidth);
+            close.route->setWindowMargin(kWindowMargin);
+          }
           return dialog;
         };
     std::function<void(std::optional<StudentSelectionResult>)> onClosed =
@@ -133,8 +143,6 @@ public:
       route_ = kit::showAppSheet<StudentSelectionResult>(window_, builder, onClosed, {}, 0.92);
     } else {
       route_ = kit::showAppDialog<StudentSelectionResult>(window_, builder, onClosed);
-      // The panel's thin border takes a pixel on each side.
-      if (route_) route_->setMaxDialogWidth(kBodyWidth + 2 * kDialogPadding + 2);
     }
     if (!route_) deleteLater();
     return route_;
@@ -142,6 +150,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // The body follows the window's height while the dialog is open.
+    if (watched == window_ && event->type() == QEvent::Resize && dialog_)
+      dialog_->fitBodyToWindow(window_->height());
     if (watched == window_ && event->type() == QEvent::Resize && studentSelectionAsSheet(window_) != sheet_) {
       // After the window's own handling of the resize, the open form's included.
       QMetaObject::invokeMethod(
@@ -217,6 +228,7 @@ void EnhancedStudentSelectionDialog::build() {
 
   auto* body = new QWidget(this);
   body->setObjectName("studentSelectionBody");
+  body_ = body;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
@@ -261,11 +273,13 @@ void EnhancedStudentSelectionDialog::build() {
 }
 
 QSize EnhancedStudentSelectionDialog::sizeHint() const {
-  const int windowHeight = window() ? window()->height() : 800;
   if (sheet_) return {QFrame::sizeHint().width(), 100000}; // the sheet's height limit decides
-  const QSize body = dialogBodySize(windowHeight);
-  // The title above the body; the buttons stand under it, outside this widget.
-  return {body.width() + 2, body.height() + 68};
+  return QFrame::sizeHint();
+}
+
+void EnhancedStudentSelectionDialog::fitBodyToWindow(int windowHeight) {
+  if (sheet_) return;
+  body_->setFixedHeight(std::max(0, dialogBodySize(windowHeight).height()));
 }
 
 void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {

@@ -68,6 +68,9 @@ public:
 
   // The body's size in the dialog form for a window of that height.
   static QSize dialogBodySize(int windowHeight);
+  // In the dialog form, gives the body its height for a window of that height (the sheet
+  // form's body takes the sheet's free height instead).
+  void fitBodyToWindow(int windowHeight);
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +109,7 @@ private:
   QLineEdit* folder_;
   QWidget* selectionBar_;
   kit::TagChip* count_;
+  QWidget* body_;
   QStackedWidget* states_;
   QLabel* errorText_;
   QLabel* emptyText_;

@@ -160,8 +160,9 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
     : QFrame(parent), objectives_(content.objectives), nowMs_(std::move(nowMs)),
       maxQuestion_(maxQuestionNumber(content)) {
   setObjectName("objectivesEditor");
+  // 16 from the sheet's sides, as its heading and its buttons stand.
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
+  column->setContentsMargins(16, 0, 16, 0);
   column->setSpacing(10);
   auto* title = new QLabel(QStringLiteral("الأهداف التعليمية"));
   title->setObjectName("objectivesTitle");
@@ -328,17 +329,16 @@ kit::AppDialogRoute*
 showObjectivesEditor(QWidget* context, const model::ExamCanvasConfig& content,
                      std::function<std::int64_t()> nowMs,
                      std::function<void(std::optional<std::vector<ExamObjective>>)> done) {
-  const int height =
-      context && context->window() ? static_cast<int>(context->window()->height() * 0.9) - 60 : 400;
   const kit::DialogBuilder<std::vector<ExamObjective>> builder =
-      [content, nowMs, height](const kit::DialogCloser<std::vector<ExamObjective>>& close) {
-        auto* editor = new ObjectivesEditor(
-            content, nowMs, [close](std::vector<ExamObjective> list) { close(std::move(list)); });
-        // The buttons stand under the editor, a gap above them and the sheet's margin below.
-        const QWidget* buttons = editor->findChild<QWidget*>("objectivesActions");
-        const int buttonsRoom = buttons ? buttons->sizeHint().height() + 32 : 0;
-        editor->setMinimumHeight(std::max(200, height - buttonsRoom));
-        return editor;
+      [content, nowMs](const kit::DialogCloser<std::vector<ExamObjective>>& close) {
+        // The editor, its buttons included, takes 90 % of the window's height under the
+        // sheet's handle, however few objectives it lists.
+        if (close.route)
+          close.route->setStatedHeight(
+              [](QSize window, bool) { return static_cast<int>(window.height() * 0.9); },
+              kit::AppDialogRoute::Measure::content);
+        return new ObjectivesEditor(content, nowMs,
+                                    [close](std::vector<ExamObjective> list) { close(std::move(list)); });
       };
   return kit::showAppSheet<std::vector<ExamObjective>>(context, builder, std::move(done));
 }

@@ -20,7 +20,6 @@ namespace veskar::grades {
 namespace {
 
 constexpr int kDialogWidth = 420;
-constexpr int kGradingScaleDialogDialogPadding = 24; // the kit's padding around a dialog's content
 
 } // namespace
 
@@ -139,12 +138,6 @@ GradingScaleDialog::GradingScaleDialog(const model::GradingScale& current, Done 
   renumber();
   showMode();
   restyle();
-}
-
-QSize GradingScaleDialog::sizeHint() const {
-  QSize hint = QFrame::sizeHint();
-  hint.setWidth(kDialogWidth - 2 * kGradingScaleDialogDialogPadding);
-  return hint;
 }
 
 void GradingScaleDialog::appendRow(const ScaleRowText& text) {
@@ -297,6 +290,7 @@ showGradingScaleDialog(QWidget* context, const model::GradingScale& current,
                        std::function<void(std::optional<model::GradingScale>)> onResult) {
   const kit::DialogBuilder<model::GradingScale> builder =
       [current](const kit::DialogCloser<model::GradingScale>& close) {
+        if (close.route) close.route->setStatedWidth(kDialogWidth, kit::AppDialogRoute::Measure::dialog);
         return new GradingScaleDialog(current, [close](std::optional<model::GradingScale> scale) {
           if (scale) {
             close(std::move(*scale));

@@ -34,7 +34,6 @@ public:
   bool isCustom() const { return custom_; }
   std::vector<ScaleRowText> rows() const;
   QString errorText() const;
-  QSize sizeHint() const override;
 
   void chooseCustom(bool custom);
   void addRow();

@@ -23,6 +23,9 @@ namespace {
 constexpr int kSlideMs = 250;
 constexpr int kDialogPadding = 24;
 constexpr int kDialogMinWidth = 280;
+// The least room a centred dialog leaves at the window's sides, and above and below it.
+constexpr int kDialogSideMargin = 40;
+constexpr int kDialogEndMargin = 24;
 constexpr int kSheetMaxWidth = 640;
 constexpr int kActionsGap = 16;
 
@@ -57,6 +60,12 @@ public:
     // again (it keeps the size it measured last until told).
     if (event->type() == QEvent::LayoutRequest) updateGeometry();
     return QScrollArea::event(event);
+  }
+  // The content laid itself out again (a part shown or hidden, text changed): its
+  // height may have changed with it, so the panel measures the scroll area again.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
   }
   // At its narrowest it keeps room for the scroll bar beside the content's own
   // narrowest, so content that scrolls is never squeezed under the bar.
@@ -180,6 +189,10 @@ void AppDialogRoute::setContent(QWidget* content) {
 
 void AppDialogRoute::fitContent() {
   fitPending_ = false;
+  refit();
+}
+
+void AppDialogRoute::refit() {
   if (done_ || !isVisible()) return;
   const QRect target = targetGeometry();
   if (slide_ && slide_->state() == QAbstractAnimation::Running) {
@@ -197,20 +210,40 @@ QRect AppDialogRoute::targetGeometry() const {
   const auto heightAt = [&](int w) {
     return layout->hasHeightForWidth() ? layout->totalHeightForWidth(w) : layout->totalSizeHint().height();
   };
+  // A stated height is the panel's whole height, whatever its content asks.
+  const auto stated = [&](int content) {
+    if (!statedHeight_) return content;
+    const int chrome = statedHeightMeasure_ == Measure::content ? chromeHeight() : 0;
+    return std::max(0, statedHeight_(size(), compact_) + chrome);
+  };
   if (kind_ == Kind::sheet) {
     const int w = compact_ ? W : std::min(kSheetMaxWidth, W);
     const int h =
-        std::clamp(heightAt(w), static_cast<int>(H * std::min(minHeightFraction_, maxHeightFraction_)),
-                   static_cast<int>(H * maxHeightFraction_));
+        statedHeight_
+            ? std::min(stated(0), H)
+            : std::clamp(heightAt(w), static_cast<int>(H * std::min(minHeightFraction_, maxHeightFraction_)),
+                         static_cast<int>(H * maxHeightFraction_));
     return {(W - w) / 2, H - h, w, h};
   }
   if (compact_) {
-    const int h = std::min(heightAt(W), H);
+    const int h = std::min(statedHeight_ ? stated(0) : heightAt(W), H);
     return {0, H - h, W, h};
   }
-  const int maxWidth = std::max(0, std::min(maxDialogWidth_, W - 80));
-  const int w = std::clamp(layout->totalSizeHint().width(), std::min(kDialogMinWidth, maxWidth), maxWidth);
-  const int h = std::min(heightAt(w), H - 48);
+  const int sideMargin = windowMargin_ >= 0 ? windowMargin_ : kDialogSideMargin;
+  const int endMargin = windowMargin_ >= 0 ? windowMargin_ : kDialogEndMargin;
+  const int room = std::max(0, W - 2 * sideMargin);
+  int w = 0;
+  if (statedWidth_ > 0) {
+    // The content stands inside the panel's border and the dialog's padding.
+    const QMargins border = panel_->contentsMargins();
+    const QMargins padding = layout->contentsMargins();
+    const int around = border.left() + border.right() + padding.left() + padding.right();
+    w = std::min(statedWidth_ + (statedMeasure_ == Measure::content ? around : 0), room);
+  } else {
+    const int maxWidth = std::min(maxDialogWidth_, room);
+    w = std::clamp(layout->totalSizeHint().width(), std::min(kDialogMinWidth, maxWidth), maxWidth);
+  }
+  const int h = std::min(statedHeight_ ? stated(0) : heightAt(w), std::max(0, H - 2 * endMargin));
   return {(W - w) / 2, (H - h) / 2, w, h};
 }
 
@@ -231,7 +264,38 @@ void AppDialogRoute::setMinHeightFraction(double fraction) {
 void AppDialogRoute::setMaxDialogWidth(int width) {
   if (width == maxDialogWidth_) return;
   maxDialogWidth_ = width;
-  if (isVisible()) relayout();
+  refit();
+}
+
+void AppDialogRoute::setStatedWidth(int width, Measure measure) {
+  statedWidth_ = std::max(0, width);
+  statedMeasure_ = measure;
+  refit();
+}
+
+void AppDialogRoute::setStatedHeight(HeightRule rule, Measure measure) {
+  statedHeight_ = std::move(rule);
+  statedHeightMeasure_ = measure;
+  refit();
+}
+
+int AppDialogRoute::chromeHeight() const {
+  // The panel's border and margins, and what stands above the content: a sheet's handle
+  // and heading.
+  const QMargins border = panel_->contentsMargins();
+  const QMargins margins = contentLayout_->contentsMargins();
+  int h = border.top() + border.bottom() + margins.top() + margins.bottom();
+  for (int i = 0; i < contentLayout_->count(); ++i) {
+    QLayoutItem* item = contentLayout_->itemAt(i);
+    if (item->widget() != nullptr && item->widget()->objectName() == QLatin1String("appDialogScroll")) break;
+    if (!item->isEmpty()) h += item->sizeHint().height() + std::max(0, contentLayout_->spacing());
+  }
+  return h;
+}
+
+void AppDialogRoute::setWindowMargin(int margin) {
+  windowMargin_ = margin;
+  refit();
 }
 
 void AppDialogRoute::relayout() {

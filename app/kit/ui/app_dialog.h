@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 
 #include <any>
 #include <functional>
@@ -42,8 +43,26 @@ public:
   Kind kind() const { return kind_; }
   bool isCompact() const { return compact_; }
   // The widest a centred dialog may be (560 unless set; never wider than the window
-  // less 80).
+  // less its margins).
   void setMaxDialogWidth(int width);
+  // What a stated width measures: the content the dialog is built around (the dialog's
+  // padding comes on top of it), or the whole dialog.
+  enum class Measure { content, dialog };
+  // The width a centred dialog states for itself, whatever its content would ask: that
+  // wide on every window that leaves it its margins, narrower on a narrower one (0, as
+  // unless set: the content's own width, up to the widest above). A compact window's
+  // dialog takes the window's width.
+  void setStatedWidth(int width, Measure measure = Measure::content);
+  // The height the dialog or sheet states for itself, as a rule of the window's size
+  // (compact or not), asked again whenever the window changes size: of the whole panel,
+  // or of its content with its actions (under a sheet's handle and heading, inside a
+  // dialog's padding); never taller than the window allows. None, as unless set: the
+  // content's own height, within the limits above.
+  using HeightRule = std::function<int(QSize window, bool compact)>;
+  void setStatedHeight(HeightRule rule, Measure measure = Measure::dialog);
+  // The least room a centred dialog leaves between itself and the window's edges (40 at
+  // the sides and 24 above and below unless set).
+  void setWindowMargin(int margin);
   // The largest share of the window's height a sheet may take (0.9 unless set).
   double maxHeightFraction() const { return maxHeightFraction_; }
   void setMaxHeightFraction(double fraction);
@@ -71,6 +90,8 @@ private:
   void complete(std::optional<std::any> value);
   void relayout();
   void fitContent();
+  void refit();
+  int chromeHeight() const;
 
   Kind kind_;
   bool barrierDismissible_;
@@ -80,6 +101,11 @@ private:
   double maxHeightFraction_ = 0.9;
   double minHeightFraction_ = 0;
   int maxDialogWidth_ = 560;
+  int statedWidth_ = 0;
+  Measure statedMeasure_ = Measure::content;
+  HeightRule statedHeight_;
+  Measure statedHeightMeasure_ = Measure::dialog;
+  int windowMargin_ = -1; // none: the usual margins
   Completion onClosed_;
   std::function<bool()> dismissGuard_;
   QFrame* panel_;

@@ -20,6 +20,7 @@ namespace {
 const QColor kValidationRed = QColor::fromRgba(0xFFEF4444);
 const QColor kValidationOrange = QColor::fromRgba(0xFFF97316);
 const QColor kValidationBlueGrey = QColor(0x60, 0x7D, 0x8B);
+constexpr int kValidationWidth = 420;
 
 QLabel* validationText(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal) {
   auto* label = new QLabel(text);
@@ -61,9 +62,10 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("validationDialog"));
   body->setLayoutDirection(Qt::RightToLeft);
-  body->setFixedWidth(420);
+  // 420 wide inside the dialog's own padding.
+  body->setFixedWidth(kValidationWidth);
   auto* layout = new QVBoxLayout(body);
-  layout->setContentsMargins(20, 18, 20, 16);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   auto* heading = validationText(title, 17, QFont::Bold);
   heading->setObjectName(QStringLiteral("dialogTitle"));
@@ -107,7 +109,7 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   scroll->setStyleSheet(
       QStringLiteral("QScrollArea#validationScroll, QWidget#validationIssues { background: transparent; }"));
   // The list's height for the dialog's width: no higher than 320, the rest scrolls.
-  const int listWidth = 420 - 40;
+  const int listWidth = kValidationWidth;
   const int wanted = rows->hasHeightForWidth() ? rows->heightForWidth(listWidth) : list->sizeHint().height();
   scroll->setFixedHeight(std::min(320, wanted));
   layout->addWidget(scroll);
@@ -115,9 +117,7 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   buttons->addStretch(1);
-  QWidget* actions = dialogActions(buttons);
-  actions->setContentsMargins(20, 0, 20, 0);
-  layout->addWidget(actions);
+  layout->addWidget(dialogActions(buttons));
   return body;
 }
 
@@ -128,6 +128,7 @@ AppDialogRoute* validationAsk(QWidget* context, const correction::ValidationRepo
   return showAppDialog<bool>(
       context,
       [report, title, lead, noLabel, yesLabel](const DialogCloser<bool>& close) {
+        if (close.route) close.route->setStatedWidth(kValidationWidth);
         QHBoxLayout* row = nullptr;
         QWidget* body = validationBody(report, title, lead, row);
         auto* no = validationButton(noLabel, QStringLiteral("validationNo"), false);
@@ -167,6 +168,7 @@ AppDialogRoute* showValidationBlockDialog(QWidget* context, const correction::Va
   return showAppDialog<bool>(
       context,
       [report, actionWord](const DialogCloser<bool>& close) {
+        if (close.route) close.route->setStatedWidth(kValidationWidth);
         QHBoxLayout* row = nullptr;
         QWidget* body = validationBody(report, QStringLiteral("لا يمكن ") + actionWord,
                                        QStringLiteral("يوجد في الامتحان أخطاء يجب إصلاحها أولاً:"), row);

@@ -186,7 +186,17 @@ void ExamEditInfoSheet::loadSuggestions() {
 void ExamEditInfoSheet::pickSuggestion() {
   if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
   const QString current = qtext(trimmedText(course_->text().toStdString()));
-  const std::vector<QString> suggestions = suggestions_;
+  QPointer<ExamEditInfoSheet> self(this);
+  showSubjectSuggestions(this, suggestions_, current, [self](std::optional<QString> chosen) {
+    if (!self || !chosen) return;
+    self->course_->setText(*chosen);
+    self->course_->setCursorPosition(static_cast<int>(chosen->size()));
+  });
+}
+
+kit::AppDialogRoute* showSubjectSuggestions(QWidget* context, const std::vector<QString>& suggestions,
+                                            const QString& current,
+                                            std::function<void(std::optional<QString>)> done) {
   const kit::DialogBuilder<QString> builder = [suggestions,
                                                current](const kit::DialogCloser<QString>& close) {
     auto* list = new QWidget;
@@ -212,22 +222,11 @@ void ExamEditInfoSheet::pickSuggestion() {
       QObject::connect(row, &QPushButton::clicked, list, [close, s = suggestions[i]] { close(s); });
       rows->addWidget(row);
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    if (QWidget* w = QApplication::activeWindow()) scroll->setMaximumHeight(w->height() * 6 / 10);
-    return scroll;
+    // The sheet scrolls the list beyond its height.
+    return list;
   };
-  QPointer<ExamEditInfoSheet> self(this);
-  kit::showAppSheet<QString>(
-      this, builder,
-      [self](std::optional<QString> chosen) {
-        if (!self || !chosen) return;
-        self->course_->setText(*chosen);
-        self->course_->setCursorPosition(static_cast<int>(chosen->size()));
-      },
-      "اختر مادة");
+  // The whole sheet, its handle and title included, takes at most 60 % of the window.
+  return kit::showAppSheet<QString>(context, builder, std::move(done), "اختر مادة", 0.6);
 }
 
 bool ExamEditInfoSheet::printedPapers() const {

@@ -92,6 +92,12 @@ private:
   std::optional<std::string> initialScope_;
 };
 
+// The school's subjects as a sheet titled "اختر مادة", at most 60 % of the window high,
+// the one equal to `current` marked; `done` gets the one chosen, or none.
+kit::AppDialogRoute* showSubjectSuggestions(QWidget* context, const std::vector<QString>& suggestions,
+                                            const QString& current,
+                                            std::function<void(std::optional<QString>)> done);
+
 // Shows the information sheet as a bottom sheet that neither a click outside nor a
 // drag closes; Escape does, asking first while it is dirty(). When it saves, `nameCheck` (given the saved
 // exam's name) answers a refusal text, shown with showRefusal while the sheet stays open, or none, and the

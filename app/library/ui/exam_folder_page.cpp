@@ -149,6 +149,13 @@ PaperListSheet::PaperListSheet(Params params, QWidget* parent) : QWidget(parent)
   column->addWidget(scroll, 1);
 }
 
+kit::AppDialogRoute* PaperListSheet::open(QWidget* context,
+                                          std::function<Params(const kit::DialogCloser<int>&)> params) {
+  return kit::showAppSheet<int>(
+      context, [params](const kit::DialogCloser<int>& close) { return new PaperListSheet(params(close)); },
+      {}, {}, 0.85);
+}
+
 ExamFolderHeader::ExamFolderHeader(const Exam& exam, std::function<void()> onEditInfo,
                                    std::function<void()> onOpenFolder, std::function<void()> onDelete,
                                    QWidget* parent)
@@ -628,9 +635,8 @@ void ExamFolderPage::openPaperListSheet(const QString& title, const std::vector<
   std::vector<std::string> pdfs;
   for (const auto& p : exportPaths)
     if (endsWithPdf(p)) pdfs.push_back(p);
-  kit::showAppSheet<int>(
-      this,
-      [self, title, papers, folder, exportPaths, pdfs, onCorrect](const kit::DialogCloser<int>& close) {
+  PaperListSheet::open(
+      this, [self, title, papers, folder, exportPaths, pdfs, onCorrect](const kit::DialogCloser<int>& close) {
         const auto closeThen = [close](std::function<void()> run) {
           return [close, run] {
             close.dismiss();
@@ -666,9 +672,8 @@ void ExamFolderPage::openPaperListSheet(const QString& title, const std::vector<
             if (self) self->params_.reveal(q(folder.string()));
           });
         p.onClose = [close] { close.dismiss(); };
-        return new PaperListSheet(std::move(p));
-      },
-      {}, {}, 0.85);
+        return p;
+      });
 }
 
 // ---- the exam itself ----

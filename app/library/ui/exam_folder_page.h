@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/app_dialog.h"
 #include "kit/ui/print_files_run.h"
 #include "library/services/exam_folder_controller.h"
 #include "library/ui/exam_edit_info_sheet.h"
@@ -53,6 +54,10 @@ public:
     std::function<void()> onClose;
   };
   explicit PaperListSheet(Params params, QWidget* parent = nullptr);
+  // Shows the sheet that `params` describes (given the sheet's closer), at most 85 % of
+  // the window high, handle included.
+  static kit::AppDialogRoute* open(QWidget* context,
+                                   std::function<Params(const kit::DialogCloser<int>&)> params);
 };
 
 // The bar above the steps: course · class · "<n> سؤال", and the "المزيد" menu.

@@ -3,7 +3,6 @@
 #include "grades/ui/grades_panel.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_icon.h"
-#include "kit/ui/responsive_context.h"
 #include "review/ui/review_look.h"
 
 #include <QHBoxLayout>
@@ -11,8 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace veskar::review {
 
@@ -25,15 +22,21 @@ QFrame* keyEditorRule() {
   return l;
 }
 
-// The editor asks for room for the panel's two-column rows; the dialog gives it what
-// the window allows, and the panel lays itself out for the width it gets.
+// The editor takes the size the dialog states; the panel lays itself out for the width
+// it gets.
 class KeyEditorBody : public QWidget {
 public:
   using QWidget::QWidget;
-  QSize sizeHint() const override { return {kKeyEditorWidth, QWidget::sizeHint().height()}; }
   QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
-  static constexpr int kKeyEditorWidth = 880;
 };
+
+// The dialog is 680 wide and 80 % of the window high, 16 from the window's edges at
+// least; on a compact window it rises to 92 % of the window's height across its width.
+constexpr int kKeyEditorWidth = 680;
+constexpr int kKeyEditorWindowMargin = 16;
+int keyEditorHeight(QSize window, bool compact) {
+  return static_cast<int>(window.height() * (compact ? 0.92 : 0.8));
+}
 
 } // namespace
 
@@ -41,18 +44,21 @@ kit::AppDialogRoute*
 showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& config,
                           const std::optional<ScannedKeyAnswers>& scannedKeyAnswers,
                           std::function<void(std::optional<model::ExamCanvasConfig>)> onResult) {
-  const bool compact = kit::ResponsiveContext::isCompact(context);
-  const int windowHeight = context->window()->height();
-  auto* route = kit::showAppDialog<model::ExamCanvasConfig>(
+  return kit::showAppDialog<model::ExamCanvasConfig>(
       context,
-      [config, scannedKeyAnswers, compact,
-       windowHeight](const kit::DialogCloser<model::ExamCanvasConfig>& close) {
+      [config, scannedKeyAnswers](const kit::DialogCloser<model::ExamCanvasConfig>& close) {
+        if (close.route) {
+          close.route->setStatedWidth(kKeyEditorWidth, kit::AppDialogRoute::Measure::dialog);
+          close.route->setWindowMargin(kKeyEditorWindowMargin);
+          close.route->setStatedHeight(keyEditorHeight);
+        }
         auto* body = new KeyEditorBody;
         body->setObjectName(QStringLiteral("answerKeyGradesEditor"));
         body->setLayoutDirection(Qt::RightToLeft);
-        const int height = static_cast<int>(windowHeight * (compact ? 0.92 : 0.8)) - (compact ? 0 : 32);
         auto* layout = new QVBoxLayout(body);
-        layout->setContentsMargins(20, 16, 20, 14);
+        // The dialog's own padding is the editor's margin: the grades panel keeps the
+        // width for its two-column rows.
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         auto working = std::make_shared<model::ExamCanvasConfig>(config);
 
@@ -126,16 +132,10 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
         row->addWidget(cancel);
         row->addWidget(save);
         QWidget* actions = kit::dialogActions(row);
-        actions->setContentsMargins(20, 0, 20, 0);
         layout->addWidget(actions);
-        // The buttons stand below the editor, a gap away: the editor leaves them its room.
-        body->setFixedHeight(height - actions->sizeHint().height() - 16);
         return body;
       },
       std::move(onResult));
-  // Wider than the kit's usual dialog, never wider than the window allows.
-  if (route) route->setMaxDialogWidth(KeyEditorBody::kKeyEditorWidth + 40);
-  return route;
 }
 
 } // namespace veskar::review

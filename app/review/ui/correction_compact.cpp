@@ -120,13 +120,15 @@ CompactResultsView* makeCompactResults(ExamCorrectionScreen& screen, CorrectionP
 
 void ExamCorrectionScreen::showPapersSheet() {
   QPointer<ExamCorrectionScreen> s(this);
-  const int height = static_cast<int>(window()->height() * 0.85);
   kit::showAppSheet<bool>(
       this,
-      [s, height](const kit::DialogCloser<bool>& close) {
+      [s](const kit::DialogCloser<bool>& close) {
+        // The sheet, its handle included, is 85 % of the window high however many papers it lists.
+        if (close.route)
+          close.route->setStatedHeight(
+              [](QSize window, bool) { return static_cast<int>(window.height() * 0.85); });
         auto* body = new QWidget;
         body->setObjectName(QStringLiteral("papersSheet"));
-        body->setFixedHeight(height);
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(0, 0, 0, 0);
         CorrectionPaperList::Callbacks callbacks;

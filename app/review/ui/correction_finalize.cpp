@@ -114,15 +114,7 @@ void ExamCorrectionScreen::showStatisticsSheet() {
   if (!controller_) return;
   // The papers as they are now: the sheet does not follow later changes.
   InsightsInputs inputs = insightsInputs(*this, true);
-  kit::showAppSheet<bool>(
-      this,
-      [inputs, height = window()->height()](const kit::DialogCloser<bool>&) {
-        auto* panel = new CorrectionInsightsPanel(inputs);
-        panel->setObjectName(QStringLiteral("statisticsSheet"));
-        panel->setFixedHeight(static_cast<int>(height * 0.6));
-        return panel;
-      },
-      {}, QString(), 0.9);
+  review::showStatisticsSheet(this, std::move(inputs));
 }
 
 } // namespace veskar::review

@@ -1,6 +1,7 @@
 #include "review/ui/correction_insights_panel.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
 #include "review/ui/correction_objectives_panel.h"
 #include "review/ui/correction_stats_panel.h"
 
@@ -101,6 +102,18 @@ void CorrectionInsightsPanel::changeEvent(QEvent* event) {
 void CorrectionInsightsPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Tone::surface());
+}
+
+kit::AppDialogRoute* showStatisticsSheet(QWidget* context, InsightsInputs inputs) {
+  inputs.fillWidth = true;
+  return kit::showAppSheet<bool>(context, [inputs](const kit::DialogCloser<bool>& close) {
+    if (close.route)
+      close.route->setStatedHeight([](QSize window, bool) { return static_cast<int>(window.height() * 0.6); },
+                                   kit::AppDialogRoute::Measure::content);
+    auto* panel = new CorrectionInsightsPanel(inputs);
+    panel->setObjectName(QStringLiteral("statisticsSheet"));
+    return panel;
+  });
 }
 
 } // namespace veskar::review

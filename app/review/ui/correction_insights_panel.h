@@ -7,6 +7,10 @@
 
 class QTabWidget;
 
+namespace veskar::kit {
+class AppDialogRoute;
+}
+
 namespace veskar::review {
 
 class CorrectionStatsPanel;
@@ -50,5 +54,9 @@ private:
   CorrectionItemAnalysisPanel* items_;
   CorrectionObjectivesPanel* objectives_ = nullptr;
 };
+
+// The statistics sheet: the panel in its full-width form under the sheet's handle, 60 %
+// of the window high whatever it shows, as the window is and whenever it changes size.
+kit::AppDialogRoute* showStatisticsSheet(QWidget* context, InsightsInputs inputs);
 
 } // namespace veskar::review

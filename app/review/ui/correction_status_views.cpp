@@ -67,6 +67,7 @@ QWidget* readyBatchList(const std::vector<store::PrintBatch>& batches,
   auto* panel = new RoundedPanel([] { return qc(Tone::palette().surfaceRaised); }, &Tone::border, 14);
   panel->setObjectName("readyBatchList");
   panel->setMaximumWidth(420);
+  panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(12, 6, 12, 6);
   column->setSpacing(0);
@@ -141,7 +142,9 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
   if (!readyBatches.empty()) {
     params.title = QStringLiteral("دفعات جاهزة للتصحيح");
     params.message = QStringLiteral("اختر دفعة واضغط «تصحيح الآن»، أو أحضر أوراقًا جديدة.");
+    // The list takes the frame's width, up to its own 420.
     auto* action = new QWidget;
+    action->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* stack = new QVBoxLayout(action);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
@@ -261,6 +264,7 @@ CorrectionErrorView::CorrectionErrorView(const QString& message, std::function<v
     auto* section = new QWidget;
     section->setObjectName("errorDetails");
     section->setMaximumWidth(520);
+    section->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     auto* toggle = new QToolButton(section);

@@ -231,7 +231,9 @@ StatusScaffold::StatusScaffold(Params params, QWidget* parent) : QScrollArea(par
   outer->addStretch(1);
   outer->addWidget(column, 100);
   outer->addStretch(1);
+  // The frame is as wide as its content: no margins of its own at the sides.
   auto* stack = new QVBoxLayout(column);
+  stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(14);
   stack->addStretch(1);
   QWidget* glyph = params.glyph ? params.glyph : new GlyphDisc(params.icon, params.accent);
@@ -244,8 +246,14 @@ StatusScaffold::StatusScaffold(Params params, QWidget* parent) : QScrollArea(par
   message->setObjectName("statusMessage");
   message->setAlignment(Qt::AlignHCenter);
   stack->addWidget(message);
-  if (params.action) stack->addWidget(params.action, 0, Qt::AlignHCenter);
-  if (params.footer) stack->addWidget(params.footer, 0, Qt::AlignHCenter);
+  // A part that expands takes the frame's width (within its own limit); the others are
+  // centred at their own width.
+  const auto place = [stack](QWidget* part) {
+    const bool fills = part->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    stack->addWidget(part, 0, fills ? Qt::Alignment() : Qt::AlignHCenter);
+  };
+  if (params.action) place(params.action);
+  if (params.footer) place(params.footer);
   if (!params.steps.empty()) {
     auto* strip = new RoundedPanel([] { return qc(Tone::palette().surfaceSunk); }, &Tone::border, 14, column);
     strip->setObjectName("statusSteps");

@@ -242,15 +242,16 @@ kit::AppDialogRoute* showStudentPickerSheet(QWidget* context, std::vector<model:
     for (const auto& key : keysOf(*other.matchedStudent))
       picker->linked[key] = other.matchedStudent->name;
   }
-  const int height =
-      context && context->window() ? static_cast<int>(context->window()->height() * 0.75) : 500;
   return kit::showAppSheet<model::Student>(
       context,
-      [picker, height](const kit::DialogCloser<model::Student>& close) {
+      [picker](const kit::DialogCloser<model::Student>& close) {
+        // The sheet is three quarters of the window high, however many students it lists.
+        if (close.route)
+          close.route->setStatedHeight(
+              [](QSize window, bool) { return static_cast<int>(window.height() * 0.75); });
         auto* body = new QWidget;
         body->setObjectName(QStringLiteral("studentPicker"));
         body->setLayoutDirection(Qt::RightToLeft);
-        body->setFixedHeight(height);
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(16, 4, 16, 16);
         auto* search = new QLineEdit(body);

@@ -54,6 +54,7 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
   const kit::DialogBuilder<QString> builder = [=](const kit::DialogCloser<QString>& close) {
     auto* body = new PassphraseBody();
     body->setObjectName("passphraseDialog");
+    if (close.route) close.route->setStatedWidth(PassphraseBody::kWidth);
     auto* column = new QVBoxLayout(body);
     column->setSpacing(8);
     auto* heading = new QLabel(title, body);

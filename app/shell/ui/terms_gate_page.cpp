@@ -92,6 +92,15 @@ QWidget* documentsColumn(QWidget* parent) {
   return column;
 }
 
+// A centred column asks for its whole width, not its content's: the layout that centres
+// it gives it no more than it asks for.
+class TermsGateColumn : public QWidget {
+public:
+  using QWidget::QWidget;
+  static constexpr int kWidth = 720;
+  QSize sizeHint() const override { return {kWidth, QWidget::sizeHint().height()}; }
+};
+
 } // namespace
 
 TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params)) {
@@ -102,8 +111,10 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
 
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(16, 16, 16, 16);
-  auto* columnHost = new QWidget(this);
-  columnHost->setMaximumWidth(720);
+  // The column is 720 wide, centred, on every window wide enough for it.
+  auto* columnHost = new TermsGateColumn(this);
+  columnHost->setObjectName("termsColumn");
+  columnHost->setMaximumWidth(TermsGateColumn::kWidth);
   outer->addWidget(columnHost, 1, Qt::AlignHCenter);
   auto* column = new QVBoxLayout(columnHost);
   column->setContentsMargins(0, 8, 0, 0);

@@ -315,45 +315,12 @@ void EnhancedStudentsPage::pickLeaf(const QString& prompt, std::function<void(co
     }
     return;
   }
-  const kit::DialogBuilder<int> builder = [prompt, leaves](const kit::DialogCloser<int>& close) -> QWidget* {
-    auto* box = new QWidget;
-    box->setObjectName("leafPicker");
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* title = new QLabel(prompt, box);
-    title->setObjectName("leafPickerTitle");
-    title->setProperty("dialogTitle", true);
-    title->setWordWrap(true);
-    title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    column->addWidget(title);
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (std::size_t i = 0; i < leaves.size(); ++i) {
-      auto* row = textButton(leaves[i].second, "leafPickerRow", list);
-      row->setStyleSheet("text-align: right; padding: 10px 12px;");
-      QObject::connect(row, &QPushButton::clicked, row, [close, i] { close(static_cast<int>(i)); });
-      rows->addWidget(row);
-    }
-    auto* scroll = new QScrollArea(box);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
-    scroll->setMinimumHeight(std::min(static_cast<int>(leaves.size()) * 44, 360));
-    column->addWidget(scroll, 1);
-    auto* cancel = textButton(QStringLiteral("إلغاء"), "leafPickerCancel", box);
-    QObject::connect(cancel, &QPushButton::clicked, box, [close] { close.dismiss(); });
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(cancel);
-    actions->addStretch(1);
-    column->addWidget(kit::dialogActions(actions));
-    return new PreferredWidth(420, box);
-  };
-  kit::showAppDialog<int>(this, builder, [leaves, action](std::optional<int> chosen) {
-    if (chosen && *chosen >= 0 && *chosen < static_cast<int>(leaves.size()) && action)
-      action(leaves[static_cast<std::size_t>(*chosen)].first);
+  QStringList paths;
+  for (const auto& leaf : leaves)
+    paths << leaf.second;
+  showLeafPicker(this, prompt, paths, [leaves, action](int chosen) {
+    if (chosen >= 0 && chosen < static_cast<int>(leaves.size()) && action)
+      action(leaves[static_cast<std::size_t>(chosen)].first);
   });
 }
 
@@ -644,11 +611,13 @@ void EnhancedStudentsPage::editStructure() {
           if (!c || c->applyStructure(s)) close.dismiss();
         },
         hasData);
-    auto* guard =
-        new kit::UnsavedChangesGuard([setup] { return setup->dirty(); }, setup, [close] { close.dismiss(); });
-    guard->setMaximumHeight(620);
-    guard->setMinimumHeight(std::min(620, 560));
-    return new PreferredWidth(680, guard);
+    // The wizard's dialog is 680 wide and 620 high on a window with room for it.
+    if (close.route) {
+      close.route->setStatedWidth(680, kit::AppDialogRoute::Measure::dialog);
+      close.route->setStatedHeight([](QSize, bool) { return 620; });
+    }
+    return new kit::UnsavedChangesGuard([setup] { return setup->dirty(); }, setup,
+                                        [close] { close.dismiss(); });
   };
   kit::showAppDialog<bool>(this, builder);
 }

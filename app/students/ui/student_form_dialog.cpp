@@ -131,9 +131,9 @@ kit::AppDialogRoute* StudentFormDialog::show(QWidget* context, OnSave onSave, Du
                                              std::function<void()> onClosed) {
   const kit::DialogBuilder<bool> builder = [=](const kit::DialogCloser<bool>& close) -> QWidget* {
     auto* form = new StudentFormDialog(onSave, duplicateNameOf, structure, student, close);
-    auto* guard =
-        new kit::UnsavedChangesGuard([form] { return form->dirty(); }, form, [close] { close.dismiss(); });
-    return new PreferredWidth(kMaxWidth - 48, guard);
+    // As wide as the form may be on a wide window; a compact one gives it its whole width.
+    if (close.route) close.route->setStatedWidth(kMaxWidth, kit::AppDialogRoute::Measure::dialog);
+    return new kit::UnsavedChangesGuard([form] { return form->dirty(); }, form, [close] { close.dismiss(); });
   };
   return kit::showAppDialog<bool>(context, builder, [onClosed](std::optional<bool>) {
     if (onClosed) onClosed();

@@ -19,11 +19,15 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace veskar::students {
 
@@ -75,6 +79,29 @@ QString lastComponent(const QString& path) {
   const int cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
   return cut < 0 ? path : path.mid(cut + 1);
 }
+
+int importContentHeight(int windowHeight) {
+  return std::max(200, std::min(520, windowHeight - 120));
+}
+
+// Runs `onResize` whenever `watched` changes size, as long as `owner` lives. It runs
+// before the dialog fits itself to the new window, which it was told of first.
+class WindowResizeWatch : public QObject {
+public:
+  WindowResizeWatch(QObject* watched, std::function<void()> onResize, QObject* owner)
+      : QObject(owner), watched_(watched), onResize_(std::move(onResize)) {}
+  ~WindowResizeWatch() override {
+    if (watched_) watched_->removeEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == watched_ && event->type() == QEvent::Resize) onResize_();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPointer<QObject> watched_;
+  std::function<void()> onResize_;
+};
 
 } // namespace
 
@@ -406,12 +433,18 @@ kit::AppDialogRoute* StudentImportDialog::show(QWidget* context, Params params) 
     auto* dialog = new StudentImportDialog(params, close);
     auto* guard = new kit::UnsavedChangesGuard([dialog] { return dialog->dirty(); }, dialog,
                                                [close] { close.dismiss(); });
-    QWidget* window = ctx ? ctx->window() : nullptr;
-    const int w = window ? std::min(600, window->width() - 32) : 600;
-    const int h = window ? std::min(520, window->height() - 120) : 520;
-    guard->setMinimumHeight(std::max(200, h));
-    guard->setMaximumHeight(std::max(200, h));
-    return new PreferredWidth(std::max(280, w - 48), guard);
+    // The content is 520 high, or the window's height less 120 when that is less, as the
+    // window is now and whenever it changes size while the dialog is open.
+    if (QWidget* window = ctx ? ctx->window() : nullptr) {
+      const auto fit = [guard, window] { guard->setFixedHeight(importContentHeight(window->height())); };
+      fit();
+      window->installEventFilter(new WindowResizeWatch(window, fit, guard));
+    } else {
+      guard->setFixedHeight(importContentHeight(520 + 120));
+    }
+    // 600 wide on a wide window; a narrower one narrows it within its margins.
+    if (close.route) close.route->setStatedWidth(600);
+    return guard;
   };
   return kit::showAppDialog<bool>(context, builder);
 }

@@ -1,16 +1,24 @@
 #include "students/ui/students_widgets.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veskar::students {
+
+namespace {
+constexpr int kLeafPickerWidth = 420;
+} // namespace
 
 using kit::AppTheme;
 using kit::ColorScheme;
@@ -96,6 +104,52 @@ QLabel* wrappedLabel(const QString& text, const QString& objectName, QWidget* pa
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   return label;
+}
+
+kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, const QStringList& paths,
+                                    std::function<void(int)> chosen) {
+  const kit::DialogBuilder<int> builder = [prompt, paths](const kit::DialogCloser<int>& close) -> QWidget* {
+    if (close.route) close.route->setStatedWidth(kLeafPickerWidth);
+    auto* box = new QWidget;
+    box->setObjectName("leafPicker");
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* title = new QLabel(prompt, box);
+    title->setObjectName("leafPickerTitle");
+    title->setProperty("dialogTitle", true);
+    title->setWordWrap(true);
+    title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    column->addWidget(title);
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (int i = 0; i < paths.size(); ++i) {
+      auto* row = textButton(paths[i], "leafPickerRow", list);
+      row->setStyleSheet("text-align: right; padding: 10px 12px;");
+      QObject::connect(row, &QPushButton::clicked, row, [close, i] { close(i); });
+      rows->addWidget(row);
+    }
+    auto* scroll = new QScrollArea(box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    // Up to eight rows in view; the list scrolls beyond them, inside the dialog.
+    scroll->setMinimumHeight(std::min(static_cast<int>(paths.size()) * 44, 360));
+    scroll->setMaximumHeight(360);
+    column->addWidget(scroll, 1);
+    auto* cancel = textButton(QStringLiteral("إلغاء"), "leafPickerCancel", box);
+    QObject::connect(cancel, &QPushButton::clicked, box, [close] { close.dismiss(); });
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(cancel);
+    actions->addStretch(1);
+    column->addWidget(kit::dialogActions(actions));
+    return box;
+  };
+  return kit::showAppDialog<int>(context, builder, [chosen](std::optional<int> index) {
+    if (index && chosen) chosen(*index);
+  });
 }
 
 } // namespace veskar::students

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -9,6 +10,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+
+namespace veskar::kit {
+class AppDialogRoute;
+}
 
 namespace veskar::students {
 
@@ -36,6 +41,11 @@ QWidget* dialogHeader(const QString& title, const QString& titleName, std::funct
 QPushButton* textButton(const QString& label, const QString& objectName, QWidget* parent = nullptr);
 QPushButton* outlinedButton(const QString& label, const QString& objectName, QWidget* parent = nullptr);
 QPushButton* raisedButton(const QString& label, const QString& objectName, QWidget* parent = nullptr);
+
+// A dialog titled `prompt` whose content, 420 wide, lists `paths` one row each with a
+// cancel button under them: a click on a row closes it and hands `chosen` the row's index.
+kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, const QStringList& paths,
+                                    std::function<void(int)> chosen);
 
 // A label that wraps, aligned to the start side.
 QLabel* wrappedLabel(const QString& text, const QString& objectName, QWidget* parent = nullptr);

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace veskar::students {
 namespace {
 
@@ -213,6 +215,13 @@ TEST_P(StudentsScreens, ImportDialogAndWizard) {
   settle(window_.get());
   auto* setup = find<OrgStructureSetup>("orgStructureSetup");
   ASSERT_NE(setup, nullptr);
+  // Its dialog is 680 by 620 wherever the window has room for it (not the kit's usual
+  // widest, 560); a compact window gives it its whole width.
+  if (GetParam().size.width >= 800) {
+    ASSERT_NE(topRoute(), nullptr);
+    EXPECT_EQ(topRoute()->panel()->size(),
+              QSize(std::min(680, GetParam().size.width - 80), std::min(620, GetParam().size.height - 48)));
+  }
   save("structure-wizard-type");
   // Half-way through the cross-fade into the next step both steps show (a passing frame:
   // only its picture is kept, its faded text is not held to the contrast rule).
