@@ -197,7 +197,7 @@ TEST_F(GradeControlsTest, TheSectionCountFollowsTheLanguage) {
   row_->setInputs(inputs);
   EXPECT_EQ(count->text(), QStringLiteral("١٠/١٠ إجابة"));
   EXPECT_TRUE(row_->countComplete());
-  EXPECT_TRUE(count->styleSheet().contains(Look::primary().name(QColor::HexArgb)));
+  EXPECT_EQ(count->palette().color(QPalette::WindowText), Look::primary());
   inputs.keyed = 3;
   inputs.language = "en";
   row_->setInputs(inputs);

@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cctype>
@@ -33,6 +36,48 @@ QLabel* checkRulesLabel(QWidget* window, const QString& text) {
   window->layout()->addWidget(label);
   return label;
 }
+
+// A label in the colour the program gives it through its palette.
+QLabel* checkRulesColouredLabel(QWidget* window, const QString& text, const QColor& colour) {
+  auto* label = checkRulesLabel(window, text);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  return label;
+}
+
+// A button that paints its label itself, in its own font.
+class CheckRulesOwnLabelButton : public QPushButton {
+public:
+  CheckRulesOwnLabelButton(const QString& label, QWidget* parent) : QPushButton(parent), label_(label) {
+    setFixedSize(120, 40);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QColor(0x47, 0x55, 0x69));
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, label_);
+  }
+
+private:
+  QString label_;
+};
+
+QFont checkRulesBold(QWidget* w) {
+  QFont font = w->font();
+  font.setBold(true);
+  font.setPixelSize(12);
+  return font;
+}
+
+// The window's look without a rule for labels' colour or buttons' weight.
+constexpr const char* kCheckRulesPlainSheet = "* { background: #ffffff; }";
+// A rule for every label's colour and every button's weight, as an application style
+// sheet may have: it takes the program's own colour and weight away.
+constexpr const char* kCheckRulesOverridingSheet =
+    "* { background: #ffffff; } QLabel { color: #1b1b1f; } QPushButton { color: #1b1b1f; font-weight: 500; }";
 
 const CheckRulesCase kCheckRulesCases[] = {
     {"sound", "",
@@ -205,6 +250,49 @@ const CheckRulesCase kCheckRulesCases[] = {
        details->setLayoutDirection(Qt::LeftToRight);
        details->setWordWrap(true);
      }},
+    // The colour and font the program sets win over the style sheet's rules, or the
+    // check names the widget: set before the window is shown or after it.
+    {"label in its own colour", "",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesPlainSheet);
+       checkRulesColouredLabel(w, QString::fromUtf8("إدارة المظهر ومواقع الملفات"), QColor(0x47, 0x55, 0x69));
+     }},
+    {"label colour taken by a rule", "colour",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesOverridingSheet);
+       checkRulesColouredLabel(w, QString::fromUtf8("إدارة المظهر ومواقع الملفات"), QColor(0x47, 0x55, 0x69));
+     }},
+    {"label coloured once shown, under a rule", "colour",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesOverridingSheet);
+       auto* label = checkRulesLabel(w, QString::fromUtf8("كلمة المرور غير صحيحة"));
+       QTimer::singleShot(0, label, [label] {
+         QPalette red = label->palette();
+         red.setColor(QPalette::WindowText, QColor(0xDC, 0x26, 0x26));
+         label->setPalette(red);
+       });
+     }},
+    {"bold button", "",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesPlainSheet);
+       auto* button = new QPushButton(QString::fromUtf8("تصحيح"), w);
+       button->setFont(checkRulesBold(button));
+       w->layout()->addWidget(button);
+     }},
+    {"button bold taken by a rule", "font",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesOverridingSheet);
+       auto* button = new QPushButton(QString::fromUtf8("تصحيح"), w);
+       button->setFont(checkRulesBold(button));
+       w->layout()->addWidget(button);
+     }},
+    {"button painting its bold label, weight taken by a rule", "font",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesOverridingSheet);
+       auto* button = new CheckRulesOwnLabelButton(QString::fromUtf8("تصحيح"), w);
+       button->setFont(checkRulesBold(button));
+       w->layout()->addWidget(button);
+     }},
     {"warning while painting", "warning",
      [](QWidget*) { qWarning("QFont::setPointSize: Point size <= 0 (0)"); }},
 };
@@ -213,6 +301,11 @@ class CheckRules : public ::testing::TestWithParam<CheckRulesCase> {};
 
 TEST_P(CheckRules, FindsTheFaultAndOnlyIt) {
   const CheckRulesCase& c = GetParam();
+  // Each window is judged by its own style sheet alone, whatever theme the screens
+  // before it installed.
+  const QString applicationSheet = qApp->styleSheet();
+  qApp->setStyleSheet(QString());
+  const auto restore = qScopeGuard([&] { qApp->setStyleSheet(applicationSheet); });
   auto window = std::make_unique<QWidget>();
   window->setLayoutDirection(Qt::RightToLeft);
   window->setStyleSheet("background: #ffffff; color: #1b1b1f;");

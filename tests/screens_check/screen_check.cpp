@@ -16,11 +16,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -28,6 +31,7 @@
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTextDocumentFragment>
+#include <QTextItem>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -36,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <typeinfo>
 #include <utility>
@@ -60,6 +65,134 @@ struct ScreenCheckSkip {
 const std::vector<ScreenCheckSkip> kStillOpen = {};
 // ---------------------------------------------------------------------------------
 
+// ---- What the program set: the text colour and font of its widgets --------------------
+
+// A widget's own text colour (per colour group) and font weight and size, as the program
+// set them. A style sheet writes the colour and font it draws with into the widget's
+// palette and font, so these are not read from the widget at check time: they are taken
+// at each change of its palette or font but the style sheet's own. A style sheet's text
+// colour comes with its placeholder colour, the same at half the opacity, which the
+// program never sets so; its font is written while the widget is polished (from the
+// polish event to the ChildPolished its parent hears), and Qt keeps the program's own
+// font in a property for a widget under a style sheet of its own or its parents'.
+struct OwnLook {
+  QPointer<QWidget> widget;
+  std::optional<QColor> colour[QPalette::NColorGroups];
+  std::optional<int> weight;
+  std::optional<int> pixelSize;
+  bool polishing = false;
+};
+
+class OwnLookTracker : public QObject {
+public:
+  static OwnLookTracker& instance() {
+    static auto* tracker = new OwnLookTracker(qApp);
+    return *tracker;
+  }
+  // The look the program set on `w`; none when it set neither a text colour nor a font.
+  const OwnLook* of(QWidget* w) const {
+    const auto it = looks_.constFind(w);
+    if (it == looks_.constEnd() || it->widget != w) return nullptr;
+    return &*it;
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::Polish:
+      entry(w).polishing = true;
+      break;
+    case QEvent::ChildPolished:
+      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+          child && looks_.contains(child))
+        looks_[child].polishing = false;
+      break;
+    case QEvent::Show:
+      if (auto it = looks_.find(w); it != looks_.end()) it->polishing = false;
+      break;
+    case QEvent::PaletteChange:
+      takeColour(w);
+      break;
+    case QEvent::FontChange:
+      if (auto it = looks_.find(w); it == looks_.end() || it->widget != w || !it->polishing) takeFont(w);
+      break;
+    default:
+      break;
+    }
+    return false;
+  }
+
+private:
+  using QObject::QObject;
+
+  static bool isStyleSheetColour(const QPalette& palette, QPalette::ColorGroup group, const QColor& colour) {
+    if (!palette.isBrushSet(group, QPalette::PlaceholderText)) return false;
+    QColor placeholder = colour;
+    placeholder.setAlpha((colour.alpha() + 1) / 2);
+    return palette.color(group, QPalette::PlaceholderText) == placeholder;
+  }
+
+  void takeColour(QWidget* w) {
+    const QPalette& palette = w->palette();
+    const QPalette::ColorRole role = w->foregroundRole();
+    if (!w->testAttribute(Qt::WA_SetPalette) && !looks_.contains(w)) return;
+    OwnLook& look = entry(w);
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+      const auto group = static_cast<QPalette::ColorGroup>(g);
+      if (!w->testAttribute(Qt::WA_SetPalette) || !palette.isBrushSet(group, role)) {
+        look.colour[g].reset();
+        continue;
+      }
+      const QColor colour = palette.color(group, role);
+      if (!isStyleSheetColour(palette, group, colour)) look.colour[g] = colour;
+    }
+  }
+
+  void takeFont(QWidget* w) {
+    if (!w->testAttribute(Qt::WA_SetFont) && !looks_.contains(w)) return;
+    OwnLook& look = entry(w);
+    look.weight.reset();
+    look.pixelSize.reset();
+    if (!w->testAttribute(Qt::WA_SetFont)) return;
+    const QVariant kept = w->property("_q_styleSheetWidgetFont");
+    const QFont font =
+        w->style() != QApplication::style() && kept.isValid() ? kept.value<QFont>() : w->font();
+    // A font the theme gave the widget (a button's weight, a named text style) is the
+    // theme's, not the program's.
+    const QVariant theme = w->property("themeFont");
+    if (theme.isValid() && theme.value<QFont>().weight() == font.weight() &&
+        theme.value<QFont>().pixelSize() == font.pixelSize())
+      return;
+    if (font.resolveMask() & QFont::WeightResolved) look.weight = font.weight();
+    if ((font.resolveMask() & QFont::SizeResolved) && font.pixelSize() > 0) look.pixelSize = font.pixelSize();
+  }
+
+  OwnLook& entry(QWidget* w) {
+    // Looks of widgets gone are let go of now and then (before a reference is taken:
+    // erasing moves the hash's entries).
+    if (looks_.size() >= purgeAt_ && !looks_.contains(w)) {
+      purge();
+      purgeAt_ = std::max<qsizetype>(4096, 2 * looks_.size());
+    }
+    OwnLook& look = looks_[w];
+    if (look.widget != w) {
+      look = OwnLook{};
+      look.widget = w;
+    }
+    return look;
+  }
+
+  void purge() {
+    for (auto it = looks_.begin(); it != looks_.end();)
+      it = it->widget.isNull() ? looks_.erase(it) : std::next(it);
+  }
+
+  QHash<QWidget*, OwnLook> looks_;
+  qsizetype purgeAt_ = 4096;
+};
+
 QMutex screenCheckMutex;
 QStringList screenCheckWarnings;
 QtMessageHandler screenCheckPrevious = nullptr;
@@ -76,6 +209,9 @@ void screenCheckHandler(QtMsgType type, const QMessageLogContext& context, const
 
 // Installed before any test runs; each test starts with no warnings.
 class ScreenCheckWarningsListener : public ::testing::EmptyTestEventListener {
+  void OnTestProgramStart(const ::testing::UnitTest&) override {
+    if (qApp) qApp->installEventFilter(&OwnLookTracker::instance());
+  }
   void OnTestStart(const ::testing::TestInfo&) override { takeQtWarnings(); }
 };
 
@@ -511,6 +647,134 @@ QString directionFault(const QWidget* w) {
                 : "a number or Latin text of a right-to-left screen at the left edge";
 }
 
+// ---- Rule 6: the text colour and font the program set ----------------------------------
+
+// One run of text as a widget paints it: its text, the pen's colour and the font.
+struct PaintedText {
+  QString text;
+  QColor colour;
+  QFont font;
+};
+
+// A paint engine that draws nothing and keeps each run of text handed to it, with the
+// pen and font it was drawn in: what a widget's paint event makes of the colour and font
+// its style sheet, palette and font give it.
+class TextRecordingEngine : public QPaintEngine {
+public:
+  TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState& state) override {
+    if (state.state() & QPaintEngine::DirtyPen) pen_ = state.pen();
+  }
+  void drawTextItem(const QPointF&, const QTextItem& item) override {
+    if (!item.text().trimmed().isEmpty()) texts.push_back({item.text(), pen_.color(), item.font()});
+  }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawRects(const QRectF*, int) override {}
+  void drawLines(const QLineF*, int) override {}
+  void drawEllipse(const QRectF&) override {}
+  Type type() const override { return QPaintEngine::User; }
+
+  std::vector<PaintedText> texts;
+
+private:
+  QPen pen_;
+};
+
+class TextRecordingDevice : public QPaintDevice {
+public:
+  explicit TextRecordingDevice(QSize size) : size_(size) {}
+  QPaintEngine* paintEngine() const override { return &engine; }
+  mutable TextRecordingEngine engine;
+
+protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+    case PdmWidth:
+      return size_.width();
+    case PdmHeight:
+      return size_.height();
+    case PdmWidthMM:
+      return size_.width() * 254 / 960;
+    case PdmHeightMM:
+      return size_.height() * 254 / 960;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+      return 96;
+    case PdmDevicePixelRatio:
+      return 1;
+    case PdmDevicePixelRatioScaled:
+      return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+    case PdmDepth:
+      return 32;
+    case PdmNumColors:
+      return std::numeric_limits<int>::max();
+    default:
+      return 0;
+    }
+  }
+
+private:
+  QSize size_;
+};
+
+// The runs of text `w` paints itself (its children left out).
+std::vector<PaintedText> paintedTexts(QWidget* w) {
+  TextRecordingDevice device(w->size());
+  w->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+  return std::move(device.engine.texts);
+}
+
+bool sameColour(const QColor& a, const QColor& b) {
+  const auto near = [](int x, int y) { return std::abs(x - y) <= 1; };
+  return near(a.red(), b.red()) && near(a.green(), b.green()) && near(a.blue(), b.blue()) &&
+         near(a.alpha(), b.alpha());
+}
+
+QString colourName(const QColor& c) {
+  return c.alpha() == 255 ? c.name() : c.name(QColor::HexArgb);
+}
+
+// Why `w` does not draw its text in the colour and font the program gave it, or empty:
+// some run of its text must be in its own colour, and some run in its own weight and
+// size (a rich text may colour or embolden a part of itself).
+QString ownLookFault(QWidget* w, const char** rule) {
+  const OwnLook* look = OwnLookTracker::instance().of(w);
+  if (!look) return {};
+  // An empty field shows its placeholder, in the placeholder's colour.
+  if (auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->text().isEmpty()) return {};
+  const QPalette::ColorGroup group = !w->isEnabled()       ? QPalette::Disabled
+                                     : w->isActiveWindow() ? QPalette::Active
+                                                           : QPalette::Inactive;
+  const std::optional<QColor> colour = look->colour[group];
+  if (!colour && !look->weight && !look->pixelSize) return {};
+  const std::vector<PaintedText> texts = paintedTexts(w);
+  if (texts.empty()) return {};
+  const auto any = [&](auto&& test) { return std::any_of(texts.begin(), texts.end(), test); };
+  if (colour && !any([&](const PaintedText& t) { return sameColour(t.colour, *colour); })) {
+    *rule = "colour";
+    return QString("draws its text in %1, its own colour is %2")
+        .arg(colourName(texts.front().colour), colourName(*colour));
+  }
+  *rule = "font";
+  if (look->weight && !any([&](const PaintedText& t) { return t.font.weight() == *look->weight; }))
+    return QString("draws its text at weight %1, its own font's weight is %2")
+        .arg(texts.front().font.weight())
+        .arg(*look->weight);
+  if (look->pixelSize && !any([&](const PaintedText& t) { return t.font.pixelSize() == *look->pixelSize; }))
+    return QString("draws its text at %1 px, its own font is %2 px")
+        .arg(texts.front().font.pixelSize())
+        .arg(*look->pixelSize);
+  return {};
+}
+
 // ---- the whole window ------------------------------------------------------------------
 
 bool isListed(const QString& fault, const ScreenCheckSkip& skip) {
@@ -577,6 +841,9 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     add(w, "latin", latinWordsFault(w));
     if (ratio == 1.0 && !isCovered(w, window))
       add(w, "contrast", contrastFault(w, picture, w->mapTo(window, QPoint(0, 0))));
+    const char* lookRule = "";
+    const QString lookWhy = ownLookFault(w, &lookRule);
+    add(w, lookRule, lookWhy);
   }
   return faults;
 }

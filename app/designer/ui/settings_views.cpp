@@ -1,6 +1,7 @@
 #include "designer/ui/settings_views.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/theme_look.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -197,9 +198,7 @@ SettingsRow::SettingsRow(const QString& label, QWidget* trailing, QWidget* paren
   f.setPixelSize(12);
   f.setWeight(QFont::DemiBold);
   label_->setFont(f);
-  QPalette p = label_->palette();
-  p.setColor(QPalette::WindowText, SettingsTokens::textSecondary(this));
-  label_->setPalette(p);
+  kit::setLabelColor(label_, SettingsTokens::textSecondary(this));
   row->addWidget(label_, 1);
   if (trailing) row->addWidget(trailing);
 }

@@ -38,7 +38,7 @@ inline QFont lookFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
   return kit::themeFont(pixelSize, weight);
 }
 
-// A label's text colour (labels take theirs from the style sheet, not the palette).
+// A label's text colour (kit::setLabelColor).
 inline void setTextColor(QLabel* label, const QColor& color) {
   kit::setLabelColor(label, color);
 }

@@ -104,17 +104,13 @@ QString AppTheme::styleSheet() const {
   const QString primary = cssColor(s.primary);
   const QString outline = cssColor(s.outline);
 
-  // The font and the text colour come from the application font and palette, so
-  // that widgets which set their own keep them.
-  rule("QLabel", "color: " + text + ";");
+  // A label's text colour and every widget's font are the application palette's and
+  // font's, or the widget's own: no rule names them for a kind of widget, since Qt draws
+  // a widget that a rule matches in the rule's colour and font whatever the program set
+  // on it. The theme's fonts for buttons and for the text styles named by the properties
+  // textStyle and bold go into the widgets' own fonts (kit/ui/theme_decorations.h).
   rule("QMainWindow, QDialog, QFrame#page", "background-color: " + cssColor(s.pageBackground) + ";");
 
-  // Text styles by name, set on a widget with the property textStyle.
-  for (const TextStyleSpec& spec : textStyleSpecs()) {
-    rule(QString("*[textStyle=\"%1\"]").arg(QString::fromUtf8(spec.name.data(), spec.name.size())),
-         QString("font-size: %1; font-weight: %2;").arg(px(spec.pixelSize)).arg(spec.weight));
-  }
-  rule("*[bold=\"true\"]", "font-weight: 700;");
   rule("*[secondaryText=\"true\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
 
   rule("*[muted=\"true\"]", "color: " + cssColor(withOpacity(s.onSurface, 0.60)) + ";");
@@ -141,7 +137,7 @@ QString AppTheme::styleSheet() const {
   // wider than both: without it a right-to-left button draws the icon in the middle and
   // the label at the far end.
   rule("QPushButton", QString("background-color: %1; color: %2; border: none; border-radius: 8px; "
-                              "padding: 12px 24px; font-weight: 500; text-align: center;")
+                              "padding: 12px 24px; text-align: center;")
                           .arg(primary, cssColor(s.onPrimary)));
   rule("QPushButton:hover", "background-color: " + cssColor(toQColor(s.primary).darker(112)) + ";");
   rule("QPushButton:disabled",
@@ -199,7 +195,7 @@ QString AppTheme::styleSheet() const {
   // page actions); their menu opens from the whole button, without a native arrow box.
   const QString tools = "QToolButton[variant=\"text\"], QToolButton[variant=\"outlined\"]";
   rule(tools, QString("background-color: transparent; color: %1; border: none; border-radius: 8px; "
-                      "padding: 6px 10px; font-weight: 500;")
+                      "padding: 6px 10px;")
                   .arg(primary));
   rule("QToolButton[variant=\"outlined\"]", QString("border: 1px solid %1;").arg(outline));
   rule("QToolButton[variant=\"text\"]:hover, QToolButton[variant=\"outlined\"]:hover, "
@@ -257,7 +253,7 @@ QString AppTheme::styleSheet() const {
   // Chips.
   rule("QPushButton[chip=\"true\"]",
        QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 20px; "
-               "padding: 8px 12px; font-weight: 400;")
+               "padding: 8px 12px;")
            .arg(cssColor(s.surfaceContainerHighest), text, outline));
   rule("QPushButton[chip=\"true\"]:checked",
        QString("background-color: %1; color: %2;").arg(primary, cssColor(s.onPrimary)));

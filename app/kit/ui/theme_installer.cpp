@@ -1,6 +1,7 @@
 #include "kit/ui/theme_installer.h"
 
 #include "kit/ui/theme_decorations.h"
+#include "kit/ui/theme_look.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ void installAppTheme(const AppTheme& theme) {
   QApplication::setFont(theme.font());
   qApp->setStyleSheet(theme.styleSheet());
   keepThemeDecorations();
+  followThemeLabelColors();
 }
 
 } // namespace veskar::kit

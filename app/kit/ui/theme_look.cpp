@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -27,8 +28,53 @@ QFont themeFont(int pixelSize, QFont::Weight weight) {
   return font;
 }
 
-void setLabelColor(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kit::cssColor(color)));
+namespace {
+
+// A label's text colour as the program gave it: a role of the theme at an opacity, or a
+// fixed colour; kept on the label.
+struct KeptLabelColor {
+  Argb ColorScheme::*role = nullptr;
+  double opacity = 1.0;
+  QColor fixed;
+  QColor now() const {
+    return role ? toQColor(withOpacity(AppTheme::current().scheme().*role, opacity)) : fixed;
+  }
+};
+
+constexpr const char* kKeptLabelColor = "keptLabelColor";
+
+void paintLabelText(QWidget* label, const QColor& color) {
+  QPalette palette = label->palette();
+  if (palette.isBrushSet(QPalette::Active, label->foregroundRole()) &&
+      palette.color(label->foregroundRole()) == color)
+    return;
+  palette.setColor(label->foregroundRole(), color);
+  label->setPalette(palette);
+}
+
+void keepLabelColor(QWidget* label, const KeptLabelColor& color) {
+  label->setProperty(kKeptLabelColor, QVariant::fromValue(color));
+  paintLabelText(label, color.now());
+}
+
+} // namespace
+
+void setLabelColor(QWidget* label, const QColor& color) {
+  keepLabelColor(label, KeptLabelColor{nullptr, 1.0, color});
+}
+
+void setLabelColor(QWidget* label, Argb ColorScheme::*role, double opacity) {
+  keepLabelColor(label, KeptLabelColor{role, opacity, {}});
+}
+
+void restoreLabelColor(QWidget* label) {
+  const QVariant kept = label->property(kKeptLabelColor);
+  if (kept.isValid()) paintLabelText(label, kept.value<KeptLabelColor>().now());
+}
+
+void followThemeLabelColors() {
+  for (QWidget* widget : QApplication::allWidgets())
+    restoreLabelColor(widget);
 }
 
 void setLineHeightText(QLabel* label, const QString& text, double lineHeight) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/color_scheme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 class QLabel;
+class QWidget;
 
 namespace veskar::kit {
 
@@ -22,8 +25,21 @@ QColor onFill(const QColor& fill);
 // The installed theme's font at `pixelSize` and `weight`.
 QFont themeFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 
-// A label's text colour (labels take theirs from the style sheet, not the palette).
-void setLabelColor(QLabel* label, const QColor& color);
+// A label's text colour, in its own palette: the theme gives labels their text colour
+// through the application palette only, so the colour set here is the one drawn. The
+// label keeps it: Qt drops a palette set on a label without a parent when the label is
+// put into a styled window, and the kit then sets it again (restoreLabelColor). A colour
+// of the theme given by its role (at `opacity`) follows the theme: every theme installed
+// later (installAppTheme) sets the label in its shade of the role.
+void setLabelColor(QWidget* label, const QColor& color);
+void setLabelColor(QWidget* label, Argb ColorScheme::*role, double opacity = 1.0);
+
+// Sets the colour kept by setLabelColor on `label` again, in the installed theme's shade
+// (nothing for a widget without one).
+void restoreLabelColor(QWidget* label);
+
+// restoreLabelColor on every widget (installAppTheme does, after installing a theme).
+void followThemeLabelColors();
 
 // Shows plain `text` in `label` with lines `lineHeight` times the label's font size apart
 // (line breaks kept; set the font first); the label's text becomes rich text, and its

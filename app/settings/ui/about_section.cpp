@@ -5,6 +5,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/busy_ring.h"
+#include "kit/ui/theme_look.h"
 #include "settings/services/app_version.h"
 #include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_icons.h"
@@ -32,9 +33,7 @@ QWidget* aboutRow(const QString& label, QLabel* value) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(16, 12, 16, 12);
   auto* name = new QLabel(label, row);
-  QPalette muted = name->palette();
-  muted.setColor(QPalette::WindowText, AppTheme::current().color(&ColorScheme::onSurfaceVariant));
-  name->setPalette(muted);
+  kit::setLabelColor(name, &ColorScheme::onSurfaceVariant);
   layout->addWidget(name, 1);
   QFont font = value->font();
   font.setWeight(QFont::DemiBold);

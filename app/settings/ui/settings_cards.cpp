@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/theme_look.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -44,9 +45,7 @@ void settingsCardsFollowTheme(QWidget* widget, const QEvent* event, std::functio
 } // namespace
 
 void settingsCardsMute(QLabel* label) {
-  QPalette muted = label->palette();
-  muted.setColor(QPalette::WindowText, themeColor(&ColorScheme::onSurfaceVariant));
-  label->setPalette(muted);
+  kit::setLabelColor(label, &ColorScheme::onSurfaceVariant);
 }
 
 SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPadding, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "settings/ui/settings_page.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/theme_look.h"
 #include "settings/ui/about_section.h"
 #include "settings/ui/appearance_section.h"
 
@@ -46,9 +47,7 @@ SettingsPage::SettingsPage(SettingsPageContext context, QWidget* parent)
   outer_->addSpacing(2);
   auto* subtitle = new QLabel(QStringLiteral("إدارة المظهر ومواقع الملفات"), content_);
   subtitle->setObjectName("settingsSubtitle");
-  QPalette muted = subtitle->palette();
-  muted.setColor(QPalette::WindowText, AppTheme::current().color(&ColorScheme::onSurfaceVariant));
-  subtitle->setPalette(muted);
+  kit::setLabelColor(subtitle, &ColorScheme::onSurfaceVariant);
   outer_->addWidget(subtitle);
   outer_->addSpacing(16);
   columnsRow_ = new QHBoxLayout();

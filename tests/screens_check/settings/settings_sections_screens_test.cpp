@@ -13,6 +13,8 @@
 #include "settings_home.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -152,6 +154,57 @@ TEST_F(SettingsSectionsScreens, MoveBackupWipeAndRestartDialogs) {
           QStringLiteral("إغلاق التطبيق"), RestartDialog::Kind::wipe, [](int) {});
       slideIn(view.get());
       veskar::testing::checkScreen(view.get(), shot("wipe-done", size.name, dark));
+    }
+  }
+}
+
+namespace {
+
+// Whether some pixel of `label` as painted in its window is `colour` (a glyph's core).
+bool settingsSectionsPaints(QWidget* label, const QColor& colour) {
+  const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - colour.red()) <= 2 && std::abs(qGreen(p) - colour.green()) <= 2 &&
+          std::abs(qBlue(p) - colour.blue()) <= 2)
+        return true;
+    }
+  return false;
+}
+
+} // namespace
+
+// The passphrase dialog's message is muted and its errors red, typed wrong and confirmed,
+// in both themes at the opening and the smallest window.
+TEST_F(SettingsSectionsScreens, PassphraseMessageMutedAndErrorsRed) {
+  for (const bool dark : {false, true}) {
+    useTheme(dark);
+    const kit::AppTheme& theme = kit::AppTheme::current();
+    for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kSmallestWindow}) {
+      auto view = page(size.size());
+      view->findChild<QPushButton*>("backupNowButton")->click();
+      slideIn(view.get());
+      auto* field = view->findChild<QLineEdit*>("passphraseField");
+      ASSERT_NE(field, nullptr);
+      QTest::keyClicks(field, "short");
+      QTest::keyClicks(view->findChild<QLineEdit*>("confirmField"), "other");
+      QTest::mouseClick(view->findChild<QPushButton*>("passphraseConfirm"), Qt::LeftButton);
+      QApplication::processEvents();
+      auto* message = view->findChild<QLabel*>("passphraseMessage");
+      ASSERT_NE(message, nullptr);
+      EXPECT_TRUE(settingsSectionsPaints(message, theme.color(&kit::ColorScheme::onSurfaceVariant)));
+      EXPECT_FALSE(settingsSectionsPaints(message, theme.color(&kit::ColorScheme::onSurface)));
+      const QColor red = kit::toQColor(kit::StatusColors::error(theme.brightness()));
+      for (const char* name : {"passphraseFieldError", "confirmFieldError"}) {
+        auto* error = view->findChild<QLabel*>(name);
+        ASSERT_NE(error, nullptr) << name;
+        ASSERT_TRUE(error->isVisible()) << name;
+        EXPECT_TRUE(settingsSectionsPaints(error, red)) << name << " " << dark << " " << size.name;
+      }
+      veskar::testing::checkScreen(view.get(), shot("passphrase-errors", size.name, dark));
+      view->findChild<QPushButton*>("passphraseCancel")->click();
+      QApplication::processEvents();
     }
   }
 }
