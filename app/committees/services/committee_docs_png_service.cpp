@@ -1,5 +1,6 @@
 #include "committees/services/committee_docs_png_service.h"
 
+#include "core/services/worker_pool.h"
 #include "kit/services/background_job.h"
 
 #include "committees/committee_docs.h"
@@ -17,7 +18,6 @@
 #include <QStringList>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +140,7 @@ writePngFilesInOrder(const std::filesystem::path& folder, const std::vector<PngF
       throw kit::JobCancelled();
     }
     for (; started < jobs.size() && running.size() < ahead; ++started)
-      running.push_back(QtConcurrent::run(&painters, [&next = jobs[started], &encode] {
+      running.push_back(runOnPool(painters, [&next = jobs[started], &encode] {
         EncodedPng encoded;
         try {
           encoded.bytes = encode(next.paint());

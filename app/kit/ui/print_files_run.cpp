@@ -1,5 +1,6 @@
 #include "kit/ui/print_files_run.h"
 
+#include "core/services/worker_pool.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/progress_dialog_view.h"
 #include "sheet/services/sheet_render_error.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace veskar::kit {
 
@@ -110,7 +110,7 @@ void PrintFilesRun::draw(const QString& jobName) {
     next();
   });
   const auto cancelled = cancelled_;
-  watcher->setFuture(QtConcurrent::run([printer = printer_, cancelled, self]() -> std::exception_ptr {
+  watcher->setFuture(runOnWorkers([printer = printer_, cancelled, self]() -> std::exception_ptr {
     try {
       printer->printPages([cancelled] { return cancelled->load(); },
                           [self](int done, int total) {

@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/arabic_count.h"
+#include "core/services/worker_pool.h"
 #include "omr/pdf/scanned_page_job.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -154,7 +154,7 @@ QFuture<QStringList> ScannedPdfExpander::expand(const QStringList& pdfPaths, con
           Qt::QueuedConnection);
     };
   }
-  return QtConcurrent::run([pdfPaths, outputFolder, relay, refusalRelay] {
+  return runOnWorkers([pdfPaths, outputFolder, relay, refusalRelay] {
     return expandHere(pdfPaths, outputFolder, relay, refusalRelay);
   });
 }
