@@ -11,10 +11,14 @@
 namespace veskar {
 namespace {
 
-// Called as the application object goes: jobs that closed screens let go stop at their
-// next check and end before the program does.
+std::stop_source& workerStops() {
+  static auto* stops = new std::stop_source; // never destroyed: running jobs read it at exit
+  return *stops;
+}
+
+// Called as the application object goes, when the program has not ended its jobs before.
 void drainWorkerPool() {
-  if (!waitForWorkers()) AppLogger::warning("Background work was still running when the program ended");
+  (void)endWorkers();
 }
 
 } // namespace
@@ -34,6 +38,17 @@ QThreadPool& workerPool() {
 bool waitForWorkers(std::chrono::milliseconds limit) {
   return workerPool().waitForDone(static_cast<int>(
       std::min<std::chrono::milliseconds::rep>(limit.count(), std::numeric_limits<int>::max())));
+}
+
+std::stop_token workersStopToken() {
+  return workerStops().get_token();
+}
+
+bool endWorkers(std::chrono::milliseconds limit) {
+  workerStops().request_stop();
+  const bool ended = waitForWorkers(limit);
+  if (!ended) AppLogger::warning("Background work was still running when the program ended");
+  return ended;
 }
 
 } // namespace veskar

@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
+#include <stop_token>
 #include <utility>
 
 namespace veskar {
@@ -16,16 +17,24 @@ namespace veskar {
 //
 // At least four threads whatever the machine, so that a job held up (a cancelled print
 // finishing its page, a slow export) never keeps a short folder listing waiting. The
-// pool is made on first use and never destroyed: the jobs still running when the
-// application object goes are waited for up to kWorkerDrainLimit, and none keeps the
-// process alive past that.
+// pool is made on first use and never destroyed: when the program ends (at the latest
+// as the application object goes) its jobs are asked to stop and waited for, up to
+// kWorkerDrainLimit, so that none keeps the process alive or outlives what it uses.
 QThreadPool& workerPool();
 
-// The longest the end of the application waits for jobs still running.
+// The longest the end of the program waits for jobs still running.
 inline constexpr std::chrono::seconds kWorkerDrainLimit{30};
 
 // Waits (up to `limit`) until no job of the worker pool runs; false when some still does.
 bool waitForWorkers(std::chrono::milliseconds limit = kWorkerDrainLimit);
+
+// Asked to stop once the program ends: a long job that outlives the screen that started
+// it (the expansion of a scanned PDF goes on after its page closes) stops at its next
+// step.
+std::stop_token workersStopToken();
+
+// The program's end: asks the jobs to stop and waits for them (up to `limit`).
+bool endWorkers(std::chrono::milliseconds limit = kWorkerDrainLimit);
 
 // Runs `function(args...)` on the worker pool; its future as QtConcurrent::run gives it.
 template <typename Function, typename... Args>

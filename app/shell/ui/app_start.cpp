@@ -223,7 +223,7 @@ int runApplication(int& argc, char** argv, StartOptions options) {
   // Exports let go by closed screens stop at their next check; they end before the program,
   // as do the jobs of the worker pool (a cancelled print finishes its page).
   kit::BackgroundJob::waitForDetached();
-  waitForWorkers();
+  endWorkers();
   if (restartRequested()) {
     // The new copy finds the record store free: it is closed before the copy starts.
     store::RecordStore::instance().close();
