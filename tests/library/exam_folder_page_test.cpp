@@ -153,7 +153,7 @@ TEST_F(ExamFolderPageTest, ACancelledPrintDrawsNoFurtherPageAndSaysNothing) {
   third->letGo();
   waitForPrint();
   ASSERT_EQ(printer_->jobs().size(), 1u) << "the second document is not started";
-  EXPECT_LT(printer_->jobs()[0].pagesDrawn, 30);
+  EXPECT_EQ(printer_->jobs()[0].pagesDrawn, 3) << "the page being drawn ends, none follows";
   EXPECT_TRUE(toastText().isEmpty());
   EXPECT_EQ(window_->findChild<QPushButton*>("printProgressCancel"), nullptr);
 }
