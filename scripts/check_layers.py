@@ -18,6 +18,11 @@ JSON text is read through core's readJson (core/json_reader.h), which bounds how
 deeply a value may nest: a direct parse( of JSON anywhere else is reported too, in
 app/ and in tools/.
 
+Long work runs on the program's worker pool (core/services/worker_pool.h), never on
+Qt's shared pool, which the window's painting needs free: QThreadPool::globalInstance()
+and QtConcurrent:: (whose calls without a pool take the shared one) are reported
+anywhere else in app/, host/ and tools/.
+
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository's app/ folder, with
 tools/ beside it for the JSON rule)
 Prints one line per offending include or parse and exits 1 when there is any.
@@ -32,6 +37,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 # nlohmann::json::parse(, ordered_json::parse(, Json::parse( and the like.
 DIRECT_PARSE = re.compile(r'\b(?:[A-Za-z_]*json|[A-Za-z_]*Json)\s*::\s*parse\s*\(')
 JSON_READER = ("core/json_reader.h", "core/json_reader.cpp")
+SHARED_POOL = re.compile(r'\bQThreadPool\s*::\s*globalInstance\b|\bQtConcurrent\s*::')
+WORKER_POOL = "core/services/worker_pool.h"
 
 
 def rank(folder):
@@ -204,17 +211,41 @@ def check_json_reads(root, label):
     return problems
 
 
+def check_shared_pool(root, label):
+    """One line per use of Qt's shared pool, or of QtConcurrent outside the worker pool."""
+    problems = []
+    for dirpath, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            if rel == WORKER_POOL:
+                continue
+            with open(path, encoding="utf-8", errors="replace") as handle:
+                for number, line in enumerate(handle, 1):
+                    code = line.split("//", 1)[0]
+                    if SHARED_POOL.search(code):
+                        problems.append(f"{label}{rel}:{number}: runs work on Qt's shared pool or through "
+                                        "QtConcurrent; use runOnWorkers or runOnPool "
+                                        "(core/services/worker_pool.h)")
+    return problems
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     if len(sys.argv) > 1:
         root = sys.argv[1]
         json_roots = [(root, "")]
+        pool_roots = json_roots
     else:
         root = os.path.join(here, "..", "app")
         json_roots = [(root, ""), (os.path.join(here, "..", "tools"), "tools/")]
+        pool_roots = json_roots + [(os.path.join(here, "..", "host"), "host/")]
     problems = check(root) + check_namespaces(root)
     parses = [p for json_root, label in json_roots for p in check_json_reads(json_root, label)]
-    for line in problems + parses:
+    pools = [p for pool_root, label in pool_roots for p in check_shared_pool(pool_root, label)]
+    for line in problems + parses + pools:
         print(line)
     if problems:
         print(f"layer check: {len(problems)} include(s) against the direction of the layers or "
@@ -222,7 +253,10 @@ def main():
     if parses:
         print(f"layer check: {len(parses)} direct JSON parse(s) outside core/json_reader",
               file=sys.stderr)
-    return 1 if problems or parses else 0
+    if pools:
+        print(f"layer check: {len(pools)} use(s) of Qt's shared pool or of QtConcurrent outside "
+              "core/services/worker_pool.h", file=sys.stderr)
+    return 1 if problems or parses or pools else 0
 
 
 if __name__ == "__main__":

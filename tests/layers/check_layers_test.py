@@ -123,6 +123,27 @@ class LayerCheck(unittest.TestCase):
                 self.assertIn(f"{path}:1: parses JSON directly", out)
                 self.assertNotIn("json_reader.cpp", out)
 
+    def test_long_work_never_takes_qts_shared_pool(self):
+        own = {
+            "core/services/worker_pool.h": "return QtConcurrent::run(&workerPool(), f);\n",
+            "kit/ui/print.cpp": "watcher->setFuture(runOnWorkers([] { return 1; }));"
+                                " // not QtConcurrent::run( here\n",
+            "committees/services/png.cpp": "running.push_back(runOnPool(painters, paint));\n",
+        }
+        self.assertEqual(run_check(own), (0, ""))
+        cases = [
+            ("kit/ui/print.cpp", "  watcher->setFuture(QtConcurrent::run([] { return 1; }));\n"),
+            ("omr/services/pdf.cpp", "return QtConcurrent :: run(&pool, work);\n"),
+            ("reports/services/export.cpp", "auto f = QtConcurrent::mapped(items, draw);\n"),
+            ("settings/services/worker_call.h", "QThreadPool::globalInstance()->start(work);\n"),
+        ]
+        for path, text in cases:
+            with self.subTest(path=path, text=text):
+                code, out = run_check({**own, path: text})
+                self.assertEqual(code, 1)
+                self.assertIn(f"{path}:1: runs work on Qt's shared pool", out)
+                self.assertEqual(out.count(": runs work on"), 1, out)  # the pool's own header passes
+
 
 if __name__ == "__main__":
     unittest.main()

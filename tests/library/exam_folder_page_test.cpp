@@ -7,6 +7,7 @@
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/theme_installer.h"
 #include "support/glyph_direction.h"
+#include "support/held_job.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -15,10 +16,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace veskar::store;
@@ -138,24 +135,27 @@ TEST_F(ExamFolderPageTest, ACancelledPrintDrawsNoFurtherPageAndSaysNothing) {
   const auto exported = folderPageWriteExport(directories(), exam, 30, false);
   directories().writePrintedStudents(exam, {"s1"}, {exported.sheets, exported.sheets});
   printer_->pagesPerJob = 30;
-  std::atomic<bool> release{false};
-  printer_->pageHook = [&](int page) {
-    if (page == 3)
-      while (!release.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  auto third = std::make_shared<veskar::testing::JobLatch>();
+  printer_->pageHook = [third](int page) {
+    if (page == 3) third->hold();
   };
+  // As on a one-core machine, where Qt's shared pool has a single thread.
+  const veskar::testing::OneThreadSharedPool oneThread;
   open(exam);
   page_->printAllStudentPapers();
-  // The window stays live while the pages are drawn: the progress view shows and answers.
+  // The window stays live while the pages are drawn: it paints, and the progress view
+  // shows and answers.
+  third->waitUntilHeld();
+  EXPECT_TRUE(veskar::testing::paintsWhileHeld(window_.get(), *third));
   veskar::test::waitUntil([&] { return window_->findChild<QPushButton*>("printProgressCancel") != nullptr; });
   auto* cancel = window_->findChild<QPushButton*>("printProgressCancel");
   ASSERT_NE(cancel, nullptr);
   QTest::mouseClick(cancel, Qt::LeftButton);
   EXPECT_EQ(cancel->text(), QStringLiteral("جارٍ الإلغاء…"));
-  release = true;
+  third->letGo();
   waitForPrint();
   ASSERT_EQ(printer_->jobs().size(), 1u) << "the second document is not started";
-  EXPECT_LT(printer_->jobs()[0].pagesDrawn, 30);
+  EXPECT_EQ(printer_->jobs()[0].pagesDrawn, 3) << "the page being drawn ends, none follows";
   EXPECT_TRUE(toastText().isEmpty());
   EXPECT_EQ(window_->findChild<QPushButton*>("printProgressCancel"), nullptr);
 }

@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <optional>
+#include <stop_token>
 
 using namespace veskar;
 using namespace veskar::omr;
@@ -86,6 +87,22 @@ TEST(ScannedPdfExpander, ABadPdfIsSkippedAndTheNextStillExpands) {
   EXPECT_EQ(log.lines[0].rfind(
                 "[warn] Failed to expand scanned PDF " + dir.filePath("broken.pdf").toStdString() + ": ", 0),
             0u);
+}
+
+TEST(ScannedPdfExpander, AStopWritesNoFurtherPageNorPdf) {
+  // The program ending while a closed page's PDFs are still expanded.
+  QTemporaryDir dir;
+  writePdf(dir.filePath("a.pdf"), 3);
+  writePdf(dir.filePath("b.pdf"), 1);
+  std::stop_source ending;
+  const QStringList out = ScannedPdfExpander::expandHere(
+      {dir.filePath("a.pdf"), dir.filePath("b.pdf")}, dir.filePath("scans"),
+      [&](int pages, const QString&) {
+        if (pages == 2) ending.request_stop();
+      },
+      {}, ScannedPdfExpander::kMaxPagesPerPdf, ending.get_token());
+  ASSERT_EQ(out.size(), 2);
+  EXPECT_EQ(QDir(dir.filePath("scans")).entryList(QDir::Files), QStringList({"a_p0001.jpg", "a_p0002.jpg"}));
 }
 
 TEST(ScannedPdfExpander, AnUncreatableFolderFailsTheCall) {

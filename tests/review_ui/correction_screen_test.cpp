@@ -9,14 +9,13 @@
 #include "review/ui/desktop_results_pane.h"
 #include "review/ui/review_look.h"
 #include "store/session/exam_result_repository_impl.h"
+#include "support/held_job.h"
 #include "support/log_capture.h"
 
 #include <QBuffer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-
-#include <future>
 
 namespace veskar::review::testing {
 namespace {
@@ -406,25 +405,17 @@ TEST_F(ScreenTest, AScanAskedForWithoutAFolderAsksForTheFolder) {
 
 TEST_F(ScreenTest, TheIdleViewShowsItIsLoadingWhileTheBatchesAreListedElsewhere) {
   // A listing that waits until the test lets it go, as a folder of thousands of scans does:
-  // the screen is up and usable meanwhile.
-  auto release = std::make_shared<std::promise<void>>();
-  std::shared_future<void> released = release->get_future().share();
-  struct Release {
-    std::shared_ptr<std::promise<void>> promise;
-    bool done = false;
-    void operator()() {
-      if (!done) promise->set_value();
-      done = true;
-    }
-    ~Release() { (*this)(); }
-  } letGo{release};
+  // the screen is up, paints and is usable meanwhile, also on a one-core machine.
+  const veskar::testing::OneThreadSharedPool oneThread;
+  auto listing = std::make_shared<veskar::testing::JobLatch>();
   CorrectionScreenHooks h = hooks();
-  h.listReadyBatches = [released](const correction::CorrectionArgs&) {
-    released.wait();
+  h.listReadyBatches = [listing](const correction::CorrectionArgs&) {
+    listing->hold();
     return std::vector<store::PrintBatch>{readyBatch("/exam/print/batch-1", "الدفعة ١", 12)};
   };
   screen_ = new ExamCorrectionScreen(args(), h);
   pushFullPage(window(), screen_, [this] { ++closedCount_; });
+  listing->waitUntilHeld();
   settle(window());
   ASSERT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::idle);
   EXPECT_TRUE(screen_->listingReadyBatches());
@@ -432,8 +423,9 @@ TEST_F(ScreenTest, TheIdleViewShowsItIsLoadingWhileTheBatchesAreListedElsewhere)
   ASSERT_NE(loading, nullptr);
   EXPECT_TRUE(loading->isVisible());
   EXPECT_TRUE(screen_->findChild<QPushButton*>("pickFolderButton")->isEnabled());
+  EXPECT_TRUE(veskar::testing::paintsWhileHeld(window(), *listing));
 
-  letGo();
+  listing->letGo();
   waitForBatches();
   EXPECT_EQ(screen_->findChild<QWidget*>("readyBatchesLoading"), nullptr);
   EXPECT_EQ(screen_->findChild<kit::LineClampLabel*>("statusTitle")->text(), "دفعات جاهزة للتصحيح");

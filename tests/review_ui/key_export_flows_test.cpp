@@ -11,6 +11,7 @@
 #include "review/ui/correction_flows.h"
 #include "store/app_directories.h"
 #include "store/preferences_store.h"
+#include "support/held_job.h"
 #include "support/latin_words.h"
 
 #include <QLabel>
@@ -43,12 +44,20 @@ public:
   }
   QFuture<std::string> exportItemAnalysis(const std::vector<model::ScannedPaper>&) override {
     calls.push_back("items");
+    if (held) {
+      // Written where the program writes its exports, held there until the test lets go.
+      return reports::runExport([latch = held] {
+        latch->hold();
+        return std::string("/exam/results/items.pdf");
+      });
+    }
     return QtFuture::makeReadyFuture(std::string("/exam/results/items.pdf"));
   }
   static inline std::vector<std::string> calls;
   static inline std::vector<correction::ExportColumn> lastColumns;
   static inline correction::ResultsFilter lastFilter = correction::ResultsFilter::all;
   static inline size_t lastPaperCount = 0;
+  static inline std::shared_ptr<veskar::testing::JobLatch> held;
 };
 
 class KeyExportFlows : public ScreenTest {
@@ -56,6 +65,11 @@ protected:
   void SetUp() override {
     ScreenTest::SetUp();
     FakeExport::calls.clear();
+    FakeExport::held.reset();
+  }
+  void TearDown() override {
+    FakeExport::held.reset();
+    ScreenTest::TearDown();
   }
   CorrectionScreenHooks hooksWithExport() {
     CorrectionScreenHooks h = hooks();
@@ -268,6 +282,21 @@ TEST_F(KeyExportFlows, ExportAsksFormatFilterAndColumnsAndClosingWritesNothing) 
   cfake::settle();
   EXPECT_EQ(FakeExport::calls.back(), "items");
   EXPECT_NE(driver.top()->panel()->findChild<QWidget*>("exportDoneDialog"), nullptr);
+}
+
+TEST_F(KeyExportFlows, TheWindowPaintsWhileAnExportIsWritten) {
+  openWithExport();
+  scanPapers({twoAnswers("p1.png", "100")});
+  const veskar::testing::OneThreadSharedPool oneThread;
+  FakeExport::held = std::make_shared<veskar::testing::JobLatch>();
+  auto driver = dialogs();
+  exportFlow(*screen_);
+  ASSERT_TRUE(driver.click("format_3"));
+  FakeExport::held->waitUntilHeld();
+  EXPECT_TRUE(veskar::testing::paintsWhileHeld(window(), *FakeExport::held));
+  FakeExport::held->letGo();
+  cfake::waitUntil(
+      [&] { return driver.top() && driver.top()->panel()->findChild<QWidget*>("exportDoneDialog"); });
 }
 
 TEST_F(KeyExportFlows, AFailingExportIsRefusedWithItsError) {

@@ -2,7 +2,9 @@
 
 #include "kit/ui/app_toast.h"
 #include "kit/ui/line_clamp_label.h"
+#include "omr/services/scanned_pdf_expander.h"
 #include "review/ui/correction_flows.h"
+#include "support/held_job.h"
 #include "support/log_capture.h"
 
 #include <QFile>
@@ -10,8 +12,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QUrl>
 
 #include <fstream>
@@ -53,13 +55,37 @@ std::vector<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
+// Every text the PDF page counter shows, in order. The counts reach the window as queued
+// calls, an event each, so reading the counter before every event the application
+// delivers sees each count, however fast the pages are written.
+// The counter is known by the first event it receives itself (it is shown with its dialog).
+class PageCounterTrail : public QObject {
+public:
+  PageCounterTrail() { qApp->installEventFilter(this); }
+  ~PageCounterTrail() override { qApp->removeEventFilter(this); }
+  QStringList texts;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent*) override {
+    if (!counter_ && watched->objectName() == QLatin1String("pdfPageCounter")) counter_ = watched;
+    // Not a label any more while it is being destroyed.
+    const auto* label = qobject_cast<const QLabel*>(counter_.data());
+    if (label && (texts.isEmpty() || texts.back() != label->text())) texts << label->text();
+    return false;
+  }
+
+private:
+  QPointer<QObject> counter_;
+};
+
 class ScanFlows : public ScreenTest {
 protected:
   fs::path scansDir() const { return scans_.path() / "scans"; }
   fs::path src(const std::string& relative) const { return sources_.path() / relative; }
 
-  // Drops the paths on the idle body as the file manager does.
-  void drop(const std::vector<fs::path>& paths) {
+  // Drops the paths on the idle body as the file manager does; what the drop starts
+  // goes on once the event loop runs.
+  void dropWithoutSettling(const std::vector<fs::path>& paths) {
     auto* area = screen_->findChild<QWidget*>("correctionDropArea");
     ASSERT_NE(area, nullptr);
     QMimeData mime;
@@ -73,6 +99,9 @@ protected:
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     static_cast<QObject*>(area)->event(&event);
+  }
+  void drop(const std::vector<fs::path>& paths) {
+    dropWithoutSettling(paths);
     DialogDriver::settle();
   }
   // Answers a preflight dialog with yes when one shows; waits for the scan to start.
@@ -157,23 +186,15 @@ TEST_F(ScanFlows, ScannerPdfsAreExpandedWithACounterAndSameNamesKeptApart) {
   open(args());
   writePdf(src("b/Scan.PDF"), 4);
   writePdf(src("a/scan.pdf"), 3);
-  drop({src("b/Scan.PDF"), src("a/scan.pdf")});
-  // The counter climbs to 7 in a dialog a click outside does not close.
-  QStringList counts;
-  auto driver = dialogs();
-  const auto preflightShown = [&] {
-    auto* top = driver.top();
-    return top && top->panel()->findChild<QWidget*>("validationDialog") != nullptr;
-  };
-  while (fakes_.scanner->scans.empty() && !preflightShown()) {
-    if (auto* label = window()->findChild<QLabel*>("pdfPageCounter")) {
-      if (counts.isEmpty() || counts.back() != label->text()) counts << label->text();
-    }
-    QCoreApplication::processEvents();
-    QThread::msleep(1);
+  {
+    // The dialog counts the pages written, one by one, up to 7.
+    PageCounterTrail counts;
+    drop({src("b/Scan.PDF"), src("a/scan.pdf")});
+    waitForScan(1);
+    ASSERT_EQ(counts.texts.size(), 8) << counts.texts.join(" / ").toStdString();
+    EXPECT_EQ(counts.texts.front(), "0 صفحة");
+    EXPECT_EQ(counts.texts.back(), "7 صفحات");
   }
-  EXPECT_EQ(counts.back(), "7 صفحات");
-  waitForScan(1);
   EXPECT_EQ(namesIn(scansDir()).size(), 7u);
   deliverLast({twoAnswers("p1.png", "100")});
 
@@ -245,7 +266,9 @@ TEST_F(ScanFlows, AnnouncementWithIssuesOpensTheReviewQueue) {
 TEST_F(ScanFlows, ClosingThePageDuringTheExpansionLeavesNoDialog) {
   open(args());
   writePdf(src("a/scan.pdf"), 3);
-  drop({src("a/scan.pdf")});
+  // The drop opens the dialog and starts the expansion, whose end reaches the page only
+  // through the event loop: the page closes first, whatever the worker has done by then.
+  dropWithoutSettling({src("a/scan.pdf")});
   ASSERT_EQ(dialogs().count(), 1);
   screen_->leave();
   flushDeletes();
@@ -254,6 +277,24 @@ TEST_F(ScanFlows, ClosingThePageDuringTheExpansionLeavesNoDialog) {
   cfake::waitUntil([&] { return namesIn(scansDir()).size() == 3u; });
   cfake::settle();
   EXPECT_TRUE(fakes_.scanner->scans.empty());
+}
+
+TEST_F(ScanFlows, TheWindowPaintsWhileScannedPdfsAreExpanded) {
+  open(args());
+  writePdf(src("a/scan.pdf"), 3);
+  const veskar::testing::OneThreadSharedPool oneThread;
+  // Expanded as a drop expands them, held once the first page is written.
+  auto firstPage = std::make_shared<veskar::testing::JobLatch>();
+  QFuture<QStringList> expanded = omr::ScannedPdfExpander::expand(
+      {QString::fromStdString(src("a/scan.pdf").string())}, QString::fromStdString(scansDir().string()),
+      [firstPage](int pages, const QString&) {
+        if (pages == 1) firstPage->hold();
+      });
+  firstPage->waitUntilHeld();
+  EXPECT_TRUE(veskar::testing::paintsWhileHeld(window(), *firstPage));
+  firstPage->letGo();
+  cfake::waitUntil([&] { return expanded.isFinished(); });
+  EXPECT_EQ(expanded.result().size(), 3);
 }
 
 } // namespace

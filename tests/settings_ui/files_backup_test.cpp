@@ -1,3 +1,4 @@
+#include "core/services/worker_pool.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ protected:
   }
   void TearDown() override {
     // Folder sizes may still be read on a worker: let them end before the folders go.
-    QThreadPool::globalInstance()->waitForDone();
+    veskar::waitForWorkers();
     QCoreApplication::processEvents();
     kit::AppToast::setHost(nullptr);
     if (recordStore) recordStore->close();

@@ -1,4 +1,5 @@
 #include "core/services/process_exit.h"
+#include "core/services/worker_pool.h"
 #include "kit/ui/app_toast.h"
 #include "settings/backup_service.h"
 #include "settings/ui/files_backup_section.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST(RestoreRestart, TheCompletionDialogRestartsTheProgramAndOnlyItCloses) {
 
   // What the next start opens: the backup's students, marked as a restore to adopt.
   kit::AppToast::setHost(nullptr);
-  QThreadPool::globalInstance()->waitForDone();
+  veskar::waitForWorkers();
   recordStore.reset();
   store::RecordStore reopened(dirs.recordStorePath(), keys);
   reopened.initialize();

@@ -1,6 +1,7 @@
 #include "committees/services/committee_docs_png_service.h"
 
 #include "core/services/whole_file.h"
+#include "core/services/worker_pool.h"
 #include "kit/services/background_job.h"
 
 #include "committees/committee_docs.h"
@@ -18,7 +19,6 @@
 #include <QStringList>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +141,7 @@ writePngFilesInOrder(const std::filesystem::path& folder, const std::vector<PngF
       throw kit::JobCancelled();
     }
     for (; started < jobs.size() && running.size() < ahead; ++started)
-      running.push_back(QtConcurrent::run(&painters, [&next = jobs[started], &encode] {
+      running.push_back(runOnPool(painters, [&next = jobs[started], &encode] {
         EncodedPng encoded;
         try {
           encoded.bytes = encode(next.paint());

@@ -2,12 +2,12 @@
 
 #include "core/app_logger.h"
 #include "core/gcc_string_warnings.h"
+#include "core/services/worker_pool.h"
 #include "correction/services/future_continuation.h"
 #include "store/session/scan_session_repository_impl.h"
 
 #include <QCoreApplication>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <mutex>
 #include <vector>
@@ -130,8 +130,8 @@ void CorrectionBranchPersistenceService::enqueue(std::string databaseId,
     preparer = options_.sessions->SessionRecords::preparer(); // the store is not open: fails at the write
   }
   QFuture<Prepared> prepared =
-      QtConcurrent::run(worker_.get(), [makeRecord = std::move(makeRecord), preparer = std::move(preparer),
-                                        databaseId = std::move(databaseId)](QPromise<Prepared>& promise) {
+      runOnPool(*worker_, [makeRecord = std::move(makeRecord), preparer = std::move(preparer),
+                           databaseId = std::move(databaseId)](QPromise<Prepared>& promise) {
         try {
           Prepared p{makeRecord(), nullptr};
           p.write = preparer(databaseId, p.record.id, p.record.toJson());
@@ -167,7 +167,7 @@ void CorrectionBranchPersistenceService::writeReady() {
         written = std::make_shared<const model::SavedScanSession>(std::move(p.record));
         // The record it replaced can be as large: freed on the worker.
         if (!replaced.is_null())
-          (void)QtConcurrent::run(worker_.get(), [replaced = std::move(replaced)]() mutable {
+          (void)runOnPool(*worker_, [replaced = std::move(replaced)]() mutable {
             nlohmann::ordered_json dropped = std::move(replaced);
           });
       } catch (...) {

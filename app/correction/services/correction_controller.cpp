@@ -1,14 +1,13 @@
 #include "correction/services/correction_controller.h"
 
 #include "core/app_logger.h"
+#include "core/services/worker_pool.h"
 #include "correction/correction_roster.h"
 #include "correction/record_store_ports.h"
 #include "correction/services/correction_branch_persistence_service.h"
 #include "correction/services/future_continuation.h"
 #include "omr/layout/template_generator.h"
 #include "store/registry/database_manager.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace veskar::correction {
 namespace {
@@ -190,7 +189,7 @@ void CorrectionController::keepRecord(SavedRecord record) {
   SavedRecord previous = std::exchange(savedSession_, std::move(record));
   // A session of many papers takes a while to free: not on the UI thread.
   if (previous && previous.use_count() == 1)
-    (void)QtConcurrent::run([previous = std::move(previous)]() mutable { previous.reset(); });
+    (void)runOnWorkers([previous = std::move(previous)]() mutable { previous.reset(); });
 }
 
 void CorrectionController::dispose() {

@@ -2,13 +2,13 @@
 #include "correction/services/correction_controller.h"
 
 #include "core/app_logger.h"
+#include "core/services/worker_pool.h"
 #include "correction/correction_roster.h"
 #include "correction/services/future_continuation.h"
 #include "omr/layout/template_generator.h"
 
 #include <QPointer>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <filesystem>
 
@@ -195,7 +195,7 @@ CorrectionController::autoAdoptScannedKey(const std::vector<model::ScannedPaper>
 
 QFuture<void> CorrectionController::disposeInBackground(std::optional<correction::ScanSession> session) {
   if (!session || !session->previewDirectory) return QtFuture::makeReadyFuture();
-  return QtConcurrent::run([session = std::move(*session)] { session.dispose(); });
+  return runOnWorkers([session = std::move(*session)] { session.dispose(); });
 }
 
 QFuture<void> CorrectionController::reopenSavedSession(model::SavedScanSession saved) {

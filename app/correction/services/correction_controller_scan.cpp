@@ -3,6 +3,7 @@
 #include "correction/services/correction_controller.h"
 
 #include "core/app_logger.h"
+#include "core/services/worker_pool.h"
 #include "correction/correction_roster.h"
 #include "correction/exam_validator.h"
 #include "correction/scan/scan_errors.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <set>
 #include <unordered_set>
@@ -263,7 +263,7 @@ void CorrectionController::cancelScan() {
 }
 
 QFuture<ValidationReport> CorrectionController::preflightCheck(const std::string& folder) const {
-  return QtConcurrent::run([config = args_.config, folder] {
+  return runOnWorkers([config = args_.config, folder] {
     const omr::ResolvedOmrLayout layout = omr::OmrLayoutResolver().resolve(config, folder);
     return ExamValidator::validateForScan(layout.answerKey, config, layout.paperTemplate);
   });

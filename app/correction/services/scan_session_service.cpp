@@ -1,5 +1,6 @@
 #include "correction/services/scan_session_service.h"
 
+#include "core/services/worker_pool.h"
 #include "correction/scan/paper_scoring.h"
 #include "correction/scan/preview_folder.h"
 #include "correction/scan/rotated_image.h"
@@ -13,7 +14,6 @@
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <map>
@@ -32,10 +32,10 @@ struct ScanStart {
   std::optional<model::ExamCanvasConfig> probeFor;
 };
 
-// Runs `work` on the shared pool; its exception, if any, reaches the future as thrown.
+// Runs `work` on the worker pool; its exception, if any, reaches the future as thrown.
 template <typename T, typename Work>
 QFuture<T> runInBackground(Work work) {
-  return QtConcurrent::run([work = std::move(work)](QPromise<T>& promise) {
+  return runOnWorkers([work = std::move(work)](QPromise<T>& promise) {
     try {
       promise.addResult(work());
     } catch (...) {

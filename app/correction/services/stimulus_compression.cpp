@@ -1,13 +1,12 @@
 #include "correction/services/stimulus_compression.h"
 
+#include "core/services/worker_pool.h"
 #include "correction/stimulus_compressor.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace veskar::correction {
 
 QFuture<std::optional<CompressedStimulus>> compressStimulus(veskar::Bytes bytes) {
-  return QtConcurrent::run([bytes = std::move(bytes)]() -> std::optional<CompressedStimulus> {
+  return runOnWorkers([bytes = std::move(bytes)]() -> std::optional<CompressedStimulus> {
     return StimulusCompressor::compress(bytes);
   });
 }

@@ -1,5 +1,6 @@
 #include "designer/ui/crop_view.h"
 
+#include "core/services/worker_pool.h"
 #include "designer/picture_rules.h"
 #include "grades/ui/designer_look.h"
 
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -225,7 +225,7 @@ void CropView::crop(std::function<void(std::optional<QByteArray>)> done) {
     watcher->deleteLater();
     if (done) done(watcher->result());
   });
-  watcher->setFuture(QtConcurrent::run([image, area, format] { return cropAndEncode(image, area, format); }));
+  watcher->setFuture(runOnWorkers([image, area, format] { return cropAndEncode(image, area, format); }));
 }
 
 } // namespace veskar::designer

@@ -1,5 +1,6 @@
 #include "designer/ui/image_crop_screen.h"
 
+#include "core/services/worker_pool.h"
 #include "designer/ui/crop_view.h"
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
@@ -22,7 +23,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -188,7 +188,7 @@ void ImageCropScreen::load() {
     self->stack_->setCurrentIndex(1);
     self->confirm_->setEnabled(true);
   });
-  watcher->setFuture(QtConcurrent::run(readPicture, path_));
+  watcher->setFuture(runOnWorkers(readPicture, path_));
 }
 
 void ImageCropScreen::setBusy(bool busy) {

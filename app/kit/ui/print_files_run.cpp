@@ -1,5 +1,6 @@
 #include "kit/ui/print_files_run.h"
 
+#include "core/services/worker_pool.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/progress_dialog_view.h"
 #include "sheet/services/print_service.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace veskar::kit {
 
@@ -111,7 +111,7 @@ void PrintFilesRun::draw(const QString& jobName) {
     next();
   });
   const auto cancelled = cancelled_;
-  watcher->setFuture(QtConcurrent::run([printer = printer_, cancelled, self]() -> std::exception_ptr {
+  watcher->setFuture(runOnWorkers([printer = printer_, cancelled, self]() -> std::exception_ptr {
     try {
       printer->printPages([cancelled] { return cancelled->load(); },
                           [self](int done, int total) {

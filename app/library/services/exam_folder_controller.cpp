@@ -3,12 +3,12 @@
 #include "core/app_logger.h"
 #include "core/failure_text.h"
 #include "core/regex.h"
+#include "core/services/worker_pool.h"
 #include "store/record/record_store.h"
 #include "store/school/student_filter_service.h"
 #include "store/session/scan_session_repository_impl.h"
 
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -150,7 +150,7 @@ void ExamFolderController::refresh(bool ensureFolder, std::function<void()> done
     emit changed();
     if (done) done();
   });
-  watcher->setFuture(QtConcurrent::run(
+  watcher->setFuture(runOnWorkers(
       [dirs = directories_, exam = *exam_, ensureFolder] { return listOnDisk(dirs, exam, ensureFolder); }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/arabic_count.h"
+#include "core/services/worker_pool.h"
 #include "omr/pdf/scanned_page_job.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -69,14 +69,15 @@ QString ScannedPdfExpander::tooManyPagesMessage(const QString& pdfFileName, int 
 }
 
 QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QString& outputFolder,
-                                           const Progress& onProgress, const Refusal& onRefused,
-                                           int maxPages) {
+                                           const Progress& onProgress, const Refusal& onRefused, int maxPages,
+                                           std::stop_token stop) {
   QStringList written;
   if (pdfPaths.isEmpty()) return written;
   if (!QDir().mkpath(outputFolder)) throw PdfExpansionError("Cannot create folder " + outputFolder);
 
   QSet<QString> usedStems;
   for (const QString& pdfPath : pdfPaths) {
+    if (stop.stop_requested()) break;
     const QString fileName = QFileInfo(pdfPath).fileName();
     const QString stem = uniqueStem(QFileInfo(pdfPath).completeBaseName(), usedStems);
     try {
@@ -94,7 +95,7 @@ QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QS
         if (onRefused) onRefused(tooManyPagesMessage(fileName, doc.pageCount(), maxPages));
         continue;
       }
-      for (int i = 0; i < doc.pageCount(); ++i) {
+      for (int i = 0; i < doc.pageCount() && !stop.stop_requested(); ++i) {
         // Rendered straight at the size that is kept, so a page declaring any size takes
         // at most a 2000-pixel square of memory.
         const QSizeF points = doc.pagePointSize(i);
@@ -154,8 +155,8 @@ QFuture<QStringList> ScannedPdfExpander::expand(const QStringList& pdfPaths, con
           Qt::QueuedConnection);
     };
   }
-  return QtConcurrent::run([pdfPaths, outputFolder, relay, refusalRelay] {
-    return expandHere(pdfPaths, outputFolder, relay, refusalRelay);
+  return runOnWorkers([pdfPaths, outputFolder, relay, refusalRelay] {
+    return expandHere(pdfPaths, outputFolder, relay, refusalRelay, kMaxPagesPerPdf, workersStopToken());
   });
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <stop_token>
 
 namespace veskar::omr {
 
@@ -45,16 +46,19 @@ public:
   // Expands on a worker thread, page by page; `onProgress` runs on `context`'s
   // thread after every page written, `onRefused` for every PDF of too many pages. The
   // result lists the images written, PDF by PDF and page by page; a bad page or PDF is
-  // skipped with a warning. Fails only when the output folder cannot be created.
+  // skipped with a warning. Fails only when the output folder cannot be created. The
+  // expansion goes on when `context` goes; it stops before its next page when the
+  // program ends.
   static QFuture<QStringList> expand(const QStringList& pdfPaths, const QString& outputFolder,
                                      Progress onProgress = {}, QObject* context = nullptr,
                                      Refusal onRefused = {});
 
   // The same work on the calling thread (the worker's body); the callbacks are called
-  // directly. `maxPages` is the bound of one PDF.
+  // directly. `maxPages` is the bound of one PDF. Once `stop` is asked to stop, no
+  // further page is written: the pages written so far are the result.
   static QStringList expandHere(const QStringList& pdfPaths, const QString& outputFolder,
                                 const Progress& onProgress = {}, const Refusal& onRefused = {},
-                                int maxPages = kMaxPagesPerPdf);
+                                int maxPages = kMaxPagesPerPdf, std::stop_token stop = {});
 };
 
 } // namespace veskar::omr

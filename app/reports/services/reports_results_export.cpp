@@ -1,6 +1,7 @@
 #include "reports/services/reports_results_export.h"
 
 #include "core/app_logger.h"
+#include "core/services/worker_pool.h"
 #include "reports/report_files.h"
 #include "reports/results_export_service.h"
 #include "reports/services/grades_sheet_pdf_service.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <set>
 
@@ -76,7 +76,7 @@ std::optional<std::filesystem::path> ReportsResultsExport::resolveReportsDir() c
 }
 
 QFuture<std::string> runExport(std::function<std::string()> work) {
-  return QtConcurrent::run([work = std::move(work)](QPromise<std::string>& promise) {
+  return runOnWorkers([work = std::move(work)](QPromise<std::string>& promise) {
     try {
       promise.addResult(work());
     } catch (...) {

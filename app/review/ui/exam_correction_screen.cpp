@@ -1,6 +1,7 @@
 #include "review/ui/exam_correction_screen.h"
 
 #include "core/app_logger.h"
+#include "core/services/worker_pool.h"
 #include "core/text.h"
 #include "correction/correction_roster.h"
 #include "correction/review_queue.h"
@@ -21,8 +22,6 @@
 #include "review/ui/review_look.h"
 #include "review/ui/review_queue_view.h"
 #include "review/ui/student_picker_sheet.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -256,7 +255,7 @@ void ExamCorrectionScreen::listReadyBatches() {
   QPointer<ExamCorrectionScreen> self(this);
   auto list = hooks_.listReadyBatches;
   const correction::CorrectionArgs args = controllerArgs_;
-  correction::whenFinished(this, QtConcurrent::run([list, args] {
+  correction::whenFinished(this, runOnWorkers([list, args] {
                              try {
                                return list(args);
                              } catch (const std::exception& e) {

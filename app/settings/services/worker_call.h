@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/services/worker_pool.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <exception>
 #include <functional>
@@ -19,11 +20,11 @@ struct WorkResult {
   std::exception_ptr error;
 };
 
-// Runs `work` on the shared thread pool and hands its outcome to `done` on the UI
+// Runs `work` on the program's worker pool and hands its outcome to `done` on the UI
 // thread. `done` always runs (also when the view that asked has gone: it checks).
 template <typename T>
 void runOnWorker(std::function<T()> work, std::function<void(WorkResult<T>)> done) {
-  QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)]() mutable {
+  workerPool().start([work = std::move(work), done = std::move(done)]() mutable {
     auto result = std::make_shared<WorkResult<T>>();
     try {
       result->value.emplace(work());

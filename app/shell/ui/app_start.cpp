@@ -5,6 +5,7 @@
 #include "core/failure_text.h"
 #include "core/services/guarded_network_call.h"
 #include "core/services/process_exit.h"
+#include "core/services/worker_pool.h"
 #include "correction/services/correction_branch_persistence_service.h"
 #include "kit/services/background_job.h"
 #include "kit/services/theme_notifier.h"
@@ -221,8 +222,10 @@ int runApplication(int& argc, char** argv, StartOptions options) {
   root.reset();
   // A correction closed with the window leaves its last save to be written.
   correction::CorrectionBranchPersistenceService::finishAllSaves();
-  // Exports let go by closed screens stop at their next check; they end before the program.
+  // Exports let go by closed screens stop at their next check; they end before the program,
+  // as do the jobs of the worker pool (a cancelled print finishes its page).
   kit::BackgroundJob::waitForDetached();
+  endWorkers();
   if (restartRequested()) {
     // The new copy finds the record store free: it is closed before the copy starts.
     store::RecordStore::instance().close();

@@ -2,6 +2,7 @@
 // own, in both themes: wide and compact, with an update check running, and the dialogs of
 // moving the data folder, a backup's passphrase while the backup button is busy, the wipe's
 // confirmation and the dialog after a wipe.
+#include "core/services/worker_pool.h"
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/theme_installer.h"
@@ -19,7 +20,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ protected:
     files.recordBackupSuccess = [] {};
   }
   void TearDown() override {
-    QThreadPool::globalInstance()->waitForDone();
+    veskar::waitForWorkers();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (recordStore) recordStore->close();
   }
@@ -69,7 +69,7 @@ protected:
     auto out = std::make_unique<SettingsPage>(context);
     out->resize(size);
     out->show();
-    QThreadPool::globalInstance()->waitForDone(); // the folder's size is read
+    veskar::waitForWorkers(); // the folder's size is read
     QApplication::processEvents();
     return out;
   }
