@@ -1,5 +1,6 @@
 #include "kit/ui/theme_installer.h"
 
+#include "kit/ui/scroll_surface.h"
 #include "kit/ui/theme_decorations.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ void installAppTheme(const AppTheme& theme) {
   QApplication::setFont(theme.font());
   qApp->setStyleSheet(theme.styleSheet());
   keepThemeDecorations();
+  keepScrollAreasSeeThrough();
 }
 
 } // namespace veskar::kit
