@@ -8,6 +8,7 @@
 #include "review/ui/correction_dialogs.h"
 #include "review/ui/correction_entry.h"
 #include "review/ui/correction_flows.h"
+#include "review/ui/correction_insights_panel.h"
 #include "review/ui/correction_results_body.h"
 #include "review/ui/export_dialogs.h"
 #include "review/ui/review_queue_view.h"
@@ -16,6 +17,9 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 namespace veskar::review::testing {
 namespace {
@@ -97,6 +101,16 @@ TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
 
     results();
     shoot("correction-results-" + theme + ".png");
+    {
+      // The item analysis in the insights column beside the paper, as the teacher opens it.
+      auto* insights = window()->findChild<CorrectionInsightsPanel*>();
+      ASSERT_NE(insights, nullptr) << theme.toStdString();
+      QTabBar* bar = insights->tabs()->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+      ASSERT_EQ(insights->tabs()->currentIndex(), 1);
+      shoot("correction-results-items-" + theme + ".png");
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    }
     screen_->finalizeFlow();
     shoot("correction-finalize-" + theme + ".png");
     dialogs().dismiss();
