@@ -1,12 +1,16 @@
 // The check's own rules, each shown a window with one fault and a sound one.
 #include "screen_check.h"
 
+#include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_installer.h"
 #include "kit/ui/whole_text_tooltip.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -327,6 +331,191 @@ TEST_P(CheckRules, FindsTheFaultAndOnlyIt) {
 
 INSTANTIATE_TEST_SUITE_P(Window, CheckRules, ::testing::ValuesIn(kCheckRulesCases),
                          [](const ::testing::TestParamInfo<CheckRulesCase>& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+} // namespace
+
+// ---- the colours a screen stands on, under an installed theme ---------------------------
+
+namespace {
+
+using veskar::kit::AppTheme;
+
+struct SurfaceRulesCase {
+  const char* name;
+  bool dark;
+  const char* rule; // empty: the window is sound
+  // Builds on `pane`, a pane in the theme's surface colour on the page of `window`.
+  std::function<void(QWidget* window, QWidget* pane)> build;
+};
+
+QScrollArea* surfaceRulesScroll(QWidget* on, QWidget* content) {
+  auto* area = new QScrollArea(on);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  auto* column = new QVBoxLayout(content);
+  column->addWidget(new QLabel(QString::fromUtf8("تحتاج مراجعة"), content));
+  area->setWidget(content);
+  on->layout()->addWidget(area);
+  return area;
+}
+
+// A badge as the students tree paints one: a pill tinted with the colour, the text in it.
+class SurfaceRulesBadge : public QWidget {
+public:
+  SurfaceRulesBadge(std::function<QColor(const QWidget*)> colour, QWidget* parent)
+      : QWidget(parent), colour_(std::move(colour)) {
+    setFixedSize(80, 24);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QColor fill = colour_(this);
+    fill.setAlphaF(0.14);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(rect(), 12, 12);
+    p.setPen(colour_(this));
+    p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8("مكمل"));
+  }
+
+private:
+  std::function<QColor(const QWidget*)> colour_;
+};
+
+void surfaceRulesAddBadge(QWidget* pane, std::function<QColor(const QWidget*)> colour) {
+  pane->layout()->addWidget(new SurfaceRulesBadge(std::move(colour), pane));
+}
+
+QColor surfaceRulesShade(veskar::kit::Argb argb) {
+  return QColor::fromRgba(argb);
+}
+
+const SurfaceRulesCase kSurfaceRulesCases[] = {
+    // Qt fills a scroll area's viewport and content with the window colour, the page's.
+    {"scroll area on a dark pane", true, "",
+     [](QWidget*, QWidget* pane) { surfaceRulesScroll(pane, new QWidget); }},
+    {"scroll area on a light pane", false, "",
+     [](QWidget*, QWidget* pane) { surfaceRulesScroll(pane, new QWidget); }},
+    {"scroll area taking its content on screen", true, "",
+     [](QWidget* window, QWidget* pane) {
+       auto* area = surfaceRulesScroll(pane, new QWidget);
+       window->show();
+       QApplication::processEvents();
+       area->setWidget(new QWidget);
+     }},
+    {"content a style sheet fills with the page colour", true, "surface",
+     [](QWidget*, QWidget* pane) {
+       auto* content = new QWidget;
+       content->setObjectName("content");
+       content->setStyleSheet("QWidget#content { background: #141619; }");
+       surfaceRulesScroll(pane, content);
+     }},
+    {"viewport a style sheet fills with the page colour", false, "surface",
+     [](QWidget*, QWidget* pane) {
+       surfaceRulesScroll(pane, new QWidget)->setStyleSheet("QScrollArea { background: #ffffff; }");
+     }},
+    {"content of the page colour on the page", true, "",
+     [](QWidget* window, QWidget*) {
+       auto* content = new QWidget;
+       content->setObjectName("content");
+       content->setStyleSheet("QWidget#content { background: #141619; }");
+       surfaceRulesScroll(window, content);
+     }},
+    {"content with a fill of its own", true, "",
+     [](QWidget*, QWidget* pane) {
+       auto* content = new QWidget;
+       content->setObjectName("content");
+       content->setStyleSheet("QWidget#content { background: #2d313a; }");
+       surfaceRulesScroll(pane, content);
+     }},
+    {"badge in the light theme's shades", false, "",
+     [](QWidget*, QWidget* pane) {
+       surfaceRulesAddBadge(pane, [](const QWidget*) { return surfaceRulesShade(0xFFB91C1C); });
+       surfaceRulesAddBadge(pane, [](const QWidget*) { return surfaceRulesShade(0xFF166534); });
+     }},
+    {"badge in the dark theme's error colour on the light theme", false, "status",
+     [](QWidget*, QWidget* pane) {
+       surfaceRulesAddBadge(pane, [](const QWidget*) { return surfaceRulesShade(0xFFF87171); });
+     }},
+    {"tint of the light theme's success colour on the dark theme", true, "status",
+     [](QWidget*, QWidget* pane) {
+       auto* tint = new QFrame(pane);
+       tint->setObjectName("tint");
+       tint->setStyleSheet("QFrame#tint { background: rgba(22, 101, 52, 36); border-radius: 8px; }");
+       tint->setFixedSize(120, 32);
+       pane->layout()->addWidget(tint);
+     }},
+    // A list with a transparent background has a transparent window colour: its status
+    // colours are the theme's all the same.
+    {"badge coloured from a transparent list's palette", false, "",
+     [](QWidget*, QWidget* pane) {
+       auto* list = new QListView(pane);
+       list->setStyleSheet("QListView { background: transparent; }");
+       pane->layout()->addWidget(list);
+       auto* badge = new SurfaceRulesBadge(
+           [list](const QWidget*) { return veskar::kit::AppColors::errorOf(list->palette()); },
+           list->viewport());
+       badge->move(10, 10);
+     }},
+};
+
+void PrintTo(const SurfaceRulesCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SurfaceRules : public ::testing::TestWithParam<SurfaceRulesCase> {
+protected:
+  void SetUp() override {
+    previousTheme_ = AppTheme::current();
+    previousSheet_ = qApp->styleSheet();
+    previousPalette_ = QApplication::palette();
+  }
+  void TearDown() override {
+    AppTheme::setCurrent(previousTheme_);
+    qApp->setStyleSheet(previousSheet_);
+    QApplication::setPalette(previousPalette_);
+  }
+
+private:
+  AppTheme previousTheme_ = AppTheme::darkTheme();
+  QString previousSheet_;
+  QPalette previousPalette_;
+};
+
+TEST_P(SurfaceRules, FindsTheFaultAndOnlyIt) {
+  const SurfaceRulesCase& c = GetParam();
+  const AppTheme theme = c.dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+  veskar::kit::installAppTheme(theme);
+  auto window = std::make_unique<QWidget>();
+  auto* column = new QVBoxLayout(window.get());
+  auto* pane = new QFrame(window.get());
+  pane->setObjectName("pane");
+  pane->setStyleSheet(
+      QString("QFrame#pane { background: %1; }").arg(veskar::kit::cssColor(theme.scheme().surface)));
+  new QVBoxLayout(pane);
+  column->addWidget(pane);
+  c.build(window.get(), pane);
+  window->resize(400, 300);
+  window->show();
+  QApplication::processEvents();
+  const QStringList faults = windowFaults(window.get(), c.name);
+  const QString rule = QString::fromLatin1(c.rule);
+  if (rule.isEmpty()) {
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    return;
+  }
+  ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+  EXPECT_TRUE(faults.first().contains("[" + rule + "]")) << faults.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SurfaceRules, ::testing::ValuesIn(kSurfaceRulesCases),
+                         [](const ::testing::TestParamInfo<SurfaceRulesCase>& info) {
                            std::string name;
                            for (char ch : std::string(info.param.name))
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -1,5 +1,7 @@
 #include "screen_check.h"
 
+#include "surface_rules.h"
+
 #include "kit/color_scheme.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/whole_text_tooltip.h"
@@ -845,6 +847,9 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     const QString lookWhy = ownLookFault(w, &lookRule);
     add(w, lookRule, lookWhy);
   }
+  if (ratio == 1.0)
+    for (const SurfaceFault& fault : surfaceFaults(window, picture))
+      add(fault.widget, fault.rule, fault.why);
   return faults;
 }
 

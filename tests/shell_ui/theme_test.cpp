@@ -109,6 +109,26 @@ TEST(AppColors, StatusColoursFollowTheBrightnessOfThePalette) {
   EXPECT_EQ(AppColors::errorOf(dark).rgba(), 0xFFF87171u);
 }
 
+// A style sheet that gives a widget a background of its own rewrites its window colour (a
+// transparent list reads as black, a paper as white): its status shades stay the theme's.
+TEST(AppColors, AWidgetsOwnBackgroundLeavesItTheStatusShadesOfTheThemeInForce) {
+  for (const AppTheme& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+    installAppTheme(theme);
+    for (const char* background : {"transparent", "#ffffff", "#141619"}) {
+      QWidget widget;
+      widget.setStyleSheet(QString("background: %1;").arg(background));
+      widget.ensurePolished();
+      const QPalette palette = widget.palette();
+      EXPECT_EQ(AppColors::successOf(palette).rgba(), StatusColors::success(theme.brightness()))
+          << background;
+      EXPECT_EQ(AppColors::warningOf(palette).rgba(), StatusColors::warning(theme.brightness()))
+          << background;
+      EXPECT_EQ(AppColors::errorOf(palette).rgba(), StatusColors::error(theme.brightness())) << background;
+    }
+  }
+  installAppTheme(AppTheme::lightTheme());
+}
+
 TEST(AppTheme, EveryTextStyleHasItsSizeWeightAndTheArabicFamily) {
   struct Row {
     TextStyle style;

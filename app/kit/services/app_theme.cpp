@@ -68,7 +68,7 @@ QPalette AppTheme::palette() const {
   set(QPalette::HighlightedText, s.onPrimary);
   set(QPalette::Link, s.primary);
   set(QPalette::LinkVisited, s.primaryContainer);
-  set(QPalette::ToolTipBase, s.surface);
+  set(QPalette::ToolTipBase, s.surface); // AppColors reads the brightness from it
   set(QPalette::ToolTipText, s.onSurface);
   set(QPalette::Light, s.surface);
   set(QPalette::Midlight, s.surfaceContainerHighest);
@@ -303,7 +303,10 @@ QString AppTheme::styleSheet() const {
 }
 
 Brightness AppColors::brightnessOf(const QPalette& palette) {
-  return palette.color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
+  // The tool tip base is the theme's surface (see palette()). Style sheets rewrite a
+  // widget's background roles (a transparent list reads as black, a paper as white) but
+  // never this one.
+  return palette.color(QPalette::ToolTipBase).lightness() < 128 ? Brightness::dark : Brightness::light;
 }
 QColor AppColors::successOf(const QPalette& p) {
   return toQColor(StatusColors::success(brightnessOf(p)));

@@ -42,8 +42,9 @@ private:
   ColorScheme scheme_;
 };
 
-// Status colours for the brightness of the palette they are asked with (a
-// widget's own palette follows the installed theme).
+// Status colours in the shade of the theme in force, read from the palette they are
+// asked with: a widget's palette follows the installed theme, whatever background a
+// style sheet gives the widget (a transparent list, a white paper).
 class AppColors {
 public:
   static QColor successOf(const QPalette& palette);

@@ -1,5 +1,6 @@
 #include "kit/ui/theme_installer.h"
 
+#include "kit/ui/scroll_surface.h"
 #include "kit/ui/theme_decorations.h"
 #include "kit/ui/theme_look.h"
 
@@ -15,6 +16,7 @@ void installAppTheme(const AppTheme& theme) {
   qApp->setStyleSheet(theme.styleSheet());
   keepThemeDecorations();
   followThemeLabelColors();
+  keepScrollAreasSeeThrough();
 }
 
 } // namespace veskar::kit

@@ -8,6 +8,7 @@
 #include "review/ui/correction_dialogs.h"
 #include "review/ui/correction_entry.h"
 #include "review/ui/correction_flows.h"
+#include "review/ui/correction_insights_panel.h"
 #include "review/ui/correction_results_body.h"
 #include "review/ui/correction_top_bar.h"
 #include "review/ui/export_dialogs.h"
@@ -20,6 +21,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 namespace veskar::review::testing {
 namespace {
@@ -142,6 +146,16 @@ TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
 
     results();
     shoot("correction-results-" + theme + ".png");
+    {
+      // The item analysis in the insights column beside the paper, as the teacher opens it.
+      auto* insights = window()->findChild<CorrectionInsightsPanel*>();
+      ASSERT_NE(insights, nullptr) << theme.toStdString();
+      QTabBar* bar = insights->tabs()->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+      ASSERT_EQ(insights->tabs()->currentIndex(), 1);
+      shoot("correction-results-items-" + theme + ".png");
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    }
     screen_->finalizeFlow();
     shoot("correction-finalize-" + theme + ".png");
     dialogs().dismiss();

@@ -37,7 +37,7 @@ struct StudentsScreensLook {
 };
 
 // A class named with its section and a student of four names and the family's, as a
-// school's register has them.
+// school's register has them; the student is an external one, so the tree shows its tag.
 void seedLongNames(store::RecordStore& recordStore) {
   namespace longnames = veskar::testing::longnames;
   const std::string id = fixtureId("st13");
@@ -58,7 +58,7 @@ void seedLongNames(store::RecordStore& recordStore) {
                                                {"name", longnames::kStudent},
                                                {"academicNumber", "1445123456"},
                                                {"sortOrder", 12},
-                                               {"isExternal", false}}}}}});
+                                               {"isExternal", true}}}}}});
 }
 
 // Checks a shown scroll bar has the kit's look in `window`'s picture: thin, its handle the
