@@ -1,5 +1,6 @@
 #include "kit/ui/shadow_underlay.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsPathItem>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QRegion>
 #include <QSplitter>
 #include <qdrawutil.h>
 
@@ -65,7 +67,55 @@ QPixmap shadowPicture(const Elevation& e, const QSize& body) {
   return cached;
 }
 
+// Where a shadow stops: a window, and a scroll area's viewport (or the area itself),
+// which shows only what lies within it.
+bool endsShadows(const QWidget* host) {
+  if (host->isWindow() || qobject_cast<const QAbstractScrollArea*>(host) != nullptr) return true;
+  const auto* area = qobject_cast<const QAbstractScrollArea*>(host->parentWidget());
+  return area != nullptr && area->viewport() == host;
+}
+
 } // namespace
+
+// One host's part of the shadow: beneath all the host's children, over the part of the
+// shadow that falls on the host and outside the child that holds the view, if any.
+class ShadowUnderlay::Piece : public QWidget {
+public:
+  Piece(ShadowUnderlay* owner, QWidget* host) : QWidget(host), owner_(owner) {
+    setObjectName("elevationShadow");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+  // Lies over `area` of its host, clear of `cover` (none: the view itself, which paints
+  // its own place), and shows when `shown`.
+  void place(const QRect& area, QWidget* cover, bool shown) {
+    cover_ = cover;
+    if (shown) {
+      setGeometry(area);
+      lower();
+    }
+    setVisible(shown);
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QWidget* target = owner_ ? owner_->target() : nullptr;
+    QWidget* host = parentWidget();
+    if (target == nullptr || host == nullptr || !host->isAncestorOf(target)) return;
+    const Elevation e = owner_->elevation();
+    if (!e.raised()) return;
+    QPainter painter(this);
+    if (cover_) painter.setClipRegion(QRegion(rect()) - QRegion(cover_->geometry().translated(-pos())));
+    paintShadow(painter, QRect(target->mapTo(host, QPoint(0, 0)) - pos(), target->size()), e);
+  }
+
+private:
+  QPointer<ShadowUnderlay> owner_;
+  QPointer<QWidget> cover_;
+};
 
 ShadowUnderlay* ShadowUnderlay::of(const QWidget* target) {
   return shadowUnderlays().value(target, nullptr);
@@ -81,87 +131,101 @@ ShadowUnderlay* ShadowUnderlay::attach(QWidget* target) {
   return underlay;
 }
 
-ShadowUnderlay::ShadowUnderlay(QWidget* target)
-    : QWidget(target->parentWidget()), target_(target), key_(target) {
+ShadowUnderlay::ShadowUnderlay(QWidget* target) : QObject(target), target_(target), key_(target) {
   setObjectName("elevationShadow");
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setFocusPolicy(Qt::NoFocus);
   shadowUnderlays().insert(key_, this);
-  target->installEventFilter(this);
-  connect(target, &QObject::destroyed, this, [this] {
-    forget();
-    hide();
-    deleteLater();
-  });
 }
 
 ShadowUnderlay::~ShadowUnderlay() {
-  forget();
-}
-
-void ShadowUnderlay::forget() {
-  if (key_ != nullptr && shadowUnderlays().value(key_) == this) shadowUnderlays().remove(key_);
-  key_ = nullptr;
+  if (shadowUnderlays().value(key_) == this) shadowUnderlays().remove(key_);
+  // The pieces lie in the view's ancestors, which outlive it.
+  for (const QPointer<Piece>& piece : std::as_const(pieces_))
+    delete piece.data();
 }
 
 Elevation ShadowUnderlay::elevation() const {
   return themeElevation(target_, AppTheme::current());
 }
 
+QList<QWidget*> ShadowUnderlay::pieces() const {
+  QList<QWidget*> out;
+  for (const QPointer<Piece>& piece : pieces_)
+    if (piece) out << piece.data();
+  return out;
+}
+
 void ShadowUnderlay::sync() {
-  QWidget* parent = target_ ? target_->parentWidget() : nullptr;
-  if (parent == nullptr) {
-    hide();
-    return;
+  QWidget* target = target_.data();
+  QWidget* parent = target != nullptr && !target->isWindow() ? target->parentWidget() : nullptr;
+  if (parent != nullptr && qobject_cast<QSplitter*>(parent) != nullptr) parent = nullptr;
+  const Elevation e = parent != nullptr ? elevation() : Elevation{};
+  // The hosts the shadow falls on, from the parent outwards; in each, where the shadow
+  // lies and the child that holds the view.
+  QList<QWidget*> hosts;
+  QList<QRect> areas;
+  QList<QWidget*> covers;
+  if (e.raised()) {
+    QRect shadow = target->geometry().marginsAdded(shadowShape(e.level).reach());
+    QWidget* cover = nullptr;
+    for (QWidget* host = parent;;) {
+      hosts << host;
+      areas << shadow.intersected(host->rect());
+      covers << cover;
+      if (host->rect().contains(shadow) || endsShadows(host)) break;
+      QWidget* up = host->parentWidget();
+      if (up == nullptr || qobject_cast<QSplitter*>(up) != nullptr) break;
+      shadow.translate(host->pos());
+      cover = host;
+      host = up;
+    }
   }
-  if (parentWidget() != parent) setParent(parent);
-  if (watchedParent_ != parent) {
-    if (watchedParent_) watchedParent_->removeEventFilter(this);
-    watchedParent_ = parent;
-    parent->installEventFilter(this);
+  QList<QWidget*> watched = hosts;
+  if (target != nullptr) watched.prepend(target);
+  watch(watched);
+
+  while (pieces_.size() > hosts.size())
+    delete pieces_.takeLast().data();
+  for (qsizetype i = 0; i < hosts.size(); ++i) {
+    if (i == pieces_.size()) pieces_ << QPointer<Piece>();
+    if (pieces_[i] && pieces_[i]->parentWidget() != hosts[i]) delete pieces_[i].data();
+    if (!pieces_[i]) pieces_[i] = new Piece(this, hosts[i]);
+    QRegion falls(areas[i]);
+    if (covers[i] != nullptr) falls -= covers[i]->geometry();
+    pieces_[i]->place(falls.boundingRect(), covers[i], target->isVisibleTo(hosts[i]) && !falls.isEmpty());
   }
-  const Elevation e = elevation();
-  const bool wanted = e.raised() && !target_->isHidden();
-  if (wanted) {
-    const QRect area =
-        target_->geometry().marginsAdded(shadowShape(e.level).reach()).intersected(parent->rect());
-    setGeometry(area);
-    stackUnder(target_);
+}
+
+void ShadowUnderlay::watch(const QList<QWidget*>& widgets) {
+  for (const QPointer<QWidget>& w : std::as_const(watched_))
+    if (w && !widgets.contains(w.data())) w->removeEventFilter(this);
+  QList<QPointer<QWidget>> now;
+  for (QWidget* w : widgets) {
+    if (!watched_.contains(w)) w->installEventFilter(this);
+    now << w;
   }
-  setVisible(wanted);
-  update();
+  watched_ = now;
 }
 
 bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedParent_.data()) {
-    if (event->type() == QEvent::Resize) sync();
-    return false;
-  }
   switch (event->type()) {
+  // The place or visibility of the view or of a host between it and the shadow's edge.
   case QEvent::Move:
   case QEvent::Resize:
   case QEvent::Show:
   case QEvent::Hide:
-  case QEvent::ZOrderChange:
   case QEvent::ParentChange:
+    sync();
+    break;
+  // The view's elevation.
   case QEvent::EnabledChange:
   case QEvent::StyleChange:
   case QEvent::DynamicPropertyChange:
-    sync();
+    if (watched == target_.data()) sync();
     break;
   default:
     break;
   }
   return false;
-}
-
-void ShadowUnderlay::paintEvent(QPaintEvent*) {
-  if (!target_) return;
-  const Elevation e = elevation();
-  if (!e.raised()) return;
-  QPainter painter(this);
-  paintShadow(painter, QRect(target_->pos() - pos(), target_->size()), e);
 }
 
 void ShadowUnderlay::paintShadow(QPainter& painter, const QRect& view, const Elevation& e) {
