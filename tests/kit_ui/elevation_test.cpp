@@ -168,8 +168,9 @@ TEST(Elevation, ShadowsReachPastAParentThatEndsAtTheView) {
   }
 }
 
-// In a scroll area a shadow shows only within the viewport: not while its view is
-// scrolled out of sight, and never past the viewport's edge onto what lies around it.
+// In a scroll area that scrolls a shadow shows only within the viewport: not while its
+// view is scrolled out of sight, and never past the viewport's edge onto what lies around
+// it.
 TEST(Elevation, ScrollAreasShowShadowsOnlyWithinTheirViewport) {
   installTheme(false);
   const QRgb page = AppTheme::current().color(&ColorScheme::pageBackground).rgb();
@@ -208,6 +209,18 @@ TEST(Elevation, ScrollAreasShowShadowsOnlyWithinTheirViewport) {
   EXPECT_FALSE(shaded(image, QRect(viewport.left(), viewport.bottom() + 1, viewport.width(), 20)));
   EXPECT_FALSE(shaded(image, QRect(viewport.right() + 1, viewport.top(), 20, viewport.height())));
   EXPECT_EQ(image.pixel(viewport.center().x(), viewport.bottom() + 2), page);
+
+  // Content that fits whole hides nothing: the card at the viewport's edge casts its
+  // shadow past it, as at any parent's edge, and stops again once the content scrolls.
+  content->setFixedSize(280, viewport.height());
+  card->move(0, viewport.height() - card->height());
+  image = p.picture();
+  EXPECT_TRUE(shaded(image, QRect(viewport.center().x(), viewport.bottom() + 1, 1, 3)));
+  content->setFixedSize(280, viewport.height() + 100);
+  card->move(0, content->height() - card->height());
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  image = p.picture();
+  EXPECT_FALSE(shaded(image, QRect(viewport.left(), viewport.bottom() + 1, viewport.width(), 20)));
 }
 
 // Which push buttons wear the theme's raised look, and so its shadow.

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QRegion>
+#include <QScrollBar>
 #include <QSplitter>
 #include <qdrawutil.h>
 
@@ -67,12 +68,25 @@ QPixmap shadowPicture(const Elevation& e, const QSize& body) {
   return cached;
 }
 
-// Where a shadow stops: a window, and a scroll area's viewport (or the area itself),
-// which shows only what lies within it.
+// The scroll area whose viewport `host` is, if it is one.
+QAbstractScrollArea* viewportArea(const QWidget* host) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(host->parentWidget());
+  return area != nullptr && area->viewport() == host ? area : nullptr;
+}
+
+bool scrolls(const QAbstractScrollArea* area) {
+  const QScrollBar* down = area->verticalScrollBar();
+  const QScrollBar* across = area->horizontalScrollBar();
+  return down->maximum() > down->minimum() || across->maximum() > across->minimum();
+}
+
+// Where a shadow stops: a window, and the viewport of a scroll area that scrolls, which
+// shows only what lies within it. Content that fits its scroll area whole has nothing
+// out of sight: its shadow falls past the viewport like any view's past its parent.
 bool endsShadows(const QWidget* host) {
-  if (host->isWindow() || qobject_cast<const QAbstractScrollArea*>(host) != nullptr) return true;
-  const auto* area = qobject_cast<const QAbstractScrollArea*>(host->parentWidget());
-  return area != nullptr && area->viewport() == host;
+  if (host->isWindow()) return true;
+  const QAbstractScrollArea* area = viewportArea(host);
+  return area != nullptr && scrolls(area);
 }
 
 } // namespace
@@ -155,6 +169,22 @@ QList<QWidget*> ShadowUnderlay::pieces() const {
 }
 
 void ShadowUnderlay::sync() {
+  // Showing a piece lays out its host's ancestors again, which may move the view or a host
+  // on the way: the places are taken again once this round is over, not within it.
+  if (syncing_) {
+    again_ = true;
+    return;
+  }
+  syncing_ = true;
+  for (int round = 0; round < 4; ++round) {
+    again_ = false;
+    syncOnce();
+    if (!again_) break;
+  }
+  syncing_ = false;
+}
+
+void ShadowUnderlay::syncOnce() {
   QWidget* target = target_.data();
   QWidget* parent = target != nullptr && !target->isWindow() ? target->parentWidget() : nullptr;
   if (parent != nullptr && qobject_cast<QSplitter*>(parent) != nullptr) parent = nullptr;
@@ -182,6 +212,12 @@ void ShadowUnderlay::sync() {
   QList<QWidget*> watched = hosts;
   if (target != nullptr) watched.prepend(target);
   watch(watched);
+  // A scroll area on the way clips the shadow or not as its content comes to scroll or
+  // to fit, which its scroll bars' ranges tell.
+  QList<QAbstractScrollArea*> scrollAreas;
+  for (QWidget* host : std::as_const(hosts))
+    if (QAbstractScrollArea* area = viewportArea(host)) scrollAreas << area;
+  followScrolling(scrollAreas);
 
   while (pieces_.size() > hosts.size())
     delete pieces_.takeLast().data();
@@ -191,8 +227,20 @@ void ShadowUnderlay::sync() {
     if (!pieces_[i]) pieces_[i] = new Piece(this, hosts[i]);
     QRegion falls(areas[i]);
     if (covers[i] != nullptr) falls -= covers[i]->geometry();
-    pieces_[i]->place(falls.boundingRect(), covers[i], target->isVisibleTo(hosts[i]) && !falls.isEmpty());
+    pieces_.at(i)->place(falls.boundingRect(), covers[i], target->isVisibleTo(hosts[i]) && !falls.isEmpty());
   }
+}
+
+void ShadowUnderlay::followScrolling(const QList<QAbstractScrollArea*>& areas) {
+  QList<QPointer<QAbstractScrollArea>> now(areas.begin(), areas.end());
+  if (now == scrollAreas_) return;
+  for (const QMetaObject::Connection& c : std::as_const(rangeConnections_))
+    disconnect(c);
+  rangeConnections_.clear();
+  for (QAbstractScrollArea* area : areas)
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+      rangeConnections_ << connect(bar, &QScrollBar::rangeChanged, this, &ShadowUnderlay::sync);
+  scrollAreas_ = now;
 }
 
 void ShadowUnderlay::watch(const QList<QWidget*>& widgets) {

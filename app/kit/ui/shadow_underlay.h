@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QPainter;
 
 namespace veskar::kit {
@@ -16,14 +17,16 @@ namespace veskar::kit {
 //
 // The shadow falls on what the view stands on: its parent, and where it reaches past the
 // parent's edge (a button at the edge of its row), the ancestors beyond, up to the first
-// that holds it whole, a window, or a scroll area's viewport, which clips it. In each of
+// that holds it whole, a window, or the viewport of a scroll area that scrolls. In each of
 // these hosts one piece ("elevationShadow") lies beneath all the host's children, takes no
 // input, and paints the part of the shadow that falls on the host itself: the parent's
 // piece around the view, each ancestor's outside the child that holds the view (whose own
-// pieces draw the rest). So neighbours in any host paint over the shadow, as they stand
-// at least as high, and a scroll area shows it only within its viewport. The pieces follow
-// the view's place, size, visibility and elevation (the theme in force included), the
-// places and visibility of the hosts between, and go with the view.
+// pieces draw the rest). So neighbours in any host paint over the shadow, as they stand at
+// least as high, and a scroll area that scrolls shows it only within its viewport, as it
+// does its content; one whose content fits whole lets it past, as any parent does. The
+// pieces follow the view's place, size, visibility and elevation (the theme in force
+// included), the places and visibility of the hosts between, whether a scroll area on the
+// way scrolls, and go with the view.
 class ShadowUnderlay : public QObject {
   Q_OBJECT
 public:
@@ -51,14 +54,21 @@ private:
   class Piece;
   explicit ShadowUnderlay(QWidget* target);
   ~ShadowUnderlay() override;
+  void syncOnce();
   // Watches exactly `widgets` (the target and its hosts) for changes of place and
   // visibility.
   void watch(const QList<QWidget*>& widgets);
+  // Takes the shadow's place again whenever one of `areas` comes to scroll or to fit.
+  void followScrolling(const QList<QAbstractScrollArea*>& areas);
 
   QPointer<QWidget> target_;
   const QWidget* key_;
   QList<QPointer<Piece>> pieces_;
   QList<QPointer<QWidget>> watched_;
+  QList<QPointer<QAbstractScrollArea>> scrollAreas_;
+  QList<QMetaObject::Connection> rangeConnections_;
+  bool syncing_ = false;
+  bool again_ = false;
 };
 
 } // namespace veskar::kit
