@@ -1,5 +1,7 @@
 #include "screen_check.h"
 
+#include "shadow_check.h"
+
 #include "kit/color_scheme.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/whole_text_tooltip.h"
@@ -576,6 +578,7 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     if (ratio == 1.0 && !isCovered(w, window))
       add(w, "contrast", contrastFault(w, picture, w->mapTo(window, QPoint(0, 0))));
   }
+  faults << shadowFaults(window, picture, screen);
   return faults;
 }
 
