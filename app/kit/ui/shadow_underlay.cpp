@@ -146,7 +146,6 @@ ShadowUnderlay* ShadowUnderlay::attach(QWidget* target) {
 }
 
 ShadowUnderlay::ShadowUnderlay(QWidget* target) : QObject(target), target_(target), key_(target) {
-  setObjectName("elevationShadow");
   shadowUnderlays().insert(key_, this);
 }
 
