@@ -108,13 +108,23 @@ public:
     cover_ = cover;
     if (shown) {
       setGeometry(area);
-      lower();
+      if (!beneathTheViews()) lower();
     }
     setVisible(shown);
     update();
   }
 
 protected:
+  // Whether only other shadows' pieces lie beneath this one in its host (moving it to
+  // the bottom again would only stir the host's pieces among themselves).
+  bool beneathTheViews() const {
+    for (const QObject* child : parentWidget()->children()) {
+      if (child == this) return true;
+      if (child->isWidgetType() && dynamic_cast<const Piece*>(child) == nullptr) return false;
+    }
+    return false;
+  }
+
   void paintEvent(QPaintEvent*) override {
     QWidget* target = owner_ ? owner_->target() : nullptr;
     QWidget* host = parentWidget();
