@@ -145,7 +145,7 @@ TEST(Elevation, ShadowsReachPastAParentThatEndsAtTheView) {
     EXPECT_GT(qBlue(under) - qRed(under), qBlue(page) - qRed(page)); // in the primary colour
     EXPECT_NE(image.pixel(40 + 200 + 1, 40 + 22), surface);          // in the row, before its neighbour
     EXPECT_EQ(image.pixel(40 + 204, 40 + 22), surface);              // not over the neighbour beside
-    EXPECT_EQ(image.pixel(x, 86 + 15), surface);                     // nor over the card below the row
+    EXPECT_EQ(image.pixel(x, 88 + 2), surface);                      // nor over the card below the row
     EXPECT_EQ(image.pixel(40 + 100, 40 + 22 - 8), toQColor(AppTheme::current().scheme().primary).rgb());
 
     // The row moves: the shadow goes with it; hidden, the shadow goes too.
@@ -166,6 +166,19 @@ TEST(Elevation, ShadowsReachPastAParentThatEndsAtTheView) {
     EXPECT_EQ(image.pixel(x, 244 + 1), page);
     EXPECT_NE(image.pixel(440, 340 + 1), page);
   }
+
+  // A theme switch recolours the part of a shadow that falls past the parent too.
+  installTheme(false);
+  ElevationPage p;
+  auto* row = p.place(new QWidget, {40, 40, 300, 44});
+  (new QPushButton("حفظ", row))->setGeometry(0, 0, 200, 44);
+  p.page.show();
+  const QRgb light = p.picture().pixel(140, 84 + 1);
+  installTheme(true);
+  const QRgb darkPage = AppTheme::current().color(&ColorScheme::pageBackground).rgb();
+  const QRgb dark = p.picture().pixel(140, 84 + 1);
+  EXPECT_NE(dark, light);
+  EXPECT_GT(qBlue(dark) - qRed(dark), qBlue(darkPage) - qRed(darkPage));
 }
 
 // In a scroll area that scrolls a shadow shows only within the viewport: not while its
