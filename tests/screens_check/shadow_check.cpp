@@ -62,7 +62,6 @@ QStringList shadowFaults(QWidget* window, const QImage& picture, const QString& 
   if (picture.isNull() || picture.devicePixelRatio() != 1.0 || qApp->styleSheet().isEmpty()) return {};
   const QList<QWidget*> widgets = window->findChildren<QWidget*>();
   std::vector<ShadowProbe> probes;
-  QRect judged;
   for (QWidget* w : widgets) {
     if (w->isWindow() || w->window() != window || !w->isVisibleTo(window)) continue;
     if (w->width() < 8 || w->height() < 8) continue;
@@ -78,26 +77,35 @@ QStringList shadowFaults(QWidget* window, const QImage& picture, const QString& 
       const QWidget* top = window->childAt(p);
       if (top != nullptr && !top->isAncestorOf(w)) continue;
       probe.points.push_back(p);
-      judged |= QRect(p, QSize(1, 1));
     }
     if (!probe.points.empty()) probes.push_back(std::move(probe));
   }
   if (probes.empty()) return {};
 
-  // The same part of the window painted without the shadows.
+  // The lines under the views painted without the shadows, each alone: only the few
+  // views that cross it paint.
   QList<QPointer<QWidget>> shown;
   for (QWidget* w : widgets)
     if (w->objectName() == QLatin1String("elevationShadow") && !w->isHidden()) shown << w, w->hide();
-  const QImage bare = window->grab(judged).toImage().convertToFormat(QImage::Format_RGB32);
+  std::vector<QImage> bare;
+  std::vector<QRect> lines;
+  for (const ShadowProbe& probe : probes) {
+    QRect line;
+    for (const QPoint& p : probe.points)
+      line |= QRect(p, QSize(1, 1));
+    lines.push_back(line);
+    bare.push_back(window->grab(line).toImage().convertToFormat(QImage::Format_RGB32));
+  }
   for (const QPointer<QWidget>& w : shown)
     if (w) w->show();
 
   QStringList faults;
-  for (const ShadowProbe& probe : probes) {
+  for (size_t i = 0; i < probes.size(); ++i) {
+    const ShadowProbe& probe = probes[i];
     int flat = 0;
     for (const QPoint& p : probe.points) {
       const QRgb with = picture.pixel(p);
-      const QRgb without = bare.pixel(p - judged.topLeft());
+      const QRgb without = bare[i].pixel(p - lines[i].topLeft());
       if (shadowCheckDistance(with, probe.shadow) >= shadowCheckDistance(without, probe.shadow)) ++flat;
     }
     if (flat > 0)
