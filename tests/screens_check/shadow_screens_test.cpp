@@ -107,14 +107,18 @@ TEST_P(SettingsShadowScreens, CardsButtonPairsAndTheWipeDialogsActions) {
     auto* backup = page.findChild<QPushButton*>("backupNowButton");
     ASSERT_TRUE(change && backup);
     raised << change << backup;
+    // Read at as few scroll places as will show each view's bottom edge with room under it.
+    QImage with;
+    QImage without;
     for (QWidget* view : raised) {
-      // Its bottom edge in view, with room under it.
-      scroll->ensureVisible(view->mapTo(scroll->widget(), QPoint(view->width() / 2, view->height())).x(),
-                            view->mapTo(scroll->widget(), QPoint(view->width() / 2, view->height())).y(), 0,
-                            60);
-      shadowScreensSettle(&page);
-      const QImage with = paintedWindow(&page);
-      const QImage without = paintedWithoutShadows(&page);
+      const QRect at = shadowScreensRect(view, &page);
+      if (with.isNull() || at.bottom() + 20 > inView.bottom() || at.bottom() - 30 < inView.top()) {
+        const QPoint bottom = view->mapTo(scroll->widget(), QPoint(view->width() / 2, view->height()));
+        scroll->ensureVisible(bottom.x(), bottom.y(), 0, 60);
+        shadowScreensSettle(&page);
+        with = paintedWindow(&page);
+        without = paintedWithoutShadows(&page);
+      }
       expectShadowAround(view, &page, with, without);
       if (auto* button = qobject_cast<QPushButton*>(view)) {
         // The outlined neighbour of the pair shows no shadow over it.
@@ -168,8 +172,8 @@ TEST_P(SettingsShadowScreens, CardsButtonPairsAndTheWipeDialogsActions) {
     auto* confirm = page.findChild<QPushButton*>("resetConfirm");
     ASSERT_TRUE(confirm && confirm->isEnabled());
     shadowScreensSettle(&page);
-    const QImage with = paintedWindow(&page);
-    const QImage without = paintedWithoutShadows(&page);
+    with = paintedWindow(&page);
+    without = paintedWithoutShadows(&page);
     expectShadowAround(confirm, &page, with, without);
     auto* cancel = page.findChild<QPushButton*>("resetCancel");
     EXPECT_EQ(changedPixels(with, without, shadowScreensRect(cancel, &page)), 0) << "over the cancel button";
