@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,126 @@ TEST(Elevation, CardsAndRaisedButtonsCastShadowsThatFollowTheTheme) {
   disabled->setEnabled(true);
   image = p.picture();
   EXPECT_NE(image.pixel(disabled->geometry().center().x(), disabled->geometry().bottom() + 2), page);
+}
+
+// A view at the edge of a parent that ends there (a button filling its row) still casts
+// its shadow, on whatever lies beyond the parent; neighbours paint over it, in the view's
+// own parent and beyond it, and it follows the parent's place and visibility.
+TEST(Elevation, ShadowsReachPastAParentThatEndsAtTheView) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    installTheme(dark);
+    const QRgb page = AppTheme::current().color(&ColorScheme::pageBackground).rgb();
+    const QRgb surface = AppTheme::current().color(&ColorScheme::surface).rgb();
+    ElevationPage p;
+    // Neighbours made before the views, so stacked beneath them: one beside the row in
+    // the page, one beside the button in the row.
+    auto* below = p.place(new QFrame, {40, 88, 200, 30});
+    below->setProperty("card", true);
+    auto* row = p.place(new QWidget, {40, 40, 300, 44});
+    auto* beside = new QFrame(row);
+    beside->setGeometry(203, 0, 97, 44);
+    beside->setStyleSheet("background: " + QColor(surface).name() + "; border: none;");
+    auto* button = new QPushButton("حفظ", row);
+    button->setGeometry(0, 0, 200, 44);
+    p.page.show();
+
+    QImage image = p.picture();
+    const int x = 40 + 100;
+    const QRgb under = image.pixel(x, 84 + 1);
+    EXPECT_NE(under, page);                                          // beyond the row's edge
+    EXPECT_GT(qBlue(under) - qRed(under), qBlue(page) - qRed(page)); // in the primary colour
+    EXPECT_NE(image.pixel(40 + 200 + 1, 40 + 22), surface);          // in the row, before its neighbour
+    EXPECT_EQ(image.pixel(40 + 204, 40 + 22), surface);              // not over the neighbour beside
+    EXPECT_EQ(image.pixel(x, 88 + 2), surface);                      // nor over the card below the row
+    EXPECT_EQ(image.pixel(40 + 100, 40 + 22 - 8), toQColor(AppTheme::current().scheme().primary).rgb());
+
+    // The row moves: the shadow goes with it; hidden, the shadow goes too.
+    row->move(40, 200);
+    image = p.picture();
+    EXPECT_EQ(image.pixel(40 + 200 + 1, 40 + 22), page);
+    EXPECT_NE(image.pixel(x, 244 + 1), page);
+    row->hide();
+    image = p.picture();
+    EXPECT_EQ(image.pixel(x, 244 + 1), page);
+    row->show();
+    EXPECT_NE(p.picture().pixel(x, 244 + 1), page);
+    // Laid out somewhere else, the view takes its shadow along.
+    button->setParent(&p.page);
+    button->setGeometry(380, 300, 120, 40);
+    button->show();
+    image = p.picture();
+    EXPECT_EQ(image.pixel(x, 244 + 1), page);
+    EXPECT_NE(image.pixel(440, 340 + 1), page);
+  }
+
+  // A theme switch recolours the part of a shadow that falls past the parent too.
+  installTheme(false);
+  ElevationPage p;
+  auto* row = p.place(new QWidget, {40, 40, 300, 44});
+  (new QPushButton("حفظ", row))->setGeometry(0, 0, 200, 44);
+  p.page.show();
+  const QRgb light = p.picture().pixel(140, 84 + 1);
+  installTheme(true);
+  const QRgb darkPage = AppTheme::current().color(&ColorScheme::pageBackground).rgb();
+  const QRgb dark = p.picture().pixel(140, 84 + 1);
+  EXPECT_NE(dark, light);
+  EXPECT_GT(qBlue(dark) - qRed(dark), qBlue(darkPage) - qRed(darkPage));
+}
+
+// In a scroll area that scrolls a shadow shows only within the viewport: not while its
+// view is scrolled out of sight, and never past the viewport's edge onto what lies around
+// it.
+TEST(Elevation, ScrollAreasShowShadowsOnlyWithinTheirViewport) {
+  installTheme(false);
+  const QRgb page = AppTheme::current().color(&ColorScheme::pageBackground).rgb();
+  ElevationPage p;
+  auto* area = p.place(new QScrollArea, {100, 20, 300, 300});
+  area->setFrameShape(QFrame::NoFrame);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  auto* content = new QWidget;
+  content->setFixedSize(280, 800);
+  // The card fills the content's width and ends at its bottom edge.
+  auto* card = new QFrame(content);
+  card->setProperty("card", true);
+  card->setGeometry(0, 700, 280, 100);
+  area->setWidget(content);
+  p.page.show();
+  const auto shaded = [](const QImage& image, const QRect& band) {
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      for (int x = band.left(); x <= band.right(); ++x)
+        if (brightness(image.pixel(x, y)) < brightness(qRgb(255, 255, 255))) return true;
+    return false;
+  };
+  const QRect viewport(area->viewport()->mapTo(&p.page, QPoint()), area->viewport()->size());
+  // At the top the card lies below the fold: no shadow anywhere in or around the area.
+  QImage image = p.picture();
+  EXPECT_FALSE(shaded(image, viewport.adjusted(-20, -15, 20, 60)));
+  // Scrolled to the end the card stands at the viewport's bottom edge: its shadow shows
+  // beside it, inside the viewport, and stops at the viewport's edge.
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  image = p.picture();
+  const QRect onView(card->mapTo(&p.page, QPoint()), card->size());
+  // The content is narrower than the viewport: the card's free side lies within it.
+  const int side = onView.left() >= viewport.left() + 4 ? onView.left() - 4 : onView.right() + 1;
+  EXPECT_TRUE(shaded(image, QRect(side, onView.center().y(), 4, 1)));
+  EXPECT_TRUE(shaded(image, QRect(onView.center().x(), onView.top() - 3, 1, 3)));
+  EXPECT_FALSE(shaded(image, QRect(viewport.left(), viewport.bottom() + 1, viewport.width(), 20)));
+  EXPECT_FALSE(shaded(image, QRect(viewport.right() + 1, viewport.top(), 20, viewport.height())));
+  EXPECT_EQ(image.pixel(viewport.center().x(), viewport.bottom() + 2), page);
+
+  // Content that fits whole hides nothing: the card at the viewport's edge casts its
+  // shadow past it, as at any parent's edge, and stops again once the content scrolls.
+  content->setFixedSize(280, viewport.height());
+  card->move(0, viewport.height() - card->height());
+  image = p.picture();
+  EXPECT_TRUE(shaded(image, QRect(viewport.center().x(), viewport.bottom() + 1, 1, 3)));
+  content->setFixedSize(280, viewport.height() + 100);
+  card->move(0, content->height() - card->height());
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  image = p.picture();
+  EXPECT_FALSE(shaded(image, QRect(viewport.left(), viewport.bottom() + 1, viewport.width(), 20)));
 }
 
 // Which push buttons wear the theme's raised look, and so its shadow.

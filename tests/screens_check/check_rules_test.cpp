@@ -3,6 +3,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/shadow_underlay.h"
 #include "kit/ui/theme_installer.h"
 #include "kit/ui/whole_text_tooltip.h"
 
@@ -336,6 +337,44 @@ INSTANTIATE_TEST_SUITE_P(Window, CheckRules, ::testing::ValuesIn(kCheckRulesCase
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
+
+// In the application's theme a raised button casts its shadow under it; one whose shadow
+// is gone is found, and one whose shadow another view covers is not judged.
+TEST(CheckRules, FindsARaisedViewThatCastsNoShadow) {
+  veskar::kit::installAppTheme(veskar::kit::AppTheme::lightTheme());
+  auto window = std::make_unique<QWidget>();
+  auto* column = new QVBoxLayout(window.get());
+  column->setSpacing(12);
+  auto* save = new QPushButton(QString::fromUtf8("حفظ"), window.get());
+  save->setObjectName("save");
+  column->addWidget(save);
+  // Another raised button, with a neighbour laid right against its bottom edge.
+  auto* next = new QPushButton(QString::fromUtf8("التالي"), window.get());
+  auto* covered = new QWidget;
+  auto* coveredColumn = new QVBoxLayout(covered);
+  coveredColumn->setContentsMargins(0, 0, 0, 0);
+  coveredColumn->setSpacing(0);
+  coveredColumn->addWidget(next);
+  auto* under = new QLabel(QString::fromUtf8("ملاحظة"));
+  under->setAutoFillBackground(true);
+  coveredColumn->addWidget(under);
+  column->addWidget(covered);
+  column->addStretch(1);
+  window->resize(400, 300);
+  window->show();
+  QApplication::processEvents();
+  const auto shadowFaults = [&] {
+    return windowFaults(window.get(), "shadows").filter(QLatin1String("[shadow]"));
+  };
+  EXPECT_TRUE(shadowFaults().isEmpty()) << shadowFaults().join('\n').toStdString();
+
+  for (QPushButton* button : {save, next})
+    for (QWidget* piece : veskar::kit::ShadowUnderlay::of(button)->pieces())
+      piece->hide();
+  const QStringList faults = shadowFaults();
+  ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+  EXPECT_TRUE(faults.first().contains("QPushButton#save")) << faults.first().toStdString();
+}
 
 } // namespace
 

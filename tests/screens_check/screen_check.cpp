@@ -1,5 +1,6 @@
 #include "screen_check.h"
 
+#include "shadow_check.h"
 #include "surface_rules.h"
 
 #include "kit/color_scheme.h"
@@ -850,6 +851,7 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
   if (ratio == 1.0)
     for (const SurfaceFault& fault : surfaceFaults(window, picture))
       add(fault.widget, fault.rule, fault.why);
+  faults << shadowFaults(window, picture, screen);
   return faults;
 }
 

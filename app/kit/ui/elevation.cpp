@@ -46,8 +46,10 @@ bool isThemeRaisedButton(const QWidget* widget) {
 Elevation themeElevation(const QWidget* widget, const AppTheme& theme) {
   if (widget == nullptr || widget->isWindow() || widget->graphicsEffect() != nullptr) return {};
   const ColorScheme& s = theme.scheme();
-  if (qobject_cast<const QFrame*>(widget) != nullptr && widget->property("card").toBool())
-    return {s.cardElevation, toQColor(s.cardShadow), 12};
+  if (qobject_cast<const QFrame*>(widget) != nullptr && widget->property("card").toBool()) {
+    const QVariant radius = widget->property("cardRadius");
+    return {s.cardElevation, toQColor(s.cardShadow), radius.isValid() ? radius.toInt() : 12};
+  }
   if (qobject_cast<const QPushButton*>(widget) != nullptr && widget->property("fab").toBool())
     return widget->isEnabled() ? Elevation{6, toQColor(withOpacity(0xFF000000, 0.25)), 16} : Elevation{};
   if (isThemeRaisedButton(widget)) return {2, toQColor(withOpacity(s.primary, 0.30)), 8};

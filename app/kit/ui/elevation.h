@@ -18,8 +18,9 @@ struct Elevation {
   bool raised() const { return level > 0; }
 };
 
-// The theme's elevations: a card (a QFrame with the property card) stands at the theme's
-// card elevation with its card shadow; a raised push button, while it is enabled, at 2
+// The theme's elevations: a card (a QFrame with the property card, its corners rounded by
+// 12 unless its property cardRadius says otherwise) stands at the theme's card elevation
+// with its card shadow; a raised push button, while it is enabled, at 2
 // with a shadow of the primary colour at 30 %; a floating action button (the property
 // fab) at 6 with a black shadow at 25 %. Everything else, and a view that carries a
 // graphics effect of its own, is flat.

@@ -1,5 +1,6 @@
 #include "kit/ui/shadow_underlay.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsPathItem>
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QRegion>
+#include <QScrollBar>
 #include <QSplitter>
 #include <qdrawutil.h>
 
@@ -65,7 +68,78 @@ QPixmap shadowPicture(const Elevation& e, const QSize& body) {
   return cached;
 }
 
+// The scroll area whose viewport `host` is, if it is one.
+QAbstractScrollArea* viewportArea(const QWidget* host) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(host->parentWidget());
+  return area != nullptr && area->viewport() == host ? area : nullptr;
+}
+
+bool scrolls(const QAbstractScrollArea* area) {
+  const QScrollBar* down = area->verticalScrollBar();
+  const QScrollBar* across = area->horizontalScrollBar();
+  return down->maximum() > down->minimum() || across->maximum() > across->minimum();
+}
+
+// Where a shadow stops: a window, and the viewport of a scroll area that scrolls, which
+// shows only what lies within it. Content that fits its scroll area whole has nothing
+// out of sight: its shadow falls past the viewport like any view's past its parent.
+bool endsShadows(const QWidget* host) {
+  if (host->isWindow()) return true;
+  const QAbstractScrollArea* area = viewportArea(host);
+  return area != nullptr && scrolls(area);
+}
+
 } // namespace
+
+// One host's part of the shadow: beneath all the host's children, over the part of the
+// shadow that falls on the host and outside the child that holds the view, if any.
+class ShadowUnderlay::Piece : public QWidget {
+public:
+  Piece(ShadowUnderlay* owner, QWidget* host) : QWidget(host), owner_(owner) {
+    setObjectName("elevationShadow");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+  // Lies over `area` of its host, clear of `cover` (none: the view itself, which paints
+  // its own place), and shows when `shown`.
+  void place(const QRect& area, QWidget* cover, bool shown) {
+    cover_ = cover;
+    if (shown) {
+      setGeometry(area);
+      if (!beneathTheViews()) lower();
+    }
+    setVisible(shown);
+    update();
+  }
+
+protected:
+  // Whether only other shadows' pieces lie beneath this one in its host (moving it to
+  // the bottom again would only stir the host's pieces among themselves).
+  bool beneathTheViews() const {
+    for (const QObject* child : parentWidget()->children()) {
+      if (child == this) return true;
+      if (child->isWidgetType() && dynamic_cast<const Piece*>(child) == nullptr) return false;
+    }
+    return false;
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QWidget* target = owner_ ? owner_->target() : nullptr;
+    QWidget* host = parentWidget();
+    if (target == nullptr || host == nullptr || !host->isAncestorOf(target)) return;
+    const Elevation e = owner_->elevation();
+    if (!e.raised()) return;
+    QPainter painter(this);
+    if (cover_) painter.setClipRegion(QRegion(rect()) - QRegion(cover_->geometry().translated(-pos())));
+    paintShadow(painter, QRect(target->mapTo(host, QPoint(0, 0)) - pos(), target->size()), e);
+  }
+
+private:
+  QPointer<ShadowUnderlay> owner_;
+  QPointer<QWidget> cover_;
+};
 
 ShadowUnderlay* ShadowUnderlay::of(const QWidget* target) {
   return shadowUnderlays().value(target, nullptr);
@@ -81,87 +155,134 @@ ShadowUnderlay* ShadowUnderlay::attach(QWidget* target) {
   return underlay;
 }
 
-ShadowUnderlay::ShadowUnderlay(QWidget* target)
-    : QWidget(target->parentWidget()), target_(target), key_(target) {
-  setObjectName("elevationShadow");
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setFocusPolicy(Qt::NoFocus);
+ShadowUnderlay::ShadowUnderlay(QWidget* target) : QObject(target), target_(target), key_(target) {
   shadowUnderlays().insert(key_, this);
-  target->installEventFilter(this);
-  connect(target, &QObject::destroyed, this, [this] {
-    forget();
-    hide();
-    deleteLater();
-  });
 }
 
 ShadowUnderlay::~ShadowUnderlay() {
-  forget();
-}
-
-void ShadowUnderlay::forget() {
-  if (key_ != nullptr && shadowUnderlays().value(key_) == this) shadowUnderlays().remove(key_);
-  key_ = nullptr;
+  if (shadowUnderlays().value(key_) == this) shadowUnderlays().remove(key_);
+  // The pieces lie in the view's ancestors, which outlive it.
+  for (const QPointer<Piece>& piece : std::as_const(pieces_))
+    delete piece.data();
 }
 
 Elevation ShadowUnderlay::elevation() const {
   return themeElevation(target_, AppTheme::current());
 }
 
+QList<QWidget*> ShadowUnderlay::pieces() const {
+  QList<QWidget*> out;
+  for (const QPointer<Piece>& piece : pieces_)
+    if (piece) out << piece.data();
+  return out;
+}
+
 void ShadowUnderlay::sync() {
-  QWidget* parent = target_ ? target_->parentWidget() : nullptr;
-  if (parent == nullptr) {
-    hide();
+  // Showing a piece lays out its host's ancestors again, which may move the view or a host
+  // on the way: the places are taken again once this round is over, not within it.
+  if (syncing_) {
+    again_ = true;
     return;
   }
-  if (parentWidget() != parent) setParent(parent);
-  if (watchedParent_ != parent) {
-    if (watchedParent_) watchedParent_->removeEventFilter(this);
-    watchedParent_ = parent;
-    parent->installEventFilter(this);
+  syncing_ = true;
+  for (int round = 0; round < 4; ++round) {
+    again_ = false;
+    syncOnce();
+    if (!again_) break;
   }
-  const Elevation e = elevation();
-  const bool wanted = e.raised() && !target_->isHidden();
-  if (wanted) {
-    const QRect area =
-        target_->geometry().marginsAdded(shadowShape(e.level).reach()).intersected(parent->rect());
-    setGeometry(area);
-    stackUnder(target_);
+  syncing_ = false;
+}
+
+void ShadowUnderlay::syncOnce() {
+  QWidget* target = target_.data();
+  QWidget* parent = target != nullptr && !target->isWindow() ? target->parentWidget() : nullptr;
+  if (parent != nullptr && qobject_cast<QSplitter*>(parent) != nullptr) parent = nullptr;
+  const Elevation e = parent != nullptr ? elevation() : Elevation{};
+  // The hosts the shadow falls on, from the parent outwards; in each, where the shadow
+  // lies and the child that holds the view.
+  QList<QWidget*> hosts;
+  QList<QRect> areas;
+  QList<QWidget*> covers;
+  if (e.raised()) {
+    QRect shadow = target->geometry().marginsAdded(shadowShape(e.level).reach());
+    QWidget* cover = nullptr;
+    for (QWidget* host = parent;;) {
+      hosts << host;
+      areas << shadow.intersected(host->rect());
+      covers << cover;
+      if (host->rect().contains(shadow) || endsShadows(host)) break;
+      QWidget* up = host->parentWidget();
+      if (up == nullptr || qobject_cast<QSplitter*>(up) != nullptr) break;
+      shadow.translate(host->pos());
+      cover = host;
+      host = up;
+    }
   }
-  setVisible(wanted);
-  update();
+  QList<QWidget*> watched = hosts;
+  if (target != nullptr) watched.prepend(target);
+  watch(watched);
+  // A scroll area on the way clips the shadow or not as its content comes to scroll or
+  // to fit, which its scroll bars' ranges tell.
+  QList<QAbstractScrollArea*> scrollAreas;
+  for (QWidget* host : std::as_const(hosts))
+    if (QAbstractScrollArea* area = viewportArea(host)) scrollAreas << area;
+  followScrolling(scrollAreas);
+
+  while (pieces_.size() > hosts.size())
+    delete pieces_.takeLast().data();
+  for (qsizetype i = 0; i < hosts.size(); ++i) {
+    if (i == pieces_.size()) pieces_ << QPointer<Piece>();
+    if (pieces_[i] && pieces_[i]->parentWidget() != hosts[i]) delete pieces_[i].data();
+    if (!pieces_[i]) pieces_[i] = new Piece(this, hosts[i]);
+    QRegion falls(areas[i]);
+    if (covers[i] != nullptr) falls -= covers[i]->geometry();
+    pieces_.at(i)->place(falls.boundingRect(), covers[i], target->isVisibleTo(hosts[i]) && !falls.isEmpty());
+  }
+}
+
+void ShadowUnderlay::followScrolling(const QList<QAbstractScrollArea*>& areas) {
+  QList<QPointer<QAbstractScrollArea>> now(areas.begin(), areas.end());
+  if (now == scrollAreas_) return;
+  for (const QMetaObject::Connection& c : std::as_const(rangeConnections_))
+    disconnect(c);
+  rangeConnections_.clear();
+  for (QAbstractScrollArea* area : areas)
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+      rangeConnections_ << connect(bar, &QScrollBar::rangeChanged, this, &ShadowUnderlay::sync);
+  scrollAreas_ = now;
+}
+
+void ShadowUnderlay::watch(const QList<QWidget*>& widgets) {
+  for (const QPointer<QWidget>& w : std::as_const(watched_))
+    if (w && !widgets.contains(w.data())) w->removeEventFilter(this);
+  QList<QPointer<QWidget>> now;
+  for (QWidget* w : widgets) {
+    if (!watched_.contains(w)) w->installEventFilter(this);
+    now << w;
+  }
+  watched_ = now;
 }
 
 bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedParent_.data()) {
-    if (event->type() == QEvent::Resize) sync();
-    return false;
-  }
   switch (event->type()) {
+  // The place or visibility of the view or of a host between it and the shadow's edge.
   case QEvent::Move:
   case QEvent::Resize:
   case QEvent::Show:
   case QEvent::Hide:
-  case QEvent::ZOrderChange:
   case QEvent::ParentChange:
+    sync();
+    break;
+  // The view's elevation.
   case QEvent::EnabledChange:
   case QEvent::StyleChange:
   case QEvent::DynamicPropertyChange:
-    sync();
+    if (watched == target_.data()) sync();
     break;
   default:
     break;
   }
   return false;
-}
-
-void ShadowUnderlay::paintEvent(QPaintEvent*) {
-  if (!target_) return;
-  const Elevation e = elevation();
-  if (!e.raised()) return;
-  QPainter painter(this);
-  paintShadow(painter, QRect(target_->pos() - pos(), target_->size()), e);
 }
 
 void ShadowUnderlay::paintShadow(QPainter& painter, const QRect& view, const Elevation& e) {

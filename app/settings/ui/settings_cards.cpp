@@ -61,6 +61,9 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPaddin
 
   card_ = new QFrame(this);
   card_->setObjectName("settingsGroupCard");
+  // A card of the theme, with corners of its own: it casts the cards' shadow.
+  card_->setProperty("card", true);
+  card_->setProperty("cardRadius", 16);
   applyTheme();
   auto* inner = new QVBoxLayout(card_);
   inner->setSpacing(0);
