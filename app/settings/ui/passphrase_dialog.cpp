@@ -145,6 +145,7 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("إلغاء"), body);
     cancel->setObjectName("passphraseCancel");
+    cancel->setProperty("variant", "text");
     QObject::connect(cancel, &QPushButton::clicked, body, [close] { close.dismiss(); });
     auto* ok = new QPushButton(confirmLabel, body);
     ok->setObjectName("passphraseConfirm");

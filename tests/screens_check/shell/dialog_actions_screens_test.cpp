@@ -5,6 +5,7 @@
 #include "correction/validation_report.h"
 #include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/print_export/export_dialogs.h"
 #include "kit/ui/theme_installer.h"
 #include "kit/ui/validation_dialogs.h"
@@ -153,6 +154,11 @@ TEST(DialogActionsScreens, TheFeaturesDialogsKeepTheirButtonsInViewOutsideTheScr
     QApplication::processEvents();
     for (const char* name : dialog.buttons)
       EXPECT_TRUE(wholeOutsideTheScroll(route, route->findChild<QPushButton*>(name))) << name;
+    // The confirming action is the last and the only filled one; the others are text.
+    for (std::size_t i = 0; i + 1 < dialog.buttons.size(); ++i)
+      if (auto* button = route->findChild<QPushButton*>(dialog.buttons[i])) {
+        EXPECT_FALSE(kit::isThemeRaisedButton(button)) << dialog.buttons[i] << " is filled";
+      }
     veskar::testing::checkScreen(&window, QString("dialog-actions-%1-%2-light").arg(dialog.name, size.name));
     route->dismiss();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
