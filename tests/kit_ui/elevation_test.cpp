@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -179,6 +180,32 @@ TEST(Elevation, ShadowsReachPastAParentThatEndsAtTheView) {
   const QRgb dark = p.picture().pixel(140, 84 + 1);
   EXPECT_NE(dark, light);
   EXPECT_GT(qBlue(dark) - qRed(dark), qBlue(darkPage) - qRed(darkPage));
+}
+
+// A shadow piece the view no longer needs is taken back while its host may still be
+// handling its own events (showing or laying out its children, which Qt does over a copy
+// of the children list): it hides at once and is deleted only once those events are over.
+TEST(Elevation, APieceNoLongerNeededGoesOnlyAfterTheEventsUnderWay) {
+  installTheme(false);
+  ElevationPage p;
+  auto* row = p.place(new QWidget, {40, 40, 300, 44});
+  auto* button = new QPushButton("حفظ", row);
+  button->setGeometry(0, 0, 200, 44);
+  p.page.show();
+  QApplication::processEvents();
+  const QList<QWidget*> before = ShadowUnderlay::of(button)->pieces();
+  ASSERT_EQ(before.size(), 2); // in the row, and in the page past the row's edge
+  const QPointer<QWidget> outer = before.last();
+  ASSERT_TRUE(outer->isVisible());
+
+  // The row grows round the button: the whole shadow falls inside it.
+  row->setGeometry(40, 40, 300, 120);
+  button->move(50, 40);
+  EXPECT_EQ(ShadowUnderlay::of(button)->pieces().size(), 1);
+  ASSERT_FALSE(outer.isNull());
+  EXPECT_FALSE(outer->isVisible());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(outer.isNull());
 }
 
 // In a scroll area that scrolls a shadow shows only within the viewport: not while its

@@ -15,6 +15,7 @@
 #include <qdrawutil.h>
 
 #include <cmath>
+#include <utility>
 
 namespace veskar::kit {
 namespace {
@@ -229,15 +230,24 @@ void ShadowUnderlay::syncOnce() {
   followScrolling(scrollAreas);
 
   while (pieces_.size() > hosts.size())
-    delete pieces_.takeLast().data();
+    dropPiece(pieces_.takeLast());
   for (qsizetype i = 0; i < hosts.size(); ++i) {
     if (i == pieces_.size()) pieces_ << QPointer<Piece>();
-    if (pieces_[i] && pieces_[i]->parentWidget() != hosts[i]) delete pieces_[i].data();
+    if (pieces_[i] && pieces_[i]->parentWidget() != hosts[i]) dropPiece(std::exchange(pieces_[i], nullptr));
     if (!pieces_[i]) pieces_[i] = new Piece(this, hosts[i]);
     QRegion falls(areas[i]);
     if (covers[i] != nullptr) falls -= covers[i]->geometry();
     pieces_.at(i)->place(falls.boundingRect(), covers[i], target->isVisibleTo(hosts[i]) && !falls.isEmpty());
   }
+}
+
+// A piece that is no longer needed goes once the events under way are handled: a sync
+// runs inside its host's own handling (showing its children, laying them out), which
+// still holds the host's children as they were and would touch a piece deleted here.
+void ShadowUnderlay::dropPiece(const QPointer<Piece>& piece) {
+  if (!piece) return;
+  piece->hide();
+  piece->deleteLater();
 }
 
 void ShadowUnderlay::followScrolling(const QList<QAbstractScrollArea*>& areas) {

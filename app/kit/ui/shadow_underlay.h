@@ -55,6 +55,7 @@ private:
   explicit ShadowUnderlay(QWidget* target);
   ~ShadowUnderlay() override;
   void syncOnce();
+  static void dropPiece(const QPointer<Piece>& piece);
   // Watches exactly `widgets` (the target and its hosts) for changes of place and
   // visibility.
   void watch(const QList<QWidget*>& widgets);
