@@ -9,7 +9,6 @@
 
 using namespace veskar::grades;
 using namespace veskar;
-using namespace veskar::designer;
 using veskar::model::SectionType;
 namespace numbered = veskar::testing::numbered;
 
