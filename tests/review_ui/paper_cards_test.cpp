@@ -262,7 +262,9 @@ TEST_F(PaperCardsTest, TheScreensListDrawsCardsWithCountsChipsAndADeleteZoneThat
   const QRect row0 = view->visualRect(list->model()->index(rowOfA));
   const PaperCardData data0{&papers[0], 12, true};
   const PaperCardGeometry g = delegate->geometryOf(row0, data0);
-  EXPECT_EQ(row0.height(), g.height) << "the row is as tall as the card";
+  // The last row has the cards' margin under its card too, where the card's shadow falls.
+  const bool lastRow = rowOfA == list->model()->rowCount() - 1;
+  EXPECT_EQ(row0.height(), g.height + (lastRow ? 4 : 0)) << "the row is as tall as the card";
   EXPECT_EQ(paperScoreText(papers[0], 2), "17.50");
 
   // The delete zone asks first and never selects.

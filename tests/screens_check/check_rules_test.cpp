@@ -70,6 +70,22 @@ private:
   QString label_;
 };
 
+// A frame holding a line of text on the theme's surface colour with rounded corners,
+// drawn by its own style sheet; a card of the theme when `themeCard`.
+void checkRulesCardLike(QWidget* window, bool themeCard) {
+  auto* frame = new QFrame(window);
+  frame->setObjectName("checkRulesCard");
+  frame->setStyleSheet(
+      QString(
+          "QFrame#checkRulesCard { background-color: %1; border: 1px solid #d6dee8; border-radius: 14px; }")
+          .arg(veskar::kit::cssColor(
+              veskar::kit::AppTheme::current().color(&veskar::kit::ColorScheme::surface))));
+  if (themeCard) frame->setProperty("card", true);
+  auto* column = new QVBoxLayout(frame);
+  column->addWidget(new QLabel(QString::fromUtf8("الموقع الحالي"), frame));
+  window->layout()->addWidget(frame);
+}
+
 QFont checkRulesBold(QWidget* w) {
   QFont font = w->font();
   font.setBold(true);
@@ -298,6 +314,9 @@ const CheckRulesCase kCheckRulesCases[] = {
        button->setFont(checkRulesBold(button));
        w->layout()->addWidget(button);
      }},
+    // A card drawn by a frame's own style sheet is none of the theme's: no shadow.
+    {"frame drawn as a card of its own", "card", [](QWidget* w) { checkRulesCardLike(w, false); }},
+    {"card of the theme", "", [](QWidget* w) { checkRulesCardLike(w, true); }},
     {"warning while painting", "warning",
      [](QWidget*) { qWarning("QFont::setPointSize: Point size <= 0 (0)"); }},
 };

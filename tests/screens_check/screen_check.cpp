@@ -1,5 +1,6 @@
 #include "screen_check.h"
 
+#include "card_look_rule.h"
 #include "shadow_check.h"
 #include "surface_rules.h"
 
@@ -842,6 +843,7 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     add(w, "fit", textFitFault(w));
     add(w, "direction", directionFault(w));
     add(w, "latin", latinWordsFault(w));
+    add(w, "card", cardLookFault(w));
     if (ratio == 1.0 && !isCovered(w, window))
       add(w, "contrast", contrastFault(w, picture, w->mapTo(window, QPoint(0, 0))));
     const char* lookRule = "";

@@ -7,6 +7,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/busy_ring.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -285,12 +286,7 @@ void EnhancedStudentSelectionDialog::fitBodyToWindow(int windowHeight) {
 void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
   auto* card = new QFrame(this);
   card->setObjectName("studentFiltersCard");
-  card->setAttribute(Qt::WA_StyledBackground);
-  card->setStyleSheet(
-      QStringLiteral("QFrame#studentFiltersCard { background-color: %1; border: 1px solid %2; "
-                     "border-radius: 12px; }")
-          .arg(kit::cssColor(kit::faded(grades::Look::text(), 0.03)),
-               kit::cssColor(kit::faded(grades::Look::outline(), 0.5))));
+  kit::setThemeCard(card);
   auto* inner = new QVBoxLayout(card);
   inner->setContentsMargins(12, 10, 12, 12);
   inner->setSpacing(10);
@@ -480,8 +476,7 @@ void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   states_->addWidget(messageState("info_outline", grades::Look::primary(), &emptyText_)); // 2 (and 3)
   auto* card = new QFrame;
   card->setObjectName("studentListCard");
-  card->setStyleSheet(QStringLiteral("QFrame#studentListCard { border: 1px solid %1; border-radius: 12px; }")
-                          .arg(kit::cssColor(kit::faded(grades::Look::outline(), 0.5))));
+  kit::setThemeCard(card);
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(1, 1, 1, 1);
   list_ = new QListView(card);

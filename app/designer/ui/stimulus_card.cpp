@@ -5,6 +5,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "sheet/essay_image_bytes.h"
@@ -70,6 +71,8 @@ StimulusCard::StimulusCard(const model::StimulusImage& image, const QString& cap
                            QWidget* parent)
     : QFrame(parent), id_(image.id) {
   setObjectName(QStringLiteral("stimulus-card-") + kit::qs(image.id));
+  // A card of the theme in colours of its own: the raised surface and an accent border.
+  kit::setThemeCard(this, 12, kit::CardColours::own);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);
   column->setSpacing(6);

@@ -3,6 +3,7 @@
 #include "grades/mark_text.h"
 #include "grades/ui/answer_option_circle.h"
 #include "grades/ui/designer_look.h"
+#include "kit/ui/elevation.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -194,6 +195,7 @@ EssayKeyGradesCard::EssayKeyGradesCard(const model::ExamSection& section, const 
                                        bool compact, QWidget* parent)
     : QFrame(parent) {
   setObjectName("essayKeyCard-" + qs(section.id));
+  kit::setThemeCard(this); // a card of the theme
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 4, 1, 4);
   column->setSpacing(0);
@@ -234,14 +236,6 @@ void EssayKeyGradesCard::setInputs(const model::ExamSection& section, const std:
       rows_[i]->setQuestion(questions[i], language, compact);
   }
   setVisible(!questions.empty());
-}
-
-void EssayKeyGradesCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(faded(Look::outline(), 0.5), 1));
-  p.setBrush(faded(Look::text(), 0.02));
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 } // namespace veskar::grades

@@ -94,9 +94,6 @@ public:
 signals:
   void keyGradeChanged(std::int64_t index, double mark);
 
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
 private:
   std::vector<EssayKeyRow*> rows_;
   std::vector<QFrame*> dividers_;

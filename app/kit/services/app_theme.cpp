@@ -128,9 +128,14 @@ QString AppTheme::styleSheet() const {
   rule("QFrame#appBar, QToolBar", "background-color: " + cssColor(s.appBarBackground) + "; border: none;");
   rule("QLabel#appBarTitle", "font-size: 20px; font-weight: 700; color: " + text + ";");
 
-  // Cards.
+  // Cards: every frame whose property card is true, its corners by its property
+  // cardRadius (kit::setThemeCard). A card whose colours the program paints itself (card
+  // "painted") takes only its elevation from the theme, no rule.
   rule("QFrame[card=\"true\"]", QString("background-color: %1; border: 1px solid %2; border-radius: 12px;")
                                     .arg(cssColor(s.surface), outline));
+  for (const int radius : kCardRadii)
+    rule(QString("QFrame[card=\"true\"][cardRadius=\"%1\"]").arg(radius),
+         "border-radius: " + px(radius) + ";");
 
   // Buttons: raised by default, outlined and text variants by the property variant.
   // An explicit text-align keeps a button's icon beside its label when the button is

@@ -53,6 +53,9 @@ public:
   static Brightness brightnessOf(const QPalette& palette);
 };
 
+// The corners a card of the theme may have besides its own 12 (its property cardRadius).
+inline constexpr int kCardRadii[] = {10, 14, 16};
+
 // "#AARRGGBB" as style sheets read it.
 QString cssColor(Argb argb);
 QString cssColor(const QColor& color);

@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veskar::kit {
@@ -46,14 +48,34 @@ bool isThemeRaisedButton(const QWidget* widget) {
 Elevation themeElevation(const QWidget* widget, const AppTheme& theme) {
   if (widget == nullptr || widget->isWindow() || widget->graphicsEffect() != nullptr) return {};
   const ColorScheme& s = theme.scheme();
-  if (qobject_cast<const QFrame*>(widget) != nullptr && widget->property("card").toBool()) {
+  const QVariant card = widget->property("card");
+  if (qobject_cast<const QFrame*>(widget) != nullptr &&
+      (card == QVariant(true) || card == QVariant(QStringLiteral("painted")))) {
     const QVariant radius = widget->property("cardRadius");
-    return {s.cardElevation, toQColor(s.cardShadow), radius.isValid() ? radius.toInt() : 12};
+    return themeCardElevation(theme, radius.isValid() ? radius.toInt() : 12);
   }
   if (qobject_cast<const QPushButton*>(widget) != nullptr && widget->property("fab").toBool())
     return widget->isEnabled() ? Elevation{6, toQColor(withOpacity(0xFF000000, 0.25)), 16} : Elevation{};
   if (isThemeRaisedButton(widget)) return {2, toQColor(withOpacity(s.primary, 0.30)), 8};
   return {};
+}
+
+Elevation themeCardElevation(const AppTheme& theme, int radius) {
+  const ColorScheme& s = theme.scheme();
+  return {s.cardElevation, toQColor(s.cardShadow), radius};
+}
+
+void setThemeCard(QFrame* frame, int radius, CardColours colours) {
+  Q_ASSERT(radius == 12 || std::ranges::find(kCardRadii, radius) != std::end(kCardRadii));
+  // The style sheet draws a card whose property card is true, and leaves a painted one be.
+  frame->setProperty("card",
+                     colours == CardColours::own ? QVariant(QStringLiteral("painted")) : QVariant(true));
+  frame->setProperty("cardRadius", radius == 12 ? QVariant() : QVariant(radius));
+  // The style sheet reads the properties when the frame is polished.
+  if (frame->testAttribute(Qt::WA_WState_Polished)) {
+    frame->style()->unpolish(frame);
+    frame->style()->polish(frame);
+  }
 }
 
 QMargins ShadowShape::reach() const {

@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QPointF>
 
+class QFrame;
 class QWidget;
 
 namespace veskar::kit {
@@ -18,13 +19,25 @@ struct Elevation {
   bool raised() const { return level > 0; }
 };
 
-// The theme's elevations: a card (a QFrame with the property card, its corners rounded by
-// 12 unless its property cardRadius says otherwise) stands at the theme's card elevation
+// The theme's elevations: a card (a QFrame whose property card is true, or "painted" for
+// one that paints its own colours; its corners rounded by 12 unless its property
+// cardRadius says otherwise) stands at the theme's card elevation
 // with its card shadow; a raised push button, while it is enabled, at 2
 // with a shadow of the primary colour at 30 %; a floating action button (the property
 // fab) at 6 with a black shadow at 25 %. Everything else, and a view that carries a
 // graphics effect of its own, is flat.
 Elevation themeElevation(const QWidget* widget, const AppTheme& theme);
+
+// The elevation and shadow of the theme's card with corners of `radius`: for a card the
+// program paints itself among other things (a row of a list).
+Elevation themeCardElevation(const AppTheme& theme, int radius = 12);
+
+// Whose colours a card shows: the theme's (its surface with a 1 px outline), or those the
+// program paints on it, which takes only the card's corners and elevation from the theme.
+enum class CardColours { theme, own };
+
+// Makes `frame` a card of the theme, with corners of `radius` (12, or one of kCardRadii).
+void setThemeCard(QFrame* frame, int radius = 12, CardColours colours = CardColours::theme);
 
 // A push button drawn in the theme's raised look: enabled, not flat, not a chip, text,
 // outlined or toned button, not a class of its own, and not restyled by a style sheet

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/line_clamp_label.h"
 
 #include <QApplication>
@@ -29,9 +30,8 @@ QLabel* symbolLabel(const QIcon& icon, int size, const QColor& color, QWidget* p
 GridTileCard::GridTileCard(Params params, QWidget* parent) : QFrame(parent), params_(std::move(params)) {
   setObjectName("gridTileCard");
   setAttribute(Qt::WA_StyledBackground);
-  // A card of the theme, with corners of its own: it casts the cards' shadow.
-  setProperty("card", true);
-  setProperty("cardRadius", 14);
+  // A card of the theme, with corners and a border of its own.
+  setThemeCard(this, 14);
   setCursor(params_.onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
   const AppTheme& theme = AppTheme::current();
   const QColor primary = theme.color(&ColorScheme::primary);

@@ -12,6 +12,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/page_route.h"
@@ -76,7 +77,7 @@ PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subt
                      std::function<void()> onTap, std::function<void()> onOpenExternally, QWidget* parent)
     : QFrame(parent), onTap_(std::move(onTap)) {
   setObjectName("paperTile");
-  setProperty("card", true); // the theme's rounded card
+  kit::setThemeCard(this); // the theme's rounded card
   setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
   auto* symbol = new QLabel(this);

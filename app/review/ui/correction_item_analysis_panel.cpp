@@ -1,6 +1,7 @@
 #include "review/ui/correction_item_analysis_panel.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 
@@ -226,6 +227,8 @@ QuestionCard::QuestionCard(const QuestionAnalysis& a, MakeKeyFn makeKey,
     : RoundedPanel(&Tone::surfaceHighest, {}, 12, parent), face_(QuestionCardFace::of(a)),
       metrics_(metrics ? std::move(metrics) : std::make_shared<const QuestionCardMetrics>()) {
   setObjectName("questionCard");
+  // A card of the theme in colours of its own.
+  kit::setThemeCard(this, 12, kit::CardColours::own);
   const Argb health = healthColor(face_.health);
   setBorder([health] { return withOpacity(qc(health), 0.35); });
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

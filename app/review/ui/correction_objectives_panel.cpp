@@ -2,6 +2,7 @@
 
 #include "correction/session_analytics.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/icon_view.h"
 
 #include <QHBoxLayout>
@@ -143,9 +144,11 @@ QColor masteryColor(ObjectiveMastery tier) {
 }
 
 ObjectiveCard::ObjectiveCard(const ObjectiveResult& r, QWidget* parent)
-    : RoundedPanel([] { return withOpacity(Tone::muted(), 0.06); }, {}, 10, parent), tier_(r.tier()),
-      fill_(std::clamp(r.mastery, 0.0, 1.0)) {
+    : RoundedPanel([] { return withOpacity(Tone::muted(), 0.06); }, &Tone::border, 12, parent),
+      tier_(r.tier()), fill_(std::clamp(r.mastery, 0.0, 1.0)) {
   setObjectName("objectiveCard");
+  // A card of the theme on a faint tint of its own, with the tier stripe.
+  kit::setThemeCard(this, 12, kit::CardColours::own);
   auto* column = new QVBoxLayout(this);
   // Room on the right edge for the tier stripe.
   column->setContentsMargins(10, 8, 14, 8);
@@ -181,7 +184,7 @@ void ObjectiveCard::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath outline;
-  outline.addRoundedRect(QRectF(rect()), 10, 10);
+  outline.addRoundedRect(QRectF(rect()), 12, 12);
   p.setClipPath(outline);
   p.fillRect(QRectF(width() - 4, 0, 4, height()), masteryColor(tier_));
 }

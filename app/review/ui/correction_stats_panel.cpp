@@ -1,5 +1,6 @@
 #include "review/ui/correction_stats_panel.h"
 
+#include "kit/ui/elevation.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/histogram_view.h"
 
@@ -16,9 +17,11 @@ namespace {
 
 constexpr int kCardHeight = 150;
 
-RoundedPanel* card(QWidget* parent) {
-  return new RoundedPanel([] { return qc(Tone::palette().surfaceRaised); }, [] { return Tone::border(); }, 12,
-                          parent);
+// A card of the theme.
+QFrame* card(QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  kit::setThemeCard(frame);
+  return frame;
 }
 
 // A rounded bar in one colour.

@@ -1,7 +1,10 @@
 #include "review/ui/paper_card_delegate.h"
 
+#include "kit/services/app_theme.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/shadow_underlay.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/correction_colors.h"
 #include "review/ui/correction_look.h"
@@ -21,6 +24,8 @@ constexpr int kPad = 8;
 constexpr int kGap = 6;
 constexpr int kDelete = 20;
 constexpr int kMargin = 4; // between cards
+// How much of the card above a row stands for its shadow: more than its corners and blur.
+constexpr int kAboveCard = 48;
 
 kit::IconName paperCardBadgeIcon(BadgeIcon icon) {
   switch (icon) {
@@ -133,7 +138,9 @@ QSize PaperCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
   const PaperCardData data = lookup_ ? lookup_(index) : PaperCardData{};
   const int width = std::max(option.rect.width(), 200);
   const PaperCardGeometry g = geometryOf(QRect(0, 0, width, 0), data);
-  return {width, std::max(g.height, 1)};
+  // The last card has the cards' margin under it too, where its shadow falls.
+  const bool last = index.isValid() && index.row() == index.model()->rowCount(index.parent()) - 1;
+  return {width, std::max(g.height + (last ? kMargin : 0), 1)};
 }
 
 void PaperCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -146,8 +153,19 @@ void PaperCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->save();
   p->setRenderHint(QPainter::Antialiasing);
 
+  // A card of the theme (its border only when selected), with its shadow: each row draws
+  // the shadow that falls on it, its own card's and that of the card above in its top
+  // margin (the cards are as wide as each other), so a row repainted alone keeps it.
+  const kit::Elevation elevation = kit::themeCardElevation(kit::AppTheme::current());
+  p->save();
+  p->setClipRect(option.rect);
+  kit::ShadowUnderlay::paintShadow(*p, g.frame, elevation);
+  if (index.row() > 0)
+    kit::ShadowUnderlay::paintShadow(
+        *p, QRect(g.frame.left(), option.rect.top() - kAboveCard, g.frame.width(), kAboveCard), elevation);
+  p->restore();
   const bool selected = option.state & QStyle::State_Selected;
-  p->setBrush(qc(Tone::palette().surfaceRaised));
+  p->setBrush(Tone::surface());
   p->setPen(selected ? QPen(Tone::primary(), 1.5) : QPen(Qt::transparent, 1.5));
   p->drawRoundedRect(QRectF(g.frame).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
 

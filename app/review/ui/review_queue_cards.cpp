@@ -2,6 +2,7 @@
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/choice_row.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -21,8 +22,9 @@ namespace veskar::review {
 
 QueueCard::QueueCard(const QString& displayName, correction::ReviewIssue issue, std::optional<QString> detail,
                      std::vector<QPushButton*> fixes, QWidget* parent)
-    : QWidget(parent) {
+    : QFrame(parent) {
   setObjectName("queueCard");
+  kit::setThemeCard(this);
   setAccessibleName(displayName + QStringLiteral(" — ") + u8q(issueShortLabel(issue)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 10, 12, 10);
@@ -65,15 +67,14 @@ void QueueCard::setSelected(bool selected) {
   update();
 }
 
+// The style sheet has drawn the card under this: only the selection and focus are drawn
+// over it.
 void QueueCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-  p.setPen(selected_ ? QPen(Tone::primary(), 1.5) : QPen(Tone::border(), 1));
-  p.setBrush(qc(Tone::palette().surfaceRaised));
-  p.drawRoundedRect(box, 12, 12);
   if (selected_) {
-    p.setPen(Qt::NoPen);
+    p.setPen(QPen(Tone::primary(), 1.5));
     p.setBrush(withOpacity(Tone::primary(), Tone::dark() ? 0.10 : 0.08));
     p.drawRoundedRect(box, 12, 12);
   }
@@ -90,7 +91,7 @@ void QueueCard::mouseReleaseEvent(QMouseEvent* event) {
     tap();
     return;
   }
-  QWidget::mouseReleaseEvent(event);
+  QFrame::mouseReleaseEvent(event);
 }
 
 void QueueCard::keyPressEvent(QKeyEvent* event) {
@@ -100,7 +101,7 @@ void QueueCard::keyPressEvent(QKeyEvent* event) {
     tap();
     return;
   }
-  QWidget::keyPressEvent(event);
+  QFrame::keyPressEvent(event);
 }
 
 EmptyQueue::EmptyQueue(QWidget* parent) : QWidget(parent) {

@@ -3,6 +3,7 @@
 #include "correction/review_queue.h"
 #include "model/session/saved_scan_session.h"
 
+#include <QFrame>
 #include <QPushButton>
 #include <QWidget>
 
@@ -13,8 +14,9 @@
 namespace veskar::review {
 
 // One paper of the review queue: its name and the issue's short label (red for an
-// unread paper, amber otherwise), the detail line, then the fix buttons.
-class QueueCard : public QWidget {
+// unread paper, amber otherwise), the detail line, then the fix buttons, on a card of
+// the theme.
+class QueueCard : public QFrame {
   Q_OBJECT
 public:
   QueueCard(const QString& displayName, correction::ReviewIssue issue, std::optional<QString> detail,

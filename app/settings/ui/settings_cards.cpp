@@ -1,6 +1,7 @@
 #include "settings/ui/settings_cards.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/theme_look.h"
 
@@ -61,9 +62,8 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPaddin
 
   card_ = new QFrame(this);
   card_->setObjectName("settingsGroupCard");
-  // A card of the theme, with corners of its own: it casts the cards' shadow.
-  card_->setProperty("card", true);
-  card_->setProperty("cardRadius", 16);
+  // A card of the theme, with corners of its own.
+  kit::setThemeCard(card_, 16);
   applyTheme();
   auto* inner = new QVBoxLayout(card_);
   inner->setSpacing(0);
@@ -74,10 +74,6 @@ SettingsGroup::SettingsGroup(const QString& title, QWidget* child, bool noPaddin
 
 void SettingsGroup::applyTheme() {
   settingsCardsMute(heading_);
-  card_->setStyleSheet(
-      QStringLiteral("#settingsGroupCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
-          .arg(kit::cssColor(themeColor(&ColorScheme::surface)),
-               kit::cssColor(themeColor(&ColorScheme::outline))));
 }
 
 void SettingsGroup::changeEvent(QEvent* event) {

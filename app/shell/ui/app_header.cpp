@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/line_clamp_label.h"
 #include "shell/ui/shell_icons.h"
 
@@ -120,8 +121,6 @@ AppHeader::AppHeader(Params params, QWidget* parent) : QFrame(parent), params_(s
   setObjectName("appHeader");
   setProperty("compact", params_.compact);
   const QString surface = kit::cssColor(role(&kit::ColorScheme::surface));
-  const QString border =
-      kit::cssColor(QColor::fromRgba((role(&kit::ColorScheme::outline).rgba() & 0x00FFFFFFu) | 0x55000000u));
   row_ = new QHBoxLayout(this);
   if (params_.compact) {
     setFixedHeight(48);
@@ -165,10 +164,9 @@ AppHeader::AppHeader(Params params, QWidget* parent) : QFrame(parent), params_(s
     return;
   }
 
+  // A card of the theme.
   setFixedHeight(56);
-  setStyleSheet(
-      QString("QFrame#appHeader { background-color: %1; border: 1px solid %2; border-radius: 14px; }")
-          .arg(surface, border));
+  kit::setThemeCard(this);
   row_->setContentsMargins(16, 0, 12, 0);
   row_->setSpacing(8);
   if (params_.breadcrumb != nullptr) {

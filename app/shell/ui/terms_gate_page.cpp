@@ -3,6 +3,7 @@
 #include "core/app_logger.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/elevation.h"
 #include "shell/legal_section.h"
 #include "shell/services/terms_service.h"
 #include "shell/ui/shell_icons.h"
@@ -140,22 +141,20 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   intro->setProperty("secondaryText", true);
   column->addWidget(intro);
 
-  // The documents card.
+  // The documents card: a card of the theme.
   documents_ = new QScrollArea(columnHost);
   documents_->setObjectName("termsDocumentsCard");
+  kit::setThemeCard(documents_);
   documents_->setWidgetResizable(true);
   documents_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   documents_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   documents_->setStyleSheet(
-      QString("QScrollArea#termsDocumentsCard { background-color: %1; border: 1px solid %2; "
-              "border-radius: 14px; } QWidget#termsDocuments { background: transparent; }"
+      QString("QWidget#termsDocuments { background: transparent; }"
               "QScrollBar:vertical { background: transparent; width: 10px; margin: 10px 2px; }"
-              "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 40px; }"
+              "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 40px; }"
               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
               "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-          .arg(kit::cssColor(termsGatePageRole(&kit::ColorScheme::surface)),
-               kit::cssColor(termsGatePageRole(&kit::ColorScheme::outline, 0.4)),
-               kit::cssColor(termsGatePageRole(&kit::ColorScheme::onSurfaceVariant, 0.45))));
+          .arg(kit::cssColor(termsGatePageRole(&kit::ColorScheme::onSurfaceVariant, 0.45))));
   documents_->viewport()->setAutoFillBackground(false);
   documents_->setWidget(documentsColumn(documents_));
   connect(documents_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TermsGatePage::onScroll);

@@ -7,6 +7,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/file_dialogs.h"
 #include "kit/ui/unsaved_changes_guard.h"
 #include "students/services/student_excel_service.h"
@@ -272,10 +273,12 @@ QWidget* StudentImportDialog::buildReviewStep() {
   const QColor tone = clean ? AppColors::successOf(palette()) : AppColors::warningOf(palette());
   auto* summary = new QFrame(box);
   summary->setObjectName(clean ? "importSummaryClean" : "importSummaryWarning");
+  // A card of the theme, tinted green or amber.
+  kit::setThemeCard(summary);
   QColor fill = tone;
   fill.setAlphaF(0.12);
-  summary->setStyleSheet(QString("#%1 { background: %2; border-radius: 10px; }")
-                             .arg(summary->objectName(), fill.name(QColor::HexArgb)));
+  summary->setStyleSheet(
+      QString("#%1 { background: %2; }").arg(summary->objectName(), fill.name(QColor::HexArgb)));
   auto* srow = new QHBoxLayout(summary);
   srow->setContentsMargins(12, 10, 12, 10);
   auto* icon = new QLabel(summary);

@@ -4,9 +4,11 @@
 #include "core/failure_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/shadow_underlay.h"
 #include "students/node_palette.h"
 #include "students/services/students_controller.h"
 #include "students/ui/student_status_views.h"
@@ -237,6 +239,7 @@ public:
       break;
     case TreeRowKind::gap:
     case TreeRowKind::endSpace:
+      paintCardShadows(*p, r, row.kind == TreeRowKind::gap, theme);
       break;
     }
     p->restore();
@@ -257,6 +260,21 @@ private:
   void drawIcon(QPainter& p, StudentsIcon icon, const QColor& color, const QRect& box, int size) const {
     p.drawPixmap(box.x() + (box.width() - size) / 2, box.y() + (box.height() - size) / 2,
                  iconPixmap(p, icon, color, size));
+  }
+
+  // The cards' shadows where they fall between them: the card above's in a gap or the end
+  // space under the last card, and in a gap the card below's too. (The cards take the
+  // list's whole width: their sides' shadows would lie outside it.)
+  static void paintCardShadows(QPainter& p, const QRect& r, bool cardBelow, const AppTheme& theme) {
+    constexpr int kCardPart = 48; // of a card: more than its corners and blur
+    const kit::Elevation elevation = kit::themeCardElevation(theme);
+    p.save();
+    p.setClipRect(r);
+    kit::ShadowUnderlay::paintShadow(p, QRect(r.left(), r.top() - kCardPart, r.width(), kCardPart),
+                                     elevation);
+    if (cardBelow)
+      kit::ShadowUnderlay::paintShadow(p, QRect(r.left(), r.bottom() + 1, r.width(), kCardPart), elevation);
+    p.restore();
   }
 
   void paintCard(QPainter& p, const QRect& r, const TreeRow& row, const AppTheme& theme) const {

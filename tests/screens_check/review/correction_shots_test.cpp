@@ -17,6 +17,7 @@
 #include "sheet/services/omr_paper_widget.h"
 
 #include <QBuffer>
+#include <QListView>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -196,6 +197,46 @@ TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
     screen_->leave();
     flushDeletes();
   }
+}
+
+// The paper list's cards, drawn by its rows, cast the theme's card shadow: beside each
+// card and in the margin under it the list is darker than the list's own ground (read
+// just above its view, where no card's shadow falls), in both themes at the opening and
+// the smallest window.
+TEST_F(CorrectionShots, PaperCardsCastTheirShadow) {
+  for (const bool dark : {false, true})
+    for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kSmallestWindow}) {
+      SCOPED_TRACE(QString("%1 %2").arg(size.name, dark ? "dark" : "light").toStdString());
+      useTheme(dark);
+      window()->resize(size.size());
+      results();
+      auto* cards = window()->findChild<QListView*>("paperCards");
+      ASSERT_NE(cards, nullptr);
+      const QImage picture = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      QWidget* viewport = cards->viewport();
+      const auto at = [&](QPoint p) { return picture.pixel(viewport->mapTo(window(), p)); };
+      const QRgb ground = at(QPoint(2, -3));
+      const int count = cards->model()->rowCount();
+      ASSERT_GE(count, 2);
+      int seen = 0;
+      for (int row = 0; row < count; ++row) {
+        SCOPED_TRACE(row);
+        const QRect r = cards->visualRect(cards->model()->index(row, 0));
+        if (r.bottom() + 3 > viewport->height()) break;
+        // The card stands 4 px in from its row's sides and top, and the last one 4 px
+        // above its row's bottom.
+        const int bottom = row == count - 1 ? r.bottom() - 4 : r.bottom();
+        const QRgb beside = at(QPoint(r.left() + 2, r.top() + (bottom - r.top()) / 2));
+        const QRgb under = at(QPoint(r.center().x(), bottom + 2));
+        EXPECT_LT(qGray(beside), qGray(ground)) << "beside: " << QColor(beside).name().toStdString() << " on "
+                                                << QColor(ground).name().toStdString();
+        EXPECT_LT(qGray(under), qGray(ground)) << "under: " << QColor(under).name().toStdString();
+        ++seen;
+      }
+      EXPECT_GE(seen, 2);
+      screen_->leave();
+      flushDeletes();
+    }
 }
 
 TEST_F(CorrectionShots, EntryQueueEditorExportAndCompact) {

@@ -292,6 +292,49 @@ TEST_P(StudentsScreens, KitScrollBarsAndImportReviewTabs) {
   veskar::testing::checkScreen(review, GetParam().name("student-import-review-tabs"));
 }
 
+// The tree's cards, drawn by its rows, cast the theme's card shadow between them: the
+// line just under a card (in the gap to the next card, or in the space under the last)
+// is darker than the page where no shadow reaches, at the opening and the smallest
+// window.
+TEST_P(StudentsScreens, TreeCardsCastTheirShadowUnderThem) {
+  const int width = GetParam().size.width;
+  if (width != veskar::testing::kOpeningWindow.width && width != veskar::testing::kSmallestWindow.width)
+    GTEST_SKIP() << "checked at the opening and the smallest window";
+  // A second stage: a second card under the first.
+  veskar::testing::seedBoxes(*recordStore.service, {{"org_nodes",
+                                                     {{fixtureId("stage2"),
+                                                       {{"id", fixtureId("stage2")},
+                                                        {"parentId", nullptr},
+                                                        {"tierIndex", 0},
+                                                        {"name", "المرحلة المتوسطة"},
+                                                        {"sortOrder", 1},
+                                                        {"colorIndex", 1},
+                                                        {"isExternal", false},
+                                                        {"createdAt", "2024-09-01T08:00:00.000"}}}}}});
+  open();
+  const QImage picture = shot().convertToFormat(QImage::Format_RGB32);
+  QWidget* viewport = tree()->list()->viewport();
+  const auto at = [&](QPoint p) { return viewport->mapTo(window_.get(), p); };
+  const auto& rows = tree()->rows();
+  ASSERT_FALSE(rows.empty());
+  ASSERT_EQ(rows.back().kind, TreeRowKind::endSpace);
+  // The page under the last card, well past the shadow's reach.
+  const QRect end = tree()->rowRect(static_cast<int>(rows.size()) - 1);
+  ASSERT_TRUE(viewport->rect().contains(end)) << "the tree fits its view";
+  const QRgb page = picture.pixel(at(QPoint(end.center().x(), end.bottom() - 1)));
+  int under = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i].kind != TreeRowKind::gap && rows[i].kind != TreeRowKind::endSpace) continue;
+    const QRect r = tree()->rowRect(static_cast<int>(i));
+    const QRgb shown = picture.pixel(at(QPoint(r.center().x(), r.top() + 1)));
+    EXPECT_LT(qGray(shown), qGray(page))
+        << "under the card above row " << i << ": " << QColor(shown).name().toStdString() << " on "
+        << QColor(page).name().toStdString();
+    ++under;
+  }
+  EXPECT_GE(under, 2) << "a gap between two cards and the space under the last";
+}
+
 std::vector<StudentsScreensLook> studentsScreensLooks() {
   std::vector<StudentsScreensLook> out;
   for (const bool dark : {false, true})
