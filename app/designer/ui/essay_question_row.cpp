@@ -4,6 +4,7 @@
 #include "designer/ui/settings_views.h"
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 
 #include <QEasingCurve>
@@ -125,6 +126,10 @@ EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& sect
       picker_(std::move(picker)), change_(new QPropertyAnimation(this, "expansion", this)),
       grow_(new QPropertyAnimation(this, "editorShare", this)) {
   setObjectName(QStringLiteral("essay-row-%1").arg(inputs_.index));
+  face_ = new QWidget(this);
+  face_->setObjectName("essayRowFace");
+  face_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  face_->setFocusPolicy(Qt::NoFocus);
   change_->setDuration(kChangeMs);
   grow_->setDuration(kChangeMs);
   grow_->setEasingCurve(QEasingCurve::OutCubic);
@@ -166,6 +171,7 @@ EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& sect
   clip_ = new EssayEditorClip(this);
   clip_->hide();
   column->addWidget(clip_);
+  face_->lower();
   connect(header_, &QAbstractButton::clicked, this, [this] { emit toggled(inputs_.index); });
   connect(remove_, &QToolButton::clicked, this, [this] { emit removeRequested(inputs_.index); });
   setExpanded(inputs_.expanded);
@@ -239,6 +245,20 @@ void EssayQuestionRow::refreshHeader() {
   remove_->setVisible(inputs_.expanded && inputs_.grouped);
   const bool compact = SettingsTokens::isCompact(this);
   setContentsMargins(0, 0, 0, compact ? 10 : 8);
+  placeFace();
+  // The open card glows in its accent under it; a closed one casts no shadow.
+  const CardDecoration look = SettingsTokens::cardDecoration(this, inputs_.expanded);
+  kit::setOwnShadow(face_, look.shadow.value_or(QColor()), look.shadowBlur, QPointF(0, look.shadowOffsetY),
+                    static_cast<int>(look.radius));
+}
+
+void EssayQuestionRow::placeFace() {
+  face_->setGeometry(contentsRect());
+}
+
+void EssayQuestionRow::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  placeFace();
 }
 
 void EssayQuestionRow::paintEvent(QPaintEvent*) {

@@ -61,9 +61,11 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void refreshHeader();
+  void placeFace();
   void dropClosedEditor();
   Inputs inputs_;
   model::ExamSection section_;
@@ -76,6 +78,8 @@ private:
   QToolButton* remove_;
   QWidget* chevron_;
   EssayEditorClip* clip_;
+  // Lies over the card's place, under everything, and casts the card's shadow.
+  QWidget* face_;
   EssayQuestionContent* content_ = nullptr;
   double expansion_ = 0;
   double editorShare_ = 0;

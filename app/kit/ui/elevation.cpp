@@ -47,6 +47,13 @@ bool isThemeRaisedButton(const QWidget* widget) {
 
 Elevation themeElevation(const QWidget* widget, const AppTheme& theme) {
   if (widget == nullptr || widget->isWindow() || widget->graphicsEffect() != nullptr) return {};
+  if (const QVariant own = widget->property("ownShadow"); own.isValid()) {
+    const QColor color = own.value<QColor>();
+    if (!color.isValid() || color.alpha() == 0) return {};
+    return {1, color, widget->property("ownShadowRadius").toInt(),
+            ShadowShape{widget->property("ownShadowBlur").toReal(),
+                        widget->property("ownShadowOffset").toPointF()}};
+  }
   const ColorScheme& s = theme.scheme();
   const QVariant card = widget->property("card");
   if (qobject_cast<const QFrame*>(widget) != nullptr &&
@@ -55,14 +62,15 @@ Elevation themeElevation(const QWidget* widget, const AppTheme& theme) {
     return themeCardElevation(theme, radius.isValid() ? radius.toInt() : 12);
   }
   if (qobject_cast<const QPushButton*>(widget) != nullptr && widget->property("fab").toBool())
-    return widget->isEnabled() ? Elevation{6, toQColor(withOpacity(0xFF000000, 0.25)), 16} : Elevation{};
-  if (isThemeRaisedButton(widget)) return {2, toQColor(withOpacity(s.primary, 0.30)), 8};
+    return widget->isEnabled() ? Elevation{6, toQColor(withOpacity(0xFF000000, 0.25)), 16, std::nullopt}
+                               : Elevation{};
+  if (isThemeRaisedButton(widget)) return {2, toQColor(withOpacity(s.primary, 0.30)), 8, std::nullopt};
   return {};
 }
 
 Elevation themeCardElevation(const AppTheme& theme, int radius) {
   const ColorScheme& s = theme.scheme();
-  return {s.cardElevation, toQColor(s.cardShadow), radius};
+  return {s.cardElevation, toQColor(s.cardShadow), radius, std::nullopt};
 }
 
 void setThemeCard(QFrame* frame, int radius, CardColours colours) {
@@ -76,6 +84,14 @@ void setThemeCard(QFrame* frame, int radius, CardColours colours) {
     frame->style()->unpolish(frame);
     frame->style()->polish(frame);
   }
+}
+
+void setOwnShadow(QWidget* view, const QColor& color, qreal blur, QPointF offset, int radius) {
+  // The blur, offset and corners first: the colour's change is the one the shadow follows.
+  view->setProperty("ownShadowBlur", blur);
+  view->setProperty("ownShadowOffset", offset);
+  view->setProperty("ownShadowRadius", radius);
+  view->setProperty("ownShadow", color.isValid() ? QVariant(color) : QVariant(QColor(Qt::transparent)));
 }
 
 QMargins ShadowShape::reach() const {

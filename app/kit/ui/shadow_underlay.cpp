@@ -28,21 +28,23 @@ QHash<const QWidget*, ShadowUnderlay*>& shadowUnderlays() {
 // From the view's edge inwards, how far its corners and the blur around them bend the
 // shadow; beyond that, along each side, the shadow is the same all the way.
 int shadowCorner(const Elevation& e) {
-  return e.cornerRadius + static_cast<int>(std::ceil(shadowShape(e.level).blur));
+  return e.cornerRadius + static_cast<int>(std::ceil(e.shape().blur));
 }
 
 // The shadow of a view of `body` size with the view's own place left clear, drawn by
 // Qt's drop-shadow effect once and kept: the picture is as large as the shadow reaches.
 QPixmap shadowPicture(const Elevation& e, const QSize& body) {
-  const QString key = QStringLiteral("veskar-shadow:%1:%2:%3:%4x%5")
+  const ShadowShape shape = e.shape();
+  const QString key = QStringLiteral("veskar-shadow:%1:%2,%3,%4:%5:%6x%7")
                           .arg(e.color.rgba())
-                          .arg(e.level)
+                          .arg(shape.blur)
+                          .arg(shape.offset.x())
+                          .arg(shape.offset.y())
                           .arg(e.cornerRadius)
                           .arg(body.width())
                           .arg(body.height());
   QPixmap cached;
   if (QPixmapCache::find(key, &cached)) return cached;
-  const ShadowShape shape = shadowShape(e.level);
   const QMargins reach = shape.reach();
   QImage image(body.grownBy(reach), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -205,7 +207,7 @@ void ShadowUnderlay::syncOnce() {
   QList<QRect> areas;
   QList<QWidget*> covers;
   if (e.raised()) {
-    QRect shadow = target->geometry().marginsAdded(shadowShape(e.level).reach());
+    QRect shadow = target->geometry().marginsAdded(e.shape().reach());
     QWidget* cover = nullptr;
     for (QWidget* host = parent;;) {
       hosts << host;
@@ -297,7 +299,7 @@ bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event) {
 
 void ShadowUnderlay::paintShadow(QPainter& painter, const QRect& view, const Elevation& e) {
   if (!e.raised() || view.isEmpty()) return;
-  const QMargins reach = shadowShape(e.level).reach();
+  const QMargins reach = e.shape().reach();
   const int corner = shadowCorner(e);
   const int side = 2 * corner + 1;
   if (view.width() < side || view.height() < side) {

@@ -253,6 +253,34 @@ TEST_P(PageScreens, PictureSettingsInTheEssayTab) {
   veskar::testing::checkScreen(shot(), "designer-1200-essay-picture" + suffix());
 }
 
+// An open essay question's card glows in the accent colour round it; a closed one casts
+// no shadow, at the window the program opens at and at the smallest.
+TEST_P(PageScreens, AnOpenEssayCardGlowsRoundIt) {
+  using veskar::testing::numbered::essay;
+  veskar::model::ExamCanvasConfig c = fixtureContent();
+  c.sections.push_back(essay("e", 16, 2, 5));
+  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kSmallestWindow}) {
+    SCOPED_TRACE(size.name);
+    resize(size.width, size.height);
+    open(fixtureExam(c));
+    page_->canvasLayout()->selectTab(kEssayTab);
+    auto* row = page_->canvasLayout()->findChild<EssayQuestionRow*>("essay-row-0");
+    ASSERT_NE(row, nullptr);
+    // How blue the pixel 3 beside the card's left edge is, level with its header.
+    const auto besideTheCard = [&] {
+      const QImage image = shot();
+      const QPoint at = row->mapTo(window_.get(), QPoint(-3, row->header()->height() / 2));
+      const QRgb pixel = image.pixel(at * image.devicePixelRatio());
+      return qBlue(pixel) - qRed(pixel);
+    };
+    const int closed = besideTheCard();
+    row->header()->click();
+    EXPECT_GT(besideTheCard(), closed + 4);
+    row->header()->click();
+    EXPECT_EQ(besideTheCard(), closed);
+  }
+}
+
 TEST_P(PageScreens, WholePage) {
   using veskar::testing::numbered::essay;
   veskar::model::ExamCanvasConfig c = fixtureContent();
