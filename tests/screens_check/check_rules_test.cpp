@@ -366,6 +366,24 @@ const CheckRulesCase kCheckRulesCases[] = {
        button->setFont(checkRulesBold(button));
        w->layout()->addWidget(button);
      }},
+    // A style sheet given after the widget's own colour or font, once it shows, that
+    // re-polishes it: the check still knows the program's own.
+    {"label recoloured by its parent's later style sheet", "colour",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesPlainSheet);
+       checkRulesColouredLabel(w, QString::fromUtf8("إدارة المظهر ومواقع الملفات"), QColor(0x47, 0x55, 0x69));
+       QTimer::singleShot(
+           0, w, [w] { w->setStyleSheet(QString(kCheckRulesPlainSheet) + " QLabel { color: #111827; }"); });
+     }},
+    {"bold button thinned by its own later style sheet", "font",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesPlainSheet);
+       auto* button = new QPushButton(QString::fromUtf8("تصحيح"), w);
+       button->setFont(checkRulesBold(button));
+       w->layout()->addWidget(button);
+       QTimer::singleShot(0, button,
+                          [button] { button->setStyleSheet("QPushButton { font-weight: 500; }"); });
+     }},
     // A card drawn by a frame's own style sheet is none of the theme's: no shadow.
     {"frame drawn as a card of its own", "card", [](QWidget* w) { checkRulesCardLike(w, false); }},
     {"card of the theme", "", [](QWidget* w) { checkRulesCardLike(w, true); }},
