@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -29,6 +30,23 @@
 namespace {
 
 using veskar::testing::windowFaults;
+
+// A button whose blue text is too faint on its blue: a contrast fault wherever it can be
+// seen.
+QPushButton* checkRulesFaintButton(QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8("إلغاء"), parent);
+  button->setStyleSheet(
+      "QPushButton { background: #1e4fb5; color: #2f5fc4; border: none; padding: 6px 16px; }");
+  return button;
+}
+
+// A widget over the whole 400 × 300 window, stacked above what the layout holds.
+template <typename Over>
+Over* checkRulesOver(Over* over) {
+  over->setGeometry(0, 0, 400, 300);
+  over->raise();
+  return over;
+}
 
 struct CheckRulesCase {
   const char* name;
@@ -194,6 +212,40 @@ const CheckRulesCase kCheckRulesCases[] = {
                              "16px; } QPushButton:checked { background: #1d4ed8; color: #3b82f6; }");
        w->layout()->addWidget(toggle);
      }},
+    // What a person sees is judged, under a widget that paints nothing over it too; what
+    // a shade, a window of its own or a scroll area's fold hides is not.
+    {"faint text under a view that paints nothing there", "contrast",
+     [](QWidget* w) {
+       w->layout()->addWidget(checkRulesFaintButton(w));
+       checkRulesOver(new QWidget(w))->setStyleSheet("background: transparent;");
+     }},
+    {"faint text under a dialog's shade", "",
+     [](QWidget* w) {
+       w->layout()->addWidget(checkRulesFaintButton(w));
+       checkRulesOver(new QFrame(w))->setStyleSheet("QFrame { background: rgba(0, 0, 0, 138); }");
+     }},
+    {"faint text under a menu's window", "",
+     [](QWidget* w) {
+       QPushButton* button = checkRulesFaintButton(w);
+       w->layout()->addWidget(button);
+       auto* menu = new QMenu(w);
+       menu->addAction(QString::fromUtf8("حذف المجلد ومحتوياته"));
+       w->resize(400, 300);
+       w->show();
+       QApplication::processEvents();
+       menu->popup(button->mapToGlobal(button->rect().center() - QPoint(20, 10)));
+     }},
+    {"faint text below a scroll area's fold", "",
+     [](QWidget* w) {
+       auto* area = new QScrollArea(w);
+       area->setWidgetResizable(true);
+       auto* content = new QWidget;
+       auto* column = new QVBoxLayout(content);
+       column->addSpacing(600);
+       column->addWidget(checkRulesFaintButton(content));
+       area->setWidget(content);
+       w->layout()->addWidget(area);
+     }},
     {"outside its parent", "place",
      [](QWidget* w) {
        auto* label = new QLabel(QString::fromUtf8("حفظ"), w);
@@ -314,6 +366,24 @@ const CheckRulesCase kCheckRulesCases[] = {
        button->setFont(checkRulesBold(button));
        w->layout()->addWidget(button);
      }},
+    // A style sheet given after the widget's own colour or font, once it shows, that
+    // re-polishes it: the check still knows the program's own.
+    {"label recoloured by its parent's later style sheet", "colour",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesPlainSheet);
+       checkRulesColouredLabel(w, QString::fromUtf8("إدارة المظهر ومواقع الملفات"), QColor(0x47, 0x55, 0x69));
+       QTimer::singleShot(
+           0, w, [w] { w->setStyleSheet(QString(kCheckRulesPlainSheet) + " QLabel { color: #111827; }"); });
+     }},
+    {"bold button thinned by its own later style sheet", "font",
+     [](QWidget* w) {
+       w->setStyleSheet(kCheckRulesPlainSheet);
+       auto* button = new QPushButton(QString::fromUtf8("تصحيح"), w);
+       button->setFont(checkRulesBold(button));
+       w->layout()->addWidget(button);
+       QTimer::singleShot(0, button,
+                          [button] { button->setStyleSheet("QPushButton { font-weight: 500; }"); });
+     }},
     // A card drawn by a frame's own style sheet is none of the theme's: no shadow.
     {"frame drawn as a card of its own", "card", [](QWidget* w) { checkRulesCardLike(w, false); }},
     {"card of the theme", "", [](QWidget* w) { checkRulesCardLike(w, true); }},
@@ -356,6 +426,20 @@ INSTANTIATE_TEST_SUITE_P(Window, CheckRules, ::testing::ValuesIn(kCheckRulesCase
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
+
+// A window checked before it is shown is judged as it will show.
+TEST(CheckRules, JudgesTheTextOfAWindowNotShownYet) {
+  const QString applicationSheet = qApp->styleSheet();
+  qApp->setStyleSheet(QString());
+  const auto restore = qScopeGuard([&] { qApp->setStyleSheet(applicationSheet); });
+  QWidget window;
+  window.setStyleSheet("background: #ffffff; color: #1b1b1f;");
+  (new QVBoxLayout(&window))->addWidget(checkRulesFaintButton(&window));
+  window.resize(400, 300);
+  const QStringList faults = windowFaults(&window, "not shown yet");
+  ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+  EXPECT_TRUE(faults.first().contains("[contrast]")) << faults.first().toStdString();
+}
 
 // In the application's theme a raised button casts its shadow under it; one whose shadow
 // is gone is found, and one whose shadow another view covers is not judged.

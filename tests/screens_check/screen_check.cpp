@@ -2,6 +2,7 @@
 
 #include "card_look_rule.h"
 #include "shadow_check.h"
+#include "shown_part.h"
 #include "surface_rules.h"
 
 #include "kit/color_scheme.h"
@@ -540,14 +541,18 @@ std::optional<std::pair<QRgb, QRgb>> paintedButtonText(const QAbstractButton* bu
 // sheets set too); the colour behind it is the most frequent colour of the widget's box
 // in the painted window, whatever lies behind: a fill, a card or the page. A checked
 // toggle's text and the text a button paints itself are read from their glyphs (above).
-QString contrastFault(const QWidget* w, const QImage& picture, const QPoint& offset) {
+// Text on view under a dialog's shade, a page laid over it or a window of its own is not
+// there to be read.
+QString contrastFault(const QWidget* w, const QImage& picture, QWidget* window, Covers& covers) {
   if (!w->isEnabled()) return {};
   const QString text = widgetText(w);
   if (text.trimmed().isEmpty()) return {};
   if (auto* edit = qobject_cast<const QLineEdit*>(w); edit && edit->text().isEmpty()) return {}; // a hint
   // Only the part on view: a scroll area's content below its fold shows nothing there.
-  QRect box = w->contentsRect().intersected(w->visibleRegion().boundingRect());
-  box = box.translated(offset).intersected(picture.rect());
+  const QRect shown = shownPart(w, window);
+  if (covers.cover(w, shown)) return {};
+  const QPoint offset = w->mapTo(window, QPoint(0, 0));
+  const QRect box = w->contentsRect().translated(offset).intersected(shown).intersected(picture.rect());
   if (box.width() < 4 || box.height() < 4) return {};
   QHash<QRgb, int> counts;
   const int step = std::max(1, static_cast<int>(std::sqrt(box.width() * box.height() / 6000.0)));
@@ -577,16 +582,6 @@ QString contrastFault(const QWidget* w, const QImage& picture, const QPoint& off
       .arg(measured, 0, 'f', 2)
       .arg(asked.name(), QColor(background).name())
       .arg(needed, 0, 'f', 1);
-}
-
-// Text under a dialog's shade or another overlay is not there to be read.
-bool isCovered(QWidget* w, QWidget* window) {
-  // The middle of the part on view: a widget half scrolled away is judged by what shows.
-  const QRect shown = w->visibleRegion().boundingRect();
-  const QPoint centre = w->mapTo(window, (shown.isEmpty() ? w->rect() : shown).center());
-  QWidget* top = window->childAt(centre);
-  if (!top || top == w) return false;
-  return !w->isAncestorOf(top) && !top->isAncestorOf(w);
 }
 
 // ---- Rule 5: right to left --------------------------------------------------------------
@@ -835,6 +830,7 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     faults << QString("%1: %2 [%3] %4").arg(screen, describe(w), QString::fromLatin1(rule), why);
   };
   const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  Covers covers(window);
   for (QWidget* w : widgets) {
     // A child window (a dialog) is checked as a window of its own.
     if (w->isWindow() || w->window() != window || !w->isVisibleTo(window)) continue;
@@ -844,8 +840,7 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     add(w, "direction", directionFault(w));
     add(w, "latin", latinWordsFault(w));
     add(w, "card", cardLookFault(w));
-    if (ratio == 1.0 && !isCovered(w, window))
-      add(w, "contrast", contrastFault(w, picture, w->mapTo(window, QPoint(0, 0))));
+    if (ratio == 1.0) add(w, "contrast", contrastFault(w, picture, window, covers));
     const char* lookRule = "";
     const QString lookWhy = ownLookFault(w, &lookRule);
     add(w, lookRule, lookWhy);

@@ -199,17 +199,9 @@ CompactResultsView::CompactResultsView(CompactResultsInputs in, QWidget* parent)
       new IdentityScoreRow(in.paper, in.roster, in.papers, in.onLinkStudent, in.pickStudent, header));
   const auto chips = paperStateChips(in.paper, true, true);
   if (!chips.empty()) {
-    auto* scroll = new QScrollArea(header);
-    scroll->setObjectName("compactChips");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(reviewScrollStyle());
-    scroll->setFixedHeight(34);
-    auto* row = stateChipRow(chips);
-    row->layout()->setContentsMargins(12, 0, 12, 0);
-    scroll->setWidget(row);
-    headerColumn->addWidget(scroll);
+    QScrollArea* strip = stateChipStrip(chips, 12, header);
+    strip->setObjectName("compactChips");
+    headerColumn->addWidget(strip);
   }
   column->addWidget(header);
 

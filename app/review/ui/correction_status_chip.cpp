@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace veskar::review {
 
@@ -48,6 +52,60 @@ QWidget* stateChipRow(const std::vector<StateChip>& chips, QWidget* parent) {
   line->addStretch(1);
   row->setVisible(!chips.empty());
   return row;
+}
+
+namespace {
+
+// The chips' strip: as high as the chips with their room, plus the scroll bar's height
+// while the bar shows (it shows exactly while the chips are wider than the strip). It is
+// never narrower than its widest chip, so that each chip scrolls whole into view.
+class StateChipStrip : public QScrollArea {
+public:
+  StateChipStrip(int sides, QWidget* parent) : QScrollArea(parent), sides_(sides) {
+    setObjectName("stateChipStrip");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setStyleSheet(reviewScrollStyle());
+    horizontalScrollBar()->installEventFilter(this);
+    fitHeight();
+  }
+
+  QSize minimumSizeHint() const override {
+    int widest = 0;
+    if (widget())
+      for (const auto* chip : widget()->findChildren<CorrectionStatusChip*>())
+        widest = std::max(widest, chip->sizeHint().width());
+    return {widest + 2 * sides_, height()};
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+      fitHeight();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+private:
+  static constexpr int kChipsHeight = 34;
+  int sides_;
+  void fitHeight() {
+    QScrollBar* bar = horizontalScrollBar();
+    setFixedHeight(kChipsHeight + (bar->isVisibleTo(this) ? bar->sizeHint().height() : 0));
+  }
+};
+
+} // namespace
+
+QScrollArea* stateChipStrip(const std::vector<StateChip>& chips, int sides, QWidget* parent) {
+  auto* strip = new StateChipStrip(sides, parent);
+  QWidget* row = stateChipRow(chips);
+  row->layout()->setContentsMargins(sides, 0, sides, 0);
+  strip->setWidget(row);
+  strip->updateGeometry();
+  strip->setVisible(!chips.empty());
+  return strip;
 }
 
 } // namespace veskar::review

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QScrollArea;
 
 namespace veskar::review {
 
@@ -31,5 +32,11 @@ QColor chipColor(const StateChip& chip);
 
 // A wrapping-free row of the paper's state chips (empty when there is none).
 QWidget* stateChipRow(const std::vector<StateChip>& chips, QWidget* parent = nullptr);
+
+// The chips' row in a strip that scrolls sideways when they do not all fit: then its
+// scroll bar shows under the chips, and the strip grows by the bar's height for as long
+// as it shows, so the chips keep their whole height above it. `sides` is the room
+// before the first chip and after the last.
+QScrollArea* stateChipStrip(const std::vector<StateChip>& chips, int sides = 0, QWidget* parent = nullptr);
 
 } // namespace veskar::review

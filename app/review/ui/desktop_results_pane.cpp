@@ -73,16 +73,9 @@ void DesktopResultsPane::fillHeader(const DesktopPaneInputs& in) {
       new CorrectionScorePanel(in.paper, in.roster, in.papers, in.onLinkStudent, in.pickStudent, header_), 0);
   const auto chips = paperStateChips(in.paper);
   if (!chips.empty()) {
-    auto* scroll = new QScrollArea(header_);
-    scroll->setObjectName("paneChips");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(reviewScrollStyle());
-    scroll->setFixedHeight(34);
-    scroll->setWidget(stateChipRow(chips));
-    headerRow->addWidget(scroll, 1);
+    QScrollArea* strip = stateChipStrip(chips, 0, header_);
+    strip->setObjectName("paneChips");
+    headerRow->addWidget(strip, 1);
   } else {
     headerRow->addStretch(1);
   }

@@ -103,7 +103,10 @@ TEST_P(ExamsPageScreens, RootFolderArchiveAndFolderDeletion) {
     settle();
     page_->showFolderMenu(*nav_.find("t1"), QPoint(400, 300));
     settle();
-    window_->findChildren<QMenu*>("itemMenu").back()->findChild<QAction*>("menu_delete")->trigger();
+    // Chosen as a teacher does, with a click that also closes the menu.
+    QMenu* menu = window_->findChildren<QMenu*>("itemMenu").back();
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(menu->findChild<QAction*>("menu_delete")).center());
     settle();
     ASSERT_NE(topRoute(), nullptr) << "the deletion asks first";
     shot(QString("exams-page-folder-delete-%1").arg(size.name));

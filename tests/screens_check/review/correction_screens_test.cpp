@@ -202,6 +202,7 @@ TEST_P(CorrectionScreens, CompactViewAndSheets) {
   snap("compact-scored");
   scored->openPaperSheet();
   snap("compact-paper-sheet");
+  veskar::testing::DialogDriver(window_.get()).dismiss(); // the sheet stands over the window, not the view
   delete scored;
   flush();
   auto* unscored = view((*papers)[4], false);

@@ -10,6 +10,7 @@
 #include "review/ui/correction_flows.h"
 #include "review/ui/correction_insights_panel.h"
 #include "review/ui/correction_results_body.h"
+#include "review/ui/correction_status_chip.h"
 #include "review/ui/correction_top_bar.h"
 #include "review/ui/export_dialogs.h"
 #include "review/ui/review_queue_view.h"
@@ -74,7 +75,10 @@ protected:
     screen_ = nullptr;
     open(args(config));
     model::ScannedPaper keySheet = paper("k.png", "000000", {answer(1, {"ج"}), answer(2, {"ب"})});
-    scanPapers({withSheet(keySheet, config), withSheet(twoAnswers("p1.png", "100"), config),
+    // The student's paper was read upside down: its chips are two once it is checked.
+    model::ScannedPaper turned = twoAnswers("p1.png", "100");
+    turned.detection.errors.push_back({model::ProcessingErrorType::paperRotated, "rotated", std::nullopt});
+    scanPapers({withSheet(keySheet, config), withSheet(turned, config),
                 withSheet(twoAnswers("p2.png", "999"), config), failedPaper("p3.png"),
                 withSheet(twoAnswers("p4.png", "200"), config)});
     screen_->controller()->selectPaper(1); // a student's paper
@@ -83,7 +87,7 @@ protected:
   // The paper's action bar shows its scroll bar exactly while its buttons do not all fit
   // (and then for as long as they do not). Its six buttons fit at every desktop window;
   // where the seventh of check mode ("التالي") makes them too wide, the bar scrolls them
-  // into view. Check mode is left on: it marks the paper checked.
+  // into view. Check mode is left on.
   void expectActionBarScrollsOnlyWhenCut(const veskar::testing::ScreenSize& size) {
     SCOPED_TRACE(size.name);
     auto* body = window()->findChild<CorrectionResultsBody*>();
@@ -121,6 +125,43 @@ protected:
         EXPECT_TRUE(whole.contains(button)) << button->action().label.toStdString();
     }
   }
+  // The paper's state chips in check mode on a paper already checked (its chip "تم
+  // التدقيق" beside the name): the chips' strip shows its scroll bar exactly while the
+  // chips do not all fit, every chip shows whole somewhere along the bar, and none is cut
+  // by the bar below it.
+  void expectStateChipsWhole(const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    screen_->controller()->toggleEditMode();
+    flushDeletes();
+    ASSERT_TRUE(screen_->controller()->state().editMode);
+    auto* area = window()->findChild<QScrollArea*>("paneChips");
+    ASSERT_TRUE(area != nullptr && area->isVisible());
+    const auto chips = area->widget()->findChildren<CorrectionStatusChip*>();
+    ASSERT_FALSE(chips.isEmpty());
+    EXPECT_EQ(chips.back()->label(), QString::fromUtf8("تم التدقيق"));
+    QWidget* viewport = area->viewport();
+    QScrollBar* scroll = area->horizontalScrollBar();
+    EXPECT_EQ(scroll->isVisible(), area->widget()->width() > viewport->width())
+        << "the chips are " << area->widget()->width() << " wide in " << viewport->width();
+    EXPECT_LE(area->widget()->height(), viewport->height());
+    if (scroll->isVisible()) {
+      EXPECT_GT(scroll->mapTo(area, QPoint()).y(), viewport->geometry().bottom())
+          << "the scroll bar lies over the chips";
+    }
+    // Dragged along its bar, the strip shows each chip whole at some point.
+    QSet<CorrectionStatusChip*> whole;
+    for (int value = scroll->minimum(); value <= scroll->maximum(); ++value) {
+      scroll->setValue(value);
+      for (auto* chip : chips)
+        if (viewport->rect().contains(QRect(chip->mapTo(viewport, QPoint()), chip->size()))) whole << chip;
+    }
+    scroll->setValue(scroll->minimum());
+    for (auto* chip : chips)
+      EXPECT_TRUE(whole.contains(chip)) << chip->label().toStdString() << " never shows whole";
+    shoot(name);
+    screen_->controller()->toggleEditMode();
+    flushDeletes();
+  }
 };
 
 TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
@@ -147,6 +188,11 @@ TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
 
     results();
     shoot("correction-results-" + theme + ".png");
+    // Check mode, left again: the paper is checked, and stays so for the views below.
+    expectActionBarScrollsOnlyWhenCut(size);
+    screen_->controller()->toggleEditMode();
+    flushDeletes();
+    expectStateChipsWhole("correction-results-check-" + theme + ".png");
     {
       // The item analysis in the insights column beside the paper, as the teacher opens it.
       auto* insights = window()->findChild<CorrectionInsightsPanel*>();
@@ -193,7 +239,6 @@ TEST_F(CorrectionShots, ScreenPhasesAndDialogs) {
     dialogs().dismiss();
     window()->resize(size.size());
     flushDeletes();
-    expectActionBarScrollsOnlyWhenCut(size);
     screen_->leave();
     flushDeletes();
   }
