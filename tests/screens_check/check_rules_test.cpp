@@ -398,8 +398,13 @@ TEST_P(CheckRules, FindsTheFaultAndOnlyIt) {
   // Each window is judged by its own style sheet alone, whatever theme the screens
   // before it installed.
   const QString applicationSheet = qApp->styleSheet();
+  const QPalette applicationPalette = QApplication::palette();
   qApp->setStyleSheet(QString());
-  const auto restore = qScopeGuard([&] { qApp->setStyleSheet(applicationSheet); });
+  QApplication::setPalette(veskar::kit::AppTheme::lightTheme().palette());
+  const auto restore = qScopeGuard([&] {
+    QApplication::setPalette(applicationPalette);
+    qApp->setStyleSheet(applicationSheet);
+  });
   auto window = std::make_unique<QWidget>();
   window->setLayoutDirection(Qt::RightToLeft);
   window->setStyleSheet("background: #ffffff; color: #1b1b1f;");

@@ -9,6 +9,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/whole_text_tooltip.h"
 #include "latin_words_rule.h"
+#include "recording_device.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -685,50 +686,12 @@ private:
   QPen pen_;
 };
 
-class TextRecordingDevice : public QPaintDevice {
-public:
-  explicit TextRecordingDevice(QSize size) : size_(size) {}
-  QPaintEngine* paintEngine() const override { return &engine; }
-  mutable TextRecordingEngine engine;
-
-protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-    case PdmWidth:
-      return size_.width();
-    case PdmHeight:
-      return size_.height();
-    case PdmWidthMM:
-      return size_.width() * 254 / 960;
-    case PdmHeightMM:
-      return size_.height() * 254 / 960;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-      return 96;
-    case PdmDevicePixelRatio:
-      return 1;
-    case PdmDevicePixelRatioScaled:
-      return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-    case PdmDepth:
-      return 32;
-    case PdmNumColors:
-      return std::numeric_limits<int>::max();
-    default:
-      return 0;
-    }
-  }
-
-private:
-  QSize size_;
-};
-
 // The runs of text `w` paints itself (its children left out).
 std::vector<PaintedText> paintedTexts(QWidget* w) {
-  TextRecordingDevice device(w->size());
+  TextRecordingEngine engine;
+  RecordingDevice device(w->size(), &engine);
   w->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
-  return std::move(device.engine.texts);
+  return std::move(engine.texts);
 }
 
 bool sameColour(const QColor& a, const QColor& b) {

@@ -2,6 +2,7 @@
 
 #include "kit/color_scheme.h"
 #include "kit/services/app_theme.h"
+#include "recording_device.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -233,46 +234,6 @@ private:
   const QWidget* painting_ = nullptr;
 };
 
-// A device of a window's size that paints through a ShadeRecorder.
-class ShadeRecordingDevice : public QPaintDevice {
-public:
-  ShadeRecordingDevice(QSize size, ShadeRecorder* engine) : size_(size), engine_(engine) {}
-  QPaintEngine* paintEngine() const override { return engine_; }
-
-protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-    case PdmWidth:
-      return size_.width();
-    case PdmHeight:
-      return size_.height();
-    case PdmWidthMM:
-      return size_.width() * 254 / 960;
-    case PdmHeightMM:
-      return size_.height() * 254 / 960;
-    case PdmNumColors:
-      return INT_MAX;
-    case PdmDepth:
-      return 32;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-      return 96;
-    case PdmDevicePixelRatio:
-      return 1;
-    case PdmDevicePixelRatioScaled:
-      return static_cast<int>(devicePixelRatioFScale());
-    default:
-      return 0;
-    }
-  }
-
-private:
-  QSize size_;
-  ShadeRecorder* engine_;
-};
-
 // Each widget of `window` that paints text, a line or a fill in a status shade of the
 // theme not in force (read from what it asks the painter, so that a small glyph whose
 // edges blend away is seen as well as a badge's faint tint). A toast keeps its fixed
@@ -283,7 +244,7 @@ void otherThemeShadeFaults(QWidget* window, Brightness inForce, std::vector<Surf
                                           {"warning", surfaceRulesOpaque(kit::StatusColors::warning(other))},
                                           {"error", surfaceRulesOpaque(kit::StatusColors::error(other))}}};
   ShadeRecorder recorder(shades);
-  ShadeRecordingDevice device(window->size(), &recorder);
+  RecordingDevice device(window->size(), &recorder);
   qApp->installEventFilter(&recorder);
   window->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
   qApp->removeEventFilter(&recorder);
