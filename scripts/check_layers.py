@@ -191,45 +191,34 @@ def check_namespaces(root):
     return problems
 
 
-def check_json_reads(root, label):
-    """One line per direct JSON parse under root outside core's reader."""
-    problems = []
+def code_lines(root, skip):
+    """(path under root, line number, the line without its // comment) of every C++ source
+    under root but those named in `skip`."""
     for dirpath, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, root).replace(os.sep, "/")
-            if rel in JSON_READER:
+            if rel in skip:
                 continue
             with open(path, encoding="utf-8", errors="replace") as handle:
                 for number, line in enumerate(handle, 1):
-                    code = line.split("//", 1)[0]
-                    if DIRECT_PARSE.search(code):
-                        problems.append(f"{label}{rel}:{number}: parses JSON directly; read it with "
-                                        "readJson (core/json_reader.h), which bounds its nesting")
-    return problems
+                    yield rel, number, line.split("//", 1)[0]
+
+
+def check_json_reads(root, label):
+    """One line per direct JSON parse under root outside core's reader."""
+    return [f"{label}{rel}:{number}: parses JSON directly; read it with "
+            "readJson (core/json_reader.h), which bounds its nesting"
+            for rel, number, code in code_lines(root, JSON_READER) if DIRECT_PARSE.search(code)]
 
 
 def check_shared_pool(root, label):
     """One line per use of Qt's shared pool, or of QtConcurrent outside the worker pool."""
-    problems = []
-    for dirpath, _, files in os.walk(root):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(dirpath, name)
-            rel = os.path.relpath(path, root).replace(os.sep, "/")
-            if rel == WORKER_POOL:
-                continue
-            with open(path, encoding="utf-8", errors="replace") as handle:
-                for number, line in enumerate(handle, 1):
-                    code = line.split("//", 1)[0]
-                    if SHARED_POOL.search(code):
-                        problems.append(f"{label}{rel}:{number}: runs work on Qt's shared pool or through "
-                                        "QtConcurrent; use runOnWorkers or runOnPool "
-                                        "(core/services/worker_pool.h)")
-    return problems
+    return [f"{label}{rel}:{number}: runs work on Qt's shared pool or through "
+            "QtConcurrent; use runOnWorkers or runOnPool (core/services/worker_pool.h)"
+            for rel, number, code in code_lines(root, (WORKER_POOL,)) if SHARED_POOL.search(code)]
 
 
 def main():

@@ -1,6 +1,7 @@
 // The settings page's stated measures on the page itself, as a teacher opens it: the gaps
 // of its header and of the wipe confirmation, and the backup's passphrase dialog in a
 // centred dialog and in the sheet of a narrow window.
+#include "core/services/worker_pool.h"
 #include "kit/services/app_theme.h"
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/app_dialog.h"
@@ -18,7 +19,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
   }
   void TearDown() override {
     view.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    veskar::waitForWorkers();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kit::installAppTheme(kit::AppTheme::lightTheme());
     recordStore->close();
@@ -69,7 +69,7 @@ protected:
     view = std::make_unique<SettingsPage>(context);
     view->resize(size);
     view->show();
-    QThreadPool::globalInstance()->waitForDone(); // the folder's size is read
+    veskar::waitForWorkers(); // the folder's size is read
     QApplication::processEvents();
     return view.get();
   }

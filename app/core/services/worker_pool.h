@@ -10,10 +10,10 @@
 namespace veskar {
 
 // The threads of the program's long jobs: printing, exports, the expansion of scanned
-// PDFs, folder listings and reads, Settings' work. Never Qt's shared pool
-// (QThreadPool::globalInstance()): the window's painting splits the scaling and
-// conversion of large pictures over that pool and waits for the pieces, so one long job
-// there stalls every repaint on a machine of one or two cores.
+// PDFs, folder listings and reads, Settings' work. Never Qt's shared pool: the window's
+// painting splits the scaling and conversion of large pictures over that pool and waits
+// for the pieces, so one long job there stalls every repaint on a machine of one or two
+// cores.
 //
 // At least four threads whatever the machine, so that a job held up (a cancelled print
 // finishing its page, a slow export) never keeps a short folder listing waiting. The
@@ -36,7 +36,7 @@ std::stop_token workersStopToken();
 // The program's end: asks the jobs to stop and waits for them (up to `limit`).
 bool endWorkers(std::chrono::milliseconds limit = kWorkerDrainLimit);
 
-// Runs `function(args...)` on the worker pool; its future as QtConcurrent::run gives it.
+// Runs `function(args...)` on the worker pool and gives its future.
 template <typename Function, typename... Args>
 auto runOnWorkers(Function&& function, Args&&... args) {
   return QtConcurrent::run(&workerPool(), std::forward<Function>(function), std::forward<Args>(args)...);
