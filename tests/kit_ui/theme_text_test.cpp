@@ -1,6 +1,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/theme_installer.h"
 #include "kit/ui/theme_look.h"
+#include "support/painted_colour.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -20,19 +21,6 @@ namespace {
 void installThemeText(bool dark) {
   installAppTheme(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
   QApplication::processEvents();
-}
-
-// Whether some pixel of the widget as painted is `colour` (a glyph's solid core).
-bool paintsColour(QWidget* w, const QColor& colour) {
-  const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - colour.red()) <= 2 && std::abs(qGreen(p) - colour.green()) <= 2 &&
-          std::abs(qBlue(p) - colour.blue()) <= 2)
-        return true;
-    }
-  return false;
 }
 
 // A page in the theme's page colour with a column of views.
@@ -73,15 +61,15 @@ TEST(ThemeText, LabelsDrawTheirOwnColourAndFollowTheirThemeRole) {
   auto* plain = p.add(new QLabel(QStringLiteral("الإعدادات")));
   p.show();
 
-  EXPECT_TRUE(paintsColour(red, QColor(0xDC, 0x26, 0x26)));
+  EXPECT_TRUE(veskar::testing::paintsColour(red, QColor(0xDC, 0x26, 0x26)));
   for (const bool dark : {false, true, false}) {
     installThemeText(dark);
     const AppTheme& theme = AppTheme::current();
     EXPECT_EQ(muted->palette().color(QPalette::WindowText), theme.color(&ColorScheme::onSurfaceVariant))
         << dark;
-    EXPECT_TRUE(paintsColour(muted, theme.color(&ColorScheme::onSurfaceVariant))) << dark;
-    EXPECT_FALSE(paintsColour(muted, theme.color(&ColorScheme::onSurface))) << dark;
-    EXPECT_TRUE(paintsColour(plain, theme.color(&ColorScheme::onSurface))) << dark;
+    EXPECT_TRUE(veskar::testing::paintsColour(muted, theme.color(&ColorScheme::onSurfaceVariant))) << dark;
+    EXPECT_FALSE(veskar::testing::paintsColour(muted, theme.color(&ColorScheme::onSurface))) << dark;
+    EXPECT_TRUE(veskar::testing::paintsColour(plain, theme.color(&ColorScheme::onSurface))) << dark;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "settings/ui/restart_dialog.h"
 #include "settings/ui/settings_page.h"
 #include "settings_home.h"
+#include "support/painted_colour.h"
 
 #include <QApplication>
 #include <QImage>
@@ -158,23 +159,6 @@ TEST_F(SettingsSectionsScreens, MoveBackupWipeAndRestartDialogs) {
   }
 }
 
-namespace {
-
-// Whether some pixel of `label` as painted in its window is `colour` (a glyph's core).
-bool settingsSectionsPaints(QWidget* label, const QColor& colour) {
-  const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - colour.red()) <= 2 && std::abs(qGreen(p) - colour.green()) <= 2 &&
-          std::abs(qBlue(p) - colour.blue()) <= 2)
-        return true;
-    }
-  return false;
-}
-
-} // namespace
-
 // The passphrase dialog's message is muted and its errors red, typed wrong and confirmed,
 // in both themes at the opening and the smallest window.
 TEST_F(SettingsSectionsScreens, PassphraseMessageMutedAndErrorsRed) {
@@ -193,14 +177,14 @@ TEST_F(SettingsSectionsScreens, PassphraseMessageMutedAndErrorsRed) {
       QApplication::processEvents();
       auto* message = view->findChild<QLabel*>("passphraseMessage");
       ASSERT_NE(message, nullptr);
-      EXPECT_TRUE(settingsSectionsPaints(message, theme.color(&kit::ColorScheme::onSurfaceVariant)));
-      EXPECT_FALSE(settingsSectionsPaints(message, theme.color(&kit::ColorScheme::onSurface)));
+      EXPECT_TRUE(veskar::testing::paintsColour(message, theme.color(&kit::ColorScheme::onSurfaceVariant)));
+      EXPECT_FALSE(veskar::testing::paintsColour(message, theme.color(&kit::ColorScheme::onSurface)));
       const QColor red = kit::toQColor(kit::StatusColors::error(theme.brightness()));
       for (const char* name : {"passphraseFieldError", "confirmFieldError"}) {
         auto* error = view->findChild<QLabel*>(name);
         ASSERT_NE(error, nullptr) << name;
         ASSERT_TRUE(error->isVisible()) << name;
-        EXPECT_TRUE(settingsSectionsPaints(error, red)) << name << " " << dark << " " << size.name;
+        EXPECT_TRUE(veskar::testing::paintsColour(error, red)) << name << " " << dark << " " << size.name;
       }
       veskar::testing::checkScreen(view.get(), shot("passphrase-errors", size.name, dark));
       view->findChild<QPushButton*>("passphraseCancel")->click();
