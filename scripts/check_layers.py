@@ -23,6 +23,13 @@ Qt's shared pool, which the window's painting needs free: QThreadPool::globalIns
 and QtConcurrent:: (whose calls without a pool take the shared one) are reported
 anywhere else in app/, host/ and tools/.
 
+Text is trimmed by one rule, core's (core/blanks.h; model::fields::trimmed above it
+and trimBlanks(QStringView) for Qt code), which knows the non-ASCII blanks a person
+pastes or a stored file brings. A hand-written trim is reported anywhere else in
+app/, host/ and tools/: QString's trimmed(), std::isspace, QChar::isSpace, a
+find_first_not_of/find_last_not_of over a set of blanks, or a blank set of its own
+(the ideographic space U+3000 written out).
+
 Usage: check_layers.py [ROOT]   (ROOT defaults to the repository's app/ folder, with
 tools/ beside it for the JSON rule)
 Prints one line per offending include or parse and exits 1 when there is any.
@@ -39,6 +46,13 @@ DIRECT_PARSE = re.compile(r'\b(?:[A-Za-z_]*json|[A-Za-z_]*Json)\s*::\s*parse\s*\
 JSON_READER = ("core/json_reader.h", "core/json_reader.cpp")
 SHARED_POOL = re.compile(r'\bQThreadPool\s*::\s*globalInstance\b|\bQtConcurrent\s*::')
 WORKER_POOL = "core/services/worker_pool.h"
+HAND_TRIM = re.compile(
+    r'\.trimmed\(\s*\)'                       # QString::trimmed, QStringView::trimmed
+    r'|\b(?:std\s*::\s*)?isw?space\s*\('       # std::isspace, iswspace
+    r'|\bQChar\s*::\s*isSpace\b|\.isSpace\(\s*\)'
+    r'|\bfind_(?:first|last)_not_of\s*\(\s*(?:[uUL]?"[^"]*(?:\\[tnrfv]| )[^"]*"|\w*(?:space|blank)\w*\s*[,)])'
+    r'|\b0x3000\b|\\u3000|\\xE3\\x80\\x80', re.I)
+BLANKS = ("core/blanks.cpp", "core/services/blank_text.cpp")
 
 
 def rank(folder):
@@ -221,6 +235,13 @@ def check_shared_pool(root, label):
             for rel, number, code in code_lines(root, (WORKER_POOL,)) if SHARED_POOL.search(code)]
 
 
+def check_trims(root, label):
+    """One line per hand-written trim of text outside core's one rule."""
+    return [f"{label}{rel}:{number}: trims text by hand; use model::fields::trimmed "
+            "or trimBlanks (core/blanks.h, core/services/blank_text.h)"
+            for rel, number, code in code_lines(root, BLANKS) if HAND_TRIM.search(code)]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     if len(sys.argv) > 1:
@@ -234,7 +255,8 @@ def main():
     problems = check(root) + check_namespaces(root)
     parses = [p for json_root, label in json_roots for p in check_json_reads(json_root, label)]
     pools = [p for pool_root, label in pool_roots for p in check_shared_pool(pool_root, label)]
-    for line in problems + parses + pools:
+    trims = [p for trim_root, label in pool_roots for p in check_trims(trim_root, label)]
+    for line in problems + parses + pools + trims:
         print(line)
     if problems:
         print(f"layer check: {len(problems)} include(s) against the direction of the layers or "
@@ -245,7 +267,9 @@ def main():
     if pools:
         print(f"layer check: {len(pools)} use(s) of Qt's shared pool or of QtConcurrent outside "
               "core/services/worker_pool.h", file=sys.stderr)
-    return 1 if problems or parses or pools else 0
+    if trims:
+        print(f"layer check: {len(trims)} hand-written trim(s) outside core/blanks", file=sys.stderr)
+    return 1 if problems or parses or pools or trims else 0
 
 
 if __name__ == "__main__":

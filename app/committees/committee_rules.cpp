@@ -100,13 +100,6 @@ int committeePercent(long long part, long long whole) {
   return static_cast<int>(roundHalfAway(static_cast<double>(part) / static_cast<double>(whole) * 100.0));
 }
 
-std::string trimmed(const std::string& text) {
-  static constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
 std::vector<CommitteeMember> filterCommitteeMembers(const std::vector<CommitteeMember>& members,
                                                     CommitteeAttendance attendance,
                                                     const std::optional<std::string>& groupId,

@@ -2,6 +2,7 @@
 
 #include "committees/committee_enums.h"
 #include "committees/committee_roster.h"
+#include "model/record_fields.h"
 #include "model/school/committee.h"
 #include "model/school/org_node.h"
 #include "store/school/student_with_context.h"
@@ -63,7 +64,7 @@ std::vector<CommitteeMember> filterCommitteeMembers(const std::vector<CommitteeM
                                                     const std::optional<std::string>& groupId,
                                                     const std::string& query);
 
-// The text without the white space at both ends.
-std::string trimmed(const std::string& text);
+// The program's one trim (blanks at both ends, the non-ASCII ones included).
+using model::fields::trimmed;
 
 } // namespace veskar::committees

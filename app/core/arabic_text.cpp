@@ -1,5 +1,7 @@
 #include "core/arabic_text.h"
 
+#include "core/blanks.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -55,12 +57,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
-}
-
-bool isWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000 || c == 0xFEFF;
 }
 
 // Lower case of the letters of ASCII, Latin-1, Latin Extended-A, basic Greek and basic
@@ -119,7 +115,7 @@ std::string normalizeArabic(std::string_view text) {
       continue;
     }
     i += cp.length;
-    if (isWhiteSpace(cp.value)) {
+    if (isBlank(cp.value)) {
       pendingSpace = !out.empty();
       continue;
     }

@@ -1,21 +1,12 @@
 #include "correction/correction_roster.h"
 
+#include "model/record_fields.h"
+
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace veskar::correction {
-namespace {
-
-std::string correctionRosterTrimmed(const std::string& text) {
-  const char* blanks = " \t\r\n\f\v";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-} // namespace
-
 std::vector<model::Student> expectedRoster(const std::vector<model::Student>& allStudents,
                                            const std::vector<std::string>& printedIds,
                                            const std::vector<model::Student>& scopeStudents) {
@@ -48,7 +39,7 @@ std::vector<std::string> duplicateBarcodes(const std::vector<model::ScannedPaper
   std::vector<std::string> out;
   for (const model::ScannedPaper& paper : papers) {
     if (!paper.detection.detectedBarcode) continue;
-    std::string code = correctionRosterTrimmed(*paper.detection.detectedBarcode);
+    std::string code = model::fields::trimmed(*paper.detection.detectedBarcode);
     if (code.empty()) continue;
     if (++seen[code] == 2) out.push_back(std::move(code));
   }
@@ -72,7 +63,7 @@ std::vector<model::ScannedPaper> linkPapersToStudents(const std::vector<model::S
   std::unordered_map<std::string, const model::Student*> byText;
   for (const model::Student& s : students) {
     if (s.academicNumber) {
-      const std::string number = correctionRosterTrimmed(*s.academicNumber);
+      const std::string number = model::fields::trimmed(*s.academicNumber);
       if (!number.empty() && number != model::ScannedPaper::kAnswerKeyBarcode) byText.try_emplace(number, &s);
     }
     if (s.scanCode && !s.scanCode->empty()) byText.try_emplace(*s.scanCode, &s);
@@ -83,7 +74,7 @@ std::vector<model::ScannedPaper> linkPapersToStudents(const std::vector<model::S
   for (const model::ScannedPaper& paper : papers) {
     out.push_back(paper);
     if (paper.isAnswerKey()) continue;
-    const auto hit = byText.find(correctionRosterTrimmed(paper.detection.detectedBarcode.value_or("")));
+    const auto hit = byText.find(model::fields::trimmed(paper.detection.detectedBarcode.value_or("")));
     if (hit != byText.end()) out.back().matchedStudent = *hit->second;
   }
   return out;

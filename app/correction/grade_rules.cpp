@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "model/content/exam_canvas_config.h"
+#include "model/record_fields.h"
 
 #include <cctype>
 #include <charconv>
@@ -49,11 +50,9 @@ std::int64_t GradeRules::roundedTotalGrade(const std::vector<double>& grades) {
   return roundHalfAway(sum);
 }
 
-double GradeRules::parseGrade(std::string_view text, double fallback) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
+double GradeRules::parseGrade(std::string_view typed, double fallback) {
+  const std::string kept = model::fields::trimmed(typed);
+  std::string_view text = kept;
   if (text.empty()) return fallback;
   // Digits, one optional leading sign and one optional "." only: no exponents,
   // no "inf" or "nan", no other digit systems.

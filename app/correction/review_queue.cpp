@@ -1,5 +1,6 @@
 #include "correction/review_queue.h"
 
+#include "model/record_fields.h"
 #include "model/scan/scanned_paper_status.h"
 
 #include <string_view>
@@ -7,13 +8,6 @@
 namespace veskar::correction {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const auto first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
-}
 
 constexpr ReviewIssue kAllIssues[] = {
     ReviewIssue::flagged,         ReviewIssue::failed,   ReviewIssue::unlinked, ReviewIssue::duplicatePaper,
@@ -30,8 +24,8 @@ std::optional<ReviewIssue> issueOf(const model::ScannedPaper& paper,
   if (!paper.matchedStudent) return ReviewIssue::unlinked;
   if (S::isVoided(paper)) return std::nullopt;
   if (const auto& barcode = paper.detection.detectedBarcode) {
-    const std::string_view code = trimmed(*barcode);
-    if (!code.empty() && duplicateBarcodes.contains(std::string(code))) return ReviewIssue::duplicatePaper;
+    const std::string code = model::fields::trimmed(*barcode);
+    if (!code.empty() && duplicateBarcodes.contains(code)) return ReviewIssue::duplicatePaper;
   }
   if (paper.reviewedAt) return std::nullopt;
   if (paper.scoring && paper.scoring->duplicateCount > 0) return ReviewIssue::duplicateAnswer;

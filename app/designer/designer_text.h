@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "model/record_fields.h"
 
 namespace veskar::designer {
 
-// The text without surrounding white space (ASCII blanks and the no-break space).
-std::string trimmed(std::string_view text);
+// The program's one trim (blanks at both ends, the non-ASCII ones included).
+using model::fields::trimmed;
 
 } // namespace veskar::designer

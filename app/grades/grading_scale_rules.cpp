@@ -1,24 +1,12 @@
 #include "grades/grading_scale_rules.h"
 
+#include "model/record_fields.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace veskar::grades {
-namespace {
-
-std::string_view trimmedBlank(std::string_view text) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  };
-  while (!text.empty() && blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && blank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-} // namespace
 
 std::vector<ScaleRowText> defaultScaleRows() {
   return {{"ممتاز", "90"}, {"جيد جداً", "80"}, {"جيد", "70"}, {"مقبول", "50"}, {"راسب", "0"}};
@@ -43,8 +31,9 @@ std::string percentText(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-std::optional<double> readPercentage(std::string_view text) {
-  text = trimmedBlank(text);
+std::optional<double> readPercentage(std::string_view typed) {
+  const std::string kept = model::fields::trimmed(typed);
+  std::string_view text = kept;
   // An explicit plus sign is read like none; from_chars takes only the minus.
   if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
@@ -58,10 +47,10 @@ std::optional<double> readPercentage(std::string_view text) {
 std::optional<model::LetterGradingScale> letterScaleFrom(const std::vector<ScaleRowText>& rows) {
   model::LetterGradingScale scale;
   for (const auto& row : rows) {
-    const std::string_view name = trimmedBlank(row.name);
+    const std::string name = model::fields::trimmed(row.name);
     const auto minimum = readPercentage(row.minimum);
     if (name.empty() || !minimum) return std::nullopt;
-    scale.thresholds.push_back({std::string(name), *minimum});
+    scale.thresholds.push_back({name, *minimum});
   }
   std::stable_sort(scale.thresholds.begin(), scale.thresholds.end(),
                    [](const auto& a, const auto& b) { return a.minPercentage > b.minPercentage; });

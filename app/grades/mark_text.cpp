@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "correction/grade_rules.h"
+#include "model/record_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +11,9 @@
 
 namespace veskar::grades {
 
-std::optional<double> readMark(std::string_view text) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  };
-  while (!text.empty() && blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && blank(text.back()))
-    text.remove_suffix(1);
+std::optional<double> readMark(std::string_view typed) {
+  const std::string kept = model::fields::trimmed(typed);
+  const std::string_view text = kept;
   std::string normalised;
   normalised.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {

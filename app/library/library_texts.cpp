@@ -2,54 +2,16 @@
 
 #include "core/arabic_count.h"
 #include "core/text.h"
+#include "model/record_fields.h"
 
 #include <vector>
 
 namespace veskar::library {
-namespace {
-
-// The length of a white-space character at the start of `s` (0: none): ASCII white
-// space, NBSP and the Unicode spaces U+2000..U+200A, U+2028, U+2029, U+202F, U+205F,
-// U+3000, U+1680 and U+FEFF.
-size_t spaceAt(std::string_view s) {
-  if (s.empty()) return 0;
-  const auto c = static_cast<unsigned char>(s[0]);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-  if (s.size() >= 2 && c == 0xC2 && static_cast<unsigned char>(s[1]) == 0xA0) return 2;
-  if (s.size() >= 3) {
-    const auto b1 = static_cast<unsigned char>(s[1]);
-    const auto b2 = static_cast<unsigned char>(s[2]);
-    if (c == 0xE2 && b1 == 0x80 && (b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) return 3;
-    if (c == 0xE2 && b1 == 0x81 && b2 == 0x9F) return 3;
-    if (c == 0xE3 && b1 == 0x80 && b2 == 0x80) return 3;
-    if (c == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3;
-    if (c == 0xEF && b1 == 0xBB && b2 == 0xBF) return 3;
-  }
-  return 0;
-}
-
-// The length of a white-space character that ends `s` (0: none).
-size_t spaceBefore(std::string_view s) {
-  for (size_t n : {1u, 2u, 3u})
-    if (s.size() >= n && spaceAt(s.substr(s.size() - n)) == n) return n;
-  return 0;
-}
-
-} // namespace
-
-std::string trimmedText(std::string_view text) {
-  while (size_t n = spaceAt(text))
-    text.remove_prefix(n);
-  while (size_t n = spaceBefore(text))
-    text.remove_suffix(n);
-  return std::string(text);
-}
-
 std::string examSubtitle(const model::Exam& exam) {
   std::vector<std::string> parts;
   if (exam.config) {
     for (const std::string* name : {&exam.config->courseName, &exam.config->className}) {
-      std::string t = trimmedText(*name);
+      std::string t = model::fields::trimmed(*name);
       if (!t.empty()) parts.push_back(std::move(t));
     }
   }

@@ -33,7 +33,4 @@ std::string itemCountLabel(int count);
 // "الأرشيف", or "الأرشيف (<n>)" with archived exams.
 std::string archiveSegmentLabel(int archivedCount);
 
-// White space (any Unicode space) trimmed from both ends.
-std::string trimmedText(std::string_view text);
-
 } // namespace veskar::library

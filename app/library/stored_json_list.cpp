@@ -1,25 +1,11 @@
 #include "library/stored_json_list.h"
 
 #include "core/json_reader.h"
+#include "model/record_fields.h"
 
 #include <nlohmann/json.hpp>
 
 namespace veskar::library {
-namespace {
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isSpace(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
-
-} // namespace
 
 std::optional<std::vector<std::string>> splitJsonList(std::string_view text) {
   // The parser decides validity; the walk below only cuts a valid list apart.
@@ -32,7 +18,8 @@ std::optional<std::vector<std::string>> splitJsonList(std::string_view text) {
   if (!parsed.is_array()) return std::nullopt;
 
   std::vector<std::string> elements;
-  const std::string_view body = trimmed(text);
+  const std::string kept = model::fields::trimmed(text);
+  const std::string_view body = kept;
   // body is "[ ... ]"
   int depth = 0;
   bool inString = false;
@@ -57,7 +44,7 @@ std::optional<std::vector<std::string>> splitJsonList(std::string_view text) {
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     } else if (depth == 0 && (c == ',' || c == ']')) {
-      const std::string_view element = trimmed(body.substr(start, i - start));
+      const std::string element = model::fields::trimmed(body.substr(start, i - start));
       if (!element.empty() || c == ',') elements.emplace_back(element);
       start = i + 1;
       if (c == ']') break;

@@ -1,5 +1,6 @@
 #include "model/record_fields.h"
 
+#include "core/blanks.h"
 #include "core/json_map.h"
 
 namespace veskar::model::fields {
@@ -9,14 +10,8 @@ std::string keyText(std::string_view key) {
   return std::string(key);
 }
 
-bool isSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000 || c == 0xFEFF;
-}
-
 // The code point starting at `i` and its byte length; a malformed byte counts as one
-// code point that is no white space.
+// code point.
 std::pair<char32_t, size_t> decodeAt(std::string_view s, size_t i) {
   const auto b = static_cast<unsigned char>(s[i]);
   size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
@@ -91,20 +86,7 @@ DateTime dateTimeOr(const Json& map, std::string_view key, const DateTime& whenA
 }
 
 std::string trimmed(std::string_view text) {
-  size_t begin = 0;
-  while (begin < text.size()) {
-    const auto [c, n] = decodeAt(text, begin);
-    if (!isSpace(c)) break;
-    begin += n;
-  }
-  size_t end = begin;
-  size_t keptEnd = begin; // the end of the last code point that is no white space
-  while (end < text.size()) {
-    const auto [c, n] = decodeAt(text, end);
-    end += n;
-    if (!isSpace(c)) keptEnd = end;
-  }
-  return std::string(text.substr(begin, keptEnd - begin));
+  return trimBlanks(text);
 }
 
 size_t utf16Length(std::string_view text) {

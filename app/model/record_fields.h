@@ -57,8 +57,9 @@ DateTime requiredDateTime(const Json& map, std::string_view key);
 // Absent gives `whenAbsent`; otherwise as requiredDateTime.
 DateTime dateTimeOr(const Json& map, std::string_view key, const DateTime& whenAbsent);
 
-// Removes white space at both ends (ASCII white space, U+0085, U+00A0, U+1680,
-// U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF).
+// The program's one trim: removes blanks at both ends (ASCII white space, U+0085,
+// U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF;
+// the rule is core's isBlank, core/blanks.h).
 std::string trimmed(std::string_view text);
 // The length in UTF-16 code units (how texts are counted for their limits).
 size_t utf16Length(std::string_view text);

@@ -20,7 +20,4 @@ struct QrReading {
 // code, fails, or the trimmed text is empty.
 std::optional<QrReading> decodeQrAtScale(const cv::Mat& grey, int scale);
 
-// Surrounding white space (ASCII and Unicode spaces) removed.
-std::string trimmedText(const std::string& text);
-
 } // namespace veskar::omr

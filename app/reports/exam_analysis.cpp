@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "correction/scan/paper_scoring.h"
+#include "model/record_fields.h"
 #include "model/scan/scanned_paper_status.h"
 
 #include <algorithm>
@@ -33,9 +34,8 @@ std::vector<CommitteeErrorRow> buildCommitteeErrorRows(const CommitteeNames& com
     if (paper.matchedStudent)
       if (const auto it = committeeNames.find(paper.matchedStudent->id); it != committeeNames.end())
         name = it->second;
-    const auto first = name.find_first_not_of(" \t\r\n");
-    name = first == std::string::npos ? kNoCommittee
-                                      : name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+    name = model::fields::trimmed(name);
+    if (name.empty()) name = kNoCommittee;
     CommitteeErrorRow& row = byName[name];
     row.committee = name;
     ++row.papers;
@@ -73,11 +73,7 @@ std::vector<StudentCard> buildCards(const model::ExamCanvasConfig& config, const
     if (const auto* context = data.contextOf(paper)) {
       card.className = context->groupingNode().name;
     } else {
-      const auto first = config.className.find_first_not_of(" \t\r\n");
-      card.className =
-          first == std::string::npos
-              ? ""
-              : config.className.substr(first, config.className.find_last_not_of(" \t\r\n") - first + 1);
+      card.className = model::fields::trimmed(config.className);
     }
     card.score = ScannedPaperStatus::effectiveScore(paper);
     card.percentage = ScannedPaperStatus::effectivePercentage(paper);

@@ -1,6 +1,7 @@
 #include "reports/report_files.h"
 
 #include "core/utf8.h"
+#include "model/record_fields.h"
 
 namespace veskar::reports {
 
@@ -13,11 +14,8 @@ std::string safeSheetName(const std::string& name) {
 }
 
 std::string sheetSchoolName(const model::ExamCanvasConfig& config) {
-  std::string name = config.paperSettings.schoolName.value_or("");
-  const auto first = name.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos) return "مدرسة";
-  const auto last = name.find_last_not_of(" \t\r\n\f\v");
-  return name.substr(first, last - first + 1);
+  std::string name = model::fields::trimmed(config.paperSettings.schoolName.value_or(""));
+  return name.empty() ? "مدرسة" : name;
 }
 
 } // namespace veskar::reports

@@ -1,6 +1,7 @@
 #include "reports/results_export_service.h"
 
 #include "core/text.h"
+#include "model/record_fields.h"
 #include "model/scan/scanned_paper_status.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ namespace {
 bool hasAcademicNumber(const model::ScannedPaper& paper) {
   if (!paper.matchedStudent || !paper.matchedStudent->academicNumber) return false;
   const std::string& number = *paper.matchedStudent->academicNumber;
-  return number.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+  return !model::fields::trimmed(number).empty();
 }
 
 } // namespace

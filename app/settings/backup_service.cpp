@@ -5,6 +5,7 @@
 #include "core/json_reader.h"
 #include "core/platform.h"
 #include "core/regex.h"
+#include "model/record_fields.h"
 #include "settings/backup_archive.h"
 #include "settings/backup_crypto.h"
 #include "store/app_directories.h"
@@ -31,7 +32,7 @@ const char* const kRestoreTooLarge =
 const char* const kNoRoomToRestore = "لا توجد مساحة كافية على القرص لاستعادة النسخة الاحتياطية";
 
 bool isBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
+  return model::fields::trimmed(text).empty();
 }
 
 // The chosen file copied once into a private temporary folder (only this user can

@@ -1,22 +1,12 @@
 #include "sheet/sheet_header_plan.h"
 
 #include "core/text.h"
+#include "model/record_fields.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace veskar::sheet {
 namespace {
-
-std::string trimmed(std::string_view text) {
-  auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && isSpace(text[begin]))
-    ++begin;
-  while (end > begin && isSpace(text[end - 1]))
-    --end;
-  return std::string(text.substr(begin, end - begin));
-}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -60,18 +50,18 @@ SheetHeaderPlan SheetHeaderPlan::forContent(const model::ExamCanvasConfig& conte
     plan.texts.push_back({part, box, std::move(text)});
   };
 
-  const std::string school = trimmed(content.paperSettings.schoolName.value_or(""));
+  const std::string school = model::fields::trimmed(content.paperSettings.schoolName.value_or(""));
   if (statics && !school.empty()) add(HeaderPart::schoolName, {944, 28, 198, 38}, school);
 
   if (students) {
-    const std::string cls = trimmed(content.className);
+    const std::string cls = model::fields::trimmed(content.className);
     std::string line = cls.empty() ? "الصف:" : cls.find(" · ") != std::string::npos ? cls : "الصف / " + cls;
     add(HeaderPart::classLine, {944, 68, 198, 48}, std::move(line));
   }
 
-  const std::string committee = trimmed(content.committeeNumber.value_or(""));
+  const std::string committee = model::fields::trimmed(content.committeeNumber.value_or(""));
   if (statics) {
-    const std::string course = trimmed(content.courseName);
+    const std::string course = model::fields::trimmed(content.courseName);
     add(HeaderPart::courseLine, {944, 118, 198, 62}, course.empty() ? "المادة:" : "المادة / " + course);
     if (!committee.empty())
       add(HeaderPart::committee, {312, 28, 592, 30},

@@ -1,5 +1,7 @@
 #include "shell/legal_section.h"
 
+#include "model/record_fields.h"
+
 namespace veskar::shell {
 
 const std::vector<LegalSection>& legalSections() {
@@ -33,11 +35,7 @@ const std::vector<LegalSection>& legalSections() {
 }
 
 std::string trimmedBody(const std::string& body) {
-  const char* space = " \t\r\n\f\v";
-  const auto first = body.find_first_not_of(space);
-  if (first == std::string::npos) return {};
-  const auto last = body.find_last_not_of(space);
-  return body.substr(first, last - first + 1);
+  return model::fields::trimmed(body);
 }
 
 } // namespace veskar::shell

@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/date_time.h"
+#include "model/record_fields.h"
 #include "store/file_name_rules.h"
 #include "store/folder_moves.h"
 #include "store/folder_name_migration.h"
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool isBlank(std::string_view s) {
-  return s.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+  return model::fields::trimmed(s).empty();
 }
 
 } // namespace

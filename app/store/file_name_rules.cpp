@@ -1,5 +1,6 @@
 #include "store/file_name_rules.h"
 
+#include "core/blanks.h"
 #include "core/text.h"
 #include "core/utf8.h"
 
@@ -9,12 +10,6 @@ namespace veskar::store {
 namespace {
 
 constexpr std::size_t kMaxUtf16Units = 100;
-
-// The white space of regular expressions ("\s") and of trimming.
-bool isSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
 
 bool isReservedDeviceName(const std::u32string& upper) {
   static const std::array<std::u32string, 4> plain{U"CON", U"PRN", U"AUX", U"NUL"};
@@ -43,7 +38,7 @@ std::string sanitizeFileName(std::string_view name) {
   std::u32string collapsed;
   collapsed.reserve(s.size());
   for (const char32_t c : s) {
-    if (isSpace(c)) {
+    if (isBlank(c)) {
       if (!collapsed.empty() && collapsed.back() != U' ') collapsed.push_back(U' ');
       // leading white space is dropped here; a trailing single space is trimmed below
     } else {

@@ -32,7 +32,4 @@ struct StructureDraft {
                               const std::string& typedLabel) const;
 };
 
-// Trimmed ASCII and Unicode white space at both ends.
-std::string trimmedText(const std::string& text);
-
 } // namespace veskar::students

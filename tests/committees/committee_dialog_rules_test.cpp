@@ -1,4 +1,5 @@
 #include "committees/committee_dialog_rules.h"
+#include "support/blank_table.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,31 @@ TEST(CommitteeDialogRules, CommitteeFormTrimsAndRefusesBlankNamesAndBadCapacitie
   for (const auto& [name, capacity] : std::vector<std::pair<const char*, const char*>>{
            {"  ", "30"}, {"لجنة", "0"}, {"لجنة", "abc"}, {"لجنة", "٣٠"}, {"لجنة", ""}, {"لجنة", "-5"}})
     EXPECT_EQ(readCommitteeForm(name, "", capacity, ""), std::nullopt) << name << "/" << capacity;
+}
+
+// Names, counts and seat starts pasted with a blank that is not ASCII read as typed
+// without it; a field of such blanks only is empty.
+TEST(CommitteeDialogRules, EveryBlankIsTrimmedFromNamesCountsAndStarts) {
+  using testing::blanks::alone;
+  using testing::blanks::around;
+  for (const auto& form : around("لجنة ٣"))
+    EXPECT_EQ(readCommitteeForm(form.text, "", "30", ""),
+              (CommitteeFormResult{"لجنة ٣", "", 30, std::nullopt}))
+        << form.label;
+  for (const auto& form : around("7")) {
+    EXPECT_EQ(parseTypedNumber(form.text), 7) << form.label;
+    EXPECT_EQ(parseCommitteeCount(form.text), (std::variant<int, std::string>(7))) << form.label;
+    EXPECT_EQ(readCommitteeForm("لجنة", "", form.text, ""),
+              (CommitteeFormResult{"لجنة", "", 7, std::nullopt}))
+        << form.label;
+  }
+  for (const auto& form : alone()) {
+    EXPECT_EQ(readCommitteeForm(form.text, "", "30", ""), std::nullopt) << form.label;
+    EXPECT_EQ(readCommitteeForm("لجنة", form.text, "30", form.text),
+              (CommitteeFormResult{"لجنة", "", 30, std::nullopt}))
+        << form.label;
+    EXPECT_EQ(parseTypedNumber(form.text), std::nullopt) << form.label;
+  }
 }
 
 TEST(CommitteeDialogRules, OccupancyToneByCapacity) {

@@ -2,6 +2,7 @@
 
 #include "committees/committee_distributor.h"
 #include "committees/committee_rules.h"
+#include "support/blank_table.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,20 @@ TEST(CommitteeRules, MemberFilterFoldsTheQueryAndNameButNotTheNumber) {
             (V{"محمد", "علي"}));
   EXPECT_EQ(names(filterCommitteeMembers(members, CommitteeAttendance::external, std::string("g1"), "")),
             V{"محمد"});
+}
+
+TEST(CommitteeRules, MemberSearchTrimsEveryBlankAPasteBrings) {
+  const std::vector<CommitteeMember> members{member("xabcx", "1", "g1", false),
+                                             member("علي", "345", "g2", true)};
+  for (const auto& form : testing::blanks::around("ABC")) {
+    const auto found = filterCommitteeMembers(members, CommitteeAttendance::all, {}, form.text);
+    ASSERT_EQ(found.size(), 1u) << form.label;
+    EXPECT_EQ(found[0].name, "xabcx") << form.label;
+  }
+  // A query of blanks only is no search: every member stays.
+  for (const auto& form : testing::blanks::alone())
+    EXPECT_EQ(filterCommitteeMembers(members, CommitteeAttendance::all, {}, form.text).size(), 2u)
+        << form.label;
 }
 
 TEST(CommitteeDistributor, InterleaveTakesTurnsAndKeepsEachListsOrder) {

@@ -3,6 +3,7 @@
 #include "committees/ui/committee_member_rows.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
+#include "support/blank_table.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +153,20 @@ TEST_F(DetailPaneTest, SearchOfSpacesIsNoneAndANoMatchHidesThePager) {
   EXPECT_FALSE(find<QListView>("memberList")->isVisible());
   EXPECT_FALSE(find("pagerRange")->isVisible());
   EXPECT_EQ(find<QLabel>("matchingLine")->text(), QStringLiteral("مطابق: 0 من 120"));
+
+  // A query pasted with blanks that are not ASCII: blanks only are no search, and a
+  // name with one around it finds that member.
+  for (const auto& form : testing::blanks::alone()) {
+    search->setText(QString::fromStdString(form.text));
+    EXPECT_EQ(pane->filtered().size(), 120U) << form.label;
+    EXPECT_FALSE(find<QLabel>("matchingLine")->isVisible()) << form.label;
+    EXPECT_TRUE(find("pagerRange")->isVisible()) << form.label;
+  }
+  for (const auto& form : testing::blanks::around("طالب 117")) {
+    search->setText(QString::fromStdString(form.text));
+    ASSERT_EQ(pane->filtered().size(), 1U) << form.label;
+    EXPECT_EQ(pane->filtered()[0].name, "طالب 117") << form.label;
+  }
 
   // Another committee clears the search and filters but keeps the page size.
   find<QComboBox>("pageSize")->setCurrentIndex(1);

@@ -1,4 +1,7 @@
 #include "designer/objective_rules.h"
+#include "designer/preflight.h"
+#include "grades/grading_scale_rules.h"
+#include "support/blank_table.h"
 #include "support/exam_sections.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +81,45 @@ TEST(ObjectiveRules, OverlapDefaultsIdsAndOrder) {
   sortByLowerBound(list);
   EXPECT_EQ(list[0].id, "b");
   EXPECT_EQ(list[2].id, "a");
+}
+
+// Names, bounds and minimums typed or pasted with a blank that is not ASCII read as
+// without it; a name of such blanks only is no name and is refused.
+TEST(ObjectiveRules, EveryBlankIsTrimmedFromTheDesignersNamesAndNumbers) {
+  namespace blanks = veskar::testing::blanks;
+  for (const auto& form : blanks::alone()) {
+    SCOPED_TRACE(form.label);
+    EXPECT_EQ(errorOf(objectiveFromFields({form.text, "1", "2", ""}, "o", 40)), "اكتب اسم الهدف التعليمي.");
+    const auto ok = objectiveFromFields({"الجبر", "1", "2", form.text}, "o", 40);
+    ASSERT_TRUE(std::holds_alternative<ExamObjective>(ok));
+    EXPECT_FALSE(std::get<ExamObjective>(ok).description.has_value());
+    EXPECT_FALSE(grades::letterScaleFrom({{form.text, "50"}}).has_value());
+    using Name = std::string model::ExamCanvasConfig::*;
+    const std::pair<Name, const char*> names[] = {
+        {&model::ExamCanvasConfig::examName, "يرجى إدخال اسم الامتحان"},
+        {&model::ExamCanvasConfig::courseName, "يرجى إدخال اسم المادة"},
+        {&model::ExamCanvasConfig::className, "يرجى إدخال اسم الصف"}};
+    for (const auto& [field, message] : names) {
+      model::ExamCanvasConfig content;
+      content.examName = "اختبار";
+      content.courseName = "الرياضيات";
+      content.className = "الأول";
+      EXPECT_FALSE(layoutRefusal(content, "الحفظ").has_value());
+      content.*field = form.text;
+      const auto refusal = layoutRefusal(content, "الحفظ");
+      ASSERT_TRUE(refusal.has_value());
+      EXPECT_EQ(refusal->message, message);
+    }
+  }
+  for (const auto& form : blanks::around("7")) {
+    SCOPED_TRACE(form.label);
+    const auto ok = objectiveFromFields({form.text, form.text, form.text, form.text}, "o", 40);
+    ASSERT_TRUE(std::holds_alternative<ExamObjective>(ok));
+    EXPECT_EQ(std::get<ExamObjective>(ok).name, "7");
+    EXPECT_EQ(std::get<ExamObjective>(ok).startQuestion, 7);
+    EXPECT_EQ(grades::readPercentage(form.text), 7.0);
+    const auto scale = grades::letterScaleFrom({{form.text, form.text}});
+    ASSERT_TRUE(scale.has_value());
+    EXPECT_EQ(scale->thresholds[0].grade, "7");
+  }
 }

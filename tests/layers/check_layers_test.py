@@ -144,6 +144,34 @@ class LayerCheck(unittest.TestCase):
                 self.assertIn(f"{path}:1: runs work on Qt's shared pool", out)
                 self.assertEqual(out.count(": runs work on"), 1, out)  # the pool's own header passes
 
+    def test_text_is_trimmed_only_by_the_one_rule(self):
+        own = {
+            "core/blanks.cpp": "bool isBlank(char32_t c) { return c == 0x20 || c == 0x3000; }\n",
+            "core/services/blank_text.cpp": "while (begin < end && isBlank(text[begin].unicode())) ++begin;\n",
+            "committees/rules.cpp": "const std::string q = lowerCase(model::fields::trimmed(query));\n",
+            "kit/ui/field.cpp": "if (isBlankText(edit->text())) return; // not edit->text().trimmed() here\n",
+            "store/names.cpp": "const auto firstNonDot = s.find_first_not_of(U'.');\n",
+            "model/essay.cpp": "c.isBlankSpace = true;\n",
+        }
+        self.assertEqual(run_check(own), (0, ""))
+        cases = [
+            ("settings/ui/reset.cpp", "return typed.trimmed() == QStringLiteral(\"x\");\n"),
+            ("students/services/xlsx.cpp", "const auto i = QStringView(value).trimmed().toULongLong(&ok);\n"),
+            ("sheet/plan.cpp", "while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))\n"),
+            ("model/paper.cpp", "return c == ' ' || isspace(c);\n"),
+            ("kit/ui/label.cpp", "if (text.at(0).isSpace()) return;\n"),
+            ("review/ui/entry.cpp", "if (folder.find_first_not_of(\" \\t\\r\\n\") != std::string::npos)\n"),
+            ("correction/roster.cpp", "return text.substr(first, text.find_last_not_of(kSpace) - first + 1);\n"),
+            ("students/rules.cpp", "if (s.compare(i, 3, \"\\xE3\\x80\\x80\") == 0) {\n"),
+            ("store/folder.cpp", "return c == 0x20 || c == 0x3000;\n"),
+        ]
+        for path, text in cases:
+            with self.subTest(path=path, text=text):
+                code, out = run_check({**own, path: text})
+                self.assertEqual(code, 1)
+                self.assertIn(f"{path}:1: trims text by hand", out)
+                self.assertEqual(out.count(": trims text by hand"), 1, out)  # the rule's own files pass
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -11,6 +11,7 @@
 #include "library/ui/external_file_grid.h"
 #include "library/ui/move_to_folder_dialog.h"
 #include "library/ui/tile_grid_layout.h"
+#include "model/record_fields.h"
 
 #include <QDrag>
 #include <QGraphicsOpacityEffect>
@@ -71,8 +72,8 @@ TEST(LibraryTexts, FileKindsLabelsAndTrimming) {
   EXPECT_EQ(itemCountLabel(1), "1 عنصر");
   EXPECT_EQ(archiveSegmentLabel(0), "الأرشيف");
   EXPECT_EQ(archiveSegmentLabel(3), "الأرشيف (3)");
-  EXPECT_EQ(trimmedText("\u00a0 \t رياضيات\u3000 "), "رياضيات");
-  EXPECT_EQ(trimmedText("   "), "");
+  EXPECT_EQ(model::fields::trimmed("\u00a0 \t رياضيات\u3000 "), "رياضيات");
+  EXPECT_EQ(model::fields::trimmed("   "), "");
 }
 
 TEST_F(LibraryWidgetsTest, CardsShowTheirSubtitleAndProgressInTheRightColour) {

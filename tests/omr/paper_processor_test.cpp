@@ -443,13 +443,6 @@ TEST(PaperProcessor, StructureQrIsReadFromAFileAsWritten) {
   EXPECT_EQ(PaperProcessor::decodeStructureQrFromFile((dir / "missing.png").string()), std::nullopt);
 }
 
-TEST(QrReading, TrimsAsciiAndUnicodeSpace) {
-  EXPECT_EQ(trimmedText(" \t912345\r\n"), "912345");
-  EXPECT_EQ(trimmedText("\u00A0\uFEFFS-12\u3000"), "S-12");
-  EXPECT_EQ(trimmedText("a b"), "a b");
-  EXPECT_EQ(trimmedText(" \n "), "");
-}
-
 // A seeded slice of the distortion matrix (the full run is `omrdev
 // recognize-matrix`): every clearly filled or empty bubble read as drawn, and no
 // answer read wrong without being flagged.

@@ -1,5 +1,7 @@
 #include "core/app_logger.h"
+#include "correction/correction_roster.h"
 #include "correction/scan/paper_scoring.h"
+#include "support/blank_table.h"
 
 #include <gtest/gtest.h>
 
@@ -134,5 +136,50 @@ TEST(PaperScoring, StudentNumberOfAPaper) {
       paper.matchedStudent = s;
     }
     EXPECT_EQ(studentNumberOf(paper), c.number) << c.name;
+  }
+}
+
+// A number stored or pasted with a blank that is not ASCII is the same number: the
+// paper whose sheet printed it links back to its student and shows it without the
+// blank; a number of such blanks only is no number, and the read barcode is shown.
+TEST(PaperScoring, EveryBlankOfAStoredNumberIsTrimmed) {
+  namespace blanks = veskar::testing::blanks;
+  const auto withNumber = [](const std::string& number) {
+    model::Student s;
+    s.id = "S_1";
+    s.academicNumber = number;
+    return s;
+  };
+  const auto readPaper = [](const std::string& barcode) {
+    ScannedPaper paper;
+    paper.detection.detectedBarcode = barcode;
+    return paper;
+  };
+  for (const auto& form : blanks::around("12345")) {
+    const auto linked = linkPapersToStudents({readPaper("12345")}, {withNumber(form.text)});
+    ASSERT_TRUE(linked[0].matchedStudent) << form.label;
+    EXPECT_EQ(linked[0].matchedStudent->id, "S_1") << form.label;
+    EXPECT_EQ(studentNumberOf(linked[0]), "12345") << form.label;
+    EXPECT_TRUE(linkPapersToStudents({readPaper(form.text)}, {withNumber("12345")})[0].matchedStudent)
+        << form.label;
+  }
+  for (const auto& form : blanks::alone()) {
+    ScannedPaper paper = readPaper("777");
+    paper.matchedStudent = withNumber(form.text);
+    EXPECT_EQ(studentNumberOf(paper), "777") << form.label;
+  }
+}
+
+// A note read back from a saved session flags its paper only when it holds a letter.
+TEST(PaperScoring, ANoteOfBlanksOnlyFlagsNoPaper) {
+  namespace blanks = veskar::testing::blanks;
+  ScannedPaper paper;
+  for (const auto& form : blanks::alone()) {
+    paper.note = form.text;
+    EXPECT_FALSE(paper.isFlagged()) << form.label;
+  }
+  for (const auto& form : blanks::around("راجع")) {
+    paper.note = form.text;
+    EXPECT_TRUE(paper.isFlagged()) << form.label;
   }
 }

@@ -1,5 +1,6 @@
 #include "core/fixed_decimals.h"
 #include "reports/results_export_service.h"
+#include "support/blank_table.h"
 #include "support/results_fixture.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,16 @@ TEST(ExportRows, UnusableNumbersAreEmptyButStayEligibleForUpload) {
   auto blank = f.papers[0];
   blank.matchedStudent->academicNumber = "  ";
   EXPECT_FALSE(isNoorEligiblePaper(blank));
+  // So is a number of blanks that are not ASCII; with a letter around them it is eligible.
+  for (const auto& form : testing::blanks::alone()) {
+    blank.matchedStudent->academicNumber = form.text;
+    EXPECT_FALSE(isNoorEligiblePaper(blank)) << form.label;
+  }
+  for (const auto& form : testing::blanks::around("2041")) {
+    blank.matchedStudent->academicNumber = form.text;
+    EXPECT_TRUE(isNoorEligiblePaper(blank)) << form.label;
+    EXPECT_EQ(data.cell(ExportColumn::studentNumber, blank, 1), "2041") << form.label;
+  }
   EXPECT_EQ(idsOf(noorEligiblePapers(f.papers)), (std::vector<std::string>{"p01", "p05", "p06", "p08"}));
   EXPECT_EQ(idsOf(noorSkippedPapers(f.papers)), (std::vector<std::string>{"p02", "p03", "p04", "p09"}));
 }

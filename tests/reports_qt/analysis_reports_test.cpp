@@ -1,6 +1,7 @@
 #include "reports/exam_analysis.h"
 #include "reports/results_export_service.h"
 #include "reports/services/student_cards_pdf_service.h"
+#include "support/blank_table.h"
 #include "support/results_fixture.h"
 
 #include <QBuffer>
@@ -125,6 +126,20 @@ TEST(CommitteeReport, RowsSortedWithTheUnassignedAmongThem) {
   const auto none = buildCommitteeErrorRows({}, f.papers);
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0].papers, 6);
+  // A name of blanks only is no committee; one blank more or less is the same committee.
+  for (const auto& form : testing::blanks::alone()) {
+    const auto blankName = buildCommitteeErrorRows({{"ali", form.text}}, f.papers);
+    ASSERT_EQ(blankName.size(), 1u) << form.label;
+    EXPECT_EQ(blankName[0].committee, kNoCommittee) << form.label;
+  }
+  for (const auto& form : testing::blanks::around("لجنة ٢")) {
+    const auto same = buildCommitteeErrorRows({{"ali", "لجنة ٢"}, {"omar", form.text}}, f.papers);
+    ASSERT_EQ(same.size(), 2u) << form.label; // and the papers of no committee
+    const auto row =
+        std::find_if(same.begin(), same.end(), [](const auto& r) { return r.committee == "لجنة ٢"; });
+    ASSERT_NE(row, same.end()) << form.label;
+    EXPECT_EQ(row->papers, 3) << form.label;
+  }
 }
 
 TEST(StudentCards, CardsAndTheirBadges) {

@@ -3,6 +3,7 @@
 #include "settings/backup_archive.h"
 #include "settings/backup_service.h"
 #include "store/key/secure_key_store.h"
+#include "support/blank_table.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,10 @@ TEST(BackupService, PassphrasesAreUsedExactlyAsTyped) {
   BackupStore s;
   s.seed("A");
   EXPECT_EQ(failureOf([&] { BackupService::createBackup(s.target, "        "); }), "كلمة المرور مطلوبة");
+  for (const auto& form : veskar::testing::blanks::alone())
+    EXPECT_EQ(failureOf([&] { BackupService::createBackup(s.target, form.text + form.text + form.text); }),
+              "كلمة المرور مطلوبة")
+        << form.label;
   const fs::path file = backupOf(s, "secret pass ");
   EXPECT_EQ(
       failureOf([&] { BackupService::prepareRestore(file, "secret pass", s.root / "hive", s.root / "tmp"); }),

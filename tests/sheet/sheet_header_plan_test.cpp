@@ -1,4 +1,5 @@
 #include "sheet/sheet_header_plan.h"
+#include "support/blank_table.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,31 @@ TEST(SheetHeaderPlan, ClassCourseAndTitleTexts) {
   EXPECT_EQ(textOf(plan, HeaderPart::courseLine), "المادة:");
   EXPECT_EQ(textOf(plan, HeaderPart::examTitle), "الامتحان");
   EXPECT_EQ(textOf(plan, HeaderPart::schoolName), "<none>");
+}
+
+// Names pasted with a blank that is not ASCII print as without it; a name of such
+// blanks only prints as no name.
+TEST(SheetHeaderPlan, EveryBlankIsTrimmedFromTheHeadersNames) {
+  for (const auto& form : testing::blanks::around("لجنة ٣")) {
+    model::ExamCanvasConfig content = student();
+    content.committeeNumber = form.text;
+    content.className = form.text;
+    const SheetHeaderPlan plan = SheetHeaderPlan::forContent(content, OmrHeaderLayer::full);
+    EXPECT_EQ(textOf(plan, HeaderPart::committee), "لجنة ٣") << form.label;
+    EXPECT_EQ(textOf(plan, HeaderPart::classLine), "الصف / لجنة ٣") << form.label;
+  }
+  for (const auto& form : testing::blanks::alone()) {
+    model::ExamCanvasConfig content = student();
+    content.committeeNumber = form.text;
+    content.className = form.text;
+    content.courseName = form.text;
+    content.paperSettings.schoolName = form.text;
+    const SheetHeaderPlan plan = SheetHeaderPlan::forContent(content, OmrHeaderLayer::full);
+    EXPECT_EQ(textOf(plan, HeaderPart::committee), "<none>") << form.label;
+    EXPECT_EQ(textOf(plan, HeaderPart::schoolName), "<none>") << form.label;
+    EXPECT_EQ(textOf(plan, HeaderPart::classLine), "الصف:") << form.label;
+    EXPECT_EQ(textOf(plan, HeaderPart::courseLine), "المادة:") << form.label;
+  }
 }
 
 TEST(SheetHeaderPlan, LayersSplitStaticAndStudentParts) {

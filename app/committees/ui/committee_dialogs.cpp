@@ -2,6 +2,7 @@
 
 #include "committees/committee_rules.h"
 #include "core/arabic_count.h"
+#include "core/services/blank_text.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
@@ -331,7 +332,7 @@ AppDialogRoute* createCommittees(QWidget* context, const model::OrgStructure& st
     QObject::connect(count, &QLineEdit::returnPressed, p.frame, submit);
     QTimer::singleShot(0, count, [count] { count->setFocus(); });
     return guarded(
-        p.frame, [=] { return !count->text().trimmed().isEmpty() || mode() != CommitteeCreationMode::mixed; },
+        p.frame, [=] { return !isBlankText(count->text()) || mode() != CommitteeCreationMode::mixed; },
         [close] { close.dismiss(); });
   };
   return kit::showAppDialog<CreateCommitteesResult>(context, build, std::move(done));
@@ -506,9 +507,9 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
         [=] {
           if (separate->isChecked() || order->currentIndex() != 0 || byClass->isChecked()) return true;
           for (const auto& [id, f] : *starts)
-            if (!f->text().trimmed().isEmpty()) return true;
+            if (!isBlankText(f->text())) return true;
           for (const auto& [id, f] : *homeStarts)
-            if (!f->text().trimmed().isEmpty()) return true;
+            if (!isBlankText(f->text())) return true;
           return false;
         },
         [close] { close.dismiss(); });
@@ -614,7 +615,7 @@ AppDialogRoute* examHeader(QWidget* context, const std::string& schoolName,
         p.frame,
         [=] {
           for (QLineEdit* f : *fields)
-            if (!f->text().trimmed().isEmpty()) return true;
+            if (!isBlankText(f->text())) return true;
           return false;
         },
         [close] { close.dismiss(); });
@@ -648,8 +649,8 @@ AppDialogRoute* receiptOptions(QWidget* context, std::function<void(std::optiona
     return guarded(
         p.frame,
         [=] {
-          return from->text().trimmed() != QStringLiteral("1") || !to->text().trimmed().isEmpty() ||
-                 !deputy->text().trimmed().isEmpty();
+          return trimBlanks(from->text()) != QStringLiteral("1") || !isBlankText(to->text()) ||
+                 !isBlankText(deputy->text());
         },
         [close] { close.dismiss(); });
   };

@@ -1,21 +1,11 @@
 #include "correction/scan/paper_scoring.h"
 
 #include "core/app_logger.h"
+#include "model/record_fields.h"
 
 #include <filesystem>
 
 namespace veskar::correction {
-namespace {
-
-std::string paperScoringTrimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n\f\v");
-  return text.substr(first, last - first + 1);
-}
-
-} // namespace
-
 std::optional<model::ScoringResult> scoreDetection(const PageScoring& scoring,
                                                    const model::PaperProcessingResult& detection,
                                                    const std::string& fileName,
@@ -57,8 +47,8 @@ model::ScannedPaper rescoredPaper(const std::optional<model::AnswerKey>& answerK
 std::string studentNumberOf(const model::ScannedPaper& paper) {
   std::string number;
   if (paper.matchedStudent && paper.matchedStudent->academicNumber &&
-      !paperScoringTrimmed(*paper.matchedStudent->academicNumber).empty())
-    number = paperScoringTrimmed(*paper.matchedStudent->academicNumber);
+      !model::fields::trimmed(*paper.matchedStudent->academicNumber).empty())
+    number = model::fields::trimmed(*paper.matchedStudent->academicNumber);
   else if (paper.detection.detectedBarcode)
     number = *paper.detection.detectedBarcode;
   return model::Student::isTeacherNumber(number) ? number : std::string();

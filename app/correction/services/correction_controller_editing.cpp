@@ -7,21 +7,11 @@
 #include "correction/paper_selection.h"
 #include "correction/scan/paper_scoring.h"
 #include "correction/services/future_continuation.h"
+#include "model/record_fields.h"
 
 #include <QPromise>
 
 namespace veskar::correction {
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n\f\v";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-} // namespace
-
 void CorrectionController::replacePaper(int index, model::ScannedPaper paper, bool save) {
   std::vector<model::ScannedPaper> papers = state_.papers;
   papers[static_cast<std::size_t>(index)] = std::move(paper);
@@ -67,14 +57,15 @@ void CorrectionController::applyBubbleEdit(const TappedBubble& tapped) {
 
 void CorrectionController::linkStudentToPaper(int index, const model::Student& student) {
   if (!validIndex(index)) return;
-  const std::string number = student.academicNumber ? trimmed(*student.academicNumber) : std::string();
+  const std::string number =
+      student.academicNumber ? model::fields::trimmed(*student.academicNumber) : std::string();
   std::vector<model::ScannedPaper> papers = state_.papers;
   for (std::size_t i = 0; i < papers.size(); ++i) {
     model::ScannedPaper& paper = papers[i];
     if (static_cast<int>(i) == index || !paper.matchedStudent) continue;
     const model::Student& linked = *paper.matchedStudent;
     const bool sameNumber =
-        !number.empty() && linked.academicNumber && trimmed(*linked.academicNumber) == number;
+        !number.empty() && linked.academicNumber && model::fields::trimmed(*linked.academicNumber) == number;
     if (linked.id == student.id || sameNumber) paper.matchedStudent.reset();
   }
   papers[static_cast<std::size_t>(index)].matchedStudent = student;
@@ -91,7 +82,7 @@ void CorrectionController::markReviewed(int index) {
 void CorrectionController::setPaperNote(int index, const std::string& text) {
   if (!validIndex(index)) return;
   model::ScannedPaper paper = state_.papers[static_cast<std::size_t>(index)];
-  std::string note = trimmed(text);
+  std::string note = model::fields::trimmed(text);
   if (note.empty())
     paper.note.reset();
   else

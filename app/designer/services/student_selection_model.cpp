@@ -2,7 +2,9 @@
 
 #include "core/app_logger.h"
 #include "core/failure_text.h"
+#include "core/services/blank_text.h"
 #include "core/text.h"
+#include "designer/designer_text.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -12,17 +14,6 @@
 #include <unordered_map>
 
 namespace veskar::designer {
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n\f\v");
-  return text.substr(first, last - first + 1);
-}
-
-} // namespace
-
 const QString StudentSelectionModel::kChooseOneMessage = QStringLiteral("الرجاء اختيار طالب واحد على الأقل");
 
 StudentSelectionModel::StudentSelectionModel(Inputs inputs, std::shared_ptr<StudentSelectionSource> source,
@@ -85,7 +76,7 @@ void StudentSelectionModel::emptyStudents() {
 }
 
 void StudentSelectionModel::applyFilters() {
-  const QString q = search_.trimmed().toLower();
+  const QString q = trimBlanks(search_).toLower();
   shown_.clear();
   shown_.reserve(loaded_.size());
   for (std::size_t i = 0; i < loaded_.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "designer/ui/enhanced_student_selection_dialog.h"
 
+#include "core/services/blank_text.h"
 #include "designer/ui/folder_picker.h"
 #include "designer/ui/student_list_model.h"
 #include "grades/ui/designer_look.h"
@@ -543,7 +544,7 @@ void EnhancedStudentSelectionDialog::refreshCommittees() {
   int current = -1;
   for (std::size_t k = 0; k < committees.size(); ++k) {
     const auto& committee = committees[k];
-    const QString room = text(committee.room).trimmed();
+    const QString room = trimBlanks(text(committee.room));
     committeeCombo_->addItem(room.isEmpty() ? text(committee.name)
                                             : text(committee.name) + QStringLiteral(" — ") + room);
     if (model_->selectedCommittee() && model_->selectedCommittee()->id == committee.id)
@@ -622,7 +623,7 @@ void EnhancedStudentSelectionDialog::refresh() {
 
 void EnhancedStudentSelectionDialog::pickDirectory() {
   QPointer<EnhancedStudentSelectionDialog> self(this);
-  options_.folders->pickFolder(this, folder_->text().trimmed(), [self](std::optional<QString> path) {
+  options_.folders->pickFolder(this, trimBlanks(folder_->text()), [self](std::optional<QString> path) {
     if (!self || !path || path->trimmed().isEmpty()) return;
     self->folder_->setText(*path);
   });

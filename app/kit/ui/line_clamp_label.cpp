@@ -1,5 +1,7 @@
 #include "kit/ui/line_clamp_label.h"
 
+#include "core/services/blank_text.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -87,7 +89,7 @@ LineClampLabel::Laid LineClampLabel::lay(int width) const {
       out.lines << cut;
       break;
     }
-    out.lines << text_.mid(line.textStart(), line.textLength()).trimmed();
+    out.lines << trimBlanks(QStringView(text_).mid(line.textStart(), line.textLength()));
   }
   layout.endLayout();
   return out;

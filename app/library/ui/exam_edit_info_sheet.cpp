@@ -9,6 +9,7 @@
 #include "library/library_texts.h"
 #include "library/services/subject_manager.h"
 #include "library/ui/library_icons.h"
+#include "model/record_fields.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
 std::vector<QString> suggestionsOf(const std::vector<model::Subject>& subjects) {
   std::vector<QString> out;
   for (const auto& subject : subjects) {
-    const QString name = qtext(trimmedText(subject.name));
+    const QString name = qtext(model::fields::trimmed(subject.name));
     if (name.isEmpty() || std::find(out.begin(), out.end(), name) != out.end()) continue;
     out.push_back(name);
   }
@@ -185,7 +186,7 @@ void ExamEditInfoSheet::loadSuggestions() {
 
 void ExamEditInfoSheet::pickSuggestion() {
   if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-  const QString current = qtext(trimmedText(course_->text().toStdString()));
+  const QString current = qtext(model::fields::trimmed(course_->text().toStdString()));
   QPointer<ExamEditInfoSheet> self(this);
   showSubjectSuggestions(this, suggestions_, current, [self](std::optional<QString> chosen) {
     if (!self || !chosen) return;
@@ -262,11 +263,11 @@ void ExamEditInfoSheet::save() {
 }
 
 void ExamEditInfoSheet::finishSave() {
-  const std::string name = trimmedText(name_->text().toStdString());
+  const std::string name = model::fields::trimmed(name_->text().toStdString());
   model::Exam::Changes changes;
   changes.name = name.empty() ? kNewExamName.toStdString() : name;
-  changes.courseName = trimmedText(course_->text().toStdString());
-  changes.className = trimmedText(classText_.toStdString());
+  changes.courseName = model::fields::trimmed(course_->text().toStdString());
+  changes.className = model::fields::trimmed(classText_.toStdString());
   changes.classificationColor = params_.exam.classificationColor;
   changes.scopeNodeId = scopeNodeId_;
   changes.scopeTierIndex = scopeTierIndex_;

@@ -21,6 +21,7 @@
 #include "library/library_texts.h"
 #include "library/ui/library_icons.h"
 #include "library/ui/library_openers.h"
+#include "model/record_fields.h"
 #include "sheet/ui/dialog_pdf_printer.h"
 #include "store/file_name_rules.h"
 
@@ -175,8 +176,8 @@ ExamFolderHeader::ExamFolderHeader(const Exam& exam, std::function<void()> onEdi
   column->addWidget(divider);
   QStringList parts;
   if (exam.config) {
-    const QString course = q(trimmedText(exam.config->courseName));
-    const QString cls = q(trimmedText(exam.config->className));
+    const QString course = q(model::fields::trimmed(exam.config->courseName));
+    const QString cls = q(model::fields::trimmed(exam.config->className));
     if (!course.isEmpty()) parts << course;
     if (!cls.isEmpty()) parts << cls;
   }

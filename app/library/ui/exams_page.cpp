@@ -21,6 +21,7 @@
 #include "library/ui/external_file_grid.h"
 #include "library/ui/library_icons.h"
 #include "library/ui/move_to_folder_dialog.h"
+#include "model/record_fields.h"
 #include "store/app_directories.h"
 #include "store/library/exam_folder_repository.h"
 #include "store/library/exam_repository.h"
@@ -234,7 +235,7 @@ void ExamsPage::refilter() {
   }
   auto p = grid_->params();
   p.exams = visibleExams();
-  const bool searching = !trimmedText(searchText_.toStdString()).empty();
+  const bool searching = !model::fields::trimmed(searchText_.toStdString()).empty();
   if (searching || view_ == ExamsView::exams)
     p.makeEmptyView = [this] { return buildEmptyContent(); };
   else
@@ -323,7 +324,7 @@ void ExamsPage::rebuild() {
   };
   gp.stats = stats_;
   gp.dragEnabled = view_ == ExamsView::exams && hasSubfolders;
-  const bool searching = !trimmedText(searchText_.toStdString()).empty();
+  const bool searching = !model::fields::trimmed(searchText_.toStdString()).empty();
   if (searching || view_ == ExamsView::exams) gp.makeEmptyView = [this] { return buildEmptyContent(); };
   grid_ = new ExamsGridView(std::move(gp), content);
   grid_->setObjectName("examsGrid");
@@ -417,7 +418,7 @@ QWidget* ExamsPage::buildFolderBar() {
 }
 
 QWidget* ExamsPage::buildEmptyContent() {
-  const std::string query = trimmedText(searchText_.toStdString());
+  const std::string query = model::fields::trimmed(searchText_.toStdString());
   if (!query.empty()) {
     auto* label = new QLabel(QStringLiteral("لا توجد نتائج لـ \"") + examsPageQ(query) + "\"");
     label->setObjectName("examsNoResults");
@@ -496,7 +497,7 @@ void ExamsPage::createFolder() {
   QPointer<ExamsPage> self(this);
   kit::InputDialog::show(this, QStringLiteral("اسم المجلد"), [self](std::optional<QString> text) {
     if (!self || !text) return;
-    const std::string name = trimmedText(text->toStdString());
+    const std::string name = model::fields::trimmed(text->toStdString());
     if (name.empty()) return;
     self->write([&] { self->controller_->createFolder(name, self->params_.folders->currentFolderId()); });
   });

@@ -8,6 +8,7 @@
 #include "library/library_texts.h"
 #include "library/ui/exam_actions_sheet.h"
 #include "library/ui/move_to_folder_dialog.h"
+#include "model/record_fields.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -220,7 +221,7 @@ void ExamsPage::renameFolder(const ExamFolder& folder) {
       this, QStringLiteral("اسم جديد"),
       [self, folder](std::optional<QString> text) {
         if (!self || !text) return;
-        const std::string name = trimmedText(text->toStdString());
+        const std::string name = model::fields::trimmed(text->toStdString());
         if (name.empty() || name == folder.name) return;
         self->write([&] { self->controller_->renameFolder(folder, name); });
       },
@@ -298,7 +299,7 @@ void ExamsPage::renameFile(const ExternalFile& file) {
       this, QStringLiteral("اسم جديد"),
       [self, file](std::optional<QString> text) {
         if (!self || !text) return;
-        const std::string name = trimmedText(text->toStdString());
+        const std::string name = model::fields::trimmed(text->toStdString());
         if (name.empty() || name == file.name) return;
         self->write([&] { self->controller_->renameFile(file, name); });
       },

@@ -1,5 +1,7 @@
 #include "model/scan/scanned_paper.h"
 
+#include "model/record_fields.h"
+
 #include <algorithm>
 
 namespace veskar::model {
@@ -9,12 +11,6 @@ namespace {
 bool hasError(const PaperProcessingResult& detection, ProcessingErrorType type) {
   return std::any_of(detection.errors.begin(), detection.errors.end(),
                      [type](const ProcessingError& e) { return e.type == type; });
-}
-
-bool isBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  });
 }
 
 } // namespace
@@ -37,7 +33,7 @@ bool ScannedPaper::isAnswerKey() const {
 }
 
 bool ScannedPaper::isFlagged() const {
-  return note && !isBlank(*note);
+  return note && !fields::trimmed(*note).empty();
 }
 
 bool ScannedPaper::wasRotated() const {

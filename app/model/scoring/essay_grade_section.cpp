@@ -1,18 +1,15 @@
 #include "model/scoring/essay_grade_section.h"
 
+#include "model/record_fields.h"
+
 #include <charconv>
 #include <cmath>
 
 namespace veskar::model {
 
-std::optional<double> EssayGradeSection::parseNumber(std::string_view text) {
-  const auto space = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  };
-  while (!text.empty() && space(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && space(text.back()))
-    text.remove_suffix(1);
+std::optional<double> EssayGradeSection::parseNumber(std::string_view typed) {
+  const std::string kept = fields::trimmed(typed);
+  std::string_view text = kept;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double value = 0;

@@ -1,5 +1,6 @@
 #include "reports/services/grades_sheet_pdf_service.h"
 
+#include "core/services/blank_text.h"
 #include "reports/results_export_service.h"
 
 #include <QImage>
@@ -111,7 +112,7 @@ QByteArray GradesSheetPdfService::buildPdf(const ReportTheme& theme, const Commi
   }
   bool committeeColumn = false;
   for (const auto& row : rows)
-    if (!QString::fromStdString(row.committee).trimmed().isEmpty()) committeeColumn = true;
+    if (!isBlankText(QString::fromStdString(row.committee))) committeeColumn = true;
 
   ReportDocument document(theme, {32, 26, 32, 22}, gradesPageHeader(theme, config, logo),
                           gradesPageFooter(theme));

@@ -1,5 +1,6 @@
 #include "reports/services/report_pdf.h"
 
+#include "core/services/blank_text.h"
 #include "core/services/whole_file.h"
 #include "core/text.h"
 #include "kit/services/pdf/report_fonts.h"
@@ -247,7 +248,7 @@ QByteArray ReportDocument::finish(const QString& title) {
 }
 
 QString schoolNameOf(const model::ExamCanvasConfig& config) {
-  return QString::fromStdString(config.paperSettings.schoolName.value_or("")).trimmed();
+  return trimBlanks(QString::fromStdString(config.paperSettings.schoolName.value_or("")));
 }
 
 ReportDocument::Decor reportPageHeader(const ReportTheme& theme, const model::ExamCanvasConfig& config,
@@ -308,7 +309,7 @@ Block titleBlock(const ReportTheme& theme, double width, const QString& title,
                  const std::vector<QString>& parts) {
   QStringList kept;
   for (const QString& part : parts)
-    if (!part.trimmed().isEmpty()) kept << part.trimmed();
+    if (!isBlankText(part)) kept << trimBlanks(part);
   const QString subtitle = kept.join(QStringLiteral("  •  "));
   const QFont titleFont = theme.font(17, true);
   const QFont subFont = theme.font(11);

@@ -1,6 +1,7 @@
 #include "review/ui/correction_entry.h"
 
 #include "core/arabic_count.h"
+#include "model/record_fields.h"
 #include "review/ui/review_queue_cards.h"
 
 #include "core/app_logger.h"
@@ -234,7 +235,7 @@ void CorrectionEntry::open(QWidget* contextWidget, model::ExamCanvasConfig confi
               if (!shown(context)) return nothing();
               // The interrupted folder is read again where it lies; a record that never
               // kept its folder leaves the screen to ask for one.
-              if (record.sourceFolder.find_first_not_of(" \t\r\n") != std::string::npos)
+              if (!model::fields::trimmed(record.sourceFolder).empty())
                 next.sourceFolder = record.sourceFolder;
               next.autoScan = true;
               push(context, *shared, std::move(next), onDone);

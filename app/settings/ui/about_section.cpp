@@ -2,6 +2,7 @@
 
 #include "core/bidi.h"
 #include "core/crash_log.h"
+#include "core/services/blank_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/busy_ring.h"
@@ -46,7 +47,7 @@ QWidget* aboutRow(const QString& label, QLabel* value) {
 } // namespace
 
 QString AboutSection::versionText(const QString& version, const QString& build) {
-  if (version.trimmed().isEmpty()) return QStringLiteral("1.0.0");
+  if (isBlankText(version)) return QStringLiteral("1.0.0");
   return QChar(0x2066) + version + QStringLiteral(" (") + build + QStringLiteral(")") + QChar(0x2069);
 }
 

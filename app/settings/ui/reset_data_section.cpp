@@ -1,5 +1,6 @@
 #include "settings/ui/reset_data_section.h"
 
+#include "core/services/blank_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
@@ -128,7 +129,7 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
 } // namespace
 
 bool ResetDataSection::confirms(const QString& typed) {
-  return typed.trimmed() == QStringLiteral("حذف");
+  return trimBlanks(typed) == QStringLiteral("حذف");
 }
 
 ResetDataSection::ResetDataSection(Context context, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "settings/ui/update_dialog.h"
 
 #include "core/bidi.h"
+#include "core/services/blank_text.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
@@ -312,10 +313,10 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
 QString UpdateBanner::notesLine(const QString& notes) {
   const QStringList lines = notes.split(QChar('\n'));
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = lines[i].trimmed();
+    const QString line = trimBlanks(lines[i]);
     if (line.isEmpty()) continue;
     for (qsizetype j = i + 1; j < lines.size(); ++j)
-      if (!lines[j].trimmed().isEmpty()) return line + QChar(0x2026);
+      if (!isBlankText(lines[j])) return line + QChar(0x2026);
     return line;
   }
   return {};

@@ -1,5 +1,6 @@
 #include "sheet/services/essay_section_painter.h"
 
+#include "core/services/blank_text.h"
 #include "core/text.h"
 #include "sheet/bubble_layout.h"
 #include "sheet/essay_key_marks.h"
@@ -72,7 +73,7 @@ void paintQuestionText(QPainter& painter, const QRectF& box, std::int64_t number
                 numberText, numberStyle, Qt::AlignRight | Qt::AlignTop, kRtl, TextFit::clip);
   const QRectF rest(inner.left(), inner.top(), std::max(0.0, inner.width() - numberWidth - 8),
                     inner.height());
-  const QString trimmedText = q(text).trimmed();
+  const QString trimmedText = trimBlanks(q(text));
   if (trimmedText.isEmpty())
     drawSheetText(painter, rest, QStringLiteral("السؤال:"), {15, 400, kBlack45},
                   Qt::AlignRight | Qt::AlignTop, kRtl, TextFit::clip);

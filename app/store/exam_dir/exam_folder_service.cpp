@@ -1,6 +1,7 @@
 #include "store/exam_dir/exam_folder_service.h"
 
 #include "core/app_logger.h"
+#include "core/blanks.h"
 #include "core/json_reader.h"
 #include "core/text.h"
 #include "core/utf8.h"
@@ -19,13 +20,6 @@ namespace fs = std::filesystem;
 using model::Exam;
 
 namespace {
-
-// Unicode white space (the White_Space property).
-bool isWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
 
 bool isExistingDirectory(const fs::path& p) {
   std::error_code ec;
@@ -48,7 +42,7 @@ std::string ExamFolderService::sanitize(std::string_view name) {
   std::u32string out;
   out.reserve(s.size());
   for (const char32_t c : s) {
-    if (!isWhiteSpace(c))
+    if (!isBlank(c))
       out.push_back(c);
     else if (!out.empty() && out.back() != U' ')
       out.push_back(U' '); // leading runs dropped

@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/arabic_count.h"
+#include "core/blanks.h"
 #include "core/codec.h"
 #include "core/text.h"
 #include "core/utf8.h"
@@ -12,12 +13,6 @@
 
 namespace veskar::store {
 namespace {
-
-// The white space the folder-name rules shrink.
-bool schoolSetupIsSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
 
 std::size_t schoolSetupUtf16Length(std::string_view text) {
   std::size_t units = 0;
@@ -41,7 +36,7 @@ std::string schoolSetupFolderError(const std::exception& error) {
 std::string normalizedSchoolName(std::string_view typed) {
   std::u32string out;
   for (const char32_t c : decodeUtf8(typed)) {
-    if (schoolSetupIsSpace(c)) {
+    if (isBlank(c)) {
       if (!out.empty() && out.back() != U' ') out.push_back(U' ');
     } else {
       out.push_back(c);

@@ -1,5 +1,6 @@
 #include "students/ui/node_dialog.h"
 
+#include "core/services/blank_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/unsaved_changes_guard.h"
@@ -76,11 +77,11 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
 }
 
 bool NodeDialog::dirty() const {
-  return name_->text().trimmed() != params_.initialName || selColor_ != params_.colorIndex;
+  return trimBlanks(name_->text()) != params_.initialName || selColor_ != params_.colorIndex;
 }
 
 void NodeDialog::save() {
-  const QString name = name_->text().trimmed();
+  const QString name = trimBlanks(name_->text());
   if (name.isEmpty()) return;
   if (params_.onSave) params_.onSave(name.toStdString(), selColor_);
   close_(true);

@@ -1,5 +1,6 @@
 #include "students/ui/org_structure_setup.h"
 
+#include "core/services/blank_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/cross_fade.h"
@@ -175,7 +176,7 @@ void OrgStructureSetup::syncControllers() {
 void OrgStructureSetup::refreshLiveNames() {
   std::vector<QString> live;
   for (std::size_t i = 0; i < draft_.tiers.size(); ++i) {
-    const QString t = typed_[i].trimmed();
+    const QString t = trimBlanks(typed_[i]);
     live.push_back(t.isEmpty() ? orgStructureSetupQ(draft_.tiers[i].singular) : t);
   }
   if (live == liveNames_) return;
@@ -220,13 +221,13 @@ void OrgStructureSetup::goTo(SetupStep step) {
 void OrgStructureSetup::confirm() {
   std::vector<std::string> names;
   for (const QString& t : typed_)
-    names.push_back(t.trimmed().toStdString());
-  if (onConfirm_) onConfirm_(draft_.confirm(names, label_.trimmed().toStdString()));
+    names.push_back(trimBlanks(t).toStdString());
+  if (onConfirm_) onConfirm_(draft_.confirm(names, trimBlanks(label_).toStdString()));
 }
 
 bool OrgStructureSetup::dirty() const {
   if (draft_.templateKind != initial_.templateKind) return true;
-  if (label_.trimmed().toStdString() != initial_.studentNumberLabel) return true;
+  if (trimBlanks(label_).toStdString() != initial_.studentNumberLabel) return true;
   if (draft_.tiers.size() != initial_.tiers.size()) return true;
   for (std::size_t i = 0; i < liveNames_.size(); ++i) {
     if (liveNames_[i].toStdString() != initial_.tiers[i].singular) return true;
@@ -538,7 +539,7 @@ QWidget* OrgStructureSetup::buildNumberStep() {
   summaryLine(studentsIcon(StudentsIcon::group, muted), QStringLiteral("الطلاب يُضافون داخل «%1»").arg(last),
               "summaryLeaf");
   auto labelText = [](const QString& typed) {
-    const QString t = typed.trimmed();
+    const QString t = trimBlanks(typed);
     return QStringLiteral("يُعرَّف الطالب بـ«%1»")
         .arg(t.isEmpty() ? QString::fromUtf8(StructureDraft::kFallbackLabel) : t);
   };

@@ -1,5 +1,6 @@
 #include "students/ui/student_form_dialog.h"
 
+#include "core/services/blank_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
@@ -97,12 +98,12 @@ bool StudentFormDialog::dirty() const {
 }
 
 void StudentFormDialog::save() {
-  const std::string name = name_->text().trimmed().toStdString();
+  const std::string name = trimBlanks(name_->text()).toStdString();
   if (name.empty()) {
     kit::AppToast::showWarning(QStringLiteral("الرجاء إدخال اسم الطالب"));
     return;
   }
-  const std::string number = number_->text().trimmed().toStdString();
+  const std::string number = trimBlanks(number_->text()).toStdString();
   if (!number.empty() && duplicateNameOf_) {
     if (const auto other = duplicateNameOf_(number)) {
       kit::AppToast::showError(QStringLiteral("رقم الطالب موجود مسبقًا: ") + QString::fromStdString(*other));

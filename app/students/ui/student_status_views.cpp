@@ -1,6 +1,7 @@
 #include "students/ui/student_status_views.h"
 
 #include "core/arabic_count.h"
+#include "core/services/blank_text.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
@@ -131,7 +132,7 @@ QWidget* resultRow(const StudentExamResult& result, QWidget* parent) {
   title->setStyleSheet("font-weight: 600;");
   title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   texts->addWidget(title);
-  if (QString course = QString::fromStdString(result.course).trimmed(); !course.isEmpty()) {
+  if (QString course = trimBlanks(QString::fromStdString(result.course)); !course.isEmpty()) {
     auto* c = new QLabel(course, row);
     c->setObjectName("examResultCourse");
     c->setProperty("secondaryText", true);

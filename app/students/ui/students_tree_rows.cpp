@@ -1,6 +1,7 @@
 #include "students/ui/students_tree_rows.h"
 
 #include "core/fuzzy_query.h"
+#include "core/services/blank_text.h"
 #include "students/node_palette.h"
 #include "students/services/students_controller.h"
 #include "students/students_visible_filter.h"
@@ -11,7 +12,7 @@ namespace {
 class Flattener {
 public:
   Flattener(const StudentsController& c, const QString& query, StudentSort sort, const QColor& base)
-      : c_(c), searching_(!query.trimmed().isEmpty()), query_(FuzzyQuery(query.toStdString())), sort_(sort),
+      : c_(c), searching_(!isBlankText(query)), query_(FuzzyQuery(query.toStdString())), sort_(sort),
         base_(base), structure_(c.structure()) {}
 
   void flatten(const model::OrgNode& node, int depth, std::vector<TreeRow>& rows) {

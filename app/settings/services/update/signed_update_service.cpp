@@ -1,6 +1,7 @@
 #include "settings/services/update/signed_update_service.h"
 
 #include "core/app_logger.h"
+#include "core/services/blank_text.h"
 #include "settings/services/update/installer_download.h"
 #include "settings/update/canonical_json.h"
 
@@ -38,7 +39,7 @@ std::optional<QString> optionalText(const Json& map, const char* key) {
   const auto it = map.find(key);
   if (it == map.end() || it->is_null()) return std::nullopt;
   if (!it->is_string()) throw std::runtime_error(std::string("\"") + key + "\" is not a string");
-  return QString::fromStdString(it->get<std::string>()).trimmed();
+  return trimBlanks(QString::fromStdString(it->get<std::string>()));
 }
 
 long long buildNumber(const Json& map, const char* key) {
@@ -62,11 +63,11 @@ long long buildNumber(const Json& map, const char* key) {
 
 QString decodeBody(const QByteArray& body, const QString& contentType) {
   const QStringList parts = contentType.split(';');
-  const QString type = parts.value(0).trimmed().toLower();
+  const QString type = trimBlanks(parts.value(0)).toLower();
   for (int i = 1; i < parts.size(); ++i) {
-    const QString param = parts[i].trimmed();
+    const QString param = trimBlanks(parts[i]);
     if (!param.startsWith(QStringLiteral("charset="), Qt::CaseInsensitive)) continue;
-    QString charset = param.mid(8).trimmed();
+    QString charset = trimBlanks(QStringView(param).mid(8));
     charset.remove('"');
     QStringDecoder decoder(charset.toUtf8().constData());
     if (!decoder.isValid()) throw std::runtime_error("unknown character set " + charset.toStdString());
@@ -158,7 +159,7 @@ long long SignedUpdateService::currentBuild() {
   if (!cachedBuild_) {
     try {
       bool ok = false;
-      const long long build = options_.buildText().trimmed().toLongLong(&ok, 10);
+      const long long build = trimBlanks(options_.buildText()).toLongLong(&ok, 10);
       cachedBuild_ = ok ? build : 0;
     } catch (const std::exception& e) {
       AppLogger::warning(std::string("Could not read package build number: ") + e.what());
@@ -169,7 +170,7 @@ long long SignedUpdateService::currentBuild() {
 }
 
 bool SignedUpdateService::_manifestSignatureOk(const UpdateInfo& info) {
-  if (options_.publicKey.trimmed().isEmpty()) {
+  if (isBlankText(options_.publicKey)) {
     AppLogger::warning("UPDATE_PUBLIC_KEY not set in release — refusing unverified update");
     return false;
   }
@@ -178,7 +179,8 @@ bool SignedUpdateService::_manifestSignatureOk(const UpdateInfo& info) {
     return false;
   }
   try {
-    if (!verifier_) verifier_ = SignatureVerifier::fromBase64Spki(options_.publicKey.trimmed().toStdString());
+    if (!verifier_)
+      verifier_ = SignatureVerifier::fromBase64Spki(trimBlanks(options_.publicKey).toStdString());
     return verifier_->verifyBytes(canonicalizeForSignature(info.signedPayload), info.sig->toStdString());
   } catch (const std::exception& e) {
     AppLogger::warning(std::string("Update manifest signature check failed: ") + e.what());
@@ -194,7 +196,7 @@ void SignedUpdateService::checkForUpdate(std::function<void(UpdateCheckResult)> 
   }
   // Without a key every manifest would be refused: asking the server would only tell
   // it that this copy runs.
-  if (options_.publicKey.trimmed().isEmpty()) {
+  if (isBlankText(options_.publicKey)) {
     AppLogger::warning("UPDATE_PUBLIC_KEY not set in release — refusing unverified update");
     done({});
     return;

@@ -1,5 +1,8 @@
 #include "students/services/workbook/xlsx_reader.h"
 
+#include "core/services/blank_text.h"
+#include "model/record_fields.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
@@ -96,11 +99,9 @@ bool parseCount(QStringView text, std::uint64_t max, std::uint32_t& out) {
 
 } // namespace
 
-std::string numberText(std::string_view stored) {
-  while (!stored.empty() && (stored.front() == ' ' || stored.front() == '\t'))
-    stored.remove_prefix(1);
-  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\t'))
-    stored.remove_suffix(1);
+std::string numberText(std::string_view cell) {
+  const std::string kept = model::fields::trimmed(cell);
+  const std::string_view stored = kept;
   const std::string_view digits = stored.starts_with('-') ? stored.substr(1) : stored;
   if (!digits.empty() &&
       std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -360,13 +361,13 @@ XlsxSheet XlsxReader::sheet(std::size_t index) {
       text = ownText(checkedText(inlineText));
     } else if (type == u"s") {
       bool ok = false;
-      const qulonglong i = QStringView(value).trimmed().toULongLong(&ok);
+      const qulonglong i = trimBlanks(value).toULongLong(&ok);
       const auto& strings = sharedStrings();
       if (!ok || i >= strings->size() || i >= XlsxSheet::kOwnText) refuse(kDamaged);
       sheet.shared_ = strings;
       text = static_cast<std::uint32_t>(i);
     } else if (type == u"b") {
-      text = ownText(value.trimmed() == u"1" ? "true" : "false");
+      text = ownText(trimBlanks(value) == u"1" ? "true" : "false");
     } else if (type == u"str" || type == u"e" || type == u"d") {
       text = ownText(checkedText(value));
     } else {
