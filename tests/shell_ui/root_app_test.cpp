@@ -6,6 +6,7 @@
 #include "shell/ui/startup_error_view.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -209,4 +210,19 @@ TEST(StartupErrorApp, ShowsTheMessageAndItsButtonCloses) {
   EXPECT_TRUE(general.contains("disk full"));
   EXPECT_TRUE(general.contains(QString::fromUtf8("\u2066/home/u/crash.log\u2069")));
   EXPECT_FALSE(StartupErrorApp::failureMessage("disk full", "").contains("crash.log"));
+}
+
+// The message is 15 px text with lines 1.6 times that apart: 24 px from one line to the next.
+TEST(StartupErrorApp, TheMessageLinesAreTwentyFourPixelsApart) {
+  const auto messageHeight = [](const QString& message) {
+    StartupErrorApp view(message, [] {});
+    view.resize(800, 600);
+    view.show();
+    auto* label = view.findChild<QLabel*>("startupErrorMessage");
+    EXPECT_EQ(QFontInfo(label->font()).pixelSize(), 15);
+    return label->heightForWidth(400);
+  };
+  EXPECT_EQ(messageHeight(QStringLiteral("سطر أول\nسطر ثانٍ\nسطر ثالث")) -
+                messageHeight(QStringLiteral("سطر أول\nسطر ثانٍ")),
+            24);
 }

@@ -1,6 +1,8 @@
 #include "kit_fixture.h"
 
+#include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+#include "support/glyph_direction.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,13 +30,14 @@ TEST_F(ToastTest, EachKindHasItsColourAndStaysForItsOwnTime) {
     ToastKind kind;
     int ms;
     Argb color;
+    const char* icon; // the glyph of the icon font it shows
   };
   const Row rows[] = {
-      {[] { AppToast::showError("خطأ"); }, ToastKind::error, 5000, 0xFFB91C1C},
-      {[] { AppToast::showWarning("تنبيه"); }, ToastKind::warning, 4000, 0xFFB45309},
-      {[] { AppToast::showSuccess("تم"); }, ToastKind::success, 3000, 0xFF15803D},
-      {[] { AppToast::showInfo("معلومة"); }, ToastKind::info, 3000, 0xFF2563EB},
-      {[] { AppToast::showAction("حُذف", "تراجع", [] {}); }, ToastKind::action, 8000, 0xFF2563EB},
+      {[] { AppToast::showError("خطأ"); }, ToastKind::error, 5000, 0xFFB91C1C, "error_outline"},
+      {[] { AppToast::showWarning("تنبيه"); }, ToastKind::warning, 4000, 0xFFB45309, "warning_amber"},
+      {[] { AppToast::showSuccess("تم"); }, ToastKind::success, 3000, 0xFF15803D, "check_circle_outline"},
+      {[] { AppToast::showInfo("معلومة"); }, ToastKind::info, 3000, 0xFF2563EB, "info_outline"},
+      {[] { AppToast::showAction("حُذف", "تراجع", [] {}); }, ToastKind::action, 8000, 0xFF2563EB, "undo"},
   };
   for (const Row& row : rows) {
     row.show();
@@ -43,6 +46,11 @@ TEST_F(ToastTest, EachKindHasItsColourAndStaysForItsOwnTime) {
     EXPECT_EQ(toast->kind(), row.kind);
     EXPECT_EQ(toastStyle(row.kind).color, row.color);
     EXPECT_TRUE(toast->isVisible());
+    auto* shown = toast->findChild<QLabel*>("appToastIcon");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(
+        veskar::testing::sameGlyph(shown->pixmap(), icon(row.icon, Qt::white).pixmap(shown->pixmap().size())))
+        << row.icon;
     // The box is painted in the kind's colour (a point inside its right padding).
     const QImage image = window_->grab(toast->geometry()).toImage();
     EXPECT_EQ(image.pixelColor(image.width() - 6, image.height() / 2).rgba(), row.color);

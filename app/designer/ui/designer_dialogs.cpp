@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/mono_font.h"
 #include "kit/ui/path_label.h"
 
 #include <QDate>
@@ -125,7 +126,7 @@ AppDialogRoute* showSavedNextStepDialog(QWidget* context, const std::optional<Pa
     const QString folder = QString::fromStdString(previous->folder.string());
     auto* path = new kit::PathLabel(folder, kit::PathLabel::Long::wrap, body);
     path->setObjectName("savedDialogFolder");
-    path->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px;"));
+    path->setFont(kit::monospaceFont(11));
     column->addWidget(path);
     column->addWidget(message(QStringLiteral("أعد التصدير فقط إذا عدّلت أسئلة الامتحان أو قائمة الطلاب."),
                               "savedDialogHint"));

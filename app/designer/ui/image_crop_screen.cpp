@@ -4,6 +4,7 @@
 #include "designer/ui/crop_view.h"
 #include "grades/ui/designer_look.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_bar.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/direction_glyphs.h"
@@ -93,23 +94,14 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  auto* bar = new QFrame(this);
-  bar->setObjectName("cropAppBar");
-  bar->setAttribute(Qt::WA_StyledBackground);
-  bar->setFixedHeight(56);
-  bar->setStyleSheet(QStringLiteral("QFrame#cropAppBar { background-color: %1; }")
-                         .arg(kit::cssColor(grades::Look::primary())));
-  auto* barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(8, 0, 8, 0);
+  auto* bar = new kit::AppBar(QStringLiteral("قص الصورة"), this);
+  bar->setColors(grades::Look::primary(), grades::Look::onPrimary());
   auto* back = new QToolButton(bar);
   back->setObjectName("cropBack");
   back->setAutoRaise(true);
   back->setToolTip(QStringLiteral("رجوع"));
   back->setIconSize(QSize(24, 24));
   back->setIcon(kit::arrowIcon(kit::Heading::back, grades::Look::onPrimary(), back));
-  auto* title = new QLabel(QStringLiteral("قص الصورة"), bar);
-  title->setFont(grades::lookFont(18, QFont::Bold));
-  grades::setTextColor(title, grades::Look::onPrimary());
   confirm_ = new QToolButton(bar);
   confirm_->setObjectName("cropConfirm");
   confirm_->setAutoRaise(true);
@@ -119,10 +111,9 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   confirm_->setEnabled(false); // inert until the picture is read
   confirmSpinner_ = new kit::BusyRing(20, bar, grades::Look::onPrimary());
   confirmSpinner_->hide();
-  barRow->addWidget(back);
-  barRow->addWidget(title, 1);
-  barRow->addWidget(confirmSpinner_);
-  barRow->addWidget(confirm_);
+  bar->addLeading(back);
+  bar->addAction(confirmSpinner_);
+  bar->addAction(confirm_);
   column->addWidget(bar);
 
   stack_ = new QStackedWidget(this);

@@ -1,6 +1,6 @@
 #include "designer/ui/image_picker.h"
 
-#include <QFileDialog>
+#include "kit/ui/file_dialogs.h"
 
 namespace veskar::designer {
 namespace {
@@ -12,13 +12,12 @@ std::shared_ptr<ImagePicker>& installed() {
 
 } // namespace
 
-const QString FileDialogImagePicker::kFilter =
-    QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
+const QStringList FileDialogImagePicker::kExtensions = {"jpg", "jpeg", "png",  "bmp", "webp",
+                                                        "gif", "tif",  "tiff", "apng"};
 
 void FileDialogImagePicker::pickImage(QWidget* parent, std::optional<int>,
                                       std::function<void(std::optional<QString>)> done) {
-  const QString path = QFileDialog::getOpenFileName(parent, {}, {}, kFilter);
-  if (done) done(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+  kit::desktopFileDialogs().pickFile(parent, {}, QStringLiteral("Images"), kExtensions, std::move(done));
 }
 
 std::shared_ptr<ImagePicker> defaultImagePicker() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ public:
 // The desktop picker: the system's file dialog with the one filter "Images".
 class FileDialogImagePicker : public ImagePicker {
 public:
-  static const QString kFilter;
+  static const QStringList kExtensions;
   void pickImage(QWidget* parent, std::optional<int> maxWidth,
                  std::function<void(std::optional<QString> path)> done) override;
 };

@@ -124,9 +124,8 @@ QString AppTheme::styleSheet() const {
   rule("QScrollArea#emptyState, QWidget#emptyStateColumn", "background: transparent; border: none;");
   rule("QScrollArea#appDialogScroll", "background: transparent; border: none;");
 
-  // App bar.
+  // App bar (kit::AppBar, whose title takes its font and colour from the kit).
   rule("QFrame#appBar, QToolBar", "background-color: " + cssColor(s.appBarBackground) + "; border: none;");
-  rule("QLabel#appBarTitle", "font-size: 20px; font-weight: 700; color: " + text + ";");
 
   // Cards: every frame whose property card is true, its corners by its property
   // cardRadius (kit::setThemeCard). A card whose colours the program paints itself (card
@@ -196,6 +195,10 @@ QString AppTheme::styleSheet() const {
        "QPushButton[tone=\"muted\"][variant=\"raised\"]:disabled",
        QString("background-color: %1; color: %2;").arg(cssColor(withOpacity(s.onSurface, 0.12)), faded));
 
+  // Rows drawn as buttons stand at the start side: Qt mirrors text-align in a right-to-left
+  // layout, so "left" is the start on either side (kit::setRowAtStart).
+  rule("QPushButton[rowAtStart=\"true\"]", "text-align: left;");
+
   // Tool buttons that take the text and outlined looks of the push buttons (pagers, small
   // page actions); their menu opens from the whole button, without a native arrow box.
   const QString tools = "QToolButton[variant=\"text\"], QToolButton[variant=\"outlined\"]";
@@ -213,9 +216,12 @@ QString AppTheme::styleSheet() const {
 
   // Input fields: filled, radius 10, outline border that turns primary and 2 px with focus.
   const QString inputs = "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox";
-  rule(inputs, QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 10px; "
-                       "padding: 14px 16px;")
-                   .arg(cssColor(s.surfaceContainerHighest), text, outline));
+  rule(inputs, QString("background-color: %1; border: 1px solid %2; border-radius: 10px; padding: 14px 16px;")
+                   .arg(cssColor(s.surfaceContainerHighest), outline));
+  // A drop-down's text is the palette's: Qt draws the items of its open list with the
+  // combo box's rule, whose colour would be drawn over an item's own (a bold "all" in the
+  // primary colour).
+  rule("QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox", "color: " + text + ";");
   rule("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, "
        "QComboBox:focus",
        QString("border: 2px solid %1; padding: 13px 15px;").arg(primary));
@@ -232,10 +238,12 @@ QString AppTheme::styleSheet() const {
            .arg(field, cssColor(s.onSurfaceVariant)));
   rule("QComboBox::down-arrow:disabled",
        "border-top-color: " + cssColor(withOpacity(s.onSurface, 0.38)) + ";");
+  // The list of an open drop-down: no colour of its own for the items, so that an item's
+  // own colour and weight hold.
   rule("QComboBox QAbstractItemView",
-       QString("background-color: %1; color: %2; border: 1px solid %3; selection-background-color: %4; "
-               "selection-color: %2;")
-           .arg(cssColor(s.surface), text, outline, cssColor(withOpacity(s.primary, 0.16))));
+       QString("background-color: %1; border: 1px solid %2; selection-background-color: %3; "
+               "selection-color: %4;")
+           .arg(cssColor(s.surface), outline, cssColor(withOpacity(s.primary, 0.16)), text));
 
   rule("QLabel[fieldLabel=\"true\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
 

@@ -2,16 +2,21 @@
 
 #include "kit/ui/responsive_context.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -58,14 +63,24 @@ public:
   bool event(QEvent* event) override {
     // The content asked for another size: the panel's layout measures the scroll area
     // again (it keeps the size it measured last until told).
-    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (event->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      showBarOnlyWhenNeeded();
+    }
     return QScrollArea::event(event);
   }
   // The content laid itself out again (a part shown or hidden, text changed): its
   // height may have changed with it, so the panel measures the scroll area again.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      showBarOnlyWhenNeeded();
+    }
     return QScrollArea::eventFilter(watched, event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    showBarOnlyWhenNeeded();
+    QScrollArea::resizeEvent(event);
   }
   // At its narrowest it keeps room for the scroll bar beside the content's own
   // narrowest, so content that scrolls is never squeezed under the bar.
@@ -77,18 +92,31 @@ public:
   bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
   int heightForWidth(int w) const override {
     if (!widget()) return -1;
-    // Measured beside a scroll bar: content that needs this height at the narrower width
-    // fits the full width without one, so a bar shown for a moment while the dialog
-    // settles does not stay for want of the room it takes itself.
-    const int inner = std::max(1, w - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
+    // Measured at the full width: the dialog is as tall as its content there, and no line
+    // of height is kept for a bar. Content taller than the window gets the window's height
+    // and scrolls.
+    return contentHeightAt(std::max(1, w - 2 * frameWidth())) + 2 * frameWidth();
+  }
+
+private:
+  int contentHeightAt(int inner) const {
     const int h = std::max(widget()->hasHeightForWidth() ? widget()->heightForWidth(inner)
                                                          : widget()->sizeHint().height(),
                            widget()->minimumSizeHint().height());
     // Content of a set height (an editor with its own scrolling) asks for that height.
-    return std::clamp(h, widget()->minimumHeight(), widget()->maximumHeight()) + 2 * frameWidth();
+    return std::clamp(h, widget()->minimumHeight(), widget()->maximumHeight());
+  }
+  // The bar shows only when the content does not fit at the full width: a bar shown for
+  // a moment while the dialog settles would otherwise narrow the content, make it taller
+  // and so stay.
+  void showBarOnlyWhenNeeded() {
+    if (!widget()) return;
+    const int inner = std::max(1, width() - 2 * frameWidth());
+    const bool fits = contentHeightAt(inner) <= height() - 2 * frameWidth();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
   }
 
-private:
   static constexpr int kMinimumVisible = 120;
   QSize fullSize(QSize content) const { return content + QSize(2 * frameWidth(), 2 * frameWidth()); }
   QSize withinLimits(QSize content) const {
@@ -96,7 +124,63 @@ private:
   }
 };
 
+// A sheet's heading: one line, cut with "…" at the width the sheet gives it (the whole
+// heading is then its tooltip); it never makes the sheet wider.
+class SheetTitleLabel : public QLabel {
+public:
+  SheetTitleLabel(const QString& title, QWidget* parent) : QLabel(title, parent), full_(title) {
+    setProperty("fullText", title);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  QSize minimumSizeHint() const override {
+    const QMargins m = contentsMargins();
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(),
+            QLabel::minimumSizeHint().height()};
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    refit();
+  }
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refit();
+  }
+
+private:
+  void refit() {
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+    if (shown != text()) setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+  }
+  QString full_;
+};
+
 constexpr char kActionsProperty[] = "appDialogActions";
+
+bool dialogTakesKeysNow(const QWidget* w) {
+  return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// A widget that takes typed text.
+bool dialogIsTextField(const QWidget* w) {
+  if (const auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+  if (const auto* text = qobject_cast<const QTextEdit*>(w)) return !text->isReadOnly();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+  if (const auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
+  return false;
+}
+
+// The first field of `panel` in the order Tab visits it.
+QWidget* dialogFirstField(QWidget* panel) {
+  for (QWidget* w = panel->nextInFocusChain(); w != nullptr && w != panel; w = w->nextInFocusChain()) {
+    if (!panel->isAncestorOf(w)) continue;
+    if (dialogIsTextField(w) && dialogTakesKeysNow(w)) return w;
+  }
+  return nullptr;
+}
 
 QWidget* actionsOf(QWidget* content) {
   if (content->property(kActionsProperty).toBool())
@@ -152,11 +236,9 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
     handleRow->addWidget(handle, 0, Qt::AlignHCenter);
     outer->addLayout(handleRow);
     if (!sheetTitle.isEmpty()) {
-      auto* title = new QLabel(panel_);
+      auto* title = new SheetTitleLabel(sheetTitle, panel_);
       title->setObjectName("appSheetTitle");
       title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-      title->setText(title->fontMetrics().elidedText(sheetTitle, Qt::ElideRight, 10000));
-      title->setProperty("fullText", sheetTitle);
       title->setContentsMargins(16, 0, 16, 8);
       outer->addWidget(title);
     }
@@ -173,6 +255,9 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
 
 void AppDialogRoute::setContent(QWidget* content) {
   if (content == nullptr) return;
+  // The field the builder gave the focus to: Qt forgets it when the content moves into the
+  // panel, so it is taken again once the dialog shows.
+  initialFocus_ = content->focusWidget();
   QWidget* actions = actionsOf(content);
   contentLayout_->addWidget(new DialogContentScroll(content, panel_), 1);
   if (actions != nullptr) {
@@ -328,7 +413,13 @@ void AppDialogRoute::present() {
     panel_->move(target.x(), height());
     slide_->start();
   }
-  if (QWidget* first = panel_->nextInFocusChain(); first && panel_->isAncestorOf(first)) {
+  // Keys typed at once go to the field the builder focused, else to the first field.
+  QWidget* wanted = initialFocus_;
+  if (wanted == nullptr || !panel_->isAncestorOf(wanted) || !dialogTakesKeysNow(wanted))
+    wanted = dialogFirstField(panel_);
+  if (wanted != nullptr) {
+    wanted->setFocus(Qt::PopupFocusReason);
+  } else if (QWidget* first = panel_->nextInFocusChain(); first && panel_->isAncestorOf(first)) {
     first->setFocus();
   } else {
     setFocus();

@@ -111,6 +111,7 @@ private:
   QFrame* panel_;
   QVBoxLayout* contentLayout_;
   QPropertyAnimation* slide_ = nullptr;
+  QPointer<QWidget> initialFocus_;
 };
 
 // Closes a dialog from inside: with a value, or dismissed (no value).

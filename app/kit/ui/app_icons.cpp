@@ -11,6 +11,8 @@ QIcon appIcon(AppIcon icon, const QColor& color) {
     return kit::icon("error_outline", color);
   case AppIcon::warning:
     return kit::icon("warning", color);
+  case AppIcon::warningAmber:
+    return kit::icon("warning_amber", color);
   case AppIcon::checkCircle:
     return kit::icon("check_circle_outline", color);
   case AppIcon::info:

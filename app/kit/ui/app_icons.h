@@ -9,6 +9,7 @@ namespace veskar::kit {
 enum class AppIcon {
   error,
   warning,
+  warningAmber, // the outlined triangle of warnings that ask for attention
   checkCircle,
   info,
   undo,

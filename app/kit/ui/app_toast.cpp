@@ -48,7 +48,7 @@ constexpr int kClose = 16;
 
 const ToastStyle& toastStyle(ToastKind kind) {
   static const ToastStyle styles[] = {
-      {0xFFB91C1C, AppIcon::error, 5000},       {0xFFB45309, AppIcon::warning, 4000},
+      {0xFFB91C1C, AppIcon::error, 5000},       {0xFFB45309, AppIcon::warningAmber, 4000},
       {0xFF15803D, AppIcon::checkCircle, 3000}, {0xFF2563EB, AppIcon::info, 3000},
       {0xFF2563EB, AppIcon::undo, 8000},
   };

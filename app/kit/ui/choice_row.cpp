@@ -17,13 +17,6 @@ QColor choiceThemeColor(Argb ColorScheme::*role) {
   return AppTheme::current().color(role);
 }
 
-void setTextColor(QWidget* label, const QColor& color) {
-  if (label->palette().color(QPalette::WindowText) == color) return;
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, color);
-  label->setPalette(pal);
-}
-
 } // namespace
 
 ChoiceRow::ChoiceRow(const QIcon& icon, const QString& title, const QString& subtitle, QWidget* parent,
@@ -79,10 +72,11 @@ int ChoiceRow::heightForWidth(int width) const {
 }
 
 void ChoiceRow::applyTones() {
-  setTextColor(title_, choiceThemeColor(&ColorScheme::onSurface));
+  // Labels inside the row keep their own colours, not the button's text colour.
+  setLabelColor(title_, choiceThemeColor(&ColorScheme::onSurface));
   if (subtitle_)
-    setTextColor(subtitle_,
-                 subtitleTone_ ? subtitleTone_() : choiceThemeColor(&ColorScheme::onSurfaceVariant));
+    setLabelColor(subtitle_,
+                  subtitleTone_ ? subtitleTone_() : choiceThemeColor(&ColorScheme::onSurfaceVariant));
 }
 
 void ChoiceRow::changeEvent(QEvent* event) {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veskar::kit {
@@ -54,11 +53,6 @@ InputDialog::InputDialog(const QString& title, const QString& initialValue,
   column->addWidget(heading);
   column->addWidget(field_);
   column->addWidget(dialogActions(actions));
-}
-
-void InputDialog::showEvent(QShowEvent* event) {
-  QFrame::showEvent(event);
-  QTimer::singleShot(0, field_, [f = field_] { f->setFocus(Qt::PopupFocusReason); });
 }
 
 AppDialogRoute* InputDialog::show(QWidget* context, const QString& title,

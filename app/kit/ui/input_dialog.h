@@ -28,9 +28,6 @@ public:
                               const std::optional<QString>& initialValue = std::nullopt);
   QLineEdit* field() const { return field_; }
 
-protected:
-  void showEvent(QShowEvent* event) override;
-
 private:
   QLineEdit* field_;
 };

@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,9 +31,8 @@ TagChip::TagChip(const QString& label, std::optional<QColor> color, const QIcon&
   f.setPixelSize(12);
   f.setWeight(QFont::DemiBold);
   label_->setFont(f);
-  QPalette pal = label_->palette();
-  pal.setColor(QPalette::WindowText, this->color());
-  label_->setPalette(pal);
+  // Its colour holds inside a button too (a tag beside a choice's title).
+  setLabelColor(label_, this->color());
   label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   row->addWidget(label_, 1);
 }
@@ -67,17 +67,16 @@ StatFigure::StatFigure(const QString& value, const QString& label, std::optional
   vf.setBold(true);
   value_->setFont(vf);
   value_->setAlignment(Qt::AlignHCenter);
-  QPalette vp = value_->palette();
-  vp.setColor(QPalette::WindowText, color.value_or(theme.color(&ColorScheme::onSurface)));
-  value_->setPalette(vp);
+  if (color)
+    setLabelColor(value_, *color);
+  else
+    setLabelColor(value_, &ColorScheme::onSurface);
 
   label_ = new LineClampLabel(label, 1, this);
   label_->setObjectName("statFigureLabel");
   label_->setFont(theme.font(TextStyle::bodySmall));
   label_->setAlignment(Qt::AlignHCenter);
-  QPalette lp = label_->palette();
-  lp.setColor(QPalette::WindowText, toQColor(withOpacity(theme.scheme().onSurface, 0.60)));
-  label_->setPalette(lp);
+  setLabelColor(label_, &ColorScheme::onSurface, 0.60);
 
   column->addWidget(value_);
   column->addWidget(label_);

@@ -5,11 +5,94 @@
 #include "kit/ui/theme_look.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include <algorithm>
 
 namespace veskar::kit {
+namespace {
+
+// The application's style with the theme's check boxes and radio buttons: a 2 px outline
+// in the muted text colour, the primary colour when ticked (a filled box with a white
+// tick, a ring around a dot), faded when disabled. Everything else is the style's own.
+class ThemeControlsStyle : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    const AppTheme& theme = AppTheme::current();
+    const bool ticked = (option->state & (State_On | State_NoChange)) != 0;
+    const bool enabled = (option->state & State_Enabled) != 0;
+    QColor mark = theme.color(ticked ? &ColorScheme::primary : &ColorScheme::onSurfaceVariant);
+    if (!enabled) mark = faded(theme.color(&ColorScheme::onSurface), 0.38);
+    constexpr qreal kStroke = 2;
+    const qreal side = std::min(option->rect.width(), option->rect.height());
+    QRectF box(0, 0, side, side);
+    box.moveCenter(QRectF(option->rect).center());
+    const QRectF stroked = box.adjusted(kStroke / 2, kStroke / 2, -kStroke / 2, -kStroke / 2);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (element == PE_IndicatorRadioButton) {
+      painter->setPen(QPen(mark, kStroke));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawEllipse(stroked);
+      if (ticked) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(mark);
+        const qreal dot = side / 4;
+        painter->drawEllipse(box.center(), dot, dot);
+      }
+    } else if (!ticked) {
+      painter->setPen(QPen(mark, kStroke));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRoundedRect(stroked, 2, 2);
+    } else {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(mark);
+      painter->drawRoundedRect(box, 2, 2);
+      QPen tick(theme.color(&ColorScheme::onPrimary), kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      painter->setPen(tick);
+      painter->setBrush(Qt::NoBrush);
+      const auto at = [&box](qreal x, qreal y) {
+        return QPointF(box.left() + x * box.width(), box.top() + y * box.height());
+      };
+      if (option->state & State_NoChange) {
+        painter->drawLine(at(0.25, 0.5), at(0.75, 0.5));
+      } else {
+        QPainterPath path(at(0.22, 0.52));
+        path.lineTo(at(0.42, 0.72));
+        path.lineTo(at(0.78, 0.3));
+        painter->drawPath(path);
+      }
+    }
+    painter->restore();
+  }
+};
+
+// Once for the run: the style then stays under every theme installed.
+void installThemeControlsStyle() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QStyle* base = QStyleFactory::create(QApplication::style()->name());
+  QApplication::setStyle(new ThemeControlsStyle(base));
+}
+
+} // namespace
 
 void installAppTheme(const AppTheme& theme) {
   AppTheme::setCurrent(theme);
+  installThemeControlsStyle();
   QApplication::setLayoutDirection(Qt::RightToLeft);
   QApplication::setPalette(theme.palette());
   QApplication::setFont(theme.font());

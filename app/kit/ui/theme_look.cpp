@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +44,18 @@ struct KeptLabelColor {
 
 constexpr const char* kKeptLabelColor = "keptLabelColor";
 
+// A label paints the text role of what it stands on: inside a button, or a row drawn as
+// one, that is the button's text role, whatever was set for a label's own. The colour is
+// set for both, so the label keeps it wherever it stands, also when it is put into a
+// button after its colour was set.
 void paintLabelText(QWidget* label, const QColor& color) {
   QPalette palette = label->palette();
-  if (palette.isBrushSet(QPalette::Active, label->foregroundRole()) &&
-      palette.color(label->foregroundRole()) == color)
-    return;
-  palette.setColor(label->foregroundRole(), color);
+  bool kept = true;
+  for (const QPalette::ColorRole role : {label->foregroundRole(), QPalette::WindowText, QPalette::ButtonText})
+    kept = kept && palette.isBrushSet(QPalette::Active, role) && palette.color(role) == color;
+  if (kept) return;
+  for (const QPalette::ColorRole role : {label->foregroundRole(), QPalette::WindowText, QPalette::ButtonText})
+    palette.setColor(role, color);
   label->setPalette(palette);
 }
 
@@ -93,6 +100,12 @@ void setLineHeightText(QLabel* label, const QString& text, double lineHeight) {
   const int above = std::max(0, static_cast<int>(std::ceil(metrics.ascent() - 0.8 * pixels)));
   const int below = std::max(0, static_cast<int>(std::ceil(metrics.descent() - 0.2 * pixels)));
   label->setContentsMargins(0, above, 0, below);
+}
+
+void setRowAtStart(QWidget* row) {
+  row->setProperty("rowAtStart", true);
+  row->style()->unpolish(row);
+  row->style()->polish(row);
 }
 
 QColor buttonTextColor(const QWidget* button) {

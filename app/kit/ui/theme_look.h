@@ -46,6 +46,13 @@ void followThemeLabelColors();
 // top and bottom margins the room the font's glyphs take beyond the first and last lines.
 void setLineHeightText(QLabel* label, const QString& text, double lineHeight);
 
+// Puts the icon and text of a row drawn as a button (a sheet's or a list's entries) at the
+// row's start side, under a title at the start. Qt mirrors a style sheet's text-align in a
+// right-to-left layout, so a row that names "right" stands at the far end: the theme's
+// rule for these rows names the side Qt turns into the start (property rowAtStart). A
+// row's own style sheet leaves text-align out.
+void setRowAtStart(QWidget* row);
+
 // The colour a button's text is drawn in now: its style sheet's colour for its state.
 QColor buttonTextColor(const QWidget* button);
 

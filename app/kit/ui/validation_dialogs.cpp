@@ -21,6 +21,7 @@ const QColor kValidationRed = QColor::fromRgba(0xFFEF4444);
 const QColor kValidationOrange = QColor::fromRgba(0xFFF97316);
 const QColor kValidationBlueGrey = QColor(0x60, 0x7D, 0x8B);
 constexpr int kValidationWidth = 420;
+constexpr int kValidationListHeight = 320;
 
 QLabel* validationText(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal) {
   auto* label = new QLabel(text);
@@ -38,12 +39,34 @@ QPixmap validationSeverityPixmap(correction::ValidationSeverity severity, qreal 
   case correction::ValidationSeverity::critical:
     return kit::icon("error", kValidationRed, kSize, ratio);
   case correction::ValidationSeverity::high:
-    return appIcon(AppIcon::warning, kValidationOrange).pixmap(QSize(kSize, kSize), ratio);
+    return appIcon(AppIcon::warningAmber, kValidationOrange).pixmap(QSize(kSize, kSize), ratio);
   case correction::ValidationSeverity::medium:
     break;
   }
   return appIcon(AppIcon::info, kValidationBlueGrey).pixmap(QSize(kSize, kSize), ratio);
 }
+
+// The list of issues: as high as its rows at the width it has, at most 320; the rest
+// scrolls.
+class ValidationIssuesScroll : public QScrollArea {
+public:
+  ValidationIssuesScroll() {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const QWidget* list = widget();
+    if (list == nullptr) return 0;
+    const QLayout* rows = list->layout();
+    const int wanted = rows != nullptr && rows->hasHeightForWidth() ? rows->totalHeightForWidth(width)
+                                                                    : list->sizeHint().height();
+    return std::min(kValidationListHeight, wanted);
+  }
+  QSize sizeHint() const override { return {kValidationWidth, heightForWidth(kValidationWidth)}; }
+  QSize minimumSizeHint() const override { return {0, std::min(heightForWidth(kValidationWidth), 60)}; }
+};
 
 // The theme's buttons: raised for the main answer, a text button for the other.
 QPushButton* validationButton(const QString& text, const QString& name, bool filled) {
@@ -62,8 +85,8 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("validationDialog"));
   body->setLayoutDirection(Qt::RightToLeft);
-  // 420 wide inside the dialog's own padding.
-  body->setFixedWidth(kValidationWidth);
+  // As wide as the dialog's stated 420, or the room a narrower window leaves: its texts
+  // wrap there.
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
@@ -97,7 +120,7 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
     }
   }
   rows->addStretch(1);
-  auto* scroll = new QScrollArea;
+  auto* scroll = new ValidationIssuesScroll;
   scroll->setObjectName(QStringLiteral("validationScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -108,10 +131,6 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   list->setAutoFillBackground(false);
   scroll->setStyleSheet(
       QStringLiteral("QScrollArea#validationScroll, QWidget#validationIssues { background: transparent; }"));
-  // The list's height for the dialog's width: no higher than 320, the rest scrolls.
-  const int listWidth = kValidationWidth;
-  const int wanted = rows->hasHeightForWidth() ? rows->heightForWidth(listWidth) : list->sizeHint().height();
-  scroll->setFixedHeight(std::min(320, wanted));
   layout->addWidget(scroll);
 
   buttons = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
 #include "library/library_texts.h"
 #include "library/services/subject_manager.h"
@@ -217,9 +218,10 @@ kit::AppDialogRoute* showSubjectSuggestions(QWidget* context, const std::vector<
       row->setCheckable(true);
       row->setChecked(selected);
       row->setStyleSheet(
-          QString("QPushButton { background: transparent; color: %1; text-align: right; padding: 12px; "
+          QString("QPushButton { background: transparent; color: %1; padding: 12px; "
                   "font-weight: %2; border-radius: 8px; }")
               .arg(kit::cssColor(theme.color(&ColorScheme::onSurface)), selected ? "700" : "400"));
+      kit::setRowAtStart(row);
       QObject::connect(row, &QPushButton::clicked, list, [close, s = suggestions[i]] { close(s); });
       rows->addWidget(row);
     }

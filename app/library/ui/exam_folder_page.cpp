@@ -6,6 +6,7 @@
 #include "core/services/file_opener.h"
 #include "correction/counting_phrases.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_bar.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_menu.h"
@@ -15,6 +16,7 @@
 #include "kit/ui/elevation.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/mono_font.h"
 #include "kit/ui/page_route.h"
 #include "kit/ui/print_export/exam_export_handler.h"
 #include "kit/ui/responsive_context.h"
@@ -25,6 +27,7 @@
 #include "sheet/ui/dialog_pdf_printer.h"
 #include "store/file_name_rules.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -86,7 +89,7 @@ PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subt
   auto* texts = new QVBoxLayout;
   auto* title = new QLabel(kit::paragraph(kit::mixedRun(name), this), this);
   title->setObjectName("paperTileName");
-  title->setStyleSheet("font-family:monospace;");
+  title->setFont(kit::monospaceFont(QFontInfo(title->font()).pixelSize()));
   auto* sub = new QLabel(subtitle, this);
   sub->setObjectName("paperTileSubtitle");
   sub->setProperty("muted", true);
@@ -242,8 +245,7 @@ ExamFolderPage::ExamFolderPage(Params params, QWidget* parent)
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(12, 8, 12, 8);
+  auto* bar = new kit::AppBar({}, this);
   auto* back = new QToolButton(this);
   back->setObjectName("examFolderBack");
   back->setToolTip(QStringLiteral("رجوع"));
@@ -251,15 +253,10 @@ ExamFolderPage::ExamFolderPage(Params params, QWidget* parent)
   back->setAutoRaise(true);
   connect(back, &QToolButton::clicked, this, &ExamFolderPage::close);
   // An exam's full title may take two lines; a longer one is cut, whole in the tooltip.
-  title_ = new kit::LineClampLabel({}, 2, this);
-  title_->setObjectName("examFolderTitle");
-  QFont titleFont = title_->font();
-  titleFont.setBold(true);
-  titleFont.setPixelSize(17);
-  title_->setFont(titleFont);
-  bar->addWidget(back);
-  bar->addWidget(title_, 1);
-  outer->addLayout(bar);
+  title_ = bar->titleLabel();
+  title_->setMaxLines(2);
+  bar->addLeading(back);
+  outer->addWidget(bar);
   layout_ = new QVBoxLayout;
   layout_->setContentsMargins(16, 0, 16, 12);
   outer->addLayout(layout_, 1);
@@ -320,15 +317,14 @@ ExamStepActions ExamFolderPage::stepActions() {
   a.pushDetail = guard([](ExamFolderPage& p, const QString& title, QWidget* body) {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    auto* bar = new QHBoxLayout;
+    auto* bar = new kit::AppBar(title, page);
     auto* back = new QToolButton(page);
     back->setObjectName("stepDetailBack");
+    back->setToolTip(QStringLiteral("رجوع"));
+    back->setAutoRaise(true);
     back->setIcon(libraryIcon(LibraryIcon::back, primary()));
-    auto* heading = new QLabel(title, page);
-    heading->setStyleSheet("font-weight:bold;font-size:17px;");
-    bar->addWidget(back);
-    bar->addWidget(heading, 1);
-    column->addLayout(bar);
+    bar->addLeading(back);
+    column->addWidget(bar);
     column->addWidget(body, 1);
     auto* route = kit::PageRoute::push(&p, page);
     if (route != nullptr)

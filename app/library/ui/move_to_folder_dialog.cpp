@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/theme_look.h"
 #include "library/ui/library_icons.h"
 
 #include <QLabel>
@@ -40,11 +41,12 @@ kit::AppDialogRoute* showSimpleOptionsDialog(QWidget* context, const QString& ti
       auto* row = new QPushButton(option.label);
       row->setObjectName(option.objectName);
       row->setCursor(Qt::PointingHandCursor);
-      row->setStyleSheet(QString("QPushButton { background: transparent; color: %1; text-align: right; "
+      row->setStyleSheet(QString("QPushButton { background: transparent; color: %1; "
                                  "padding: 12px 16px; font-weight: 400; border-radius: 8px; }"
                                  "QPushButton:hover { background-color: %2; }")
                              .arg(kit::cssColor(text), kit::cssColor(kit::withOpacity(
                                                            AppTheme::current().scheme().primary, 0.08))));
+      kit::setRowAtStart(row);
       QObject::connect(row, &QPushButton::clicked, body, [close, value = option.value] { close(value); });
       rows->addWidget(row);
     }

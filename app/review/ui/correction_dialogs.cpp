@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,7 +25,7 @@ QWidget* dialogBody(QVBoxLayout*& layout, int width = 420) {
   body->setLayoutDirection(Qt::RightToLeft);
   body->setMinimumWidth(std::min(width, 420));
   layout = new QVBoxLayout(body);
-  layout->setContentsMargins(20, 18, 20, 16);
+  layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
   layout->setSpacing(10);
   return body;
 }
@@ -64,14 +63,12 @@ QPushButton* button(const QString& text, const QString& name, bool filled) {
   return b;
 }
 
-// The dialog's buttons, kept in view under the content (within the body's side margins).
+// The dialog's buttons, kept in view under the content.
 QHBoxLayout* buttonRow(QVBoxLayout* layout) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addStretch(1);
-  QWidget* actions = kit::dialogActions(row);
-  actions->setContentsMargins(20, 0, 20, 0);
-  layout->addWidget(actions);
+  layout->addWidget(kit::dialogActions(row));
   return row;
 }
 
@@ -106,7 +103,7 @@ AppDialogRoute* editPaperNote(QWidget* context, const std::optional<std::string>
         field->setPlaceholderText(QStringLiteral("اكتب ملاحظة للمراجعة لاحقًا…"));
         field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 16);
         layout->addWidget(field);
-        QTimer::singleShot(0, field, [field] { field->setFocus(); });
+        field->setFocus();
         auto* row = buttonRow(layout);
         if (!note.isEmpty()) {
           auto* remove = button(QStringLiteral("حذف الملاحظة"), QStringLiteral("paperNoteRemove"), false);

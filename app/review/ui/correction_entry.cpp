@@ -115,7 +115,7 @@ CorrectionEntry::showResumeDialog(QWidget* context, const model::SavedScanSessio
         body->setLayoutDirection(Qt::RightToLeft);
         body->setMinimumWidth(400);
         auto* layout = new QVBoxLayout(body);
-        layout->setContentsMargins(20, 18, 20, 16);
+        layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
         layout->setSpacing(10);
         layout->addWidget(textLabel(QStringLiteral("اكتُشف مسح متوقف"), 17, QFont::Bold));
         auto* message =
@@ -140,9 +140,7 @@ CorrectionEntry::showResumeDialog(QWidget* context, const model::SavedScanSessio
         row->addWidget(later);
         row->addWidget(discard);
         row->addWidget(keep);
-        QWidget* actions = kit::dialogActions(row);
-        actions->setContentsMargins(20, 0, 20, 0);
-        layout->addWidget(actions);
+        layout->addWidget(kit::dialogActions(row));
         return body;
       },
       std::move(onAnswer));

@@ -45,7 +45,7 @@ void ExamCorrectionScreen::finalizeFlow() {
         body->setLayoutDirection(Qt::RightToLeft);
         body->setMinimumWidth(380);
         auto* layout = new QVBoxLayout(body);
-        layout->setContentsMargins(20, 18, 20, 16);
+        layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
         layout->setSpacing(10);
         layout->addWidget(textLabel(QStringLiteral("إنهاء وحفظ النتائج"), 17, QFont::Bold));
         auto* message =
@@ -85,9 +85,7 @@ void ExamCorrectionScreen::finalizeFlow() {
         QObject::connect(confirm, &QPushButton::clicked, body, [close] { close(true); });
         row->addWidget(cancel);
         row->addWidget(confirm);
-        QWidget* actions = kit::dialogActions(row);
-        actions->setContentsMargins(20, 0, 20, 0);
-        layout->addWidget(actions);
+        layout->addWidget(kit::dialogActions(row));
         return body;
       },
       [self](std::optional<bool> answer) {

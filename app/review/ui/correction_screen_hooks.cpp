@@ -2,10 +2,10 @@
 
 #include "core/app_logger.h"
 #include "core/services/file_opener.h"
+#include "kit/ui/file_dialogs.h"
 #include "store/exam_dir/exam_folder_service.h"
 #include "store/registry/database_manager.h"
 
-#include <QFileDialog>
 #include <chrono>
 
 namespace veskar::review {
@@ -63,17 +63,21 @@ CorrectionScreenHooks CorrectionScreenHooks::defaults() {
   hooks.listReadyBatches = storeReadyBatches;
   hooks.pickFolder = [](QWidget* context,
                         const std::optional<std::string>& start) -> std::optional<std::string> {
-    const QString dir =
-        QFileDialog::getExistingDirectory(context, QStringLiteral("اختر مجلد الأوراق الممسوحة"),
-                                          start ? QString::fromStdString(*start) : QString());
-    if (dir.isEmpty()) return std::nullopt;
-    return dir.toStdString();
+    std::optional<std::string> dir;
+    kit::desktopFileDialogs().pickFolder(context, QStringLiteral("اختر مجلد الأوراق الممسوحة"),
+                                         start ? QString::fromStdString(*start) : QString(),
+                                         [&dir](std::optional<QString> path) {
+                                           if (path) dir = path->toStdString();
+                                         });
+    return dir;
   };
   hooks.pickImage = [](QWidget* context) -> std::optional<std::string> {
-    const QString file = QFileDialog::getOpenFileName(context, QStringLiteral("اختر صورة الورقة"), QString(),
-                                                      QStringLiteral("صور (*.png *.jpg *.jpeg)"));
-    if (file.isEmpty()) return std::nullopt;
-    return file.toStdString();
+    std::optional<std::string> file;
+    kit::desktopFileDialogs().pickFile(context, QStringLiteral("اختر صورة الورقة"), QStringLiteral("صور"),
+                                       {"png", "jpg", "jpeg"}, [&file](std::optional<QString> path) {
+                                         if (path) file = path->toStdString();
+                                       });
+    return file;
   };
   hooks.activeSchool = [] { return store::DatabaseManager::getActiveDatabase(); };
   hooks.scansDir = [](const store::DatabaseModel& school, const model::Exam& exam) {

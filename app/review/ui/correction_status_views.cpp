@@ -8,12 +8,12 @@
 #include "kit/ui/empty_state.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/mono_font.h"
 #include "review/correction_colors.h"
 #include "review/ready_batch_display.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/status_scaffold.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -281,7 +281,7 @@ CorrectionErrorView::CorrectionErrorView(const QString& message, std::function<v
     text->setReadOnly(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setLayoutDirection(Qt::LeftToRight);
-    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setFont(kit::monospaceFont(12));
     text->setMaximumHeight(180);
     text->setVisible(false);
     QTextOption option = text->document()->defaultTextOption();

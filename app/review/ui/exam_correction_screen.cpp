@@ -479,7 +479,7 @@ kit::AppDialogRoute* ExamCorrectionScreen::askLeave(QWidget* context, std::funct
         body->setObjectName(QStringLiteral("leaveGuardDialog"));
         body->setLayoutDirection(Qt::RightToLeft);
         auto* layout = new QVBoxLayout(body);
-        layout->setContentsMargins(20, 18, 20, 16);
+        layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
         layout->setSpacing(10);
         layout->addWidget(textLabel(QStringLiteral("تعديلات لم تُحفظ بعد"), 17, QFont::Bold));
         auto* message =
@@ -508,9 +508,7 @@ kit::AppDialogRoute* ExamCorrectionScreen::askLeave(QWidget* context, std::funct
           QObject::connect(b, &QPushButton::clicked, body, [close, c = choice] { close(c); });
           row->addWidget(b);
         }
-        QWidget* actions = kit::dialogActions(row);
-        actions->setContentsMargins(20, 0, 20, 0);
-        layout->addWidget(actions);
+        layout->addWidget(kit::dialogActions(row));
         return body;
       },
       [self, leaveNow](std::optional<UnsavedChoice> choice) {

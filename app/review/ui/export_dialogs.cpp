@@ -57,7 +57,7 @@ QWidget* exportDialogsDialogBody(const QString& name, const QString& title, QVBo
   body->setLayoutDirection(Qt::RightToLeft);
   body->setMinimumWidth(380);
   layout = new QVBoxLayout(body);
-  layout->setContentsMargins(20, 16, 20, 16);
+  layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
   layout->setSpacing(8);
   if (!title.isEmpty()) layout->addWidget(textLabel(title, 17, QFont::Bold));
   return body;
@@ -222,9 +222,7 @@ kit::AppDialogRoute* showExportDoneDialog(QWidget* context, const QString& fileP
         QObject::connect(ok, &QPushButton::clicked, body, [close] { close(true); });
         row->addWidget(open);
         row->addWidget(ok);
-        QWidget* actions = kit::dialogActions(row);
-        actions->setContentsMargins(20, 0, 20, 0);
-        layout->addWidget(actions);
+        layout->addWidget(kit::dialogActions(row));
         return body;
       },
       [onClosed](std::optional<bool>) {

@@ -259,7 +259,7 @@ kit::AppDialogRoute* showStudentPickerSheet(QWidget* context, std::vector<model:
         search->setPlaceholderText(QStringLiteral("ابحث بالاسم أو رقم الطالب"));
         search->addAction(kit::icon("search", ReviewLook::muted()), QLineEdit::LeadingPosition);
         layout->addWidget(search);
-        QTimer::singleShot(0, search, [search] { search->setFocus(); });
+        search->setFocus();
         auto* scroll = new QScrollArea(body);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);

@@ -6,6 +6,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/file_dialogs.h"
 #include "kit/ui/path_label.h"
 #include "settings/backup_reminder_service.h"
 #include "settings/legacy_json_backup.h"
@@ -21,7 +22,6 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -73,19 +73,19 @@ FilesBackupContext FilesBackupContext::resolved() const {
   if (!out.openFolder) out.openFolder = [](const QString& path) { FileOpener::open(path); };
   if (!out.pickFolder)
     out.pickFolder = [](QWidget* context, const QString& start) {
-      QFileDialog dialog(context, QString(), start);
-      dialog.setFileMode(QFileDialog::Directory);
-      dialog.setOption(QFileDialog::ShowDirsOnly);
-      dialog.setLabelText(QFileDialog::Accept, QStringLiteral("اختيار"));
-      return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                 ? dialog.selectedFiles().first()
-                 : QString();
+      QString chosen;
+      kit::desktopFileDialogs().pickFolder(
+          context, QString(), start, [&chosen](std::optional<QString> path) { chosen = path.value_or(""); });
+      return chosen;
     };
   if (!out.pickFile)
     out.pickFile = [](QWidget* context, const QString& label, const QString& extension,
                       const QString& start) {
-      return QFileDialog::getOpenFileName(context, QString(), start,
-                                          label + QStringLiteral(" (*.") + extension + ")");
+      QString chosen;
+      kit::desktopFileDialogs().pickFileIn(
+          context, QString(), label, {extension}, start,
+          [&chosen](std::optional<QString> path) { chosen = path.value_or(""); });
+      return chosen;
     };
   if (!out.exit) out.exit = veskar::restartProcess; // the restore's "إعادة التشغيل الآن"
   if (!out.recordBackupSuccess)

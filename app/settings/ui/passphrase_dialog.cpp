@@ -56,6 +56,8 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     body->setObjectName("passphraseDialog");
     if (close.route) close.route->setStatedWidth(PassphraseBody::kWidth);
     auto* column = new QVBoxLayout(body);
+    // The content is the 360 it states: the dialog's padding is all the room around it.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* heading = new QLabel(title, body);
     QFont bold = heading->font();
@@ -152,10 +154,7 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     QObject::connect(ok, &QPushButton::clicked, body, submit);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
-    QWidget* actions = kit::dialogActions(buttons);
-    const QMargins margins = column->contentsMargins();
-    actions->setContentsMargins(margins.left(), 0, margins.right(), 0);
-    column->addWidget(actions);
+    column->addWidget(kit::dialogActions(buttons));
     pass->setFocus();
     // Escape or a click outside with something typed asks before the text is lost.
     return static_cast<QWidget*>(new kit::UnsavedChangesGuard(

@@ -63,6 +63,8 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   auto* body = new QWidget();
   body->setObjectName("resetConfirmDialog");
   auto* column = new QVBoxLayout(body);
+  // The dialog's padding is all the room around the content.
+  column->setContentsMargins(0, 0, 0, 0);
   auto* title = new QLabel(QStringLiteral("إعادة تعيين التطبيق"), body);
   QFont bold = title->font();
   bold.setBold(true);
@@ -113,10 +115,7 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   buttons->addStretch(1);
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);
-  QWidget* actions = kit::dialogActions(buttons);
-  const QMargins margins = column->contentsMargins();
-  actions->setContentsMargins(margins.left(), 0, margins.right(), 0);
-  column->addWidget(actions);
+  column->addWidget(kit::dialogActions(buttons));
   QObject::connect(field, &QLineEdit::textChanged, confirm, [confirm](const QString& typed) {
     confirm->setEnabled(ResetDataSection::confirms(typed));
   });

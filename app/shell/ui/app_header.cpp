@@ -4,6 +4,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 #include "shell/ui/shell_icons.h"
 
 #include <QHBoxLayout>
@@ -101,9 +102,10 @@ void HeaderActionsSlot::openMenu() {
       auto* row = new QPushButton(items[i].icon, items[i].tooltip, list);
       row->setObjectName(QString("headerSheetRow%1").arg(i));
       row->setProperty("variant", "text");
-      row->setStyleSheet(QString("QPushButton { color: %1; text-align: right; padding: 14px 16px; "
+      row->setStyleSheet(QString("QPushButton { color: %1; padding: 14px 16px; "
                                  "font-weight: 400; font-size: 15px; }")
                              .arg(kit::cssColor(role(&kit::ColorScheme::onSurface))));
+      kit::setRowAtStart(row);
       row->setIconSize(QSize(22, 22));
       QObject::connect(row, &QPushButton::clicked, row, [close, i] { close(static_cast<int>(i)); });
       column->addWidget(row);

@@ -42,7 +42,7 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
   setStyleSheet(QStringLiteral(
       "#startupErrorApp { background: #FFFFFF; }"
       "#startupErrorTitle { color: #1C1B1F; font-size: 22px; font-weight: bold; }"
-      "#startupErrorMessage { color: #49454F; font-size: 15px; }"
+      "#startupErrorMessage { color: #49454F; }"
       "#startupErrorClose { background: #6750A4; color: #FFFFFF; border: none; border-radius: 20px;"
       " padding: 10px 24px; font-size: 14px; }"
       "#startupErrorClose:hover { background: #7965AF; }"));
@@ -76,6 +76,10 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
   message_->setObjectName("startupErrorMessage");
   message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignCenter);
+  // The line height is measured from the font, so the font's 15 px are set first.
+  QFont messageFont = message_->font();
+  messageFont.setPixelSize(15);
+  message_->setFont(messageFont);
   kit::setLineHeightText(message_, message, 1.6);
   message_->setProperty("plainMessage", message);
   column->addWidget(message_);

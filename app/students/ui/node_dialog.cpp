@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veskar::students {
@@ -73,7 +72,7 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
   connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
   connect(name_, &QLineEdit::returnPressed, this, [this] { save(); });
-  if (!params_.isLeaf) QTimer::singleShot(0, name_, [name = name_] { name->setFocus(); });
+  if (!params_.isLeaf) name_->setFocus();
 }
 
 bool NodeDialog::dirty() const {

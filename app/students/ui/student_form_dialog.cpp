@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veskar::students {
@@ -89,7 +88,7 @@ StudentFormDialog::StudentFormDialog(OnSave onSave, DuplicateNameOf duplicateNam
   connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
   connect(name_, &QLineEdit::returnPressed, this, [this] { number_->setFocus(); });
   connect(number_, &QLineEdit::returnPressed, this, [this] { save(); });
-  QTimer::singleShot(0, name_, [name = name_] { name->setFocus(); });
+  name_->setFocus();
 }
 
 bool StudentFormDialog::dirty() const {

@@ -9,6 +9,7 @@
 #include "kit/ui/font_scale.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/shadow_underlay.h"
+#include "kit/ui/theme_look.h"
 #include "students/node_palette.h"
 #include "students/services/students_controller.h"
 #include "students/ui/student_status_views.h"
@@ -684,7 +685,8 @@ kit::AppDialogRoute* showTreeActionsSheet(QWidget* context, std::vector<TreeRowA
       auto* entry = new QPushButton(studentsIcon(actions[i].icon, actions[i].color), actions[i].label, list);
       entry->setObjectName("treeActionEntry");
       entry->setProperty("variant", "text");
-      entry->setStyleSheet("text-align: right; padding: 12px 16px;");
+      entry->setStyleSheet("padding: 12px 16px;");
+      kit::setRowAtStart(entry);
       entry->setIconSize(QSize(20, 20));
       entry->setCursor(Qt::PointingHandCursor);
       QObject::connect(entry, &QPushButton::clicked, list, [close, i] { close(static_cast<int>(i)); });

@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -127,7 +128,8 @@ kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, con
     rows->setSpacing(0);
     for (int i = 0; i < paths.size(); ++i) {
       auto* row = textButton(paths[i], "leafPickerRow", list);
-      row->setStyleSheet("text-align: right; padding: 10px 12px;");
+      row->setStyleSheet("padding: 10px 12px;");
+      kit::setRowAtStart(row);
       QObject::connect(row, &QPushButton::clicked, row, [close, i] { close(i); });
       rows->addWidget(row);
     }

@@ -6,10 +6,10 @@
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/mono_font.h"
 #include "kit/ui/path_label.h"
 #include "kit/ui/progress_dialog_view.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -41,9 +41,7 @@ QPushButton* button(const QString& text, const char* name, const char* tone, con
 QWidget* pathLabel(const QString& folder, const char* name) {
   auto* path = new kit::PathLabel(folder, kit::PathLabel::Long::cutAtStart);
   path->setObjectName(name);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSizeF(mono.pointSizeF() * 0.85);
-  path->setFont(mono);
+  path->setFont(kit::monospaceFont(12));
   return path;
 }
 
