@@ -78,15 +78,16 @@ std::vector<StudentCard> buildCards(const model::ExamCanvasConfig& config, const
     card.score = ScannedPaperStatus::effectiveScore(paper);
     card.percentage = ScannedPaperStatus::effectivePercentage(paper);
     card.maxMark = maxMark;
+    card.isVoided = ScannedPaperStatus::isVoided(paper);
     if (paper.scoring) {
-      card.grade = paper.scoring->grade;
+      // A voided paper prints 0: the grade its recorded score earned would contradict it.
+      if (!card.isVoided) card.grade = paper.scoring->grade;
       card.correct = paper.scoring->correctCount;
       card.wrong = paper.scoring->wrongCount;
       card.blank = paper.scoring->blankCount;
     }
     card.passed = ScannedPaperStatus::effectivePassed(paper);
     card.statusText = shortStatusNoteOf(paper);
-    card.isVoided = ScannedPaperStatus::isVoided(paper);
     cards.push_back(std::move(card));
   }
   return cards;

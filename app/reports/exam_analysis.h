@@ -47,7 +47,7 @@ struct StudentCard {
   std::optional<double> score;
   double maxMark = 0;
   std::optional<double> percentage;
-  std::string grade;
+  std::string grade; // empty for a voided paper, whose printed score is 0
   std::int64_t correct = 0, wrong = 0, blank = 0;
   bool passed = false;
   std::string statusText; // the short status note

@@ -158,6 +158,10 @@ TEST(StudentCards, CardsAndTheirBadges) {
   EXPECT_EQ(cardStatusOf(cheater).label, "غاش");
   EXPECT_EQ(cardStatusOf(cards[1]).label, "غائب");
   EXPECT_EQ(cardStatusOf(cards[1]).colour, QuestionHealth::red);
+  // Both were scored "جيد" or "ضعيف" before being voided; a printed 0 earns neither.
+  EXPECT_EQ(cheater.grade, "");
+  EXPECT_EQ(cards[1].grade, "");
+  EXPECT_EQ(cards[2].grade, "جيد"); // Ali, 18 of 20
   StudentCard card;
   EXPECT_EQ(cardStatusOf(card).label, "غير مُصحّحة");
   card.statusText = "متلفة";
@@ -199,6 +203,17 @@ TEST(AnalysisReports, DocumentsOfSessionsWithAndWithoutScores) {
                                                               {}, inRosterOrder(f.papers, f.contexts)));
   EXPECT_TRUE(has(cards.at(0), "غير مُصحّحة"));
   EXPECT_TRUE(has(cards.at(0), "صحيحة"));
+  // The absent and the cheating student print 0 and no grade; Ali prints his.
+  const auto voided =
+      pagesOf(StudentCardsPdfService::buildPdf(theme, f.config, f.contexts, ResultsFilter::all, {},
+                                               {f.papers[1], f.papers[2]}))
+          .at(0);
+  EXPECT_TRUE(has(voided, "غاش"));
+  EXPECT_FALSE(has(voided, "التقدير"));
+  EXPECT_TRUE(has(pagesOf(StudentCardsPdfService::buildPdf(theme, f.config, f.contexts, ResultsFilter::all,
+                                                           {}, {f.papers[0]}))
+                      .at(0),
+                  "التقدير"));
 }
 
 TEST(AnalysisReports, LongItemTablesRepeatTheirHeader) {

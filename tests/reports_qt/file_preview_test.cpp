@@ -1,5 +1,6 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_installer.h"
 #include "reports/csv_table.h"
 #include "reports/ui/file_preview_page.h"
 #include "students/workbook/xlsx_file.h"
@@ -419,6 +420,41 @@ TEST(FilePreview, GridHeaderOnTheHighestSurface) {
   const int x = header->sectionViewportPosition(0) + 3;
   EXPECT_EQ(seen.pixelColor(x, 2).rgb(), wanted.rgb());
   EXPECT_EQ(seen.pixelColor(header->sectionViewportPosition(1) + 3, 2).rgb(), wanted.rgb());
+}
+
+// How much ink the titles of `header` lay down, darker pixels counting more.
+long titleInk(QHeaderView* header) {
+  const QImage seen = header->grab().toImage();
+  const int paper = qGray(seen.pixel(header->sectionViewportPosition(0) + 3, 2));
+  long ink = 0;
+  for (int y = 0; y < seen.height() - 2; ++y)
+    for (int x = 0; x < seen.width(); ++x)
+      ink += std::max(0, paper - qGray(seen.pixel(x, y)));
+  return ink;
+}
+
+// The column titles are bold, and the grid has no column of row numbers: its first
+// column starts at the table's start edge, in the application's theme.
+TEST(FilePreview, GridTitlesBoldWithoutRowNumbers) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  TempFolder tmp("veskar-preview");
+  testing::writeText(tmp / "list.csv", "الاسم,الرقم\nعلي,1\nسارة,2\n");
+  FilePreviewPage page(qs(tmp / "list.csv"), "list.csv");
+  page.resize(1024, 700);
+  page.show();
+  ASSERT_NE(waitForTable(page), nullptr);
+  auto* table = page.findChild<QTableView*>("dataGridTable");
+  auto* header = table->horizontalHeader();
+  veskar::test::waitUntil([&] { return header->isVisible(); });
+  EXPECT_FALSE(table->verticalHeader()->isVisible());
+  // Right to left: the first column ends at the viewport's right edge.
+  EXPECT_EQ(table->columnViewportPosition(0) + table->columnWidth(0), table->viewport()->width());
+  EXPECT_EQ(table->viewport()->geometry().right(), table->width() - 1 - table->frameWidth());
+
+  const long shown = titleInk(header);
+  header->setStyleSheet(header->styleSheet() + " QHeaderView::section { font-weight: normal; }");
+  const long regular = titleInk(header);
+  EXPECT_GT(shown, regular * 1.15) << "the titles are drawn bold";
 }
 
 } // namespace

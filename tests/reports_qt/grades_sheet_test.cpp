@@ -296,5 +296,61 @@ TEST(GradesSheet, AClassOfSeveralWordsStaysOnOneLineOfItsCell) {
     EXPECT_NEAR(heights[row], oneLine, 1) << "row " << row;
 }
 
+// The size in points a cell's text was set in: the width of its ink on the first page,
+// drawn at four pixels a point, against the text's width at one point.
+double cellTextPoints(const QImage& page, const QRectF& cell, const QString& text) {
+  int left = page.width(), right = -1;
+  for (int y = static_cast<int>(cell.top() * 4) + 2; y < static_cast<int>(cell.bottom() * 4) - 2; ++y)
+    for (int x = static_cast<int>(cell.left() * 4) + 4; x < static_cast<int>(cell.right() * 4) - 4; ++x)
+      if (qGray(page.pixel(x, y)) < 140) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  if (right < left) return 0;
+  return (right - left + 1) / 4.0 / (textWidth(loadReportTheme().font(9.5), text) / 9.5);
+}
+
+// Two classes in one column: the one that needs a smaller size to fit sets the column's
+// size, so both read in the same type.
+TEST(GradesSheet, AClassColumnIsSetInOneSize) {
+  auto f = fixture();
+  const QString shortClass = QStringLiteral("فصل الأوائل");
+  const QString longClass = QStringLiteral("فصل المتفوقين والموهوبين");
+  for (auto& [id, context] : f.contexts)
+    if (context.path.size() == 2)
+      context.path.back().name = (context.path.back().id == "cA" ? longClass : shortClass).toStdString();
+  // Ali (class B) and Sara (class A); no committee column: the class column is 2 of 10.8.
+  const std::vector<model::ScannedPaper> papers = {f.papers[0], f.papers[1]};
+  const double width = kPageWidth - 64;
+  const QRectF column(32 + width * (1.7 + 1.2) / 10.8, 0, width * 2 / 10.8, 0);
+  const double inner = column.width() - 10;
+  const ReportTheme theme = loadReportTheme();
+  ASSERT_LE(textWidth(theme.font(9.5), shortClass), inner) << "the short class fits whole";
+  ASSERT_GT(textWidth(theme.font(9.5), longClass), inner) << "the long class must be set smaller";
+  ASSERT_LE(textWidth(theme.font(9.5 * 0.75), longClass), inner) << "and fits at three quarters";
+
+  const QByteArray pdf = build(papers, f.contexts);
+  QBuffer buffer;
+  buffer.setData(pdf);
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&buffer);
+  QImage page(2382, 3368, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter(&page).drawImage(0, 0, document.render(0, page.size()));
+  // The rows from the grid's lines along the inside of the table's left edge.
+  std::vector<double> lines;
+  for (int y = 0; y < page.height(); ++y)
+    if (qGray(page.pixel(4 * 32 + 12, y)) < 215 && (lines.empty() || y / 4.0 > lines.back() + 1))
+      lines.push_back(y / 4.0);
+  ASSERT_EQ(lines.size(), 4u) << "the header row and two rows";
+  const double ali =
+      cellTextPoints(page, QRectF(column.left(), lines[1], column.width(), lines[2] - lines[1]), shortClass);
+  const double sara =
+      cellTextPoints(page, QRectF(column.left(), lines[2], column.width(), lines[3] - lines[2]), longClass);
+  EXPECT_LT(sara, 9.3) << "the long class is set smaller";
+  EXPECT_NEAR(ali, sara, 0.2) << "one size for the column";
+}
+
 } // namespace
 } // namespace veskar::reports

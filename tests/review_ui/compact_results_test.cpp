@@ -205,6 +205,64 @@ TEST_F(CompactResultsTest, PaperSheetRows) {
   EXPECT_TRUE(note->active());
 }
 
+// The stated gaps: 16 under the sheet's title, 12 under the breakdown; rows stand 4 apart.
+TEST_F(CompactResultsTest, SheetGapsUnderTheTitleAndTheBreakdown) {
+  PaperSheetInputs in;
+  in.paper = scoredPaper("a.jpg", total(10, 20));
+  std::unique_ptr<QWidget> paper(compactResultsPaperSheet(in));
+  std::unique_ptr<QWidget> batch(compactResultsBatchSheet(BatchSheetInputs{}));
+  for (QWidget* sheet : {paper.get(), batch.get()}) {
+    sheet->resize(400, 900);
+    sheet->show();
+    settle(sheet);
+    QWidget* body = sheet->findChild<QWidget*>("sheetTitle")->parentWidget();
+    const auto box = [body](QWidget* w) { return QRect(w->mapTo(body, QPoint(0, 0)), w->size()); };
+    const int titleBottom = std::max(box(sheet->findChild<QWidget*>("sheetTitle")).bottom(),
+                                     box(sheet->findChild<QWidget*>("sheetIcon")).bottom());
+    const auto rows = sheet->findChildren<CompactResultsActionRow*>("sheetRow");
+    ASSERT_GE(rows.size(), 2);
+    if (QWidget* breakdown = sheet->findChild<QWidget*>("breakdown")) {
+      EXPECT_EQ(box(breakdown).top() - titleBottom - 1, 16);
+      int cellsBottom = 0;
+      for (auto* cell : breakdown->findChildren<QWidget*>("breakdownCell"))
+        cellsBottom = std::max(cellsBottom, box(cell).bottom());
+      EXPECT_EQ(box(rows[0]).top() - cellsBottom - 1, 12);
+    } else {
+      EXPECT_EQ(box(rows[0]).top() - titleBottom - 1, 16);
+    }
+    EXPECT_EQ(box(rows[1]).top() - box(rows[0]).bottom() - 1, 4);
+  }
+}
+
+// The bottom bar stands raised on the surface colour: a shadow falls from its top edge
+// over the paper above it, in both themes.
+TEST_F(CompactResultsTest, TheBottomBarIsRaisedOnTheSurface) {
+  resizeWindow(420, 800);
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    auto in = inputs(scoredPaper("a.jpg", total(17, 20)), 0, 3);
+    auto* paper = new QWidget;
+    paper->setAutoFillBackground(true);
+    QPalette plain = paper->palette();
+    plain.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    paper->setPalette(plain);
+    in.detail = paper;
+    auto* view = place(new CompactResultsView(in));
+    auto* bar = view->findChild<QWidget*>("compactBottomBar");
+    ASSERT_NE(bar, nullptr);
+    const QImage seen = shot(window_.get());
+    const QPoint at = bar->mapTo(window_.get(), QPoint(0, 0));
+    // Beside the buttons, at the bar's edge.
+    EXPECT_EQ(seen.pixelColor(at.x() + 2, at.y() + bar->height() / 2).rgb(), Tone::surface().rgb());
+    const int above = qGray(seen.pixel(at.x() + bar->width() / 2, at.y() - 1));
+    const int paperGrey = qGray(seen.pixel(at.x() + bar->width() / 2, at.y() - 40));
+    EXPECT_EQ(paperGrey, 0x80);
+    EXPECT_LT(above, paperGrey - 4) << "the shadow over the paper just above the bar";
+    delete view;
+  }
+}
+
 // Each row shows the symbol of its action, and no two rows of a sheet look alike: delete is
 // a bin, rotate and read again differ, the key rows show a key.
 TEST_F(CompactResultsTest, SheetRowsShowTheSymbolOfTheirAction) {
@@ -221,11 +279,11 @@ TEST_F(CompactResultsTest, SheetRowsShowTheSymbolOfTheirAction) {
   const std::pair<QWidget*, Expected> sheets[] = {{plain.get(),
                                                    {{"ربط بطالب", "person_add"},
                                                     {"تدقيق هذه الورقة", "touch_app"},
-                                                    {"إعادة كشف هذه الورقة", "document_scanner"},
+                                                    {"إعادة كشف هذه الورقة", "restart_alt"},
                                                     {"تدوير الورقة", "rotate_right"},
                                                     {"إضافة ملاحظة", "note_add"},
                                                     {"تعيينها كمفتاح الإجابة", "vpn_key"},
-                                                    {"حذف هذه الورقة", "delete_outline"}}},
+                                                    {"حذف هذه الورقة", "delete"}}},
                                                   {checking.get(),
                                                    {{"تغيير الطالب المرتبط", "swap_horiz"},
                                                     {"إنهاء تدقيق هذه الورقة", "edit_off"},
@@ -237,7 +295,7 @@ TEST_F(CompactResultsTest, SheetRowsShowTheSymbolOfTheirAction) {
                                                     {"إضافة أوراق", "folder_open"},
                                                     {"إعادة تصحيح الدفعة", "refresh"},
                                                     {"إنهاء وحفظ النتائج", "task_alt"},
-                                                    {"حذف نتيجة التصحيح", "delete_outline"}}}};
+                                                    {"حذف نتيجة التصحيح", "delete"}}}};
   for (const auto& [sheet, expected] : sheets) {
     for (const auto& [title, icon] : expected) {
       auto* row = rowNamed(sheet, title);

@@ -157,6 +157,34 @@ TEST_F(InsightsPanelTest, ItemCardsOfSmallAndFourPaperSessions) {
   EXPECT_EQ(q2.keyText, ""); // an entry without options is skipped
 }
 
+// In the wide screen's 260 column and in a narrow statistics sheet, the group row's note
+// stands whole beside the two figures: on one line where it fits, else wrapped at its
+// spaces, the card as tall as its lines.
+TEST_F(InsightsPanelTest, GroupNotesStayWholeBesideTheFigures) {
+  for (const double width : {260.0, 200.0}) {
+    InsightsInputs inputs{weakerGroupAhead(), nullptr, nullptr, false, width, {}};
+    auto* panel = place(new CorrectionInsightsPanel(inputs));
+    panel->tabs()->setCurrentIndex(1);
+    settle(window_.get());
+    const auto cards = panel->itemAnalysisPanel()->cards();
+    ASSERT_FALSE(cards.isEmpty());
+    bool wrapped = false;
+    for (QuestionCard* card : cards) {
+      SCOPED_TRACE(card->face().title.toStdString() + " at " + std::to_string(width));
+      const QuestionCard::GroupRow row = card->groupRow(card->width());
+      EXPECT_EQ(row.noteLines.join(' '), card->face().groupNote);
+      EXPECT_FALSE(row.note.intersects(row.lower)) << "the note runs into the lower group's figure";
+      EXPECT_TRUE(card->rect().contains(row.note));
+      EXPECT_EQ(card->height(), card->heightForWidth(card->width()));
+      wrapped = wrapped || row.noteLines.size() > 1;
+    }
+    if (width < 250) {
+      EXPECT_TRUE(wrapped) << "a narrow card wraps the long note";
+    }
+    delete panel;
+  }
+}
+
 TEST_F(InsightsPanelTest, EmptyItemAnalysisAndItsMemo) {
   const auto papers = share({scoredPaper("a.jpg"), scoredPaper("b.jpg")});
   auto* panel = place(new CorrectionItemAnalysisPanel(papers, nullptr, {}));
@@ -172,6 +200,58 @@ TEST_F(InsightsPanelTest, EmptyItemAnalysisAndItsMemo) {
   panel->setInputs(scored, keyOf({{1, {"ب"}}}), {}); // a new key
   EXPECT_EQ(panel->computeCount(), 3);
   EXPECT_EQ(panel->cards().size(), 3);
+}
+
+// The tier colours stay the signal colours on dots, bars and stripes; the percentage
+// beside them takes the shade that reads as text. The legend wraps in the 260 column and
+// keeps every label whole.
+TEST_F(InsightsPanelTest, ObjectivesLegendAndTierColours) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    InsightsInputs inputs{
+        strongDistractor(),
+        nullptr,
+        objectivesOf({objective("الفهم", 2, 2), objective("التطبيق", 1, 1), objective("المراجعة", 2, 3)}),
+        false,
+        260,
+        {}};
+    auto* panel = place(new CorrectionInsightsPanel(inputs));
+    panel->tabs()->setCurrentIndex(2);
+    settle(window_.get());
+    auto* legendBox = find<QWidget>("objectivesLegend");
+    ASSERT_NE(legendBox, nullptr);
+    const auto labels = legendBox->findChildren<kit::LineClampLabel*>("legendEntry");
+    ASSERT_EQ(labels.size(), 3);
+    for (auto* label : labels) {
+      EXPECT_FALSE(label->isElided()) << label->text().toStdString();
+      EXPECT_TRUE(legendBox->rect().contains(QRect(label->mapTo(legendBox, QPoint(0, 0)), label->size())));
+    }
+    const QImage seen = shot(window_.get());
+    const auto pixelAt = [&](QWidget* w, QPoint p) {
+      return seen.pixelColor(w->mapTo(window_.get(), p)).rgb();
+    };
+    const std::pair<correction::ObjectiveMastery, Argb> tierSignals[] = {
+        {correction::ObjectiveMastery::mastered, colors::green},
+        {correction::ObjectiveMastery::acceptable, colors::orange}};
+    const auto dots = legendBox->findChildren<QWidget*>("legendDot");
+    ASSERT_EQ(dots.size(), 3);
+    EXPECT_EQ(pixelAt(dots[0], QPoint(5, 5)), QColor::fromRgba(colors::green).rgb());
+    EXPECT_EQ(pixelAt(dots[1], QPoint(5, 5)), QColor::fromRgba(colors::orange).rgb());
+    for (auto* card : panel->findChildren<ObjectiveCard*>()) {
+      for (const auto& [tier, signal] : tierSignals) {
+        if (card->tier() != tier) continue;
+        EXPECT_EQ(pixelAt(card, QPoint(card->width() - 2, card->height() / 2)),
+                  QColor::fromRgba(signal).rgb())
+            << "the stripe";
+        auto* bar = card->findChild<QWidget*>("objectiveBar");
+        EXPECT_EQ(pixelAt(bar, QPoint(bar->width() - 4, 3)), QColor::fromRgba(signal).rgb()) << "the bar";
+        auto* percent = card->findChild<kit::LineClampLabel*>("objectivePercent");
+        EXPECT_EQ(percent->palette().color(QPalette::WindowText), Tone::of(signal)) << "the figure";
+      }
+    }
+    delete panel;
+  }
 }
 
 TEST_F(InsightsPanelTest, ObjectivesEmptyTexts) {

@@ -56,7 +56,12 @@ TEST_F(StatsPanelTest, OneScoredPaperAndAVoidedOne) {
   EXPECT_EQ(summaryOf(panel), (std::vector<QString>{"17.50", "17.50", "0.00", "17.50", "0"}));
   const auto& bins = panel->stats().histogram;
   EXPECT_EQ(std::count_if(bins.begin(), bins.end(), [](int b) { return b != 0; }), 1);
-  EXPECT_TRUE(find<QWidget>("statsHistogram")->isVisible());
+  auto* histogram = find<QWidget>("statsHistogram");
+  EXPECT_TRUE(histogram->isVisible());
+  // The curve is drawn over the whole card, 150 high, with no band of card around it.
+  auto* card = find<QWidget>("statsHistogramCard");
+  EXPECT_EQ(QRect(histogram->mapTo(card, QPoint(0, 0)), histogram->size()), card->rect());
+  EXPECT_EQ(histogram->height(), 150);
 
   // A voided paper counts 0 in the summary and histogram; its answers still add up.
   panel->setPapers(share({scoredPaper("a.jpg", total(20, 20, 20, 0, 0, 0)),

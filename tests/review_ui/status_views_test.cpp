@@ -97,6 +97,15 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   EXPECT_EQ(statusViewsTextIn(rows[0], "batchTitle"), "أوراق مطبوعة — الدفعة 1");
   EXPECT_EQ(statusViewsTextIn(rows[0], "batchCount"), "3 أوراق"); // the PDF is not counted
   EXPECT_EQ(statusViewsTextIn(rows[1], "batchTitle"), "أوراق ممسوحة — ممسوحة");
+  // Each kind shows its symbol: a printed batch a document, scanned papers the document scanner.
+  const auto kindImage = [](QWidget* row) {
+    return row->findChild<QToolButton*>()->icon().pixmap(QSize(24, 24), 1.0).toImage();
+  };
+  const auto symbol = [](const char* name) {
+    return kit::icon(name, QColor::fromRgba(colors::accent)).pixmap(QSize(24, 24), 1.0).toImage();
+  };
+  EXPECT_EQ(kindImage(rows[0]), symbol("description"));
+  EXPECT_EQ(kindImage(rows[1]), symbol("document_scanner"));
   EXPECT_EQ(statusViewsTextIn(idle, "olderBatches"), "ودفعتان أقدم في مجلد الامتحان");
   EXPECT_EQ(idle->findChildren<QPushButton*>("scanBatchPrimary").size(), 1);
   EXPECT_EQ(idle->findChildren<QPushButton*>("scanBatchTonal").size(), 3);
@@ -133,6 +142,21 @@ TEST_F(StatusViewsTest, ScanningViewFollowsProgress) {
   EXPECT_EQ(three->findChild<QProgressBar*>()->value(), 300);
   EXPECT_EQ(three->findChild<InfoChip*>()->text(), "scan-003.jpg");
   saveScreen(shot(window_.get()), "status-scanning-light.png");
+  delete three;
+
+  // One blue for one progress: the bar's filled part is the ring's blue, in both themes.
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    auto* view = place(new CorrectionScanningView(correction::ScanProgress{5, 10, ""}, {}));
+    auto* bar = view->findChild<QProgressBar*>();
+    const QImage seen = bar->grab().toImage();
+    int ringBlue = 0;
+    for (int x = 0; x < seen.width(); ++x)
+      if (seen.pixelColor(x, seen.height() / 2).rgb() == QColor::fromRgba(colors::accent).rgb()) ++ringBlue;
+    EXPECT_GE(ringBlue, seen.width() / 2 - 8) << "half the bar is filled in the ring's blue";
+    delete view;
+  }
 }
 
 TEST_F(StatusViewsTest, ErrorViewAndLongPathChip) {

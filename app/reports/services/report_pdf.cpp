@@ -164,9 +164,21 @@ void ReportDocument::addTable(const Table& table) {
     spans[at] = {x, table.columns[at].width};
     x += table.columns[at].width;
   }
+  const double smallest = table.bodyPoints * 0.75;
+  // A one-line column is set in one size: the largest at which each of its cells fits,
+  // not below the smallest; a cell too wide even then is cut with an ellipsis.
+  std::vector<QFont> columnFonts(table.columns.size(), bodyFont);
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    if (!table.columns[c].oneLine) continue;
+    const double inner = spans[c].second - 2 * table.padX;
+    for (const auto& row : table.rows)
+      if (c < row.size()) {
+        const QFont fitted = fitOneLine(columnFonts[c], row[c], inner, smallest).font;
+        if (fitted.pointSizeF() < columnFonts[c].pointSizeF()) columnFonts[c] = fitted;
+      }
+  }
   const auto rowBlock = [=](const std::vector<QString>& cells, const QFont& font, double minHeight,
                             std::optional<QColor> fill, bool header) {
-    const double smallest = table.bodyPoints * 0.75;
     double height = minHeight;
     for (std::size_t c = 0; c < table.columns.size() && c < cells.size(); ++c) {
       const double inner = spans[c].second - 2 * table.padX;
@@ -187,14 +199,14 @@ void ReportDocument::addTable(const Table& table) {
         const QRectF inner = cell.adjusted(table.padX, table.padY, -table.padX, -table.padY);
         const int align = (table.columns[c].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
         if (table.columns[c].oneLine) {
-          const OneLineText fitted = fitOneLine(font, cells[c], inner.width(), smallest);
+          const OneLineText fitted =
+              fitOneLine(header ? font : columnFonts[c], cells[c], inner.width(), smallest);
           drawText(painter, inner, align, fitted.text, fitted.font, Qt::black);
         } else {
           drawText(painter, inner, align, cells[c], font, Qt::black, true);
         }
       }
       painter.restore();
-      (void)header;
     };
     return block;
   };

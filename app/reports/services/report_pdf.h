@@ -77,8 +77,9 @@ struct TableColumn {
   QString header;
   double width = 0;       // points
   int alignment = 0x0084; // Qt::AlignHCenter | Qt::AlignVCenter
-  // Cells stay on one line: a text too wide for the cell is set smaller, down to three
-  // quarters of the table's size, and only then cut with an ellipsis.
+  // Cells stay on one line, all in one size: when a text is too wide for its cell the
+  // whole column is set smaller, down to three quarters of the table's size; a text too
+  // wide even then is cut with an ellipsis.
   bool oneLine = false;
 };
 

@@ -71,20 +71,19 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
   table_->setModel(model);
   table_->setWordWrap(true);
   table_->setTextElideMode(Qt::ElideRight);
-  // Column titles on the theme's highest surface colour.
+  // Bold column titles on the theme's highest surface colour. The weight is the section
+  // rule's: a header with a style sheet paints its titles in the rule's font, not its own.
   const auto& theme = kit::AppTheme::current();
   table_->horizontalHeader()->setStyleSheet(
-      QString(
-          "QHeaderView::section { background-color: %1; color: %2; border: none; border-bottom: 1px solid "
-          "%3; padding: 4px; }")
+      QString("QHeaderView::section { background-color: %1; color: %2; font-weight: bold; border: none;"
+              " border-bottom: 1px solid %3; padding: 4px; }")
           .arg(kit::cssColor(theme.color(&kit::ColorScheme::surfaceContainerHighest)),
                kit::cssColor(theme.color(&kit::ColorScheme::onSurface)),
                kit::cssColor(theme.color(&kit::ColorScheme::outline))));
-  QFont bold = table_->horizontalHeader()->font();
-  bold.setBold(true);
-  table_->horizontalHeader()->setFont(bold);
   table_->horizontalHeader()->setMinimumSectionSize(140);
   table_->horizontalHeader()->setDefaultSectionSize(140);
+  // No row numbers: the rows are the sheet's own; the hidden header still sets their height.
+  table_->verticalHeader()->setVisible(false);
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(2 * table_->fontMetrics().height() +
                                                   8); // two lines at most

@@ -33,7 +33,9 @@ QWidget* shell(kit::IconName icon, const QString& title, const std::vector<QWidg
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(16, 8, 16, 16);
-  column->setSpacing(4);
+  // The gaps are the stated ones: 16 under the title and 12 under the breakdown (its own
+  // bottom margin); only neighbouring action rows stand 4 apart.
+  column->setSpacing(0);
   auto* head = new QHBoxLayout;
   auto* iconLabel = new QToolButton(body);
   iconLabel->setObjectName("sheetIcon");
@@ -47,9 +49,14 @@ QWidget* shell(kit::IconName icon, const QString& title, const std::vector<QWidg
   head->addWidget(t, 1);
   column->addLayout(head);
   column->addSpacing(16);
+  const QWidget* previous = nullptr;
   for (QWidget* child : children) {
     child->setParent(body);
+    if (qobject_cast<const CompactResultsActionRow*>(previous) &&
+        qobject_cast<CompactResultsActionRow*>(child))
+      column->addSpacing(4);
     column->addWidget(child);
+    previous = child;
   }
   column->addStretch(1);
   scroll->setWidget(body);
@@ -105,8 +112,15 @@ CompactResultsActionRow::CompactResultsActionRow(Params params, QWidget* parent)
 
 QColor CompactResultsActionRow::accent() const {
   if (params_.destructive) return compactResultsSheetsRed();
-  if (params_.color) return *params_.color;
+  if (params_.color) return Tone::of(*params_.color);
   if (params_.active) return compactResultsSheetsBlue();
+  return Tone::muted();
+}
+
+QColor CompactResultsActionRow::tint() const {
+  if (params_.destructive) return qc(colors::danger);
+  if (params_.color) return qc(*params_.color);
+  if (params_.active) return qc(colors::accent);
   return Tone::muted();
 }
 
@@ -121,14 +135,14 @@ void CompactResultsActionRow::paintEvent(QPaintEvent*) {
   const QColor accentColor = accent();
   if (params_.active || params_.destructive) {
     p.setPen(Qt::NoPen);
-    p.setBrush(params_.active ? withOpacity(compactResultsSheetsBlue(), 0.10)
-                              : withOpacity(compactResultsSheetsRed(), 0.06));
+    p.setBrush(params_.active ? withOpacity(qc(colors::accent), 0.10)
+                              : withOpacity(qc(colors::danger), 0.06));
     p.drawRoundedRect(QRectF(rect()), 12, 12);
   }
   // Reading order from the right: disc, texts, check mark at the end.
   const QRectF disc(width() - 8 - 40, (height() - 40) / 2.0, 40, 40);
   p.setPen(Qt::NoPen);
-  p.setBrush(withOpacity(accentColor, 0.14));
+  p.setBrush(withOpacity(tint(), 0.14));
   p.drawEllipse(disc);
   kit::icon(params_.icon.view(), accentColor).paint(&p, disc.adjusted(10, 10, -10, -10).toRect());
   const int textRight = static_cast<int>(disc.left()) - 10;
@@ -154,9 +168,8 @@ QWidget* compactResultsPaperSheet(const PaperSheetInputs& in) {
   const auto& paper = in.paper;
   if (in.canLink) {
     if (!paper.matchedStudent) {
-      rows.push_back(
-          row({"person_add", QStringLiteral("ربط بطالب"), QStringLiteral("هذه الورقة غير مرتبطة بأي طالب"),
-               in.onLink, Tone::of(colors::warning)}));
+      rows.push_back(row({"person_add", QStringLiteral("ربط بطالب"),
+                          QStringLiteral("هذه الورقة غير مرتبطة بأي طالب"), in.onLink, colors::warning}));
     } else {
       rows.push_back(row({"swap_horiz", QStringLiteral("تغيير الطالب المرتبط"),
                           u8q(paper.matchedStudent->name), in.onLink}));
@@ -173,7 +186,7 @@ QWidget* compactResultsPaperSheet(const PaperSheetInputs& in) {
     rows.push_back(
         row({"touch_app", QStringLiteral("تدقيق هذه الورقة"), checkSubtitle, in.onToggleEditMode}));
   }
-  rows.push_back(row({"document_scanner", QStringLiteral("إعادة كشف هذه الورقة"),
+  rows.push_back(row({"restart_alt", QStringLiteral("إعادة كشف هذه الورقة"),
                       QStringLiteral("أعد تحليل الورقة الحالية فقط"), in.onRedetect, std::nullopt, false,
                       false, in.canRedetect}));
   rows.push_back(row({"rotate_right", QStringLiteral("تدوير الورقة"),
@@ -196,8 +209,8 @@ QWidget* compactResultsPaperSheet(const PaperSheetInputs& in) {
         row({"vpn_key", QStringLiteral("تعيينها كمفتاح الإجابة"),
              QStringLiteral("اعتمد إجاباتها مفتاحًا وأعد تصحيح كل الأوراق"), in.onToggleDesignatedKey}));
   }
-  rows.push_back(row({"delete_outline", QStringLiteral("حذف هذه الورقة"),
-                      QStringLiteral("إزالتها من النتائج"), in.onDelete, std::nullopt, false, true}));
+  rows.push_back(row({"delete", QStringLiteral("حذف هذه الورقة"), QStringLiteral("إزالتها من النتائج"),
+                      in.onDelete, std::nullopt, false, true}));
   return shell("description", QStringLiteral("هذه الورقة"), rows);
 }
 
@@ -218,8 +231,8 @@ QWidget* compactResultsBatchSheet(const BatchSheetInputs& in) {
            in.finalized ? QStringLiteral("منتهي — إعادة الإنهاء") : QStringLiteral("إنهاء وحفظ النتائج"),
            in.finalized ? QStringLiteral("تم حفظ النتائج نهائيًا. اضغط لإعادة الإنهاء بعد أي تعديل.")
                         : QStringLiteral("احفظ نتيجة كل طالب بشكل نهائي"),
-           in.onFinalize, in.finalized ? std::optional<QColor>(Tone::of(colors::success)) : std::nullopt}));
-  rows.push_back(row({"delete_outline", QStringLiteral("حذف نتيجة التصحيح"),
+           in.onFinalize, in.finalized ? std::optional<Argb>(colors::success) : std::nullopt}));
+  rows.push_back(row({"delete", QStringLiteral("حذف نتيجة التصحيح"),
                       QStringLiteral("يحذف الأوراق المصحّحة وكل التعديلات — لا يمس الامتحان"),
                       in.onDeleteResult, std::nullopt, false, true}));
   return shell("dataset", QStringLiteral("عمليات عامة"), rows);

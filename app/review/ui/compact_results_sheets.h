@@ -2,6 +2,7 @@
 
 #include "kit/ui/icon_name.h"
 #include "model/scan/scanned_paper.h"
+#include "review/correction_colors.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -21,13 +22,16 @@ public:
     QString title;
     QString subtitle;
     std::function<void()> onTap;
-    std::optional<QColor> color{};
+    std::optional<Argb> color{}; // a signal colour (colors::)
     bool active = false;
     bool destructive = false;
     bool enabled = true;
   };
   explicit CompactResultsActionRow(Params params, QWidget* parent = nullptr);
+  // The shade of the row's colour for its symbol and check mark, which reads on the sheet.
   QColor accent() const;
+  // The row's colour itself, for its tinted disc and background.
+  QColor tint() const;
   QString subtitle() const { return params_.subtitle; }
   kit::IconName icon() const { return params_.icon; }
   bool active() const { return params_.active; }

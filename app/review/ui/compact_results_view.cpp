@@ -13,6 +13,7 @@
 #include "review/ui/correction_look.h"
 #include "review/ui/correction_status_chip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -47,6 +48,30 @@ QToolButton* iconButton(kit::IconName symbol, const QString& tip, std::function<
   });
   return b;
 }
+
+// How far the bottom bar's shadow reaches above it.
+constexpr int kBarShadowHeight = 8;
+
+// The bottom bar's shadow: a fade to transparent above the bar's top edge, over whatever
+// stands there, letting every click through.
+class BarShadow : public QWidget {
+public:
+  explicit BarShadow(QWidget* parent) : QWidget(parent) {
+    setObjectName("compactBottomBarShadow");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QLinearGradient fade(0, height(), 0, 0);
+    fade.setColorAt(0, QColor(0, 0, 0, Tone::dark() ? 90 : 30));
+    fade.setColorAt(1, QColor(0, 0, 0, 0));
+    p.fillRect(rect(), fade);
+  }
+};
 
 class HeaderFrame : public QWidget {
 public:
@@ -148,6 +173,42 @@ CompactResultsBottomBar::CompactResultsBottomBar(int paperCount, int reviewCount
     add("flag", QStringLiteral("المراجعة (%1)").arg(reviewCount), std::move(onOpenReview), false);
   add("grid_view", QStringLiteral("الأوراق (%1)").arg(paperCount), std::move(onOpenPaperList), false);
   add("insights", QStringLiteral("الإحصائيات"), std::move(onOpenStats), false);
+  if (parent) {
+    shadow_ = new BarShadow(parent);
+    placeShadow();
+  }
+}
+
+CompactResultsBottomBar::~CompactResultsBottomBar() {
+  delete shadow_;
+}
+
+void CompactResultsBottomBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Tone::surface());
+}
+
+bool CompactResultsBottomBar::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+  case QEvent::Move:
+  case QEvent::Resize:
+  case QEvent::Show:
+  case QEvent::Hide:
+    placeShadow();
+    break;
+  default:
+    break;
+  }
+  return handled;
+}
+
+// Just above the bar and over its siblings, which are all made before it.
+void CompactResultsBottomBar::placeShadow() {
+  if (!shadow_) return;
+  shadow_->setGeometry(x(), y() - kBarShadowHeight, width(), kBarShadowHeight);
+  shadow_->setVisible(isVisibleTo(parentWidget()));
+  shadow_->raise();
 }
 
 CompactResultsView::CompactResultsView(CompactResultsInputs in, QWidget* parent)

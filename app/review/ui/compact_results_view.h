@@ -24,13 +24,25 @@ public:
 };
 
 // The compact bar: "إجراءات الورقة", "المراجعة (n)" only when n > 0, "الأوراق (n)",
-// "الإحصائيات"; ASCII counts.
+// "الإحصائيات"; ASCII counts. It stands raised on the surface colour: a short shadow falls
+// from its top edge over what lies above it in its parent.
 class CompactResultsBottomBar : public QWidget {
   Q_OBJECT
 public:
   CompactResultsBottomBar(int paperCount, int reviewCount, std::function<void()> onPaperActions,
                           std::function<void()> onOpenReview, std::function<void()> onOpenPaperList,
                           std::function<void()> onOpenStats, QWidget* parent = nullptr);
+  ~CompactResultsBottomBar() override;
+  // The shadow above the bar, a sibling laid over the bar's neighbours; none without a parent.
+  QWidget* shadow() const { return shadow_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+
+private:
+  void placeShadow();
+  QPointer<QWidget> shadow_;
 };
 
 // What the correction screen gives the compact results view on each rebuild.

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -254,30 +255,84 @@ QuestionCard::QuestionCard(const QuestionAnalysis& a, MakeKeyFn makeKey,
 
 QuestionCard::~QuestionCard() = default;
 
-int QuestionCard::rowHeight(int row) const {
+namespace {
+
+// `text` in lines no wider than `width`, broken at spaces; a word wider than the whole
+// width stays whole on its own line (the painter elides it there).
+QStringList wrapAtSpaces(const QFont& font, const QString& text, int width) {
+  const QFontMetrics fm(font);
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (line.isEmpty() || fm.horizontalAdvance(longer) + 1 <= width) {
+      line = longer;
+    } else {
+      lines << line;
+      line = word;
+    }
+  }
+  if (!line.isEmpty()) lines << line;
+  return lines;
+}
+
+} // namespace
+
+QuestionCard::GroupRow QuestionCard::groupRow(int cardWidth) const {
+  const QuestionCardMetrics& m = *metrics_;
+  const QRect row(kPadX, 0, std::max(0, cardWidth - 2 * kPadX), m.groups);
+  Lane lane(row, isRightToLeft());
+  GroupRow g;
+  const QRect upArrow = lane.fromStart(14);
+  lane.skip(4);
+  g.upper = upArrow.united(lane.fromStart(advanceOf(m.group, face_.upperGroup)));
+  lane.skip(16);
+  const QRect downArrow = lane.fromStart(14);
+  lane.skip(4);
+  g.lower = downArrow.united(lane.fromStart(advanceOf(m.group, face_.lowerGroup)));
+  lane.skip(8);
+  // The alert note keeps room for its symbol beside it.
+  const QFont& font = face_.weakerAhead ? m.alertNote : m.mutedNote;
+  const int room = std::max(0, lane.room() - (face_.weakerAhead ? 18 : 0));
+  const int natural = advanceOf(font, face_.groupNote);
+  if (natural <= room) {
+    g.noteLines = {face_.groupNote};
+    g.note = lane.fromEnd(natural);
+  } else {
+    g.noteLines = wrapAtSpaces(font, face_.groupNote, room);
+    g.note = lane.fromEnd(room);
+  }
+  g.note.setHeight(std::max(m.groups, static_cast<int>(g.noteLines.size()) * lineOf(font)));
+  return g;
+}
+
+int QuestionCard::rowHeight(int row, int width) const {
   switch (row) {
   case 0:
     return metrics_->head;
   case 1:
     return metrics_->figures;
   case 2:
-    return metrics_->groups;
+    return groupRow(width).note.height();
   default:
     return metrics_->warning;
   }
 }
 
-QRect QuestionCard::rowRect(int row) const {
+QRect QuestionCard::rowRect(int row, int width) const {
   int y = kPadY;
   for (int i = 0; i < row; ++i)
-    y += rowHeight(i) + kRowGap;
-  return {kPadX, y, std::max(0, width() - 2 * kPadX), rowHeight(row)};
+    y += rowHeight(i, width) + kRowGap;
+  return {kPadX, y, std::max(0, width - 2 * kPadX), rowHeight(row, width)};
+}
+
+int QuestionCard::heightForWidth(int width) const {
+  const int rows = face_.warning ? 4 : 3;
+  return rowRect(rows - 1, width).bottom() + 1 + kPadY;
 }
 
 QSize QuestionCard::sizeHint() const {
-  const int rows = face_.warning ? 4 : 3;
-  const QRect last = rowRect(rows - 1);
-  return {240, last.bottom() + 1 + kPadY};
+  return {240, heightForWidth(width() > 0 ? width() : 240)};
 }
 
 QSize QuestionCard::minimumSizeHint() const {
@@ -286,8 +341,9 @@ QSize QuestionCard::minimumSizeHint() const {
 
 void QuestionCard::resizeEvent(QResizeEvent* event) {
   RoundedPanel::resizeEvent(event);
+  if (event->oldSize().width() != width()) updateGeometry(); // the group note may wrap anew
   if (!chip_) return;
-  Lane lane(rowRect(3), isRightToLeft());
+  Lane lane(rowRect(3, width()), isRightToLeft());
   const QSize chip = chip_->sizeHint();
   const QRect box = lane.fromEnd(chip.width());
   chip_->setGeometry(box.left(), box.top() + (box.height() - chip.height()) / 2, chip.width(), chip.height());
@@ -304,7 +360,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
 
   // Health, number and key.
   {
-    Lane lane(rowRect(0), rtl);
+    Lane lane(rowRect(0, width()), rtl);
     const QColor health = qc(healthColor(face_.health));
     // The health dot, 18 across; a red one carries a white, heavy "!" drawn over it (in
     // both themes: it is part of the dot, not a hole showing the card).
@@ -333,7 +389,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
 
   // Difficulty and discrimination, two equal halves: a caption above a bold figure.
   {
-    const QRect row = rowRect(1);
+    const QRect row = rowRect(1, width());
     const int half = (row.width() - 6) / 2;
     Lane halves(row, rtl);
     const auto figure = [&](const QRect& box, const QString& caption, const QString& value,
@@ -356,29 +412,39 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
 
   // Upper and lower groups, and what they say.
   {
-    Lane lane(rowRect(2), rtl);
-    drawItemAnalysisIcon(p, "arrow_upward", Tone::of(colors::green700), lane.fromStart(14), 14);
-    lane.skip(4);
-    drawText(p, lane.fromStart(advanceOf(m.group, face_.upperGroup)), m.group, text, face_.upperGroup);
-    lane.skip(16);
-    drawItemAnalysisIcon(p, "arrow_downward", Tone::of(colors::red700), lane.fromStart(14), 14);
-    lane.skip(4);
-    drawText(p, lane.fromStart(advanceOf(m.group, face_.lowerGroup)), m.group, text, face_.lowerGroup);
-    lane.skip(4);
+    const QRect row = rowRect(2, width());
+    const GroupRow g = groupRow(width());
+    const auto figureBox = [&](const QRect& box) {
+      return QRect(box.left(), row.top(), box.width(), m.groups);
+    };
+    Lane upper(figureBox(g.upper), rtl);
+    drawItemAnalysisIcon(p, "arrow_upward", Tone::of(colors::green700), upper.fromStart(14), 14);
+    upper.skip(4);
+    drawText(p, upper.fromStart(upper.room()), m.group, text, face_.upperGroup);
+    Lane lower(figureBox(g.lower), rtl);
+    drawItemAnalysisIcon(p, "arrow_downward", Tone::of(colors::red700), lower.fromStart(14), 14);
+    lower.skip(4);
+    drawText(p, lower.fromStart(lower.room()), m.group, text, face_.lowerGroup);
+    const QFont& font = face_.weakerAhead ? m.alertNote : m.mutedNote;
+    const QColor ink = face_.weakerAhead ? Tone::of(colors::red700) : muted;
+    const QRect note(g.note.left(), row.top(), g.note.width(), row.height());
+    const int line = g.noteLines.size() > 1 ? lineOf(font) : note.height();
+    for (int i = 0; i < g.noteLines.size(); ++i) {
+      const QRect box(note.left(), note.top() + i * line, note.width(), line);
+      drawText(p, box, font, ink, QFontMetrics(font).elidedText(g.noteLines[i], Qt::ElideRight, box.width()));
+    }
     if (face_.weakerAhead) {
-      const int width = std::min(std::max(0, lane.room() - 18), advanceOf(m.alertNote, face_.groupNote));
-      drawText(p, lane.fromEnd(width), m.alertNote, Tone::of(colors::red700), face_.groupNote);
-      lane.skipEnd(4);
-      drawItemAnalysisIcon(p, "error", Tone::of(colors::red700), lane.fromEnd(14), 14);
-    } else {
-      const int width = std::min(lane.room(), advanceOf(m.mutedNote, face_.groupNote));
-      drawText(p, lane.fromEnd(width), m.mutedNote, muted, face_.groupNote);
+      // The symbol just before the note, beside its first line.
+      const int noteFromEnd = rtl ? note.left() - row.left() : row.right() - note.right();
+      Lane mark(QRect(row.left(), row.top(), row.width(), line), rtl);
+      mark.skipEnd(noteFromEnd + note.width() + 4);
+      drawItemAnalysisIcon(p, "error", Tone::of(colors::red700), mark.fromEnd(14), 14);
     }
   }
 
   // The strong-distractor warning; its chip is a child button at the row's end.
   if (face_.warning) {
-    Lane lane(rowRect(3), rtl);
+    Lane lane(rowRect(3, width()), rtl);
     const QColor orange = Tone::of(colors::orange800);
     drawItemAnalysisIcon(p, "warning_amber", orange, lane.fromStart(14), 14);
     lane.skip(4);

@@ -65,14 +65,25 @@ public:
   const QuestionCardFace& face() const { return face_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+  // The group row at a card width: the boxes of the two figures (each with its arrow)
+  // and of the note at the row's end, and the note's lines, wrapped at spaces to the
+  // note's box when it does not fit on one line.
+  struct GroupRow {
+    QRect upper, lower, note;
+    QStringList noteLines;
+  };
+  GroupRow groupRow(int width) const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  int rowHeight(int row) const;
-  QRect rowRect(int row) const;
+  int rowHeight(int row, int width) const;
+  QRect rowRect(int row, int width) const;
 
   QuestionCardFace face_;
   std::shared_ptr<const QuestionCardMetrics> metrics_;

@@ -3,6 +3,7 @@
 #include "correction/session_analytics.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/elevation.h"
+#include "kit/ui/flow_layout.h"
 #include "kit/ui/icon_view.h"
 
 #include <QHBoxLayout>
@@ -62,6 +63,28 @@ private:
   ObjectiveMastery tier_;
 };
 
+// A 10 px dot in a tier's colour, painted at each paint so that it follows the theme.
+class LegendDot : public QWidget {
+public:
+  LegendDot(ObjectiveMastery tier, QWidget* parent) : QWidget(parent), tier_(tier) {
+    setObjectName("legendDot");
+    setFixedSize(10, 10);
+  }
+  ObjectiveMastery tier() const { return tier_; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(masteryColor(tier_));
+    p.drawEllipse(QRectF(rect()));
+  }
+
+private:
+  ObjectiveMastery tier_;
+};
+
 QWidget* legend(QWidget* parent) {
   auto* box = new RoundedPanel([] { return withOpacity(Tone::muted(), 0.08); }, {}, 10, parent);
   box->setObjectName("objectivesLegend");
@@ -70,23 +93,23 @@ QWidget* legend(QWidget* parent) {
   column->setSpacing(6);
   column->addWidget(text(QStringLiteral("دليل الألوان — نسبة إتقان الطلاب لكل هدف"), &Tone::muted, 11,
                          QFont::Bold, box, "legendTitle"));
+  // A wrapping row: an entry that does not fit beside the others starts a new line, whole.
   auto* entries = new QWidget(box);
-  auto* line = new QHBoxLayout(entries);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(10);
+  entries->setObjectName("legendEntries");
+  auto* flow = new kit::FlowLayout(entries, 12, 4);
   const std::pair<ObjectiveMastery, const char*> tiers[] = {{ObjectiveMastery::mastered, "متقَن (٧٥٪ فأكثر)"},
                                                             {ObjectiveMastery::acceptable, "مقبول (٦٠–٧٤٪)"},
                                                             {ObjectiveMastery::weak, "ضعيف (أقل من ٦٠٪)"}};
   for (const auto& [tier, label] : tiers) {
-    const ObjectiveMastery t = tier;
-    auto* dot = new QWidget(entries);
-    dot->setObjectName("legendDot");
-    dot->setFixedSize(10, 10);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(masteryColor(t).name()));
-    line->addWidget(dot);
-    line->addWidget(text(u8q(label), &Tone::text, 11, QFont::Normal, entries, "legendEntry"));
+    auto* entry = new QWidget(entries);
+    entry->setObjectName("legendItem");
+    auto* line = new QHBoxLayout(entry);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    line->addWidget(new LegendDot(tier, entry), 0, Qt::AlignVCenter);
+    line->addWidget(text(u8q(label), &Tone::text, 11, QFont::Normal, entry, "legendEntry"));
+    flow->addWidget(entry);
   }
-  line->addStretch(1);
   column->addWidget(entries);
   return box;
 }
@@ -134,6 +157,18 @@ QWidget* remedialPlan(const ObjectiveResults& weak, QWidget* parent) {
 QColor masteryColor(ObjectiveMastery tier) {
   switch (tier) {
   case ObjectiveMastery::mastered:
+    return qc(colors::green);
+  case ObjectiveMastery::acceptable:
+    return qc(colors::orange);
+  case ObjectiveMastery::weak:
+    break;
+  }
+  return Tone::error();
+}
+
+QColor masteryTextColor(ObjectiveMastery tier) {
+  switch (tier) {
+  case ObjectiveMastery::mastered:
     return Tone::of(colors::green);
   case ObjectiveMastery::acceptable:
     return Tone::of(colors::orange);
@@ -163,7 +198,7 @@ ObjectiveCard::ObjectiveCard(const ObjectiveResult& r, QWidget* parent)
   const QString percent =
       r.answerCount < 1 ? QString(QChar(0x2014)) : QString::number(r.masteryPercent()) + QChar(0x066A);
   headLine->addWidget(text(
-      percent, [tier] { return masteryColor(tier); }, 18, QFont::Bold, head, "objectivePercent"));
+      percent, [tier] { return masteryTextColor(tier); }, 18, QFont::Bold, head, "objectivePercent"));
   column->addWidget(head);
 
   auto* bar = new MasteryBar(r.answerCount < 1 ? 0.0 : fill_, tier_, this);

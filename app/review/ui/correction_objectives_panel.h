@@ -14,8 +14,11 @@ namespace veskar::review {
 using correction::ObjectiveResult;
 using ObjectiveResults = std::vector<ObjectiveResult>;
 
-// The colour of a mastery tier: green, orange, or the theme's error colour.
+// The colour of a mastery tier, for its dots, bars and stripes: green, orange, or the
+// theme's error colour.
 QColor masteryColor(correction::ObjectiveMastery tier);
+// The shade of the tier colour that reads as text (the percentage beside the bar).
+QColor masteryTextColor(correction::ObjectiveMastery tier);
 
 // One objective: its name and percent in the tier colour, a bar filled to the
 // mastery and the line of questions, tier and correct answers.

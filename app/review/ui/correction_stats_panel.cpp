@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -23,6 +24,26 @@ QFrame* card(QWidget* parent) {
   kit::setThemeCard(frame);
   return frame;
 }
+
+// A card of the theme whose one content covers it whole, outline included: the drawing
+// reaches the card's edges, kept within its rounded corners by the content itself.
+class FullCard : public QFrame {
+public:
+  explicit FullCard(QWidget* parent) : QFrame(parent) { kit::setThemeCard(this); }
+  void setContent(QWidget* content) {
+    content_ = content;
+    content_->setGeometry(rect());
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    if (content_) content_->setGeometry(rect());
+  }
+
+private:
+  QWidget* content_ = nullptr;
+};
 
 // A rounded bar in one colour.
 class TallyBar : public QWidget {
@@ -117,17 +138,16 @@ CorrectionStatsPanel::CorrectionStatsPanel(SharedPapers papers, QWidget* parent)
   }
   column->addWidget(summary);
 
-  // Histogram, or a note when there is nothing to draw.
-  auto* histogramCard = card(body);
+  // Histogram, or a note when there is nothing to draw: either fills the whole card.
+  auto* histogramCard = new FullCard(body);
   histogramCard->setObjectName("statsHistogramCard");
   histogramCard->setFixedHeight(kCardHeight);
-  auto* histogramFrame = new QVBoxLayout(histogramCard);
-  histogramFrame->setContentsMargins(8, 10, 8, 8);
   auto* histogramArea = new QWidget(histogramCard);
-  histogramFrame->addWidget(histogramArea);
+  histogramCard->setContent(histogramArea);
   auto* histogramStack = new QStackedLayout(histogramArea);
   histogram_ = new HistogramView(histogramArea);
   histogram_->setObjectName("statsHistogram");
+  histogram_->setCornerRadius(12); // the card's corners
   noResults_ =
       new ToneText(QStringLiteral("لا توجد نتائج"), &Tone::muted, 13, QFont::Normal, 1, histogramArea);
   noResults_->setObjectName("statsNoResults");

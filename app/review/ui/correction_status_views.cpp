@@ -27,8 +27,13 @@
 namespace veskar::review {
 namespace {
 
+// The blue of text and of buttons with white text on it.
 QColor correctionStatusBlue() {
   return Tone::of(colors::accent);
+}
+// The blue of the disc, rings, bars and the icons that stand for the views.
+QColor correctionSignalBlue() {
+  return qc(colors::accent);
 }
 // The darker red, which reads under white text on both themes.
 QColor correctionStatusRed() {
@@ -46,7 +51,7 @@ kit::IconName kindSymbol(store::PrintBatchKind kind) {
   case store::PrintBatchKind::testScenarios:
     return "science";
   case store::PrintBatchKind::scannedPapers:
-    return "scanner";
+    return "document_scanner";
   case store::PrintBatchKind::print:
     break;
   }
@@ -59,7 +64,7 @@ QString tonalStyle() {
   const QColor text = Tone::dark() ? QColor(0x93, 0xC5, 0xFD) : QColor(0x1D, 0x4E, 0xD8);
   return QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold; border: none;"
                         " border-radius: 12px; padding: 6px 12px; }")
-      .arg(kit::cssColor(withOpacity(correctionStatusBlue(), 0.14)), text.name());
+      .arg(kit::cssColor(withOpacity(correctionSignalBlue(), 0.14)), text.name());
 }
 
 QWidget* readyBatchList(const std::vector<store::PrintBatch>& batches,
@@ -85,7 +90,7 @@ QWidget* readyBatchList(const std::vector<store::PrintBatch>& batches,
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
     auto* icon = new QToolButton(row);
-    icon->setIcon(kit::icon(kindSymbol(batch.kind).view(), correctionStatusBlue()));
+    icon->setIcon(kit::icon(kindSymbol(batch.kind).view(), correctionSignalBlue()));
     icon->setIconSize(QSize(24, 24));
     icon->setAutoRaise(true);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -133,7 +138,7 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
   setObjectName("correctionIdleView");
   StatusScaffold::Params params;
   params.icon = "document_scanner";
-  params.accent = correctionStatusBlue();
+  params.accent = correctionSignalBlue();
   const auto pick = [onPickFolder] {
     if (onPickFolder) onPickFolder();
   };
@@ -179,7 +184,7 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
       line->setContentsMargins(0, 0, 0, 0);
       line->setSpacing(8);
       line->addStretch(1);
-      line->addWidget(new kit::BusyRing(16, loading, correctionStatusBlue()));
+      line->addWidget(new kit::BusyRing(16, loading, correctionSignalBlue()));
       line->addWidget(new ToneText(kLoadingText, &Tone::secondary, 12, QFont::Normal, 1, loading));
       line->addStretch(1);
       stack->addWidget(loading);
@@ -201,7 +206,7 @@ CorrectionScanningView::CorrectionScanningView(std::optional<correction::ScanPro
   if (p) fraction = p->total > 0 ? static_cast<double>(p->processed) / p->total : 0.0;
   const bool counted = p && p->total > 0;
   StatusScaffold::Params params;
-  params.accent = correctionStatusBlue();
+  params.accent = correctionSignalBlue();
   params.title = p ? QStringLiteral("جارٍ التصحيح") : QStringLiteral("جارٍ التحضير…");
   params.message = counted
                        ? QStringLiteral("تمّت معالجة %1 من ").arg(p->processed) +
@@ -225,7 +230,7 @@ CorrectionScanningView::CorrectionScanningView(std::optional<correction::ScanPro
   bar->setStyleSheet(
       QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                      "QProgressBar::chunk { background: %2; border-radius: 4px; }")
-          .arg(kit::cssColor(withOpacity(correctionStatusBlue(), 0.15)), correctionStatusBlue().name()));
+          .arg(kit::cssColor(withOpacity(correctionSignalBlue(), 0.15)), correctionSignalBlue().name()));
   stack->addWidget(bar, 0, Qt::AlignHCenter);
   auto* stop = new QPushButton(kit::icon("stop_circle", correctionStatusRed()),
                                QStringLiteral("إيقاف المسح (يُحتفظ بما تم تصحيحه)"), action);

@@ -67,8 +67,18 @@ void HistogramView::setPainter(HistogramPainter painter) {
   }
 }
 
+void HistogramView::setCornerRadius(qreal radius) {
+  cornerRadius_ = radius;
+  update();
+}
+
 void HistogramView::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (cornerRadius_ > 0) {
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+    p.setClipPath(outline);
+  }
   painter_.paint(p, QSizeF(size()));
 }
 

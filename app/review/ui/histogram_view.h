@@ -36,6 +36,8 @@ class HistogramView : public QWidget {
 public:
   explicit HistogramView(QWidget* parent = nullptr);
   void setPainter(HistogramPainter painter);
+  // Keeps the drawing inside corners rounded by `radius`: the view fills a rounded card.
+  void setCornerRadius(qreal radius);
   const HistogramPainter& histogram() const { return painter_; }
   // How many times a new painter asked for a repaint.
   int repaintRequests() const { return repaintRequests_; }
@@ -45,6 +47,7 @@ protected:
 
 private:
   HistogramPainter painter_{{}, 0.0};
+  qreal cornerRadius_ = 0;
   int repaintRequests_ = 0;
 };
 

@@ -151,6 +151,19 @@ TEST_P(InsightsScreens, ItemAnalysisAndObjectivesTabs) {
   EXPECT_EQ(red, 1);
   panel->tabs()->setCurrentIndex(2);
   veskar::testing::checkScreen(shot(window_.get()), QString("insights-objectives-%1.png").arg(theme));
+  delete panel;
+  flush();
+
+  // The same tabs in the wide screen's 260 column, where the group notes and the legend
+  // have the least room.
+  resizeWindow(260, 900);
+  panel = place(new CorrectionInsightsPanel(
+      {itemPapers(), itemKey(), classObjectives(), false, 260, [](std::int64_t, const std::string&) {}}));
+  panel->tabs()->setCurrentIndex(1);
+  veskar::testing::checkScreen(shot(window_.get()),
+                               QString("insights-item-analysis-column-%1.png").arg(theme));
+  panel->tabs()->setCurrentIndex(2);
+  veskar::testing::checkScreen(shot(window_.get()), QString("insights-objectives-column-%1.png").arg(theme));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, InsightsScreens, ::testing::Values(false, true));
