@@ -49,6 +49,9 @@ KeyStrip::KeyStrip(const QString& label, QWidget* parent) : QWidget(parent) {
 void KeyStrip::fitHeight() {
   const int circles =
       circles_.empty() ? AnswerOptionCircle::diameter(dense_) + 4 : circles_.front()->sizeHint().height();
+  // The row of circles keeps their height whatever the view's height while the bar
+  // comes or goes, so they never stand lower in it.
+  row_->setFixedHeight(circles);
   QScrollBar* bar = scroll_->horizontalScrollBar();
   scroll_->setFixedHeight(circles + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
 }
