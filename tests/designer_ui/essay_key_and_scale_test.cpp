@@ -10,6 +10,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,9 +48,11 @@ int selectedOf(KeyStrip* strip) {
 
 class EssayKeyCardTest : public DesignerTest {
 protected:
-  EssayKeyGradesCard* open(const model::ExamSection& section, const std::string& language = "ar") {
+  EssayKeyGradesCard* open(const model::ExamSection& section, const std::string& language = "ar",
+                           bool compact = false) {
+    delete window_->layout();
     auto* column = new QVBoxLayout(window_.get());
-    auto* card = new EssayKeyGradesCard(section, language, false, window_.get());
+    auto* card = new EssayKeyGradesCard(section, language, compact, window_.get());
     column->addWidget(card);
     column->addStretch(1);
     QApplication::processEvents();
@@ -79,6 +83,45 @@ TEST_F(EssayKeyCardTest, ShowsTheKeyMarkOnBothStripsAndReportsTaps) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(marks.at(i).at(0).toLongLong(), 0);
     EXPECT_DOUBLE_EQ(marks.at(i).at(1).toDouble(), expected[i]);
+  }
+}
+
+// The fraction circles stand 4 px below the whole-mark circles, dense and in the compact
+// tier; a strip too long for the card scrolls under its circles, never over them.
+TEST_F(EssayKeyCardTest, TheFractionStripStandsFourPixelsBelowTheWholeMarks) {
+  // The drawn circle of a strip's first option, in the card (dense outside the compact tier).
+  const auto circleOf = [](KeyStrip* strip, QWidget* card, bool compact) {
+    AnswerOptionCircle* c = strip->circles().front();
+    const int d = AnswerOptionCircle::diameter(!compact);
+    return QRect(c->mapTo(card, QPoint(0, (c->height() - d) / 2)), QSize(c->width(), d));
+  };
+  struct Case {
+    bool compact;
+    int marks;
+    int cardWidth;
+    bool scrolls;
+  };
+  for (const Case k : {Case{false, 5, 700, false}, Case{true, 5, 700, false}, Case{false, 20, 420, true}}) {
+    SCOPED_TRACE(::testing::Message() << k.compact << " " << k.marks);
+    for (auto* old : window_->findChildren<EssayKeyGradesCard*>())
+      delete old;
+    window_->resize(k.cardWidth, 600);
+    EssayKeyGradesCard* card =
+        open(essayWith(QString(R"({"0": {"integerCount": %1, "decimalCount": 2, "keyGrade": 1}})")
+                           .arg(k.marks)
+                           .toStdString()),
+             "ar", k.compact);
+    settle(window_.get());
+    EssayKeyRow* row = card->rows()[0];
+    const QRect whole = circleOf(row->wholeStrip(), card, k.compact);
+    const QRect fraction = circleOf(row->fractionStrip(), card, k.compact);
+    auto* scroll = row->wholeStrip()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int bar = scroll->horizontalScrollBar()->isVisible() ? scroll->horizontalScrollBar()->height() : 0;
+    EXPECT_EQ(bar > 0, k.scrolls);
+    EXPECT_EQ(fraction.top() - whole.bottom() - 1, 4 + bar);
+    // The circles are whole in the strip's view.
+    EXPECT_GE(scroll->viewport()->height(), row->wholeStrip()->circles().front()->height());
   }
 }
 

@@ -9,16 +9,19 @@
 #include "designer/ui/stepper.h"
 #include "grades/ui/designer_look.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
 #include "support/dialog_driver.h"
 #include "support/temp_folder.h"
 
+#include <QBuffer>
 #include <QFuture>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -584,6 +587,89 @@ TEST_F(EssayPanelTest, GradeCellButtonsTakeTheAccentOnlyWhileTheyCanCount) {
   EXPECT_FALSE(integer->plusButton()->isEnabled());
   EXPECT_GT(pixelsOf(integer->minusButton(), accent), 10);
   EXPECT_EQ(pixelsOf(integer->plusButton(), accent), 0);
+}
+
+// The numbered list and the outlined picture, in the chips and in the row's header.
+TEST_F(EssayPanelTest, AnswerTypesShowTheIconsTheyAreNamedBy) {
+  open(essaySection(1));
+  click(panel_->row(0)->header());
+  const auto image = [](const QIcon& icon) { return icon.pixmap(18, 18).toImage(); };
+  const auto glyph = [](const char* name, const QColor& colour) {
+    return kit::icon(name, colour).pixmap(18, 18).toImage();
+  };
+  const struct {
+    EssayAnswerType type;
+    const char* icon;
+  } cases[] = {{EssayAnswerType::verticalNumber, "format_list_numbered"},
+               {EssayAnswerType::image, "crop_original"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.icon);
+    EXPECT_EQ(image(chip(0, k.type)->icon()), glyph(k.icon, grades::Look::muted()));
+    click(chip(0, k.type));
+    EXPECT_EQ(image(chip(0, k.type)->icon()), glyph(k.icon, grades::Look::primary()));
+    const QPixmap header = panel_->row(0)->findChild<QLabel*>("essayRowTypeIcon")->pixmap();
+    EXPECT_EQ(header.toImage(), glyph(k.icon, grades::Look::primary()));
+  }
+}
+
+// The question text shows two lines from the start and grows to a third; a fourth line
+// scrolls.
+TEST_F(EssayPanelTest, TheQuestionTextShowsTwoLinesGrowingToThree) {
+  open(essaySection(1));
+  click(panel_->row(0)->header());
+  QPlainTextEdit* text = editor(0)->textField();
+  text->setFocus();
+  const auto fits = [&] { return text->verticalScrollBar()->maximum() == 0; };
+  const int empty = text->height();
+  QTest::keyClicks(text, "line");
+  settle(window_.get());
+  EXPECT_EQ(text->height(), empty);
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, "line");
+  settle(window_.get());
+  EXPECT_EQ(text->height(), empty); // two lines high from the start
+  EXPECT_TRUE(fits());
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, "line");
+  settle(window_.get());
+  const int three = text->height();
+  EXPECT_GT(three, empty);
+  EXPECT_TRUE(fits());
+  QTest::keyClick(text, Qt::Key_Return);
+  QTest::keyClicks(text, "line");
+  settle(window_.get());
+  EXPECT_EQ(text->height(), three);
+  EXPECT_FALSE(fits());
+  // A long line wraps, and its wrapped lines count.
+  text->clear();
+  QTest::keyClicks(text, QString("word ").repeated(60));
+  settle(window_.get());
+  EXPECT_EQ(text->height(), three);
+}
+
+// A stimulus picture far wider than high stays inside the panel: the card shows it
+// smaller rather than widen the panel past a narrow window.
+TEST_F(EssayPanelTest, AWidePictureKeepsThePanelInsideTheWindow) {
+  QImage wide(1000, 100, QImage::Format_RGB32);
+  wide.fill(Qt::darkCyan);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(wide.save(&buffer, "JPEG"));
+  ExamSection s = essaySection(2);
+  s.stimuli = {picture("w", 0)};
+  s.stimuli[0].imageData = jpeg.toBase64().toStdString();
+  s.stimuli[0].width = 1000;
+  s.stimuli[0].height = 100;
+  window_->resize(480, 700); // the picture alone, 88 high, would be 880 wide
+  open(s);
+  settle(window_.get());
+  StimulusCard* card = panel_->card("w");
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->showsPicture());
+  EXPECT_EQ(scroll_->horizontalScrollBar()->maximum(), 0);
+  EXPECT_LE(panel_->width(), scroll_->viewport()->width());
+  EXPECT_LE(card->mapTo(panel_, QPoint(card->width(), 0)).x(), panel_->width());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -56,7 +57,11 @@ protected:
       subjects_.push_back(s);
     };
     form_ = new HeaderForm(
-        "school-1", source, [this] { ++changes_; },
+        "school-1", source,
+        [this] {
+          ++changes_;
+          reported_.push_back(form_->courseNameEdit()->text());
+        },
         [this](const veskar::model::ExamCanvasConfig& c) { languageChanges_.push_back(c); });
     other_ = new QLineEdit;
     window_->layout()->addWidget(form_);
@@ -73,6 +78,19 @@ protected:
       names << model->index(r, 0).data().toString();
     return names;
   }
+  QWidget* list() const { return form_->subjectCompleter()->popup(); }
+  // A key as the teacher presses it: the open suggestion list takes the keyboard and
+  // hands the field what it does not use.
+  void press(Qt::Key key) {
+    QWidget* target = list()->isVisible() ? list() : form_->courseNameEdit();
+    QTest::keyClick(target, key);
+    QApplication::processEvents();
+  }
+  void typeInSubject(const QString& text) {
+    form_->courseNameEdit()->setFocus();
+    QApplication::processEvents();
+    type(list()->isVisible() ? list() : static_cast<QWidget*>(form_->courseNameEdit()), text);
+  }
   void leaveSubject() {
     form_->subjectCompleter()->popup()->hide();
     other_->setFocus();
@@ -84,6 +102,7 @@ protected:
   HeaderForm* form_ = nullptr;
   QLineEdit* other_ = nullptr;
   int changes_ = 0;
+  std::vector<QString> reported_; // the subject field's text at each report
   int adds_ = 0;
   bool failRead_ = false;
   bool failAdd_ = false;
@@ -226,6 +245,87 @@ TEST_F(HeaderTest, AStoreThatFailsShowsNothing) {
   EXPECT_EQ(adds_, 1);
   EXPECT_EQ(dialogs().count(), 0);
   EXPECT_EQ(form_->courseNameEdit()->text(), "التاريخ");
+}
+
+// Tab while the list shows leaves the field like any other way out: a new subject that
+// is part of a known one ("علوم" in "العلوم") is stored.
+TEST_F(HeaderTest, TabWhileTheListShowsStoresTheNewSubject) {
+  show();
+  typeInSubject("علوم");
+  ASSERT_TRUE(list()->isVisible());
+  EXPECT_EQ(offered(), QStringList{"العلوم"});
+  press(Qt::Key_Tab);
+  EXPECT_FALSE(form_->courseNameEdit()->hasFocus());
+  EXPECT_FALSE(list()->isVisible());
+  ASSERT_EQ(adds_, 1);
+  EXPECT_EQ(subjects_.back().name, "علوم");
+  EXPECT_EQ(form_->courseNameEdit()->text(), "علوم");
+  EXPECT_TRUE(form_->subjectNames().contains("علوم"));
+}
+
+// Erasing the text while the field has the focus lists every subject, however it was
+// erased.
+TEST_F(HeaderTest, ErasingTheSubjectListsEverySubject) {
+  show();
+  const std::vector<std::function<void()>> erasers = {
+      [&] {
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Backspace);
+      },
+      [&] {
+        QTest::keyClick(list()->isVisible() ? list() : form_->courseNameEdit(), Qt::Key_A,
+                        Qt::ControlModifier);
+        press(Qt::Key_Delete);
+      },
+  };
+  for (std::size_t i = 0; i < erasers.size(); ++i) {
+    SCOPED_TRACE(i);
+    form_->courseNameEdit()->clear();
+    typeInSubject("ال");
+    ASSERT_TRUE(list()->isVisible());
+    ASSERT_EQ(offered(), (QStringList{"الرياضيات", "العلوم"}));
+    erasers[i]();
+    ASSERT_TRUE(form_->courseNameEdit()->text().isEmpty());
+    EXPECT_TRUE(form_->courseNameEdit()->hasFocus());
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_EQ(offered(), (QStringList{"الرياضيات", "العلوم", "Math"}));
+    EXPECT_EQ(reported_.back(), "");
+  }
+}
+
+// The arrow keys write the highlighted name into the field; each name written is
+// reported, so what the field shows after Escape is what the exam holds.
+TEST_F(HeaderTest, ArrowsReportTheNameTheyWrite) {
+  show();
+  typeInSubject("ال");
+  ASSERT_TRUE(list()->isVisible());
+  press(Qt::Key_Down);
+  EXPECT_EQ(form_->courseNameEdit()->text(), "الرياضيات");
+  EXPECT_EQ(reported_.back(), "الرياضيات");
+  press(Qt::Key_Down);
+  EXPECT_EQ(reported_.back(), "العلوم");
+  press(Qt::Key_Up);
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(list()->isVisible());
+  EXPECT_EQ(form_->courseNameEdit()->text(), "الرياضيات");
+  EXPECT_EQ(reported_.back(), form_->courseNameEdit()->text());
+  // Leaving stores nothing: the name is a known one.
+  other_->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(adds_, 0);
+}
+
+// The fields' names keep their muted colour once the form is in the window (they are
+// coloured before the form has a parent).
+TEST_F(HeaderTest, FieldNamesStayMuted) {
+  show();
+  const QList<QLabel*> names = form_->findChildren<QLabel*>("fieldLabel");
+  ASSERT_EQ(names.size(), 3);
+  for (QLabel* name : names) {
+    ASSERT_TRUE(name->isVisible());
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), SettingsTokens::textSecondary(nullptr))
+        << name->text().toStdString();
+  }
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include "kit/services/app_theme.h"
 #include "sheet/bubble_layout.h"
 
+#include "support/icon_search.h"
+
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -427,6 +431,121 @@ TEST_F(LayoutTest, PictureSettingsTakeTheirSizeFromThePanelsWidth) {
     ASSERT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->height(), k.frame);
     EXPECT_EQ(frame->miniatureSize(), k.miniature);
+  }
+}
+
+// The compact panel's handle is a button "إغلاق اللوحة": announced so, pressed by the
+// assistive action, and reached and pressed from the keyboard.
+TEST_F(LayoutTest, ThePanelHandleIsAButtonTheKeyboardCanPress) {
+  resize(420);
+  open();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  auto* handle = layout()->findChild<PanelHandle*>();
+  ASSERT_NE(handle, nullptr);
+  QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(handle);
+  ASSERT_NE(announced, nullptr);
+  EXPECT_EQ(announced->role(), QAccessible::Button);
+  EXPECT_EQ(announced->text(QAccessible::Name), "إغلاق اللوحة");
+  ASSERT_NE(announced->actionInterface(), nullptr);
+  EXPECT_TRUE(
+      announced->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(handle->focusPolicy() & Qt::TabFocus);
+
+  const std::vector<std::function<void()>> presses = {
+      [&] { QTest::keyClick(handle, Qt::Key_Space); },
+      [&] { QTest::keyClick(handle, Qt::Key_Return); },
+      [&] {
+        // The assistive press clicks the button a moment later.
+        QSignalSpy clicked(handle, &QAbstractButton::clicked);
+        announced->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(clicked.wait());
+      },
+  };
+  for (std::size_t i = 0; i < presses.size(); ++i) {
+    SCOPED_TRACE(i);
+    tab(kQuestionsTab);
+    finishPanel();
+    ASSERT_TRUE(handle->isVisible());
+    handle->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(handle->hasFocus());
+    presses[i]();
+    finishPanel();
+    EXPECT_FALSE(layout()->isPanelOpen());
+  }
+}
+
+// While printing is prepared the compact button shows its ring beside "جارٍ التحضير
+// للطباعة…": the ring is found whole on the button's plain fill, with no letter under it.
+TEST_F(LayoutTest, TheBusyRingStandsBesideItsText) {
+  for (const int width : {420, 700}) {
+    SCOPED_TRACE(width);
+    resize(width);
+    open();
+    page_->runExclusive([](ExamCanvasDesigner::Done) {});
+    auto* print = layout()->findChild<QPushButton*>("compactPrint");
+    ASSERT_TRUE(print->isVisible());
+    EXPECT_EQ(print->text(), "جارٍ التحضير للطباعة…");
+    // As seen: the button over the page (its disabled fill is see-through).
+    const QImage picture =
+        window_->grab(QRect(print->mapTo(window_.get(), QPoint(0, 0)), print->size())).toImage();
+    const QPixmap ring = print->icon().pixmap(print->iconSize(), 1.0, QIcon::Disabled);
+    const auto at = veskar::testing::findIcon(picture, picture.rect(), ring);
+    ASSERT_TRUE(at.has_value());
+    // The ring and the text share the middle: the ring stands half the text's width
+    // and more from the middle.
+    const int textWidth = print->fontMetrics().horizontalAdvance(print->text());
+    EXPECT_GE(std::abs(at->x() + ring.width() / 2 - print->width() / 2), textWidth / 2 - 4);
+  }
+}
+
+// The questions tab stands on the surface colour in both themes, around its table too.
+TEST_F(LayoutTest, TheQuestionsTabStandsOnTheSurface) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    resize(1200);
+    open();
+    tab(kQuestionsTab);
+    auto* tabView = layout()->findChild<QuestionsSetupTab*>();
+    ASSERT_NE(tabView, nullptr);
+    ASSERT_TRUE(tabView->isVisible());
+    const QImage picture = tabView->grab().toImage();
+    const auto& scheme = kit::AppTheme::current().scheme();
+    ASSERT_NE(scheme.surface, scheme.pageBackground);
+    // Inside the 16 px margin, and below the table.
+    for (const QPoint at : {QPoint(6, 6), QPoint(tabView->width() / 2, tabView->height() - 6)})
+      EXPECT_EQ(picture.pixel(at), QColor::fromRgba(scheme.surface).rgb()) << at.x() << "," << at.y();
+  }
+}
+
+// Turned left to right by choosing English, the language selector rounds its outer
+// corners at once: its left and right ends are round, its middle square.
+TEST_F(LayoutTest, TheLanguageSelectorRoundsItsOuterCornersInEitherDirection) {
+  resize(1200);
+  open();
+  tab(kHeaderTab);
+  auto* selector = layout()->findChild<SettingsSegmented*>();
+  ASSERT_NE(selector, nullptr);
+  for (const char* language : {"en", "ar", "en"}) {
+    SCOPED_TRACE(language);
+    selector->segment(language)->click();
+    QApplication::processEvents();
+    const bool english = std::string(language) == "en";
+    EXPECT_EQ(page_->content()->paperSettings.language, language);
+    EXPECT_EQ(selector->layoutDirection(), english ? Qt::LeftToRight : Qt::RightToLeft);
+    const QImage picture = selector->grab().toImage();
+    const QRgb ground = picture.pixel(0, 0);
+    const int h = picture.height();
+    const int w = picture.width();
+    // A round corner leaves its outermost pixel to the ground; a square one is border.
+    EXPECT_EQ(picture.pixel(1, 1), ground);
+    EXPECT_EQ(picture.pixel(1, h - 2), ground);
+    EXPECT_EQ(picture.pixel(w - 2, 1), ground);
+    EXPECT_EQ(picture.pixel(w - 2, h - 2), ground);
+    // Where the two segments meet the corners are square.
+    const QRect left = (english ? selector->segment("ar") : selector->segment("en"))->geometry();
+    EXPECT_NE(picture.pixel(left.right(), 1), ground);
   }
 }
 

@@ -3,7 +3,10 @@
 
 #include "designer/ui/canvas_toolbar.h"
 #include "designer/ui/objectives_editor.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+
+#include "support/painted_colour.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +58,15 @@ TEST_F(ObjectivesTest, AddingEditingAndSavingObjectives) {
   ASSERT_NE(editor(), nullptr);
   EXPECT_TRUE(page_->isBusy());
   EXPECT_EQ(dialogs().label("objectivesEmptyTitle"), "لم تُضِف أي أهداف بعد");
+  // The bold title, the muted explanation, and the check on "حفظ الأهداف".
+  auto* panel = dialogs().top()->panel();
+  EXPECT_EQ(panel->findChild<QLabel*>("objectivesTitle")->font().weight(), QFont::Bold);
+  const auto& scheme = kit::AppTheme::current().scheme();
+  auto* explanation = panel->findChild<QLabel*>("objectivesExplanation");
+  EXPECT_TRUE(veskar::testing::paintsColour(explanation, kit::toQColor(scheme.onSurfaceVariant)));
+  EXPECT_FALSE(veskar::testing::paintsColour(explanation, kit::toQColor(scheme.onSurface)));
+  EXPECT_EQ(panel->findChild<QPushButton*>("objectivesSave")->icon().pixmap(18, 18).toImage(),
+            kit::icon("check", kit::toQColor(scheme.onPrimary)).pixmap(18, 18).toImage());
 
   // A cancelled first dialog still uses "_0".
   ASSERT_TRUE(dialogs().click("objectivesAdd"));

@@ -205,15 +205,29 @@ TEST_F(PageTest, GaugeColoursAndLabel) {
     const char* label;
     double fill;
   };
+  // The fill shows the state's hue (green, orange, red), lightened, on the light theme
+  // too (where the label takes the dark shades): near the bar's start, clear of the label.
+  const auto hueOf = [](FillIndicator::State state) {
+    return QColor::fromRgba(state == FillIndicator::State::green    ? FillIndicator::kGreen
+                            : state == FillIndicator::State::orange ? FillIndicator::kOrange
+                                                                    : FillIndicator::kRed)
+        .hsvHue();
+  };
+  gauge.resize(240, 20);
   for (const Case& k : {Case{80, false, FillIndicator::State::green, "امتلاء الورقة  80%", 0.8},
                         Case{80.4, false, FillIndicator::State::orange, "امتلاء الورقة  80%", 0.804},
                         Case{100, false, FillIndicator::State::orange, "امتلاء الورقة  100%", 1.0},
                         Case{101, false, FillIndicator::State::red, "امتلاء الورقة  101%", 1.0},
                         Case{12, true, FillIndicator::State::red, "امتلاء الورقة  12%", 0.12}}) {
+    SCOPED_TRACE(k.percent);
     gauge.setUsage(k.percent, k.multiPage);
-    EXPECT_EQ(gauge.state(), k.state) << k.percent;
+    EXPECT_EQ(gauge.state(), k.state);
     EXPECT_EQ(gauge.label(), QString(k.label));
     EXPECT_DOUBLE_EQ(gauge.fillFraction(), k.fill);
+    const QImage picture = gauge.grab().toImage();
+    const int x = gauge.layoutDirection() == Qt::RightToLeft ? gauge.width() - 9 : 8;
+    const QColor filled = picture.pixelColor(x, 10);
+    EXPECT_NEAR(filled.hsvHue(), hueOf(k.state), 6) << filled.name().toStdString();
   }
 }
 

@@ -2,10 +2,15 @@
 // saved dialog and the print run.
 #include "page_fixture.h"
 
+#include "designer/ui/canvas_toolbar.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/font_icon.h"
+
+#include <QLabel>
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 using namespace veskar;
 using namespace veskar::designer;
@@ -176,6 +181,39 @@ TEST_F(PageTest, SavedDialogWithAnEarlierExportOpensItsFolder) {
   ASSERT_TRUE(closed());
   EXPECT_TRUE(result().has_value());
   EXPECT_TRUE(printing_.prompts.empty());
+}
+
+// From the save on the page is clean: the toolbar shows no unsaved marker behind the
+// saved dialog, nor while the papers are printed after it, whichever way printing came.
+TEST_F(PageTest, TheToolbarIsCleanFromTheSaveThroughThePrinting) {
+  for (const bool fromDialog : {true, false}) {
+    SCOPED_TRACE(fromDialog);
+    results_.clear();
+    open();
+    makeDirty();
+    QLabel* marker = page_->toolbar()->dirtyLabel();
+    ASSERT_TRUE(marker->isVisible());
+    printing_.holdDone = true;
+    if (fromDialog) {
+      page_->save();
+      auto d = dialogs();
+      ASSERT_EQ(d.label("savedDialogTitle"), "تم حفظ الامتحان");
+      EXPECT_FALSE(marker->isVisible());
+      // The main button carries the PDF icon.
+      const QColor onPrimary = kit::AppTheme::current().color(&kit::ColorScheme::onPrimary);
+      EXPECT_EQ(d.button("savedExport")->icon().pixmap(18, 18).toImage(),
+                kit::icon("picture_as_pdf", onPrimary).pixmap(18, 18).toImage());
+      ASSERT_TRUE(d.click("savedExport"));
+    } else {
+      page_->exportPapers();
+    }
+    ASSERT_TRUE(printing_.pending);
+    EXPECT_FALSE(closed());
+    EXPECT_FALSE(page_->isDirty());
+    EXPECT_FALSE(marker->isVisible());
+    std::exchange(printing_.pending, {})(nullptr);
+    EXPECT_TRUE(closed());
+  }
 }
 
 TEST_F(PageTest, SavedDialogPrintsWithoutAskingAgain) {

@@ -8,6 +8,9 @@
 #include "kit/services/app_theme.h"
 #include "sheet/bubble_layout.h"
 
+#include "support/painted_colour.h"
+
+#include <QFrame>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -314,6 +317,31 @@ TEST_F(PageTest, TheBottomBarCastsALightShadowUpwards) {
     ASSERT_NE(bar->shadow(), nullptr);
     EXPECT_TRUE(bar->shadow()->testAttribute(Qt::WA_TransparentForMouseEvents));
     delete holder;
+  }
+}
+
+// An inactive row's label is in the disabled colour from the moment the questions tab
+// first opens in the page, in both themes, and takes the text colour once its type has
+// questions.
+TEST_F(PageTest, AnInactiveRowIsGreyedFromTheMomentTheTabOpens) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    open(); // multiple choice and true/false, no matching
+    page_->canvasLayout()->findChild<DesignerTabStrip*>("designerTabStrip")->button(kQuestionsTab)->click();
+    QApplication::processEvents();
+    const auto& scheme = kit::AppTheme::current().scheme();
+    const QColor text = kit::toQColor(scheme.onSurface);
+    const auto label = [&](const char* row) {
+      return page_->findChild<QFrame*>(row)->findChild<QLabel*>("rowLabel");
+    };
+    QLabel* matching = label("row-matching");
+    ASSERT_TRUE(matching->isVisible());
+    EXPECT_FALSE(veskar::testing::paintsColour(matching, text));
+    EXPECT_TRUE(veskar::testing::paintsColour(label("row-mcq"), text));
+    page_->findChild<Stepper*>("count-matching")->plusButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(veskar::testing::paintsColour(label("row-matching"), text));
   }
 }
 

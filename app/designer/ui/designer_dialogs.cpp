@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/mono_font.h"
 #include "kit/ui/path_label.h"
 
@@ -113,6 +114,8 @@ AppDialogRoute* showSavedNextStepDialog(QWidget* context, const std::optional<Pa
                   "savedDialogMessage"));
       QPushButton* later = button(QStringLiteral("لاحقًا"), "savedLater", "text", "muted");
       QPushButton* print = button(QStringLiteral("تصدير أوراق الطلاب"), "savedExport", "raised");
+      print->setIcon(
+          kit::icon("picture_as_pdf", kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)));
       QObject::connect(later, &QPushButton::clicked, body, [close] { close(false); });
       QObject::connect(print, &QPushButton::clicked, body, [close] { close(true); });
       column->addWidget(actionRow({later, print}));

@@ -27,9 +27,9 @@ struct Tab {
 // List order: header, questions, essay, key.
 constexpr Tab kTabs[] = {
     {kHeaderTab, "badge", "الترويسة"},
-    {kQuestionsTab, "format_list_bulleted", "الأسئلة"},
+    {kQuestionsTab, "list", "الأسئلة"},
     {kEssayTab, "edit_note", "المقالي"},
-    {kKeyTab, "vpn_key", "المفتاح"},
+    {kKeyTab, "key", "المفتاح"},
 };
 
 constexpr int kShadowHeight = 8;

@@ -288,7 +288,10 @@ void EssayNumberCustomizer::refresh() {
 
 void EssayNumberCustomizer::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange && !restyling_) refresh();
+  // The range stands at the start side, which moves with the reading direction.
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange) &&
+      !restyling_)
+    refresh();
 }
 
 } // namespace veskar::designer

@@ -10,6 +10,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -25,10 +26,15 @@ using model::StimulusImage;
 
 namespace {
 
-// The questions of one picture, marked by an accent bar along the start side.
+// The questions of one picture, marked by an accent bar along the start side, and set
+// in from that side; both follow the reading direction when it changes.
 class PictureGroup : public QFrame {
 public:
   using QFrame::QFrame;
+  void setInset(int inset) {
+    inset_ = inset;
+    applyInset();
+  }
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -36,6 +42,18 @@ protected:
     const int x = layoutDirection() == Qt::RightToLeft ? width() - 3 : 0;
     p.fillRect(QRect(x, 0, 3, height()), grades::Look::primary());
   }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::LayoutDirectionChange) applyInset();
+    QFrame::changeEvent(event);
+  }
+
+private:
+  void applyInset() {
+    if (!layout()) return;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    layout()->setContentsMargins(rtl ? 0 : inset_, 0, rtl ? inset_ : 0, 0);
+  }
+  int inset_ = 0;
 };
 
 QToolButton* countButton(const QString& name, const QString& tooltip, QWidget* parent) {
@@ -196,8 +214,7 @@ void EssayConfigurationPanel::rebuildList() {
     auto* group = new PictureGroup(list_);
     group->setObjectName(QStringLiteral("stimulus-group-") + kit::qs(id));
     auto* groupColumn = new QVBoxLayout(group);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    groupColumn->setContentsMargins(rtl ? 0 : 10, 0, rtl ? 10 : 0, 0);
+    group->setInset(10);
     groupColumn->setSpacing(0);
     for (std::int64_t j = entry.index; j < entry.groupEnd; ++j)
       groupColumn->addWidget(makeRow(j, true, group));

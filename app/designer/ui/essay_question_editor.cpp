@@ -11,14 +11,18 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veskar::designer {
 
@@ -71,7 +75,7 @@ kit::IconName essayTypeIcon(EssayAnswerType type) {
   case EssayAnswerType::lines:
     return "horizontal_rule";
   case EssayAnswerType::verticalNumber:
-    return "format_list_bulleted";
+    return "format_list_numbered";
   case EssayAnswerType::horizontalNumber:
     return "view_week";
   case EssayAnswerType::boxes:
@@ -79,7 +83,7 @@ kit::IconName essayTypeIcon(EssayAnswerType type) {
   case EssayAnswerType::points:
     return "circle";
   case EssayAnswerType::image:
-    return "image";
+    return "crop_original"; // the picture in an outlined frame
   }
   return "horizontal_rule";
 }
@@ -229,7 +233,14 @@ EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection
   text_->setLayoutDirection(Qt::RightToLeft);
   text_->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
   text_->setTabChangesFocus(true);
+  // A dense box: the theme's field outline around less padding (the focused outline is
+  // a pixel thicker, the padding a pixel less, so the box keeps its size).
+  text_->setStyleSheet(QStringLiteral("QPlainTextEdit { padding: 6px 10px; }"
+                                      "QPlainTextEdit:focus { padding: 5px 9px; }"));
   text_->setPlainText(kit::qs(questionText(section_, index_)));
+  // Wrapped lines count too: the height follows the laid-out lines.
+  connect(text_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+          [this] { fitTextHeight(); });
   column->addSpacing(8);
   column->addWidget(text_);
   connect(text_, &QPlainTextEdit::textChanged, this, [this] {
@@ -269,9 +280,15 @@ void EssayQuestionContent::setSection(const ExamSection& section) {
 }
 
 void EssayQuestionContent::fitTextHeight() {
+  // Two lines high, growing to three; more scroll. A laid-out line takes the font's line
+  // spacing rounded up; around the lines stand the document's margin (and the pixel the
+  // field keeps below its last whole line) and the box's outline and padding.
+  text_->ensurePolished();
   const int lines = std::clamp(text_->document()->lineCount(), 2, 3);
-  const int line = text_->fontMetrics().lineSpacing();
-  text_->setFixedHeight(lines * line + 14);
+  const int line = static_cast<int>(std::ceil(QFontMetricsF(text_->font()).lineSpacing()));
+  const int margin = static_cast<int>(std::ceil(2 * text_->document()->documentMargin())) + 1;
+  const QMargins box = text_->contentsMargins();
+  text_->setFixedHeight(lines * line + margin + box.top() + box.bottom());
 }
 
 void EssayQuestionContent::rebuildControls() {

@@ -153,6 +153,7 @@ EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& sect
                             .arg(kit::cssColor(kit::faded(grades::Look::primary(), 0.12)),
                                  kit::cssColor(grades::Look::primary())));
   typeIcon_ = new QLabel(header_);
+  typeIcon_->setObjectName("essayRowTypeIcon");
   typeLabel_ = new QLabel(header_);
   typeLabel_->setObjectName("essayRowType");
   typeLabel_->setFont(grades::lookFont(13, QFont::DemiBold));

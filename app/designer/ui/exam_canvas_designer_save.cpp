@@ -76,7 +76,8 @@ void ExamCanvasDesigner::saveExam(bool thenPrint, Done done) {
         try {
           self->baseline_ = content->dirtySignature();
           self->saved_ = exam;
-          emit self->stateChanged();
+          // The page is clean from here: the toolbar drops its unsaved marker.
+          self->refreshViews();
         } catch (...) {
           failedSave(std::current_exception());
           return;

@@ -16,6 +16,7 @@
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -65,6 +66,25 @@ protected:
   }
 };
 
+// The busy ring as an icon of `size`, the same in every mode (a disabled button shows
+// it in its colour, not greyed).
+QIcon ringIcon(int size, const QColor& colour) {
+  QIcon icon;
+  for (const qreal ratio : {1.0, 2.0}) {
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(0, 0, size, size).adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
+    p.end();
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+      icon.addPixmap(pixmap, mode);
+  }
+  return icon;
+}
+
 // A button showing its icon and label, or the icon alone (label as tooltip) when it
 // is narrower than icon + label room. Its sides are 12 pixels deep, and a label longer
 // than the room left beside the icon is cut with an ellipsis (whole as tooltip).
@@ -110,22 +130,36 @@ private:
 
 // --- PanelHandle ---
 
-PanelHandle::PanelHandle(QWidget* parent) : QWidget(parent) {
+PanelHandle::PanelHandle(QWidget* parent) : QAbstractButton(parent) {
   setObjectName("panelHandle");
   setFixedHeight(22);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(QStringLiteral("إغلاق اللوحة"));
-  setAccessibleDescription(QStringLiteral("زر"));
+  // Space (the button's own key) and Enter press it.
+  connect(this, &QAbstractButton::clicked, this, &PanelHandle::closeRequested);
 }
 
 void PanelHandle::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QColor bar = palette().color(QPalette::WindowText);
-  bar.setAlphaF(0.3);
+  // With the keyboard's focus the bar turns the primary colour and grows a little.
+  const bool focused = hasFocus();
+  QColor bar = focused ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
+  if (!focused) bar.setAlphaF(0.3);
+  const double w = focused ? 48 : 36;
   p.setPen(Qt::NoPen);
   p.setBrush(bar);
-  p.drawRoundedRect(QRectF((width() - 36) / 2.0, (height() - 4) / 2.0, 36, 4), 2, 2);
+  p.drawRoundedRect(QRectF((width() - w) / 2.0, (height() - 4) / 2.0, w, 4), 2, 2);
+}
+
+void PanelHandle::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void PanelHandle::mousePressEvent(QMouseEvent* event) {
@@ -146,7 +180,7 @@ void PanelHandle::mouseMoveEvent(QMouseEvent* event) {
 void PanelHandle::mouseReleaseEvent(QMouseEvent* event) {
   const double y = event->position().y();
   if (!moved_ && std::abs(y - pressY_) <= 4) {
-    emit closeRequested(); // a tap
+    click(); // a tap
     return;
   }
   samples_.emplace_back(event->timestamp(), y);
@@ -300,13 +334,6 @@ void ExamCanvasLayout::buildCompact() {
   compactPrint_ = new QPushButton;
   compactPrint_->setObjectName("compactPrint");
   compactPrint_->setFixedHeight(44);
-  auto* printRow = new QHBoxLayout(compactPrint_);
-  printRow->setContentsMargins(12, 0, 12, 0);
-  auto* ring = new Ring(16);
-  ring->setObjectName("printRing");
-  printRow->addStretch(1);
-  printRow->addWidget(ring);
-  printRow->addStretch(1);
   connect(compactPrint_, &QPushButton::clicked, this, [this] {
     if (!inputs_.isBusy && callbacks_.onExport) callbacks_.onExport();
   });
@@ -390,13 +417,14 @@ void ExamCanvasLayout::setInputs(const DesignerInputs& inputs) {
   if (!current_) return;
   if (newRevision) refreshUsage();
   if (newRevision || newKey) preview_->setContent(current_);
+  // The panel's direction first, so that the views rebuilt below are laid out in it.
+  refreshDirection();
   syncHeaderFields();
   if (header_) header_->setConfig(current_);
   if (questions_) questions_->setConfig(current_);
   if (grades_.update) grades_.update(inputs_);
   if (essay_.update) essay_.update(inputs_);
   refreshEssayTab();
-  refreshDirection();
   refreshBusy();
   if (first) showTab(selectedTab_);
 }
@@ -417,10 +445,11 @@ void ExamCanvasLayout::refreshBusy() {
   saveButton_->setEnabled(!inputs_.isBusy);
   compactPrint_->setEnabled(!inputs_.isBusy);
   compactPrint_->setText(inputs_.isBusy ? QStringLiteral("جارٍ التحضير للطباعة…") : QStringLiteral("طباعة"));
+  // Busy, the ring stands where the print icon stood: beside the text, not over it.
   compactPrint_->setIcon(
-      inputs_.isBusy ? QIcon()
+      inputs_.isBusy ? ringIcon(16, kit::AppTheme::current().color(&kit::ColorScheme::primary))
                      : kit::icon("print", kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)));
-  compactPrint_->findChild<QWidget*>("printRing")->setVisible(inputs_.isBusy);
+  compactPrint_->setIconSize(QSize(16, 16));
 }
 
 void ExamCanvasLayout::refreshDirection() {

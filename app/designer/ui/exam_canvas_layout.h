@@ -4,6 +4,7 @@
 #include "designer/ui/designer_panel_slots.h"
 #include "designer/ui/header_form.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QPointer>
 
@@ -23,9 +24,10 @@ class PaperPreview;
 class QuestionsSetupTab;
 class SettingsScope;
 
-// The bar at the top of the compact panel: a tap, or a downward fling faster than
-// 200 px/s (measured over the last 100 ms of the drag), closes the panel.
-class PanelHandle : public QWidget {
+// The bar at the top of the compact panel, a button "إغلاق اللوحة": a tap, a downward
+// fling faster than 200 px/s (measured over the last 100 ms of the drag), or Space or
+// Enter while it has the focus closes the panel.
+class PanelHandle : public QAbstractButton {
   Q_OBJECT
 public:
   static constexpr double kFlingVelocity = 200.0;
@@ -36,6 +38,7 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -7,10 +7,12 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/theme_look.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,9 +50,7 @@ QWidget* styledField(const QString& label, kit::IconName icon, QLineEdit* edit, 
   QFont f = caption->font();
   f.setPixelSize(11);
   caption->setFont(f);
-  QPalette p = caption->palette();
-  p.setColor(QPalette::WindowText, SettingsTokens::textSecondary(nullptr));
-  caption->setPalette(p);
+  kit::setLabelColor(caption, SettingsTokens::textSecondary(nullptr));
   edit->setReadOnly(readOnly);
   edit->setAccessibleName(label);
   column->addWidget(caption);
@@ -127,6 +127,20 @@ HeaderForm::HeaderForm(QString schoolId, SubjectSource subjects, std::function<v
             courseName_->setText(name);
             report();
           });
+  // Moving through the suggestions with the arrow keys writes the highlighted name into
+  // the field (the field does it after this form hears of it): what the field shows
+  // then reaches the exam too.
+  connect(
+      completer_, qOverload<const QString&>(&QCompleter::highlighted), this, [report] { report(); },
+      Qt::QueuedConnection);
+  // Erasing the text while the field has the focus lists every subject again (the field
+  // hides the list on an empty text after it reports the edit).
+  connect(
+      courseName_, &QLineEdit::textEdited, this,
+      [this](const QString& text) {
+        if (text.isEmpty() && courseName_->text().isEmpty()) showEverySubject();
+      },
+      Qt::QueuedConnection);
   courseName_->installEventFilter(this);
 
   auto* column = new QVBoxLayout(this);
@@ -135,7 +149,7 @@ HeaderForm::HeaderForm(QString schoolId, SubjectSource subjects, std::function<v
   column->addWidget(styledField(QStringLiteral("اسم الامتحان"), "article", examName_, false));
   auto* pair = new QHBoxLayout;
   pair->setSpacing(10);
-  pair->addWidget(styledField(QStringLiteral("المادة"), "menu_book", courseName_, false), 1);
+  pair->addWidget(styledField(QStringLiteral("المادة"), "book", courseName_, false), 1);
   pair->addWidget(styledField(QStringLiteral("الصف"), "group", className_, true), 1);
   column->addLayout(pair);
   language_ = new LanguageSelector(std::move(onLanguageChanged));
@@ -187,18 +201,23 @@ void HeaderForm::registerSubject() {
   refreshSuggestions();
 }
 
+void HeaderForm::showEverySubject() {
+  if (!courseName_->hasFocus() || courseName_->isReadOnly() || !courseName_->text().isEmpty()) return;
+  completer_->setCompletionPrefix(QString());
+  completer_->complete();
+}
+
 bool HeaderForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == courseName_) {
-    if (event->type() == QEvent::FocusIn) {
+    // The suggestion list opening or closing moves no focus: the field keeps it.
+    const auto reason = [event] { return static_cast<QFocusEvent*>(event)->reason(); };
+    if (event->type() == QEvent::FocusIn && reason() != Qt::PopupFocusReason) {
       refreshSuggestions();
-      if (courseName_->text().isEmpty() && !courseName_->isReadOnly()) {
-        // An empty field lists every subject.
-        completer_->setCompletionPrefix(QString());
-        completer_->complete();
-      }
-    } else if (event->type() == QEvent::FocusOut) {
-      // Leaving the field for the suggestion list is not leaving it.
-      if (!completer_->popup()->isVisible()) registerSubject();
+      showEverySubject(); // an empty field lists every subject
+    } else if (event->type() == QEvent::FocusOut && reason() != Qt::PopupFocusReason &&
+               !courseName_->hasFocus()) {
+      // The field is left, by Tab too while the list shows: a new subject is stored.
+      registerSubject();
     }
   }
   return QFrame::eventFilter(watched, event);

@@ -65,6 +65,8 @@ private:
   std::vector<model::Subject> readSubjects() const;
   void refreshSuggestions();
   void registerSubject();
+  // Lists every subject under the field while it has the focus and no text.
+  void showEverySubject();
 
   QString schoolId_;
   SubjectSource subjects_;

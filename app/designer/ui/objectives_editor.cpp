@@ -6,6 +6,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,9 +30,7 @@ QLabel* muted(const QString& text, const QString& name) {
   label->setObjectName(name);
   label->setWordWrap(true);
   label->setProperty("textStyle", "bodySmall");
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, kit::toQColor(kit::AppTheme::current().scheme().onSurfaceVariant));
-  label->setPalette(p);
+  kit::setLabelColor(label, &kit::ColorScheme::onSurfaceVariant);
   return label;
 }
 
@@ -167,6 +166,7 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   auto* title = new QLabel(QStringLiteral("الأهداف التعليمية"));
   title->setObjectName("objectivesTitle");
   title->setProperty("textStyle", "titleLarge");
+  title->setProperty("bold", true);
   column->addWidget(title);
   column->addWidget(
       muted(QStringLiteral("اربط كل مجموعة من الأسئلة بهدف تعليمي أو مهارة (مثال: الأسئلة ١–٥ = "
@@ -221,7 +221,9 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
                       QStringLiteral("إضافة هدف تعليمي"));
   add->setObjectName("objectivesAdd");
   add->setProperty("variant", "outlined");
-  auto* save = new QPushButton(QStringLiteral("حفظ الأهداف"));
+  auto* save =
+      new QPushButton(kit::icon("check", kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)),
+                      QStringLiteral("حفظ الأهداف"));
   save->setObjectName("objectivesSave");
   connect(add, &QPushButton::clicked, this, [this] { addOrEdit(); });
   connect(save, &QPushButton::clicked, this, [this, onSave] {

@@ -271,11 +271,14 @@ double FillIndicator::fillFraction() const {
 }
 
 void FillIndicator::paintEvent(QPaintEvent*) {
+  // The fill takes the state's own hue, light; the label over it the shade of that
+  // state which reads as text on this theme.
   const kit::Brightness brightness = kit::AppColors::brightnessOf(palette());
-  const kit::Argb argb = state() == State::red      ? kit::StatusColors::error(brightness)
-                         : state() == State::orange ? kit::StatusColors::warning(brightness)
-                                                    : kit::StatusColors::success(brightness);
-  const QColor colour = QColor::fromRgba(argb);
+  const State now = state();
+  const QColor colour = QColor::fromRgba(now == State::red      ? kit::StatusColors::error(brightness)
+                                         : now == State::orange ? kit::StatusColors::warning(brightness)
+                                                                : kit::StatusColors::success(brightness));
+  const QColor hue = QColor::fromRgba(now == State::red ? kRed : now == State::orange ? kOrange : kGreen);
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -284,7 +287,7 @@ void FillIndicator::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(faint);
   p.drawRoundedRect(track, 6, 6);
-  QColor light = colour;
+  QColor light = hue;
   light.setAlphaF(0.22);
   p.setBrush(light);
   QRectF fill = track;

@@ -73,6 +73,11 @@ class FillIndicator : public QWidget {
   Q_OBJECT
 public:
   enum class State { green, orange, red };
+  // The states' hues, which the bar's fill takes (lightened); the label takes the
+  // theme's shade of the state that reads as text.
+  static constexpr QRgb kGreen = 0xFF4CAF50;
+  static constexpr QRgb kOrange = 0xFFFF9800;
+  static constexpr QRgb kRed = 0xFFF44336;
   explicit FillIndicator(QWidget* parent = nullptr);
   void setUsage(double percent, bool multiPage = false);
   double percent() const { return percent_; }

@@ -14,6 +14,9 @@ QuestionsSetupTab::QuestionsSetupTab(TableQuestionTypes::UpdateSection onUpdateS
   setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget;
   content->setObjectName("questionsSetupContent");
+  // The list stands on the surface colour (the theme's base), not the page's.
+  content->setAutoFillBackground(true);
+  content->setBackgroundRole(QPalette::Base);
   auto* column = new QVBoxLayout(content);
   const int margin = compactMode ? 10 : 16;
   column->setContentsMargins(margin, margin, margin, margin);

@@ -154,7 +154,11 @@ void SettingsSegmented::setValue(const QString& value) {
 }
 
 void SettingsSegmented::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange && !restyling_) restyle();
+  // The rounded ends follow the reading direction: a panel turned left to right rounds
+  // the outer corners at once.
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange) &&
+      !restyling_)
+    restyle();
   QWidget::changeEvent(event);
 }
 

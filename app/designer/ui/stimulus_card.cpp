@@ -20,7 +20,9 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
+#include <algorithm>
 #include <exception>
 
 namespace veskar::designer {
@@ -67,6 +69,47 @@ QImage stimulusThumbnail(const std::string& imageData) {
   return reader.read();
 }
 
+namespace {
+
+// The picture on a white 96-high box, centred, `height` high, or narrower so that a
+// wide picture fits the box's width: the box never asks for more width than the panel
+// gives it.
+class PictureBox : public QWidget {
+public:
+  PictureBox(QImage picture, int height, QWidget* parent)
+      : QWidget(parent), picture_(std::move(picture)), height_(height) {
+    setFixedHeight(96);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return {qCeil(shownSize(10000).width()) + 8, 96}; }
+  QSize minimumSizeHint() const override { return {16, 96}; }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 8, 8);
+    p.fillPath(path, Qt::white);
+    const QSizeF size = shownSize(width() - 8);
+    const QRectF target(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
+    p.drawImage(target, picture_);
+  }
+
+private:
+  QSizeF shownSize(int room) const {
+    if (picture_.isNull() || picture_.height() <= 0) return {};
+    const double ratio = static_cast<double>(picture_.width()) / picture_.height();
+    const double w = std::min<double>(height_ * ratio, std::max(1, room));
+    return {w, w / ratio};
+  }
+  QImage picture_;
+  int height_;
+};
+
+} // namespace
+
 StimulusCard::StimulusCard(const model::StimulusImage& image, const QString& caption, Actions actions,
                            QWidget* parent)
     : QFrame(parent), id_(image.id) {
@@ -76,20 +119,13 @@ StimulusCard::StimulusCard(const model::StimulusImage& image, const QString& cap
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);
   column->setSpacing(6);
-  auto* box = new QLabel(this);
-  box->setObjectName("stimulusThumbnail");
-  box->setFixedHeight(96);
-  box->setAlignment(Qt::AlignCenter);
-  box->setStyleSheet(QStringLiteral("QLabel { background-color: white; border-radius: 8px; }"));
   QImage picture = stimulusThumbnail(image.imageData);
   hasPicture_ = !picture.isNull();
-  if (hasPicture_) {
-    QPixmap shown = QPixmap::fromImage(picture.scaledToHeight(88 * 2, Qt::SmoothTransformation));
-    shown.setDevicePixelRatio(2.0);
-    box->setPixmap(shown);
-  } else {
-    box->setPixmap(kit::icon("image", kit::faded(grades::Look::muted(), 0.7)).pixmap(40, 40));
-  }
+  auto* box = new PictureBox(
+      hasPicture_ ? std::move(picture)
+                  : kit::icon("image", kit::faded(grades::Look::muted(), 0.7)).pixmap(80, 80).toImage(),
+      hasPicture_ ? 88 : 40, this);
+  box->setObjectName("stimulusThumbnail");
   column->addWidget(box);
   auto* line = new QHBoxLayout;
   line->setSpacing(2);

@@ -5,6 +5,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/theme_look.h"
 #include "model/scoring/question_type_config.h"
 
 #include <QHBoxLayout>
@@ -193,11 +194,9 @@ void TableQuestionTypes::refresh() {
     row.frame->setStyleSheet(active ? QString()
                                     : QStringLiteral("QFrame#%1 { background: rgba(128,128,128,0.12); }")
                                           .arg(row.frame->objectName()));
-    QPalette labelPalette = row.label->palette();
-    labelPalette.setColor(QPalette::WindowText,
-                          active ? palette().color(QPalette::WindowText)
-                                 : palette().color(QPalette::Disabled, QPalette::WindowText));
-    row.label->setPalette(labelPalette);
+    // The theme's text colour, or its disabled shade (38 %) while the row is inactive;
+    // kept on the label, so it holds once the tab is put into the window.
+    kit::setLabelColor(row.label, &kit::ColorScheme::onSurface, active ? 1.0 : 0.38);
     row.count->setRange(0, static_cast<int>(limits.maxCount));
     row.count->setValue(static_cast<int>(s.count));
     if (row.options) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -30,17 +31,29 @@ KeyStrip::KeyStrip(const QString& label, QWidget* parent) : QWidget(parent) {
   rowLayout_ = new QHBoxLayout(row_);
   rowLayout_->setContentsMargins(0, 0, 0, 0);
   rowLayout_->setSpacing(0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(scrollAreaStyle());
-  scroll->setWidget(row_);
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setStyleSheet(scrollAreaStyle());
+  scroll_->setWidget(row_);
   row_->setAutoFillBackground(false);
-  scroll->setFixedHeight(AnswerOptionCircle::diameter(false) + 12);
+  // As high as its circles, and the scroll bar's height more only while they scroll.
+  connect(scroll_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitHeight(); });
   layout->addWidget(label_);
-  layout->addWidget(scroll, 1);
+  layout->addWidget(scroll_, 1);
+  fitHeight();
   restyle();
+}
+
+void KeyStrip::fitHeight() {
+  const int circles =
+      circles_.empty() ? AnswerOptionCircle::diameter(dense_) + 4 : circles_.front()->sizeHint().height();
+  // The row of circles keeps their height whatever the view's height while the bar
+  // comes or goes, so they never stand lower in it.
+  row_->setFixedHeight(circles);
+  QScrollBar* bar = scroll_->horizontalScrollBar();
+  scroll_->setFixedHeight(circles + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
 }
 
 void KeyStrip::setCircles(const QStringList& labels, int selected, bool dense) {
@@ -63,6 +76,7 @@ void KeyStrip::setCircles(const QStringList& labels, int selected, bool dense) {
     circles_.push_back(circle);
   }
   rowLayout_->addStretch(1);
+  fitHeight();
 }
 
 void KeyStrip::setSelected(int selected) {
@@ -98,7 +112,7 @@ EssayKeyRow::EssayKeyRow(const EssayKeyQuestion& question, const std::string& la
   setObjectName(QStringLiteral("essayKeyRow-%1").arg(question.index));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 10, 16, 10);
-  column->setSpacing(4);
+  column->setSpacing(0);
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
   label_ = new ElidedLabel({}, this);
@@ -108,10 +122,13 @@ EssayKeyRow::EssayKeyRow(const EssayKeyQuestion& question, const std::string& la
   top->addWidget(label_, 1);
   top->addWidget(summary_);
   column->addLayout(top);
+  column->addSpacing(4);
   whole_ = new KeyStrip(QStringLiteral("للمعلم فقط"), this);
   whole_->setObjectName("essayKeyWhole");
   fraction_ = new KeyStrip(QStringLiteral("الكسر"), this);
   fraction_->setObjectName("essayKeyFraction");
+  // The strips touch: each circle keeps 2 px of its box above and below, so the
+  // fraction circles stand 4 px below the whole-mark circles.
   column->addWidget(whole_);
   column->addWidget(fraction_);
   connect(whole_, &KeyStrip::tapped, this, [this](int circle) {

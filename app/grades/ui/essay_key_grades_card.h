@@ -10,6 +10,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 
 namespace veskar::grades {
 
@@ -37,8 +38,10 @@ protected:
 
 private:
   void restyle();
+  void fitHeight();
 
   QLabel* label_;
+  QScrollArea* scroll_;
   QWidget* row_;
   QHBoxLayout* rowLayout_;
   std::vector<AnswerOptionCircle*> circles_;
