@@ -486,6 +486,9 @@ void EnhancedStudentSelectionDialog::buildSelectionBar(QVBoxLayout* column) {
 void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   states_ = new QStackedWidget(this);
   states_->setObjectName("studentListStates");
+  // On a low window the list gives up its height first (it scrolls); the filters and the
+  // fields above it keep theirs.
+  states_->setMinimumHeight(64);
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);
   loadingColumn->addWidget(new kit::BusyRing(32, loading, grades::Look::primary()), 0, Qt::AlignCenter);
@@ -566,6 +569,8 @@ void EnhancedStudentSelectionDialog::sizeTierFields() {
       box->setLineWidth(std::max(0, inner));
     }
   }
+  // The fields keep their height on a low window: the list below gives up its room first.
+  if (inner > 0) tiersBox_->setMinimumHeight(tiersBox_->layout()->heightForWidth(inner));
 }
 
 void EnhancedStudentSelectionDialog::refreshCommittees() {
