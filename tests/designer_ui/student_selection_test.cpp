@@ -5,10 +5,16 @@
 #include "designer/ui/folder_picker.h"
 #include "designer/ui/print_student_selection.h"
 #include "designer/ui/student_list_model.h"
+#include "grades/ui/designer_look.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/elided_combo_box.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/search_field.h"
 #include "kit/ui/tag_chip.h"
+#include "support/icon_search.h"
+#include "support/long_names.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,6 +22,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 using namespace veskar;
@@ -416,6 +424,18 @@ kit::AppDialogRoute* shownRoute(QWidget* window) {
   return shown;
 }
 
+// The tier fields side by side at 200 each where the card's inner width holds two, else
+// each as wide as the card.
+void expectTierWidths(EnhancedStudentSelectionDialog* dialog) {
+  const QWidget* fields = dialog->findChild<QWidget*>("tierFields");
+  ASSERT_NE(fields, nullptr);
+  const int expected = fields->width() >= 424 ? 200 : fields->width();
+  for (int tier = 0; tier < 3; ++tier) {
+    const QWidget* box = dialog->findChild<QComboBox*>(QString("tier-%1").arg(tier))->parentWidget();
+    EXPECT_EQ(box->width(), expected) << "tier " << tier << " in a card " << fields->width() << " wide";
+  }
+}
+
 TEST_F(StudentSelectionDialogTest, ResizingAcross800PixelsSwitchesTheFormAndKeepsTheChoices) {
   EnhancedStudentSelectionDialog* dialog = open(1000, 800);
   ASSERT_EQ(route_->kind(), kit::AppDialogRoute::Kind::dialog);
@@ -432,6 +452,7 @@ TEST_F(StudentSelectionDialogTest, ResizingAcross800PixelsSwitchesTheFormAndKeep
   in<QLineEdit>(dialog, "studentSearch")->setText("Sara");
   in<QLineEdit>(dialog, "exportFolder")->setText("/media/usb");
   const SelectionView chosen = selectionView(dialog);
+  expectTierWidths(dialog);
   EXPECT_EQ(chosen.grade, QStringLiteral("الصف الأول"));
   EXPECT_EQ(chosen.homeStudy, QStringLiteral("منتظمين"));
   EXPECT_EQ(chosen.exportText, QStringLiteral("تصدير PDF (1)"));
@@ -442,6 +463,7 @@ TEST_F(StudentSelectionDialogTest, ResizingAcross800PixelsSwitchesTheFormAndKeep
   };
   for (const Step step :
        {Step{799, kit::AppDialogRoute::Kind::sheet}, Step{800, kit::AppDialogRoute::Kind::dialog},
+        Step{420, kit::AppDialogRoute::Kind::sheet}, Step{1024, kit::AppDialogRoute::Kind::dialog},
         Step{420, kit::AppDialogRoute::Kind::sheet}}) {
     SCOPED_TRACE(step.width);
     resizeWindow(step.width, 800);
@@ -458,6 +480,7 @@ TEST_F(StudentSelectionDialogTest, ResizingAcross800PixelsSwitchesTheFormAndKeep
     EXPECT_EQ(route->panel()->geometry(), route->targetGeometry()); // in place, not sliding in
     EXPECT_EQ(selectionView(dialog), chosen);
     EXPECT_TRUE(results_.empty()); // a change of form is no answer
+    expectTierWidths(dialog);
   }
 
   QTest::mouseClick(dialog->exportButton(), Qt::LeftButton);
@@ -467,6 +490,196 @@ TEST_F(StudentSelectionDialogTest, ResizingAcross800PixelsSwitchesTheFormAndKeep
   ASSERT_EQ(results_[0]->students.size(), 1u);
   EXPECT_EQ(results_[0]->students[0].id, "p2");
   EXPECT_EQ(results_[0]->exportPath, "/media/usb");
+}
+
+// The list's five states as a teacher meets them: the invitation under an information
+// icon, and a search that hides everyone under the search-off icon.
+TEST_F(StudentSelectionDialogTest, ASearchThatHidesEveryoneShowsTheSearchOffIcon) {
+  EnhancedStudentSelectionDialog* dialog = open(1200, 800);
+  ASSERT_NE(dialog, nullptr);
+  auto* states = in<QStackedWidget>(dialog, "studentListStates");
+  const auto shows = [&](const char* icon, const QColor& colour) {
+    settle(window_.get());
+    QWidget* page = states->currentWidget();
+    const QPixmap glyph = kit::icon(icon, colour).pixmap(QSize(36, 36), page->devicePixelRatioF());
+    return veskar::testing::findIcon(page->grab().toImage(), QRect(QPoint(), page->grab().size()), glyph)
+        .has_value();
+  };
+  activate();
+  auto* search = in<kit::SearchField>(dialog, "studentSearch");
+  search->setFocus();
+  QTest::keyClicks(search, "zzz");
+  EXPECT_EQ(dialog->listMessage(), QStringLiteral("لا توجد نتائج للبحث"));
+  EXPECT_TRUE(shows("search_off", grades::Look::muted()));
+  EXPECT_FALSE(shows("info_outline", grades::Look::primary()));
+  QTest::mouseClick(in<QToolButton>(dialog, "modeCommittee"), Qt::LeftButton);
+  EXPECT_EQ(dialog->listMessage(), QStringLiteral("اختر لجنة لعرض طلابها"));
+  EXPECT_TRUE(shows("info_outline", grades::Look::primary()));
+}
+
+// The chosen mode segment: its label and its icon both in the colour on the primary fill;
+// the other keeps the text colour.
+TEST_F(StudentSelectionDialogTest, TheChosenModeSegmentTurnsItsIconWithItsLabel) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    EnhancedStudentSelectionDialog* dialog = open(1200, 800);
+    ASSERT_NE(dialog, nullptr);
+    auto* academic = in<QToolButton>(dialog, "modeAcademic");
+    auto* committee = in<QToolButton>(dialog, "modeCommittee");
+    // The chosen segment as painted holds its icon in the colour on the primary fill.
+    const auto paintsIcon = [](QToolButton* segment, const char* icon) {
+      const QImage seen = segment->grab().toImage();
+      const QPixmap glyph = kit::icon(icon, grades::Look::onPrimary())
+                                .pixmap(segment->iconSize(), segment->devicePixelRatioF());
+      return veskar::testing::findIcon(seen, seen.rect(), glyph).has_value();
+    };
+    // The colour of a segment's icon: that of its solid pixels.
+    const auto iconColour = [](QToolButton* segment) {
+      const QImage glyph = segment->icon().pixmap(segment->iconSize()).toImage();
+      for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+          if (qAlpha(glyph.pixel(x, y)) == 255) return QColor(glyph.pixel(x, y));
+      return QColor();
+    };
+    EXPECT_TRUE(paintsIcon(academic, "school"));
+    EXPECT_EQ(iconColour(academic), grades::Look::onPrimary());
+    EXPECT_EQ(iconColour(committee), grades::Look::text());
+    QTest::mouseClick(committee, Qt::LeftButton);
+    settle(window_.get());
+    EXPECT_TRUE(paintsIcon(committee, "meeting_room"));
+    EXPECT_EQ(iconColour(committee), grades::Look::onPrimary());
+    EXPECT_EQ(iconColour(academic), grades::Look::text());
+    // Clicked again, the chosen segment stays chosen.
+    QTest::mouseClick(committee, Qt::LeftButton);
+    EXPECT_TRUE(committee->isChecked());
+    EXPECT_EQ(dialog->model()->mode(), StudentFilterMode::committee);
+    route_->dismiss();
+    settle(window_.get());
+    flush();
+  }
+}
+
+// A node name longer than its field is cut with "…" in the closed field, at the field's
+// own room, and whole in the list.
+TEST_F(StudentSelectionDialogTest, ALongNodeNameIsCutInTheClosedField) {
+  school_->nodes[0].name = veskar::testing::longnames::kSchool; // the stage of the scope below
+  school_->halls = {
+      {"k1", veskar::testing::longnames::kCommittee, "القاعة الكبرى في الدور الثاني", 20, 0, {}, {}, {}}};
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700), QSize(420, 840)}) {
+    SCOPED_TRACE(window.width());
+    EnhancedStudentSelectionDialog* dialog = open(window.width(), window.height(), "c1");
+    ASSERT_NE(dialog, nullptr);
+    auto* stage = in<kit::ElidedComboBox>(dialog, "tier-0");
+    EXPECT_EQ(stage->currentText(), QString(veskar::testing::longnames::kSchool));
+    const QString shown = stage->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
+    QStyleOptionComboBox option;
+    option.initFrom(stage);
+    option.rect = stage->rect();
+    const QRect field =
+        stage->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, stage);
+    EXPECT_LE(stage->fontMetrics().horizontalAdvance(shown), field.width());
+    QTest::mouseClick(in<QToolButton>(dialog, "modeCommittee"), Qt::LeftButton);
+    settle(window_.get());
+    auto* committee = in<kit::ElidedComboBox>(dialog, "committee");
+    committee->setCurrentIndex(0);
+    emit committee->activated(0);
+    loads_.runAll();
+    settle(window_.get());
+    if (committee->fontMetrics().horizontalAdvance(committee->currentText()) > committee->width()) {
+      EXPECT_NE(committee->shownText(), committee->currentText());
+    }
+    EXPECT_LE(committee->width(), dialog->width()) << "the field stays inside the dialog";
+    route_->dismiss();
+    settle(window_.get());
+    flush();
+  }
+}
+
+// Every pick, committee or mode change empties the search: the field and its clear button.
+TEST_F(StudentSelectionDialogTest, AChangeOfPickEmptiesTheSearchAndTakesItsClearButton) {
+  school_->halls = {{"k1", "لجنة ١", "", 20, 0, {}, {}, {}}};
+  school_->seatList = {{"a4", "p4", "k1", 3}};
+  struct Change {
+    const char* name;
+    std::function<void(EnhancedStudentSelectionDialog*)> run;
+  };
+  const auto choose = [this](EnhancedStudentSelectionDialog* dialog, const char* name, int entry) {
+    auto* combo = in<QComboBox>(dialog, name);
+    combo->setCurrentIndex(entry);
+    emit combo->activated(entry);
+    loads_.runAll();
+  };
+  const std::vector<Change> changes = {
+      {"tier", [&](EnhancedStudentSelectionDialog* d) { choose(d, "tier-0", 1); }},
+      {"committee",
+       [&](EnhancedStudentSelectionDialog* d) {
+         QTest::mouseClick(in<QToolButton>(d, "modeCommittee"), Qt::LeftButton);
+         choose(d, "committee", 0);
+         auto* search = in<kit::SearchField>(d, "studentSearch");
+         search->setFocus();
+         QTest::keyClicks(search, "1");
+         choose(d, "committee", 0);
+       }},
+      {"mode",
+       [&](EnhancedStudentSelectionDialog* d) {
+         QTest::mouseClick(in<QToolButton>(d, "modeCommittee"), Qt::LeftButton);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    EnhancedStudentSelectionDialog* dialog = open(1200, 800);
+    ASSERT_NE(dialog, nullptr);
+    activate();
+    auto* search = in<kit::SearchField>(dialog, "studentSearch");
+    search->setFocus();
+    QTest::keyClicks(search, "1");
+    ASSERT_TRUE(search->clearAction()->isVisible());
+    change.run(dialog);
+    settle(window_.get());
+    EXPECT_EQ(search->text(), QString());
+    EXPECT_FALSE(search->clearAction()->isVisible());
+    EXPECT_EQ(dialog->model()->searchText(), QString());
+    route_->dismiss();
+    settle(window_.get());
+    flush();
+  }
+}
+
+// The search and the export folder keep their names above them once they hold text (the
+// folder always does).
+TEST_F(StudentSelectionDialogTest, TheSearchAndTheFolderAreNamedAboveThem) {
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700), QSize(420, 840)}) {
+    SCOPED_TRACE(window.width());
+    EnhancedStudentSelectionDialog* dialog = open(window.width(), window.height());
+    ASSERT_NE(dialog, nullptr);
+    in<QLineEdit>(dialog, "studentSearch")->setText("أحمد");
+    settle(window_.get());
+    struct Named {
+      const char* field;
+      QString name;
+    };
+    for (const Named& named : {Named{"studentSearch", QStringLiteral("بحث بالاسم أو الرقم")},
+                               Named{"exportFolder", QStringLiteral("مجلد التصدير")}}) {
+      SCOPED_TRACE(named.field);
+      auto* field = in<QLineEdit>(dialog, named.field);
+      auto* label = in<QLabel>(dialog, (QString(named.field) + "Label").toUtf8().constData());
+      ASSERT_NE(label, nullptr);
+      EXPECT_FALSE(field->text().isEmpty());
+      EXPECT_TRUE(label->isVisible());
+      EXPECT_EQ(label->text(), named.name);
+      EXPECT_EQ(field->accessibleName(), named.name);
+      const QRect labelBox(label->mapTo(dialog, QPoint()), label->size());
+      const QRect fieldBox(field->mapTo(dialog, QPoint()), field->size());
+      EXPECT_LE(labelBox.bottom(), fieldBox.top()) << "above its field";
+      EXPECT_GE(labelBox.right(), fieldBox.right() - 8) << "at the field's start side";
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(named.name)) << "whole";
+    }
+    route_->dismiss();
+    settle(window_.get());
+    flush();
+  }
 }
 
 } // namespace

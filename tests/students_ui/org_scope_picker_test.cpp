@@ -1,11 +1,13 @@
 #include "students_ui_fixture.h"
 
+#include "kit/ui/elided_combo_box.h"
 #include "kit/ui/org_scope_picker.h"
 #include "store/school/org_node_repository.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 namespace veskar::students {
@@ -208,6 +210,48 @@ TEST_F(OrgScopePickerTest, APickerClosedBeforeItsReadReportsNothing) {
   delete picker;
   testing::settle(window_.get());
   EXPECT_TRUE(hasNodes.empty());
+}
+
+// A name is shown whole while it fits the closed field's own room, and cut with "…" within
+// that room from the first pixel it does not: never clipped at the field's edge.
+TEST_F(OrgScopePickerTest, ANameIsWholeOrCutWithAnEllipsisAtTheFieldsOwnRoom) {
+  auto* first = make({});
+  auto* probe = qobject_cast<kit::ElidedComboBox*>(first->tierChoice(0));
+  ASSERT_NE(probe, nullptr);
+  QStyleOptionComboBox option;
+  option.initFrom(probe);
+  option.rect = probe->rect();
+  const int room = probe->style()
+                       ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, probe)
+                       .width();
+  const QFontMetrics metrics = probe->fontMetrics();
+  delete first;
+  // The prefixes of a long name whose widths come nearest the room from both sides.
+  // Latin letters, a few pixels each, come nearer the room than Arabic words do.
+  const QString whole = QStringLiteral("Upper Primary Stage for boys and girls in the eastern campus");
+  QStringList names;
+  for (int n = 1; n <= whole.size(); ++n) {
+    const int w = metrics.horizontalAdvance(whole.left(n));
+    if (w >= room - 8 && w <= room + 8) names << whole.left(n);
+  }
+  ASSERT_GE(names.size(), 3) << "no name near " << room << " px: " << names.join('|').toStdString() << " "
+                             << metrics.horizontalAdvance(whole);
+  for (int i = 0; i < names.size(); ++i)
+    addNode(("wide" + std::to_string(i)).c_str(), nullptr, 0, names[i].toUtf8().constData(), 20 + i);
+  auto* picker = make({});
+  auto* choice = qobject_cast<kit::ElidedComboBox*>(picker->tierChoice(0));
+  for (const QString& name : names) {
+    SCOPED_TRACE(metrics.horizontalAdvance(name));
+    choice->setCurrentIndex(choice->findText(name));
+    ASSERT_GE(choice->currentIndex(), 0);
+    const QString shown = choice->shownText();
+    EXPECT_LE(metrics.horizontalAdvance(shown), room);
+    if (metrics.horizontalAdvance(name) <= room - 2) {
+      EXPECT_EQ(shown, name) << "it fits";
+    } else {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
+    }
+  }
 }
 
 } // namespace

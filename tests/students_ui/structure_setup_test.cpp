@@ -114,6 +114,30 @@ TEST_F(SetupTest, AddingATierMakesTheStructureCustomAndTheLimitsShowInTheButtons
   EXPECT_FALSE(find<QPushButton>("tierRemove1")->isEnabled());
 }
 
+// The template tiles take the keys: Tab reaches them, the arrows move between them, and
+// Space or Enter chooses the one with the focus, which keeps it.
+TEST_F(SetupTest, ATemplateIsChosenFromTheKeyboard) {
+  open(false);
+  activate();
+  const auto focused = [] {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+  };
+  find("templateTile_school")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(focused(), "templateTile_university");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  settle(window_.get());
+  EXPECT_TRUE(find("templateTile_university")->findChild<QRadioButton*>("templateMark")->isChecked());
+  EXPECT_EQ(focused(), "templateTile_university") << "the chosen tile keeps the keys";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  settle(window_.get());
+  EXPECT_TRUE(find("templateTile_institute")->findChild<QRadioButton*>("templateMark")->isChecked());
+  press("setupForward");
+  EXPECT_EQ(tierFields(), (QStringList{"برنامج", "دفعة", "مجموعة"}));
+}
+
 TEST_F(SetupTest, TheNarrowFormNamesTheStepInItsCaption) {
   open(false, 420);
   setup->goTo(OrgStructureSetup::SetupStep::tiers);

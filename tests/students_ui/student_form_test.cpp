@@ -203,6 +203,22 @@ TEST_F(StudentFormTest, ColourPickerReportsTapsAndMarksOnlyAPaletteIndex) {
   QTest::mouseClick(picker, Qt::LeftButton, {}, picker->circleRect(0).center());
   EXPECT_EQ(taps, (std::vector<int>{5, 0}));
   EXPECT_EQ(picker->selectedIndex(), 2); // the host sets the selection
+
+  // The keys too, with the row read from the right: Left is the next colour, and nothing
+  // lies before the first.
+  taps.clear();
+  StudentColorPicker* keyed = nullptr;
+  keyed = new StudentColorPicker(
+      2,
+      [&](int i) {
+        taps.push_back(i);
+        keyed->setSelectedIndex(i);
+      },
+      window_.get());
+  keyed->setLayoutDirection(Qt::RightToLeft);
+  for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_End, Qt::Key_Home, Qt::Key_Right})
+    QTest::keyClick(keyed, key);
+  EXPECT_EQ(taps, (std::vector<int>{3, 2, 7, 0}));
 }
 
 } // namespace

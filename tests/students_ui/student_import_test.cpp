@@ -214,7 +214,8 @@ TEST_F(ImportDialogTest, AllRejectedDisablesImportAndAFailedSecondReadKeepsTheFi
   std::ofstream(bogus) << "not a workbook";
   choose(QString::fromStdU16String(bogus.u16string()));
   EXPECT_TRUE(toast().startsWith("خطأ في قراءة الملف: ")) << toast().toStdString();
-  EXPECT_EQ(find<QLabel>("importChosenName")->text(), QString::fromUtf8("\u200F\u2066old list.xls\u2069"));
+  EXPECT_EQ(find<kit::LineClampLabel>("importChosenName")->text(),
+            QString::fromUtf8("\u200F\u2066old list.xls\u2069"));
   ASSERT_TRUE(dialog()->result());
   EXPECT_EQ(dialog()->result()->students.size(), 2u);
   choose(workbook("empty.xlsx", {}));
@@ -223,6 +224,25 @@ TEST_F(ImportDialogTest, AllRejectedDisablesImportAndAFailedSecondReadKeepsTheFi
   choose(workbook("headers.xlsx", {{"الاسم", "رقم الوزارة"}}));
   EXPECT_EQ(find<QLabel>("importValidCount")->text(), "0 طالب صالح");
   EXPECT_FALSE(importButton()->isEnabled());
+}
+
+// The step strip answers the keys: Space or Enter on an entry shows its step, and the
+// entry keeps the focus in the strip drawn anew.
+TEST_F(ImportDialogTest, TheStepStripIsUsedFromTheKeyboard) {
+  open();
+  choose(workbook("clean.xlsx", {{"الاسم"}, {"منى"}}));
+  ASSERT_EQ(dialog()->step(), StudentImportDialog::ImportStep::review);
+  find("importStepFile")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  settle(window_.get());
+  EXPECT_EQ(dialog()->step(), StudentImportDialog::ImportStep::file);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "importStepFile");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "importStepReview");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  settle(window_.get());
+  EXPECT_EQ(dialog()->step(), StudentImportDialog::ImportStep::review);
 }
 
 TEST_F(ImportDialogTest, AFailedImportKeepsTheDialogAndEscapeAsksWhenDirty) {
@@ -257,6 +277,47 @@ TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
   settle(window_.get());
   EXPECT_EQ(toast(), "");
   EXPECT_TRUE(imported.empty());
+}
+
+// The chosen file's name under the buttons: at most two lines, the rest cut with "…", and
+// a name without spaces breaks within the dialog rather than widen the step past it.
+TEST_F(ImportDialogTest, TheChosenNameIsCutToTwoLinesInsideTheDialog) {
+  const std::string words = "Grade 7 Section B Mathematics Final Term Roster ";
+  std::string spaced = "كشف ";
+  std::string joined = "كشف_";
+  for (int i = 0; i < 4; ++i) {
+    spaced += words;
+    for (const char c : words)
+      joined += c == ' ' ? '_' : c;
+  }
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700), QSize(420, 800)}) {
+    for (const std::string& name : {spaced + ".xlsx", joined + ".xlsx"}) {
+      SCOPED_TRACE(std::to_string(window.width()) + " " + name);
+      resizeWindow(window.width(), window.height());
+      open();
+      const auto file = root.path() / std::filesystem::u8path(name);
+      std::ofstream(file) << "not a workbook";
+      choose(QString::fromStdU16String(file.u16string()));
+      auto* shown = find<kit::LineClampLabel>("importChosenName");
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->shownLines().size(), 2);
+      EXPECT_TRUE(shown->isElided());
+      const QString last = kit::withoutBidiControls(shown->shownLines().last());
+      EXPECT_TRUE(last.endsWith(QChar(0x2026)) || last.endsWith("..."))
+          << last.toStdString() << " | " << shown->shownLines().last().toStdString();
+      // Everything of the step stands inside the dialog's panel.
+      QWidget* panel = topRoute()->panel();
+      const QRect inside = panel->rect();
+      for (const char* part :
+           {"importChosenName", "importHint", "importChooseFile", "importTemplate", "importCancel"}) {
+        QWidget* w = find(part);
+        ASSERT_NE(w, nullptr) << part;
+        EXPECT_TRUE(inside.contains(QRect(w->mapTo(panel, QPoint()), w->size()))) << part;
+      }
+      topRoute()->dismiss();
+      settle(window_.get());
+    }
+  }
 }
 
 } // namespace

@@ -274,7 +274,13 @@ TEST_F(PageTest, TheDataFileIsSavedAndAnUnwritableFolderIsReported) {
   files.answers = {path(root.path())};
   pressHeader("حفظ ملف البيانات");
   ASSERT_TRUE(toast().startsWith("تم حفظ ملف البيانات: ")) << toast().toStdString();
-  EXPECT_TRUE(QFileInfo(toast().mid(21)).fileName().startsWith("بيانات مدرسة النور "));
+  // The path as every path on screen: isolated to read from its start, so that an
+  // Arabic file name does not turn the message around.
+  const QString shown = toast().mid(QString("تم حفظ ملف البيانات: ").size());
+  const QString written = veskar::kit::withoutBidiControls(shown);
+  EXPECT_EQ(shown, veskar::kit::pathRun(written));
+  EXPECT_NE(shown, written);
+  EXPECT_TRUE(QFileInfo(written).fileName().startsWith("بيانات مدرسة النور ")) << written.toStdString();
   files.answers = {path(root.path() / "missing" / "deeper")};
   pressHeader("حفظ ملف البيانات");
   EXPECT_TRUE(toast().startsWith("تعذر حفظ ملف البيانات: ")) << toast().toStdString();

@@ -8,6 +8,7 @@
 #include "students/ui/student_status_views.h"
 #include "students/ui/students_search_sort_bar.h"
 #include "support/icon_search.h"
+#include "support/long_names.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -89,8 +90,8 @@ TEST_F(TreeTest, SearchingOpensEverythingAndClearingRestoresTheStoredExpansion) 
   tapRow(rowOf("الصف الثاني"));
   redraw();
   EXPECT_EQ(texts(TreeRowKind::node).size(), 9);
-  auto* clear = find<QToolButton>("studentsSearchClear");
-  ASSERT_TRUE(clear->isVisible());
+  QToolButton* clear = testing::buttonOf(page->findChild<StudentsSearchSortBar*>()->clearAction());
+  ASSERT_TRUE(clear && clear->isVisible());
   QTest::mouseClick(clear, Qt::LeftButton);
   settle(window_.get());
   EXPECT_FALSE(clear->isVisible());
@@ -329,6 +330,48 @@ TEST_F(TreeTest, AnEmptyExamsSheetSaysSo) {
   EXPECT_EQ(find<QLabel>("emptyStateTitle")->text(), "لا توجد امتحانات مصححة لهذا الطالب بعد");
 }
 
+// A long exam title, course or student name is cut with "…" on its one line: the score
+// chips stay whole inside the sheet and nothing scrolls sideways.
+TEST_F(TreeTest, LongTitlesInTheExamsSheetKeepTheScoresInView) {
+  model::Student s;
+  s.name = veskar::testing::longnames::kStudent;
+  StudentExamResult long1{veskar::testing::longnames::kExam, veskar::testing::longnames::kSubject};
+  long1.score = 17.5;
+  long1.maxScore = 20;
+  long1.percentage = 87.5;
+  long1.passed = true;
+  StudentExamResult long2{
+      std::string(veskar::testing::longnames::kExam) + " " + veskar::testing::longnames::kExam, ""};
+  long2.absent = true;
+  const StudentResultsSummary summary({long1, long2});
+  for (const int width : {1200, 1024, 420, 360}) {
+    SCOPED_TRACE(width);
+    resizeWindow(width, 700);
+    kit::AppDialogRoute* sheet = StudentExamsSheet::show(window_.get(), s, summary);
+    settle(window_.get());
+    QWidget* panel = sheet->panel();
+    const auto chips = panel->findChildren<kit::TagChip*>("examResultScore");
+    ASSERT_EQ(chips.size(), 2);
+    for (kit::TagChip* chip : chips) {
+      const QRect box(chip->mapTo(panel, QPoint()), chip->size());
+      EXPECT_TRUE(panel->rect().contains(box)) << "a chip at " << box.x() << " in a panel " << panel->width();
+      EXPECT_GE(chip->width(), chip->sizeHint().width()) << "whole";
+    }
+    for (auto* scroll : panel->findChildren<QAbstractScrollArea*>())
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    for (auto* line : panel->findChildren<kit::LineClampLabel*>()) {
+      if (line->objectName() == "examResultTitle" || line->objectName() == "studentExamsName") {
+        EXPECT_EQ(line->shownLines().size(), 1);
+        if (line->naturalWidth() > line->width()) {
+          EXPECT_TRUE(line->isElided()) << line->text().toStdString();
+        }
+      }
+    }
+    sheet->dismiss();
+    settle(window_.get());
+  }
+}
+
 TEST_F(TreeTest, TheSortSheetReportsEveryChoiceAndNumbersSortAsNumbers) {
   open();
   expandAll();
@@ -336,7 +379,7 @@ TEST_F(TreeTest, TheSortSheetReportsEveryChoiceAndNumbersSortAsNumbers) {
   EXPECT_EQ(sortButton->text(), "الأصلي");
   QTest::mouseClick(sortButton, Qt::LeftButton);
   settle(window_.get());
-  EXPECT_EQ(window_->findChildren<QFrame*>(QRegularExpression("^sortEntry_")).size(), 6);
+  EXPECT_EQ(window_->findChildren<QAbstractButton*>(QRegularExpression("^sortEntry_")).size(), 6);
   QTest::mouseClick(find<QWidget>("sortEntry_numberAsc"), Qt::LeftButton);
   settle(window_.get());
   EXPECT_EQ(page->sort(), StudentSort::numberAsc);
@@ -354,18 +397,86 @@ TEST_F(TreeTest, TheSortSheetReportsEveryChoiceAndNumbersSortAsNumbers) {
   EXPECT_EQ(reports, 1);
 }
 
-TEST_F(TreeTest, TheClearButtonShowsOnlyWithTextAndReportsOnce) {
+// The clear button is one of the field's own symbols: shown only with text, reporting ""
+// once, and the typed name ends beside it, never under it, however narrow the bar.
+TEST_F(TreeTest, TheClearButtonShowsOnlyWithTextAndNeverCoversIt) {
   QStringList reported;
   StudentsSearchSortBar bar("", [&](const QString& q) { reported << q; }, StudentSort::manual, {});
   bar.setParent(window_.get());
   bar.show();
-  EXPECT_FALSE(bar.clearButton()->isVisibleTo(&bar));
+  activate();
+  QToolButton* clear = testing::buttonOf(bar.clearAction());
+  ASSERT_NE(clear, nullptr);
+  EXPECT_FALSE(clear->isVisibleTo(&bar));
   bar.setQuery("سارة");
-  EXPECT_TRUE(bar.clearButton()->isVisibleTo(&bar));
+  EXPECT_TRUE(clear->isVisibleTo(&bar));
   EXPECT_EQ(bar.field()->text(), "سارة");
-  QTest::mouseClick(bar.clearButton(), Qt::LeftButton);
+  QTest::mouseClick(clear, Qt::LeftButton);
   EXPECT_EQ(reported, QStringList{""});
   EXPECT_EQ(bar.field()->text(), "");
+  EXPECT_FALSE(clear->isVisibleTo(&bar));
+  for (const int width : {400, 520}) {
+    SCOPED_TRACE(width);
+    bar.resize(width, bar.sizeHint().height());
+    bar.field()->setFocus();
+    testing::typeText(bar.field(), QString::fromUtf8(veskar::testing::longnames::kStudent2));
+    settle(window_.get());
+    ASSERT_TRUE(clear->isVisible());
+    const QRect caret = bar.field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_FALSE(clear->geometry().intersects(caret))
+        << "caret " << caret.x() << "-" << caret.right() << ", clear " << clear->x() << "-"
+        << clear->geometry().right();
+    QTest::mouseClick(clear, Qt::LeftButton);
+  }
+  EXPECT_EQ(reported.back(), "");
+}
+
+// The sort sheet from the keyboard: it opens on the order in force, Tab and the arrows go
+// round its six entries without reaching the page behind, and Enter or Space chooses.
+TEST_F(TreeTest, TheSortSheetIsChosenFromTheKeyboardAndKeepsTabInside) {
+  open();
+  activate();
+  const auto focused = [] {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+  };
+  const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    settle(window_.get());
+  };
+  auto* sortButton = find<QPushButton>("studentsSortButton");
+  sortButton->setFocus();
+  key(Qt::Key_Space);
+  ASSERT_NE(topRoute(), nullptr);
+  EXPECT_EQ(focused(), "sortEntry_manual");
+  QStringList visited;
+  for (int i = 0; i < 7; ++i) {
+    key(Qt::Key_Tab);
+    visited << focused();
+  }
+  EXPECT_EQ(visited, (QStringList{"sortEntry_nameAsc", "sortEntry_nameDesc", "sortEntry_numberAsc",
+                                  "sortEntry_numberDesc", "sortEntry_incompleteFirst", "sortEntry_manual",
+                                  "sortEntry_nameAsc"}));
+  key(Qt::Key_Backtab);
+  key(Qt::Key_Backtab);
+  EXPECT_EQ(focused(), "sortEntry_incompleteFirst") << "Shift+Tab goes round backwards";
+  for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+    key(k);
+  EXPECT_EQ(focused(), "sortEntry_nameDesc") << "round past the last entry, then one back";
+  key(Qt::Key_Down);
+  EXPECT_EQ(focused(), "sortEntry_numberAsc");
+  key(Qt::Key_Return);
+  EXPECT_EQ(topRoute(), nullptr);
+  EXPECT_EQ(page->sort(), StudentSort::numberAsc);
+  EXPECT_EQ(sortButton->text(), "الرقم ↑");
+  // Opened again it starts on the order chosen; Space chooses too.
+  sortButton->setFocus();
+  key(Qt::Key_Space);
+  EXPECT_EQ(focused(), "sortEntry_numberAsc");
+  key(Qt::Key_Down);
+  key(Qt::Key_Space);
+  EXPECT_EQ(topRoute(), nullptr);
+  EXPECT_EQ(page->sort(), StudentSort::numberDesc);
 }
 
 TEST_F(TreeTest, AStudentOfADeletedNodeIsNotShown) {

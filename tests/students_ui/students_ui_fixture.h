@@ -15,12 +15,14 @@
 #include "kit/ui/line_clamp_label.h"
 #include "store/school/org_structure_service.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,14 @@ inline void settle(QWidget* root) {
 inline void typeText(QWidget* widget, const QString& text) {
   for (const QChar c : text)
     QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The button a line edit shows for one of its actions (a search field's clear button).
+inline QToolButton* buttonOf(QAction* action) {
+  if (action == nullptr) return nullptr;
+  for (QObject* o : action->associatedObjects())
+    if (auto* button = qobject_cast<QToolButton*>(o)) return button;
+  return nullptr;
 }
 
 class StudentsUiTest : public shell::testing::KitTest {

@@ -9,13 +9,16 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/elevation.h"
+#include "kit/ui/elided_combo_box.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/search_field.h"
 #include "kit/ui/tag_chip.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,6 +40,8 @@ namespace {
 constexpr int kBodyWidth = 700;
 constexpr int kWindowMargin = 12;
 constexpr int kTierFieldWidth = 200;
+// The card's inner width from which the tier fields stand side by side.
+constexpr int kTierRowMinWidth = 424;
 
 QString text(const std::string& s) {
   return QString::fromStdString(s);
@@ -61,6 +66,24 @@ public:
 private:
   int lineWidth_ = 0; // none: the label's and list's own width
 };
+
+// A field with its name above it, where it stays once the field holds text.
+QWidget* namedField(const QString& name, QLineEdit* field, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  auto* label = new QLabel(name, box);
+  label->setObjectName(field->objectName() + "Label");
+  label->setProperty("fieldLabel", true);
+  label->setFont(grades::lookFont(12));
+  label->setBuddy(field);
+  field->setAccessibleName(name);
+  field->setParent(box);
+  column->addWidget(label);
+  column->addWidget(field);
+  return box;
+}
 
 // A centred icon above a message, for the list's empty states.
 QWidget* messageState(kit::IconName icon, const QColor& color, QLabel** label) {
@@ -268,8 +291,10 @@ void EnhancedStudentSelectionDialog::build() {
 
   connect(model_, &StudentSelectionModel::changed, this, &EnhancedStudentSelectionDialog::refresh);
   connect(model_, &StudentSelectionModel::searchCleared, this, [this] {
+    // The model has emptied its search already: the field follows without telling it.
     const QSignalBlocker quiet(search_);
     search_->clear();
+    search_->clearAction()->setVisible(false);
   });
   refresh();
 }
@@ -301,11 +326,9 @@ void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
   academicMode_ = new QToolButton(card);
   academicMode_->setObjectName("modeAcademic");
   academicMode_->setText(academicLabel);
-  academicMode_->setIcon(kit::icon("school", grades::Look::text()));
   committeeMode_ = new QToolButton(card);
   committeeMode_->setObjectName("modeCommittee");
   committeeMode_->setText(QStringLiteral("اللجنة"));
-  committeeMode_->setIcon(kit::icon("meeting_room", grades::Look::text()));
   for (auto* segment : {academicMode_, committeeMode_}) {
     segment->setCheckable(true);
     segment->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -313,6 +336,9 @@ void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
     heading->addWidget(segment);
   }
   heading->setSpacing(0);
+  auto* modes = new QButtonGroup(card); // the chosen segment stays chosen when clicked again
+  modes->addButton(academicMode_);
+  modes->addButton(committeeMode_);
   card->setStyleSheet(
       card->styleSheet() +
       QStringLiteral("QToolButton { padding: 4px 12px; border: 1px solid %1; background: transparent; "
@@ -327,6 +353,8 @@ void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
           [this] { model_->onModeChanged(StudentFilterMode::committee); });
 
   tiersBox_ = new QWidget(card);
+  tiersBox_->setObjectName("tierFields");
+  tiersBox_->installEventFilter(this);
   auto* flow = new kit::FlowLayout(tiersBox_, 12, 12);
   for (int i = 0; i < model_->tierCount(); ++i) {
     auto* box = new StudentTierBox(tiersBox_);
@@ -336,7 +364,7 @@ void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
     auto* tierLabel = new QLabel(text(structure.tiers[static_cast<std::size_t>(i)].singular), box);
     tierLabel->setProperty("fieldLabel", true);
     tierLabel->setFont(grades::lookFont(12));
-    auto* combo = new QComboBox(box);
+    auto* combo = new kit::ElidedComboBox(box);
     combo->setObjectName(QStringLiteral("tier-%1").arg(i));
     combo->setAccessibleName(tierLabel->text());
     boxColumn->addWidget(tierLabel);
@@ -362,7 +390,7 @@ void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
   auto* committeeLabel = new QLabel(QStringLiteral("اللجنة"), committeeBox_);
   committeeLabel->setProperty("fieldLabel", true);
   committeeLabel->setFont(grades::lookFont(12));
-  committeeCombo_ = new QComboBox(committeeBox_);
+  committeeCombo_ = new kit::ElidedComboBox(committeeBox_);
   committeeCombo_->setObjectName("committee");
   committeeCombo_->setAccessibleName(QStringLiteral("اللجنة"));
   committeeColumn->addWidget(committeeLabel);
@@ -394,42 +422,32 @@ void EnhancedStudentSelectionDialog::buildSearch(QVBoxLayout* column) {
   auto* row = new QHBoxLayout(searchRow_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  search_ = new QLineEdit(searchRow_);
+  const QString name = QStringLiteral("بحث بالاسم أو الرقم");
+  search_ = new kit::SearchField("search", name, QStringLiteral("مسح البحث"), searchRow_);
   search_->setObjectName("studentSearch");
-  search_->setPlaceholderText(QStringLiteral("بحث بالاسم أو الرقم"));
-  search_->setAccessibleName(QStringLiteral("بحث بالاسم أو الرقم"));
-  search_->addAction(kit::icon("search", grades::Look::muted()), QLineEdit::LeadingPosition);
-  QAction* clear = search_->addAction(kit::icon("close", grades::Look::muted()), QLineEdit::TrailingPosition);
-  clear->setObjectName("studentSearchClear");
-  clear->setToolTip(QStringLiteral("مسح البحث"));
-  clear->setVisible(false);
-  connect(clear, &QAction::triggered, search_, &QLineEdit::clear);
+  search_->setPlaceholderText(QString()); // named above it
   search_->setText(model_->searchText()); // a form opened on the other one's search
-  clear->setVisible(!search_->text().isEmpty());
-  connect(search_, &QLineEdit::textChanged, this, [this, clear](const QString& value) {
-    clear->setVisible(!value.isEmpty());
-    model_->onSearchChanged(value);
-  });
+  connect(search_, &QLineEdit::textChanged, this,
+          [this](const QString& value) { model_->onSearchChanged(value); });
   external_ = new QToolButton(searchRow_);
   external_->setObjectName("homeStudyFilter");
   external_->setToolTip(QStringLiteral("تصفية حسب نوع الانتساب"));
   external_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   external_->setCursor(Qt::PointingHandCursor);
   connect(external_, &QToolButton::clicked, model_, &StudentSelectionModel::cycleExternalFilter);
-  row->addWidget(search_, 1);
-  row->addWidget(external_);
+  row->addWidget(namedField(name, search_, searchRow_), 1);
+  row->addWidget(external_, 0, Qt::AlignBottom);
   column->addWidget(searchRow_);
 }
 
 void EnhancedStudentSelectionDialog::buildFolder(QVBoxLayout* column) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
+  const QString name = QStringLiteral("مجلد التصدير");
   folder_ = new QLineEdit(QString::fromStdString(model_->exportPath()), this);
   folder_->setObjectName("exportFolder");
   folder_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); // the path starts where the form reads from
-  folder_->setPlaceholderText(QStringLiteral("مجلد التصدير"));
-  folder_->setAccessibleName(QStringLiteral("مجلد التصدير"));
-  folder_->setToolTip(QStringLiteral("مجلد التصدير"));
+  folder_->setToolTip(name);
   connect(folder_, &QLineEdit::textChanged, this,
           [this](const QString& value) { model_->setExportPath(value.toStdString()); });
   auto* choose = new QPushButton(QStringLiteral("اختيار"), this);
@@ -437,8 +455,8 @@ void EnhancedStudentSelectionDialog::buildFolder(QVBoxLayout* column) {
   choose->setProperty("variant", "outlined");
   choose->setIcon(kit::icon("folder", grades::Look::primary()));
   connect(choose, &QPushButton::clicked, this, &EnhancedStudentSelectionDialog::pickDirectory);
-  row->addWidget(folder_, 1);
-  row->addWidget(choose);
+  row->addWidget(namedField(name, folder_, this), 1);
+  row->addWidget(choose, 0, Qt::AlignBottom);
   column->addLayout(row);
 }
 
@@ -469,12 +487,15 @@ void EnhancedStudentSelectionDialog::buildSelectionBar(QVBoxLayout* column) {
 void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   states_ = new QStackedWidget(this);
   states_->setObjectName("studentListStates");
+  // On a low window the list gives up its height first (it scrolls); the filters and the
+  // fields above it keep theirs.
+  states_->setMinimumHeight(64);
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);
   loadingColumn->addWidget(new kit::BusyRing(32, loading, grades::Look::primary()), 0, Qt::AlignCenter);
   states_->addWidget(loading);                                                            // 0
   states_->addWidget(messageState("error_outline", grades::Look::error(), &errorText_));  // 1
-  states_->addWidget(messageState("info_outline", grades::Look::primary(), &emptyText_)); // 2 (and 3)
+  states_->addWidget(messageState("info_outline", grades::Look::primary(), &emptyText_)); // 2
   auto* card = new QFrame;
   card->setObjectName("studentListCard");
   kit::setThemeCard(card);
@@ -490,7 +511,9 @@ void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setStyleSheet(grades::scrollAreaStyle() + "QListView { background: transparent; }");
   cardLayout->addWidget(list_);
-  states_->addWidget(card); // 3
+  states_->addWidget(card);                                                             // 3
+  states_->addWidget(messageState("search_off", grades::Look::muted(), &noMatchText_)); // 4
+  noMatchText_->setText(QStringLiteral("لا توجد نتائج للبحث"));
   column->addWidget(states_, 1);
 }
 
@@ -500,6 +523,8 @@ QString EnhancedStudentSelectionDialog::listMessage() const {
     return errorText_->text();
   case 2:
     return emptyText_->text();
+  case 4:
+    return noMatchText_->text();
   default:
     return {};
   }
@@ -508,13 +533,13 @@ QString EnhancedStudentSelectionDialog::listMessage() const {
 void EnhancedStudentSelectionDialog::refreshTiers() {
   const auto& options = model_->tierOptions();
   const auto& picks = model_->tierPicks();
-  const bool wide = tiersBox_->width() - 0 >= 424;
   for (std::size_t i = 0; i < tierCombos_.size(); ++i) {
     QComboBox* combo = tierCombos_[i];
     const QSignalBlocker quiet(combo);
     combo->clear();
     combo->addItem(QStringLiteral("الكل"));
-    QFont all = combo->font();
+    // Only the weight: the list's own face and size stay.
+    QFont all;
     all.setBold(true);
     combo->setItemData(0, all, Qt::FontRole);
     combo->setItemData(0, grades::Look::primary(), Qt::ForegroundRole);
@@ -525,16 +550,28 @@ void EnhancedStudentSelectionDialog::refreshTiers() {
     }
     combo->setCurrentIndex(current);
     combo->setEnabled(!options[i].empty());
-    auto* box = static_cast<StudentTierBox*>(tierBoxes_[i]);
+  }
+  sizeTierFields();
+}
+
+void EnhancedStudentSelectionDialog::sizeTierFields() {
+  // The card's inner width decides, as it stands now: the form may have changed with the
+  // window, and the card is laid out after the dialog around it.
+  const int inner = tiersBox_->width();
+  const bool wide = inner >= kTierRowMinWidth;
+  for (QWidget* field : tierBoxes_) {
+    auto* box = static_cast<StudentTierBox*>(field);
     if (wide) {
       box->setLineWidth(0);
       box->setFixedWidth(kTierFieldWidth);
     } else {
       box->setMinimumWidth(0);
       box->setMaximumWidth(QWIDGETSIZE_MAX);
-      box->setLineWidth(std::max(0, tiersBox_->width()));
+      box->setLineWidth(std::max(0, inner));
     }
   }
+  // The fields keep their height on a low window: the list below gives up its room first.
+  if (inner > 0) tiersBox_->setMinimumHeight(tiersBox_->layout()->heightForWidth(inner));
 }
 
 void EnhancedStudentSelectionDialog::refreshCommittees() {
@@ -559,6 +596,10 @@ void EnhancedStudentSelectionDialog::refresh() {
   const bool academic = model_->mode() == StudentFilterMode::academic;
   academicMode_->setChecked(academic);
   committeeMode_->setChecked(!academic);
+  // The chosen segment's icon turns with its label.
+  const QColor onSegment = grades::Look::onPrimary();
+  academicMode_->setIcon(kit::icon("school", academic ? onSegment : grades::Look::text()));
+  committeeMode_->setIcon(kit::icon("meeting_room", academic ? grades::Look::text() : onSegment));
   tiersBox_->setVisible(academic);
   refreshTiers();
   const bool committees = !model_->committees().empty();
@@ -607,8 +648,7 @@ void EnhancedStudentSelectionDialog::refresh() {
                             : QStringLiteral("اختر لجنة لعرض طلابها"));
     states_->setCurrentIndex(2);
   } else if (!anyShown) {
-    emptyText_->setText(QStringLiteral("لا توجد نتائج للبحث"));
-    states_->setCurrentIndex(2);
+    states_->setCurrentIndex(4);
   } else {
     states_->setCurrentIndex(3);
   }
@@ -638,9 +678,9 @@ void EnhancedStudentSelectionDialog::submit() {
   if (close_) close_(std::move(result));
 }
 
-void EnhancedStudentSelectionDialog::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  refreshTiers();
+bool EnhancedStudentSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tiersBox_ && event->type() == QEvent::Resize) sizeTierFields();
+  return QFrame::eventFilter(watched, event);
 }
 
 } // namespace veskar::designer

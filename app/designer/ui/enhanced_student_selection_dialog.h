@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace veskar::kit {
 class AppDialogRoute;
+class SearchField;
 class TagChip;
 } // namespace veskar::kit
 
@@ -73,7 +74,7 @@ public:
   void fitBodyToWindow(int windowHeight);
 
 protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void build();
@@ -84,6 +85,7 @@ private:
   void buildList(QVBoxLayout* column);
   void refresh();
   void refreshTiers();
+  void sizeTierFields();
   void refreshCommittees();
   void pickDirectory();
   void submit();
@@ -104,7 +106,7 @@ private:
   QComboBox* committeeCombo_;
   QWidget* noCommittees_;
   QWidget* searchRow_;
-  QLineEdit* search_;
+  kit::SearchField* search_;
   QToolButton* external_;
   QLineEdit* folder_;
   QWidget* selectionBar_;
@@ -113,6 +115,7 @@ private:
   QStackedWidget* states_;
   QLabel* errorText_;
   QLabel* emptyText_;
+  QLabel* noMatchText_;
   QListView* list_;
   QPushButton* export_;
 };

@@ -470,6 +470,23 @@ bool AppDialogRoute::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
+bool AppDialogRoute::focusNextPrevChild(bool next) {
+  QWidget* from = window()->focusWidget();
+  if (from == nullptr || !panel_->isAncestorOf(from)) from = panel_;
+  const auto takesTab = [this](const QWidget* w) {
+    return panel_->isAncestorOf(w) && w->isVisible() && w->isEnabled() && w->focusProxy() == nullptr &&
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+  };
+  for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w != from;
+       w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+    if (takesTab(w)) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return true; // nothing else to go to: the focus stays where it is
+}
+
 void AppDialogRoute::mousePressEvent(QMouseEvent* event) {
   if (!panel_->geometry().contains(event->position().toPoint()) && barrierDismissible_) {
     requestDismiss();

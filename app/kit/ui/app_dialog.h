@@ -81,6 +81,9 @@ signals:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Tab, Backtab and a button's arrow keys move among the panel's own widgets and come
+  // round at its ends: the page behind the barrier is out of reach while it stands.
+  bool focusNextPrevChild(bool next) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include "core/app_logger.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/elided_combo_box.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "store/school/org_node_repository.h"
@@ -27,13 +28,13 @@ namespace {
 const std::vector<model::OrgNode> kNone;
 
 // A drop-down whose arrow is drawn as a chevron at the end side.
-class ChoiceBox : public QComboBox {
+class ChoiceBox : public ElidedComboBox {
 public:
-  using QComboBox::QComboBox;
+  using ElidedComboBox::ElidedComboBox;
 
 protected:
   void paintEvent(QPaintEvent* event) override {
-    QComboBox::paintEvent(event);
+    ElidedComboBox::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor color = AppTheme::current().color(&ColorScheme::onSurfaceVariant);
@@ -227,8 +228,6 @@ void OrgScopePicker::buildChoices() {
     auto* combo = new ChoiceBox(box);
     combo->setObjectName(QString("orgScopeTier%1").arg(t));
     combo->setAccessibleName(label->text());
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(4);
     // The box draws its own chevron: no arrow from the style sheet.
     combo->setStyleSheet("QComboBox::drop-down { border: none; width: 28px; } "
                          "QComboBox::down-arrow { image: none; border: none; width: 0px; height: 0px; }");
@@ -251,8 +250,8 @@ void OrgScopePicker::refresh() {
     int current = -1;
     for (const model::OrgNode& node : options_[t]) {
       const QString name = QString::fromStdString(node.name);
-      combo->addItem(combo->fontMetrics().elidedText(name, Qt::ElideRight, kChoiceWidth - 56),
-                     QString::fromStdString(node.id));
+      // Whole in the list; the closed field cuts it to the room it has.
+      combo->addItem(name, QString::fromStdString(node.id));
       combo->setItemData(combo->count() - 1, name, Qt::ToolTipRole);
       if (selection_[t] && selection_[t]->id == node.id) current = combo->count() - 1;
     }

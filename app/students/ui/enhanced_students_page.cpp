@@ -560,7 +560,7 @@ void EnhancedStudentsPage::exportSchoolData() {
               self->schoolId_.toStdString(), std::filesystem::path(folder->toStdU16String()),
               name.toStdString(), recordStoreOf(self->services_.controller));
           AppToast::showSuccess(QStringLiteral("تم حفظ ملف البيانات: ") +
-                                QString::fromStdU16String(path.u16string()));
+                                kit::pathRun(QString::fromStdU16String(path.u16string())));
         } catch (const std::exception& e) {
           AppToast::showError(QStringLiteral("تعذر حفظ ملف البيانات: ") +
                               QString::fromStdString(failureText(e)));

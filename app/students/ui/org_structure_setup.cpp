@@ -6,10 +6,13 @@
 #include "kit/ui/cross_fade.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/theme_look.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -61,17 +64,49 @@ QString cssOf(const QColor& c) {
   return c.name(QColor::HexArgb);
 }
 
-// A frame that runs `onTap` when clicked.
+// A frame that runs `onTap` when clicked, and, once it takes the keys, on Space or Enter
+// with the focus (Tab and the arrows reach it).
 class Tappable : public QFrame {
 public:
   explicit Tappable(std::function<void()> onTap, QWidget* parent = nullptr)
       : QFrame(parent), onTap_(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
   }
+  void takeKeys() { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if (focusPolicy() == Qt::NoFocus || event->modifiers() != Qt::NoModifier) {
+      QFrame::keyPressEvent(event);
+    } else if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter ||
+               key == Qt::Key_Select) {
+      if (onTap_) onTap_();
+    } else if (key == Qt::Key_Down || key == Qt::Key_Up) {
+      focusNextPrevChild(key == Qt::Key_Down);
+    } else {
+      QFrame::keyPressEvent(event);
+    }
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QFrame::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QFrame::focusOutEvent(event);
+    update();
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kit::faded(AppTheme::current().color(&ColorScheme::primary), 0.6), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 10, 10);
   }
 
 private:
@@ -194,10 +229,16 @@ void OrgStructureSetup::refreshLiveNames() {
 }
 
 void OrgStructureSetup::selectTemplate(OrgTemplate t) {
+  // Chosen from the keys, the new tile keeps them.
+  const QWidget* focused = QApplication::focusWidget();
+  const bool fromKeys = focused && focused->objectName().startsWith(QLatin1String("templateTile_"));
   draft_.selectTemplate(t, hasData_);
   label_ = orgStructureSetupQ(draft_.numberLabel);
   syncControllers();
   rebuild();
+  if (!fromKeys) return;
+  const QString name = "templateTile_" + orgStructureSetupQ(model::toString(t));
+  if (auto* tile = body_->findChild<QWidget*>(name)) tile->setFocus(Qt::OtherFocusReason);
 }
 
 void OrgStructureSetup::addTier() {
@@ -397,6 +438,8 @@ QWidget* OrgStructureSetup::buildTypeStep() {
        {OrgTemplate::school, OrgTemplate::university, OrgTemplate::institute, OrgTemplate::custom}) {
     const bool on = draft_.templateKind == t;
     auto* tile = new Tappable([this, t] { selectTemplate(t); }, box);
+    tile->takeKeys();
+    tile->setAccessibleName(templateTitle(t));
     tile->setObjectName("templateTile_" + orgStructureSetupQ(model::toString(t)));
     QColor fill = primary;
     fill.setAlphaF(0.07);

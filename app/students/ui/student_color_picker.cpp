@@ -2,6 +2,7 @@
 
 #include "students/node_palette.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,8 @@ StudentColorPicker::StudentColorPicker(std::int64_t selectedIndex, std::function
     : QWidget(parent), selected_(selectedIndex), onSelect_(std::move(onSelect)) {
   setObjectName("studentColorPicker");
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QStringLiteral("اللون"));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -69,6 +72,13 @@ void StudentColorPicker::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawEllipse(r);
+    if (hasFocus() &&
+        (selected || (i == 0 && (selected_ < 0 || selected_ >= static_cast<int>(nodePalette.size()))))) {
+      // Where the keys stand: a ring in the circle's colour just outside its glow.
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(color, 1.5));
+      p.drawEllipse(r.adjusted(-3.5, -3.5, 3.5, 3.5));
+    }
     if (selected) {
       p.setBrush(Qt::NoBrush);
       p.setPen(QPen(Qt::white, 3));
@@ -90,6 +100,49 @@ void StudentColorPicker::mouseReleaseEvent(QMouseEvent* event) {
       return;
     }
   }
+}
+
+void StudentColorPicker::keyPressEvent(QKeyEvent* event) {
+  const int count = static_cast<int>(nodePalette.size());
+  const bool none = selected_ < 0 || selected_ >= count;
+  const int at = none ? 0 : static_cast<int>(selected_);
+  // The row reads from the start side: the arrow that points forward takes the next one.
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  int next = -1;
+  switch (event->key()) {
+  case Qt::Key_Left:
+    next = none ? 0 : at + (rtl ? 1 : -1);
+    break;
+  case Qt::Key_Right:
+    next = none ? 0 : at + (rtl ? -1 : 1);
+    break;
+  case Qt::Key_Home:
+    next = 0;
+    break;
+  case Qt::Key_End:
+    next = count - 1;
+    break;
+  case Qt::Key_Space:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    next = at;
+    break;
+  default:
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (next < 0 || next >= count) return;
+  if (onSelect_) onSelect_(next);
+}
+
+void StudentColorPicker::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void StudentColorPicker::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 } // namespace veskar::students

@@ -9,8 +9,9 @@ namespace veskar::students {
 
 // The eight node colours as circles in a wrapping row. The circle of `selectedIndex`
 // carries a white ring, a soft glow of its own colour and a white check; an index
-// outside the palette marks none. The picker keeps no choice of its own: a tap reports
-// the index and the host sets the new selection.
+// outside the palette marks none. The picker keeps no choice of its own: a tap, or an
+// arrow key (Home and End) with the focus, reports the index and the host sets the new
+// selection.
 class StudentColorPicker : public QWidget {
   Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   QRect circleRectAt(int index, int width) const;

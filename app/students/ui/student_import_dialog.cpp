@@ -9,6 +9,8 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/file_dialogs.h"
+#include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
 #include "students/services/student_excel_service.h"
 #include "students/services/workbook/xlsx_reader.h"
@@ -16,10 +18,13 @@
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,12 +48,15 @@ QString studentImportDialogQ(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// One entry of the step strip: a click, or Space or Enter with the focus, shows its step.
 class StepEntry : public QWidget {
 public:
   StepEntry(const QString& number, const QString& label, bool current, std::function<void()> onTap,
             QWidget* parent)
       : QWidget(parent), onTap_(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(label);
     const AppTheme& theme = AppTheme::current();
     const QColor primary = theme.color(&ColorScheme::primary);
     auto* row = new QHBoxLayout(this);
@@ -70,6 +78,30 @@ public:
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && onTap_) onTap_();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if (event->modifiers() == Qt::NoModifier &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select)) {
+      if (onTap_) onTap_();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QWidget::focusOutEvent(event);
+    update();
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kit::faded(AppTheme::current().color(&ColorScheme::primary), 0.6), 1.5));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
   }
 
 private:
@@ -244,12 +276,14 @@ QWidget* StudentImportDialog::buildFileStep() {
   column->addWidget(templateButton);
   column->addWidget(choose);
   if (chosenPath_) {
-    auto* name = new QLabel(kit::paragraph(kit::mixedRun(lastComponent(*chosenPath_)), content), content);
+    // At most two lines, the rest cut with "…"; a name without spaces breaks anywhere
+    // rather than widen the step.
+    auto* name = new kit::LineClampLabel(kit::paragraph(kit::mixedRun(lastComponent(*chosenPath_)), content),
+                                         2, content);
     name->setObjectName("importChosenName");
-    name->setWordWrap(true);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-    name->setStyleSheet(QString("color: %1;").arg(theme.color(&ColorScheme::hintText).name()));
-    name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    QPalette hint = name->palette();
+    hint.setColor(QPalette::WindowText, theme.color(&ColorScheme::hintText));
+    name->setPalette(hint);
     column->addWidget(name);
   }
   column->addStretch(1);
@@ -339,8 +373,15 @@ QWidget* StudentImportDialog::buildReviewStep() {
 void StudentImportDialog::goTo(ImportStep step) {
   if (busy_) return;
   if (step == ImportStep::review && !result_) return;
+  // Shown from the strip's keys, the strip keeps them.
+  const QWidget* focused = QApplication::focusWidget();
+  const QString entry = focused && focused->objectName().startsWith(QLatin1String("importStep"))
+                            ? focused->objectName()
+                            : QString();
   step_ = step;
   rebuild();
+  if (entry.isEmpty()) return;
+  if (auto* again = body_->findChild<QWidget*>(entry)) again->setFocus(Qt::OtherFocusReason);
 }
 
 void StudentImportDialog::downloadTemplate() {

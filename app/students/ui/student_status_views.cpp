@@ -6,6 +6,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 #include "students/ui/students_icons.h"
 
@@ -127,16 +128,17 @@ QWidget* resultRow(const StudentExamResult& result, QWidget* parent) {
   layout->setContentsMargins(16, 10, 16, 10);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* title = new QLabel(QString::fromStdString(result.title), row);
+  // One line each, cut with "…": a long title never pushes the score out of the sheet.
+  auto* title = new kit::LineClampLabel(QString::fromStdString(result.title), 1, row);
   title->setObjectName("examResultTitle");
-  title->setStyleSheet("font-weight: 600;");
-  title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  QFont semiBold = title->font();
+  semiBold.setWeight(QFont::DemiBold);
+  title->setFont(semiBold);
   texts->addWidget(title);
   if (QString course = trimBlanks(QString::fromStdString(result.course)); !course.isEmpty()) {
-    auto* c = new QLabel(course, row);
+    auto* c = new kit::LineClampLabel(course, 1, row);
     c->setObjectName("examResultCourse");
     c->setProperty("secondaryText", true);
-    c->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     texts->addWidget(c);
   }
   layout->addLayout(texts, 1);
@@ -161,10 +163,12 @@ StudentExamsSheet::StudentExamsSheet(const model::Student& student, const Studen
   heading->setContentsMargins(16, 0, 16, 0);
   auto* icon = new QLabel(this);
   icon->setPixmap(studentsIcon(StudentsIcon::assignment, theme.color(&ColorScheme::primary)).pixmap(22, 22));
-  auto* name = new QLabel(QString::fromStdString(student.name), this);
+  auto* name = new kit::LineClampLabel(QString::fromStdString(student.name), 1, this);
   name->setObjectName("studentExamsName");
-  name->setStyleSheet("font-weight: bold;");
-  heading->addWidget(icon);
+  QFont bold = name->font();
+  bold.setBold(true);
+  name->setFont(bold);
+  heading->addWidget(icon, 0, Qt::AlignVCenter);
   heading->addWidget(name, 1);
   column->addLayout(heading);
   const std::size_t n = summary.examCount();
@@ -208,6 +212,7 @@ StudentExamsSheet::StudentExamsSheet(const model::Student& student, const Studen
   scroll->setObjectName("studentExamsList");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(list);
   scroll->setMinimumHeight(std::min<int>(static_cast<int>(n) * 64, 360));
   column->addWidget(scroll, 1);

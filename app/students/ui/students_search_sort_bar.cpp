@@ -2,19 +2,21 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
-#include "kit/ui/app_icons.h"
+#include "kit/ui/search_field.h"
+#include "kit/ui/theme_look.h"
 #include "students/ui/student_sort_labels.h"
 #include "students/ui/students_icons.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veskar::students {
@@ -24,41 +26,84 @@ using kit::ColorScheme;
 
 namespace {
 
-// One entry of the sort sheet: a radio mark, the title and the description.
-class SortEntry : public QFrame {
+// One entry of the sort sheet: a radio mark, the title and the description. The whole
+// entry is one button: a click, Space or Enter chooses it, and the arrows and Tab move
+// between the entries.
+class SortEntry : public QAbstractButton {
 public:
-  SortEntry(StudentSort sort, bool current, std::function<void()> onTap) : onTap_(std::move(onTap)) {
+  SortEntry(StudentSort sort, bool current, QWidget* parent = nullptr) : QAbstractButton(parent) {
     setObjectName("sortEntry_" + QString::fromStdString(toString(sort)));
+    setText(labelsOf(sort).title);
+    setAccessibleName(labelsOf(sort).title);
+    setAccessibleDescription(labelsOf(sort).description);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
-    auto* mark = new QRadioButton(this);
-    mark->setChecked(current);
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    mark->setFocusPolicy(Qt::NoFocus);
+    mark_ = new QRadioButton(this);
+    mark_->setChecked(current);
+    mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark_->setFocusPolicy(Qt::NoFocus);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = new QLabel(labelsOf(sort).title, this);
     title->setObjectName("sortEntryTitle");
     title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* description = new QLabel(labelsOf(sort).description, this);
     description->setWordWrap(true);
     description->setProperty("secondaryText", true);
     description->setProperty("textStyle", "bodySmall");
     description->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    description->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title);
     texts->addWidget(description);
-    row->addWidget(mark, 0, Qt::AlignVCenter);
+    row->addWidget(mark_, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
+    setCheckable(true);
+    setChecked(current);
   }
 
 protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(event);
   }
+  void enterEvent(QEnterEvent* event) override {
+    QAbstractButton::enterEvent(event);
+    update();
+  }
+  void leaveEvent(QEvent* event) override {
+    QAbstractButton::leaveEvent(event);
+    update();
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = AppTheme::current().color(&ColorScheme::primary);
+    const QRectF box = QRectF(rect()).adjusted(4.5, 0.5, -4.5, -0.5);
+    const double tint = isDown() ? 0.14 : underMouse() ? 0.08 : 0.0;
+    if (tint > 0) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(kit::faded(primary, tint));
+      p.drawRoundedRect(box, 10, 10);
+    }
+    if (hasFocus()) {
+      p.setPen(QPen(kit::faded(primary, 0.6), 1.5));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(box, 10, 10);
+    }
+  }
+  // The radio mark follows the entry, which a click ticks on its way to the choice.
+  void checkStateSet() override { mark_->setChecked(isChecked()); }
+  void nextCheckState() override { setChecked(true); }
 
 private:
-  std::function<void()> onTap_;
+  QRadioButton* mark_ = nullptr;
 };
 
 } // namespace
@@ -70,30 +115,17 @@ StudentsSearchSortBar::StudentsSearchSortBar(const QString& query,
     : QWidget(parent), onQueryChanged_(std::move(onQueryChanged)), onSortChanged_(std::move(onSortChanged)),
       sort_(sort), query_(query) {
   setObjectName("studentsSearchSortBar");
-  const QColor muted = AppTheme::current().color(&ColorScheme::onSurfaceVariant);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
 
-  field_ = new QLineEdit(query, this);
+  // The clear button is one of the field's own symbols, so the text keeps clear of it.
+  field_ = new kit::SearchField("search", QStringLiteral("بحث عن طالب"), QStringLiteral("مسح البحث"), this);
   field_->setObjectName("studentsSearchField");
-  field_->setPlaceholderText(QStringLiteral("بحث عن طالب"));
-  field_->addAction(studentsIcon(StudentsIcon::search, muted), QLineEdit::LeadingPosition);
+  field_->setText(query);
   field_->installEventFilter(this);
-  clear_ = new QToolButton(field_);
-  clear_->setObjectName("studentsSearchClear");
-  clear_->setToolTip(QStringLiteral("مسح البحث"));
-  clear_->setAccessibleName(QStringLiteral("مسح البحث"));
-  clear_->setIcon(kit::appIcon(kit::AppIcon::close, muted));
-  clear_->setAutoRaise(true);
-  clear_->setCursor(Qt::PointingHandCursor);
-  auto* clearLayout = new QHBoxLayout(field_);
-  clearLayout->setContentsMargins(4, 0, 4, 0);
-  clearLayout->addStretch(1);
-  clearLayout->addWidget(clear_);
-  clear_->setVisible(!query.isEmpty());
 
   sortButton_ = new QPushButton(this);
   sortButton_->setObjectName("studentsSortButton");
@@ -115,22 +147,22 @@ StudentsSearchSortBar::StudentsSearchSortBar(const QString& query,
 
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
     query_ = text;
-    clear_->setVisible(!text.isEmpty());
     if (onQueryChanged_) onQueryChanged_(text);
   });
-  connect(clear_, &QToolButton::clicked, this, [this] {
-    field_->clear();
+  connect(field_->clearAction(), &QAction::triggered, this, [this] {
     query_.clear();
-    clear_->setVisible(false);
     if (onQueryChanged_) onQueryChanged_(QString());
   });
   connect(sortButton_, &QPushButton::clicked, this, [this] { pickSort(); });
 }
 
+QAction* StudentsSearchSortBar::clearAction() const {
+  return field_->clearAction();
+}
+
 void StudentsSearchSortBar::setQuery(const QString& query) {
   query_ = query;
   if (field_->text() != query) field_->setText(query);
-  clear_->setVisible(!query.isEmpty());
 }
 
 void StudentsSearchSortBar::setSort(StudentSort sort) {
@@ -148,13 +180,15 @@ void StudentsSearchSortBar::pickSort() {
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
     for (StudentSort sort : kStudentSorts) {
-      column->addWidget(
-          new SortEntry(sort, sort == current, [close, sort] { close(static_cast<int>(sort)); }));
+      auto* entry = new SortEntry(sort, sort == current, list);
+      QObject::connect(entry, &QAbstractButton::clicked, list,
+                       [close, sort] { close(static_cast<int>(sort)); });
+      column->addWidget(entry);
     }
     return list;
   };
   QPointer<StudentsSearchSortBar> self(this);
-  kit::showAppSheet<int>(
+  kit::AppDialogRoute* route = kit::showAppSheet<int>(
       this, builder,
       [self](std::optional<int> chosen) {
         if (!self || !chosen) return;
@@ -163,6 +197,10 @@ void StudentsSearchSortBar::pickSort() {
         if (self->onSortChanged_) self->onSortChanged_(sort);
       },
       QStringLiteral("ترتيب الطلاب"));
+  // The keys start on the order in force.
+  if (route == nullptr) return;
+  const QString currentName = "sortEntry_" + QString::fromStdString(toString(current));
+  if (auto* entry = route->findChild<QAbstractButton*>(currentName)) entry->setFocus(Qt::OtherFocusReason);
 }
 
 bool StudentsSearchSortBar::eventFilter(QObject* watched, QEvent* event) {

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "kit/ui/search_field.h"
 #include "students/student_search_keys.h"
 
 #include <QWidget>
 
 #include <functional>
 
+class QAction;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace veskar::students {
 
@@ -30,8 +30,9 @@ public:
   // Opens the sheet "ترتيب الطلاب"; a choice is reported, even the current one.
   void pickSort();
 
-  QLineEdit* field() const { return field_; }
-  QToolButton* clearButton() const { return clear_; }
+  kit::SearchField* field() const { return field_; }
+  // Shown while the field holds text.
+  QAction* clearAction() const;
   QPushButton* sortButton() const { return sortButton_; }
 
 protected:
@@ -44,8 +45,7 @@ private:
   std::function<void(StudentSort)> onSortChanged_;
   StudentSort sort_;
   QString query_;
-  QLineEdit* field_;
-  QToolButton* clear_;
+  kit::SearchField* field_;
   QPushButton* sortButton_;
   QLabel* help_;
 };

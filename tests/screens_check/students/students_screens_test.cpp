@@ -8,8 +8,10 @@
 #include "model/scoring/scoring_result.h"
 #include "students/ui/org_structure_setup.h"
 #include "students/ui/student_import_dialog.h"
+#include "students/ui/students_search_sort_bar.h"
 #include "students/workbook/xlsx_file.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -151,7 +153,7 @@ TEST_P(StudentsScreens, TreeSearchSortAndExams) {
   testing::typeText(find<QLineEdit>("studentsSearchField"), "سعيد");
   settle(window_.get());
   save("students-search-no-match");
-  QTest::mouseClick(find<QToolButton>("studentsSearchClear"), Qt::LeftButton);
+  page->findChild<StudentsSearchSortBar*>()->clearAction()->trigger();
   settle(window_.get());
   QTest::mouseClick(find<QPushButton>("studentsSortButton"), Qt::LeftButton);
   settle(window_.get());
