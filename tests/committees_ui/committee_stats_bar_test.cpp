@@ -31,6 +31,9 @@ GroupStat grade(const std::string& name, std::optional<std::string> parent, int 
   return g;
 }
 
+// The height the home header (56, inside its card's border) leaves its actions.
+constexpr int kHeaderRoom = 54;
+
 int distance(const QColor& a, const QColor& b) {
   return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
@@ -50,7 +53,7 @@ protected:
   // The bar at the width of a wide header, in the window.
   StatsBar* show(const CommitteesState& state, const model::OrgStructure& structure) {
     auto* bar = new StatsBar(state, structure, window_.get());
-    bar->setGeometry(0, 0, 600, 44);
+    bar->setGeometry(0, 0, 600, kHeaderRoom);
     bar->show();
     QApplication::processEvents();
     return bar;
@@ -188,7 +191,7 @@ TEST_F(CommitteeStatsBarTest, ALineWiderThanTheBarIsScaledDownAtItsStart) {
   const QColor primary = bar->palette().color(QPalette::Highlight);
   for (const int width : {120, 90}) {
     SCOPED_TRACE(width);
-    bar->setGeometry(0, 0, width, 44);
+    bar->setGeometry(0, 0, width, kHeaderRoom);
     QApplication::processEvents();
     EXPECT_EQ(bar->visibleElements(), 1);
     ASSERT_LT(bar->scale(), 1.0);
@@ -226,7 +229,7 @@ TEST_F(CommitteeStatsBarTest, ALineWiderThanTheBarIsScaledDownAtItsStart) {
     EXPECT_TRUE(
         bar->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/committee-stats-bar-scaled.png")));
   }
-  bar->setGeometry(0, 0, 600, 44);
+  bar->setGeometry(0, 0, 600, kHeaderRoom);
   QApplication::processEvents();
   EXPECT_DOUBLE_EQ(bar->scale(), 1.0);
   EXPECT_TRUE(menu->isVisible());
@@ -257,6 +260,19 @@ TEST_F(CommitteeStatsBarTest, FiguresAreTheSharedStatFigures) {
   EXPECT_EQ(
       child<kit::StatFigure>(bar, "statUnassigned")->valueLabel()->palette().color(QPalette::WindowText),
       kit::AppColors::warningOf(bar->palette()));
+  // Whole in the header: drawn at its own size, each figure as tall as it asks.
+  EXPECT_LE(bar->sizeHint().height(), kHeaderRoom);
+  EXPECT_DOUBLE_EQ(bar->scale(), 1.0);
+  for (const char* name : {"statTotal", "statAssigned", "statUnassigned"}) {
+    auto* figure = child<kit::StatFigure>(bar, name);
+    EXPECT_GE(figure->height(), figure->sizeHint().height()) << name;
+  }
+  if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+    const QImage shot = bar->grab().toImage();
+    EXPECT_TRUE(
+        shot.scaled(shot.size() * 4)
+            .save(QString::fromLocal8Bit(dir) + QStringLiteral("/committee-stats-bar-figures-x4.png")));
+  }
 }
 
 // Scaled down, the drawn menu button is still a stop of the Tab order: the bar takes the
@@ -285,7 +301,7 @@ TEST_F(CommitteeStatsBarTest, TheDrawnMenuIsReachedWithTabAndOpensFromTheKeyboar
   };
   EXPECT_EQ(tabFromStart(), menu) << "at its own size the button itself";
 
-  bar->setGeometry(0, 0, 100, 44);
+  bar->setGeometry(0, 0, 100, kHeaderRoom);
   before->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
   ASSERT_LT(bar->scale(), 1.0);
@@ -308,7 +324,7 @@ TEST_F(CommitteeStatsBarTest, TheDrawnMenuIsReachedWithTabAndOpensFromTheKeyboar
     QApplication::processEvents();
   }
   bar->setFocus(Qt::TabFocusReason);
-  bar->setGeometry(0, 0, 600, 44);
+  bar->setGeometry(0, 0, 600, kHeaderRoom);
   QApplication::processEvents();
   EXPECT_EQ(bar->scale(), 1.0);
   EXPECT_EQ(QApplication::focusWidget(), menu);

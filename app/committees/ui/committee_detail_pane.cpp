@@ -83,12 +83,10 @@ QString committeeDetailPaneStyle() {
              "padding: 4px 8px; }"
              "QComboBox#pageSize:hover { background: %2; }"
              "QComboBox#pageSize:focus { border: none; background: %4; padding: 4px 8px; }"
-             "QComboBox#pageSize::drop-down { width: 16px; }"
-             "QComboBox#pageSize::down-arrow { border-left: 4px solid transparent; "
-             "border-right: 4px solid transparent; border-top: 5px solid %5; }")
+             "QComboBox#pageSize::drop-down { width: 20px; border: none; background: transparent; }"
+             "QComboBox#pageSize::down-arrow { image: none; width: 0px; height: 0px; border: none; }")
       .arg(kit::cssColor(theme.color(&kit::ColorScheme::outline)), kit::cssColor(kit::faded(primary, 0.08)),
-           kit::cssColor(primary), kit::cssColor(kit::faded(primary, 0.14)),
-           kit::cssColor(theme.color(&kit::ColorScheme::onSurfaceVariant)));
+           kit::cssColor(primary), kit::cssColor(kit::faded(primary, 0.14)));
 }
 
 } // namespace
@@ -227,7 +225,7 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
         QStringLiteral("attendanceExternal")}},
       static_cast<int>(CommitteeAttendance::all), rosterColumn);
   attendanceBox_->setObjectName("attendanceFilter");
-  pageSizeBox_ = new QComboBox(rosterColumn);
+  pageSizeBox_ = new CompactDropDown(rosterColumn);
   pageSizeBox_->setObjectName("pageSize");
   pageSizeBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   pageSizeBox_->addItem(QStringLiteral("٥٠ / صفحة"), 50);

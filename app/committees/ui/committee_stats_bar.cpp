@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_scale.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 
 #include <QHBoxLayout>
@@ -30,6 +31,10 @@ QString committeeStatsBarQs(const std::string& s) {
 QWidget* figure(int value, const QString& caption, const QColor& color, const char* name, QWidget* parent) {
   auto* w = new kit::StatFigure(QString::number(value), caption, color, parent);
   w->setObjectName(name);
+  // Lines a little tighter than the face's own, so that the figure stands whole in the
+  // header's height.
+  w->valueLabel()->setLineHeight(1.3);
+  w->captionLabel()->setLineHeight(1.4);
   return w;
 }
 
@@ -245,7 +250,7 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
 }
 
 QSize StatsBar::sizeHint() const {
-  return {480, 44};
+  return {480, std::max(44, line_->sizeHint().height())};
 }
 
 int StatsBar::visibleElements() const {
@@ -314,7 +319,10 @@ void StatsBar::adapt(int width) {
   const QSize natural = line_->sizeHint();
   const int w = natural.width();
   const int h = natural.height();
-  scale_ = w > width && w > 0 ? static_cast<double>(width) / w : 1.0;
+  // Scaled down as a whole when the line is wider or taller than the bar: never cut.
+  scale_ = 1.0;
+  if (w > width && w > 0) scale_ = static_cast<double>(width) / w;
+  if (h > height() && h > 0 && height() > 0) scale_ = std::min(scale_, static_cast<double>(height()) / h);
   // The menu button takes the focus where it is shown; where it is only drawn, the bar
   // takes it in its place, and hands it on when the width changes while it has it.
   const bool drawn = scale_ < 1.0;
@@ -325,7 +333,7 @@ void StatsBar::adapt(int width) {
   const double x = isRightToLeft() ? width - drawnWidth : 0.0;
   drawnOrigin_ = QPointF(x, (height() - drawnHeight) / 2.0);
   if (scale_ >= 1.0) {
-    // In a lower bar the line takes the bar's height (its layout keeps it readable).
+    // The line at its own size, in the middle of the bar's height.
     const int lineHeight = std::min(h, std::max(height(), 0));
     line_->setGeometry(QRect(static_cast<int>(x), (height() - lineHeight) / 2, w, lineHeight));
     line_->show();
