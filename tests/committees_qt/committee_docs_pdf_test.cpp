@@ -2,12 +2,15 @@
 #include "support/temp_folder.h"
 
 #include "committees/services/committee_docs_pdf_service.h"
+#include "kit/services/pdf/pdf_document.h"
 #include "kit/services/pdf/report_fonts.h"
 #include "store/app_directories.h"
 #include "store/preferences_store.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,27 @@ struct Pdf {
 QByteArray build(CommitteeDocType type, const std::vector<CommitteeRoster>& rosters,
                  StickerSize size = StickerSize::standard, CommitteeDocHeader header = {}) {
   return CommitteeDocsPdfService().buildPdf(header, rosters, size, kSchool, type);
+}
+
+// Where `word` is drawn on the page: the union of its characters' boxes, in points
+// (empty when the page does not hold it).
+QRectF wordBounds(const Pdf& pdf, int page, const QString& word) {
+  const QString raw = pdf.doc.getAllText(page).text();
+  QString folded;
+  std::vector<int> from; // the raw index of each folded character
+  for (int i = 0; i < raw.size(); ++i)
+    for (const QChar c : QString(raw[i]).normalized(QString::NormalizationForm_KC)) {
+      folded += c;
+      from.push_back(i);
+    }
+  const auto at = folded.indexOf(word);
+  if (at < 0) return {};
+  const int start = from[static_cast<std::size_t>(at)];
+  const int end = from[static_cast<std::size_t>(at + word.size() - 1)];
+  QRectF box;
+  for (const QPolygonF& part : pdf.doc.getSelectionAtIndex(page, start, end - start + 1).bounds())
+    box |= part.boundingRect();
+  return box;
 }
 
 TEST(CommitteePages, RowsShareTheLastTwoPages) {
@@ -82,6 +106,48 @@ TEST(CommitteeDocsPdf, FortyMemberRosterCountsOnAcrossPages) {
   EXPECT_TRUE(second.contains(QStringLiteral("عدد الطلاب")));
   EXPECT_FALSE(third.contains(QStringLiteral("صفحة"))); // one page: no counter
   EXPECT_TRUE(third.contains(QStringLiteral("كشف أسماء طلاب اللجنة")));
+}
+
+// A name longer than its column wraps onto a second line inside the cell (its last word
+// is drawn within the column, under its first), on the rosters and the signature sheets;
+// the column's header "الاسم" stands at the column's start like its cells.
+TEST(CommitteeDocsPdf, LongNamesWrapInTheirCellAndTheNameHeaderStandsAtItsStart) {
+  auto committee = roster("1", 3);
+  committee.members[1].name =
+      "عبد الرحمن بن عبد العزيز بن عبد الله بن محمد بن إبراهيم آل عبد اللطيف الشهراني";
+  struct Kind {
+    CommitteeDocType type;
+    double weights; // the flex factors of the table's six columns
+  };
+  const double right = kit::pdf::kA4Width - 24, width = kit::pdf::kA4Width - 48;
+  for (const Kind& k : {Kind{CommitteeDocType::roster, 9.9}, Kind{CommitteeDocType::signatures, 10.5}}) {
+    SCOPED_TRACE(docFileStem(k.type));
+    const Pdf pdf(build(k.type, {committee}));
+    ASSERT_EQ(pdf.pages(), 1);
+    if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+      QFile out(
+          QString::fromLocal8Bit(dir) +
+          QStringLiteral("/committee-%1-long-name.pdf").arg(QString::fromStdString(docFileStem(k.type))));
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(pdf.data);
+    }
+    const double nameRight = right - width * 0.7 / k.weights;
+    const double nameLeft = right - width * (0.7 + 3.2) / k.weights;
+    const QRectF first = wordBounds(pdf, 0, QStringLiteral("الرحمن"));
+    const QRectF last = wordBounds(pdf, 0, QStringLiteral("الشهراني"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_GE(last.left(), nameLeft) << "the name runs past its column";
+    EXPECT_LE(last.right(), nameRight);
+    EXPECT_GT(last.top(), first.center().y()) << "the name is not on two lines";
+    // The row after it stands below its second line (the third row's serial number).
+    const QRectF third = wordBounds(pdf, 0, QStringLiteral("٣"));
+    ASSERT_FALSE(third.isEmpty());
+    EXPECT_GT(third.top(), last.bottom() - 1);
+    const QRectF header = wordBounds(pdf, 0, QStringLiteral("الاسم"));
+    ASSERT_FALSE(header.isEmpty());
+    EXPECT_NEAR(header.right(), nameRight - 5, 2.0) << "the header is not at the column's start";
+  }
 }
 
 TEST(CommitteeDocsPdf, StickersStartEachCommitteeOnAPage) {

@@ -1,8 +1,11 @@
 #include "committee_ui_checks.h"
 #include "committees/ui/committee_detail_pane.h"
+#include "committees/ui/committee_filter_box.h"
 #include "committees/ui/committee_member_rows.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
+#include "kit/ui/theme_installer.h"
 #include "support/blank_table.h"
 
 #include <QAction>
@@ -183,12 +186,136 @@ TEST_F(DetailPaneTest, EachRowHasItsMoveButtonAndTheRowLine) {
   QApplication::processEvents();
   const QModelIndex third = list->model()->index(2, 0);
   EXPECT_EQ(third.data(subLineRole).toString(), QStringLiteral("رقم الوزارة: 502 • الصف A — أ"));
-  const QRect button = MemberRowDelegate::moveButtonRect(list->visualRect(third), list->layoutDirection());
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+  auto* move = qobject_cast<QToolButton*>(list->indexWidget(third));
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(move->toolTip(), QStringLiteral("نقل إلى لجنة أخرى"));
+  EXPECT_EQ(move->geometry(),
+            MemberRowDelegate::moveButtonRect(list->visualRect(third), list->layoutDirection()));
+  QTest::mouseClick(move, Qt::LeftButton);
   EXPECT_EQ(moved, (std::vector<std::string>{"s2"}));
   // A click elsewhere on the row moves nobody.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(third).center());
   EXPECT_EQ(moved.size(), 1U);
+}
+
+// The keyboard reaches every row's move button: Tab goes from the page size through the
+// buttons of the page shown, in row order, bringing each into view, then on to the
+// pager; Space moves that row's student, and a change of the same committee leaves the
+// focus on the button of the same row.
+TEST_F(DetailPaneTest, TabReachesEveryMoveButtonInRowOrder) {
+  pane->activateWindow();
+  QApplication::setActiveWindow(pane.get());
+  auto* list = find<QListView>("memberList");
+  auto* pageSize = find<QComboBox>("pageSize");
+  pageSize->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), pageSize);
+  const auto tab = [](Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+  };
+  for (int row = 0; row < 50; ++row) {
+    QWidget* focused = tab();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->objectName(), "memberMove") << row;
+    ASSERT_EQ(focused, list->indexWidget(list->model()->index(row, 0))) << row;
+    EXPECT_TRUE(list->viewport()->rect().contains(focused->geometry())) << "row " << row << " is out of view";
+  }
+  EXPECT_EQ(tab()->objectName(), "pagerMenu"); // first and previous are off on the first page
+  EXPECT_EQ(tab(Qt::ShiftModifier), list->indexWidget(list->model()->index(49, 0)));
+
+  for (int i = 0; i < 46; ++i)
+    tab(Qt::ShiftModifier);
+  QWidget* fourth = QApplication::focusWidget();
+  ASSERT_EQ(fourth, list->indexWidget(list->model()->index(3, 0)));
+  QTest::keyClick(fourth, Qt::Key_Space);
+  EXPECT_EQ(moved, (std::vector<std::string>{"s3"}));
+  pane->setCommittee(committee, 120, composition(), members120());
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), list->indexWidget(list->model()->index(3, 0)));
+}
+
+// A row's two lines stand as one block in the middle of its 56 pixels, and the second
+// is drawn in the colour of small text (the secondary text colour), not the fields'
+// faint hint colour, in both themes.
+TEST_F(DetailPaneTest, RowLinesAreCentredAndTheSecondInTheSmallTextColour) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    CommitteeDetailPane themed(structure, {});
+    themed.resize(800, 600);
+    themed.show();
+    themed.setCommittee(committee, 120, composition(), members120());
+    QApplication::processEvents();
+    auto* list = themed.findChild<QListView*>("memberList");
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    ASSERT_EQ(row.height(), MemberRowDelegate::kRowHeight);
+    const auto lines = MemberRowDelegate::textLines(row, list->layoutDirection(), list->font(),
+                                                    MemberRowDelegate::subLineFont(list->font()));
+    EXPECT_GE(lines.name.top(), row.top());
+    EXPECT_LE(lines.sub.bottom(), row.bottom());
+    EXPECT_LE(std::abs((lines.name.top() - row.top()) - (row.bottom() - lines.sub.bottom())), 1);
+
+    // The strongest ink of the second line is its colour.
+    const QImage shot = list->viewport()->grab(lines.sub).toImage();
+    const QColor ground = shot.pixelColor(0, 0);
+    const auto distance = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    QColor ink = ground;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (distance(shot.pixelColor(x, y), ground) > distance(ink, ground)) ink = shot.pixelColor(x, y);
+    const kit::AppTheme& theme = kit::AppTheme::current();
+    EXPECT_LT(distance(ink, theme.color(&kit::ColorScheme::onSurfaceVariant)), 40)
+        << ink.name().toStdString();
+  }
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+}
+
+// Between the header and the roster a thin divider runs; the page-size selector is a
+// compact drop-down that shows the pane through it; the grade filter cuts a chosen
+// entry longer than its field with "…" and shows it whole when there is room.
+TEST_F(DetailPaneTest, DividerCompactPageSizeAndACutGradeEntry) {
+  auto* divider = find<QFrame>("detailDivider");
+  ASSERT_NE(divider, nullptr);
+  EXPECT_TRUE(divider->isVisible());
+  EXPECT_EQ(divider->height(), 1);
+  const int dividerY = divider->mapTo(pane.get(), QPoint()).y();
+  EXPECT_GT(dividerY, find("compositionToggle")->mapTo(pane.get(), QPoint()).y());
+  EXPECT_LT(dividerY, find("memberSearch")->mapTo(pane.get(), QPoint()).y());
+
+  auto* pageSize = find<QComboBox>("pageSize");
+  EXPECT_LE(pageSize->height(), 40);
+  EXPECT_LT(pageSize->width(), 121);
+  // Its edge and inside show what stands behind it: no outline and no fill.
+  const QImage box = pageSize->grab().toImage();
+  const QRgb behind = pageSize->palette().color(QPalette::Window).rgb();
+  EXPECT_EQ(box.pixelColor(1, box.height() / 2).rgb(), behind) << "the page size has an outline";
+  EXPECT_EQ(box.pixelColor(box.width() / 2, 2).rgb(), behind) << "the page size has a fill";
+
+  // Cut with an ellipsis: "…", or three dots where the face has no ellipsis.
+  const auto cut = [](const QString& text) {
+    return text.endsWith(QChar(0x2026)) || text.endsWith(QStringLiteral("..."));
+  };
+  auto* grade = find<ElidedComboBox>("gradeFilter");
+  ASSERT_NE(grade, nullptr);
+  grade->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(grade->shownText(), grade->currentText()) << "an entry that fits is cut";
+  std::vector<GroupCount> longNames = composition();
+  longNames[0].label = "الصف الأول المتوسط — الشعبة العلمية المتقدمة للطلاب المتفوقين";
+  pane->setCommittee(committee, 120, longNames, members120());
+  grade->setCurrentIndex(1);
+  for (const int width : {800, 430}) {
+    SCOPED_TRACE(width);
+    pane->resize(width, 900);
+    QApplication::processEvents();
+    const QString shown = grade->shownText();
+    EXPECT_TRUE(cut(shown)) << shown.toStdString();
+    EXPECT_LE(grade->fontMetrics().horizontalAdvance(shown), grade->width());
+  }
 }
 
 TEST_F(DetailPaneTest, CompositionBarOpensTheCellsOfGroupsWithStudents) {

@@ -2,6 +2,7 @@
 
 #include "committee_ui_checks.h"
 #include "committees/ui/committee_dialogs.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/choice_row.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/icon_view.h"
@@ -80,6 +81,52 @@ TEST_F(CommitteeDialogsTest, SeparateHomeStudyRangesFollowThePresentOnes) {
   click("dialogConfirm");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->homeStudyStarts, (std::map<std::string, int>{{"g1", 7}}));
+}
+
+// Each start field keeps its name above it once the suggestion has filled it (a name
+// inside the field would vanish at once), the home-study ones too; the explanation is
+// body text: 14 px in the text colour.
+TEST_F(CommitteeDialogsTest, SeatStartFieldsAreNamedAboveThemAndTheExplanationIsBodyText) {
+  dialogs::assignSeats(window_.get(), {group("g1", "الأول", 10, 4), group("g2", "الثاني", 5)}, structure,
+                       [](auto) {});
+  click("separateHomeStudy");
+  click("suggestRanges");
+  struct Named {
+    const char* field;
+    QString name;
+  };
+  for (const Named& n :
+       {Named{"seatStart_g1", QStringLiteral("يبدأ من")}, Named{"seatStart_g2", QStringLiteral("يبدأ من")},
+        Named{"homeStart_g1", QStringLiteral("منازل يبدأ من")}}) {
+    SCOPED_TRACE(n.field);
+    auto* field = find<QLineEdit>(n.field);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->text().isEmpty());
+    auto* label = find<QLabel>(QString(n.field) + "Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), n.name);
+    EXPECT_EQ(label->buddy(), field);
+    const QRect fieldAt(field->mapTo(window_.get(), QPoint()), field->size());
+    const QRect labelAt(label->mapTo(window_.get(), QPoint()), label->size());
+    EXPECT_LE(labelAt.bottom(), fieldAt.top()) << "the name is not above its field";
+    // At the field's start edge (the right), as the fields' names of every dialog.
+    EXPECT_EQ(labelAt.right(), fieldAt.right());
+    EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+  }
+  auto* intro = find<QLabel>("seatIntro");
+  ASSERT_NE(intro, nullptr);
+  EXPECT_EQ(QFontInfo(intro->font()).pixelSize(), 14);
+  const QImage shot = intro->grab().toImage();
+  const QColor ground = shot.pixelColor(0, 0);
+  const auto distance = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+  };
+  QColor ink = ground;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (distance(shot.pixelColor(x, y), ground) > distance(ink, ground)) ink = shot.pixelColor(x, y);
+  EXPECT_LT(distance(ink, kit::AppTheme::current().color(&kit::ColorScheme::onSurface)), 40)
+      << ink.name().toStdString();
 }
 
 TEST_F(CommitteeDialogsTest, CreateDialogModesAndCounts) {

@@ -2,8 +2,11 @@
 
 #include "committees/ui/committee_stats_bar.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/line_clamp_label.h"
+#include "kit/ui/tag_chip.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +31,9 @@ GroupStat grade(const std::string& name, std::optional<std::string> parent, int 
   return g;
 }
 
+// The height the home header (56, inside its card's border) leaves its actions.
+constexpr int kHeaderRoom = 54;
+
 int distance(const QColor& a, const QColor& b) {
   return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
@@ -47,7 +53,7 @@ protected:
   // The bar at the width of a wide header, in the window.
   StatsBar* show(const CommitteesState& state, const model::OrgStructure& structure) {
     auto* bar = new StatsBar(state, structure, window_.get());
-    bar->setGeometry(0, 0, 600, 44);
+    bar->setGeometry(0, 0, 600, kHeaderRoom);
     bar->show();
     QApplication::processEvents();
     return bar;
@@ -76,12 +82,12 @@ TEST_F(CommitteeStatsBarTest, BreakdownHasAColumnPerStageAndTheFiguresCountTheSe
   StatsBar* bar = show(state, structure);
 
   const auto value = [&](const char* figure) {
-    return child<QWidget>(bar, figure)->findChild<QLabel*>("figureValue")->text();
+    return child<kit::StatFigure>(bar, figure)->valueLabel()->text();
   };
   EXPECT_EQ(value("statTotal"), "58");
   EXPECT_EQ(value("statAssigned"), "60");
   EXPECT_EQ(value("statUnassigned"), "0");
-  auto* unseated = child<QWidget>(bar, "statUnassigned")->findChild<QLabel*>("figureValue");
+  auto* unseated = child<kit::StatFigure>(bar, "statUnassigned")->valueLabel();
   EXPECT_GT(pixelsNear(unseated, kit::AppColors::successOf(bar->palette())), 0);
   EXPECT_EQ(pixelsNear(unseated, kit::AppColors::warningOf(bar->palette())), 0);
 
@@ -185,7 +191,7 @@ TEST_F(CommitteeStatsBarTest, ALineWiderThanTheBarIsScaledDownAtItsStart) {
   const QColor primary = bar->palette().color(QPalette::Highlight);
   for (const int width : {120, 90}) {
     SCOPED_TRACE(width);
-    bar->setGeometry(0, 0, width, 44);
+    bar->setGeometry(0, 0, width, kHeaderRoom);
     QApplication::processEvents();
     EXPECT_EQ(bar->visibleElements(), 1);
     ASSERT_LT(bar->scale(), 1.0);
@@ -223,12 +229,105 @@ TEST_F(CommitteeStatsBarTest, ALineWiderThanTheBarIsScaledDownAtItsStart) {
     EXPECT_TRUE(
         bar->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/committee-stats-bar-scaled.png")));
   }
-  bar->setGeometry(0, 0, 600, 44);
+  bar->setGeometry(0, 0, 600, kHeaderRoom);
   QApplication::processEvents();
   EXPECT_DOUBLE_EQ(bar->scale(), 1.0);
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(bar->drawnRect(total).right(), 600.0);
   EXPECT_EQ(bar->drawnRect(menu), QRectF(QRect(menu->mapTo(bar, QPoint()), menu->size())));
+}
+
+// The figures are the kit's: numbers 22 px bold in their colour over captions 12 px in
+// the text colour at 60 %.
+TEST_F(CommitteeStatsBarTest, FiguresAreTheSharedStatFigures) {
+  CommitteesState state;
+  state.groupStats = {grade("الأول", std::nullopt, 10, 4)};
+  state.totalStudents = 10;
+  state.assignedStudents = 4;
+  StatsBar* bar = show(state, model::OrgStructure::defaults());
+  const QColor onSurface = kit::AppTheme::current().color(&kit::ColorScheme::onSurface);
+  for (const char* name : {"statTotal", "statAssigned", "statUnassigned"}) {
+    SCOPED_TRACE(name);
+    auto* figure = child<kit::StatFigure>(bar, name);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(QFontInfo(figure->valueLabel()->font()).pixelSize(), 22);
+    EXPECT_TRUE(figure->valueLabel()->font().bold());
+    EXPECT_EQ(QFontInfo(figure->captionLabel()->font()).pixelSize(), 12);
+    const QColor caption = figure->captionLabel()->palette().color(QPalette::WindowText);
+    EXPECT_EQ(caption.rgb(), onSurface.rgb());
+    EXPECT_NEAR(caption.alphaF(), 0.60, 0.01);
+  }
+  EXPECT_EQ(
+      child<kit::StatFigure>(bar, "statUnassigned")->valueLabel()->palette().color(QPalette::WindowText),
+      kit::AppColors::warningOf(bar->palette()));
+  // Whole in the header: drawn at its own size, each figure as tall as it asks.
+  EXPECT_LE(bar->sizeHint().height(), kHeaderRoom);
+  EXPECT_DOUBLE_EQ(bar->scale(), 1.0);
+  for (const char* name : {"statTotal", "statAssigned", "statUnassigned"}) {
+    auto* figure = child<kit::StatFigure>(bar, name);
+    EXPECT_GE(figure->height(), figure->sizeHint().height()) << name;
+  }
+  if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+    const QImage shot = bar->grab().toImage();
+    EXPECT_TRUE(
+        shot.scaled(shot.size() * 4)
+            .save(QString::fromLocal8Bit(dir) + QStringLiteral("/committee-stats-bar-figures-x4.png")));
+  }
+}
+
+// Scaled down, the drawn menu button is still a stop of the Tab order: the bar takes the
+// focus in its place, draws a ring around it, and Space or Enter opens the breakdown;
+// back at its own size, the real button takes the focus.
+TEST_F(CommitteeStatsBarTest, TheDrawnMenuIsReachedWithTabAndOpensFromTheKeyboard) {
+  CommitteesState state;
+  state.groupStats = {grade("الأول المتوسط", "المتوسطة", 40, 40),
+                      grade("الثاني المتوسط", "المتوسطة", 20, 10)};
+  state.totalStudents = 60;
+  state.assignedStudents = 50;
+  auto* before = new QLineEdit(window_.get());
+  before->setGeometry(0, 50, 100, 30);
+  before->show();
+  StatsBar* bar = show(state, model::OrgStructure::defaults());
+  auto* menu = child<QToolButton>(bar, "statBreakdown");
+  QWidget::setTabOrder(before, bar);
+  QWidget::setTabOrder(bar, menu);
+  window_->activateWindow();
+  QApplication::setActiveWindow(window_.get());
+  const auto tabFromStart = [&] {
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+  };
+  EXPECT_EQ(tabFromStart(), menu) << "at its own size the button itself";
+
+  bar->setGeometry(0, 0, 100, kHeaderRoom);
+  before->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_LT(bar->scale(), 1.0);
+  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  const int withoutFocus = pixelsNear(bar, primary);
+  ASSERT_EQ(tabFromStart(), bar) << "scaled down, the bar in the button's place";
+  EXPECT_EQ(bar->accessibleName(), menu->toolTip());
+  EXPECT_GT(pixelsNear(bar, primary), withoutFocus + 30) << "no focus ring";
+  if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+    EXPECT_TRUE(
+        bar->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/committee-stats-bar-focus.png")));
+  }
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    QTest::keyClick(bar, key);
+    QApplication::processEvents();
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr) << "the breakdown did not open";
+    EXPECT_NE(popup->findChild<QWidget*>("statBreakdownView"), nullptr);
+    popup->close();
+    QApplication::processEvents();
+  }
+  bar->setFocus(Qt::TabFocusReason);
+  bar->setGeometry(0, 0, 600, kHeaderRoom);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->scale(), 1.0);
+  EXPECT_EQ(QApplication::focusWidget(), menu);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/header_actions_controller.h"
+#include "kit/ui/icon_view.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
@@ -139,7 +140,7 @@ TEST_F(CommitteesPageTest, BeforeACommitteeIsChosenTheWideDetailShowsOnlyItsHint
     SCOPED_TRACE(width);
     window_->resize(width, 700);
     settle(window_.get());
-    auto* hint = find<QLabel>("selectCommitteeHint");
+    auto* hint = find("selectCommitteeState");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(find("committeeDetailPane"), nullptr);
     EXPECT_EQ(find("compositionToggle"), nullptr);
@@ -164,6 +165,74 @@ TEST_F(CommitteesPageTest, BeforeACommitteeIsChosenTheWideDetailShowsOnlyItsHint
                                        QStringLiteral("/committees-none-chosen-%1-light.png").arg(width)));
     }
   }
+}
+
+// The wide page's invitation: the information symbol in the primary colour above the
+// text, which is muted (the text colour at 60 %), in both themes.
+TEST_F(CommitteesPageTest, TheInvitationShowsItsSymbolAboveAMutedText) {
+  open(1078);
+  createMixed(3);
+  clock_.advance(60000);
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    settle(window_.get());
+    auto* icon = find<kit::IconView>("selectCommitteeIcon");
+    auto* text = find<QLabel>("selectCommitteeHint");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(icon->name().view(), "info_outline");
+    EXPECT_EQ(text->text(), QStringLiteral("اختر لجنة لعرض طلابها"));
+    const QRect iconAt(icon->mapTo(window_.get(), QPoint()), icon->size());
+    const QRect textAt(text->mapTo(window_.get(), QPoint()), text->size());
+    EXPECT_LE(iconAt.bottom(), textAt.top());
+    EXPECT_LE(std::abs(iconAt.center().x() - textAt.center().x()), 1);
+    // The strongest ink of the text stays well short of the full text colour (where the
+    // joined letters overlap, the muted colour covers itself twice, so it is no fixed
+    // shade).
+    const QImage shot = window_->grab(textAt).toImage();
+    const QColor ground = shot.pixelColor(0, 0);
+    const auto distance = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    QColor ink = ground;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (distance(shot.pixelColor(x, y), ground) > distance(ink, ground)) ink = shot.pixelColor(x, y);
+    const QColor full = kit::AppTheme::current().color(&kit::ColorScheme::onSurface);
+    EXPECT_GT(distance(ink, full), 90) << ink.name().toStdString() << " is the full text colour";
+  }
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+}
+
+// A committee of the list is reached with Tab and opened with Enter or Space, as a
+// click opens it.
+TEST_F(CommitteesPageTest, ACommitteeOfTheListOpensFromTheKeyboard) {
+  open(1078);
+  createMixed(3);
+  window_->activateWindow();
+  QApplication::setActiveWindow(window_.get());
+  const auto& committees = page->controller().state().committees;
+  auto* add = find<QAbstractButton>("addCommittee");
+  ASSERT_NE(add, nullptr);
+  QWidget* item = nullptr;
+  for (auto* w : page->findChildren<QWidget*>("committeeListItem"))
+    if (w->property("committeeId").toString().toStdString() == committees[1].id) item = w;
+  ASSERT_NE(item, nullptr);
+  // From the first item, Tab walks the list in order.
+  QWidget* first = nullptr;
+  for (auto* w : page->findChildren<QWidget*>("committeeListItem"))
+    if (w->property("committeeId").toString().toStdString() == committees[0].id) first = w;
+  ASSERT_NE(first, nullptr);
+  first->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(first, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), item);
+  QTest::keyClick(item, Qt::Key_Return);
+  settle(window_.get());
+  auto* pane = find<CommitteeDetailPane>("committeeDetailPane");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(find<kit::LineClampLabel>("detailName")->text(), QString::fromStdString(committees[1].name));
+  EXPECT_EQ(QApplication::focusWidget(), item) << "the focus stays in the list";
 }
 
 TEST_F(CommitteesPageTest, SearchMatchesNameRoomAndSupervisor) {
@@ -203,7 +272,9 @@ TEST_F(CommitteesPageTest, RosterExportAsksTheExamHeaderAndRevealsTheFile) {
   EXPECT_FALSE(window_->findChild<QWidget*>("exportBusy")->isVisible());
   ASSERT_EQ(reveals.size(), 1U);
   EXPECT_TRUE(std::filesystem::exists(reveals[0].toStdString()));
-  EXPECT_EQ(toast(), QStringLiteral("تم التصدير (PDF): ") + reveals[0]);
+  // The path reads as the other paths of the program do, whatever its names' script.
+  EXPECT_EQ(toast(),
+            QStringLiteral("تم التصدير (PDF): ") + kit::pathRun(QDir::toNativeSeparators(reveals[0])));
 }
 
 // With nothing on the desktop to open it, the written roster is not lost from sight: the
@@ -571,7 +642,7 @@ TEST_P(CommitteesScreens, AnEditKeepsTheUsersPlace) {
   EXPECT_EQ(page->selectedId(), std::optional<std::string>(target.id));
   EXPECT_EQ(find<QLineEdit>("memberSearch")->text(), QStringLiteral("ع"));
   EXPECT_TRUE(pane->compositionExpanded());
-  EXPECT_EQ(find<QLabel>("detailDetails")->text(), QStringLiteral("القاعة: B-12"));
+  EXPECT_EQ(find<kit::LineClampLabel>("detailDetails")->text(), QStringLiteral("القاعة: B-12"));
   int shownRoom = 0;
   for (auto* label : window_->findChildren<kit::LineClampLabel*>("committeeItemDetails"))
     shownRoom += label->isVisible() && label->text() == QStringLiteral("القاعة: B-12");

@@ -2,6 +2,7 @@
 
 #include "committees/committee_dialog_rules.h"
 #include "committees/committee_rules.h"
+#include "committees/ui/committee_filter_box.h"
 #include "committees/ui/committee_member_rows.h"
 #include "core/arabic_count.h"
 #include "core/gcc_string_warnings.h"
@@ -12,11 +13,14 @@
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/theme_look.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +68,27 @@ QWidget* readable(QWidget* child, QWidget* parent) {
   return holder;
 }
 
+// The rows' move buttons (a round outline that turns primary with the focus) and the
+// page-size selector (a compact drop-down: no fill and no outline), in the theme's
+// colours.
+QString committeeDetailPaneStyle() {
+  const kit::AppTheme& theme = kit::AppTheme::current();
+  const QColor primary = theme.color(&kit::ColorScheme::primary);
+  return QStringLiteral(
+             "QToolButton#memberMove { background: transparent; border: 1px solid %1; border-radius: 14px; "
+             "margin: 2px; padding: 0px; }"
+             "QToolButton#memberMove:hover { background: %2; }"
+             "QToolButton#memberMove:focus { border: 2px solid %3; }"
+             "QComboBox#pageSize { background: transparent; border: none; border-radius: 8px; "
+             "padding: 4px 8px; }"
+             "QComboBox#pageSize:hover { background: %2; }"
+             "QComboBox#pageSize:focus { border: none; background: %4; padding: 4px 8px; }"
+             "QComboBox#pageSize::drop-down { width: 20px; border: none; background: transparent; }"
+             "QComboBox#pageSize::down-arrow { image: none; width: 0px; height: 0px; border: none; }")
+      .arg(kit::cssColor(theme.color(&kit::ColorScheme::outline)), kit::cssColor(kit::faded(primary, 0.08)),
+           kit::cssColor(primary), kit::cssColor(kit::faded(primary, 0.14)));
+}
+
 } // namespace
 
 QColor occupancyColor(const QWidget* widget, int assigned, long long capacity) {
@@ -86,14 +111,18 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   auto* column = new QVBoxLayout(this);
   auto* header = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
-  name_ = new QLabel(this);
+  // A long name wraps onto a second line and is then cut with "…", the details onto one
+  // line: neither holds the pane wider than the window.
+  name_ = new kit::LineClampLabel({}, 2, this);
   name_->setObjectName("detailName");
+  name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   QFont f = name_->font();
   f.setBold(true);
   f = kit::scaledFont(f, 1.3);
   name_->setFont(f);
-  details_ = new QLabel(this);
+  details_ = new kit::LineClampLabel({}, 1, this);
   details_->setObjectName("detailDetails");
+  details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   titles->addWidget(name_);
   titles->addWidget(details_);
   header->addLayout(titles, 1);
@@ -155,6 +184,10 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   compositionDetails_->setObjectName("compositionDetails");
   new kit::FlowLayout(compositionDetails_, 22, 4);
   column->addWidget(compositionDetails_);
+  auto* divider = new QFrame(this);
+  divider->setObjectName("detailDivider");
+  divider->setFrameShape(QFrame::HLine);
+  column->addWidget(divider);
   connect(compositionToggle_, &QPushButton::clicked, this, [this] {
     compositionExpanded_ = !compositionExpanded_;
     rebuild();
@@ -180,7 +213,7 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   rc->addWidget(search_);
   auto* filters = new QHBoxLayout;
   filters->setSpacing(8);
-  grade_ = new QComboBox(rosterColumn);
+  grade_ = new ElidedComboBox(rosterColumn);
   grade_->setObjectName("gradeFilter");
   grade_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   grade_->setMinimumContentsLength(8);
@@ -192,8 +225,9 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
         QStringLiteral("attendanceExternal")}},
       static_cast<int>(CommitteeAttendance::all), rosterColumn);
   attendanceBox_->setObjectName("attendanceFilter");
-  pageSizeBox_ = new QComboBox(rosterColumn);
+  pageSizeBox_ = new CompactDropDown(rosterColumn);
   pageSizeBox_->setObjectName("pageSize");
+  pageSizeBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   pageSizeBox_->addItem(QStringLiteral("٥٠ / صفحة"), 50);
   pageSizeBox_->addItem(QStringLiteral("١٠٠ / صفحة"), 100);
   pageSizeBox_->addItem(QStringLiteral("الكل"), -1);
@@ -212,12 +246,9 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   // The rows are as wide as the list, also after the window narrows.
   list_->setResizeMode(QListView::Adjust);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setItemDelegate(new MemberRowDelegate(
-      [this](int row) {
-        if (row >= 0 && row < static_cast<int>(shown_.size()) && actions_.onMove)
-          actions_.onMove(shown_[static_cast<std::size_t>(row)]);
-      },
-      list_));
+  // The list itself is no focus stop: Tab goes through the rows' move buttons.
+  list_->setFocusPolicy(Qt::NoFocus);
+  list_->setItemDelegate(new MemberRowDelegate(list_));
   model_ = new QStandardItemModel(list_);
   list_->setModel(model_);
   rc->addWidget(list_, 1);
@@ -340,7 +371,15 @@ void CommitteeDetailPane::setPage(int page) {
   rebuild();
 }
 
+bool CommitteeDetailPane::eventFilter(QObject* watched, QEvent* event) {
+  // A move button that takes the focus brings its row into view.
+  if (event->type() == QEvent::FocusIn && watched->objectName() == "memberMove")
+    list_->scrollTo(model_->index(watched->property("memberRow").toInt(), 0));
+  return QWidget::eventFilter(watched, event);
+}
+
 void CommitteeDetailPane::rebuild() {
+  if (const QString look = committeeDetailPaneStyle(); styleSheet() != look) setStyleSheet(look);
   name_->setText(committeeDetailPaneQs(committee_.name));
   std::vector<std::string> parts;
   if (!committee_.room.empty()) parts.push_back("القاعة: " + committee_.room);
@@ -432,6 +471,11 @@ void CommitteeDetailPane::rebuild() {
   matching_->setVisible(total != static_cast<int>(members_.size()));
 
   shown_.assign(filtered_.begin() + start, filtered_.begin() + end);
+  // A move button that had the focus hands it to the button of the same row after.
+  int focusedRow = -1;
+  if (QWidget* focused = QApplication::focusWidget();
+      focused && focused->objectName() == "memberMove" && list_->viewport()->isAncestorOf(focused))
+    focusedRow = focused->property("memberRow").toInt();
   model_->clear();
   const std::string label = structure_.studentNumberLabel;
   for (const CommitteeMember& m : shown_) {
@@ -444,7 +488,25 @@ void CommitteeDetailPane::rebuild() {
     item->setData(QColor::fromRgba(m.color), colorRole);
     model_->appendRow(item);
   }
+  // Each row's move button, in the Tab order after the filters and before the pager.
+  QWidget* before = pageSizeBox_;
+  for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
+    const CommitteeMember& member = shown_[static_cast<std::size_t>(row)];
+    QToolButton* move = memberMoveButton(list_->viewport());
+    move->setProperty("memberRow", row);
+    move->setAccessibleDescription(committeeDetailPaneQs(member.name));
+    move->installEventFilter(this);
+    connect(move, &QToolButton::clicked, this, [this, member] {
+      if (actions_.onMove) actions_.onMove(member);
+    });
+    list_->setIndexWidget(model_->index(row, 0), move);
+    QWidget::setTabOrder(before, move);
+    before = move;
+  }
   list_->scrollToTop();
+  if (focusedRow >= 0 && !shown_.empty())
+    if (QWidget* move = list_->indexWidget(model_->index(std::min<int>(focusedRow, shown_.size() - 1), 0)))
+      move->setFocus(Qt::OtherFocusReason);
   list_->setVisible(!shown_.empty());
   noMatch_->setVisible(shown_.empty());
   pager_->setVisible(total > 0);

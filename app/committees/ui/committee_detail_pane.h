@@ -21,6 +21,7 @@ class QStandardItemModel;
 class QToolButton;
 
 namespace veskar::kit {
+class LineClampLabel;
 class SearchField;
 class SegmentedControl;
 } // namespace veskar::kit
@@ -62,6 +63,9 @@ public:
   const std::vector<CommitteeMember>& shown() const { return shown_; }
   bool compositionExpanded() const { return compositionExpanded_; }
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void rebuild();
   void setPage(int page);
@@ -83,8 +87,8 @@ private:
   bool filling_ = false;
   bool compositionExpanded_ = false;
 
-  QLabel* name_;
-  QLabel* details_;
+  kit::LineClampLabel* name_;
+  kit::LineClampLabel* details_;
   QLabel* occupancy_;
   QPushButton* compositionToggle_;
   CompositionBar* compositionBar_;

@@ -388,7 +388,7 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
     auto* intro = new QLabel(p.frame);
     intro->setObjectName("seatIntro");
     intro->setWordWrap(true);
-    intro->setProperty("secondaryText", true);
+    intro->setProperty("textStyle", "bodyMedium");
     p.body->addWidget(intro);
     auto* suggest = new QPushButton(QStringLiteral("اقترح نطاقات غير متداخلة"), p.frame);
     suggest->setObjectName("suggestRanges");
@@ -397,37 +397,48 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
     auto homeStarts = std::make_shared<std::map<std::string, QLineEdit*>>();
     auto rowLabels = std::make_shared<std::map<std::string, QLabel*>>();
     auto homeRows = std::make_shared<std::vector<QWidget*>>();
-    for (const SeatGroup& gr : groups) {
-      auto* row = new QHBoxLayout;
-      row->addWidget(groupDot(colors.at(gr.groupId), p.frame));
-      auto* label = new QLabel(p.frame);
-      label->setObjectName(qs("seatRow_" + gr.groupId));
-      label->setWordWrap(true); // a class named with its section wraps in a narrow window
-      (*rowLabels)[gr.groupId] = label;
-      auto* field = new QLineEdit(p.frame);
-      field->setObjectName(qs("seatStart_" + gr.groupId));
+    // A start field with its name above it (the field is filled at once by the
+    // suggestion, so a name inside it would never be seen), beside the row's text.
+    const auto startRow = [](QWidget* row, int indent, QWidget* mark, QLabel* text, const QString& caption,
+                             const QString& fieldName) {
+      auto* grid = new QGridLayout(row);
+      grid->setContentsMargins(0, 0, indent, 0);
+      grid->setHorizontalSpacing(8);
+      grid->setVerticalSpacing(4);
+      auto* name = new QLabel(caption, row);
+      name->setObjectName(fieldName + QStringLiteral("Label"));
+      name->setProperty("fieldLabel", true);
+      name->setProperty("textStyle", "labelLarge");
+      name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+      auto* field = new QLineEdit(row);
+      field->setObjectName(fieldName);
       field->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-      field->setPlaceholderText(QStringLiteral("يبدأ من"));
-      (*starts)[gr.groupId] = field;
-      row->addWidget(label, 1);
-      row->addWidget(field);
-      p.body->addLayout(row);
+      field->setAccessibleName(caption);
+      name->setBuddy(field);
+      text->setWordWrap(true); // a class named with its section wraps in a narrow window
+      grid->addWidget(name, 0, 2);
+      grid->addWidget(mark, 1, 0, Qt::AlignVCenter);
+      grid->addWidget(text, 1, 1);
+      grid->addWidget(field, 1, 2);
+      grid->setColumnStretch(1, 1);
+      return field;
+    };
+    for (const SeatGroup& gr : groups) {
+      auto* row = new QWidget(p.frame);
+      auto* label = new QLabel(row);
+      label->setObjectName(qs("seatRow_" + gr.groupId));
+      (*rowLabels)[gr.groupId] = label;
+      (*starts)[gr.groupId] = startRow(row, 0, groupDot(colors.at(gr.groupId), row), label,
+                                       QStringLiteral("يبدأ من"), qs("seatStart_" + gr.groupId));
+      p.body->addWidget(row);
       if (gr.external <= 0) continue;
       auto* homeRow = new QWidget(p.frame);
-      auto* hl = new QHBoxLayout(homeRow);
-      hl->setContentsMargins(0, 0, 24, 0);
       auto* home = new QLabel(homeRow);
       home->setPixmap(kit::appIcon(kit::AppIcon::home, colors.at(gr.groupId)).pixmap(16, 16));
-      hl->addWidget(home);
       auto* homeLabel =
           new QLabel(qs("منازل " + gr.label + " (" + std::to_string(gr.external) + ")"), homeRow);
-      homeLabel->setWordWrap(true);
-      hl->addWidget(homeLabel, 1);
-      auto* hf = new QLineEdit(homeRow);
-      hf->setObjectName(qs("homeStart_" + gr.groupId));
-      hf->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-      hf->setPlaceholderText(QStringLiteral("منازل يبدأ من"));
-      hl->addWidget(hf);
+      QLineEdit* hf = startRow(homeRow, 24, home, homeLabel, QStringLiteral("منازل يبدأ من"),
+                               qs("homeStart_" + gr.groupId));
       (*homeStarts)[gr.groupId] = hf;
       homeRow->hide();
       homeRows->push_back(homeRow);
@@ -446,7 +457,12 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
     order->addItem(QStringLiteral("أبجدي (بالاسم)"), static_cast<int>(SeatOrder::alphabetical));
     order->addItem(QStringLiteral("حسب السجل"), static_cast<int>(SeatOrder::register_));
     order->addItem(QStringLiteral("عشوائي"), static_cast<int>(SeatOrder::random));
-    p.body->addWidget(new QLabel(QStringLiteral("الترتيب"), p.frame));
+    auto* orderName = new QLabel(QStringLiteral("الترتيب"), p.frame);
+    orderName->setProperty("fieldLabel", true);
+    orderName->setProperty("textStyle", "labelLarge");
+    orderName->setBuddy(order);
+    order->setAccessibleName(orderName->text());
+    p.body->addWidget(orderName);
     p.body->addWidget(order);
     const SwitchRow byClassRow(qs("الترتيب حسب " + leafPlural), "byClassroom", p.frame);
     byClassRow.subtitle->setText(qs("تبقى أرقام كل " + leafSingular + " متتالية ويُطبق الترتيب داخله"));

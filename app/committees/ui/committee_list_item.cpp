@@ -7,6 +7,7 @@
 #include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,6 +62,7 @@ CommitteeListItem::CommitteeListItem(std::function<void()> onTap, QWidget* paren
     : QFrame(parent), onTap_(std::move(onTap)) {
   setObjectName("committeeListItem");
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 8, 12, 8);
   auto* first = new QHBoxLayout;
@@ -91,6 +93,7 @@ void CommitteeListItem::present(const model::Committee& c, int assigned, bool se
                           primary.name())
                : QString());
   name_->setText(committeeListItemQs(c.name));
+  setAccessibleName(committeeListItemQs(c.name));
   QFont f = name_->font();
   f.setBold(selected);
   name_->setFont(f);
@@ -111,6 +114,35 @@ void CommitteeListItem::present(const model::Committee& c, int assigned, bool se
 
 void CommitteeListItem::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && onTap_) onTap_();
+}
+
+void CommitteeListItem::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+    if (onTap_) onTap_();
+    return;
+  }
+  QFrame::keyPressEvent(e);
+}
+
+void CommitteeListItem::paintEvent(QPaintEvent* e) {
+  QFrame::paintEvent(e);
+  if (!hasFocus()) return;
+  // The keyboard's place: a ring in the primary colour inside the item.
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kit::AppTheme::current().color(&kit::ColorScheme::primary), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+void CommitteeListItem::focusInEvent(QFocusEvent* e) {
+  QFrame::focusInEvent(e);
+  update();
+}
+
+void CommitteeListItem::focusOutEvent(QFocusEvent* e) {
+  QFrame::focusOutEvent(e);
+  update();
 }
 
 } // namespace veskar::committees

@@ -35,7 +35,7 @@ private:
 // One committee of the page's list: its name (one line, cut with an ellipsis, heavier
 // when selected) and occupancy, the room and supervisor on one line below, and an
 // occupancy bar. Built once per committee and shown again with new values after each
-// change; a click runs `onTap`.
+// change; a click, or Enter or Space once Tab has brought the focus to it, runs `onTap`.
 class CommitteeListItem : public QFrame {
   Q_OBJECT
 public:
@@ -45,6 +45,10 @@ public:
 
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   std::function<void()> onTap_;

@@ -1,13 +1,13 @@
 #include "committees/ui/committee_member_rows.h"
 
+#include "kit/services/app_theme.h"
 #include "kit/ui/font_icon.h"
 
-#include <QAbstractItemView>
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace veskar::committees {
 
@@ -42,9 +42,6 @@ void CompositionBar::paintEvent(QPaintEvent*) {
   }
 }
 
-MemberRowDelegate::MemberRowDelegate(std::function<void(int row)> onMove, QObject* parent)
-    : QStyledItemDelegate(parent), onMove_(std::move(onMove)) {}
-
 QRect MemberRowDelegate::moveButtonRect(const QRect& row, Qt::LayoutDirection direction) {
   const int side = 32;
   const int y = row.top() + (row.height() - side) / 2;
@@ -53,8 +50,34 @@ QRect MemberRowDelegate::moveButtonRect(const QRect& row, Qt::LayoutDirection di
                                       : QRect(row.right() - 8 - side + 1, y, side, side);
 }
 
-QSize MemberRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kRowHeight};
+QFont MemberRowDelegate::subLineFont(const QFont& base) {
+  QFont small = base;
+  small.setPointSizeF(11 * 0.75);
+  return small;
+}
+
+MemberRowDelegate::TextLines MemberRowDelegate::textLines(const QRect& row, Qt::LayoutDirection direction,
+                                                          const QFont& nameFont, const QFont& subFont) {
+  // Between the seat circle and the move button.
+  const QRect button = moveButtonRect(row, direction);
+  const int textStart = 12 + 28 + 12;
+  const bool rtl = direction == Qt::RightToLeft;
+  const int left = rtl ? button.right() + 8 : row.left() + textStart;
+  const int right = rtl ? row.right() - textStart : button.left() - 8;
+  const int width = std::max(0, right - left + 1);
+  // The two lines as one block centred in the row; the gap between them gives way
+  // first when a tall face leaves little room.
+  const int nameHeight = QFontMetrics(nameFont).height();
+  const int subHeight = QFontMetrics(subFont).height();
+  const int gap = std::clamp(row.height() - nameHeight - subHeight, 0, 4);
+  const int top = row.top() + (row.height() - (nameHeight + gap + subHeight)) / 2;
+  return {QRect(left, top, width, nameHeight), QRect(left, top + nameHeight + gap, width, subHeight)};
+}
+
+QSize MemberRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // No width of its own: the list makes each row as wide as it is (a row kept at an
+  // earlier, wider width would put the end's move button out of view).
+  return {0, kRowHeight};
 }
 
 void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -83,62 +106,41 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   painter->setPen(color);
   painter->drawText(circle, Qt::AlignCenter, index.data(seatRole).toString());
 
-  // Name and the line below it, between the circle and the move button.
-  const QRect button = moveButtonRect(r, option.direction);
-  const int textStart = 12 + 28 + 12;
-  const QRect text =
-      rtl ? QRect(button.right() + 8, r.top(), r.right() - textStart - button.right() - 8, r.height())
-          : QRect(r.left() + textStart, r.top(), button.left() - 8 - r.left() - textStart, r.height());
+  // The name, and below it the number, group and leaf in the colour of small text.
+  const QFont nameFont = option.font;
+  const QFont small = subLineFont(option.font);
+  const TextLines lines = textLines(r, option.direction, nameFont, small);
   // Absolute: the painter of a right-to-left view would mirror a plain left or right.
   const Qt::Alignment align = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-  QFont nameFont = option.font;
   painter->setFont(nameFont);
   painter->setPen(pal.color(QPalette::Text));
-  const QFontMetrics nameMetrics(nameFont);
-  const QRect nameRect(text.left(), r.top() + 8, text.width(), nameMetrics.height());
-  painter->drawText(
-      nameRect, align,
-      nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
-  QFont small = option.font;
-  small.setPointSizeF(11 * 0.75);
+  painter->drawText(lines.name, align,
+                    QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                      lines.name.width()));
   painter->setFont(small);
-  painter->setPen(pal.color(QPalette::PlaceholderText));
-  const QFontMetrics smallMetrics(small);
-  const QRect subRect(text.left(), nameRect.bottom() + 4, text.width(), smallMetrics.height());
+  painter->setPen(kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant));
   painter->drawText(
-      subRect, align,
-      smallMetrics.elidedText(index.data(subLineRole).toString(), Qt::ElideRight, text.width()));
-
-  // The move button: a swap mark in a round outline.
-  painter->setPen(QPen(pal.color(QPalette::Mid), 1));
-  painter->setBrush(Qt::NoBrush);
-  painter->drawEllipse(button.adjusted(2, 2, -2, -2));
-  kit::icon("swap_horiz", pal.color(QPalette::Highlight))
-      .paint(painter, QRect(button.center() - QPoint(8, 8), QSize(16, 16)));
+      lines.sub, align,
+      QFontMetrics(small).elidedText(index.data(subLineRole).toString(), Qt::ElideRight, lines.sub.width()));
   painter->restore();
 }
 
-bool MemberRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    auto* e = static_cast<QMouseEvent*>(event);
-    if (e->button() == Qt::LeftButton &&
-        moveButtonRect(option.rect, option.direction).contains(e->position().toPoint())) {
-      if (onMove_) onMove_(index.row());
-      return true;
-    }
-  }
-  return QStyledItemDelegate::editorEvent(event, model, option, index);
+void MemberRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const {
+  editor->setGeometry(moveButtonRect(option.rect, option.direction));
 }
 
-bool MemberRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (event->type() == QEvent::ToolTip &&
-      moveButtonRect(option.rect, option.direction).contains(event->pos())) {
-    QToolTip::showText(event->globalPos(), QStringLiteral("نقل إلى لجنة أخرى"), view);
-    return true;
-  }
-  return QStyledItemDelegate::helpEvent(event, view, option, index);
+QToolButton* memberMoveButton(QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName("memberMove");
+  b->setFixedSize(32, 32);
+  b->setIconSize(QSize(16, 16));
+  b->setIcon(kit::icon("swap_horiz", kit::AppTheme::current().color(&kit::ColorScheme::primary)));
+  b->setToolTip(QStringLiteral("نقل إلى لجنة أخرى"));
+  b->setAccessibleName(QStringLiteral("نقل إلى لجنة أخرى"));
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFocusPolicy(Qt::StrongFocus);
+  return b;
 }
 
 } // namespace veskar::committees

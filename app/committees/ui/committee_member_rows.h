@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+class QToolButton;
+
 #include <functional>
 #include <vector>
 
@@ -32,26 +34,34 @@ enum MemberRowRole {
   colorRole,                   // the member's colour
 };
 
-// Paints one member row 56 high: the seat number in a tinted circle, the name with the
-// line below it, and a move button at the end; a click on the button hands the row to
-// `onMove`.
+// Paints one member row 56 high: the seat number in a tinted circle, and the name with
+// the line below it, the two centred in the row. The row's move button is a real button
+// (a focus stop of its own) that the list holds over the row's end, where this delegate
+// places it.
 class MemberRowDelegate : public QStyledItemDelegate {
 public:
   static constexpr int kRowHeight = 56;
-  explicit MemberRowDelegate(std::function<void(int row)> onMove, QObject* parent = nullptr);
+  using QStyledItemDelegate::QStyledItemDelegate;
 
   // Where the move button of a row drawn in `row` lies.
   static QRect moveButtonRect(const QRect& row, Qt::LayoutDirection direction);
+  // Where the name and the line below it are drawn in a row of the given fonts.
+  struct TextLines {
+    QRect name;
+    QRect sub;
+  };
+  static TextLines textLines(const QRect& row, Qt::LayoutDirection direction, const QFont& nameFont,
+                             const QFont& subFont);
+  // The font of the line below the name.
+  static QFont subLineFont(const QFont& base);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                 const QModelIndex& index) override;
-
-private:
-  std::function<void(int row)> onMove_;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
 };
+
+// The move button of one member row: the swap symbol in a round outline, with its tooltip.
+QToolButton* memberMoveButton(QWidget* parent);
 
 } // namespace veskar::committees

@@ -3,9 +3,12 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_scale.h"
+#include "kit/ui/line_clamp_label.h"
+#include "kit/ui/tag_chip.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,20 +29,12 @@ QString committeeStatsBarQs(const std::string& s) {
 }
 
 QWidget* figure(int value, const QString& caption, const QColor& color, const char* name, QWidget* parent) {
-  auto* w = new QWidget(parent);
+  auto* w = new kit::StatFigure(QString::number(value), caption, color, parent);
   w->setObjectName(name);
-  auto* l = new QVBoxLayout(w);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(0);
-  auto* number = new QLabel(QString::number(value), w);
-  number->setObjectName("figureValue");
-  number->setAlignment(Qt::AlignCenter);
-  number->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: %1").arg(color.name()));
-  auto* text = new QLabel(caption, w);
-  text->setAlignment(Qt::AlignCenter);
-  text->setStyleSheet(QStringLiteral("font-size: 11px"));
-  l->addWidget(number);
-  l->addWidget(text);
+  // Lines a little tighter than the face's own, so that the figure stands whole in the
+  // header's height.
+  w->valueLabel()->setLineHeight(1.3);
+  w->captionLabel()->setLineHeight(1.4);
   return w;
 }
 
@@ -201,8 +196,13 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
   menu_->setProperty("textStyle", "bodySmall");
   menu_->setText(tier + QStringLiteral(" (%1) ▾").arg(state.groupStats.size()));
   menu_->setToolTip(QStringLiteral("توزيع الطلاب على ") + tier);
+  setAccessibleName(menu_->toolTip()); // what the bar stands for when it takes the focus
   menu_->setPopupMode(QToolButton::InstantPopup);
   menu_->setProperty("variant", "outlined"); // the kit's outlined look, without a native arrow box
+  // The keyboard's place, as the pane's other buttons show it.
+  menu_->setStyleSheet(
+      QStringLiteral("QToolButton#statBreakdown:focus { border: 2px solid %1; padding: 5px 9px; }")
+          .arg(kit::AppTheme::current().color(&kit::ColorScheme::primary).name()));
   auto* menu = new QMenu(menu_);
   auto* breakdown = new QWidget(menu);
   breakdown->setObjectName("statBreakdownView");
@@ -250,7 +250,7 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
 }
 
 QSize StatsBar::sizeHint() const {
-  return {480, 44};
+  return {480, std::max(44, line_->sizeHint().height())};
 }
 
 int StatsBar::visibleElements() const {
@@ -281,6 +281,36 @@ bool StatsBar::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void StatsBar::keyPressEvent(QKeyEvent* event) {
+  // Scaled down, the bar stands in for its drawn menu button: the keys that open a
+  // button's menu open the breakdown under the drawn button.
+  const int key = event->key();
+  if (scale_ < 1.0 &&
+      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)) {
+    openDrawnMenu();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void StatsBar::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void StatsBar::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
+}
+
+void StatsBar::openDrawnMenu() {
+  // The drawn menu button opens its menu under itself, at its start edge.
+  const QRectF place = drawnRect(menu_);
+  const QPointF corner = isRightToLeft() ? place.bottomRight() : place.bottomLeft();
+  menu_->menu()->popup(mapToGlobal(corner.toPoint()));
+}
+
 void StatsBar::adapt(int width) {
   assigned_->setVisible(width >= 260);
   unassigned_->setVisible(width >= 260);
@@ -289,18 +319,28 @@ void StatsBar::adapt(int width) {
   const QSize natural = line_->sizeHint();
   const int w = natural.width();
   const int h = natural.height();
-  scale_ = w > width && w > 0 ? static_cast<double>(width) / w : 1.0;
+  // Scaled down as a whole when the line is wider or taller than the bar: never cut.
+  scale_ = 1.0;
+  if (w > width && w > 0) scale_ = static_cast<double>(width) / w;
+  if (h > height() && h > 0 && height() > 0) scale_ = std::min(scale_, static_cast<double>(height()) / h);
+  // The menu button takes the focus where it is shown; where it is only drawn, the bar
+  // takes it in its place, and hands it on when the width changes while it has it.
+  const bool drawn = scale_ < 1.0;
+  const bool hadFocus = hasFocus() || menu_->hasFocus();
+  setFocusPolicy(drawn ? Qt::TabFocus : Qt::NoFocus);
   const double drawnWidth = w * scale_;
   const double drawnHeight = h * scale_;
   const double x = isRightToLeft() ? width - drawnWidth : 0.0;
   drawnOrigin_ = QPointF(x, (height() - drawnHeight) / 2.0);
   if (scale_ >= 1.0) {
-    // In a lower bar the line takes the bar's height (its layout keeps it readable).
+    // The line at its own size, in the middle of the bar's height.
     const int lineHeight = std::min(h, std::max(height(), 0));
     line_->setGeometry(QRect(static_cast<int>(x), (height() - lineHeight) / 2, w, lineHeight));
     line_->show();
+    if (hadFocus && !menu_->hasFocus()) menu_->setFocus(Qt::OtherFocusReason);
   } else {
     // Laid out at its own size and not shown itself: paintEvent draws it scaled.
+    if (hadFocus && !hasFocus()) setFocus(Qt::OtherFocusReason);
     line_->hide();
     line_->setGeometry(QRect(QPoint(0, 0), natural));
     line_->layout()->activate();
@@ -328,6 +368,12 @@ void StatsBar::paintEvent(QPaintEvent*) {
   p.translate(drawnOrigin_);
   p.scale(scale_, scale_);
   line_->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+  if (!hasFocus()) return;
+  // The focus on the drawn menu button: a ring in the primary colour around it.
+  p.resetTransform();
+  p.setPen(QPen(kit::AppTheme::current().color(&kit::ColorScheme::primary), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(drawnRect(menu_).adjusted(1, 1, -1, -1), 6, 6);
 }
 
 bool StatsBar::overDrawnMenu(const QPoint& pos) const {
@@ -347,10 +393,7 @@ void StatsBar::mousePressEvent(QMouseEvent* event) {
 void StatsBar::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !overDrawnMenu(event->position().toPoint()))
     return QWidget::mouseReleaseEvent(event);
-  // The drawn menu button opens its menu under itself, at its start edge.
-  const QRectF place = drawnRect(menu_);
-  const QPointF corner = isRightToLeft() ? place.bottomRight() : place.bottomLeft();
-  menu_->menu()->popup(mapToGlobal(corner.toPoint()));
+  openDrawnMenu();
   event->accept();
 }
 

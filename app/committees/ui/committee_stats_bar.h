@@ -15,6 +15,7 @@ namespace veskar::committees {
 // The students of the school at a glance, for the page's header: total, seated and
 // unseated (from 260 wide), the spread over the grades, solid as far as each grade is
 // seated (from 420 wide), and a menu with the breakdown per grade grouped by parent.
+// Drawn scaled down, the bar itself takes the menu button's place in the Tab order.
 class StatsBar : public QWidget {
   Q_OBJECT
 public:
@@ -34,9 +35,13 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   void adapt(int width);
+  void openDrawnMenu();
   QWidget* drawnChildAt(const QPoint& pos) const;
   bool overDrawnMenu(const QPoint& pos) const;
 

@@ -20,6 +20,7 @@
 #include "kit/ui/empty_state.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/icon_view.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/search_field.h"
 #include "store/app_directories.h"
@@ -384,9 +385,24 @@ QWidget* CommitteesPage::buildMasterDetail() {
     // The detail takes what the list leaves: its own narrowest width never holds the page
     // wide when the window narrows (below 800 the page turns compact).
     right->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* hint = new QLabel(QStringLiteral("اختر لجنة لعرض طلابها"), right);
-    hint->setObjectName("selectCommitteeHint");
-    hint->setAlignment(Qt::AlignCenter);
+    // Nothing chosen: an information symbol above a muted invitation, centred.
+    auto* hint = new QWidget(right);
+    hint->setObjectName("selectCommitteeState");
+    auto* hintColumn = new QVBoxLayout(hint);
+    hintColumn->setSpacing(8);
+    hintColumn->addStretch(1);
+    auto* hintIcon =
+        new kit::IconView("info_outline", kit::AppTheme::current().color(&kit::ColorScheme::primary), 36,
+                          QStringLiteral("info"), hint);
+    hintIcon->setObjectName("selectCommitteeIcon");
+    hintColumn->addWidget(hintIcon, 0, Qt::AlignHCenter);
+    auto* hintText = new QLabel(QStringLiteral("اختر لجنة لعرض طلابها"), hint);
+    hintText->setObjectName("selectCommitteeHint");
+    hintText->setAlignment(Qt::AlignCenter);
+    hintText->setWordWrap(true);
+    hintText->setProperty("muted", true);
+    hintColumn->addWidget(hintText);
+    hintColumn->addStretch(1);
     detailHint_ = hint;
     right->addWidget(hint);
     detail_ = makePane(right);
@@ -728,7 +744,8 @@ void CommitteesPage::finishExport(CommitteeExportFormat format, bool ok, bool ca
   }
   const QString kind = format == CommitteeExportFormat::png ? QStringLiteral("PNG") : QStringLiteral("PDF");
   if (!s_.reveal || s_.reveal(text)) {
-    AppToast::showInfo(QStringLiteral("تم التصدير (") + kind + QStringLiteral("): ") + text);
+    AppToast::showInfo(QStringLiteral("تم التصدير (") + kind + QStringLiteral("): ") +
+                       kit::pathRun(QDir::toNativeSeparators(text)));
     return;
   }
   // Nothing opened on the desktop: the toast names the place and offers to try again.

@@ -1,5 +1,8 @@
 #include "kit/services/pdf/pdf_table.h"
 
+#include <QFontMetricsF>
+#include <QTextLayout>
+
 #include <algorithm>
 #include <numeric>
 
@@ -10,8 +13,35 @@ PdfTable::PdfTable(std::vector<PdfColumn> columns, PdfTableStyle style)
 
 double PdfTable::rowHeight(PageCanvas& /*doc*/, bool header) const {
   const QFont& font = header ? style_.headerFont : style_.bodyFont;
-  const double text = font.pointSizeF() * kLineBoxFactor;
+  return heightOf({QStringList{QString()}}, font);
+}
+
+double PdfTable::heightOf(const std::vector<QStringList>& lines, const QFont& font) const {
+  qsizetype most = 1;
+  for (const QStringList& cell : lines)
+    most = std::max(most, cell.size());
+  const double text = static_cast<double>(most) * font.pointSizeF() * kLineBoxFactor;
   return std::max(style_.minRowHeight, text + 2 * style_.verticalPadding);
+}
+
+QStringList PdfTable::cellLines(PageCanvas& doc, const QString& text, const QFont& font, double width) {
+  if (text.isEmpty()) return {};
+  QPaintDevice* device = doc.painter().device();
+  if (width <= 0 || QFontMetricsF(font, device).horizontalAdvance(text) <= width) return {text};
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(Qt::RightToLeft);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+    if (!part.isEmpty()) lines << part;
+  }
+  layout.endLayout();
+  return lines;
 }
 
 std::vector<double> PdfTable::columnEdges(double left, double right) const {
@@ -28,15 +58,29 @@ std::vector<double> PdfTable::columnEdges(double left, double right) const {
   return edges;
 }
 
+std::vector<QStringList> PdfTable::rowLines(PageCanvas& doc, const std::vector<double>& edges,
+                                            const std::vector<QString>& cells, const QFont& font) const {
+  std::vector<QStringList> lines;
+  for (std::size_t i = 0; i < columns_.size() && i < cells.size(); ++i)
+    lines.push_back(cellLines(doc, cells[i], font, edges[i] - edges[i + 1] - 2 * style_.sidePadding));
+  return lines;
+}
+
 void PdfTable::drawRow(PageCanvas& doc, const std::vector<double>& edges, double top, double height,
-                       const std::vector<QString>& cells, const QFont& font, bool header) const {
+                       const std::vector<QStringList>& lines, const QFont& font, bool header) const {
   const double left = edges.back(), right = edges.front();
   if (header) doc.fill(QRectF(left, top, right - left, height), style_.headerFill);
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const QRectF cell(edges[i + 1] + style_.sidePadding, top,
-                      edges[i] - edges[i + 1] - 2 * style_.sidePadding, height);
-    const Qt::Alignment h = header ? Qt::AlignHCenter : columns_[i].align;
-    if (i < cells.size()) doc.text(cell, cells[i], font, h | Qt::AlignVCenter);
+  const double lineBox = font.pointSizeF() * kLineBoxFactor;
+  for (std::size_t i = 0; i < columns_.size() && i < lines.size(); ++i) {
+    // The cell's lines as one block in the middle of the row.
+    const QStringList& cell = lines[i];
+    const double x = edges[i + 1] + style_.sidePadding;
+    const double width = edges[i] - edges[i + 1] - 2 * style_.sidePadding;
+    double y = top + (height - static_cast<double>(cell.size()) * lineBox) / 2;
+    for (const QString& line : cell) {
+      doc.text(QRectF(x, y, width, lineBox), line, font, columns_[i].align | Qt::AlignVCenter);
+      y += lineBox;
+    }
   }
   const QColor grey = kRuleGrey;
   doc.line({left, top + height}, {right, top + height}, style_.ruleWidth, grey);
@@ -49,25 +93,27 @@ double PdfTable::draw(PageCanvas& doc, double top, double left, double right,
                       const std::vector<std::vector<QString>>& rows, double bottom,
                       double topOfNewPage) const {
   const auto edges = columnEdges(left, right);
-  const double headerHeight = rowHeight(doc, true);
-  const double bodyHeight = rowHeight(doc, false);
   std::vector<QString> headers;
   for (const PdfColumn& c : columns_)
     headers.push_back(c.header);
+  const auto headerLines = rowLines(doc, edges, headers, style_.headerFont);
+  const double headerHeight = heightOf(headerLines, style_.headerFont);
 
   const auto startTable = [&](double y) {
     doc.line({left, y}, {right, y}, style_.ruleWidth, kRuleGrey);
-    drawRow(doc, edges, y, headerHeight, headers, style_.headerFont, true);
+    drawRow(doc, edges, y, headerHeight, headerLines, style_.headerFont, true);
     return y + headerHeight;
   };
   double y = startTable(top);
   for (const auto& row : rows) {
-    if (y + bodyHeight > bottom && y > topOfNewPage + headerHeight) {
+    const auto lines = rowLines(doc, edges, row, style_.bodyFont);
+    const double height = heightOf(lines, style_.bodyFont);
+    if (y + height > bottom && y > topOfNewPage + headerHeight) {
       doc.newPage();
       y = startTable(topOfNewPage);
     }
-    drawRow(doc, edges, y, bodyHeight, row, style_.bodyFont, false);
-    y += bodyHeight;
+    drawRow(doc, edges, y, height, lines, style_.bodyFont, false);
+    y += height;
   }
   return y;
 }

@@ -4,12 +4,13 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 namespace veskar::kit::pdf {
 
-// One column: its header, its share of the width and how its cells align.
+// One column: its header, its share of the width and how its header and cells align.
 struct PdfColumn {
   QString header{};
   double weight = 1;
@@ -29,12 +30,15 @@ struct PdfTableStyle {
   double ruleWidth = 0.5;
 };
 
-// A table of one-line cells. Columns are given in reading order and placed from the
-// right edge; each row is as high as its font needs, at least the minimum height.
+// A table of text cells. Columns are given in reading order and placed from the right
+// edge; a text wider than its cell wraps onto more lines inside it (between words, or
+// anywhere in a word wider than the cell), and each row is as high as its tallest cell
+// needs, at least the minimum height.
 class PdfTable {
 public:
   PdfTable(std::vector<PdfColumn> columns, PdfTableStyle style);
 
+  // The height of a row whose cells each hold one line.
   double rowHeight(PageCanvas& doc, bool header) const;
   // Draws the header row and the rows from `top` between `left` and `right`. A row
   // that would pass `bottom` goes to a new page, under the header drawn again at
@@ -42,10 +46,16 @@ public:
   double draw(PageCanvas& doc, double top, double left, double right,
               const std::vector<std::vector<QString>>& rows, double bottom, double topOfNewPage) const;
 
+  // The lines `text` takes in a cell `width` points wide.
+  static QStringList cellLines(PageCanvas& doc, const QString& text, const QFont& font, double width);
+
 private:
   std::vector<double> columnEdges(double left, double right) const; // right edge first
+  std::vector<QStringList> rowLines(PageCanvas& doc, const std::vector<double>& edges,
+                                    const std::vector<QString>& cells, const QFont& font) const;
+  double heightOf(const std::vector<QStringList>& lines, const QFont& font) const;
   void drawRow(PageCanvas& doc, const std::vector<double>& edges, double top, double height,
-               const std::vector<QString>& cells, const QFont& font, bool header) const;
+               const std::vector<QStringList>& lines, const QFont& font, bool header) const;
 
   std::vector<PdfColumn> columns_;
   PdfTableStyle style_;
