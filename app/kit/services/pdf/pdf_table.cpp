@@ -1,5 +1,7 @@
 #include "kit/services/pdf/pdf_table.h"
 
+#include "core/services/blank_text.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -37,7 +39,7 @@ QStringList PdfTable::cellLines(PageCanvas& doc, const QString& text, const QFon
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(width);
-    const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+    const QString part = trimBlanks(QStringView(text).mid(line.textStart(), line.textLength()));
     if (!part.isEmpty()) lines << part;
   }
   layout.endLayout();
