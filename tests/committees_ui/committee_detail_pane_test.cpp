@@ -3,6 +3,7 @@
 #include "committees/ui/committee_filter_box.h"
 #include "committees/ui/committee_member_rows.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/elided_combo_box.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/theme_installer.h"
@@ -299,7 +300,7 @@ TEST_F(DetailPaneTest, DividerCompactPageSizeAndACutGradeEntry) {
   const auto cut = [](const QString& text) {
     return text.endsWith(QChar(0x2026)) || text.endsWith(QStringLiteral("..."));
   };
-  auto* grade = find<ElidedComboBox>("gradeFilter");
+  auto* grade = find<kit::ElidedComboBox>("gradeFilter");
   ASSERT_NE(grade, nullptr);
   grade->setCurrentIndex(1);
   QApplication::processEvents();

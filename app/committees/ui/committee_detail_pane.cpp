@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/direction_glyphs.h"
+#include "kit/ui/elided_combo_box.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
@@ -213,7 +214,7 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   rc->addWidget(search_);
   auto* filters = new QHBoxLayout;
   filters->setSpacing(8);
-  grade_ = new ElidedComboBox(rosterColumn);
+  grade_ = new kit::ElidedComboBox(rosterColumn);
   grade_->setObjectName("gradeFilter");
   grade_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   grade_->setMinimumContentsLength(8);
