@@ -238,13 +238,13 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   filterMenu_ = new QComboBox(filterBox_);
   filterMenu_->setObjectName(QStringLiteral("paperFilterMenu"));
   filterMenu_->setFrame(false);
-  // A dense drop-down on the box's own surface: the box draws the outline.
+  // A dense drop-down on the box's own surface: the box draws the outline. The arrow is
+  // the top border of an empty box whose sides take the surface colour.
   filterMenu_->setStyleSheet(
-      QStringLiteral(
-          "QComboBox,QComboBox:focus{background:transparent;border:none;padding:4px 6px;}"
-          "QComboBox::down-arrow{image:none;width:0px;height:0px;border-left:5px solid transparent;"
-          "border-right:5px solid transparent;border-top:6px solid %1;border-bottom:none;}")
-          .arg(ReviewLook::muted().name()));
+      QStringLiteral("QComboBox,QComboBox:focus{background:transparent;border:none;padding:4px 6px;}"
+                     "QComboBox::down-arrow{image:none;width:0px;height:0px;border-left:5px solid %2;"
+                     "border-right:5px solid %2;border-top:6px solid %1;border-bottom:none;}")
+          .arg(ReviewLook::muted().name(), ReviewLook::surface().name()));
   connect(filterMenu_, &QComboBox::activated, this,
           [this](int item) { setFilter(static_cast<PaperFilter>(filterMenu_->itemData(item).toInt())); });
   filterLayout->addWidget(filterMenu_, 1);
