@@ -295,6 +295,34 @@ TEST(CorrectionPersistence, ReopenWithoutStoredKeyAdoptsAScannedKeySheet) {
   EXPECT_TRUE(controller->hasPendingSave());
 }
 
+TEST(CorrectionPersistence, AFinalRecordRescoredByAnAdoptedKeyIsNoLongerFinal) {
+  Fakes fakes;
+  model::ExamCanvasConfig noKey = correctionPersistenceContent();
+  noKey.answerKey.clear();
+  model::SavedScanSession saved = correctionPersistenceSavedWith(
+      {paper("a.png", "1", {answer(1, {"ب"})}), paper("k.png", "000000", {answer(1, {"ب"})})});
+  saved.finalized = true;
+  saved.finalizedAt = saved.updatedAt;
+  auto controller = reopened(fakes, saved, correctionPersistenceArgsFor(noKey));
+  ASSERT_TRUE(controller->keyApplied());
+  EXPECT_FALSE(controller->state().finalized);
+  EXPECT_FALSE(controller->savedSession()->finalized);
+  fakes.advance(600ms);
+  fakes.waitForSaves(1);
+  ASSERT_EQ(fakes.sessions->saved.size(), 1u);
+  EXPECT_FALSE(fakes.sessions->saved[0].finalized);
+  EXPECT_TRUE(fakes.sessions->saved[0].answerKey);
+
+  // A final record whose papers were scored under its own stored key stays final.
+  Fakes keyed;
+  model::SavedScanSession withKey = correctionPersistenceSavedWith(threePapers());
+  withKey.finalized = true;
+  withKey.answerKey = key({keyAnswer(1, {"أ"})}, 4);
+  auto kept = reopened(keyed, withKey);
+  EXPECT_TRUE(kept->savedSession()->finalized);
+  EXPECT_FALSE(kept->hasPendingSave());
+}
+
 TEST(CorrectionPersistence, PreviewsKeepTheExtensionAndStayInsideTheCache) {
   Fakes fakes;
   const auto bytes = [](unsigned char b) {

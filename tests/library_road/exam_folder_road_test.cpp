@@ -179,7 +179,8 @@ TEST_F(ExamFolderRoad, SheetsPrintedForTwoStudentsAreScannedCorrectedAndListedAs
   veskar::test::waitUntil([&] { return dialogs.button("exportResultOk") != nullptr; });
   ASSERT_TRUE(dialogs.click("exportResultOk"));
   waitForReload();
-  EXPECT_EQ(folders.printedStudentIds(exam), (std::set<std::string>{fixtureId("st01"), fixtureId("st02")}));
+  EXPECT_EQ(folders.printedStudentIds(exam),
+            (std::vector<std::string>{fixtureId("st01"), fixtureId("st02")}));
   const fs::path sheets = folders.getPrintDirPath(exam) / "أوراق_الطباعة.pdf";
   ASSERT_TRUE(fs::exists(sheets));
 

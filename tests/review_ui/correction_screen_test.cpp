@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 
+#include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/line_clamp_label.h"
 #include "review/ui/correction_flows.h"
@@ -11,6 +12,7 @@
 #include "store/session/exam_result_repository_impl.h"
 #include "support/held_job.h"
 #include "support/log_capture.h"
+#include "support/painted_colour.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -145,18 +147,6 @@ TEST_F(ScreenTest, ActionsFollowPhaseReviewCountAndEditMode) {
   EXPECT_EQ(screen_->controller()->state().safeIndex(), 1);
   EXPECT_NE(screen_->resultsBody()->paneKey(), before);
   EXPECT_EQ(screen_->resultsBody()->paneKey(), "desktop-p2.png");
-}
-
-// A paper whose reading kept its straightened page (a plain white sheet).
-veskar::model::ScannedPaper withPage(veskar::model::ScannedPaper paper) {
-  QImage page(124, 175, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  page.save(&buffer, "JPEG");
-  paper.detection.processedImageBytes = std::make_shared<const Bytes>(jpeg.begin(), jpeg.end());
-  return paper;
 }
 
 TEST_F(ScreenTest, ZoomSurvivesChangesOfTheSamePaperOnly) {
@@ -319,6 +309,16 @@ TEST_F(ScreenTest, FinaliseWarnsAndReportsAFailingStore) {
   ASSERT_EQ(driver.count(), 1);
   EXPECT_EQ(driver.label("finalizeUnreviewed"), "تنبيه: 3 أوراق ما زالت تحتاج مراجعة.");
   EXPECT_EQ(driver.label("finalizeUnscanned"), "تنبيه: طالبان من قائمة الطلاب لم تُمسح أوراقهما بعد.");
+  // Its message is muted and its cancel a plain text button, as in every dialog.
+  const QColor muted = kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant);
+  auto* message = driver.top()->findChild<QLabel*>("finalizeMessage");
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(veskar::testing::paintsColour(message, muted));
+  EXPECT_FALSE(veskar::testing::paintsColour(message, ReviewLook::text()));
+  auto* cancel = driver.button("finalizeCancel");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_TRUE(veskar::testing::paintsColour(cancel, muted));
+  EXPECT_FALSE(veskar::testing::paintsColour(cancel, ReviewLook::primary()));
   ASSERT_TRUE(driver.click("finalizeConfirm"));
   cfake::waitUntil([&] { return driver.count() == 1; });
   EXPECT_TRUE(driver.text().contains("لم تُحفظ النتائج"));

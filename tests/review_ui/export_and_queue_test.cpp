@@ -7,6 +7,7 @@
 #include "review/ui/review_queue_cards.h"
 
 #include "support/dialog_driver.h"
+#include "support/painted_colour.h"
 #include "support/scored_papers.h"
 
 #include <QAccessible>
@@ -81,6 +82,14 @@ TEST_F(ExportAndQueueTest, ColumnRowIsOneCheckableButton) {
   QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(row);
   ASSERT_NE(a11y, nullptr);
   EXPECT_TRUE(a11y->state().checkable);
+
+  // A chosen column's check circle is the signal blue in both themes, not the text shade.
+  for (const bool dark : {false, true}) {
+    useTheme(dark);
+    auto* chosen = place(new ColumnCheck("الدرجة", true, {}));
+    EXPECT_TRUE(veskar::testing::paintsColour(chosen, QColor(0x3B, 0x82, 0xF6))) << (dark ? "dark" : "light");
+    delete chosen;
+  }
 }
 
 TEST_F(ExportAndQueueTest, DetailLinesOfEachIssue) {

@@ -266,6 +266,22 @@ TEST_F(PaperCardsTest, TheScreensListDrawsCardsWithCountsChipsAndADeleteZoneThat
   const bool lastRow = rowOfA == list->model()->rowCount() - 1;
   EXPECT_EQ(row0.height(), g.height + (lastRow ? 4 : 0)) << "the row is as tall as the card";
   EXPECT_EQ(paperScoreText(papers[0], 2), "17.50");
+  // The score stands in the head's top right corner: its ink ends at the box's right edge.
+  {
+    const QImage shown = view->viewport()->grab().toImage();
+    const QColor surface = Tone::surface();
+    int rightmost = -1;
+    for (int y = g.score.top(); y <= g.score.bottom(); ++y)
+      for (int x = g.score.left(); x <= g.score.right(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (std::abs(c.red() - surface.red()) + std::abs(c.green() - surface.green()) +
+                std::abs(c.blue() - surface.blue()) >
+            120)
+          rightmost = std::max(rightmost, x);
+      }
+    ASSERT_GE(rightmost, 0) << "no score drawn";
+    EXPECT_GE(rightmost, g.score.right() - 3);
+  }
 
   // The delete zone asks first and never selects.
   DialogDriver driver(window_.get());

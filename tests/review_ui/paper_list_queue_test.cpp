@@ -1,17 +1,22 @@
 #include "screen_fixture.h"
 
+#include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/line_clamp_label.h"
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
+#include "review/ui/interactive_paper_view.h"
 #include "review/ui/paper_card_delegate.h"
+#include "review/ui/review_look.h"
 #include "review/ui/review_queue_cards.h"
 #include "review/ui/review_queue_view.h"
+#include "support/painted_colour.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -105,6 +110,48 @@ TEST_F(PaperListTest, FiltersKeepTheirChoiceAndSearchHidesTheMenu) {
   EXPECT_TRUE(list->findChild<QLineEdit*>("paperSearchField")->text().isEmpty());
 }
 
+// Rows of `image` between `from` and `to` (inclusive) that hold a pixel of `ink`.
+int rowsWithInk(const QImage& image, const QColor& ink, int from, int to) {
+  int rows = 0;
+  for (int y = from; y <= to; ++y) {
+    bool any = false;
+    for (int x = 4; x < image.width() - 4 && !any; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      any = std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) +
+                std::abs(c.blue() - ink.blue()) <
+            60;
+    }
+    rows += any ? 1 : 0;
+  }
+  return rows;
+}
+
+TEST_F(PaperListTest, TheSearchFieldShowsWholeLettersAndTheFilterIsADenseBox) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    auto* list = make();
+    list->setPapers(correction::PaperList{paperWithAnswers("a.png", "100", 2)}, 0, {});
+    settle(window());
+    // The filter: an outlined box around a drop-down without a fill or a box of its own.
+    auto* box = list->findChild<QFrame*>("paperFilterBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(box->height(), 48);
+    const QColor fieldFill = kit::AppTheme::current().color(&kit::ColorScheme::surfaceContainerHighest);
+    EXPECT_FALSE(veskar::testing::paintsColour(list->filterMenu(), fieldFill));
+
+    // The query's letters stand whole inside the 36 px field.
+    QTest::mouseClick(list->findChild<QToolButton*>("paperSearchOpen"), Qt::LeftButton);
+    auto* field = list->findChild<QLineEdit*>("paperSearchField");
+    typeText(field, "علي");
+    settle(window());
+    const QImage shown = field->grab().toImage();
+    const int letters = rowsWithInk(shown, ReviewLook::text(), 3, shown.height() - 4);
+    EXPECT_GE(letters, field->fontMetrics().ascent() * 3 / 4) << "letters cut to " << letters << " rows";
+    delete list;
+  }
+}
+
 TEST_F(PaperListTest, DeleteAsksAndAnswersWithThePapersIndex) {
   auto* list = make();
   correction::PaperList papers{paperWithAnswers("a.png", "100", 2), failedPaper("f.png")};
@@ -168,6 +215,18 @@ TEST_F(QueueTest, TitleEntriesAndMovingBetweenIssues) {
   auto* view = queue();
   EXPECT_EQ(view->title(), "المراجعة — ٣ متبقية");
   ASSERT_EQ(view->shownEntries().size(), 3u);
+  // Each type row: the label at its start, the count in bold at its end (the left).
+  settle(window());
+  auto* all = view->findChild<QPushButton*>("type_all");
+  ASSERT_NE(all, nullptr);
+  auto* label = all->findChild<kit::LineClampLabel*>("typeLabel");
+  auto* count = all->findChild<QLabel*>("typeCount");
+  ASSERT_TRUE(label && count);
+  EXPECT_EQ(label->text(), "الكل");
+  EXPECT_EQ(count->text(), "٣");
+  EXPECT_TRUE(count->font().bold());
+  EXPECT_LT(count->geometry().right(), label->geometry().left());
+  EXPECT_LT(count->geometry().left(), all->width() / 4);
   EXPECT_EQ(view->shownEntries()[0].issue, correction::ReviewIssue::flagged);
   screen_->controller()->setPaperNote(1, "");
   flushDeletes();
@@ -193,7 +252,7 @@ TEST_F(QueueTest, DesktopCardsShowTheSelectionTheDetailFollows) {
   ASSERT_NE(column(), nullptr);
   EXPECT_NE(column()->findChild<QWidget*>("bulkRow"), nullptr);
   const auto cards = [&] { return column()->findChildren<QueueCard*>(); };
-  const auto detailTitle = [&] { return view->findChild<QLabel*>("reviewDetailTitle")->text(); };
+  const auto detailTitle = [&] { return view->findChild<kit::LineClampLabel*>("reviewDetailTitle")->text(); };
   const auto detailFixes = [&] {
     QStringList names;
     for (auto* b : view->findChild<QWidget*>("reviewDetail")->findChildren<QPushButton*>())
@@ -232,6 +291,24 @@ TEST_F(QueueTest, DesktopCardsShowTheSelectionTheDetailFollows) {
     EXPECT_TRUE(selected.front().endsWith(step.path));
     EXPECT_EQ(detailTitle(), step.title);
     EXPECT_EQ(detailFixes().join(","), step.fixes);
+  }
+}
+
+TEST_F(QueueTest, ALongNameInTheDetailHeaderIsCutOnOneLine) {
+  open(args());
+  scanPapers(
+      {failedPaper("ورقة الطالب محمد عبد الرحمن عبد الله عبد العزيز آل عبد اللطيف الدوسري من الصف "
+                   "الثالث المتوسط فصل ب لجنة الاختبارات الثانية في القاعة الكبرى بالمبنى الشمالي.png")});
+  auto* view = queue();
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(size.width());
+    window()->resize(size);
+    settle(window());
+    flushDeletes();
+    auto* title = view->findChild<kit::LineClampLabel*>("reviewDetailTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->shownLines().size(), 1);
+    EXPECT_TRUE(title->isElided()) << "cut with an ellipsis, the whole name in the tooltip";
   }
 }
 
@@ -318,7 +395,7 @@ TEST_F(QueueTest, ChooseTheRightAnswerMakesOnlyThatPaperEditable) {
 
 TEST_F(QueueTest, OneTapOnADoubtfulMarkCountsItAndThePaperWaitsForTheOtherQuestion) {
   open(args());
-  veskar::model::ScannedPaper faint = twoAnswers("f.png", "100");
+  veskar::model::ScannedPaper faint = withPage(twoAnswers("f.png", "100"));
   for (veskar::model::DetectedAnswer& a : faint.detection.answers) {
     a.status = veskar::model::DetectedAnswerStatus::ambiguous;
     a.selectedOption.reset();
@@ -333,6 +410,11 @@ TEST_F(QueueTest, OneTapOnADoubtfulMarkCountsItAndThePaperWaitsForTheOtherQuesti
   const auto paperView = [&] { return view->findChild<CorrectionPaperDetail*>("reviewPaper"); };
   const auto score = [&] { return screen_->controller()->state().papers[1].scoring->correctCount; };
   ASSERT_EQ(score(), 0);
+  // The page zoomed in before the tap.
+  ASSERT_NE(paperView()->interactiveView(), nullptr);
+  QPointer<InteractivePaperView> page = paperView()->interactiveView();
+  page->setViewMatrix(QTransform::fromScale(2.5, 2.5).translate(-20, -30));
+  const QTransform zoomed = page->viewMatrix();
   // Without check mode on, the doubtful paper takes the tap: it counts the first time.
   ASSERT_TRUE(paperView()->inputs().editMode);
   paperView()->inputs().onBubbleTap({"s1", 1, 0, "أ"});
@@ -341,6 +423,12 @@ TEST_F(QueueTest, OneTapOnADoubtfulMarkCountsItAndThePaperWaitsForTheOtherQuesti
   EXPECT_EQ(score(), 1);
   ASSERT_EQ(view->shownEntries().size(), 1u) << "question 2 is still doubtful";
   EXPECT_EQ(view->title(), "المراجعة — ١ متبقية");
+  // The same paper is still shown where the teacher left it, taking taps.
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(paperView()->interactiveView(), page.data());
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(page->viewMatrix(), zoomed);
+  EXPECT_TRUE(paperView()->inputs().onBubbleTap);
   paperView()->inputs().onBubbleTap({"s1", 2, 1, "ب"});
   flushDeletes();
   EXPECT_EQ(score(), 2);

@@ -8,6 +8,7 @@
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/edit_hint.h"
 #include "review/ui/zoom_controls.h"
+#include "support/painted_colour.h"
 
 #include "support/temp_folder.h"
 
@@ -401,6 +402,8 @@ TEST_F(PaperView, EditHintPulsesAndFinishes) {
     EXPECT_EQ(hint->pulseDriver()->state(), QAbstractAnimation::Running);
     hint->pulseDriver()->setCurrentTime(CompactResultsEditHint::kPulseMs);
     EXPECT_DOUBLE_EQ(hint->pulse(), 1.0);
+    // The dot is the strip's amber, whatever shade its words take.
+    EXPECT_TRUE(veskar::testing::paintsColour(hint, QColor(0xF5, 0x9E, 0x0B)));
     saveScreen(window()->grab().toImage(),
                QString("paper-view-edit-hint-%1.png").arg(dark ? "dark" : "light"));
     QTest::mouseClick(hint->finishButton(), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTextLayout>
@@ -54,6 +55,16 @@ inline bool drawnLeftOf(const QString& text, const QFont& font, Qt::LayoutDirect
     return std::min(line.cursorToX(at), line.cursorToX(at + 1));
   };
   return left(first) < left(second);
+}
+
+// Types `text` into `w` one key at a time, as a keyboard of any layout sends it.
+inline void typeText(QWidget* w, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+  }
 }
 
 inline QImage shot(QWidget* root) {

@@ -14,6 +14,8 @@
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 namespace veskar::review::testing {
@@ -56,6 +58,18 @@ inline store::PrintBatch readyBatch(const std::string& folder, const std::string
     batch.papers.push_back({batch.dirPath / name, name, 1, {}});
   }
   return batch;
+}
+
+// A paper whose reading kept its straightened page (a plain white sheet).
+inline model::ScannedPaper withPage(model::ScannedPaper paper) {
+  QImage page(124, 175, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  page.save(&buffer, "JPEG");
+  paper.detection.processedImageBytes = std::make_shared<const Bytes>(jpeg.begin(), jpeg.end());
+  return paper;
 }
 
 inline model::ScannedPaper twoAnswers(const std::string& file, const std::string& barcode) {

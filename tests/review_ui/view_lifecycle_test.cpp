@@ -5,9 +5,13 @@
 #include "panel_fixture.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "review/ui/correction_dialogs.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/export_dialogs.h"
 #include "review/ui/interactive_paper_view.h"
+#include "review/ui/review_look.h"
+#include "review/ui/review_queue_cards.h"
 #include "review/ui/student_picker_sheet.h"
 #include "review/ui/zoom_controls.h"
 
@@ -75,9 +79,46 @@ TEST_F(ViewLifecycleTest, ZoomButtonsFollowTheScale) {
   useTheme(true);
   paneltest::saveScreen(paperView()->grab().toImage(), "paper-zoom-controls-dark.png");
 
-  // A disabled button's symbol is the text colour at 30 %.
-  EXPECT_EQ(iconAlpha(controls->zoomOutButton(), QIcon::Normal), 255);
-  EXPECT_NEAR(iconAlpha(controls->zoomOutButton(), QIcon::Disabled), 0.3 * 255, 3);
+  // A disabled button's symbol is the same drawing at 30 % (the thin minus has no solid
+  // core at 20 px, so its strongest pixel is the measure).
+  const int normal = iconAlpha(controls->zoomOutButton(), QIcon::Normal);
+  EXPECT_GT(normal, 128);
+  EXPECT_NEAR(iconAlpha(controls->zoomOutButton(), QIcon::Disabled), 0.3 * normal, 3);
+}
+
+TEST_F(ViewLifecycleTest, EachSymbolIsTheGlyphItsMeaningNames) {
+  // What a view shows, against the named glyph drawn alone in the same colour.
+  const auto same = [](const QImage& shown, kit::IconName name, const QColor& colour, int side) {
+    return shown.convertToFormat(QImage::Format_ARGB32) ==
+           kit::icon(name.view(), colour).pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  auto* view = paperView();
+  ZoomControls* controls = view->zoomControls();
+  EXPECT_TRUE(same(controls->zoomInButton()->icon().pixmap(20, 20).toImage(), "add", ReviewLook::text(), 20));
+  EXPECT_TRUE(
+      same(controls->zoomOutButton()->icon().pixmap(20, 20).toImage(), "remove", ReviewLook::text(), 20));
+
+  EmptyQueue empty;
+  auto* done = empty.findChild<QToolButton*>();
+  ASSERT_NE(done, nullptr);
+  EXPECT_TRUE(same(done->icon().pixmap(40, 40).toImage(), "task_alt", Tone::secondary(), 40));
+
+  model::SavedScanSession saved;
+  saved.label = "scans";
+  std::unique_ptr<QWidget> chooser(correctionChooser(saved, [](CorrectChoice) {}));
+  auto* history = chooser->findChild<QWidget*>("reopenSavedChoice")->findChild<QLabel*>("choiceIcon");
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(same(history->pixmap().toImage(), "history", Tone::of(colors::accent), 24));
+
+  open(args());
+  scanPapers({twoAnswers("p1.png", "100")});
+  bool found = false;
+  for (const CorrectionAction& action : screen_->paperActions()) {
+    if (action.label != "إعادة كشف") continue;
+    found = true;
+    EXPECT_TRUE(same(action.icon.pixmap(22, 22).toImage(), "restart_alt", Qt::black, 22));
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(ViewLifecycleTest, ClosingThePaperViewDuringAZoomLeavesNothingRunning) {

@@ -41,14 +41,15 @@ TEST(ExamFolderService, PrintedStudentsAreWrittenCompactInOrder) {
   const auto printedAt = veskar::DateTime::parse(nlohmann::json::parse(text)["printedAt"].get<std::string>());
   ASSERT_TRUE(printedAt);
   EXPECT_FALSE(printedAt->isUtc);
-  EXPECT_EQ(fx.service->printedStudentIds(exam), (std::set<std::string>{"s1", "s2", "s3"}));
+  // Read back in the order the sheets were printed, not sorted.
+  EXPECT_EQ(fx.service->printedStudentIds(exam), (std::vector<std::string>{"s2", "s1", "s3"}));
   EXPECT_THAT(listTree(fx.service->getPrintDirPath(exam)), ElementsAre("printed_students.json"));
 }
 
 TEST(ExamFolderService, PrintedStudentsReadingTable) {
   const struct {
     const char* text; // nullptr: no file
-    std::set<std::string> ids;
+    std::vector<std::string> ids;
     bool warns;
   } cases[] = {
       {nullptr, {}, false},           {"[1, 2]", {}, false},

@@ -224,6 +224,7 @@ private:
   // Publishes the state; with `save`, a finalised session becomes unfinalised in the
   // same change and the delayed save is (re)started.
   void publish(CorrectionState next, bool save);
+  void unfinalizeSavedSession();
   void schedulePersist();
   void persistCheckpoint(std::shared_ptr<const model::SavedScanSession> session,
                          std::vector<model::ScannedPaper> papers, int expectedCount);

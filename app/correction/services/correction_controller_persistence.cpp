@@ -16,17 +16,20 @@ namespace veskar::correction {
 namespace fs = std::filesystem;
 
 void CorrectionController::publish(CorrectionState next, bool save) {
-  if (save && savedSession_ && savedSession_->finalized) {
-    // An edit after finalising: the session is no longer final, in memory at once and
-    // in the store with the delayed save.
-    savedSession_ =
-        std::make_shared<const model::SavedScanSession>(savedSession_->copyWith({.finalized = false}));
-    next.finalized = false;
-  } else if (save && next.finalized) {
+  if (save) {
+    unfinalizeSavedSession();
     next.finalized = false;
   }
   setState(std::move(next));
   if (save) schedulePersist();
+}
+
+void CorrectionController::unfinalizeSavedSession() {
+  // A change after finalising: the session is no longer final, in memory at once and
+  // in the store with the save that follows.
+  if (savedSession_ && savedSession_->finalized)
+    savedSession_ =
+        std::make_shared<const model::SavedScanSession>(savedSession_->copyWith({.finalized = false}));
 }
 
 void CorrectionController::schedulePersist() {
@@ -253,18 +256,23 @@ void CorrectionController::finishReopen(int generation,
     papers = autoAdoptScannedKey(papers);
   }
 
+  // A key adopted from a key sheet among the papers scored them anew: what a final
+  // record says no longer holds, so it is saved again as not final.
+  const bool adoptedKey = keyApplied_ && !record->answerKey;
+  if (adoptedKey) unfinalizeSavedSession();
   SeatMap seats = resultsExport_->seatNumbersByStudent();
   setState(state_.copyWith({.phase = CorrectionPhase::done,
                             .papers = PaperList(std::move(papers)),
                             .selectedIndex = 0,
                             .roster = std::move(roster),
+                            .finalized = adoptedKey ? std::optional<bool>(false) : std::nullopt,
                             .seatByStudentId = std::move(seats),
                             .clearError = true,
                             .clearProgress = true}));
   hasScanned_ = true;
   scanning_ = false;
   emptyListMayBeStored_ = true;
-  if (keyApplied_ && !record->answerKey) schedulePersist();
+  if (adoptedKey) schedulePersist();
 }
 
 } // namespace veskar::correction

@@ -117,7 +117,8 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
         row->addStretch(1);
         auto* cancel = new QPushButton(QStringLiteral("إلغاء"));
         cancel->setObjectName(QStringLiteral("editorCancel"));
-        cancel->setFlat(true);
+        cancel->setProperty("variant", "text"); // the dialogs' plain cancel
+        cancel->setProperty("tone", "muted");
         auto* save = new QPushButton(QStringLiteral("حفظ وإعادة التصحيح"));
         save->setObjectName(QStringLiteral("editorSave"));
         save->setStyleSheet(

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,7 +103,19 @@ AppDialogRoute* editPaperNote(QWidget* context, const std::optional<std::string>
         auto* field = new QPlainTextEdit(note);
         field->setObjectName(QStringLiteral("paperNoteField"));
         field->setPlaceholderText(QStringLiteral("اكتب ملاحظة للمراجعة لاحقًا…"));
-        field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 + 16);
+        // Tab leaves for the buttons; a note is written from the right edge.
+        field->setTabChangesFocus(true);
+        field->setLayoutDirection(Qt::RightToLeft);
+        QTextOption option = field->document()->defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        field->document()->setDefaultTextOption(option);
+        // Three lines show whole inside the theme's border and padding (15 a side, with
+        // the focus border too); a longer note scrolls.
+        constexpr int kFieldFrame = 2 * 15;
+        field->ensurePolished();
+        field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 +
+                              static_cast<int>(2 * field->document()->documentMargin()) + kFieldFrame + 4);
         layout->addWidget(field);
         field->setFocus();
         auto* row = buttonRow(layout);
@@ -113,6 +127,10 @@ AppDialogRoute* editPaperNote(QWidget* context, const std::optional<std::string>
           row->addWidget(remove);
         }
         auto* cancel = button(QStringLiteral("إلغاء"), QStringLiteral("paperNoteCancel"), false);
+        cancel->setStyleSheet({});
+        cancel->setFlat(false);
+        cancel->setProperty("variant", "text"); // the dialogs' plain cancel
+        cancel->setProperty("tone", "muted");
         auto* save = button(QStringLiteral("حفظ"), QStringLiteral("paperNoteSave"), true);
         QObject::connect(cancel, &QPushButton::clicked, body, [close] { close.dismiss(); });
         QObject::connect(save, &QPushButton::clicked, body,

@@ -47,11 +47,16 @@ void ExamCorrectionScreen::finalizeFlow() {
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
         layout->setSpacing(10);
-        layout->addWidget(textLabel(QStringLiteral("إنهاء وحفظ النتائج"), 17, QFont::Bold));
-        auto* message =
-            textLabel(QStringLiteral("سيتم حفظ نتيجة كل طالب بشكل نهائي. يمكنك إعادة الإنهاء لاحقًا إذا "
-                                     "عدّلت النتائج مجددًا."),
-                      13);
+        // Title and message as every dialog draws them: the message muted.
+        auto* title = new QLabel(QStringLiteral("إنهاء وحفظ النتائج"));
+        title->setObjectName(QStringLiteral("finalizeTitle"));
+        title->setProperty("dialogTitle", true);
+        title->setWordWrap(true);
+        layout->addWidget(title);
+        auto* message = new QLabel(QStringLiteral("سيتم حفظ نتيجة كل طالب بشكل نهائي. يمكنك إعادة الإنهاء "
+                                                  "لاحقًا إذا عدّلت النتائج مجددًا."));
+        message->setObjectName(QStringLiteral("finalizeMessage"));
+        message->setProperty("dialogMessage", true);
         message->setWordWrap(true);
         layout->addWidget(message);
         if (unreviewed > 0) {
@@ -74,7 +79,8 @@ void ExamCorrectionScreen::finalizeFlow() {
         row->addStretch(1);
         auto* cancel = new QPushButton(QStringLiteral("إلغاء"));
         cancel->setObjectName(QStringLiteral("finalizeCancel"));
-        cancel->setFlat(true);
+        cancel->setProperty("variant", "text");
+        cancel->setProperty("tone", "muted");
         auto* confirm = new QPushButton(QStringLiteral("إنهاء وحفظ"));
         confirm->setObjectName(QStringLiteral("finalizeConfirm"));
         confirm->setStyleSheet(

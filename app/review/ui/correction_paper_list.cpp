@@ -209,6 +209,8 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   search_ = new QLineEdit(openBar);
   search_->setObjectName(QStringLiteral("paperSearchField"));
   search_->setPlaceholderText(QStringLiteral("ابحث بالاسم أو رقم الهوية أو رقم الجلوس"));
+  // A dense field: the theme's padding would leave too little of its 36 px for letters.
+  search_->setStyleSheet(QStringLiteral("QLineEdit{padding:4px 10px;}QLineEdit:focus{padding:3px 9px;}"));
   search_->addAction(kit::icon("search", ReviewLook::muted()), QLineEdit::LeadingPosition);
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!updating_) setQuery(text);
@@ -236,6 +238,13 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   filterMenu_ = new QComboBox(filterBox_);
   filterMenu_->setObjectName(QStringLiteral("paperFilterMenu"));
   filterMenu_->setFrame(false);
+  // A dense drop-down on the box's own surface: the box draws the outline. The arrow is
+  // the top border of an empty box whose sides take the surface colour.
+  filterMenu_->setStyleSheet(
+      QStringLiteral("QComboBox,QComboBox:focus{background:transparent;border:none;padding:4px 6px;}"
+                     "QComboBox::down-arrow{image:none;width:0px;height:0px;border-left:5px solid %2;"
+                     "border-right:5px solid %2;border-top:6px solid %1;border-bottom:none;}")
+          .arg(ReviewLook::muted().name(), ReviewLook::surface().name()));
   connect(filterMenu_, &QComboBox::activated, this,
           [this](int item) { setFilter(static_cast<PaperFilter>(filterMenu_->itemData(item).toInt())); });
   filterLayout->addWidget(filterMenu_, 1);

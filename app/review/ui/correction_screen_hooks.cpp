@@ -23,8 +23,7 @@ public:
   }
   std::vector<std::string> printedStudentIds(const std::string& schoolName,
                                              const model::Exam& exam) const override {
-    const auto ids = store::ExamFolderService(schoolName).printedStudentIds(exam);
-    return {ids.begin(), ids.end()};
+    return store::ExamFolderService(schoolName).printedStudentIds(exam);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
+#include "review/correction_colors.h"
 #include "review/ui/review_look.h"
 
 #include <QEasingCurve>
@@ -14,6 +15,12 @@
 
 namespace veskar::review {
 namespace {
+
+// The strip's own amber: the dot, its halo, the line and the tint. Its words take the
+// darker shade that reads as text.
+QColor stripAmber() {
+  return QColor::fromRgba(colors::warning);
+}
 
 // The pulsing dot: a 7 px amber disc in a 14 x 14 box with a fading halo.
 class PulseDot : public QWidget {
@@ -29,10 +36,10 @@ protected:
     const double t = hint_->pulse();
     const QPointF c(7, 7);
     p.setPen(Qt::NoPen);
-    p.setBrush(faded(ReviewLook::amber(), (1 - t) * 0.45));
+    p.setBrush(faded(stripAmber(), (1 - t) * 0.45));
     const double halo = (6 + 8 * t) / 2;
     p.drawEllipse(c, halo, halo);
-    p.setBrush(ReviewLook::amber());
+    p.setBrush(stripAmber());
     p.drawEllipse(c, 3.5, 3.5);
   }
 
@@ -95,8 +102,8 @@ double CompactResultsEditHint::pulse() const {
 void CompactResultsEditHint::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const double t = pulse();
-  p.fillRect(rect(), faded(ReviewLook::amber(), 0.12 + 0.14 * t));
-  p.fillRect(QRectF(0, height() - 1.5, width(), 1.5), ReviewLook::amber());
+  p.fillRect(rect(), faded(stripAmber(), 0.12 + 0.14 * t));
+  p.fillRect(QRectF(0, height() - 1.5, width(), 1.5), stripAmber());
 }
 
 } // namespace veskar::review

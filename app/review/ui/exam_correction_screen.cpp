@@ -410,7 +410,7 @@ std::vector<CorrectionAction> ExamCorrectionScreen::paperActions() const {
   const model::ScannedPaper* paper = state.selectedPaper();
   auto* self = const_cast<ExamCorrectionScreen*>(this);
   QPointer<ExamCorrectionScreen> s(self);
-  actions.push_back({actionIcon("document_scanner"), QStringLiteral("إعادة كشف"), [s] {
+  actions.push_back({actionIcon("restart_alt"), QStringLiteral("إعادة كشف"), [s] {
                        if (s) reprocessFlow(*s);
                      }});
   CorrectionAction edit{state.editMode ? actionIcon("edit_off") : actionIcon("touch_app"),

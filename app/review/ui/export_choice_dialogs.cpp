@@ -123,7 +123,8 @@ void ColumnCheck::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), 10, 10);
   }
   const QRectF mark(width() - 32, (height() - 20) / 2.0, 20, 20);
-  const QColor blue = Tone::primary();
+  // The mark keeps the signal blue; the label beside it carries the words.
+  const QColor blue = QColor::fromRgba(colors::accent);
   if (isChecked()) {
     kit::icon("check_circle", blue).paint(&p, mark.adjusted(-2, -2, 2, 2).toRect());
   } else {

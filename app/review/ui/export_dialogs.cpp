@@ -119,6 +119,11 @@ showExportColumnsSheet(QWidget* context,
   return kit::showAppSheet<std::vector<ExportColumn>>(
       context,
       [](const kit::DialogCloser<std::vector<ExportColumn>>& close) {
+        // This sheet's top corners are rounder than the other sheets'.
+        if (auto* panel =
+                close.route ? close.route->findChild<QFrame*>(QStringLiteral("appSheetPanel")) : nullptr)
+          panel->setStyleSheet(QStringLiteral(
+              "QFrame#appSheetPanel{border-top-left-radius:24px;border-top-right-radius:24px;}"));
         QVBoxLayout* layout = nullptr;
         QWidget* body = exportDialogsDialogBody(QStringLiteral("exportColumnsSheet"), QString(), layout);
         auto* title = textLabel(QStringLiteral("تصدير الدرجات"), 17, QFont::Bold);
@@ -153,6 +158,9 @@ showExportColumnsSheet(QWidget* context,
         layout->addLayout(grid);
         auto* row = new QHBoxLayout;
         auto* cancel = plain(QStringLiteral("إلغاء"), QStringLiteral("columnsCancel"));
+        cancel->setFlat(false);
+        cancel->setProperty("variant", "text"); // the dialogs' plain cancel
+        cancel->setProperty("tone", "muted");
         row->addWidget(cancel, 1);
         row->addWidget(exportButton, 1);
         layout->addWidget(kit::dialogActions(row));

@@ -109,7 +109,7 @@ EmptyQueue::EmptyQueue(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->addStretch(1);
   auto* icon = new QToolButton(this);
-  icon->setIcon(kit::icon("auto_awesome", Tone::secondary()));
+  icon->setIcon(kit::icon("task_alt", Tone::secondary()));
   icon->setIconSize(QSize(40, 40));
   icon->setAutoRaise(true);
   icon->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -159,7 +159,7 @@ QWidget* correctionChooser(const model::SavedScanSession& session,
     QObject::connect(button, &QAbstractButton::clicked, body, [choose, answer] { choose(answer); });
     column->addWidget(button);
   };
-  row("refresh", Tone::of(colors::accent), QStringLiteral("متابعة التصحيح المحفوظ"),
+  row("history", Tone::of(colors::accent), QStringLiteral("متابعة التصحيح المحفوظ"),
       u8q(savedCorrectionSubtitle(session)), true, CorrectChoice::reopenSaved, "reopenSavedChoice");
   row("scanner", Tone::of(colors::slate), QStringLiteral("مسح مجلد جديد"),
       QStringLiteral("يستبدل التصحيح المحفوظ أعلاه بنتائج المجلد الجديد"), false, CorrectChoice::newScan,

@@ -8,6 +8,7 @@
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/responsive_context.h"
 #include "review/paper_display_name.h"
 #include "review/review_texts.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace veskar::review {
 
@@ -206,12 +208,21 @@ void ReviewQueueView::rebuild() {
   if (body_) {
     if (auto* scroll = body_->findChild<QScrollArea*>(QStringLiteral("reviewQueueScroll")))
       queueScroll_ = scroll->verticalScrollBar()->value();
+    // The paper shown is kept until the new body knows whether it shows the same paper:
+    // then its zoom and pan stay as the teacher left them.
+    if (auto* paper = body_->findChild<CorrectionPaperDetail*>(QStringLiteral("reviewPaper"))) {
+      paper->hide();
+      paper->setParent(this);
+      keptPaper_ = paper;
+    }
     bodyLayout_->removeWidget(body_);
     body_->hide();
     body_->deleteLater();
   }
   body_ = total_ == 0 ? new EmptyQueue : (compact_ ? compactBody() : desktopBody());
   bodyLayout_->addWidget(body_);
+  if (keptPaper_) keptPaper_->deleteLater(); // another paper, or none, is shown now
+  keptPaper_ = nullptr;
   emit rebuilt();
 }
 
@@ -414,11 +425,31 @@ QWidget* ReviewQueueView::desktopBody() {
   types->setObjectName(QStringLiteral("reviewTypes"));
   types->setFixedWidth(200);
   auto* typesLayout = new QVBoxLayout(types);
+  // A dense row: the label at the start, its count in bold at the end.
   auto typeRow = [&](const QString& label, int count, bool selected, std::optional<ReviewIssue> issue) {
-    auto* b = new QPushButton(label + QStringLiteral("   ") + arabic(count));
+    auto* b = new QPushButton;
     b->setObjectName(issue ? QStringLiteral("type_") + label : QStringLiteral("type_all"));
+    b->setAccessibleName(label + QStringLiteral(" ") + arabic(count));
     b->setFlat(true);
     b->setStyleSheet(listRowStyle(selected));
+    auto* line = new QHBoxLayout(b);
+    line->setContentsMargins(10, 6, 10, 6);
+    line->setSpacing(8);
+    auto* name = new kit::LineClampLabel(label, 1, b);
+    name->setObjectName(QStringLiteral("typeLabel"));
+    name->setFont(reviewFont(14));
+    auto* figure = new QLabel(arabic(count), b);
+    figure->setObjectName(QStringLiteral("typeCount"));
+    figure->setFont(reviewFont(14, QFont::Bold));
+    for (QWidget* part : {static_cast<QWidget*>(name), static_cast<QWidget*>(figure)}) {
+      part->setAttribute(Qt::WA_TransparentForMouseEvents);
+      QPalette palette = part->palette();
+      palette.setColor(QPalette::WindowText, ReviewLook::text());
+      part->setPalette(palette);
+    }
+    line->addWidget(name, 1);
+    line->addWidget(figure);
+    b->setMinimumHeight(line->sizeHint().height());
     connect(b, &QPushButton::clicked, this, [self, issue] {
       if (self) self->setFilter(issue);
     });
@@ -491,9 +522,10 @@ QWidget* ReviewQueueView::desktopBody() {
   detail->setObjectName(QStringLiteral("reviewDetail"));
   auto* detailLayout = new QVBoxLayout(detail);
   auto* head = new QHBoxLayout;
-  auto* headText =
-      textLabel(qs(paperDisplayName(selected->paper)) + QStringLiteral(" — ") + issueLabel(selected->issue),
-                15, QFont::Bold);
+  // One line: a long name is cut with "…" and shows whole in the tooltip.
+  auto* headText = new kit::LineClampLabel(
+      qs(paperDisplayName(selected->paper)) + QStringLiteral(" — ") + issueLabel(selected->issue), 1, detail);
+  headText->setFont(reviewFont(15, QFont::Bold));
   headText->setObjectName(QStringLiteral("reviewDetailTitle"));
   head->addWidget(headText, 1);
   auto* nextButton = new QPushButton(QStringLiteral("التالية"));
@@ -526,9 +558,16 @@ QWidget* ReviewQueueView::desktopBody() {
   inputs.onRescan = [screen, index = selected->index](std::function<void(bool)> done) {
     if (screen) pickImageAndRescan(*screen, index, std::move(done));
   };
-  auto* paperView = new CorrectionPaperDetail(std::move(inputs), detail);
-  paperView->setObjectName(QStringLiteral("reviewPaper"));
+  CorrectionPaperDetail* paperView = nullptr;
+  if (keptPaper_ && keptPaper_->inputs().paper.filePath == selected->paper.filePath) {
+    paperView = std::exchange(keptPaper_, nullptr);
+    paperView->setInputs(std::move(inputs));
+  } else {
+    paperView = new CorrectionPaperDetail(std::move(inputs));
+    paperView->setObjectName(QStringLiteral("reviewPaper"));
+  }
   detailLayout->addWidget(paperView, 1);
+  paperView->show();
   detailLayout->addWidget(fixButtons(*selected));
   layout->addWidget(detail, 1);
   return body;

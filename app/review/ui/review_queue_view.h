@@ -22,6 +22,7 @@ class CorrectionController;
 
 namespace veskar::review {
 
+class CorrectionPaperDetail;
 class ExamCorrectionScreen;
 
 // The page of every paper that still needs the teacher, by kind of problem, with the
@@ -88,6 +89,7 @@ private:
   QLabel* title_;
   QVBoxLayout* bodyLayout_;
   QPointer<QWidget> body_;
+  QPointer<CorrectionPaperDetail> keptPaper_; // the paper view between two builds
 };
 
 } // namespace veskar::review

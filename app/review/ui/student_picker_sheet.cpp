@@ -59,6 +59,7 @@ struct Picker {
   std::function<void()> rebuild;
 };
 
+// Starts reading the school's students unless they are read or being read.
 void ensureAllStudents(const std::shared_ptr<Picker>& picker) {
   if (picker->all || picker->loading || !picker->school.loadAll) return;
   const auto schoolId = picker->school.activeSchoolId ? picker->school.activeSchoolId() : std::nullopt;
@@ -77,6 +78,8 @@ void ensureAllStudents(const std::shared_ptr<Picker>& picker) {
     } else {
       p->all = std::move(students);
     }
+    // Shown without reading again: a failed read is tried at the next keystroke, not
+    // from here, where it would repeat without end.
     if (p->rows && p->rebuild) p->rebuild();
   });
 }
@@ -122,10 +125,12 @@ QWidget* studentRow(const model::Student& student, const QString& subtitle, kit:
   return row;
 }
 
-void rebuildRows(const std::shared_ptr<Picker>& picker) {
+// Lays the rows out for the query; `mayRead` starts reading the school's students when
+// they are not there yet.
+void rebuildRows(const std::shared_ptr<Picker>& picker, bool mayRead) {
   QWidget* rows = picker->rows;
   if (!rows) return;
-  ensureAllStudents(picker);
+  if (mayRead) ensureAllStudents(picker);
   auto* layout = static_cast<QVBoxLayout*>(rows->layout());
   while (auto* item = layout->takeAt(0)) {
     if (auto* w = item->widget()) {
@@ -274,7 +279,7 @@ kit::AppDialogRoute* showStudentPickerSheet(QWidget* context, std::vector<model:
         picker->sheetBody = body;
         std::weak_ptr<Picker> weak = picker;
         picker->rebuild = [weak] {
-          if (auto p = weak.lock()) rebuildRows(p);
+          if (auto p = weak.lock()) rebuildRows(p, false);
         };
         picker->pick = [weak, close, body](const model::Student& student) {
           auto p = weak.lock();
@@ -297,12 +302,12 @@ kit::AppDialogRoute* showStudentPickerSheet(QWidget* context, std::vector<model:
         QObject::connect(search, &QLineEdit::textChanged, body, [weak](const QString& text) {
           if (auto p = weak.lock()) {
             p->query = utf8(text);
-            rebuildRows(p);
+            rebuildRows(p, true);
           }
         });
         // The picker lives as long as the sheet's body.
         QObject::connect(body, &QObject::destroyed, [picker] { picker->rebuild = {}; });
-        rebuildRows(picker);
+        rebuildRows(picker, true);
         return body;
       },
       std::move(onResult), QStringLiteral("ربط الورقة بطالب"), 0.9);

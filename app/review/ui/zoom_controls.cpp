@@ -64,8 +64,8 @@ ZoomControls::ZoomControls(Actions actions, QWidget* parent) : QFrame(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 6, 4, 6);
   layout->setSpacing(2);
-  in_ = controlButton("zoom_in", QStringLiteral("تكبير"), "zoomIn", std::move(actions.zoomIn), this);
-  out_ = controlButton("zoom_out", QStringLiteral("تصغير"), "zoomOut", std::move(actions.zoomOut), this);
+  in_ = controlButton("add", QStringLiteral("تكبير"), "zoomIn", std::move(actions.zoomIn), this);
+  out_ = controlButton("remove", QStringLiteral("تصغير"), "zoomOut", std::move(actions.zoomOut), this);
   reset_ =
       controlButton("fit_screen", QStringLiteral("ملء الشاشة"), "zoomReset", std::move(actions.reset), this);
   layout->addWidget(in_);

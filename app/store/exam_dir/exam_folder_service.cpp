@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace veskar::store {
 namespace fs = std::filesystem;
@@ -150,7 +151,7 @@ std::optional<std::string> examFolderOwnerIdIn(const fs::path& file, const char*
 
 } // namespace
 
-std::set<std::string> ExamFolderService::printedStudentIds(const Exam& exam) const {
+std::vector<std::string> ExamFolderService::printedStudentIds(const Exam& exam) const {
   const auto doc = examFolderReadPrintedList(getPrintedStudentsPath(exam));
   if (!doc || !doc->contains("studentIds")) return {};
   const auto& ids = doc->at("studentIds");
@@ -158,9 +159,12 @@ std::set<std::string> ExamFolderService::printedStudentIds(const Exam& exam) con
     AppLogger::warning("Reading printed-students sidecar failed");
     return {};
   }
-  std::set<std::string> out;
-  for (const auto& id : ids)
-    out.insert(textForm(id));
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  for (const auto& id : ids) {
+    std::string text = textForm(id);
+    if (seen.insert(text).second) out.push_back(std::move(text));
+  }
   return out;
 }
 

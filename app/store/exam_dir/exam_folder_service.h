@@ -61,8 +61,9 @@ public:
   // indentation). Failures throw. Gives the file.
   std::filesystem::path writeExamJson(const model::Exam& exam) const;
 
-  // The ids in "printed_students.json"; empty when it is missing or unreadable.
-  std::set<std::string> printedStudentIds(const model::Exam& exam) const;
+  // The ids in "printed_students.json" in the order their sheets were printed, each
+  // once (its first place); empty when the file is missing or unreadable.
+  std::vector<std::string> printedStudentIds(const model::Exam& exam) const;
   // The students' sheet files the last export to the print folder wrote, as full paths
   // in the order written; empty when the list is missing, unreadable or from an export
   // that did not record its files. Answer-key sheets are never among them.
