@@ -90,7 +90,12 @@ TEST_F(ObjectivesTest, AddingEditingAndSavingObjectives) {
   fill("الجبر", "1", "6");
   ASSERT_TRUE(dialogs().click("objectiveSave"));
   EXPECT_EQ(ranges(), (QStringList{"الأسئلة 1–6 (6 أسئلة)", "الأسئلة 6–10 (5 أسئلة)"}));
-  EXPECT_TRUE(editor()->findChild<QLabel*>("overlapBanner")->isVisible());
+  EXPECT_TRUE(editor()->findChild<QWidget*>("overlapBanner")->isVisible());
+  // The font's warning icon beside the text, in the warning colour.
+  EXPECT_EQ(editor()->findChild<QLabel*>("overlapBannerIcon")->pixmap().toImage(),
+            kit::icon("warning", kit::AppColors::warningOf(editor()->palette())).pixmap(18, 18).toImage());
+  EXPECT_EQ(editor()->findChild<QLabel*>("overlapBannerText")->text(),
+            "تنبيه: بعض النطاقات متداخلة — سيُحتسب السؤال المتداخل ضمن أكثر من هدف.");
   EXPECT_TRUE(editor()->findChild<QFrame*>("objectiveTile-0")->property("overlapping").toBool());
 
   // Editing keeps the id and moves the objective to its place.
@@ -102,7 +107,7 @@ TEST_F(ObjectivesTest, AddingEditingAndSavingObjectives) {
   ASSERT_TRUE(dialogs().click("objectiveSave"));
   EXPECT_EQ(editor()->objectives()[1].name, "الجبر");
   EXPECT_EQ(editor()->objectives()[1].id, "obj_1700000000000_2");
-  EXPECT_FALSE(editor()->findChild<QLabel*>("overlapBanner")->isVisible());
+  EXPECT_FALSE(editor()->findChild<QWidget*>("overlapBanner")->isVisible());
 
   EXPECT_EQ(page_->configRevision(), 0);
   ASSERT_TRUE(dialogs().click("objectivesSave"));

@@ -174,15 +174,27 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
                            "للأهداف الضعيفة."),
             "objectivesExplanation"));
   const QColor warning = kit::AppColors::warningOf(palette());
-  banner_ =
-      new QLabel(QStringLiteral("⚠  تنبيه: بعض النطاقات متداخلة — سيُحتسب السؤال المتداخل ضمن أكثر من هدف."));
+  // The warning icon of the icon font beside the text, on a warning tint.
+  banner_ = new QFrame;
   banner_->setObjectName("overlapBanner");
-  banner_->setWordWrap(true);
   QColor tint = warning;
   tint.setAlphaF(0.14);
-  banner_->setStyleSheet(
-      QStringLiteral("QLabel#overlapBanner { background: %1; color: %2; border-radius: 8px; padding: 8px; }")
-          .arg(kit::cssColor(tint), kit::cssColor(warning)));
+  banner_->setStyleSheet(QStringLiteral("QFrame#overlapBanner { background: %1; border-radius: 8px; }")
+                             .arg(kit::cssColor(tint)));
+  auto* bannerRow = new QHBoxLayout(banner_);
+  bannerRow->setContentsMargins(8, 8, 8, 8);
+  bannerRow->setSpacing(8);
+  auto* bannerIcon = new QLabel;
+  bannerIcon->setObjectName("overlapBannerIcon");
+  bannerIcon->setPixmap(kit::icon("warning", warning).pixmap(18, 18));
+  bannerIcon->setAlignment(Qt::AlignTop);
+  auto* bannerText =
+      new QLabel(QStringLiteral("تنبيه: بعض النطاقات متداخلة — سيُحتسب السؤال المتداخل ضمن أكثر من هدف."));
+  bannerText->setObjectName("overlapBannerText");
+  bannerText->setWordWrap(true);
+  kit::setLabelColor(bannerText, warning);
+  bannerRow->addWidget(bannerIcon);
+  bannerRow->addWidget(bannerText, 1);
   column->addWidget(banner_);
 
   scroll_ = new QScrollArea;

@@ -39,7 +39,7 @@ private:
   std::function<std::int64_t()> nowMs_;
   int counter_ = 0;
   std::int64_t maxQuestion_ = 0;
-  QLabel* banner_;
+  QFrame* banner_;
   QVBoxLayout* tiles_;
   QWidget* empty_;
   QScrollArea* scroll_;
