@@ -38,6 +38,8 @@ public:
     setAccessibleDescription(labelsOf(sort).description);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // As tall as its wrapped texts at the width it is given, as any row of a sheet.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     mark_ = new QRadioButton(this);
