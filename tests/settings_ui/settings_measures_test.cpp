@@ -183,10 +183,11 @@ TEST_F(SettingsMeasures, ThePassphraseDialogShowsItsWholeMessageAndNamesItsField
       EXPECT_EQ(field->width(), body->width())
           << name << ": the fields fill the content, no margins of its own";
       // 25 from the panel's edge, as in every centred dialog: its border and the padding.
-      if (!k.sheet)
+      if (!k.sheet) {
         EXPECT_EQ(route->panel()->mapFromGlobal(field->mapToGlobal(QPoint(field->width(), 0))).x(),
                   route->panel()->width() - 25)
             << name;
+      }
       auto* label = find<QLabel>((std::string(name) + "Label").c_str());
       ASSERT_NE(label, nullptr) << name;
       EXPECT_TRUE(label->isVisible()) << name;

@@ -9,7 +9,6 @@ namespace veskar::kit {
 enum class AppIcon {
   error,
   warning,
-  warningAmber, // the outlined triangle of warnings that ask for attention
   checkCircle,
   info,
   undo,
@@ -20,7 +19,8 @@ enum class AppIcon {
   tree,
   school,
   refresh,
-  home
+  home,
+  warningAmber // the outlined triangle of warnings that ask for attention
 };
 
 QIcon appIcon(AppIcon icon, const QColor& color);
