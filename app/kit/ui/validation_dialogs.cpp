@@ -8,10 +8,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace veskar::kit {
 
@@ -55,6 +57,24 @@ QPushButton* validationButton(const QString& text, const QString& name, bool fil
   return b;
 }
 
+// Sets the issue list's height again whenever its width changes.
+class ValidationListFit : public QObject {
+public:
+  ValidationListFit(QObject* parent, std::function<void(int)> fit) : QObject(parent), fit_(std::move(fit)) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      const auto* resize = static_cast<QResizeEvent*>(event);
+      if (resize->size().width() != resize->oldSize().width()) fit_(resize->size().width());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void(int)> fit_;
+};
+
 // Title, lead, the issues by severity in a list at most 320 high; the caller adds the
 // buttons to the returned row.
 QWidget* validationBody(const correction::ValidationReport& report, const QString& title, const QString& lead,
@@ -62,8 +82,9 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("validationDialog"));
   body->setLayoutDirection(Qt::RightToLeft);
-  // 420 wide inside the dialog's own padding.
-  body->setFixedWidth(kValidationWidth);
+  // 420 wide inside the dialog's own padding, narrower in a window that leaves less room:
+  // the texts then wrap in the room there is.
+  body->setMaximumWidth(kValidationWidth);
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
@@ -108,10 +129,14 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   list->setAutoFillBackground(false);
   scroll->setStyleSheet(
       QStringLiteral("QScrollArea#validationScroll, QWidget#validationIssues { background: transparent; }"));
-  // The list's height for the dialog's width: no higher than 320, the rest scrolls.
-  const int listWidth = kValidationWidth;
-  const int wanted = rows->hasHeightForWidth() ? rows->heightForWidth(listWidth) : list->sizeHint().height();
-  scroll->setFixedHeight(std::min(320, wanted));
+  // The list's height for the width it is given: no higher than 320, the rest scrolls.
+  const auto fitHeight = [scroll, rows, list](int listWidth) {
+    const int wanted =
+        rows->hasHeightForWidth() ? rows->heightForWidth(listWidth) : list->sizeHint().height();
+    scroll->setFixedHeight(std::min(320, wanted));
+  };
+  fitHeight(kValidationWidth);
+  scroll->installEventFilter(new ValidationListFit(scroll, fitHeight));
   layout->addWidget(scroll);
 
   buttons = new QHBoxLayout;
