@@ -1,6 +1,12 @@
 # Every outside library comes from Debian packages (scripts/install-deps.sh).
 set(CMAKE_AUTOMOC OFF)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Pdf Test Concurrent)
+# The desktop's file manager is asked over D-Bus to show a written file selected.
+set(VESKAR_QT_DBUS "")
+if(UNIX AND NOT APPLE)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
+  set(VESKAR_QT_DBUS Qt6::DBus)
+endif()
 find_package(ZXing 1.4 REQUIRED)
 find_package(OpenSSL 3.0 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)

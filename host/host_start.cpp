@@ -1,5 +1,6 @@
 #include "host_start.h"
 
+#include "core/services/file_opener.h"
 #include "host_platform.h"
 
 #include <QWidget>
@@ -16,6 +17,7 @@ int runHost(int argc, char** argv, shell::StartOptions options) {
   const windows::ComApartment com;
   // Windows hands main() arguments in the ANSI code page; the wide command line is exact.
   options.arguments = windows::commandLineArguments();
+  FileOpener::setFileSelector(windows::selectFileInFolder);
 #else
   options.arguments = collectArguments(argc, argv);
 #endif

@@ -4,7 +4,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QString>
 #include <QWidget>
 
 #include <windows.h>
@@ -13,6 +15,7 @@
 #include <io.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <iostream>
@@ -130,6 +133,16 @@ void followSystemTitleBarTheme(QWidget* window) {
   // The native window exists from here on, still hidden.
   applyTitleBarTheme(reinterpret_cast<HWND>(window->winId()));
   new TitleBarThemeFollower(window);
+}
+
+bool selectFileInFolder(const QString& absoluteFilePath) {
+  const std::wstring path = QDir::toNativeSeparators(absoluteFilePath).toStdWString();
+  PIDLIST_ABSOLUTE item = nullptr;
+  if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &item, 0, nullptr)) || item == nullptr) return false;
+  // With no children given, the item's parent folder opens with the item selected.
+  const HRESULT result = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
+  CoTaskMemFree(item);
+  return SUCCEEDED(result);
 }
 
 } // namespace veskar::host::windows

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QString;
 class QWidget;
 
 namespace veskar::host::windows {
@@ -30,5 +31,9 @@ std::vector<std::string> commandLineArguments();
 // Makes the window's title bar dark or light as the user's "apps use light theme"
 // setting says, now and whenever the setting changes while the program runs.
 void followSystemTitleBarTheme(QWidget* window);
+
+// Opens the folder that holds the file in Explorer with the file selected, through
+// the shell's own call (no command line). False when the shell could not.
+bool selectFileInFolder(const QString& absoluteFilePath);
 
 } // namespace veskar::host::windows

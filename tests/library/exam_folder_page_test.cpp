@@ -8,6 +8,7 @@
 #include "kit/ui/theme_installer.h"
 #include "support/glyph_direction.h"
 #include "support/held_job.h"
+#include "support/painted_colour.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -284,6 +285,11 @@ TEST_F(ExamFolderPageTest, HeaderAndStepDividersTintedRowsAndRedDeleteItems) {
 
     auto* header = window_->findChild<ExamFolderHeader*>();
     auto* line = window_->findChild<QWidget*>("examFolderHeaderLine");
+    // The line of subject, class and count is muted, as on the exam's card.
+    const QColor muted = veskar::kit::AppTheme::current().color(&veskar::kit::ColorScheme::onSurfaceVariant);
+    const QColor ink = veskar::kit::AppTheme::current().color(&veskar::kit::ColorScheme::onSurface);
+    EXPECT_TRUE(veskar::testing::paintsColour(line, muted));
+    EXPECT_FALSE(veskar::testing::paintsColour(line, ink));
     auto* divider = window_->findChild<QFrame*>("examFolderHeaderDivider");
     ASSERT_NE(divider, nullptr);
     EXPECT_TRUE(divider->isVisible());
@@ -323,6 +329,31 @@ TEST_F(ExamFolderPageTest, HeaderAndStepDividersTintedRowsAndRedDeleteItems) {
         folderPageMenuRedInk(row->findChild<QToolButton*>("sectionRowMenu")->menu());
     ASSERT_EQ(row_ink.size(), 1u);
     EXPECT_GT(row_ink[0], 40) << "icon and label of حذف";
+    closePage();
+  }
+}
+
+// A step tile's subtitle takes the room its tile has: across the page in a compact
+// window, within the 320 px list in a wide one, cut with "…" only beyond it.
+TEST_F(ExamFolderPageTest, AStepSubtitleUsesTheRoomItsTileHas) {
+  const Exam exam = sampleExam("e2", "الرياضيات", "رياضيات", "الثالث", 10, true);
+  for (const int width : {700, 1200, 1024}) {
+    SCOPED_TRACE(width);
+    open(exam, width);
+    for (int n = 1; n <= 3; ++n) {
+      auto* tile = window_->findChild<QPushButton*>(QStringLiteral("stepTile_%1").arg(n));
+      ASSERT_NE(tile, nullptr) << n;
+      auto* subtitle = tile->findChild<veskar::kit::LineClampLabel*>("stepSubtitle");
+      ASSERT_NE(subtitle, nullptr) << n;
+      const QRect inTile(subtitle->mapTo(tile, QPoint()), subtitle->size());
+      EXPECT_TRUE(tile->rect().contains(inTile)) << n;
+      // All of the tile but its badge, arrow and margins.
+      EXPECT_GE(subtitle->width(), tile->width() - 12 - 28 - 16 - 12 - 2 * 6 - 4) << n;
+      if (width < 800) {
+        EXPECT_GT(subtitle->width(), 240) << n;
+        EXPECT_FALSE(subtitle->isElided()) << n;
+      }
+    }
     closePage();
   }
 }

@@ -76,9 +76,34 @@ TEST_F(ExamsPageTest, SearchFiltersOnlyTheCardsAndIsEmptiedWhenTheFolderChanges)
   settle();
   EXPECT_TRUE(page_->searchField()->text().isEmpty());
   type(QStringLiteral("x"));
-  EXPECT_NE(find<QLabel>("examsNoResults"), nullptr);
+  EXPECT_NE(find<QWidget>("examsNoResults"), nullptr);
   click("viewToggle_archive");
   EXPECT_TRUE(page_->searchField()->text().isEmpty()) << "switching the view empties the field";
+}
+
+// A long query that finds nothing (about 160 letters, and one long run without a space)
+// wraps its "no results" line inside the page: the page asks for no more width than the
+// window has, and the line stands whole within it.
+TEST_F(ExamsPageTest, ALongUnmatchedSearchWrapsInsideThePage) {
+  library_.folders = {sampleFolder("f", "الفصل")};
+  library_.exams = {sampleExam("a", "أحمد", "", "", 5, false, "f")};
+  nav_.setFolder("f");
+  const QString words = QString("امتحان الرياضيات للصف الثالث ").repeated(6);
+  for (const QString& query : {words, QString(200, QChar('x'))}) {
+    for (const int width : {1200, 1024, 700}) {
+      SCOPED_TRACE(width);
+      open(width);
+      type(query);
+      auto* label = find<veskar::kit::LineClampLabel>("examsNoResults");
+      ASSERT_NE(label, nullptr);
+      EXPECT_LE(page_->minimumSizeHint().width(), width);
+      EXPECT_EQ(window_->width(), width);
+      const QRect shown(label->mapTo(page_, QPoint()), label->size());
+      EXPECT_TRUE(page_->rect().contains(shown));
+      EXPECT_GT(label->shownLines().size(), 1);
+      closePage();
+    }
+  }
 }
 
 TEST_F(ExamsPageTest, AtTheRootAddingAnExamMakesAFolderAndCopiesGetTheNextFreeName) {

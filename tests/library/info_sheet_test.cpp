@@ -1,9 +1,11 @@
 #include "library_ui_fixture.h"
 
+#include "kit/services/app_theme.h"
 #include "kit/ui/confirm_dialog.h"
 #include "library/library_texts.h"
 #include "library/stored_json_list.h"
 #include "library/ui/exam_edit_info_sheet.h"
+#include "library/ui/library_icons.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,6 +205,55 @@ TEST_F(InfoSheetTest, SubjectsGiveOneSuggestionPerNameAndAPickFillsTheCourse) {
   EXPECT_TRUE(sheet()->suggestions().empty());
   EXPECT_FALSE(sheet()->subjectsButton()->isVisibleTo(sheet()));
   EXPECT_EQ(toastText(), "");
+}
+
+// The course field carries its drop-down arrow at its end inside its outline and stands as
+// tall as the name field; every suggestion row shows a check-circle, filled on the course's
+// own subject.
+TEST_F(InfoSheetTest, TheCourseFieldHoldsItsArrowAndEverySuggestionItsCheckCircle) {
+  const std::vector<std::string> stored = {
+      veskar::model::Subject{"1", "s1", "رياضيات", veskar::DateTime::fromEpochMilliseconds(1)}
+          .toJson()
+          .dump(),
+      veskar::model::Subject{"2", "s1", "علوم", veskar::DateTime::fromEpochMilliseconds(2)}.toJson().dump(),
+      veskar::model::Subject{"3", "s1", "لغتي", veskar::DateTime::fromEpochMilliseconds(3)}.toJson().dump()};
+  prefs().setString(SubjectManager::kPreferenceKey, joinJsonList(stored));
+  const auto image = [](const QIcon& icon) {
+    return icon.pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  };
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(window.width());
+    resizeWindow(window.width(), window.height());
+    open(sampleExam("e1", "امتحان", "علوم", "", 5));
+    QLineEdit* course = sheet()->courseField();
+    QToolButton* arrow = sheet()->subjectsButton();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_TRUE(arrow->isVisibleTo(sheet()));
+    EXPECT_EQ(arrow->parentWidget(), course);
+    EXPECT_TRUE(course->rect().contains(arrow->geometry())) << "inside the outline";
+    EXPECT_LT(arrow->geometry().center().x(), course->width() / 2) << "at the field's end, on the left";
+    EXPECT_EQ(course->height(), sheet()->nameField()->height());
+    EXPECT_EQ(course->width(), sheet()->nameField()->width());
+
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    settle();
+    veskar::kit::AppDialogRoute* list = topRoute();
+    ASSERT_NE(list, route_.data());
+    const auto& theme = veskar::kit::AppTheme::current();
+    for (int i = 0; i < 3; ++i) {
+      auto* row = list->findChild<QPushButton*>(QString("suggestion_%1").arg(i));
+      ASSERT_NE(row, nullptr) << i;
+      const bool own = i == 1;
+      const QIcon expected =
+          own ? libraryIcon(LibraryIcon::checkCircleFilled, theme.color(&veskar::kit::ColorScheme::primary))
+              : libraryIcon(LibraryIcon::checkCircle,
+                            theme.color(&veskar::kit::ColorScheme::onSurfaceVariant));
+      EXPECT_EQ(image(row->icon()), image(expected)) << i;
+    }
+    list->dismiss();
+    route_->dismiss();
+    settle();
+  }
 }
 
 TEST_F(InfoSheetTest, ARefusedNameKeepsTheSheetOpenWithItsText) {

@@ -69,17 +69,19 @@ TEST_F(SettingsUi, ColumnsFollowTheWindowWidthInTheSectionOrder) {
     int width;
     std::vector<std::vector<QString>> columns;
   };
+  // The schools stand after the four sections, so the four keep their columns.
   const std::vector<Case> cases = {
-      {600, {{"files", "appearanceSection", "aboutSection", "reset"}}},
-      {601, {{"files", "aboutSection"}, {"appearanceSection", "reset"}}},
-      {1024, {{"files", "aboutSection"}, {"appearanceSection", "reset"}}},
-      {1440, {{"files", "aboutSection"}, {"appearanceSection", "reset"}}},
-      {1441, {{"files", "reset"}, {"appearanceSection"}, {"aboutSection"}}},
+      {600, {{"files", "appearanceSection", "aboutSection", "reset", "schools"}}},
+      {601, {{"files", "aboutSection", "schools"}, {"appearanceSection", "reset"}}},
+      {1024, {{"files", "aboutSection", "schools"}, {"appearanceSection", "reset"}}},
+      {1440, {{"files", "aboutSection", "schools"}, {"appearanceSection", "reset"}}},
+      {1441, {{"files", "reset"}, {"appearanceSection", "schools"}, {"aboutSection"}}},
   };
   for (const auto& c : cases) {
     SettingsPageContext context;
     context.filesAndBackupSection = [] { return named("files"); };
     context.resetSection = [] { return named("reset"); };
+    context.schoolsSection = [] { return named("schools"); };
     SettingsPage page(context);
     page.resize(c.width, 700);
     page.show();

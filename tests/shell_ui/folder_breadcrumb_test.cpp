@@ -1,5 +1,5 @@
-// The folder path in the header folds its middle folders when it is wider than its
-// strip, keeping the school, the current folder and every folder one click away.
+// The folder path in the header is one row that scrolls when it is wider than its
+// strip, every folder in it whole and one click away.
 #include "library/services/folder_nav_controller.h"
 #include "shell/ui/header_folder_breadcrumb.h"
 #include "support/glyph_direction.h"
@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -59,54 +61,66 @@ TEST(FolderBreadcrumb, AWideStripShowsTheWholePath) {
     EXPECT_TRUE(f.inView(f.button(name))) << name;
   }
   EXPECT_EQ(f.button("crumbSchool")->text(), "مدرسة النور الثانوية للبنين");
-  EXPECT_FALSE(f.button("breadcrumbMore")->isVisibleTo(f.strip.get()));
+  EXPECT_FALSE(f.strip->horizontalScrollBar()->isVisible());
 }
 
-TEST(FolderBreadcrumb, ANarrowStripFoldsTheMiddleFoldersIntoAMenuThatOpensThem) {
-  BreadcrumbFixture f(440);
-  QToolButton* more = f.button("breadcrumbMore");
-  ASSERT_NE(more, nullptr);
-  EXPECT_TRUE(f.inView(more));
-  EXPECT_TRUE(f.inView(f.button("crumbSchool")));
-  EXPECT_TRUE(f.inView(f.button("crumb_c"))) << "the current folder stays";
-  EXPECT_EQ(f.button("crumb_c")->text(), "الرياضيات والعلوم");
-  EXPECT_FALSE(f.button("crumb_a")->isVisibleTo(f.strip.get()));
-  EXPECT_TRUE(more->toolTip().contains("الفصل الدراسي الأول")) << more->toolTip().toStdString();
-  EXPECT_TRUE(more->toolTip().contains("الصف الثالث المتوسط"));
-  const QList<QAction*> folded = more->menu()->actions();
-  ASSERT_FALSE(folded.isEmpty());
-  EXPECT_EQ(folded.first()->text(), "الفصل الدراسي الأول");
-  folded.first()->trigger();
-  EXPECT_EQ(f.folders.currentFolderId(), std::optional<std::string>("a"));
+// However narrow the strip, every folder stays in the one row, whole and tappable:
+// the row scrolls, starting with the current folder in view.
+TEST(FolderBreadcrumb, ANarrowStripScrollsThroughEveryFolderWhole) {
+  for (const int width : {440, 250}) {
+    SCOPED_TRACE(width);
+    BreadcrumbFixture f(width);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.inView(f.button("crumb_c"))) << "the current folder is in view";
+    for (const auto& [name, whole] :
+         std::vector<std::pair<const char*, QString>>{{"crumbSchool", "مدرسة النور الثانوية للبنين"},
+                                                      {"crumb_a", "الفصل الدراسي الأول"},
+                                                      {"crumb_b", "الصف الثالث المتوسط"},
+                                                      {"crumb_c", "الرياضيات والعلوم"}}) {
+      QToolButton* crumb = f.button(name);
+      ASSERT_NE(crumb, nullptr) << name;
+      EXPECT_TRUE(crumb->isVisibleTo(f.strip.get())) << name;
+      EXPECT_EQ(crumb->text(), whole) << name;
+      EXPECT_GE(crumb->width(), crumb->sizeHint().width()) << name << " is not squeezed";
+    }
+    EXPECT_TRUE(f.strip->findChildren<QMenu*>().isEmpty()) << "nothing folds into a menu";
+
+    QScrollBar* bar = f.strip->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LE(f.strip->sizeHint().height(), 48) << "row and bar fit the compact header";
+    // The wheel brings the school into view; tapping a middle folder opens it.
+    for (int turn = 0; turn < 20 && !f.inView(f.button("crumbSchool")); ++turn) {
+      QWheelEvent wheel(QPointF(10, 10), f.strip->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(f.strip->viewport(), &wheel);
+    }
+    EXPECT_TRUE(f.inView(f.button("crumbSchool")));
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    QToolButton* middle = f.button("crumb_b");
+    if (!f.inView(middle)) middle = f.button("crumb_a");
+    ASSERT_TRUE(f.inView(middle)) << "a middle folder is in view half-way";
+    const std::string id = middle->objectName().mid(6).toStdString();
+    QTest::mouseClick(middle, Qt::LeftButton);
+    EXPECT_EQ(f.folders.currentFolderId(), std::optional<std::string>(id));
+  }
 }
 
-TEST(FolderBreadcrumb, AVeryNarrowStripCutsTheNamesAndKeepsThemAsTooltips) {
-  BreadcrumbFixture f(250);
-  QToolButton* school = f.button("crumbSchool");
-  QToolButton* current = f.button("crumb_c");
-  for (QToolButton* b : {school, current, f.button("breadcrumbMore")})
-    EXPECT_TRUE(f.inView(b)) << b->objectName().toStdString();
-  EXPECT_NE(school->text(), "مدرسة النور الثانوية للبنين");
-  EXPECT_EQ(school->toolTip(), "مدرسة النور الثانوية للبنين");
-  f.strip->resize(1000, 48);
+TEST(FolderBreadcrumb, ANameLongerThanACrumbIsCutAndKeepsItWholeAsTooltip) {
+  FolderNavController folders;
+  const std::string longName(60, 'x');
+  const std::vector<veskar::model::ExamFolder> tree = {
+      breadcrumbFolder("a", "مجلد " + longName, std::nullopt)};
+  folders.load("s1", [tree](const std::string&) { return tree; });
+  folders.setFolder("a");
+  HeaderFolderBreadcrumb strip(&folders, "مدرسة");
+  strip.resize(1000, 48);
+  strip.show();
   QApplication::processEvents();
-  EXPECT_EQ(school->text(), "مدرسة النور الثانوية للبنين") << "widened, the path unfolds";
-  EXPECT_TRUE(f.inView(f.button("crumb_a")));
-}
-
-TEST(FolderBreadcrumb, AStripTooNarrowForTheSchoolFoldsItFirstIntoTheMenu) {
-  BreadcrumbFixture f(165);
-  QToolButton* more = f.button("breadcrumbMore");
-  QToolButton* current = f.button("crumb_c");
-  EXPECT_TRUE(f.inView(more));
-  EXPECT_TRUE(f.inView(current)) << "the current folder stays";
-  EXPECT_FALSE(f.button("crumbSchool")->isVisibleTo(f.strip.get()));
-  EXPECT_LE(f.strip->widget()->width(), f.strip->viewport()->width()) << "nothing past the strip";
-  const QList<QAction*> folded = more->menu()->actions();
-  ASSERT_GE(folded.size(), 2);
-  EXPECT_EQ(folded.first()->text(), "مدرسة النور الثانوية للبنين");
-  folded.first()->trigger();
-  EXPECT_FALSE(f.folders.currentFolderId().has_value()) << "the school's root opens";
+  auto* crumb = strip.findChild<QToolButton*>("crumb_a");
+  ASSERT_NE(crumb, nullptr);
+  EXPECT_NE(crumb->text().toStdString(), "مجلد " + longName) << "cut";
+  EXPECT_EQ(crumb->toolTip().toStdString(), "مجلد " + longName);
 }
 
 } // namespace

@@ -177,6 +177,31 @@ TEST_F(HomeShellTest, RailWidthAndLabelsFollowTheWindowWidth) {
   }
 }
 
+// The view's content is inset 8 at the sides when compact, and 16 at the sides and 12 under
+// the header when wide; nothing below it in either.
+TEST_F(HomeShellTest, TheContentIsInsetAsTheWindowsWidthSays) {
+  struct Case {
+    int window;
+    int side;
+    int top;
+  };
+  for (const Case& c : std::vector<Case>{{1200, 16, 12}, {1024, 16, 12}, {700, 8, 0}}) {
+    SCOPED_TRACE(c.window);
+    HomePage* home = open(c.window);
+    go("exams");
+    QWidget* main = home->findChild<QWidget*>("homeMainColumn");
+    ASSERT_NE(main, nullptr);
+    const QRect content(home->content()->mapTo(main, QPoint()), home->content()->size());
+    const int headerBottom = home->header()->mapTo(main, QPoint(0, home->header()->height())).y();
+    EXPECT_EQ(content.left(), c.side);
+    EXPECT_EQ(main->width() - 1 - content.right(), c.side);
+    EXPECT_EQ(content.top() - headerBottom, c.top);
+    const int below =
+        home->compactNav() != nullptr ? home->compactNav()->mapTo(main, QPoint()).y() : main->height();
+    EXPECT_EQ(below - 1 - content.bottom(), 0);
+  }
+}
+
 TEST_F(HomeShellTest, OnlyTheLastSetBeforeAFramePublishes) {
   HeaderActionsController controller;
   QSignalSpy published(&controller, &HeaderActionsController::changed);

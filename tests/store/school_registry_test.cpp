@@ -191,25 +191,45 @@ TEST_F(Registry, AddingTheFirstSchoolMakesItActiveAndListenersHear) {
   EXPECT_EQ(heard, 3);
 }
 
-TEST_F(Registry, UnreadableRegistryIsKeptAndNeverOverwritten) {
+TEST_F(Registry, UnreadableRegistryIsCopiedThenReplacedByTheAdoptedSchools) {
   std::vector<std::string> logged;
   AppLogger::setSink([&](std::string_view line) { logged.emplace_back(line); });
   const std::string stored = "[" + school(A, "a").toJson().dump() + R"(,{"id":")" + B +
                              R"(","name":"b","colorValue":"red","createdAt":"2025-01-02T03:04:05.678"}])";
   prefs->setString(DatabaseManager::kDatabasesKey, stored);
   prefs->setBool(DatabaseManager::kRestorePendingKey, true);
-  boxes["students"] = {A + "_s", B + "_s", C + "_s"};
+  boxes["students"] = {B + "_s", A + "_s", C + "_s"};
   initialize();
   AppLogger::setSink({});
 
-  EXPECT_TRUE(DatabaseManager::getAllDatabases().empty());
-  EXPECT_EQ(prefs->getString(DatabaseManager::kDatabasesKey), stored);
   EXPECT_EQ(prefs->getString(DatabaseManager::kUnreadableCopyKey), stored);
-  EXPECT_EQ(prefs->getBool(DatabaseManager::kRestorePendingKey), true);
   ASSERT_FALSE(logged.empty());
   EXPECT_THAT(logged[0], HasSubstr("[error] "));
+  EXPECT_THAT(names(), ElementsAre(A + "=مدرسة مستعادة 1", B + "=مدرسة مستعادة 2", C + "=مدرسة مستعادة 3"));
+  EXPECT_EQ(DatabaseManager::getActiveDatabase()->id, A);
+  EXPECT_FALSE(prefs->containsKey(DatabaseManager::kRestorePendingKey));
+
+  DatabaseManager::addDatabase(school(X, "x"));
+  EXPECT_EQ(names().back(), X + "=x");
+  EXPECT_EQ(prefs->getString(DatabaseManager::kUnreadableCopyKey), stored);
+}
+
+TEST_F(Registry, UnreadableRegistryWithNoRecordsBecomesEmptyAndAcceptsASchool) {
+  prefs->setString(DatabaseManager::kDatabasesKey, "{not json");
+  initialize();
+  EXPECT_EQ(prefs->getString(DatabaseManager::kUnreadableCopyKey), "{not json");
+  EXPECT_EQ(prefs->getString(DatabaseManager::kDatabasesKey), "[]");
+  DatabaseManager::addDatabase(school(C, "c"));
+  EXPECT_THAT(names(), ElementsAre(C + "=c"));
+  EXPECT_EQ(DatabaseManager::getActiveDatabase()->id, C);
+}
+
+TEST_F(Registry, AddingRefusesARegistryThatTurnedUnreadableAfterTheStart) {
+  initialize();
+  prefs->setString(DatabaseManager::kDatabasesKey, "[1]");
   EXPECT_THROW(DatabaseManager::addDatabase(school(C, "c")), SchoolRegistryUnreadableError);
-  EXPECT_EQ(prefs->getString(DatabaseManager::kDatabasesKey), stored);
+  EXPECT_EQ(prefs->getString(DatabaseManager::kDatabasesKey), "[1]");
+  EXPECT_EQ(prefs->getString(DatabaseManager::kUnreadableCopyKey), "[1]");
 }
 
 void le32(std::string& out, uint32_t v) {

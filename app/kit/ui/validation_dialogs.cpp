@@ -87,6 +87,7 @@ QWidget* validationBody(const correction::ValidationReport& report, const QStrin
   body->setLayoutDirection(Qt::RightToLeft);
   // As wide as the dialog's stated 420, or the room a narrower window leaves: its texts
   // wrap there.
+  body->setMaximumWidth(kValidationWidth);
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 #include "library/library_texts.h"
 #include "library/ui/library_icons.h"
 
@@ -91,9 +92,7 @@ ExamCard::ExamCard(Params params, QWidget* parent)
   subtitle_->setObjectName("examCardSubtitle");
   QFont small = theme.font(kit::TextStyle::bodySmall);
   subtitle_->setFont(small);
-  QPalette muted = subtitle_->palette();
-  muted.setColor(QPalette::WindowText, theme.color(&ColorScheme::onSurfaceVariant));
-  subtitle_->setPalette(muted);
+  kit::setLabelColor(subtitle_, &ColorScheme::onSurfaceVariant);
   column->addWidget(subtitle_);
 
   auto* statusRow = new QHBoxLayout;

@@ -103,22 +103,20 @@ ExamEditInfoSheet::ExamEditInfoSheet(Params params, QWidget* parent)
 
   course_ = textField("infoCourseField", LibraryIcon::book, "المادة", QString(),
                       config ? qtext(config->courseName) : QString(), this);
-  subjects_ = new QToolButton(this);
-  subjects_->setObjectName("infoSubjectsButton");
-  subjects_->setToolTip("اختر مادة");
-  subjects_->setIcon(
-      libraryIcon(LibraryIcon::dropDown, AppTheme::current().color(&ColorScheme::onSurfaceVariant)));
-  subjects_->setAutoRaise(true);
-  subjects_->setCursor(Qt::PointingHandCursor);
-  subjects_->hide();
-  connect(subjects_, &QToolButton::clicked, this, &ExamEditInfoSheet::pickSuggestion);
-  auto* courseRow = new QWidget(this);
-  auto* courseLayout = new QHBoxLayout(courseRow);
-  courseLayout->setContentsMargins(0, 0, 0, 0);
-  courseLayout->setSpacing(4);
-  courseLayout->addWidget(course_, 1);
-  courseLayout->addWidget(subjects_);
-  column->addWidget(labelled("المادة", courseRow, this));
+  // The suggestions' drop-down arrow stands at the field's end, inside its outline.
+  subjectsAction_ = course_->addAction(
+      libraryIcon(LibraryIcon::dropDown, AppTheme::current().color(&ColorScheme::onSurfaceVariant)),
+      QLineEdit::TrailingPosition);
+  subjectsAction_->setToolTip("اختر مادة");
+  subjectsAction_->setVisible(false);
+  connect(subjectsAction_, &QAction::triggered, this, &ExamEditInfoSheet::pickSuggestion);
+  for (auto* button : course_->findChildren<QToolButton*>())
+    if (button->defaultAction() == subjectsAction_) subjects_ = button;
+  if (subjects_ != nullptr) {
+    subjects_->setObjectName("infoSubjectsButton");
+    subjects_->setCursor(Qt::PointingHandCursor);
+  }
+  column->addWidget(labelled("المادة", course_, this));
 
   ScopePickerParams picker;
   picker.schoolId = params_.schoolId;
@@ -182,7 +180,7 @@ bool ExamEditInfoSheet::dirty() const {
 
 void ExamEditInfoSheet::loadSuggestions() {
   suggestions_ = suggestionsOf(SubjectManager().getAllSubjects(params_.schoolId));
-  subjects_->setVisible(!suggestions_.empty());
+  subjectsAction_->setVisible(!suggestions_.empty());
 }
 
 void ExamEditInfoSheet::pickSuggestion() {
@@ -212,7 +210,8 @@ kit::AppDialogRoute* showSubjectSuggestions(QWidget* context, const std::vector<
       const QColor color =
           selected ? theme.color(&ColorScheme::primary) : theme.color(&ColorScheme::onSurfaceVariant);
       auto* row = new QPushButton(
-          libraryIcon(selected ? LibraryIcon::checkCircle : LibraryIcon::circle, color), suggestions[i]);
+          libraryIcon(selected ? LibraryIcon::checkCircleFilled : LibraryIcon::checkCircle, color),
+          suggestions[i]);
       row->setObjectName(QString("suggestion_%1").arg(i));
       row->setProperty("selected", selected);
       row->setCheckable(true);

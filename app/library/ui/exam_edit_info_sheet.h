@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QAction;
 class QToolButton;
 
 namespace veskar::kit {
@@ -79,7 +80,8 @@ private:
   Params params_;
   QLineEdit* name_;
   QLineEdit* course_;
-  QToolButton* subjects_;
+  QAction* subjectsAction_ = nullptr;
+  QToolButton* subjects_ = nullptr; // the action's button in the course field
   QString classText_;
   std::optional<std::string> scopeNodeId_;
   std::optional<std::int64_t> scopeTierIndex_;

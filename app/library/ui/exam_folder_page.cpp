@@ -20,6 +20,7 @@
 #include "kit/ui/page_route.h"
 #include "kit/ui/print_export/exam_export_handler.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/theme_look.h"
 #include "library/library_texts.h"
 #include "library/ui/library_icons.h"
 #include "library/ui/library_openers.h"
@@ -188,6 +189,7 @@ ExamFolderHeader::ExamFolderHeader(const Exam& exam, std::function<void()> onEdi
   // A long subject and class are cut at the end of the line, whole in the tooltip.
   auto* line = new kit::LineClampLabel(parts.join(QStringLiteral(" · ")), 1, this);
   line->setObjectName("examFolderHeaderLine");
+  kit::setLabelColor(line, &kit::ColorScheme::onSurfaceVariant); // muted, as on the exam's card
   row->addWidget(line, 1);
   auto* more = new QToolButton(this);
   more->setObjectName("examFolderMore");

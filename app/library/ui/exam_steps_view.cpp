@@ -5,6 +5,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_menu.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 #include "library/library_texts.h"
 #include "library/services/exam_folder_controller.h"
 #include "library/ui/library_icons.h"
@@ -103,10 +104,10 @@ QWidget* stepTile(int number, const QString& title, ExamStepState state, const s
   auto* texts = new QVBoxLayout;
   auto* t = new QLabel(title);
   t->setStyleSheet("font-weight:bold;");
-  auto* s = new QLabel;
+  // The subtitle takes the room the tile has and is cut with "…" beyond it.
+  auto* s = new kit::LineClampLabel(examStepsViewQ(subtitle), 1);
   s->setObjectName("stepSubtitle");
-  s->setText(s->fontMetrics().elidedText(examStepsViewQ(subtitle), Qt::ElideRight, 240));
-  s->setStyleSheet(QStringLiteral("color:%1;").arg(ink.name()));
+  kit::setLabelColor(s, ink);
   texts->addWidget(t);
   texts->addWidget(s);
   row->addWidget(badge);

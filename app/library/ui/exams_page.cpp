@@ -12,6 +12,7 @@
 #include "kit/ui/elided_button.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/input_dialog.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/page_route.h"
 #include "kit/ui/responsive_context.h"
 #include "library/library_texts.h"
@@ -420,7 +421,10 @@ QWidget* ExamsPage::buildFolderBar() {
 QWidget* ExamsPage::buildEmptyContent() {
   const std::string query = model::fields::trimmed(searchText_.toStdString());
   if (!query.empty()) {
-    auto* label = new QLabel(QStringLiteral("لا توجد نتائج لـ \"") + examsPageQ(query) + "\"");
+    // However long the query, the line wraps (anywhere, at the last line cut with "…") in
+    // the page's width and never widens the page.
+    auto* label =
+        new kit::LineClampLabel(QStringLiteral("لا توجد نتائج لـ \"") + examsPageQ(query) + "\"", 3);
     label->setObjectName("examsNoResults");
     label->setAlignment(Qt::AlignCenter);
     return label;

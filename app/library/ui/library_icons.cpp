@@ -37,7 +37,7 @@ QIcon libraryIcon(LibraryIcon icon, const QColor& color) {
   case LibraryIcon::unarchive:
     return kit::icon("unarchive", color);
   case LibraryIcon::trash:
-    return kit::icon("delete_outline", color);
+    return kit::icon("delete", color);
   case LibraryIcon::book:
     return kit::icon("menu_book", color);
   case LibraryIcon::assignment:
@@ -54,8 +54,8 @@ QIcon libraryIcon(LibraryIcon icon, const QColor& color) {
     return kit::icon("arrow_drop_down", color);
   case LibraryIcon::checkCircle:
     return kit::icon("check_circle_outline", color);
-  case LibraryIcon::circle:
-    return kit::icon("radio_button_unchecked", color);
+  case LibraryIcon::checkCircleFilled:
+    return kit::icon("check_circle", color);
   case LibraryIcon::key:
     return kit::icon("vpn_key", color);
   case LibraryIcon::print:

@@ -31,7 +31,7 @@ enum class LibraryIcon {
   tree,
   dropDown,
   checkCircle,
-  circle,
+  checkCircleFilled,
   key,
   print,
   flask,

@@ -78,8 +78,8 @@ AboutSection::AboutSection(SettingsPageContext context, QWidget* parent)
   centred->addWidget(spinner, 0, Qt::AlignCenter);
   checkEnd_->addWidget(spinnerBox);
   checkEnd_->setFixedSize(24, 20);
+  // The action rows: a label, the view at their end and the action; no leading icon.
   SettingsRow::Params check;
-  check.icon = settingsIcon(SettingsIcon::update, blue());
   check.title = QStringLiteral("التحقق من التحديثات");
   check.trailing = checkEnd_;
   check.onTap = [this] { _checkForUpdates(); };
@@ -89,12 +89,10 @@ AboutSection::AboutSection(SettingsPageContext context, QWidget* parent)
   rows->addWidget(new SettingsDivider());
 
   SettingsRow::Params policies;
-  policies.icon = settingsIcon(SettingsIcon::info, blue());
   policies.title = QStringLiteral("سياسة الخصوصية والشروط والأحكام");
-  auto* chevron = new QLabel();
-  chevron->setPixmap(
-      settingsIcon(SettingsIcon::chevronLeft, AppTheme::current().color(&ColorScheme::onSurfaceVariant))
-          .pixmap(18, 18));
+  auto* chevron =
+      new SettingsIconLabel(settingsIcon(SettingsIcon::chevronLeft, &ColorScheme::onSurfaceVariant), 18);
+  chevron->setObjectName("policiesChevron");
   policies.trailing = chevron;
   policies.onTap = [this] { _openPolicies(); };
   auto* policiesRow = new SettingsRow(policies);
@@ -103,7 +101,6 @@ AboutSection::AboutSection(SettingsPageContext context, QWidget* parent)
   rows->addWidget(new SettingsDivider());
 
   SettingsRow::Params log;
-  log.icon = settingsIcon(SettingsIcon::bugReport, blue());
   log.title = QStringLiteral("مشاركة سجل الأخطاء");
   auto* logIcon = new QLabel();
   logIcon->setPixmap(settingsIcon(SettingsIcon::bugReport, blue()).pixmap(20, 20));

@@ -35,8 +35,7 @@ AppearanceSection::AppearanceSection(QWidget* parent) : QWidget(parent) {
 
 void AppearanceSection::refresh() {
   const bool dark = ThemeNotifier::themeProvider().state().mode == AppThemeMode::dark;
-  const QColor accent = kit::AppTheme::current().color(&kit::ColorScheme::primary);
-  row_->setIcon(settingsIcon(dark ? SettingsIcon::moon : SettingsIcon::sun, accent));
+  row_->setIcon(settingsIcon(dark ? SettingsIcon::moon : SettingsIcon::sun, &kit::ColorScheme::primary));
   row_->setSubtitle(dark ? QStringLiteral("الوضع الليلي مفعّل") : QStringLiteral("الوضع النهاري مفعّل"));
   const QSignalBlocker block(switch_);
   switch_->setChecked(dark);

@@ -141,9 +141,8 @@ BackupSection::BackupSection(FilesBackupContext context, QWidget* parent)
   lastBackup_->setObjectName("lastBackupHint");
   column->addWidget(lastBackup_);
 
-  backupButton_ = new QPushButton(
-      settingsIcon(SettingsIcon::archive, kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)),
-      QStringLiteral("نسخ احتياطي الآن"));
+  backupButton_ = new QPushButton(settingsIcon(SettingsIcon::archive, &kit::ColorScheme::onPrimary),
+                                  QStringLiteral("نسخ احتياطي الآن"));
   backupButton_->setObjectName("backupNowButton");
   backupButton_->setProperty("primary", true);
   restoreButton_ = new QPushButton(settingsIcon(SettingsIcon::restore, backupSectionBlue()),

@@ -141,9 +141,8 @@ DirectoryInfoCard::DirectoryInfoCard(FilesBackupContext context, QWidget* parent
   inside->addLayout(links);
   column->addWidget(panel);
 
-  change_ = new QPushButton(
-      settingsIcon(SettingsIcon::moveFolder, kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)),
-      QStringLiteral("تغيير الموقع"), this);
+  change_ = new QPushButton(settingsIcon(SettingsIcon::moveFolder, &kit::ColorScheme::onPrimary),
+                            QStringLiteral("تغيير الموقع"), this);
   change_->setObjectName("changeLocationButton");
   reset_ = new QPushButton(settingsIcon(SettingsIcon::restore, filesBackupSectionBlue()),
                            QStringLiteral("الافتراضي"), this);

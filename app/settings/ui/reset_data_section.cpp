@@ -24,10 +24,6 @@
 namespace veskar::settings {
 namespace {
 
-QColor errorColor() {
-  return kit::AppTheme::current().color(&kit::ColorScheme::error);
-}
-
 // The confirmation's text: as tall as its lines when there is room, and scrolled inside a
 // lower dialog, so that the field and the buttons under it stay in view. It asks for the
 // width of its longest line and the height of all its lines through its size hint, not as
@@ -140,19 +136,19 @@ ResetDataSection::ResetDataSection(Context context, QWidget* parent)
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   SettingsRow::Params row;
-  row.icon = settingsIcon(SettingsIcon::deleteForever, errorColor());
-  row.iconColor = errorColor();
+  row.icon = settingsIcon(SettingsIcon::deleteForever, &kit::ColorScheme::error);
+  row.iconColorRole = &kit::ColorScheme::error;
   row.title = QStringLiteral("إعادة تعيين التطبيق");
   row.subtitle = QStringLiteral("حذف جميع الاختبارات والطلاب والنتائج والملفات والبدء من جديد.");
   column->addWidget(new SettingsRow(row));
-  button_ = new QPushButton(settingsIcon(SettingsIcon::deleteForever, errorColor()),
+  button_ = new QPushButton(settingsIcon(SettingsIcon::deleteForever, &kit::ColorScheme::error),
                             QStringLiteral("حذف جميع البيانات"));
   button_->setObjectName("resetButton");
   // The theme's outlined button in the error tone: red text and outline on no fill.
   button_->setProperty("variant", "outlined");
   button_->setProperty("tone", "error");
   column->addWidget(button_);
-  column->addWidget(new SettingsHint(settingsIcon(SettingsIcon::warning, errorColor()),
+  column->addWidget(new SettingsHint(settingsIcon(SettingsIcon::warning, &kit::ColorScheme::error),
                                      QStringLiteral("هذه العملية نهائية ولا يمكن التراجع عنها.")));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

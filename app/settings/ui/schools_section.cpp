@@ -6,6 +6,7 @@
 #include "settings/ui/school_form.h"
 #include "settings/ui/school_profile_dialog.h"
 #include "settings/ui/settings_cards.h"
+#include "settings/ui/settings_icons.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_profile_service.h"
 #include "store/registry/school_setup.h"
@@ -79,7 +80,6 @@ void SchoolsSection::rebuildRows() {
   }
   const auto schools = store::DatabaseManager::getAllDatabases();
   const auto active = store::DatabaseManager::getActiveDatabase();
-  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
   for (std::size_t i = 0; i < schools.size(); ++i) {
     const auto& school = schools[i];
     const bool isActive = active && active->id == school.id;
@@ -119,8 +119,9 @@ void SchoolsSection::rebuildRows() {
     rows_->addWidget(view);
   }
   SettingsRow::Params add;
-  add.icon = schoolColourDot(primary.rgba(), 40, 24);
-  add.iconColor = primary;
+  add.icon = themedIcon([](const QColor& color) { return schoolColourDot(color.rgba(), 40, 24); },
+                        &kit::ColorScheme::primary);
+  add.iconColorRole = &kit::ColorScheme::primary;
   add.title = QStringLiteral("إضافة مدرسة");
   add.subtitle = QStringLiteral("مدرسة أخرى ببياناتها ومجلدها الخاص");
   add.onTap = [this] { openAddDialog(); };

@@ -138,8 +138,24 @@ SettingsRow::SettingsRow(Params params, QWidget* parent) : QFrame(parent), param
   }
 }
 
+SettingsIconLabel::SettingsIconLabel(const QIcon& icon, int size, QWidget* parent)
+    : QLabel(parent), size_(size) {
+  setIcon(icon);
+}
+
+void SettingsIconLabel::setIcon(const QIcon& icon) {
+  icon_ = icon;
+  setPixmap(icon.pixmap(size_, size_));
+}
+
+void SettingsIconLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  settingsCardsFollowTheme(this, event, [this] { setIcon(icon_); });
+}
+
 void SettingsRow::applyTheme() {
   settingsCardsMute(subtitle_);
+  setIcon(shownIcon_); // an icon of a theme role is drawn again in the new theme's shade
 }
 
 void SettingsRow::changeEvent(QEvent* event) {
@@ -153,11 +169,14 @@ void SettingsRow::setSubtitle(const QString& text) {
 }
 
 void SettingsRow::setIcon(const QIcon& icon) {
-  icon_->setPixmap(icon.pixmap(20, 20));
+  shownIcon_ = icon;
+  icon_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(20, 20));
+  icon_->setVisible(!icon.isNull());
 }
 
 QColor SettingsRow::hoverColor() const {
-  QColor color = params_.iconColor;
+  QColor color =
+      params_.iconColorRole != nullptr ? AppTheme::current().color(params_.iconColorRole) : params_.iconColor;
   const bool dark = AppTheme::current().brightness() == kit::Brightness::dark;
   color.setAlphaF(static_cast<float>((dark ? 0.10 : 0.05) * hover_));
   return color;
@@ -216,8 +235,8 @@ SettingsHint::SettingsHint(const QIcon& icon, const QString& text, QWidget* pare
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 4, 4, 4);
   row->setSpacing(8);
-  auto* image = new QLabel(this);
-  image->setPixmap(icon.pixmap(16, 16));
+  auto* image = new SettingsIconLabel(icon, 16, this);
+  image->setObjectName("settingsHintIcon");
   row->addWidget(image, 0, Qt::AlignTop);
   text_ = new QLabel(text, this);
   text_->setObjectName("settingsHintText");

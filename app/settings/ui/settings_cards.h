@@ -1,12 +1,14 @@
 #pragma once
 
+#include "kit/color_scheme.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QIcon>
+#include <QLabel>
 
 #include <functional>
 
-class QLabel;
 class QVariantAnimation;
 
 namespace veskar::settings {
@@ -45,12 +47,14 @@ class SettingsRow : public QFrame {
 public:
   static constexpr int kFadeMs = 120;
   struct Params {
-    QIcon icon;
+    QIcon icon; // none: the row starts with its title
     QColor iconColor = QColor(0x3B, 0x82, 0xF6);
     QString title;
     QString subtitle;
     QWidget* trailing = nullptr;
     std::function<void()> onTap;
+    // When set, iconColor is the installed theme's colour of this role, whichever theme.
+    kit::Argb kit::ColorScheme::*iconColorRole = nullptr;
   };
   explicit SettingsRow(Params params, QWidget* parent = nullptr);
 
@@ -72,10 +76,27 @@ private:
   void fadeTo(double target);
   void applyTheme();
   Params params_;
+  QIcon shownIcon_;
   QLabel* icon_ = nullptr;
   QLabel* subtitle_ = nullptr;
   QVariantAnimation* fade_ = nullptr;
   double hover_ = 0;
+};
+
+// A label showing one icon at `size` pixels, drawn again whenever the theme changes (for
+// icons of a theme role, settingsIcon with a role).
+class SettingsIconLabel : public QLabel {
+  Q_OBJECT
+public:
+  SettingsIconLabel(const QIcon& icon, int size, QWidget* parent = nullptr);
+  void setIcon(const QIcon& icon);
+
+protected:
+  void changeEvent(QEvent* event) override;
+
+private:
+  QIcon icon_;
+  int size_;
 };
 
 // A 1-pixel line indented 8 pixels at both ends in the outline colour at 60 %.

@@ -1,8 +1,52 @@
 #include "settings/ui/settings_icons.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 
+#include <QIconEngine>
+#include <QPainter>
+
 namespace veskar::settings {
+namespace {
+
+// Draws the icon that `make` gives for the theme's colour of `role` at the time of
+// drawing.
+class ThemedIconEngine : public QIconEngine {
+public:
+  ThemedIconEngine(std::function<QIcon(const QColor&)> make, kit::Argb kit::ColorScheme::*role)
+      : make_(std::move(make)), role_(role) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    now().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return now().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return now().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return now().actualSize(size, mode, state);
+  }
+  QIconEngine* clone() const override { return new ThemedIconEngine(make_, role_); }
+  QString key() const override { return QStringLiteral("veskar.themedIcon"); }
+
+private:
+  QIcon now() const { return make_(kit::AppTheme::current().color(role_)); }
+
+  std::function<QIcon(const QColor&)> make_;
+  kit::Argb kit::ColorScheme::*role_;
+};
+
+} // namespace
+
+QIcon themedIcon(std::function<QIcon(const QColor&)> make, kit::Argb kit::ColorScheme::*role) {
+  return QIcon(new ThemedIconEngine(std::move(make), role));
+}
+
+QIcon settingsIcon(SettingsIcon icon, kit::Argb kit::ColorScheme::*role) {
+  return themedIcon([icon](const QColor& color) { return settingsIcon(icon, color); }, role);
+}
 
 QIcon settingsIcon(SettingsIcon icon, const QColor& color) {
   switch (icon) {

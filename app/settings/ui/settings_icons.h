@@ -1,7 +1,11 @@
 #pragma once
 
+#include "kit/color_scheme.h"
+
 #include <QColor>
 #include <QIcon>
+
+#include <functional>
 
 namespace veskar::settings {
 
@@ -31,5 +35,12 @@ enum class SettingsIcon {
 
 // The settings page's symbols, from the icon font in one colour.
 QIcon settingsIcon(SettingsIcon icon, const QColor& color);
+
+// An icon drawn by `make` in the installed theme's `role` each time it is painted, so that
+// a button showing it follows every theme switch. A label or row that keeps a pixmap of it
+// takes the pixmap again when the theme changes (SettingsRow does).
+QIcon themedIcon(std::function<QIcon(const QColor&)> make, kit::Argb kit::ColorScheme::*role);
+// `icon` in the installed theme's `role`.
+QIcon settingsIcon(SettingsIcon icon, kit::Argb kit::ColorScheme::*role);
 
 } // namespace veskar::settings

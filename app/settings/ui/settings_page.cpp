@@ -55,14 +55,13 @@ SettingsPage::SettingsPage(SettingsPageContext context, QWidget* parent)
   outer_->addStretch(1);
   scroll->setWidget(content_);
 
-  // The sections in the order a teacher meets them: the schools, files and backup,
-  // appearance, about, reset.
-  const int first = context_.schoolsSection ? 1 : 0;
-  if (context_.schoolsSection) sections_.emplace_back(0, context_.schoolsSection());
-  if (context_.filesAndBackupSection) sections_.emplace_back(first, context_.filesAndBackupSection());
-  sections_.emplace_back(first + 1, new AppearanceSection());
-  sections_.emplace_back(first + 2, new AboutSection(context_));
-  if (context_.resetSection) sections_.emplace_back(first + 3, context_.resetSection());
+  // The four sections in their order (files and backup, appearance, about, reset), then
+  // the schools: each goes to the column its place in that order gives it.
+  if (context_.filesAndBackupSection) sections_.emplace_back(0, context_.filesAndBackupSection());
+  sections_.emplace_back(1, new AppearanceSection());
+  sections_.emplace_back(2, new AboutSection(context_));
+  if (context_.resetSection) sections_.emplace_back(3, context_.resetSection());
+  if (context_.schoolsSection) sections_.emplace_back(4, context_.schoolsSection());
   for (auto& [index, section] : sections_)
     section->setParent(content_);
   _balancedColumns();

@@ -1,46 +1,35 @@
 #include "shell/ui/header_folder_breadcrumb.h"
 
 #include "kit/services/app_theme.h"
-#include "kit/ui/bidi_text.h"
+#include "kit/ui/theme_look.h"
 #include "library/services/folder_nav_controller.h"
 #include "shell/ui/shell_icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 namespace veskar::shell {
 namespace {
 
+// The widest one name in the path gets; a longer one is cut with "…".
 constexpr int kMaxNameWidth = 220;
-// The narrowest a cut name gets: a few letters and the ellipsis.
-constexpr int kMinNameWidth = 48;
 
-// Shows `name` cut to `width` pixels of text, with the whole name as tooltip when cut.
-void setBreadcrumbName(QToolButton* button, const QString& name, int width) {
-  button->setText(button->fontMetrics().elidedText(name, Qt::ElideRight, width));
-  button->setToolTip(button->text() != name ? name : QString());
-}
-
-// Not hidden on purpose (a folded crumb); widgets not shown yet count.
-bool isBreadcrumbShown(const QWidget* w) {
-  return !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
-}
-
-QToolButton* crumbButton(const QString& text, bool current, QWidget* parent) {
+QToolButton* crumbButton(const QString& name, bool current, QWidget* parent) {
   auto* button = new QToolButton(parent);
   const QColor textColor = kit::AppTheme::current().color(&kit::ColorScheme::onSurface);
   const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
   QFont font = button->font();
   font.setWeight(current ? QFont::Bold : QFont::DemiBold);
   button->setFont(font);
-  setBreadcrumbName(button, text, kMaxNameWidth);
+  button->setText(button->fontMetrics().elidedText(name, Qt::ElideRight, kMaxNameWidth));
+  button->setToolTip(button->text() != name ? name : QString());
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(
       QString("QToolButton { background: transparent; border: none; padding: 2px 4px; color: %1; }"
@@ -58,9 +47,10 @@ HeaderFolderBreadcrumb::HeaderFolderBreadcrumb(FolderNavController* controller, 
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setStyleSheet("QScrollArea#headerFolderBreadcrumb, QScrollArea#headerFolderBreadcrumb > QWidget > QWidget "
-                "{ background: transparent; border: none; }");
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  setStyleSheet(kit::thinScrollStyle() +
+                "QScrollArea#headerFolderBreadcrumb > QWidget > QWidget { background: transparent; }");
   row_->setObjectName("breadcrumbRow");
   setWidget(row_);
   row_->installEventFilter(this);
@@ -81,10 +71,6 @@ void HeaderFolderBreadcrumb::rebuild() {
   }
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
-  school_ = nullptr;
-  more_ = nullptr;
-  moreChevron_ = nullptr;
-  crumbs_.clear();
   if (!controller_) return;
 
   const QColor muted = kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant);
@@ -100,109 +86,32 @@ void HeaderFolderBreadcrumb::rebuild() {
     if (c) c->goRoot();
   });
   layout->addWidget(school);
-  school_ = school;
 
-  const auto chevron = [&] {
-    auto* label = new QLabel(row_);
-    label->setPixmap(shellIcon(ShellIcon::chevron, muted).pixmap(16, 16));
-    layout->addWidget(label);
-    return label;
-  };
   const auto crumbs = controller_->crumbs();
-  QStringList path{schoolName_};
-  // The folded folders: "…" after the school, its menu opening each of them.
-  moreChevron_ = chevron();
-  more_ = crumbButton(QStringLiteral("…"), false, row_);
-  more_->setObjectName("breadcrumbMore");
-  more_->setPopupMode(QToolButton::InstantPopup);
-  more_->setMenu(new QMenu(more_));
-  more_->setStyleSheet(more_->styleSheet() + "QToolButton::menu-indicator { image: none; width: 0; }");
-  layout->addWidget(more_);
   for (size_t i = 0; i < crumbs.size(); ++i) {
-    auto* mark = chevron();
-    const QString id = QString::fromStdString(crumbs[i].id);
-    const QString name = QString::fromStdString(crumbs[i].name);
-    auto* crumb = crumbButton(name, i + 1 == crumbs.size(), row_);
-    crumb->setObjectName("crumb_" + id);
+    auto* chevron = new QLabel(row_);
+    chevron->setPixmap(shellIcon(ShellIcon::chevron, muted).pixmap(16, 16));
+    layout->addWidget(chevron);
+    auto* crumb = crumbButton(QString::fromStdString(crumbs[i].name), i + 1 == crumbs.size(), row_);
+    crumb->setObjectName("crumb_" + QString::fromStdString(crumbs[i].id));
     connect(crumb, &QToolButton::clicked, this, [c = controller_, id = crumbs[i].id] {
       if (c) c->setFolder(id);
     });
     layout->addWidget(crumb);
-    crumbs_.push_back({mark, crumb, name, crumbs[i].id});
-    path << name;
   }
-  more_->setToolTip(kit::paragraph(path.join(QStringLiteral(" / ")), this));
   layout->addStretch(1);
-  fit();
+  updateGeometry();
   QTimer::singleShot(0, this, &HeaderFolderBreadcrumb::showCurrent);
 }
 
-int HeaderFolderBreadcrumb::rowWidth() const {
-  const QLayout* layout = row_->layout();
-  int width = 0;
-  int shown = 0;
-  for (int i = 0; i < layout->count(); ++i) {
-    const QWidget* w = layout->itemAt(i)->widget();
-    if (w == nullptr || !isBreadcrumbShown(w)) continue;
-    width += w->sizeHint().width();
-    ++shown;
-  }
-  return width + std::max(0, shown - 1) * layout->spacing();
+// As tall as the row and its scroll bar; as narrow as a crumb, since the row scrolls.
+QSize HeaderFolderBreadcrumb::sizeHint() const {
+  const QSize row = row_->sizeHint();
+  return {row.width(), row.height() + horizontalScrollBar()->sizeHint().height()};
 }
 
-void HeaderFolderBreadcrumb::fit() {
-  if (school_ == nullptr) return;
-  const int room = contentsRect().width(); // no frame and no scroll bars: the viewport's width, up to date
-  school_->setHidden(false);
-  setBreadcrumbName(school_, schoolName_, kMaxNameWidth);
-  for (const Crumb& crumb : crumbs_) {
-    crumb.chevron->setHidden(false);
-    crumb.button->setHidden(false);
-    setBreadcrumbName(crumb.button, crumb.name, kMaxNameWidth);
-  }
-  more_->setHidden(true);
-  moreChevron_->setHidden(true);
-  more_->menu()->clear();
-  // Folders fold from the school's side on; the current one stays.
-  for (size_t i = 0; i + 1 < crumbs_.size() && rowWidth() > room; ++i) {
-    crumbs_[i].chevron->setHidden(true);
-    crumbs_[i].button->setHidden(true);
-    more_->setHidden(false);
-    moreChevron_->setHidden(false);
-    QAction* open = more_->menu()->addAction(crumbs_[i].name);
-    connect(open, &QAction::triggered, this, [c = controller_, id = crumbs_[i].id] {
-      if (c) c->setFolder(id);
-    });
-  }
-  // Then the school's name is cut, then the current folder's.
-  const auto cutToRoom = [&](QToolButton* name, const QString& whole) {
-    const int over = rowWidth() - room;
-    if (over <= 0) return;
-    const int shown = name->fontMetrics().horizontalAdvance(name->text());
-    setBreadcrumbName(name, whole, std::max(kMinNameWidth, shown - over));
-  };
-  cutToRoom(school_, schoolName_);
-  if (!crumbs_.empty()) cutToRoom(crumbs_.back().button, crumbs_.back().name);
-  // A strip narrower still folds the school too: "…" opens it first, and the current
-  // folder takes the room the school leaves.
-  row_->layout()->invalidate();
-  if (!crumbs_.empty() && row_->layout()->minimumSize().width() > room) {
-    school_->setHidden(true);
-    moreChevron_->setHidden(true);
-    more_->setHidden(false);
-    QAction* school = new QAction(schoolName_, more_->menu());
-    connect(school, &QAction::triggered, this, [c = controller_] {
-      if (c) c->goRoot();
-    });
-    const QList<QAction*> folded = more_->menu()->actions();
-    more_->menu()->insertAction(folded.isEmpty() ? nullptr : folded.first(), school);
-    setBreadcrumbName(crumbs_.back().button, crumbs_.back().name, kMaxNameWidth);
-    cutToRoom(crumbs_.back().button, crumbs_.back().name);
-  }
-  // The row takes its narrower width and places its crumbs at once, not a pass later.
-  row_->layout()->invalidate();
-  row_->layout()->activate();
-  row_->resize(std::max(room, row_->minimumSizeHint().width()), row_->height());
+QSize HeaderFolderBreadcrumb::minimumSizeHint() const {
+  return {0, sizeHint().height()};
 }
 
 void HeaderFolderBreadcrumb::showCurrent() {
@@ -213,8 +122,20 @@ void HeaderFolderBreadcrumb::showCurrent() {
 
 void HeaderFolderBreadcrumb::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
-  fit();
   showCurrent();
+}
+
+// The wheel's usual turn moves the path along its one row.
+void HeaderFolderBreadcrumb::wheelEvent(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  const int turn = delta.x() != 0 ? delta.x() : delta.y();
+  QScrollBar* bar = horizontalScrollBar();
+  if (turn == 0 || bar->maximum() == 0) {
+    event->ignore();
+    return;
+  }
+  bar->setValue(bar->value() - turn * bar->singleStep() / 40);
+  event->accept();
 }
 
 bool HeaderFolderBreadcrumb::eventFilter(QObject* watched, QEvent* event) {

@@ -340,8 +340,8 @@ void HomePage::rebuild(bool newContent) {
   }
 
   contentHost_->setParent(main_);
-  contentHost_->layout()->setContentsMargins(compact_ ? 8 : 16, compact_ ? 8 : 12, compact_ ? 8 : 16,
-                                             compact_ ? 0 : 12);
+  // The view's content: 8 at the sides when compact; 16 at the sides and 12 at the top when wide.
+  contentHost_->layout()->setContentsMargins(compact_ ? 8 : 16, compact_ ? 0 : 12, compact_ ? 8 : 16, 0);
   if (content_ != nullptr) {
     content_->setParent(contentHost_);
     contentHost_->layout()->addWidget(content_);

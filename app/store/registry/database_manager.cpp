@@ -39,7 +39,7 @@ StoredRegistry readRegistry(const PreferencesStore& prefs) {
 // Keeps the unreadable value under its own key (once) before anything can replace it.
 void keepUnreadableCopy(PreferencesStore& prefs) {
   AppLogger::error("School registry cannot be read; it is kept under \"" +
-                   std::string(DatabaseManager::kUnreadableCopyKey) + "\" and not replaced");
+                   std::string(DatabaseManager::kUnreadableCopyKey) + "\"");
   const auto text = prefs.getString(DatabaseManager::kDatabasesKey);
   if (text && !prefs.containsKey(DatabaseManager::kUnreadableCopyKey))
     prefs.setString(DatabaseManager::kUnreadableCopyKey, *text);
@@ -74,13 +74,11 @@ void DatabaseManager::initialize(PreferencesStore& prefs, const BoxKeySource& op
   try {
     const StoredRegistry stored = readRegistry(*handle);
     const bool restorePending = handle->getBool(kRestorePendingKey).value_or(false);
-    if (stored.unreadable) {
-      // Adoption would replace the stored value: keep it and leave the flag for a later start.
-      keepUnreadableCopy(*handle);
-      return;
-    }
+    // An unreadable registry reads as empty: a copy of it is kept, then the schools
+    // found in the boxes replace it, so that adding a school works again.
+    if (stored.unreadable) keepUnreadableCopy(*handle);
     if (!stored.schools.empty() && !restorePending) return;
-    adopt(openBoxKeys, now);
+    adopt(openBoxKeys, now, stored.unreadable);
     if (restorePending) handle->remove(kRestorePendingKey);
   } catch (const std::exception& e) {
     // Adoption failures are silent for the start; the registry stays as it was.
@@ -88,7 +86,7 @@ void DatabaseManager::initialize(PreferencesStore& prefs, const BoxKeySource& op
   }
 }
 
-void DatabaseManager::adopt(const BoxKeySource& openBoxKeys, const DateTime& now) {
+void DatabaseManager::adopt(const BoxKeySource& openBoxKeys, const DateTime& now, bool replaceUnreadable) {
   std::vector<std::string> found;
   std::set<std::string> seen;
   for (const auto& box : adoptionBoxes()) {
@@ -100,8 +98,9 @@ void DatabaseManager::adopt(const BoxKeySource& openBoxKeys, const DateTime& now
     }
   }
   const auto registered = getAllDatabases();
-  const auto adopted = reconcileSchools(registered, found, now);
-  if (!adopted) return;
+  auto adopted = reconcileSchools(registered, found, now);
+  if (!adopted && !replaceUnreadable) return;
+  if (!adopted) adopted = registered; // nothing found: an empty registry replaces the unreadable one
   storeRegistry(*adopted);
   if (!handle->containsKey(kActiveDatabaseKey) && !adopted->empty())
     handle->setString(kActiveDatabaseKey, adopted->front().id);

@@ -30,7 +30,7 @@ public:
   static constexpr const char* kDatabasesKey = "omr_databases";
   static constexpr const char* kActiveDatabaseKey = "omr_active_database";
   static constexpr const char* kRestorePendingKey = "data_restore_pending";
-  // Where an unreadable registry value is kept instead of being overwritten.
+  // Where an unreadable registry value is kept before the adoption replaces it.
   static constexpr const char* kUnreadableCopyKey = "omr_databases_unreadable";
   static constexpr const char* kAdoptedName = "مدرسة مستعادة";
   static constexpr std::int64_t kAdoptedColor = 0xFF2563EB;
@@ -39,8 +39,9 @@ public:
   static const std::vector<std::string>& adoptionBoxes();
 
   // Takes the handle (once) and, when the registry is empty or a restore is pending,
-  // registers the schools found in the open boxes. Never fails: adoption failures
-  // leave the registry as it was.
+  // registers the schools found in the open boxes. An unreadable registry counts as
+  // empty: its value is copied under kUnreadableCopyKey, then replaced by the adopted
+  // schools. Never fails: adoption failures leave the registry as it was.
   static void initialize(PreferencesStore& prefs, const BoxKeySource& openBoxKeys,
                          DateTime now = DateTime::now());
 
@@ -74,7 +75,7 @@ public:
   static void resetForTesting();
 
 private:
-  static void adopt(const BoxKeySource& openBoxKeys, const DateTime& now);
+  static void adopt(const BoxKeySource& openBoxKeys, const DateTime& now, bool replaceUnreadable);
   static void storeRegistry(const std::vector<DatabaseModel>& schools);
   static void notifyChanged();
 };

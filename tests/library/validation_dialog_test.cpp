@@ -1,0 +1,76 @@
+// The exam check dialogs in every window the program allows: 420 wide where there is room,
+// narrower where there is not, their texts wrapped inside the panel, never cut at its edge.
+#include "library_ui_fixture.h"
+
+#include "correction/validation_report.h"
+#include "kit/ui/validation_dialogs.h"
+
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+
+using veskar::correction::ValidationIssue;
+using veskar::correction::ValidationReport;
+using veskar::correction::ValidationSeverity;
+
+namespace {
+
+using ValidationDialogTest = veskar::library::testing::LibraryUiTest;
+
+ValidationReport longReport() {
+  ValidationReport report;
+  const std::string sentence = "السؤال الثالث عشر لا يحمل إجابة محددة في مفتاح الإجابة، فلن تُصحَّح أوراقه ";
+  for (const auto severity : {ValidationSeverity::high, ValidationSeverity::medium}) {
+    ValidationIssue issue;
+    issue.severity = severity;
+    issue.code = "no_answer_key";
+    issue.message = sentence + sentence + sentence;
+    report.issues.push_back(issue);
+  }
+  return report;
+}
+
+QRect inPanel(QWidget* w, QWidget* panel) {
+  return {w->mapTo(panel, QPoint()), w->size()};
+}
+
+} // namespace
+
+TEST_F(ValidationDialogTest, TheContentIs420WideWhereThereIsRoomAndWrapsInsideTheCompactPanel) {
+  struct Case {
+    int width;
+    int height;
+    bool full; // room for the whole 420
+  };
+  for (const Case c : {Case{1200, 800, true}, Case{1024, 700, true}, Case{799, 700, true},
+                       Case{520, 600, true}, Case{400, 500, false}}) {
+    SCOPED_TRACE(c.width);
+    resizeWindow(c.width, c.height);
+    veskar::kit::AppDialogRoute* route = veskar::kit::showValidationWarnDialog(
+        window_.get(), longReport(), QStringLiteral("متابعة الحفظ"), {});
+    ASSERT_NE(route, nullptr);
+    for (auto* slide : route->findChildren<QPropertyAnimation*>())
+      slide->setCurrentTime(slide->duration());
+    settle();
+    QWidget* panel = route->panel();
+    auto* body = route->findChild<QWidget*>("validationDialog");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(panel->rect().contains(inPanel(body, panel)));
+    if (c.full)
+      EXPECT_EQ(body->width(), 420);
+    else
+      EXPECT_LT(body->width(), 420);
+    const auto messages = route->findChildren<QLabel*>("validationIssue");
+    ASSERT_EQ(messages.size(), 2);
+    for (QLabel* message : messages) {
+      EXPECT_TRUE(panel->rect().contains(inPanel(message, panel)));
+      EXPECT_TRUE(inPanel(body, panel).contains(inPanel(message, panel)));
+      EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "every wrapped line shows";
+    }
+    auto* lead = route->findChild<QLabel*>("validationLead");
+    ASSERT_NE(lead, nullptr);
+    EXPECT_TRUE(inPanel(body, panel).contains(inPanel(lead, panel)));
+    route->dismiss();
+    settle();
+  }
+}
