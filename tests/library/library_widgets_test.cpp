@@ -72,8 +72,8 @@ TEST(LibraryTexts, FileKindsLabelsAndTrimming) {
   EXPECT_EQ(itemCountLabel(1), "1 عنصر");
   EXPECT_EQ(archiveSegmentLabel(0), "الأرشيف");
   EXPECT_EQ(archiveSegmentLabel(3), "الأرشيف (3)");
-  EXPECT_EQ(model::fields::trimmed("\u00a0 \t رياضيات\u3000 "), "رياضيات");
-  EXPECT_EQ(model::fields::trimmed("   "), "");
+  EXPECT_EQ(veskar::model::fields::trimmed("\u00a0 \t رياضيات\u3000 "), "رياضيات");
+  EXPECT_EQ(veskar::model::fields::trimmed("   "), "");
 }
 
 TEST_F(LibraryWidgetsTest, CardsShowTheirSubtitleAndProgressInTheRightColour) {
