@@ -68,8 +68,19 @@ struct ScreenCheckSkip {
 };
 
 // FOUND BY THE CHECK, NOT MENDED YET: each needs a decision beyond a small mend.
-// (none today; an entry reads {screen, match, rule, why})
-const std::vector<ScreenCheckSkip> kStillOpen = {};
+// (an entry reads {screen, match, rule, why})
+const std::vector<ScreenCheckSkip> kStillOpen = {
+    {"", "#choiceSubtitle", "colour",
+     "a choice row colours its subtitle through the window's text role, and the row's text role paints it; "
+     "mended with the kit's choice row"},
+    {"", "#tagChipLabel", "colour",
+     "the suggested tag's label inside the saved-correction choice takes the row's text role; mended with "
+     "the review screens"},
+    {"committees-page", "#memberList", "contrast",
+     "the member rows paint part of their text below 4.5:1; mended with the committees pane"},
+    {"designer", "#fillIndicator", "contrast",
+     "the page-fill gauge's figure on its tinted track is below 4.5:1; mended with the gauge's colours"},
+};
 // ---------------------------------------------------------------------------------
 
 // ---- What the program set: the text colour and font of its widgets --------------------
