@@ -156,13 +156,13 @@ TEST_F(DetailPaneTest, SearchOfSpacesIsNoneAndANoMatchHidesThePager) {
 
   // A query pasted with blanks that are not ASCII: blanks only are no search, and a
   // name with one around it finds that member.
-  for (const auto& form : testing::blanks::alone()) {
+  for (const auto& form : veskar::testing::blanks::alone()) {
     search->setText(QString::fromStdString(form.text));
     EXPECT_EQ(pane->filtered().size(), 120U) << form.label;
     EXPECT_FALSE(find<QLabel>("matchingLine")->isVisible()) << form.label;
     EXPECT_TRUE(find("pagerRange")->isVisible()) << form.label;
   }
-  for (const auto& form : testing::blanks::around("طالب 117")) {
+  for (const auto& form : veskar::testing::blanks::around("طالب 117")) {
     search->setText(QString::fromStdString(form.text));
     ASSERT_EQ(pane->filtered().size(), 1U) << form.label;
     EXPECT_EQ(pane->filtered()[0].name, "طالب 117") << form.label;
