@@ -173,8 +173,8 @@ TEST(CommitteeDialogRules, CommitteeFormTrimsAndRefusesBlankNamesAndBadCapacitie
 // Names, counts and seat starts pasted with a blank that is not ASCII read as typed
 // without it; a field of such blanks only is empty.
 TEST(CommitteeDialogRules, EveryBlankIsTrimmedFromNamesCountsAndStarts) {
-  using testing::blanks::alone;
-  using testing::blanks::around;
+  using veskar::testing::blanks::alone;
+  using veskar::testing::blanks::around;
   for (const auto& form : around("لجنة ٣"))
     EXPECT_EQ(readCommitteeForm(form.text, "", "30", ""),
               (CommitteeFormResult{"لجنة ٣", "", 30, std::nullopt}))

@@ -128,13 +128,13 @@ TEST(CommitteeRules, MemberFilterFoldsTheQueryAndNameButNotTheNumber) {
 TEST(CommitteeRules, MemberSearchTrimsEveryBlankAPasteBrings) {
   const std::vector<CommitteeMember> members{member("xabcx", "1", "g1", false),
                                              member("علي", "345", "g2", true)};
-  for (const auto& form : testing::blanks::around("ABC")) {
+  for (const auto& form : veskar::testing::blanks::around("ABC")) {
     const auto found = filterCommitteeMembers(members, CommitteeAttendance::all, {}, form.text);
     ASSERT_EQ(found.size(), 1u) << form.label;
     EXPECT_EQ(found[0].name, "xabcx") << form.label;
   }
   // A query of blanks only is no search: every member stays.
-  for (const auto& form : testing::blanks::alone())
+  for (const auto& form : veskar::testing::blanks::alone())
     EXPECT_EQ(filterCommitteeMembers(members, CommitteeAttendance::all, {}, form.text).size(), 2u)
         << form.label;
 }

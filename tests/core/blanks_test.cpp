@@ -11,16 +11,16 @@ namespace veskar {
 namespace {
 
 TEST(Blanks, EveryBlankIsTrimmedAtBothEndsAndKeptBetweenWords) {
-  for (const auto& form : testing::blanks::alone()) {
+  for (const auto& form : veskar::testing::blanks::alone()) {
     EXPECT_EQ(model::fields::trimmed(form.text), "") << form.label;
     EXPECT_TRUE(isBlankText(QString::fromStdString(form.text))) << form.label;
   }
-  for (const auto& form : testing::blanks::around("لجنة ٣")) {
+  for (const auto& form : veskar::testing::blanks::around("لجنة ٣")) {
     EXPECT_EQ(model::fields::trimmed(" \t" + form.text + "\r\n"), "لجنة ٣") << form.label;
     EXPECT_EQ(trimBlanks(QString::fromStdString(form.text)), QStringLiteral("لجنة ٣")) << form.label;
   }
   // Between words a blank is part of the text, and search folds it into one space.
-  for (const auto& blank : testing::blanks::kBlanks) {
+  for (const auto& blank : veskar::testing::blanks::kBlanks) {
     const std::string words = std::string("أ") + blank.utf8 + "ب";
     EXPECT_EQ(model::fields::trimmed(words), words) << blank.name;
     EXPECT_EQ(normalizeArabic(words), "ا ب") << blank.name;

@@ -168,11 +168,11 @@ TEST(ExportRows, UnusableNumbersAreEmptyButStayEligibleForUpload) {
   blank.matchedStudent->academicNumber = "  ";
   EXPECT_FALSE(isNoorEligiblePaper(blank));
   // So is a number of blanks that are not ASCII; with a letter around them it is eligible.
-  for (const auto& form : testing::blanks::alone()) {
+  for (const auto& form : veskar::testing::blanks::alone()) {
     blank.matchedStudent->academicNumber = form.text;
     EXPECT_FALSE(isNoorEligiblePaper(blank)) << form.label;
   }
-  for (const auto& form : testing::blanks::around("2041")) {
+  for (const auto& form : veskar::testing::blanks::around("2041")) {
     blank.matchedStudent->academicNumber = form.text;
     EXPECT_TRUE(isNoorEligiblePaper(blank)) << form.label;
     EXPECT_EQ(data.cell(ExportColumn::studentNumber, blank, 1), "2041") << form.label;

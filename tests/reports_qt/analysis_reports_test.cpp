@@ -127,12 +127,12 @@ TEST(CommitteeReport, RowsSortedWithTheUnassignedAmongThem) {
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0].papers, 6);
   // A name of blanks only is no committee; one blank more or less is the same committee.
-  for (const auto& form : testing::blanks::alone()) {
+  for (const auto& form : veskar::testing::blanks::alone()) {
     const auto blankName = buildCommitteeErrorRows({{"ali", form.text}}, f.papers);
     ASSERT_EQ(blankName.size(), 1u) << form.label;
     EXPECT_EQ(blankName[0].committee, kNoCommittee) << form.label;
   }
-  for (const auto& form : testing::blanks::around("لجنة ٢")) {
+  for (const auto& form : veskar::testing::blanks::around("لجنة ٢")) {
     const auto same = buildCommitteeErrorRows({{"ali", "لجنة ٢"}, {"omar", form.text}}, f.papers);
     ASSERT_EQ(same.size(), 2u) << form.label; // and the papers of no committee
     const auto row =

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -117,6 +118,49 @@ constexpr const char* kCheckRulesPlainSheet = "* { background: #ffffff; }";
 // sheet may have: it takes the program's own colour and weight away.
 constexpr const char* kCheckRulesOverridingSheet =
     "* { background: #ffffff; } QLabel { color: #1b1b1f; } QPushButton { color: #1b1b1f; font-weight: 500; }";
+
+// A row drawn as a button holding a label: the label takes the button's text role
+// (ButtonText) as its own, so a colour given to the window's text role (WindowText) is
+// not the one it paints with. `before` colours the label before it enters the row.
+void checkRulesRowWithLabel(QWidget* window, bool before, bool ownRole) {
+  window->setStyleSheet(kCheckRulesPlainSheet);
+  auto* row = new QPushButton(window);
+  row->setFixedSize(320, 48);
+  auto* line = new QHBoxLayout(row);
+  auto* label = new QLabel(QString::fromUtf8("ملف بصيغة المنصة"));
+  const auto colour = [&] {
+    QPalette palette = label->palette();
+    palette.setColor(ownRole ? label->foregroundRole() : QPalette::WindowText, QColor(0x47, 0x55, 0x69));
+    label->setPalette(palette);
+  };
+  if (before) colour();
+  line->addWidget(label);
+  if (!before) colour();
+  window->layout()->addWidget(row);
+}
+
+// A widget that paints one line of text itself, `width` wide, in `colour`; `elide` cuts
+// the text with "…" to the room there is.
+class CheckRulesPaintedLine : public QWidget {
+public:
+  CheckRulesPaintedLine(QWidget* parent, QColor colour, int width, bool elide)
+      : QWidget(parent), colour_(colour), elide_(elide) {
+    setFixedSize(width, 32);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(colour_);
+    const QString text = QString::fromUtf8("عبد الرحمن بن عبد العزيز · الصف الثالث");
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter,
+                     elide_ ? fontMetrics().elidedText(text, Qt::ElideRight, width()) : text);
+  }
+
+private:
+  QColor colour_;
+  bool elide_;
+};
 
 const CheckRulesCase kCheckRulesCases[] = {
     {"sound", "",
@@ -383,6 +427,40 @@ const CheckRulesCase kCheckRulesCases[] = {
        w->layout()->addWidget(button);
        QTimer::singleShot(0, button,
                           [button] { button->setStyleSheet("QPushButton { font-weight: 500; }"); });
+     }},
+    // A label keeps its colour inside a row drawn as a button, coloured before it
+    // entered the row or after.
+    {"label in a row, coloured through its own text role", "",
+     [](QWidget* w) { checkRulesRowWithLabel(w, false, true); }},
+    {"label in a row, coloured as a window's text", "colour",
+     [](QWidget* w) { checkRulesRowWithLabel(w, false, false); }},
+    {"label coloured before it entered a row", "colour",
+     [](QWidget* w) { checkRulesRowWithLabel(w, true, false); }},
+    // Text a widget paints itself is read as any other: whole or elided, and readable.
+    {"painted line elided in a readable colour", "",
+     [](QWidget* w) {
+       w->layout()->addWidget(new CheckRulesPaintedLine(w, QColor(0x47, 0x55, 0x69), 120, true));
+     }},
+    {"painted line in the hint colour", "contrast",
+     [](QWidget* w) {
+       w->layout()->addWidget(new CheckRulesPaintedLine(w, QColor(0x9c, 0xa3, 0xaf), 300, true));
+     }},
+    {"painted line cut by its side", "fit",
+     [](QWidget* w) {
+       w->layout()->addWidget(new CheckRulesPaintedLine(w, QColor(0x47, 0x55, 0x69), 120, false));
+     }},
+    {"field whose padding leaves no room for its line", "fit",
+     [](QWidget* w) {
+       auto* field = new QLineEdit(QString::fromUtf8("بحث"), w);
+       field->setStyleSheet("QLineEdit { padding: 14px 8px; border: 1px solid #94a3b8; }");
+       field->setFixedHeight(36);
+       w->layout()->addWidget(field);
+     }},
+    {"wrapped label with a word wider than itself", "fit",
+     [](QWidget* w) {
+       auto* label = checkRulesLabel(w, QString::fromUtf8("تقرير_الفصل_الأول_لجميع_الصفوف_والشعب.xlsx"));
+       label->setWordWrap(true);
+       label->setFixedWidth(120);
      }},
     // A card drawn by a frame's own style sheet is none of the theme's: no shadow.
     {"frame drawn as a card of its own", "card", [](QWidget* w) { checkRulesCardLike(w, false); }},
@@ -651,7 +729,9 @@ TEST_P(SurfaceRules, FindsTheFaultAndOnlyIt) {
   window->resize(400, 300);
   window->show();
   QApplication::processEvents();
-  const QStringList faults = windowFaults(window.get(), c.name);
+  QStringList faults = windowFaults(window.get(), c.name);
+  // A badge's text painted too faint is the painted-text rule's, judged in the check rules.
+  faults.removeIf([](const QString& f) { return f.contains(QString::fromUtf8("] paints «")); });
   const QString rule = QString::fromLatin1(c.rule);
   if (rule.isEmpty()) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

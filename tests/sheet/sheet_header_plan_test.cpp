@@ -59,7 +59,7 @@ TEST(SheetHeaderPlan, ClassCourseAndTitleTexts) {
 // Names pasted with a blank that is not ASCII print as without it; a name of such
 // blanks only prints as no name.
 TEST(SheetHeaderPlan, EveryBlankIsTrimmedFromTheHeadersNames) {
-  for (const auto& form : testing::blanks::around("لجنة ٣")) {
+  for (const auto& form : veskar::testing::blanks::around("لجنة ٣")) {
     model::ExamCanvasConfig content = student();
     content.committeeNumber = form.text;
     content.className = form.text;
@@ -67,7 +67,7 @@ TEST(SheetHeaderPlan, EveryBlankIsTrimmedFromTheHeadersNames) {
     EXPECT_EQ(textOf(plan, HeaderPart::committee), "لجنة ٣") << form.label;
     EXPECT_EQ(textOf(plan, HeaderPart::classLine), "الصف / لجنة ٣") << form.label;
   }
-  for (const auto& form : testing::blanks::alone()) {
+  for (const auto& form : veskar::testing::blanks::alone()) {
     model::ExamCanvasConfig content = student();
     content.committeeNumber = form.text;
     content.className = form.text;
