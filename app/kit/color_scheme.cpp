@@ -137,4 +137,25 @@ Argb withOpacity(Argb color, double opacity) {
   return (alpha << 24) | (color & 0x00FFFFFFu);
 }
 
+Argb over(Argb top, Argb bottom) {
+  const double a = ((top >> 24) & 0xFF) / 255.0;
+  const auto channel = [&](int shift) {
+    const double t = (top >> shift) & 0xFF;
+    const double b = (bottom >> shift) & 0xFF;
+    return static_cast<Argb>(veskar::roundHalfAway(t * a + b * (1.0 - a))) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+Argb readableOn(Argb color, Argb background, double minRatio) {
+  const Argb opaque = 0xFF000000u | (color & 0x00FFFFFFu);
+  if (contrastRatio(opaque, background) >= minRatio) return opaque;
+  const Argb target = relativeLuminance(background) > 0.18 ? 0xFF000000u : 0xFFFFFFFFu;
+  for (int step = 1; step <= 20; ++step) {
+    const Argb mixed = over(withOpacity(target, step / 20.0), opaque);
+    if (contrastRatio(mixed, background) >= minRatio) return mixed;
+  }
+  return target;
+}
+
 } // namespace veskar::kit

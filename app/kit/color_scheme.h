@@ -122,4 +122,13 @@ Argb textOnFill(Argb fill);
 // `color` with its opacity replaced by `opacity` (0..1), rounded half away from zero.
 Argb withOpacity(Argb color, double opacity);
 
+// `top` laid over the opaque `bottom` at its own opacity: the colour a person sees.
+Argb over(Argb top, Argb bottom);
+
+// The shade of `color` that text in it needs on the opaque `background`: `color` itself
+// where it reaches `minRatio`, else mixed towards black on a light background (towards
+// white on a dark one) just far enough. A fill or ring keeps `color`; the figure or
+// word drawn on it takes this shade.
+Argb readableOn(Argb color, Argb background, double minRatio = 4.5);
+
 } // namespace veskar::kit

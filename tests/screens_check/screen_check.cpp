@@ -67,24 +67,12 @@ struct ScreenCheckSkip {
   const char* why;
 };
 
-// FOUND BY THE CHECK, NOT MENDED YET: each needs a decision beyond a small mend.
+// Found by the check and left as they are, each for the reason given.
 // (an entry reads {screen, match, rule, why})
 const std::vector<ScreenCheckSkip> kStillOpen = {
-    {"", "#choiceSubtitle", "colour",
-     "a choice row colours its subtitle through the window's text role, and the row's text role paints it; "
-     "mended with the kit's choice row"},
-    {"", "#tagChipLabel", "colour",
-     "the suggested tag's label inside the saved-correction choice takes the row's text role; mended with "
-     "the review screens"},
-    {"committees-page", "#memberList", "contrast",
-     "the member rows paint part of their text below 4.5:1; mended with the committees pane"},
-    {"students-", "#studentsTreeList", "contrast",
-     "the tree's count badges paint their figure in the group's violet on its own tint, 3.3:1; the badge "
-     "needs the darker shade for its text"},
     {"insights-item-analysis", "#questionCard", "contrast",
-     "the item card's warning mark paints white on the signal red, 3.7:1"},
-    {"designer", "#fillIndicator", "contrast",
-     "the page-fill gauge's figure on its tinted track is below 4.5:1; mended with the gauge's colours"},
+     "the item card's warning mark is a sign on the signal red, not words: it holds 3:1 (3.7:1), the "
+     "measure for a mark"},
 };
 // ---------------------------------------------------------------------------------
 

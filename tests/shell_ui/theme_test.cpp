@@ -98,6 +98,24 @@ TEST(AppTheme, ContrastRatiosAreTheReadabilityGuidelinesFigures) {
   EXPECT_EQ(textOnFill(0xFFFBBF24), kTextOnLightFill);
 }
 
+// A figure drawn in a tint's own colour on that tint: the colour is kept where it reads,
+// otherwise it is darkened (light theme) or lightened (dark theme) just to 4.5:1.
+TEST(AppTheme, ATextShadeOnATintReadsAndStaysCloseToItsColour) {
+  for (const ColorScheme& s : {ColorScheme::light(), ColorScheme::dark()}) {
+    for (Argb colour : {0xFF8B5CF6u, 0xFFFF9800u, 0xFF4CAF50u, 0xFF3B82F6u, 0xFFF44336u, 0xFF111827u}) {
+      const Argb ground = over(withOpacity(colour, 0.15), s.surface);
+      const Argb shade = readableOn(colour, ground);
+      EXPECT_GE(contrastRatio(shade, ground), 4.5) << std::hex << colour << " on " << ground;
+      if (contrastRatio(colour, ground) >= 4.5)
+        EXPECT_EQ(shade, colour) << std::hex << colour;
+      else
+        EXPECT_LT(contrastRatio(shade, ground), 5.5) << std::hex << colour << " darkened too far";
+    }
+  }
+  EXPECT_EQ(over(0x80FFFFFFu, 0xFF000000u), 0xFF808080u);
+  EXPECT_EQ(over(0xFF123456u, 0xFFFFFFFFu), 0xFF123456u);
+}
+
 TEST(AppColors, StatusColoursFollowTheBrightnessOfThePalette) {
   const QPalette light = AppTheme::lightTheme().palette();
   const QPalette dark = AppTheme::darkTheme().palette();

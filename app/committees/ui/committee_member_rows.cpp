@@ -103,7 +103,9 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   seatFont.setBold(true);
   seatFont.setPointSizeF(11 * 0.75);
   painter->setFont(seatFont);
-  painter->setPen(color);
+  // The circle keeps the member's colour; its figure takes the shade that reads on it.
+  const kit::Argb ground = kit::over(tint.rgba(), pal.color(QPalette::Base).rgba());
+  painter->setPen(QColor::fromRgba(kit::readableOn(color.rgba(), ground)));
   painter->drawText(circle, Qt::AlignCenter, index.data(seatRole).toString());
 
   // The name, and below it the number, group and leaf in the colour of small text.

@@ -298,7 +298,11 @@ void FillIndicator::paintEvent(QPaintEvent*) {
   f.setPixelSize(11);
   f.setBold(true);
   p.setFont(f);
-  p.setPen(colour);
+  // Over the fill, the label takes its state's text shade, darkened further where the
+  // tint would leave it below 4.5:1.
+  const kit::Argb ground =
+      kit::over(light.rgba(), kit::over(faint.rgba(), palette().color(QPalette::Window).rgba()));
+  p.setPen(QColor::fromRgba(kit::readableOn(colour.rgba(), ground)));
   p.drawText(rect(), Qt::AlignCenter, label());
 }
 

@@ -81,7 +81,9 @@ void paintChip(QPainter& p, const QRectF& r, const QString& text, const QColor& 
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  p.setPen(color);
+  // The tint keeps the chip's colour; its words take the shade that reads on it.
+  const kit::Argb surface = kit::AppTheme::current().color(&kit::ColorScheme::surface).rgba();
+  p.setPen(QColor::fromRgba(kit::readableOn(color.rgba(), kit::over(fill.rgba(), surface))));
   p.setFont(font);
   if (icon.isNull()) {
     p.drawText(r, Qt::AlignCenter, text);
