@@ -1,15 +1,13 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace veskar {
 
-// UTF-8 to code points; each byte of a broken sequence (and each encoded surrogate)
-// becomes U+FFFD.
-std::u32string decodeUtf8(std::string_view text);
-
-// Code points to UTF-8.
-std::string encodeUtf8(std::u32string_view text);
+// The code point that starts at byte `i` of UTF-8 `text` and its length in bytes; a
+// malformed byte counts as one code point, U+FFFD.
+std::pair<char32_t, std::size_t> codePointAt(std::string_view text, std::size_t i);
 
 } // namespace veskar

@@ -2,27 +2,13 @@
 
 #include "core/blanks.h"
 #include "core/json_map.h"
+#include "core/utf8.h"
 
 namespace veskar::model::fields {
 namespace {
 
 std::string keyText(std::string_view key) {
   return std::string(key);
-}
-
-// The code point starting at `i` and its byte length; a malformed byte counts as one
-// code point.
-std::pair<char32_t, size_t> decodeAt(std::string_view s, size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return {0xFFFD, 1};
-  char32_t c = n == 1 ? b : b & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) {
-    const auto t = static_cast<unsigned char>(s[i + k]);
-    if ((t & 0xC0) != 0x80) return {0xFFFD, 1};
-    c = (c << 6) | (t & 0x3F);
-  }
-  return {c, n};
 }
 
 } // namespace
@@ -92,7 +78,7 @@ std::string trimmed(std::string_view text) {
 size_t utf16Length(std::string_view text) {
   size_t units = 0;
   for (size_t i = 0; i < text.size();) {
-    const auto [c, n] = decodeAt(text, i);
+    const auto [c, n] = codePointAt(text, i);
     units += c > 0xFFFF ? 2 : 1;
     i += n;
   }
