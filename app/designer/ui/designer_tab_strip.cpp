@@ -1,6 +1,7 @@
 #include "designer/ui/designer_tab_strip.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bar_shadow.h"
 #include "kit/ui/theme_look.h"
 
 #include <QChildEvent>
@@ -40,28 +41,6 @@ QColor tabStripMix(const QColor& from, const QColor& to, double t) {
   return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
                           mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
 }
-
-// The bottom bar's shadow: a short fade to transparent above the bar's top edge, laid
-// over whatever stands there and letting every click through.
-class DesignerTabBarShadow : public QWidget {
-public:
-  explicit DesignerTabBarShadow(QWidget* parent) : QWidget(parent) {
-    setObjectName("designerTabBarShadow");
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const bool dark = kit::AppTheme::current().brightness() == kit::Brightness::dark;
-    QLinearGradient fade(0, height(), 0, 0);
-    fade.setColorAt(0, QColor(0, 0, 0, dark ? 90 : 30));
-    fade.setColorAt(1, QColor(0, 0, 0, 0));
-    p.fillRect(rect(), fade);
-  }
-};
 
 } // namespace
 
@@ -222,7 +201,7 @@ void DesignerTabStrip::placeShadow() {
     watchedParent_ = parent;
     if (parent) parent->installEventFilter(this);
     delete shadow_;
-    if (parent) shadow_ = new DesignerTabBarShadow(parent);
+    if (parent) shadow_ = new kit::BarShadow(parent, QStringLiteral("designerTabBarShadow"));
   }
   if (!shadow_) return;
   shadow_->setGeometry(x(), y() - kShadowHeight, width(), kShadowHeight);

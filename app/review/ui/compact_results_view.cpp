@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bar_shadow.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_caption_button.h"
@@ -51,27 +52,6 @@ QToolButton* iconButton(kit::IconName symbol, const QString& tip, std::function<
 
 // How far the bottom bar's shadow reaches above it.
 constexpr int kBarShadowHeight = 8;
-
-// The bottom bar's shadow: a fade to transparent above the bar's top edge, over whatever
-// stands there, letting every click through.
-class BarShadow : public QWidget {
-public:
-  explicit BarShadow(QWidget* parent) : QWidget(parent) {
-    setObjectName("compactBottomBarShadow");
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QLinearGradient fade(0, height(), 0, 0);
-    fade.setColorAt(0, QColor(0, 0, 0, Tone::dark() ? 90 : 30));
-    fade.setColorAt(1, QColor(0, 0, 0, 0));
-    p.fillRect(rect(), fade);
-  }
-};
 
 class HeaderFrame : public QWidget {
 public:
@@ -174,7 +154,7 @@ CompactResultsBottomBar::CompactResultsBottomBar(int paperCount, int reviewCount
   add("grid_view", QStringLiteral("الأوراق (%1)").arg(paperCount), std::move(onOpenPaperList), false);
   add("insights", QStringLiteral("الإحصائيات"), std::move(onOpenStats), false);
   if (parent) {
-    shadow_ = new BarShadow(parent);
+    shadow_ = new kit::BarShadow(parent, QStringLiteral("compactBottomBarShadow"));
     placeShadow();
   }
 }
