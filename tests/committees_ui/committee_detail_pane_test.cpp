@@ -8,6 +8,7 @@
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/theme_installer.h"
 #include "support/blank_table.h"
+#include "support/painted_colour.h"
 
 #include <QAction>
 #include <QApplication>
@@ -260,16 +261,9 @@ TEST_F(DetailPaneTest, RowLinesAreCentredAndTheSecondInTheSmallTextColour) {
 
     // The strongest ink of the second line is its colour.
     const QImage shot = list->viewport()->grab(lines.sub).toImage();
-    const QColor ground = shot.pixelColor(0, 0);
-    const auto distance = [](const QColor& a, const QColor& b) {
-      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-    };
-    QColor ink = ground;
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x)
-        if (distance(shot.pixelColor(x, y), ground) > distance(ink, ground)) ink = shot.pixelColor(x, y);
+    const QColor ink = veskar::testing::strongestInk(shot);
     const kit::AppTheme& theme = kit::AppTheme::current();
-    EXPECT_LT(distance(ink, theme.color(&kit::ColorScheme::onSurfaceVariant)), 40)
+    EXPECT_LT(veskar::testing::colourDistance(ink, theme.color(&kit::ColorScheme::onSurfaceVariant)), 40)
         << ink.name().toStdString();
   }
   kit::installAppTheme(kit::AppTheme::lightTheme());

@@ -8,6 +8,8 @@
 #include "kit/ui/icon_view.h"
 #include "kit/ui/line_clamp_label.h"
 
+#include "support/painted_colour.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,15 +119,9 @@ TEST_F(CommitteeDialogsTest, SeatStartFieldsAreNamedAboveThemAndTheExplanationIs
   ASSERT_NE(intro, nullptr);
   EXPECT_EQ(QFontInfo(intro->font()).pixelSize(), 14);
   const QImage shot = intro->grab().toImage();
-  const QColor ground = shot.pixelColor(0, 0);
-  const auto distance = [](const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-  };
-  QColor ink = ground;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x)
-      if (distance(shot.pixelColor(x, y), ground) > distance(ink, ground)) ink = shot.pixelColor(x, y);
-  EXPECT_LT(distance(ink, kit::AppTheme::current().color(&kit::ColorScheme::onSurface)), 40)
+  const QColor ink = veskar::testing::strongestInk(shot);
+  EXPECT_LT(
+      veskar::testing::colourDistance(ink, kit::AppTheme::current().color(&kit::ColorScheme::onSurface)), 40)
       << ink.name().toStdString();
 }
 

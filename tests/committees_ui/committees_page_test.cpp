@@ -2,6 +2,7 @@
 #include "committees_page_fixture.h"
 #include "support/glyph_direction.h"
 #include "support/long_names.h"
+#include "support/painted_colour.h"
 #include "support/wait.h"
 
 #include "committees/ui/committee_detail_pane.h"
@@ -191,16 +192,10 @@ TEST_F(CommitteesPageTest, TheInvitationShowsItsSymbolAboveAMutedText) {
     // joined letters overlap, the muted colour covers itself twice, so it is no fixed
     // shade).
     const QImage shot = window_->grab(textAt).toImage();
-    const QColor ground = shot.pixelColor(0, 0);
-    const auto distance = [](const QColor& a, const QColor& b) {
-      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-    };
-    QColor ink = ground;
-    for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x)
-        if (distance(shot.pixelColor(x, y), ground) > distance(ink, ground)) ink = shot.pixelColor(x, y);
+    const QColor ink = veskar::testing::strongestInk(shot);
     const QColor full = kit::AppTheme::current().color(&kit::ColorScheme::onSurface);
-    EXPECT_GT(distance(ink, full), 90) << ink.name().toStdString() << " is the full text colour";
+    EXPECT_GT(veskar::testing::colourDistance(ink, full), 90)
+        << ink.name().toStdString() << " is the full text colour";
   }
   kit::installAppTheme(kit::AppTheme::lightTheme());
 }

@@ -22,4 +22,21 @@ inline bool paintsColour(QWidget* w, const QColor& colour) {
   return false;
 }
 
+// How far apart two colours are: the sum of their channels' differences.
+inline int colourDistance(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The strongest ink of a painted text: the pixel farthest from the ground, read at the
+// picture's first pixel.
+inline QColor strongestInk(const QImage& shot) {
+  const QColor ground = shot.pixelColor(0, 0);
+  QColor ink = ground;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (colourDistance(shot.pixelColor(x, y), ground) > colourDistance(ink, ground))
+        ink = shot.pixelColor(x, y);
+  return ink;
+}
+
 } // namespace veskar::testing
