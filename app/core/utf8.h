@@ -1,13 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace veskar {
 
-// The code point that starts at byte `i` of UTF-8 `text` and its length in bytes; a
-// malformed byte counts as one code point, U+FFFD.
+// The code point that starts at byte `i` of `text` and its length in bytes; a byte that
+// starts no whole sequence (or one encoding a surrogate) is U+FFFD, one byte long.
 std::pair<char32_t, std::size_t> codePointAt(std::string_view text, std::size_t i);
+
+// UTF-8 to code points; each byte of a broken sequence (and each encoded surrogate)
+// becomes U+FFFD.
+std::u32string decodeUtf8(std::string_view text);
+
+// Code points to UTF-8.
+std::string encodeUtf8(std::u32string_view text);
 
 } // namespace veskar
