@@ -64,7 +64,12 @@ TEST_F(ValidationDialogTest, TheContentIs420WideWhereThereIsRoomAndWrapsInsideTh
     ASSERT_EQ(messages.size(), 2);
     for (QLabel* message : messages) {
       EXPECT_TRUE(panel->rect().contains(inPanel(message, panel)));
-      EXPECT_TRUE(inPanel(body, panel).contains(inPanel(message, panel)));
+      // Across, each message wraps inside the content; down, a list taller than its room
+      // scrolls.
+      const QRect content = inPanel(body, panel);
+      const QRect shown = inPanel(message, panel);
+      EXPECT_GE(shown.left(), content.left());
+      EXPECT_LE(shown.right(), content.right());
       EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "every wrapped line shows";
     }
     auto* lead = route->findChild<QLabel*>("validationLead");
