@@ -254,9 +254,8 @@ ExamFolderPage::ExamFolderPage(Params params, QWidget* parent)
   back->setIcon(libraryIcon(LibraryIcon::back, primary()));
   back->setAutoRaise(true);
   connect(back, &QToolButton::clicked, this, &ExamFolderPage::close);
-  // An exam's full title may take two lines; a longer one is cut, whole in the tooltip.
+  // The app bar's one line: a long title is cut with an ellipsis, whole in the tooltip.
   title_ = bar->titleLabel();
-  title_->setMaxLines(2);
   bar->addLeading(back);
   outer->addWidget(bar);
   layout_ = new QVBoxLayout;

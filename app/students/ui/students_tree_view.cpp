@@ -336,7 +336,10 @@ private:
     QFont f = smallFont(list_->font());
     f.setBold(true);
     p.setFont(f);
-    p.setPen(row.color);
+    // The band keeps the class's colour; its words take the shade that reads on it.
+    const kit::Argb surface = kit::AppTheme::current().color(&kit::ColorScheme::surface).rgba();
+    p.setPen(QColor::fromRgba(
+        kit::readableOn(row.color.rgba(), kit::over(tint(row.color, 0.08).rgba(), surface))));
     const auto align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
     if (list_->compact()) {
       drawIcon(p, StudentsIcon::person, row.color, fromStart(r, rtl, 16, kHeaderIcon, r.top(), r.height()),
