@@ -74,16 +74,18 @@ QString examCountText(std::size_t n) {
 }
 
 // A pill tinted with `color` holding `text`, led by `icon` (drawn in `color`) when given.
+// `under` is the opaque ground the chip stands on (the list's surface when not given).
 void paintChip(QPainter& p, const QRectF& r, const QString& text, const QColor& color, const QFont& font,
-               const QPixmap& icon = {}) {
+               const QPixmap& icon = {}, QColor under = {}) {
   QColor fill = color;
   fill.setAlphaF(0.14);
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-  // The tint keeps the chip's colour; its words take the shade that reads on it.
-  const kit::Argb surface = kit::AppTheme::current().color(&kit::ColorScheme::surface).rgba();
-  p.setPen(QColor::fromRgba(kit::readableOn(color.rgba(), kit::over(fill.rgba(), surface))));
+  // The tint keeps the chip's colour; its words take the shade that reads on it, aimed at
+  // 5:1 so the hover and selection tints a row may carry still leave them above 4.5:1.
+  if (!under.isValid()) under = kit::AppTheme::current().color(&kit::ColorScheme::surface);
+  p.setPen(QColor::fromRgba(kit::readableOn(color.rgba(), kit::over(fill.rgba(), under.rgba()), 5.0)));
   p.setFont(font);
   if (icon.isNull()) {
     p.drawText(r, Qt::AlignCenter, text);
@@ -363,8 +365,12 @@ private:
     const bool rtl = list_->layoutDirection() == Qt::RightToLeft;
     const bool dark = theme.brightness() == kit::Brightness::dark;
     p.fillRect(r.adjusted(1, 0, -1, 0), tint(row.color, 0.04));
-    if (row.index % 2 == 1)
-      p.fillRect(r.adjusted(1, 0, -1, 0), dark ? QColor(255, 255, 255, 8) : QColor(0, 0, 0, 5));
+    const QColor stripe = dark ? QColor(255, 255, 255, 8) : QColor(0, 0, 0, 5);
+    if (row.index % 2 == 1) p.fillRect(r.adjusted(1, 0, -1, 0), stripe);
+    // What the row's chips stand on: the surface under the row's tint and stripe.
+    kit::Argb ground = kit::over(tint(row.color, 0.04).rgba(), theme.color(&ColorScheme::surface).rgba());
+    if (row.index % 2 == 1) ground = kit::over(stripe.rgba(), ground);
+    const QColor under = QColor::fromRgba(ground);
     const auto align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
     const QColor muted = theme.color(&ColorScheme::onSurfaceVariant);
     const QColor warning = AppColors::warningOf(list_->palette());
@@ -379,10 +385,10 @@ private:
     if (!count.isEmpty()) {
       const QColor primary = theme.color(&ColorScheme::primary);
       paintChip(p, count, examCountText(summary.examCount()), primary, small,
-                iconPixmap(p, StudentsIcon::assignment, primary, kChipIcon));
+                iconPixmap(p, StudentsIcon::assignment, primary, kChipIcon), under);
     }
     if (const auto mark = statusMarkOf(summary, list_->palette()))
-      paintChip(p, view_->statusBadgeRect(index), mark->label, mark->color, small);
+      paintChip(p, view_->statusBadgeRect(index), mark->label, mark->color, small, {}, under);
     drawIcon(p, StudentsIcon::more, muted, view_->studentActionsRect(index), 16);
     p.setFont(list_->font());
     p.setPen(theme.color(&ColorScheme::onSurface));
@@ -397,7 +403,7 @@ private:
       if (row.student.isExternal)
         paintChip(p,
                   fromStart(r, rtl, 16 + numberRect.width() + 8, chipWidth(sfm, "منتسب"), r.top() + 31, 20),
-                  QStringLiteral("منتسب"), warning, small);
+                  QStringLiteral("منتسب"), warning, small, {}, under);
       return;
     }
     const QRect nameRect = fromStart(
