@@ -12,10 +12,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,6 +57,35 @@ private:
   int textWidth_ = 0;
 };
 
+// The confirmation's field, its text centred. Its hint shows while it is empty, also while
+// it has the focus: Qt leaves the hint out of a focused field whose text is centred.
+class ResetConfirmField : public QLineEdit {
+public:
+  using QLineEdit::QLineEdit;
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    const QString hint = placeholderText();
+    if (!hasFocus() || !text().isEmpty() || hint.isEmpty() || !(alignment() & Qt::AlignHCenter)) return;
+    // Where Qt draws the hint of the field without the focus: the line of text, centred in
+    // the contents, 2 px in from either side.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    const QFontMetrics metrics = fontMetrics();
+    const int lineHeight = std::max(metrics.boundingRect(hint).height(), metrics.height());
+    const QRect line(contents.x() + 2, contents.y() + (contents.height() - lineHeight + 1) / 2,
+                     contents.width() - 4, lineHeight);
+    QPainter painter(this);
+    painter.setClipRect(contents);
+    painter.setPen(palette().placeholderText().color());
+    painter.setLayoutDirection(hint.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(line, Qt::AlignCenter, metrics.elidedText(hint, Qt::ElideRight, line.width()));
+  }
+};
+
 QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   auto* body = new QWidget();
   body->setObjectName("resetConfirmDialog");
@@ -89,7 +120,7 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   ask->setFont(semiBold);
   confirming->addWidget(ask);
   confirming->addSpacing(8);
-  auto* field = new QLineEdit(body);
+  auto* field = new ResetConfirmField(body);
   field->setObjectName("resetConfirmField");
   field->setPlaceholderText(QStringLiteral("حذف"));
   field->setAlignment(Qt::AlignCenter);
