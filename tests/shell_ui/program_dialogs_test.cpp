@@ -1,23 +1,34 @@
 // The program's dialogs as a teacher meets them: keys typed right after one opens go to
-// its field (the one its builder focused, else its first), and each is as tall as what
-// it shows.
+// the field it gives the focus to, or change nothing where it focuses none, and each is
+// as tall as what it shows.
 #include "kit_fixture.h"
 
 #include "committees/ui/committee_dialogs.h"
+#include "designer/ui/enhanced_student_selection_dialog.h"
+#include "designer/ui/objectives_editor.h"
+#include "grades/grades_state.h"
+#include "grades/ui/answer_sheet.h"
+#include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/input_dialog.h"
 #include "library/ui/exam_edit_info_sheet.h"
 #include "model/school/org_structure.h"
+#include "review/ui/answer_key_grades_editor.h"
 #include "review/ui/correction_dialogs.h"
 #include "review/ui/correction_entry.h"
 #include "review/ui/student_picker_sheet.h"
 #include "settings/ui/passphrase_dialog.h"
 #include "settings/ui/reset_data_section.h"
 #include "settings/ui/school_profile_dialog.h"
+#include "settings/ui/schools_section.h"
 #include "shell/ui/backup_reminder_observer.h"
 #include "students/ui/node_dialog.h"
 #include "students/ui/student_form_dialog.h"
+
+#include "designer_ui/student_selection_fixture.h"
+#include "support/exam_sections.h"
+#include "support/painted_colour.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,24 +53,40 @@ protected:
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
-  // The open dialog or sheet, newest last.
   kit::AppDialogRoute* openRoute() const {
-    const auto routes = window_->findChildren<kit::AppDialogRoute*>(Qt::FindDirectChildrenOnly);
-    for (auto it = routes.rbegin(); it != routes.rend(); ++it)
-      if ((*it)->isVisible() && !(*it)->testAttribute(Qt::WA_TransparentForMouseEvents)) return *it;
-    return nullptr;
+    const auto routes = openRoutes();
+    return routes.isEmpty() ? nullptr : routes.back();
+  }
+  // The open dialogs and sheets, newest last.
+  QList<kit::AppDialogRoute*> openRoutes() const {
+    QList<kit::AppDialogRoute*> open;
+    for (auto* route : window_->findChildren<kit::AppDialogRoute*>(Qt::FindDirectChildrenOnly))
+      if (route->isVisible() && !route->testAttribute(Qt::WA_TransparentForMouseEvents)) open << route;
+    return open;
   }
   static QString textOf(const QWidget* field) {
     if (const auto* line = qobject_cast<const QLineEdit*>(field)) return line->text();
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field)) return plain->toPlainText();
     return {};
   }
+  static bool isField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QPlainTextEdit*>(w) != nullptr;
+  }
+  // Every field of the panel with its text.
+  static std::vector<std::pair<const QWidget*, QString>> fieldTexts(const QWidget* panel) {
+    std::vector<std::pair<const QWidget*, QString>> texts;
+    for (const QWidget* w : panel->findChildren<QWidget*>())
+      if (isField(w)) texts.emplace_back(w, textOf(w));
+    return texts;
+  }
 };
 
 struct FocusCase {
   const char* name;
   std::function<void(QWidget* window)> open;
-  const char* field; // the field that takes the keys ("": the dialog's first line field)
+  const char* field; // the field that takes the keys typed at once; nullptr: none does
+  // A look at the dialog as it opens, before any key.
+  std::function<void(kit::AppDialogRoute* route)> asItOpens = {};
 };
 
 model::OrgStructure focusCaseStructure() {
@@ -72,6 +99,50 @@ committees::GroupStat focusCaseGroup(const char* id, const char* label, int tota
   g.label = label;
   g.total = total;
   return g;
+}
+
+students::NodeDialog::Params focusCaseNode(bool leaf) {
+  students::NodeDialog::Params params;
+  params.title = leaf ? QStringLiteral("إضافة فصل") : QStringLiteral("إضافة صف");
+  params.tierLabel = leaf ? QStringLiteral("فصل") : QStringLiteral("صف");
+  params.initialName = leaf ? QStringLiteral("فصل أ") : QString();
+  params.isLeaf = leaf;
+  params.showColorPicker = !leaf;
+  return params;
+}
+
+model::ExamCanvasConfig focusCaseContent(std::int64_t questions) {
+  model::ExamCanvasConfig content;
+  content.sections = {testing::numbered::section("s1", model::SectionType::mcq, 1, questions)};
+  content.totalGrade = 10;
+  return content;
+}
+
+// The wipe's hint stands in its focused empty field as Qt draws it in the field without the
+// focus: the same ink at the same place (the caret aside).
+void expectWipeHintDrawn(kit::AppDialogRoute* route) {
+  auto* field = route->panel()->findChild<QLineEdit*>("resetConfirmField");
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->hasFocus());
+  ASSERT_TRUE(field->text().isEmpty());
+  const QImage focused = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  field->clearFocus();
+  const QImage unfocused = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  field->setFocus(Qt::OtherFocusReason);
+  ASSERT_EQ(focused.size(), unfocused.size());
+  // The middle of the field, clear of its border; its ground is its first pixel.
+  const QRect middle(unfocused.width() / 4, 4, unfocused.width() / 2, unfocused.height() - 8);
+  const QColor ground = unfocused.pixelColor(middle.topLeft());
+  int ink = 0;
+  int same = 0;
+  for (int y = middle.top(); y <= middle.bottom(); ++y)
+    for (int x = middle.left(); x <= middle.right(); ++x) {
+      if (veskar::testing::colourDistance(unfocused.pixelColor(x, y), ground) < 60) continue;
+      ++ink;
+      if (veskar::testing::colourDistance(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) <= 12) ++same;
+    }
+  ASSERT_GT(ink, 10) << "no hint without the focus";
+  EXPECT_GE(same * 10, ink * 8) << same << " of " << ink << " pixels of the hint drawn with the focus";
 }
 
 const std::vector<FocusCase>& focusCases() {
@@ -96,7 +167,7 @@ const std::vector<FocusCase>& focusCases() {
          section->show();
          section->findChild<QAbstractButton*>("resetButton")->click();
        },
-       "resetConfirmField"},
+       "resetConfirmField", expectWipeHintDrawn},
       {"create committees",
        [](QWidget* w) { committees::dialogs::createCommittees(w, focusCaseStructure(), {}); },
        "committeeCountField"},
@@ -108,7 +179,10 @@ const std::vector<FocusCase>& focusCases() {
              w, {focusCaseGroup("g1", "الأول", 30), focusCaseGroup("g2", "الثاني", 25)}, focusCaseStructure(),
              {});
        },
-       ""},
+       nullptr},
+      {"committee documents header",
+       [](QWidget* w) { committees::dialogs::examHeader(w, "مدرسة النور", {}); }, nullptr},
+      {"receipts", [](QWidget* w) { committees::dialogs::receiptOptions(w, {}); }, nullptr},
       {"student form",
        [](QWidget* w) {
          students::StudentFormDialog::show(
@@ -116,14 +190,9 @@ const std::vector<FocusCase>& focusCases() {
              [](const std::string&) { return std::optional<std::string>(); }, focusCaseStructure());
        },
        "studentNameField"},
-      {"node name",
-       [](QWidget* w) {
-         students::NodeDialog::Params params;
-         params.title = QStringLiteral("إضافة فصل");
-         params.tierLabel = QStringLiteral("فصل");
-         students::NodeDialog::show(w, params);
-       },
+      {"grade node", [](QWidget* w) { students::NodeDialog::show(w, focusCaseNode(false)); },
        "nodeNameField"},
+      {"class node", [](QWidget* w) { students::NodeDialog::show(w, focusCaseNode(true)); }, nullptr},
       {"paper note", [](QWidget* w) { review::editPaperNote(w, std::nullopt, {}); }, "paperNoteField"},
       {"student picker",
        [](QWidget* w) {
@@ -135,6 +204,9 @@ const std::vector<FocusCase>& focusCases() {
          review::showStudentPickerSheet(w, {ali}, paper, {paper}, {}, noSchool);
        },
        "pickerSearch"},
+      {"answer key and grades",
+       [](QWidget* w) { review::showAnswerKeyGradesEditor(w, focusCaseContent(3), std::nullopt, {}); },
+       nullptr},
       {"school profile",
        [](QWidget* w) {
          settings::SchoolProfileForm::Params params;
@@ -142,7 +214,13 @@ const std::vector<FocusCase>& focusCases() {
          params.save = [](const store::StoredSchoolProfile&) {};
          settings::openSchoolProfileDialog(w, params);
        },
-       "schoolProfileMinistryNumber"},
+       nullptr},
+      {"new school",
+       [](QWidget* w) {
+         auto* section = new settings::SchoolsSection({}, w);
+         section->openAddDialog();
+       },
+       "newSchoolName"},
       {"exam information",
        [](QWidget* w) {
          model::Exam exam;
@@ -151,12 +229,46 @@ const std::vector<FocusCase>& focusCases() {
              w, exam, "school", [](const std::string&) { return std::optional<QString>(); }, std::nullopt, {},
              {}, true);
        },
-       "infoNameField"},
+       nullptr},
+      {"objective",
+       [](QWidget* w) {
+         designer::showObjectivesEditor(w, focusCaseContent(10), [] { return std::int64_t{0}; }, {});
+         QApplication::processEvents();
+         auto routes = w->findChildren<kit::AppDialogRoute*>(Qt::FindDirectChildrenOnly);
+         routes.back()->panel()->findChild<QAbstractButton*>("objectivesAdd")->click();
+       },
+       nullptr},
+      {"grading scale",
+       [](QWidget* w) {
+         model::LetterGradingScale scale;
+         scale.thresholds = {{"ممتاز", 90}, {"جيد", 60}};
+         grades::showGradingScaleDialog(w, model::GradingScale(scale), {});
+       },
+       nullptr},
+      // One question: its mark is the sheet's one field, and still no mark takes the keys.
+      {"answer sheet",
+       [](QWidget* w) {
+         grades::AnswerSheetInputs inputs;
+         inputs.section = testing::numbered::section("s1", model::SectionType::mcq, 1, 1);
+         inputs.labels = {"أ", "ب", "ج", "د"};
+         auto state = std::make_shared<grades::GradesState>();
+         state->questionGrades["s1"][0] = 2;
+         grades::showAnswerSheet(w, inputs, state, {});
+       },
+       nullptr},
+      {"students to print",
+       [](QWidget* w) {
+         designer::EnhancedStudentSelectionDialog::Options options;
+         options.source = designer::testing::sampleSchool();
+         options.executor = [](std::function<void()>) {}; // the students are still being read
+         designer::EnhancedStudentSelectionDialog::show(w, "school", "/exports", std::nullopt, {}, options);
+       },
+       nullptr},
   };
   return cases;
 }
 
-TEST_F(DialogFocusTest, KeysTypedAsADialogOpensGoToItsField) {
+TEST_F(DialogFocusTest, KeysTypedAsADialogOpensGoToTheFieldItFocusesOrChangeNothing) {
   const QSize sizes[] = {{1200, 800}, {1024, 700}, {700, 600}};
   for (const QSize size : sizes) {
     resizeWindow(size.width(), size.height());
@@ -165,20 +277,28 @@ TEST_F(DialogFocusTest, KeysTypedAsADialogOpensGoToItsField) {
       c.open(window_.get());
       kit::AppDialogRoute* route = openRoute();
       ASSERT_NE(route, nullptr);
+      if (c.asItOpens) c.asItOpens(route);
+      const auto before = fieldTexts(route->panel());
       // Typed at once, before any queued work of the dialog runs.
       QTest::keyClicks(nullptr, QStringLiteral("12"));
       QWidget* focused = QApplication::focusWidget();
       ASSERT_NE(focused, nullptr);
-      EXPECT_TRUE(route->panel()->isAncestorOf(focused)) << focused->metaObject()->className();
-      if (*c.field != '\0') {
+      EXPECT_TRUE(route->panel() == focused || route->panel()->isAncestorOf(focused))
+          << focused->metaObject()->className();
+      if (c.field != nullptr) {
         EXPECT_EQ(focused->objectName().toStdString(), c.field);
+        EXPECT_TRUE(textOf(focused).endsWith(QStringLiteral("12")))
+            << focused->objectName().toStdString() << ": " << textOf(focused).toStdString();
+      } else {
+        EXPECT_FALSE(isField(focused)) << focused->objectName().toStdString();
+        EXPECT_EQ(fieldTexts(route->panel()), before) << "a typed key changed a field";
       }
-      EXPECT_TRUE(textOf(focused).endsWith(QStringLiteral("12")))
-          << focused->metaObject()->className() << " " << focused->objectName().toStdString() << ": "
-          << textOf(focused).toStdString();
-      route->dismiss();
+      for (auto* open : openRoutes())
+        open->dismiss();
       flush();
       for (auto* section : window_->findChildren<settings::ResetDataSection*>())
+        delete section;
+      for (auto* section : window_->findChildren<settings::SchoolsSection*>())
         delete section;
     }
   }

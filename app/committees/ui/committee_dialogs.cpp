@@ -330,7 +330,7 @@ AppDialogRoute* createCommittees(QWidget* context, const model::OrgStructure& st
     };
     QObject::connect(p.confirm, &QPushButton::clicked, p.frame, submit);
     QObject::connect(count, &QLineEdit::returnPressed, p.frame, submit);
-    count->setFocus();
+    kit::focusOnOpening(count);
     return guarded(
         p.frame, [=] { return !isBlankText(count->text()) || mode() != CommitteeCreationMode::mixed; },
         [close] { close.dismiss(); });
@@ -354,7 +354,7 @@ AppDialogRoute* committeeForm(QWidget* context, const model::Committee& committe
                                                 ss(supervisor->text())))
         close(*result);
     });
-    name->setFocus();
+    kit::focusOnOpening(name);
     return guarded(
         p.frame,
         [=] {

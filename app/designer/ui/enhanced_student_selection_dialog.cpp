@@ -143,6 +143,9 @@ public:
           };
           auto* dialog = model ? new EnhancedStudentSelectionDialog(model, options, sheet, closeWith)
                                : new EnhancedStudentSelectionDialog(inputs, options, sheet, closeWith);
+          // A form of many choices: no field takes the keys as it opens (before the
+          // students are read, its one field would be the export folder's).
+          kit::focusNoFieldOnOpening(dialog);
           if (self) {
             self->dialog_ = dialog;
             dialog->fitBodyToWindow(self->window_->height());

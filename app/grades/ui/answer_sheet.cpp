@@ -388,6 +388,9 @@ kit::AppDialogRoute* showAnswerSheet(QWidget* context, const AnswerSheetInputs& 
   AnswerSheet* sheet = nullptr;
   const kit::DialogBuilder<bool> builder = [&](const kit::DialogCloser<bool>&) {
     sheet = new AnswerSheet(false, inputs, std::move(state), std::move(host));
+    // A sheet of marks: no mark takes the keys as it opens, so a digit typed at once
+    // replaces none of them.
+    kit::focusNoFieldOnOpening(sheet);
     return sheet;
   };
   kit::AppDialogRoute* route = kit::showAppSheet<bool>(context, builder, {}, {}, fraction());

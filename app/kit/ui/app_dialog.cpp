@@ -173,14 +173,19 @@ bool dialogIsTextField(const QWidget* w) {
   return false;
 }
 
-// The first field of `panel` in the order Tab visits it.
-QWidget* dialogFirstField(QWidget* panel) {
+// The fields of `panel` that take typed keys now, in the order Tab visits them.
+QList<QWidget*> dialogFields(QWidget* panel) {
+  QList<QWidget*> fields;
   for (QWidget* w = panel->nextInFocusChain(); w != nullptr && w != panel; w = w->nextInFocusChain()) {
     if (!panel->isAncestorOf(w)) continue;
-    if (dialogIsTextField(w) && dialogTakesKeysNow(w)) return w;
+    if (dialogIsTextField(w) && dialogTakesKeysNow(w)) fields << w;
   }
-  return nullptr;
+  return fields;
 }
+
+// What a builder stated about the focus as its dialog opens (see focusOnOpening).
+constexpr char kOpeningFocusProperty[] = "appDialogOpeningFocus";
+constexpr char kNoFieldFocusProperty[] = "appDialogNoFieldFocus";
 
 QWidget* actionsOf(QWidget* content) {
   if (content->property(kActionsProperty).toBool())
@@ -191,6 +196,14 @@ QWidget* actionsOf(QWidget* content) {
 }
 
 } // namespace
+
+void focusOnOpening(QWidget* field) {
+  if (field != nullptr) field->setProperty(kOpeningFocusProperty, true);
+}
+
+void focusNoFieldOnOpening(QWidget* content) {
+  if (content != nullptr) content->setProperty(kNoFieldFocusProperty, true);
+}
 
 QWidget* markDialogActions(QWidget* row) {
   row->setObjectName(row->objectName().isEmpty() ? QStringLiteral("appDialogActions") : row->objectName());
@@ -255,9 +268,13 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
 
 void AppDialogRoute::setContent(QWidget* content) {
   if (content == nullptr) return;
-  // The field the builder gave the focus to: Qt forgets it when the content moves into the
-  // panel, so it is taken again once the dialog shows.
-  initialFocus_ = content->focusWidget();
+  // What the builder stated takes the keys as the dialog opens: the field it marked, or none.
+  QList<QWidget*> stating = content->findChildren<QWidget*>();
+  stating.prepend(content);
+  for (QWidget* w : stating) {
+    if (w->property(kNoFieldFocusProperty).toBool()) noFieldFocus_ = true;
+    if (w->property(kOpeningFocusProperty).toBool()) initialFocus_ = w;
+  }
   QWidget* actions = actionsOf(content);
   contentLayout_->addWidget(new DialogContentScroll(content, panel_), 1);
   if (actions != nullptr) {
@@ -413,12 +430,17 @@ void AppDialogRoute::present() {
     panel_->move(target.x(), height());
     slide_->start();
   }
-  // Keys typed at once go to the field the builder focused, else to the first field.
-  QWidget* wanted = initialFocus_;
-  if (wanted == nullptr || !panel_->isAncestorOf(wanted) || !dialogTakesKeysNow(wanted))
-    wanted = dialogFirstField(panel_);
+  // Keys typed at once go to the field the builder stated, else to the one field of a
+  // dialog that asks for one value. With none stated, or several fields, the panel holds
+  // the keys: they change nothing, Escape still goes back and Tab enters the dialog.
+  const QList<QWidget*> fields = dialogFields(panel_);
+  QWidget* wanted = noFieldFocus_ ? nullptr : initialFocus_.data();
+  if (wanted != nullptr && (!panel_->isAncestorOf(wanted) || !dialogTakesKeysNow(wanted))) wanted = nullptr;
+  if (wanted == nullptr && !noFieldFocus_ && fields.size() == 1) wanted = fields.front();
   if (wanted != nullptr) {
     wanted->setFocus(Qt::PopupFocusReason);
+  } else if (!fields.isEmpty()) {
+    panel_->setFocus(Qt::PopupFocusReason);
   } else if (QWidget* first = panel_->nextInFocusChain(); first && panel_->isAncestorOf(first)) {
     first->setFocus();
   } else {

@@ -115,7 +115,16 @@ private:
   QVBoxLayout* contentLayout_;
   QPropertyAnimation* slide_ = nullptr;
   QPointer<QWidget> initialFocus_;
+  bool noFieldFocus_ = false;
 };
+
+// What takes the keys typed as a dialog or sheet opens, stated by its builder on the
+// content it returns. A field: `focusOnOpening(field)`. None: `focusNoFieldOnOpening(content)`,
+// and keys typed at once change nothing. Unstated, one that asks for one value (it shows
+// one field) focuses that field, and one of several fields (a form, a sheet of marks)
+// focuses none of them.
+void focusOnOpening(QWidget* field);
+void focusNoFieldOnOpening(QWidget* content);
 
 // Closes a dialog from inside: with a value, or dismissed (no value).
 template <typename T>

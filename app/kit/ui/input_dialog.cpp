@@ -27,6 +27,7 @@ InputDialog::InputDialog(const QString& title, const QString& initialValue,
   field_->setObjectName("inputDialogField");
   field_->setPlaceholderText(QStringLiteral("أدخل ") + title);
   field_->setMinimumWidth(280);
+  focusOnOpening(field_);
 
   auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
   cancel->setObjectName("inputDialogCancel");

@@ -54,6 +54,9 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
         }
         auto* body = new KeyEditorBody;
         body->setObjectName(QStringLiteral("answerKeyGradesEditor"));
+        // The exam's marks: none takes the keys as the editor opens, so a digit typed at
+        // once replaces none of them.
+        kit::focusNoFieldOnOpening(body);
         body->setLayoutDirection(Qt::RightToLeft);
         auto* layout = new QVBoxLayout(body);
         // The dialog's own padding is the editor's margin: the grades panel keeps the

@@ -117,7 +117,7 @@ AppDialogRoute* editPaperNote(QWidget* context, const std::optional<std::string>
         field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 +
                               static_cast<int>(2 * field->document()->documentMargin()) + kFieldFrame + 4);
         layout->addWidget(field);
-        field->setFocus();
+        kit::focusOnOpening(field);
         auto* row = buttonRow(layout);
         if (!note.isEmpty()) {
           auto* remove = button(QStringLiteral("حذف الملاحظة"), QStringLiteral("paperNoteRemove"), false);

@@ -264,7 +264,7 @@ kit::AppDialogRoute* showStudentPickerSheet(QWidget* context, std::vector<model:
         search->setPlaceholderText(QStringLiteral("ابحث بالاسم أو رقم الطالب"));
         search->addAction(kit::icon("search", ReviewLook::muted()), QLineEdit::LeadingPosition);
         layout->addWidget(search);
-        search->setFocus();
+        kit::focusOnOpening(search);
         auto* scroll = new QScrollArea(body);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);

@@ -155,7 +155,7 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     column->addWidget(kit::dialogActions(buttons));
-    pass->setFocus();
+    kit::focusOnOpening(pass);
     // Escape or a click outside with something typed asks before the text is lost.
     return static_cast<QWidget*>(new kit::UnsavedChangesGuard(
         [pass = pass, confirm] { return !pass->text().isEmpty() || (confirm && !confirm->text().isEmpty()); },

@@ -148,7 +148,7 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   });
   QObject::connect(cancel, &QPushButton::clicked, body, [close] { close(false); });
   QObject::connect(confirm, &QPushButton::clicked, body, [close] { close(true); });
-  field->setFocus();
+  kit::focusOnOpening(field);
   return body;
 }
 

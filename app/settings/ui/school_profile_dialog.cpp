@@ -266,12 +266,6 @@ void SchoolProfileForm::submit() {
   if (params_.onSaved) params_.onSaved();
 }
 
-void SchoolProfileForm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  QTimer::singleShot(0, ministryNumber_.edit,
-                     [f = ministryNumber_.edit] { f->setFocus(Qt::OtherFocusReason); });
-}
-
 void SchoolProfileForm::showLogo() {
   QPixmap picture;
   const QByteArray bytes = logoBytes();

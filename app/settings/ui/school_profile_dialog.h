@@ -47,9 +47,6 @@ public:
   void removeLogo();
   void submit();
 
-protected:
-  void showEvent(QShowEvent* event) override;
-
 private:
   struct Field {
     QLineEdit* edit = nullptr;

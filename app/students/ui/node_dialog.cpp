@@ -72,7 +72,13 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
   connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
   connect(name_, &QLineEdit::returnPressed, this, [this] { save(); });
-  if (!params_.isLeaf) name_->setFocus();
+  // The name takes the keys as the dialog opens only for a node above the leaf tier: a
+  // leaf's dialog opens with no field focused, and keys typed at once change nothing.
+  if (params_.isLeaf) {
+    kit::focusNoFieldOnOpening(this);
+  } else {
+    kit::focusOnOpening(name_);
+  }
 }
 
 bool NodeDialog::dirty() const {

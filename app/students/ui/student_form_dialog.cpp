@@ -88,7 +88,7 @@ StudentFormDialog::StudentFormDialog(OnSave onSave, DuplicateNameOf duplicateNam
   connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
   connect(name_, &QLineEdit::returnPressed, this, [this] { number_->setFocus(); });
   connect(number_, &QLineEdit::returnPressed, this, [this] { save(); });
-  name_->setFocus();
+  kit::focusOnOpening(name_);
 }
 
 bool StudentFormDialog::dirty() const {
