@@ -126,7 +126,9 @@ TEST_F(ObjectivesTest, ClosingTheSheetOtherwiseDropsEveryEdit) {
   editor()->findChildren<QPushButton*>("objectiveDelete")[0]->click();
   veskar::testing::DialogDriver::settle();
   EXPECT_EQ(editor()->objectives().size(), 1u);
-  ASSERT_TRUE(dialogs().dismiss()); // dragged down
+  // Dragged down by its handle past half its height: closed as a dismissal.
+  ASSERT_TRUE(dialogs().dragDown(dialogs().top()->dragDismissDistance() + 10));
+  EXPECT_EQ(dialogs().count(), 0);
   EXPECT_EQ(page_->content()->objectives, c.objectives);
   EXPECT_EQ(page_->configRevision(), 0);
   EXPECT_FALSE(page_->isBusy());

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cmath>
+
 using namespace veskar::kit;
 using veskar::shell::testing::KitTest;
 
@@ -205,6 +207,74 @@ TEST_F(DialogTest, SheetsRiseFromTheBottomWithinNinetyPercentOfTheHeight) {
     EXPECT_NE(route->findChild<QFrame*>("appSheetHandle"), nullptr);
     route->dismiss();
     flush();
+  }
+}
+
+// A sheet follows its handle down, never above its place. Let go further down than half
+// its height it is dismissed, with no value; higher up, or when it may not be dismissed
+// (by its route or its guard), it springs back to its place.
+TEST_F(DialogTest, ASheetDraggedDownByItsHandleClosesPastHalfItsHeight) {
+  struct DragCase {
+    const char* name;
+    std::vector<int> moves; // where the pointer goes, below the press in pixels of the half height
+    bool dismissible;
+    bool guarded;
+    bool closes;
+  };
+  // Pixels of the pointer's path, as shares of the distance that dismisses.
+  const DragCase cases[] = {
+      {"up, then a little down", {-40, 50}, true, false, false},
+      {"just short of half", {50, 99}, true, false, false},
+      {"past half", {50, 101}, true, false, true},
+      {"far down", {60, 180}, true, false, true},
+      {"not dismissible", {50, 150}, false, false, false},
+      {"kept by its guard", {50, 150}, true, true, false},
+  };
+  const DialogBuilder<int> builder = [](const DialogCloser<int>&) { return simpleBody("قائمة"); };
+  for (auto [width, height] : {std::pair{1024, 700}, {700, 600}}) {
+    resizeWindow(width, height);
+    for (const DragCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
+      std::vector<std::optional<int>> results;
+      const auto record = [&](std::optional<int> v) { results.push_back(v); };
+      AppDialogRoute* route = c.dismissible
+                                  ? showAppSheet<int>(window_.get(), builder, record)
+                                  : detail::openRoute<int>(window_.get(), AppDialogRoute::Kind::sheet,
+                                                           builder, record, false, {});
+      ASSERT_NE(route, nullptr);
+      if (c.guarded) route->setDismissGuard([] { return false; });
+      route->slideAnimation()->setCurrentTime(route->slideAnimation()->duration());
+      const QRect rest = route->panel()->geometry();
+      ASSERT_EQ(rest, route->targetGeometry());
+      const int distance = route->dragDismissDistance();
+      EXPECT_EQ(distance, rest.height() / 2);
+
+      QWidget* handle = route->panel()->findChild<QWidget*>("appSheetHandle");
+      ASSERT_NE(handle, nullptr);
+      const QPoint from = handle->mapToGlobal(handle->rect().center());
+      QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+      int last = 0;
+      for (const int share : c.moves) {
+        last = static_cast<int>(std::lround(distance * share / 100.0));
+        QTest::mouseMove(handle, handle->mapFromGlobal(from + QPoint(0, last)));
+        const int follows = c.dismissible ? std::max(0, last) : 0;
+        EXPECT_EQ(route->panel()->geometry(), rest.translated(0, follows)) << "at " << last;
+      }
+      QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(from + QPoint(0, last)));
+      if (c.closes) {
+        EXPECT_EQ(results, (std::vector<std::optional<int>>{std::nullopt}));
+        EXPECT_TRUE(route->testAttribute(Qt::WA_TransparentForMouseEvents)) << "closing";
+      } else {
+        EXPECT_TRUE(results.empty());
+        QPropertyAnimation* spring = route->slideAnimation();
+        EXPECT_EQ(spring->endValue().toPoint(), rest.topLeft());
+        spring->setCurrentTime(spring->duration());
+        EXPECT_EQ(route->panel()->geometry(), rest);
+        route->setDismissGuard({});
+        route->dismiss();
+      }
+      flush();
+    }
   }
 }
 

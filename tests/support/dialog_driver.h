@@ -69,6 +69,20 @@ public:
     settle();
     return true;
   }
+  // Takes the top sheet by its handle, drags it `dy` pixels down in a few steps as a
+  // pointer goes, and lets go there; false when no sheet is open.
+  bool dragDown(int dy) const {
+    auto* route = top();
+    QWidget* handle = route ? route->panel()->findChild<QWidget*>("appSheetHandle") : nullptr;
+    if (handle == nullptr) return false;
+    const QPoint from = handle->mapToGlobal(handle->rect().center());
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    for (int step = 1; step <= 4; ++step)
+      QTest::mouseMove(handle, handle->mapFromGlobal(from + QPoint(0, dy * step / 4)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(from + QPoint(0, dy)));
+    settle();
+    return true;
+  }
   // Finishes slides and delivers queued work.
   static void settle() {
     for (int i = 0; i < 3; ++i) {

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veskar::kit {
 namespace {
@@ -240,14 +241,22 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
   if (kind == Kind::sheet) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* handleRow = new QHBoxLayout;
+    // The handle stands in a band across the sheet's top: a pointer drags the sheet by it.
+    grip_ = new QWidget(panel_);
+    grip_->setObjectName("appSheetGrip");
+    auto* handleRow = new QHBoxLayout(grip_);
     handleRow->setContentsMargins(0, 22, 0, 22);
-    auto* handle = new QFrame(panel_);
+    auto* handle = new QFrame(grip_);
     handle->setObjectName("appSheetHandle");
     handle->setAttribute(Qt::WA_StyledBackground);
+    handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     handle->setFixedSize(32, 4);
     handleRow->addWidget(handle, 0, Qt::AlignHCenter);
-    outer->addLayout(handleRow);
+    outer->addWidget(grip_);
+    if (barrierDismissible) {
+      grip_->setCursor(Qt::OpenHandCursor);
+      grip_->installEventFilter(this);
+    }
     if (!sheetTitle.isEmpty()) {
       auto* title = new SheetTitleLabel(sheetTitle, panel_);
       title->setObjectName("appSheetTitle");
@@ -302,7 +311,9 @@ void AppDialogRoute::refit() {
     slide_->setEndValue(target.topLeft());
     return;
   }
-  if (panel_->geometry() != target) panel_->setGeometry(target);
+  // A sheet held by its handle stays under the pointer.
+  const QRect placed = dragFrom_ ? target.translated(0, dragOffset_) : target;
+  if (panel_->geometry() != placed) panel_->setGeometry(placed);
 }
 
 QRect AppDialogRoute::targetGeometry() const {
@@ -483,7 +494,62 @@ void AppDialogRoute::complete(std::optional<std::any> value) {
   if (onClosed) onClosed(std::move(value));
 }
 
+int AppDialogRoute::dragDismissDistance() const {
+  return targetGeometry().height() / 2;
+}
+
+bool AppDialogRoute::dragByHandle(QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    return false;
+  if (done_) {
+    dragFrom_.reset();
+    return false;
+  }
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const double y = mouse->globalPosition().y();
+  if (type == QEvent::MouseButtonPress) {
+    if (mouse->button() != Qt::LeftButton) return false;
+    // Taken while it still slides in or springs back, it is at its place at once.
+    if (slide_ && slide_->state() == QAbstractAnimation::Running) slide_->setCurrentTime(slide_->duration());
+    dragOffset_ = 0;
+    dragFrom_ = y;
+    grip_->setCursor(Qt::ClosedHandCursor);
+    return true;
+  }
+  if (!dragFrom_) return false;
+  // The sheet follows the pointer down, never above its place.
+  dragOffset_ = std::max(0, static_cast<int>(std::lround(y - *dragFrom_)));
+  const QRect target = targetGeometry();
+  panel_->move(target.x(), target.y() + dragOffset_);
+  if (type == QEvent::MouseMove) return true;
+  if (mouse->button() != Qt::LeftButton) return true;
+  dragFrom_.reset();
+  grip_->setCursor(Qt::OpenHandCursor);
+  if (dragOffset_ > dragDismissDistance()) {
+    requestDismiss(); // a guard may keep it open: it then springs back
+    if (done_) return true;
+  }
+  springBack();
+  return true;
+}
+
+void AppDialogRoute::springBack() {
+  dragOffset_ = 0;
+  const QPoint rest = targetGeometry().topLeft();
+  if (slide_ == nullptr) {
+    panel_->move(rest);
+    return;
+  }
+  slide_->stop();
+  slide_->setStartValue(panel_->pos());
+  slide_->setEndValue(rest);
+  slide_->setEasingCurve(QEasingCurve::OutCubic);
+  slide_->start();
+}
+
 bool AppDialogRoute::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grip_ && grip_ != nullptr && dragByHandle(event)) return true;
   if (watched == parentWidget() && event->type() == QEvent::Resize) relayout();
   if (watched == panel_ && event->type() == QEvent::LayoutRequest && !fitPending_) {
     fitPending_ = true;

@@ -39,6 +39,10 @@ public:
   void setDismissGuard(std::function<bool()> mayDismiss) { dismissGuard_ = std::move(mayDismiss); }
   // Dismisses unless the guard keeps the route open.
   void requestDismiss();
+  // A sheet that may be dismissed follows its handle down while it is dragged, and is
+  // dismissed when let go further down than this (half its height); higher up it springs
+  // back to its place.
+  int dragDismissDistance() const;
 
   Kind kind() const { return kind_; }
   bool isCompact() const { return compact_; }
@@ -90,6 +94,8 @@ protected:
 private:
   AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissible, Completion onClosed,
                  const QString& sheetTitle);
+  bool dragByHandle(QEvent* event);
+  void springBack();
   void complete(std::optional<std::any> value);
   void relayout();
   void fitContent();
@@ -114,6 +120,9 @@ private:
   QFrame* panel_;
   QVBoxLayout* contentLayout_;
   QPropertyAnimation* slide_ = nullptr;
+  QWidget* grip_ = nullptr;        // a sheet's handle and the band around it
+  std::optional<double> dragFrom_; // the pointer's height on the screen where the drag began
+  int dragOffset_ = 0;
   QPointer<QWidget> initialFocus_;
   bool noFieldFocus_ = false;
 };
@@ -183,7 +192,8 @@ AppDialogRoute* showAppDialog(QWidget* context, const DialogBuilder<T>& builder,
 
 // A modal bottom sheet (at most `maxHeightFraction` of the window's height, 90 % by
 // default; drag handle, optional heading at the start side). Full width on compact
-// windows, centred on wide ones.
+// windows, centred on wide ones. Dragged down by its handle past half its height it is
+// dismissed.
 template <typename T>
 AppDialogRoute* showAppSheet(QWidget* context, const DialogBuilder<T>& builder,
                              std::function<void(std::optional<T>)> onClosed = {}, const QString& title = {},
