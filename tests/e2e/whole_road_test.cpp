@@ -8,7 +8,6 @@
 #include "whole_road_sheets.h"
 
 #include "core/bidi.h"
-#include "core/services/process_exit.h"
 #include "grades/ui/answer_option_circle.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
@@ -916,10 +915,9 @@ void WholeRoad::restoreTheBackup() {
   QTest::keyClick(restart, Qt::Key_Escape);
   settle();
   ASSERT_TRUE(restart->isVisible()) << "the restart dialog closes without a restart";
-  // "إعادة التشغيل الآن" ends the program's event loop, asking for a new start.
+  // "إعادة التشغيل الآن" ends the program with 0; the teacher starts it again.
   const int code = runUntilProgramEnds([&] { clickWidget(restart); });
   EXPECT_EQ(code, 0);
-  ASSERT_TRUE(veskar::restartRequested());
   ASSERT_NO_FATAL_FAILURE(restartProgram());
 }
 
