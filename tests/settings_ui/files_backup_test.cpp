@@ -239,8 +239,9 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
   waitUntil([&] { return toastText() == "هذا الملف ليس نسخة احتياطية صالحة لتطبيق Veskar"; });
   EXPECT_EQ(find<QWidget>("passphraseField"), nullptr);
 
-  // A wrong passphrase asks again for the same file; the store stays open. Escape
-  // with something typed asks before the text goes.
+  // A wrong passphrase is told in an error toast, over the dialog that asks again for
+  // the same file; the store stays open. Escape with something typed asks before the
+  // text goes.
   waitUntil([&] { return find("restoreBackupButton")->isEnabled(); });
   pickedFile = QString::fromStdString(backup.string());
   find("restoreBackupButton")->click();
@@ -250,12 +251,22 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
           ->text()
           .contains(QRegularExpression(QStringLiteral("\\((ملف واحد|ملفان|\\d+ (ملفات|ملفًا|ملف))\\)"))));
   find("confirmDialogConfirm")->click();
+  auto* firstAsk = find<QWidget>("passphraseDialog");
   enterPassphrase("wrong passphrase", false);
+  waitUntil([&] { return toastText() == "كلمة المرور غير صحيحة، أو أن ملف النسخة الاحتياطية تالف"; });
+  EXPECT_EQ(kit::AppToast::current()->property("kind").toInt(), static_cast<int>(kit::ToastKind::error));
   waitUntil([&] {
-    auto* message = find<QLabel>("passphraseMessage");
-    return message && message->isVisible() &&
-           message->text().startsWith("كلمة المرور غير صحيحة، أو أن ملف النسخة الاحتياطية تالف\n");
+    auto* again = find<QWidget>("passphraseDialog");
+    return again && again != firstAsk && again->isVisible();
   });
+  EXPECT_EQ(find<QLabel>("passphraseMessage")->text(),
+            "أدخل كلمة المرور التي استخدمتها عند إنشاء هذه النسخة الاحتياطية.");
+  EXPECT_TRUE(find<QLineEdit>("passphraseField")->text().isEmpty());
+  // The toast stands above the dialog's scrim: later among the window's children.
+  const QWidget* route = find<QWidget>("passphraseDialog");
+  while (route->parentWidget() != &window)
+    route = route->parentWidget();
+  EXPECT_GT(window.children().indexOf(kit::AppToast::current()), window.children().indexOf(route));
   EXPECT_TRUE(recordStore->isInitialized());
   EXPECT_FALSE(find("restoreBackupButton")->isEnabled());
   find<QLineEdit>("passphraseField")->setText("half typed");

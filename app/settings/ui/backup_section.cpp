@@ -229,18 +229,16 @@ void BackupSection::_restoreFromBackup() {
                 self->setBusy(false);
                 return;
               }
-              self->_askRestorePassphrase(ctx, path, false);
+              self->_askRestorePassphrase(ctx, path);
             },
             QStringLiteral("إلغاء"), QStringLiteral("استعادة"), true);
       });
 }
 
-void BackupSection::_askRestorePassphrase(const FilesBackupContext& ctx, const fs::path& path,
-                                          bool wrongBefore) {
+void BackupSection::_askRestorePassphrase(const FilesBackupContext& ctx, const fs::path& path) {
   QPointer<BackupSection> self(this);
-  const QString ask = QStringLiteral("أدخل كلمة المرور التي استخدمتها عند إنشاء هذه النسخة الاحتياطية.");
   PassphraseDialog::show(
-      this, wrongBefore ? QString::fromUtf8(BackupWrongPassphraseException().what()) + "\n" + ask : ask,
+      this, QStringLiteral("أدخل كلمة المرور التي استخدمتها عند إنشاء هذه النسخة الاحتياطية."),
       QStringLiteral("استعادة من نسخة احتياطية"), false, QStringLiteral("متابعة"),
       [self, ctx, path](std::optional<QString> passphrase) {
         if (!self) return;
@@ -263,8 +261,11 @@ void BackupSection::_askRestorePassphrase(const FilesBackupContext& ctx, const f
                 if (!self) return;
                 try {
                   std::rethrow_exception(prepared.error);
-                } catch (const BackupWrongPassphraseException&) {
-                  self->_askRestorePassphrase(ctx, path, true); // the same file, asked again
+                } catch (const BackupWrongPassphraseException& wrong) {
+                  // The same file is asked again; the toast comes after the dialog so
+                  // that it stands above it.
+                  self->_askRestorePassphrase(ctx, path);
+                  kit::AppToast::showError(QString::fromUtf8(wrong.what()));
                   return;
                 } catch (...) {
                 }
