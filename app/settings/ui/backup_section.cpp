@@ -162,6 +162,10 @@ BackupSection::BackupSection(FilesBackupContext context, QWidget* parent)
 
 void BackupSection::setBusy(bool busy) {
   busy_ = busy;
+  // Qt hands the focus of a button it disables to the next widget in the focus chain,
+  // and the Settings page's scroll area then scrolls to that widget, far from here: the
+  // focus stays in the section instead, and the page where it was.
+  if (busy && (backupButton_->hasFocus() || restoreButton_->hasFocus())) setFocus(Qt::OtherFocusReason);
   backupButton_->setEnabled(!busy);
   restoreButton_->setEnabled(!busy);
   // The archive icon turns into a small spinner while a backup or restore runs.
