@@ -4,6 +4,7 @@
 #include "designer/ui/header_form.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,35 @@ TEST_F(HeaderTest, LanguageChoicesRetitleEverySection) {
   EXPECT_EQ(titles(languageChanges_[1]),
             (std::vector<std::string>{"اختياري", "صح أو خطأ", "المزاوجة", "مقالي"}));
   EXPECT_TRUE(segmented->segment("ar")->isChecked());
+}
+
+// Assistive tools hear each language as a button, selected or not, never a check box;
+// their press action chooses it like a click.
+TEST_F(HeaderTest, LanguageSegmentsAreAnnouncedAsButtonsWithTheirSelection) {
+  show();
+  SettingsSegmented* segmented = form_->languageSelector()->segmented();
+  const auto announced = [&](const QString& value) {
+    return QAccessible::queryAccessibleInterface(segmented->segment(value));
+  };
+  const auto expectSelected = [&](const QString& chosen) {
+    for (const QString value : {"ar", "en"}) {
+      QAccessibleInterface* a = announced(value);
+      ASSERT_NE(a, nullptr) << value.toStdString();
+      EXPECT_EQ(a->role(), QAccessible::Button) << value.toStdString();
+      EXPECT_TRUE(a->state().selectable) << value.toStdString();
+      EXPECT_EQ(bool(a->state().selected), value == chosen) << value.toStdString();
+      EXPECT_FALSE(a->state().checkable || a->state().checked) << value.toStdString();
+    }
+  };
+  EXPECT_EQ(announced("ar")->text(QAccessible::Name), "عربي");
+  EXPECT_EQ(announced("en")->text(QAccessible::Name), "English");
+  expectSelected("ar");
+  ASSERT_NE(announced("en")->actionInterface(), nullptr);
+  announced("en")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(languageChanges_.size(), 1u);
+  EXPECT_EQ(languageChanges_[0].paperSettings.language, "en");
+  segmented->setValue("en");
+  expectSelected("en");
 }
 
 TEST_F(HeaderTest, SubjectSuggestionsOfTheSchoolOldestFirst) {

@@ -8,7 +8,6 @@
 #include "whole_road_sheets.h"
 
 #include "core/bidi.h"
-#include "core/services/process_exit.h"
 #include "grades/ui/answer_option_circle.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
@@ -798,8 +797,12 @@ void WholeRoad::exportAndReadBack() {
   for (const auto& [student, score] : expected_) {
     const auto at = text.indexOf(student);
     ASSERT_GE(at, 0) << student.toStdString() << " is not on the grade sheet";
-    // The student's row: the name, the grade and class, then the total in Arabic digits,
-    // the last word of the first line that ends in a number.
+    // The student's row: the name, the number, the grade and class (on lines of their own
+    // when the class wraps in its cell), then the total in Arabic digits: the last word of
+    // the first line that ends in a number other than the student's own.
+    double ownNumber = 0;
+    for (const auto& s : kStudents)
+      if (s.name == student) ownNumber = s.number.toDouble();
     const QStringList lines = text.mid(at + student.size()).split(QLatin1Char('\n'));
     std::optional<double> shown;
     for (int i = 0; i < std::min<int>(lines.size(), 5) && !shown; ++i) {
@@ -815,7 +818,7 @@ void WholeRoad::exportAndReadBack() {
       }
       bool number = false;
       const double value = western.toDouble(&number);
-      if (number) shown = value;
+      if (number && value != ownNumber) shown = value;
     }
     ASSERT_TRUE(shown.has_value()) << student.toStdString()
                                    << " has no total on the grade sheet, whose row reads:\n"
@@ -912,10 +915,9 @@ void WholeRoad::restoreTheBackup() {
   QTest::keyClick(restart, Qt::Key_Escape);
   settle();
   ASSERT_TRUE(restart->isVisible()) << "the restart dialog closes without a restart";
-  // "إعادة التشغيل الآن" ends the program's event loop, asking for a new start.
+  // "إعادة التشغيل الآن" ends the program with 0; the teacher starts it again.
   const int code = runUntilProgramEnds([&] { clickWidget(restart); });
   EXPECT_EQ(code, 0);
-  ASSERT_TRUE(veskar::restartRequested());
   ASSERT_NO_FATAL_FAILURE(restartProgram());
 }
 

@@ -5,6 +5,7 @@
 #include "support/glyph_direction.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,6 +92,14 @@ TEST(SegmentedControl, KeepsExactlyOneChoiceAndReportsOnlyAChange) {
   EXPECT_EQ(chosen.count(), 3);
   for (int v : {0, 1, 2})
     EXPECT_TRUE(control.segment(v)->icon().isNull()) << v;
+  // Announced as buttons with a selected state, not as check boxes.
+  for (int v : {0, 1, 2}) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control.segment(v));
+    ASSERT_NE(a, nullptr) << v;
+    EXPECT_EQ(a->role(), QAccessible::Button) << v;
+    EXPECT_EQ(bool(a->state().selected), v == 1) << v;
+    EXPECT_FALSE(a->state().checkable || a->state().checked) << v;
+  }
 }
 
 } // namespace

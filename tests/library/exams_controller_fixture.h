@@ -3,6 +3,7 @@
 #include "prefs_fixture.h"
 
 #include "core/services/one_shot_timer.h"
+#include "core/services/worker_pool.h"
 #include "library/services/exams_controller.h"
 #include "store/app_directories.h"
 #include "store/exam_dir/exam_folder_service.h"
@@ -102,6 +103,11 @@ protected:
     initialize();
     prefsStore_ = store::PreferencesStore::open(folder_ / "support");
     dirs_.initialize({folder_ / "support", folder_ / "Documents"}, *prefsStore_);
+  }
+  // Deletions still running on the workers use the folders of this test.
+  void TearDown() override {
+    veskar::waitForWorkers();
+    PrefsTest::TearDown();
   }
   veskar::store::ExamFolderService directories() const {
     return veskar::store::ExamFolderService("مدرسة النور", dirs_);

@@ -1,10 +1,14 @@
 #include "exams_controller_fixture.h"
 #include "library_ui_fixture.h"
 
+#include "core/services/worker_pool.h"
 #include "support/log_capture.h"
+
+#include <QSemaphore>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace fs = std::filesystem;
 using veskar::library::ExamsWriteBlockedException;
@@ -38,6 +42,22 @@ void examsControllerWrite(const fs::path& p, const std::string& text = "x") {
   std::ofstream(p, std::ios::binary) << text;
 }
 
+// Keeps every thread of the program's worker pool busy while it lives.
+class HeldWorkers {
+public:
+  HeldWorkers() {
+    for (int i = 0; i < veskar::workerPool().maxThreadCount(); ++i)
+      veskar::runOnWorkers([gate = gate_] {
+        gate->acquire();
+        gate->release();
+      });
+  }
+  ~HeldWorkers() { gate_->release(); }
+
+private:
+  std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>(0);
+};
+
 } // namespace
 
 TEST_F(ExamsControllerTest, DeletedExamComesBackWithItsDirectoryWithinTheWindowAndIsGoneAfterIt) {
@@ -57,8 +77,32 @@ TEST_F(ExamsControllerTest, DeletedExamComesBackWithItsDirectoryWithinTheWindowA
 
   c->deleteExam(c->exams()[1]);
   timers_.elapse();
+  ASSERT_TRUE(veskar::waitForWorkers());
   EXPECT_FALSE(fs::exists(dirOf(sampleExam("a", "الرياضيات"))));
   EXPECT_FALSE(c->undoDeleteExam("a"));
+}
+
+// The end of the window hands the directory to the workers and returns; an exam made
+// under the same name meanwhile waits for the deletion, and keeps its own directory.
+TEST_F(ExamsControllerTest, TheDirectoryIsDeletedOnTheWorkersAndANewExamOfItsNameWaitsForIt) {
+  library_.exams = {sampleExam("a", "الرياضيات")};
+  auto c = make();
+  c->syncExamFolder(library_.exams[0]);
+  const fs::path dir = dirOf(library_.exams[0]);
+  const fs::path scan = dir / "٢_الأوراق_الممسوحة" / "scan.png";
+  examsControllerWrite(scan);
+  c->deleteExam(library_.exams[0]);
+  {
+    const HeldWorkers held;
+    timers_.elapse();
+    EXPECT_TRUE(fs::exists(scan)) << "the UI thread deletes nothing itself";
+    c->addExam(sampleExam("n", "الرياضيات"));
+    EXPECT_FALSE(fs::exists(scan)) << "the old directory went before the new exam wrote its own";
+    EXPECT_TRUE(fs::exists(dir / "exam.json"));
+  }
+  ASSERT_TRUE(veskar::waitForWorkers());
+  EXPECT_TRUE(fs::exists(dir / "exam.json")) << "nothing of the new exam is deleted afterwards";
+  EXPECT_EQ(veskar::store::examDirectoryOwner(dir).value_or(""), "n");
 }
 
 TEST_F(ExamsControllerTest, DisposingInsideTheWindowDeletesAtOnce) {
@@ -69,6 +113,7 @@ TEST_F(ExamsControllerTest, DisposingInsideTheWindowDeletesAtOnce) {
   c->deleteExam(library_.exams[0]);
   ASSERT_TRUE(fs::exists(dir));
   c->dispose();
+  ASSERT_TRUE(veskar::waitForWorkers());
   EXPECT_FALSE(fs::exists(dir));
   EXPECT_FALSE(c->undoDeleteExam("a"));
 }
@@ -125,6 +170,7 @@ TEST_F(ExamsControllerTest, FolderDeletionAfterTheWindowDeletesDirectoriesAndOnl
   c->deleteFolder(library_.folders[0]);
   EXPECT_TRUE(fs::exists(dir) && fs::exists(inside));
   timers_.elapse();
+  ASSERT_TRUE(veskar::waitForWorkers());
   EXPECT_FALSE(fs::exists(dir));
   EXPECT_FALSE(fs::exists(inside));
   EXPECT_TRUE(fs::exists(outside)) << "a stored path outside the user-data folder is never deleted";

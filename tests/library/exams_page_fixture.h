@@ -62,9 +62,11 @@ protected:
     settle();
     return page_;
   }
+  // Closes the page and waits for the deletions it hands to the workers.
   void closePage() {
     delete page_;
     page_ = nullptr;
+    veskar::waitForWorkers();
     settle();
   }
   std::vector<std::string> cardIds() const {

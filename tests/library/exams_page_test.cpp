@@ -189,7 +189,7 @@ TEST_F(ExamsPageTest, UndoBringsTheCardBackAndClosingThePageMakesTheDeletionFina
   click("confirmDialogConfirm");
   ASSERT_TRUE(fs::exists(dir));
   closePage();
-  EXPECT_FALSE(fs::exists(dir)) << "closing within the window deletes at once";
+  EXPECT_FALSE(fs::exists(dir)) << "closing within the window makes the deletion final at once";
 }
 
 TEST_F(ExamsPageTest, AnArchivedExamKeepsItsChangesInTheArchiveAndLeavesItWhenDeleted) {

@@ -198,6 +198,32 @@ TEST(FilePreview, WorkbooksWithOneOrTwoSheets) {
   EXPECT_EQ(messageOf(old), "تعذّر قراءة ملف Excel");
 }
 
+// A table written lower down and to the side is shown from A1: its empty rows above it
+// are rows, its header row is a row, and the columns are titled by their numbers.
+TEST(FilePreview, WorkbookTableAwayFromTheCornerShowsFromTheFirstCell) {
+  TempFolder tmp("veskar-preview");
+  {
+    students::workbook::XlsxFile file(tmp / "b3.xlsx");
+    lxw_worksheet* sheet = file.addSheet("ورقة");
+    const char* table[3][2] = {{"الاسم", "الدرجة"}, {"علي", "9"}, {"منى", "7"}};
+    for (lxw_row_t r = 0; r < 3; ++r)
+      for (lxw_col_t c = 0; c < 2; ++c)
+        worksheet_write_string(sheet, r + 2, c + 1, table[r][c], nullptr);
+    file.commit();
+  }
+  FilePreviewPage page(qs(tmp / "b3.xlsx"), "b3.xlsx");
+  ASSERT_NE(waitForTable(page), nullptr);
+  auto* model = page.findChild<QTableView*>("dataGridTable")->model();
+  ASSERT_EQ(model->columnCount(), 3);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), QString("عمود %1").arg(c + 1));
+  ASSERT_EQ(model->rowCount(), 4);
+  const QStringList expected[4] = {{"", "", ""}, {"", "الاسم", "الدرجة"}, {"", "علي", "9"}, {"", "منى", "7"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(model->index(r, c).data().toString(), expected[r][c]) << r << "," << c;
+}
+
 // One cell at the sheet's last place does not ask for the whole rectangle: only the
 // rows and columns that hold cells are shown, the far column titled by its number.
 TEST(FilePreview, SparseWorkbooksShowTheCellsThatExist) {

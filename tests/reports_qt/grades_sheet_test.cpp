@@ -27,7 +27,8 @@ using testing::results::fixture;
 const DateTime kNow = DateTime::fromEpochMilliseconds(1'765'000'000'000);
 
 // The text of every page, in compatibility form (shaped Arabic comes back as
-// presentation forms) with the spaces dropped, as extraction spaces runs freely.
+// presentation forms) with the spaces and line ends dropped, as extraction spaces runs
+// freely and a cell's wrapped lines come back as lines.
 std::vector<QString> pageTexts(const QByteArray& pdf) {
   QBuffer buffer;
   buffer.setData(pdf);
@@ -36,8 +37,12 @@ std::vector<QString> pageTexts(const QByteArray& pdf) {
   document.load(&buffer);
   std::vector<QString> pages;
   for (int p = 0; p < document.pageCount(); ++p)
-    pages.push_back(
-        document.getAllText(p).text().normalized(QString::NormalizationForm_KC).remove(' ').remove('\n'));
+    pages.push_back(document.getAllText(p)
+                        .text()
+                        .normalized(QString::NormalizationForm_KC)
+                        .remove(' ')
+                        .remove('\n')
+                        .remove('\r'));
   return pages;
 }
 
@@ -270,86 +275,34 @@ TEST(GradesSheet, ExportNamesAndPlacesTheFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST(GradesSheet, AClassOfSeveralWordsStaysOnOneLineOfItsCell) {
-  // Stage, grade and class: the cell reads "الصف الأول · فصل ب", in a column narrowed by
-  // the committee column.
+TEST(GradesSheet, AClassOfSeveralWordsWrapsWholeAndItsRowGrows) {
+  // Stage, grade and class: the cells read "الصف الثالث المتوسط · فصل أ" and "… · فصل ب",
+  // in a column narrowed by the committee column.
   auto f = fixture();
   const auto stage = testing::results::node("st", std::nullopt, 0, "المرحلة المتوسطة", 0);
   for (auto& [id, context] : f.contexts) {
     if (context.path.size() != 2) continue;
-    context.path.front().name = "الصف الأول";
+    context.path.front().name = "الصف الثالث المتوسط";
     context.path.back().name = "فصل " + context.path.back().name;
     context.path.insert(context.path.begin(), stage);
   }
+  // Ali (class B), Sara (A), Omar (A), Mona (B).
   const std::vector<model::ScannedPaper> papers = {f.papers[0], f.papers[1], f.papers[2], f.papers[4]};
   const QByteArray pdf = build(papers, f.contexts, {{"ali", "لجنة ١"}});
+  const ReportTheme theme = loadReportTheme();
+  ASSERT_GT(textWidth(theme.font(9.5), "الصف الثالث المتوسط · فصل ب"), (kPageWidth - 64) * 2 / 11.8 - 10)
+      << "the class is wider than its cell";
   const QString page = pageTexts(pdf).at(0);
-  EXPECT_TRUE(gradesSheetHas(page, "فصل ب")) << "whole, not cut: " << page.toStdString();
-  EXPECT_TRUE(gradesSheetHas(page, "فصل أ"));
+  for (const char* name : {"الصف الثالث المتوسط · فصل أ", "الصف الثالث المتوسط · فصل ب"})
+    EXPECT_TRUE(gradesSheetHas(page, name)) << "whole, not cut: " << page.toStdString();
+  EXPECT_FALSE(page.contains(QChar(0x2026))) << page.toStdString();
   const auto heights = gradesSheetRowHeights(pdf);
   ASSERT_EQ(heights.size(), 5u) << "the header row and four rows";
-  // Every row is as high as one of one line: at least 19 points, and far from two lines.
-  const double oneLine = *std::min_element(heights.begin() + 1, heights.end());
-  EXPECT_GE(oneLine, 18.5);
-  EXPECT_LT(oneLine, 36) << "two lines are about 48 points";
-  for (std::size_t row = 1; row < heights.size(); ++row)
-    EXPECT_NEAR(heights[row], oneLine, 1) << "row " << row;
-}
-
-// The size in points a cell's text was set in: the width of its ink on the first page,
-// drawn at four pixels a point, against the text's width at one point.
-double cellTextPoints(const QImage& page, const QRectF& cell, const QString& text) {
-  int left = page.width(), right = -1;
-  for (int y = static_cast<int>(cell.top() * 4) + 2; y < static_cast<int>(cell.bottom() * 4) - 2; ++y)
-    for (int x = static_cast<int>(cell.left() * 4) + 4; x < static_cast<int>(cell.right() * 4) - 4; ++x)
-      if (qGray(page.pixel(x, y)) < 140) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-  if (right < left) return 0;
-  return (right - left + 1) / 4.0 / (textWidth(loadReportTheme().font(9.5), text) / 9.5);
-}
-
-// Two classes in one column: the one that needs a smaller size to fit sets the column's
-// size, so both read in the same type.
-TEST(GradesSheet, AClassColumnIsSetInOneSize) {
-  auto f = fixture();
-  const QString shortClass = QStringLiteral("فصل الأوائل");
-  const QString longClass = QStringLiteral("فصل المتفوقين والموهوبين");
-  for (auto& [id, context] : f.contexts)
-    if (context.path.size() == 2)
-      context.path.back().name = (context.path.back().id == "cA" ? longClass : shortClass).toStdString();
-  // Ali (class B) and Sara (class A); no committee column: the class column is 2 of 10.8.
-  const std::vector<model::ScannedPaper> papers = {f.papers[0], f.papers[1]};
-  const double width = kPageWidth - 64;
-  const QRectF column(32 + width * (1.7 + 1.2) / 10.8, 0, width * 2 / 10.8, 0);
-  const double inner = column.width() - 10;
-  const ReportTheme theme = loadReportTheme();
-  ASSERT_LE(textWidth(theme.font(9.5), shortClass), inner) << "the short class fits whole";
-  ASSERT_GT(textWidth(theme.font(9.5), longClass), inner) << "the long class must be set smaller";
-  ASSERT_LE(textWidth(theme.font(9.5 * 0.75), longClass), inner) << "and fits at three quarters";
-
-  const QByteArray pdf = build(papers, f.contexts);
-  QBuffer buffer;
-  buffer.setData(pdf);
-  buffer.open(QIODevice::ReadOnly);
-  QPdfDocument document;
-  document.load(&buffer);
-  QImage page(2382, 3368, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  QPainter(&page).drawImage(0, 0, document.render(0, page.size()));
-  // The rows from the grid's lines along the inside of the table's left edge.
-  std::vector<double> lines;
-  for (int y = 0; y < page.height(); ++y)
-    if (qGray(page.pixel(4 * 32 + 12, y)) < 215 && (lines.empty() || y / 4.0 > lines.back() + 1))
-      lines.push_back(y / 4.0);
-  ASSERT_EQ(lines.size(), 4u) << "the header row and two rows";
-  const double ali =
-      cellTextPoints(page, QRectF(column.left(), lines[1], column.width(), lines[2] - lines[1]), shortClass);
-  const double sara =
-      cellTextPoints(page, QRectF(column.left(), lines[2], column.width(), lines[3] - lines[2]), longClass);
-  EXPECT_LT(sara, 9.3) << "the long class is set smaller";
-  EXPECT_NEAR(ali, sara, 0.2) << "one size for the column";
+  // Every row holds its class on two lines or more: far above the 19 points of one line.
+  for (std::size_t row = 1; row < heights.size(); ++row) {
+    EXPECT_GT(heights[row], 28) << "row " << row;
+    EXPECT_NEAR(heights[row], heights[1], 1) << "row " << row;
+  }
 }
 
 } // namespace

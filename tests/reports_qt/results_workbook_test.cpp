@@ -98,6 +98,9 @@ TEST(ResultsWorkbook, TwoRightToLeftSheetsOfTextCellsWithStatusFills) {
     EXPECT_NE(xml.find("rightToLeft=\"1\""), std::string::npos) << sheet;
     EXPECT_NE(xml.find("topLeftCell=\"A2\""), std::string::npos) << sheet;
     EXPECT_NE(xml.find("state=\"frozen\""), std::string::npos) << sheet;
+    // The sheet opens on A2, under the frozen header row.
+    const std::regex selection(R"re(<selection pane="bottomLeft" activeCell="A2" sqref="A2"/>)re");
+    EXPECT_TRUE(std::regex_search(xml, selection)) << sheet << " " << xml.substr(0, 600);
     // Every cell is a shared-string cell, numbers included.
     const std::regex cell(R"re(<c r="[A-Z]+[0-9]+"([^>]*)>)re");
     int cells = 0;

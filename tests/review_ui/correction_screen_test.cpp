@@ -375,7 +375,8 @@ TEST_F(ScreenTest, AFailedBatchListingShowsTheIdleViewWithoutBatches) {
   EXPECT_EQ(screen_->findChild<kit::LineClampLabel*>("statusTitle")->text(), "أحضر أوراق الطلاب الممسوحة");
   EXPECT_EQ(screen_->findChild<QWidget*>("readyBatchList"), nullptr);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("Failed to list ready batches: permission denied"), std::string::npos);
+  EXPECT_NE(log.lines[0].find("Failed to list ready batches for correction: permission denied"),
+            std::string::npos);
 }
 
 TEST_F(ScreenTest, IdleListsReadyBatchesAndScansOneWhereItLies) {

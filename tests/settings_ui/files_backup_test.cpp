@@ -7,6 +7,7 @@
 #include "kit/ui/theme_installer.h"
 #include "settings/ui/backup_section.h"
 #include "settings/ui/files_backup_section.h"
+#include "settings/ui/settings_page.h"
 #include "settings_home.h"
 #include "store/file_name_rules.h"
 #include "support/wait.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -239,8 +242,9 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
   waitUntil([&] { return toastText() == "هذا الملف ليس نسخة احتياطية صالحة لتطبيق Veskar"; });
   EXPECT_EQ(find<QWidget>("passphraseField"), nullptr);
 
-  // A wrong passphrase asks again for the same file; the store stays open. Escape
-  // with something typed asks before the text goes.
+  // A wrong passphrase is told in an error toast, over the dialog that asks again for
+  // the same file; the store stays open. Escape with something typed asks before the
+  // text goes.
   waitUntil([&] { return find("restoreBackupButton")->isEnabled(); });
   pickedFile = QString::fromStdString(backup.string());
   find("restoreBackupButton")->click();
@@ -250,12 +254,22 @@ TEST_F(FilesBackupUi, BackupAndRestoreThroughTheSection) {
           ->text()
           .contains(QRegularExpression(QStringLiteral("\\((ملف واحد|ملفان|\\d+ (ملفات|ملفًا|ملف))\\)"))));
   find("confirmDialogConfirm")->click();
+  auto* firstAsk = find<QWidget>("passphraseDialog");
   enterPassphrase("wrong passphrase", false);
+  waitUntil([&] { return toastText() == "كلمة المرور غير صحيحة، أو أن ملف النسخة الاحتياطية تالف"; });
+  EXPECT_EQ(kit::AppToast::current()->property("kind").toInt(), static_cast<int>(kit::ToastKind::error));
   waitUntil([&] {
-    auto* message = find<QLabel>("passphraseMessage");
-    return message && message->isVisible() &&
-           message->text().startsWith("كلمة المرور غير صحيحة، أو أن ملف النسخة الاحتياطية تالف\n");
+    auto* again = find<QWidget>("passphraseDialog");
+    return again && again != firstAsk && again->isVisible();
   });
+  EXPECT_EQ(find<QLabel>("passphraseMessage")->text(),
+            "أدخل كلمة المرور التي استخدمتها عند إنشاء هذه النسخة الاحتياطية.");
+  EXPECT_TRUE(find<QLineEdit>("passphraseField")->text().isEmpty());
+  // The toast stands above the dialog's scrim: later among the window's children.
+  const QWidget* route = find<QWidget>("passphraseDialog");
+  while (route->parentWidget() != &window)
+    route = route->parentWidget();
+  EXPECT_GT(window.children().indexOf(kit::AppToast::current()), window.children().indexOf(route));
   EXPECT_TRUE(recordStore->isInitialized());
   EXPECT_FALSE(find("restoreBackupButton")->isEnabled());
   find<QLineEdit>("passphraseField")->setText("half typed");
@@ -302,6 +316,46 @@ TEST_F(FilesBackupUi, OlderJsonBackupImportReportsItsOwnMessages) {
   waitUntil([&] { return toastText() == "تمت الاستعادة بنجاح. أعد تشغيل التطبيق لرؤية كل البيانات."; });
   EXPECT_TRUE(recordStore->getBox("students")->contains("s_2"));
   EXPECT_TRUE(find("importLegacyButton")->isEnabled());
+}
+
+// The backup's passphrase sheet, opened from a Settings page scrolled down to the backup
+// buttons, leaves the page where it was, and the buttons are in view when it closes.
+TEST_F(FilesBackupUi, ThePassphraseSheetLeavesAScrolledPageWhereItWas) {
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(size.width());
+    window.resize(size);
+    SettingsPageContext pageContext;
+    pageContext.filesAndBackupSection = [this] { return new FilesAndBackupSection(context); };
+    // A tall section under the files card, so that the page scrolls at either size.
+    pageContext.schoolsSection = [] {
+      auto* tall = new QWidget;
+      tall->setMinimumHeight(1200);
+      return tall;
+    };
+    auto page = std::make_unique<SettingsPage>(pageContext, &window);
+    page->setGeometry(window.rect());
+    window.show();
+    page->show();
+    QApplication::processEvents();
+    auto* scroll = page->findChild<QScrollArea*>("settingsScroll");
+    auto* button = page->findChild<QPushButton*>("backupNowButton");
+    // Scrolled until the backup buttons stand near the top of the view.
+    scroll->verticalScrollBar()->setValue(button->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+    const int where = scroll->verticalScrollBar()->value();
+    ASSERT_GT(where, 0) << "the page is scrolled";
+    const auto inView = [&] {
+      const QRect shown(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+      return scroll->viewport()->rect().contains(shown);
+    };
+    ASSERT_TRUE(inView());
+    QTest::mouseClick(button, Qt::LeftButton);
+    waitFor("passphraseField");
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), where);
+    QTest::mouseClick(find("passphraseCancel"), Qt::LeftButton);
+    waitUntil([&] { return find<QWidget>("passphraseDialog") == nullptr && button->isEnabled(); });
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), where);
+    EXPECT_TRUE(inView());
+  }
 }
 
 // Under the compact width the two buttons of the location and of the backups stack at full

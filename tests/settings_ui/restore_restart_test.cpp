@@ -1,4 +1,3 @@
-#include "core/services/process_exit.h"
 #include "core/services/worker_pool.h"
 #include "kit/ui/app_toast.h"
 #include "settings/backup_service.h"
@@ -37,8 +36,8 @@ T* waitFor(const QWidget& window, const char* name) {
 }
 
 // A store with one student, backed up; then a second student is added, and the backup is
-// restored through the section with the program's own restart (no exit hook given).
-TEST(RestoreRestart, TheCompletionDialogRestartsTheProgramAndOnlyItCloses) {
+// restored through the section with the program's own exit (no exit hook given).
+TEST(RestoreRestart, TheCompletionDialogEndsTheProgramWithZeroAndOnlyItCloses) {
   veskar::testing::TempFolder root{"veskar-restart"};
   auto prefs = store::PreferencesStore::open(root / "prefs");
   store::AppDirectories dirs;
@@ -84,10 +83,9 @@ TEST(RestoreRestart, TheCompletionDialogRestartsTheProgramAndOnlyItCloses) {
   QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(5, 5));
   QApplication::processEvents();
   ASSERT_TRUE(restart->isVisible());
-  EXPECT_FALSE(veskar::restartRequested());
 
-  // The click ends the program's event loop with 0 and asks for a new start, which the
-  // start-up code makes once the loop has returned (it is not made here).
+  // The click ends the program's event loop with 0; the program then returns from main
+  // and starts nothing: the user starts it again.
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
@@ -95,7 +93,6 @@ TEST(RestoreRestart, TheCompletionDialogRestartsTheProgramAndOnlyItCloses) {
   QTimer::singleShot(0, restart, [restart] { QTest::mouseClick(restart, Qt::LeftButton); });
   EXPECT_EQ(QApplication::exec(), 0);
   guard.stop();
-  EXPECT_TRUE(veskar::restartRequested());
 
   // What the next start opens: the backup's students, marked as a restore to adopt.
   kit::AppToast::setHost(nullptr);

@@ -137,6 +137,18 @@ TEST(ExamFolderService, DeletePrintBatchOnlyInsideTheExamDirectory) {
   EXPECT_EQ(listTree(fx.exams()), before);
 
   EXPECT_FALSE(fx.service->deletePrintBatch(exam, e / "missing"));
+  // Inside, but not a batch directory: the exam's own record, a paper, a link to a batch.
+  const fs::path json = fx.service->writeExamJson(exam);
+  fs::create_directory_symlink(batch, e / "link");
+  const auto inside = listTree(fx.exams());
+  for (const auto& path : {json, batch / "sheet.pdf", e / "link"}) {
+    LogCapture log;
+    EXPECT_FALSE(fx.service->deletePrintBatch(exam, path)) << path;
+    EXPECT_TRUE(log.lines.empty()) << path;
+  }
+  EXPECT_EQ(listTree(fx.exams()), inside);
+  fs::remove(e / "link");
+
   EXPECT_TRUE(fx.service->deletePrintBatch(exam, batch / "." / ""));
   EXPECT_FALSE(fs::exists(batch));
   EXPECT_TRUE(fs::exists(fx.service->getPrintDirPath(exam)));

@@ -8,12 +8,8 @@ namespace veskar {
 // terms, leaving a required update) take one, so tests can see the call instead.
 using ExitFunction = std::function<void(int code)>;
 
-// Leaves the event loop with `code`; the program then returns it from main.
+// Leaves the event loop with `code`; the program then returns it from main. Nothing is
+// started in its place: after a restore or a wipe the user starts the program again.
 void exitProcess(int code);
-
-// Leaves the event loop like exitProcess and asks for the program to be started again
-// once it has closed down (the start-up code reads restartRequested() at its end).
-void restartProcess(int code);
-bool restartRequested();
 
 } // namespace veskar

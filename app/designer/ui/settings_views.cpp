@@ -1,6 +1,7 @@
 #include "designer/ui/settings_views.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/segment_button.h"
 #include "kit/ui/theme_look.h"
 
 #include <QEvent>
@@ -122,10 +123,9 @@ SettingsSegmented::SettingsSegmented(Options options, QWidget* parent)
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   for (const auto& [value, label] : options_) {
-    auto* b = new QToolButton(this);
+    auto* b = new kit::SegmentButton(this);
     b->setObjectName("segment-" + value);
     b->setText(label);
-    b->setCheckable(true);
     b->setAccessibleName(label);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(30);

@@ -1,6 +1,7 @@
 #include "kit/ui/segmented_control.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/segment_button.h"
 #include "kit/ui/theme_look.h"
 
 #include <QButtonGroup>
@@ -19,11 +20,10 @@ SegmentedControl::SegmentedControl(std::vector<Segment> segments, int selected, 
   group_ = new QButtonGroup(this);
   group_->setExclusive(true);
   for (const Segment& s : segments_) {
-    auto* b = new QToolButton(this);
+    auto* b = new SegmentButton(this);
     b->setObjectName(s.objectName.isEmpty() ? QStringLiteral("segment_%1").arg(s.value) : s.objectName);
     b->setText(s.label);
     b->setAccessibleName(s.label);
-    b->setCheckable(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

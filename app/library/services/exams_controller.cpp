@@ -4,6 +4,7 @@
 #include "core/codec.h"
 #include "core/failure_text.h"
 #include "core/json_reader.h"
+#include "core/services/worker_pool.h"
 #include "store/app_directories.h"
 #include "store/exam_dir/exam_folder_names.h"
 #include "store/library/exam_folder_repository.h"
@@ -98,6 +99,53 @@ void mergeInto(const fs::path& from, const fs::path& to) {
 }
 
 } // namespace
+
+namespace {
+
+// Exam directories whose deletion is still running on the workers, for every controller
+// of the run: a page that closes leaves its deletions running. UI thread only.
+struct ExamFolderDeletion {
+  std::optional<fs::path> dir; // none when it could not be named: every settle waits for it
+  QFuture<void> done;
+};
+
+std::vector<ExamFolderDeletion>& examFolderDeletions() {
+  static std::vector<ExamFolderDeletion> deletions;
+  return deletions;
+}
+
+std::optional<fs::path> examFolderNamed(const veskar::store::ExamFolderService& directories,
+                                        const std::string& examName) {
+  try {
+    return directories.examsFolder() / veskar::store::ExamFolderService::sanitize(examName);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+} // namespace
+
+void deleteExamFolderOnWorkers(const veskar::store::ExamFolderService& directories, const Exam& exam) {
+  auto& deletions = examFolderDeletions();
+  std::erase_if(deletions, [](const ExamFolderDeletion& d) { return d.done.isFinished(); });
+  QFuture<void> done = runOnWorkers([directories, exam] {
+    try {
+      directories.deleteExamFolder(exam);
+    } catch (const std::exception&) {
+      AppLogger::error("Failed to delete exam folder");
+    }
+  });
+  deletions.push_back({examFolderNamed(directories, exam.name()), std::move(done)});
+}
+
+void settleExamFolderDeletion(const veskar::store::ExamFolderService& directories,
+                              const std::string& examName) {
+  auto& deletions = examFolderDeletions();
+  const auto dir = examFolderNamed(directories, examName);
+  for (auto& d : deletions)
+    if (!dir || !d.dir || *d.dir == *dir) d.done.waitForFinished();
+  std::erase_if(deletions, [](const ExamFolderDeletion& d) { return d.done.isFinished(); });
+}
 
 Exam duplicateExamWithName(const Exam& exam, const std::function<bool(const std::string&)>& taken) {
   const std::string base = exam.name() + " (نسخة)";
@@ -231,6 +279,7 @@ std::set<std::string> ExamsController::properDescendantFolderIds(const std::stri
 
 bool ExamsController::nameConflicts(const std::string& newName,
                                     const std::optional<std::string>& currentName) const {
+  settleExamFolderDeletion(params_.directories, newName);
   return currentName ? params_.directories.nameConflicts(newName, *currentName)
                      : params_.directories.nameConflicts(newName);
 }
@@ -241,6 +290,7 @@ void ExamsController::addExam(Exam exam) {
   exams_.push_back(exam);
   notify();
   saveExams();
+  settleExamFolderDeletion(params_.directories, exam.name());
   params_.directories.writeExamJson(exam);
 }
 
@@ -301,6 +351,7 @@ void ExamsController::updateExam(std::string id, Exam updated, const std::option
     before = *it;
   }
   const auto& dirs = params_.directories;
+  settleExamFolderDeletion(dirs, updated.name());
   if (veskar::store::ExamFolderService::sanitize(before.name()) ==
       veskar::store::ExamFolderService::sanitize(updated.name())) {
     dirs.ensureExamFolder(updated);
@@ -326,6 +377,7 @@ void ExamsController::updateExam(std::string id, Exam updated, const std::option
 }
 
 void ExamsController::syncExamFolder(Exam exam) {
+  settleExamFolderDeletion(params_.directories, exam.name());
   params_.directories.ensureExamFolder(exam);
   params_.directories.writeExamJson(exam);
 }
@@ -370,7 +422,7 @@ void ExamsController::deleteDirectoryOf(const Exam& exam) const {
     AppLogger::warning("Exam folder kept: another exam still uses it");
     return;
   }
-  params_.directories.deleteExamFolder(exam);
+  deleteExamFolderOnWorkers(params_.directories, exam);
 }
 
 bool ExamsController::undoDeleteExam(const std::string& id) {
@@ -420,6 +472,7 @@ void ExamsController::updateArchivedExam(Exam exam) {
       std::find_if(archived_.begin(), archived_.end(), [&](const Exam& e) { return e.id == exam.id; });
   const Exam before = it != archived_.end() ? *it : exam;
   const auto& dirs = params_.directories;
+  settleExamFolderDeletion(dirs, exam.name());
   if (veskar::store::ExamFolderService::sanitize(before.name()) !=
       veskar::store::ExamFolderService::sanitize(exam.name())) {
     std::error_code ec;

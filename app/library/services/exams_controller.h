@@ -61,8 +61,9 @@ struct FolderDeletionPreview {
 // The exam library of one school while the exams page is open: its exams, archived
 // exams and external files, and every change to them and to the folder tree.
 // Deleted exams and folders leave the store at once; their directories and files
-// leave the disk when the 8-second undo window closes, or at dispose(). All of it
-// runs on the UI thread; failures of the store and the disk reach the caller.
+// leave the disk when the 8-second undo window closes, or at dispose(); the directories
+// are deleted on the workers. Everything else runs on the UI thread; failures of the
+// store and the disk reach the caller.
 class ExamsController : public QObject {
   Q_OBJECT
 public:
@@ -176,6 +177,12 @@ private:
   std::map<std::string, PendingExam> pendingExams_;
   std::map<std::string, PendingFolder> pendingFolders_;
 };
+
+// Deletes the exam's directory on the program's workers; a failure is logged there.
+// Until it has ended, settleExamFolderDeletion of the same name waits for it, so that
+// nothing written under that name afterwards is deleted with it. UI thread only.
+void deleteExamFolderOnWorkers(const store::ExamFolderService& directories, const model::Exam& exam);
+void settleExamFolderDeletion(const store::ExamFolderService& directories, const std::string& examName);
 
 // The copy of an exam: a new id, the name "X (نسخة)" (then "X (نسخة) (2)", ...)
 // that `taken` does not refuse, and now as its creation time.

@@ -22,6 +22,7 @@
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/theme_look.h"
 #include "library/library_texts.h"
+#include "library/services/exams_controller.h"
 #include "library/ui/library_icons.h"
 #include "library/ui/library_openers.h"
 #include "model/record_fields.h"
@@ -681,7 +682,9 @@ void ExamFolderPage::editInfo() {
   QPointer<ExamFolderPage> self(this);
   const std::string current = exam_.name();
   NameCheck check = [self, current](const std::string& name) -> std::optional<QString> {
-    if (self && self->params_.directories->nameConflicts(name, current)) return ExamsPageActions::kNameTaken;
+    if (!self) return std::nullopt;
+    settleExamFolderDeletion(*self->params_.directories, name);
+    if (self->params_.directories->nameConflicts(name, current)) return ExamsPageActions::kNameTaken;
     return std::nullopt;
   };
   openExamInfoEditor(this, exam_, params_.link.schoolId, check, params_.link.schoolName, params_.infoServices,
@@ -692,6 +695,7 @@ void ExamFolderPage::editInfo() {
 
 void ExamFolderPage::applyEditedInfo(const Exam& changed) {
   try {
+    settleExamFolderDeletion(*params_.directories, changed.name());
     params_.directories->renameExamFolder(changed, exam_);
   } catch (const store::ExamFolderNameConflict&) {
     AppToast::showError(ExamsPageActions::kNameTaken);

@@ -129,7 +129,6 @@ QByteArray GradesSheetPdfService::buildPdf(const ReportTheme& theme, const Commi
     double weight;
     bool right;
     std::function<QString(const GradeRow&)> cell;
-    bool oneLine = false;
   };
   const QString maxText =
       maxMark > 0 ? QString::fromStdString(ExportColumnData::fmtScore(maxMark, true)) : "";
@@ -139,11 +138,11 @@ QByteArray GradesSheetPdfService::buildPdf(const ReportTheme& theme, const Commi
       {QString::fromStdString(structure ? structure->studentNumberLabel : "رقم الطالب"), 1.8, false,
        [](const GradeRow& r) { return arabicDigits(r.studentNumber); }},
   };
-  // A class such as "الصف الأول · فصل ب" is read as one name: it stays on its line.
+  // A class such as "الصف الثالث المتوسط · فصل ب" wraps in its cell like any text.
   if (!commonClass)
     columns.push_back(
         {QString::fromStdString(structure ? structure->tierLabel(structure->leafTierIndex()) : "الفصل"), 2,
-         false, [](const GradeRow& r) { return QString::fromStdString(r.classLine); }, true});
+         false, [](const GradeRow& r) { return QString::fromStdString(r.classLine); }});
   if (committeeColumn)
     columns.push_back({"اللجنة", 1, false, [](const GradeRow& r) { return arabicDigits(r.committee); }});
   if (essaySplit) {
@@ -163,7 +162,7 @@ QByteArray GradesSheetPdfService::buildPdf(const ReportTheme& theme, const Commi
   for (const auto& c : columns)
     table.columns.push_back(
         {c.header, width * c.weight / weights,
-         static_cast<int>((c.right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter), c.oneLine});
+         static_cast<int>((c.right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter)});
   for (const auto& row : rows) {
     std::vector<QString> cells;
     for (const auto& c : columns)

@@ -106,13 +106,6 @@ QString elidedText(const QFont& font, const QString& text, double width) {
   return QFontMetricsF(font, &metricsDevice()).elidedText(text, Qt::ElideRight, width);
 }
 
-OneLineText fitOneLine(const QFont& font, const QString& text, double width, double smallest) {
-  QFont f = font;
-  while (textWidth(f, text) > width && f.pointSizeF() - 0.25 >= smallest)
-    f.setPointSizeF(f.pointSizeF() - 0.25);
-  return {f, textWidth(f, text) > width ? elidedText(f, text, width) : text};
-}
-
 ReportDocument::ReportDocument(ReportTheme theme, Margins margins, Decor header, Decor footer)
     : theme_(std::move(theme)), margins_(margins), header_(std::move(header)), footer_(std::move(footer)) {
   const QRectF area(margins_.left, margins_.top, contentWidth(), 0);
@@ -164,28 +157,14 @@ void ReportDocument::addTable(const Table& table) {
     spans[at] = {x, table.columns[at].width};
     x += table.columns[at].width;
   }
-  const double smallest = table.bodyPoints * 0.75;
-  // A one-line column is set in one size: the largest at which each of its cells fits,
-  // not below the smallest; a cell too wide even then is cut with an ellipsis.
-  std::vector<QFont> columnFonts(table.columns.size(), bodyFont);
-  for (std::size_t c = 0; c < table.columns.size(); ++c) {
-    if (!table.columns[c].oneLine) continue;
-    const double inner = spans[c].second - 2 * table.padX;
-    for (const auto& row : table.rows)
-      if (c < row.size()) {
-        const QFont fitted = fitOneLine(columnFonts[c], row[c], inner, smallest).font;
-        if (fitted.pointSizeF() < columnFonts[c].pointSizeF()) columnFonts[c] = fitted;
-      }
-  }
+  // Every cell wraps at its width and its row grows to the tallest cell: a text is never
+  // set smaller or cut.
   const auto rowBlock = [=](const std::vector<QString>& cells, const QFont& font, double minHeight,
-                            std::optional<QColor> fill, bool header) {
+                            std::optional<QColor> fill) {
     double height = minHeight;
-    for (std::size_t c = 0; c < table.columns.size() && c < cells.size(); ++c) {
-      const double inner = spans[c].second - 2 * table.padX;
-      height = std::max(height, (table.columns[c].oneLine ? textHeight(font, inner, cells[c])
-                                                          : textHeight(font, inner, cells[c], true)) +
-                                    2 * table.padY);
-    }
+    for (std::size_t c = 0; c < table.columns.size() && c < cells.size(); ++c)
+      height = std::max(height,
+                        textHeight(font, spans[c].second - 2 * table.padX, cells[c], true) + 2 * table.padY);
     Block block;
     block.height = height;
     block.paint = [=](QPainter& painter, const QRectF& rect) {
@@ -195,16 +174,10 @@ void ReportDocument::addTable(const Table& table) {
       for (std::size_t c = 0; c < table.columns.size(); ++c) {
         const QRectF cell(rect.left() + spans[c].first, rect.top(), spans[c].second, height);
         painter.drawRect(cell);
-        if (c >= cells.size()) continue;
-        const QRectF inner = cell.adjusted(table.padX, table.padY, -table.padX, -table.padY);
-        const int align = (table.columns[c].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-        if (table.columns[c].oneLine) {
-          const OneLineText fitted =
-              fitOneLine(header ? font : columnFonts[c], cells[c], inner.width(), smallest);
-          drawText(painter, inner, align, fitted.text, fitted.font, Qt::black);
-        } else {
-          drawText(painter, inner, align, cells[c], font, Qt::black, true);
-        }
+        if (c < cells.size())
+          drawText(painter, cell.adjusted(table.padX, table.padY, -table.padX, -table.padY),
+                   (table.columns[c].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, cells[c], font,
+                   Qt::black, true);
       }
       painter.restore();
     };
@@ -213,16 +186,16 @@ void ReportDocument::addTable(const Table& table) {
   std::vector<QString> headers;
   for (const auto& column : table.columns)
     headers.push_back(column.header);
-  const Block headerRow = rowBlock(headers, headerFont, table.headerMinHeight, table.headerFill, true);
+  const Block headerRow = rowBlock(headers, headerFont, table.headerMinHeight, table.headerFill);
   // The header row never stands alone at the foot of a page.
   const double firstRow =
-      table.rows.empty() ? 0 : rowBlock(table.rows[0], bodyFont, table.rowMinHeight, {}, false).height;
+      table.rows.empty() ? 0 : rowBlock(table.rows[0], bodyFont, table.rowMinHeight, {}).height;
   if (y_ + headerRow.height + firstRow > bottom() && y_ > top()) newPage();
   addBlock(headerRow);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const bool shaded = r % 2 == 1;
     Block row = rowBlock(table.rows[r], bodyFont, table.rowMinHeight,
-                         shaded ? std::optional<QColor>(table.shade) : std::nullopt, false);
+                         shaded ? std::optional<QColor>(table.shade) : std::nullopt);
     if (y_ + row.height > bottom()) {
       newPage();
       addBlock(headerRow);

@@ -77,19 +77,7 @@ struct TableColumn {
   QString header;
   double width = 0;       // points
   int alignment = 0x0084; // Qt::AlignHCenter | Qt::AlignVCenter
-  // Cells stay on one line, all in one size: when a text is too wide for its cell the
-  // whole column is set smaller, down to three quarters of the table's size; a text too
-  // wide even then is cut with an ellipsis.
-  bool oneLine = false;
 };
-
-// `text` on one line of `width`: the font shrunk in quarter points down to `smallest`
-// points until it fits, and the text cut with an ellipsis when even that is too wide.
-struct OneLineText {
-  QFont font;
-  QString text;
-};
-OneLineText fitOneLine(const QFont& font, const QString& text, double width, double smallest);
 
 // A table laid down the pages; its header row repeats on every page it continues on.
 struct Table {

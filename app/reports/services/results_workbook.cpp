@@ -38,10 +38,12 @@ lxw_format* fillFormat(lxw_workbook* workbook, lxw_color_t color) {
   return format;
 }
 
+// The frozen first row is left to ensureFrozenHeaderRow, which also puts the active cell
+// at A2: the writer's own frozen pane carries a selection without an active cell, and
+// the patch leaves a sheet that has a pane as it is.
 lxw_worksheet* rightToLeftSheet(students::workbook::XlsxFile& file, const std::string& name) {
   lxw_worksheet* sheet = file.addSheet(safeSheetName(name));
   worksheet_right_to_left(sheet);
-  worksheet_freeze_panes(sheet, 1, 0);
   return sheet;
 }
 

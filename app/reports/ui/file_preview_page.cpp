@@ -99,11 +99,12 @@ std::vector<QStringList> sheetRowsForPreview(const students::workbook::XlsxSheet
                                              const std::stop_token& stop) {
   std::vector<QStringList> out;
   if (sheet.rows.empty()) return out;
-  const std::uint32_t first = sheet.rows.front().number;
-  const std::uint64_t rectangle = static_cast<std::uint64_t>(sheet.rowCount() - first + 1) *
-                                  std::max<std::uint32_t>(sheet.columnCount(), 1);
+  // The rectangle starts at the sheet's first row and first column (A1), wherever the
+  // first value stands: a table written lower down keeps its empty rows above it.
+  const std::uint64_t rectangle =
+      static_cast<std::uint64_t>(sheet.rowCount()) * std::max<std::uint32_t>(sheet.columnCount(), 1);
   if (rectangle <= TablePreview::kRectangleCellLimit) {
-    for (std::uint32_t n = first; n <= sheet.rowCount(); ++n) {
+    for (std::uint32_t n = 1; n <= sheet.rowCount(); ++n) {
       QStringList row;
       for (std::uint32_t c = 0; c < sheet.columnCount(); ++c)
         row << QString();

@@ -1,6 +1,5 @@
 #include "review/ui/correction_screen_hooks.h"
 
-#include "core/app_logger.h"
 #include "core/services/file_opener.h"
 #include "kit/ui/file_dialogs.h"
 #include "store/exam_dir/exam_folder_service.h"
@@ -29,19 +28,14 @@ public:
 
 std::vector<store::PrintBatch> storeReadyBatches(const correction::CorrectionArgs& args) {
   std::vector<store::PrintBatch> out;
-  try {
-    const auto school = store::DatabaseManager::getActiveDatabase();
-    if (!school) return out;
-    const store::ExamFolderService service(school->name);
-    auto batches = service.listScanSessionBatches(args.exam);
-    const auto contents = service.listContents(args.exam);
-    batches.insert(batches.end(), contents.printBatches.begin(), contents.printBatches.end());
-    for (const auto& batch : batches) {
-      if (batch.isScannable()) out.push_back(batch);
-    }
-  } catch (const std::exception& e) {
-    AppLogger::warning(std::string("Failed to list ready batches: ") + e.what());
-    out.clear();
+  const auto school = store::DatabaseManager::getActiveDatabase();
+  if (!school) return out;
+  const store::ExamFolderService service(school->name);
+  auto batches = service.listScanSessionBatches(args.exam);
+  const auto contents = service.listContents(args.exam);
+  batches.insert(batches.end(), contents.printBatches.begin(), contents.printBatches.end());
+  for (const auto& batch : batches) {
+    if (batch.isScannable()) out.push_back(batch);
   }
   return out;
 }

@@ -25,7 +25,8 @@ struct CorrectionScreenHooks {
   std::function<std::unique_ptr<correction::CorrectionController>(const correction::CorrectionArgs&)>
       makeController;
   // The exam directory's scan batches and scannable print batches, ready to be corrected
-  // where they lie. Never throws: an empty list on any failure (logged).
+  // where they lie; none without an active school. A failure is thrown: the screen logs
+  // it and shows no batches.
   std::function<std::vector<store::PrintBatch>(const correction::CorrectionArgs&)> listReadyBatches;
   // The platform's folder dialog, opened at `start`; none when cancelled.
   std::function<std::optional<std::string>(QWidget* context, const std::optional<std::string>& start)>

@@ -259,7 +259,11 @@ void ExamCorrectionScreen::listReadyBatches() {
                              try {
                                return list(args);
                              } catch (const std::exception& e) {
-                               AppLogger::warning(std::string("Failed to list ready batches: ") + e.what());
+                               AppLogger::warning(
+                                   std::string("Failed to list ready batches for correction: ") + e.what());
+                               return std::vector<store::PrintBatch>();
+                             } catch (...) {
+                               AppLogger::warning("Failed to list ready batches for correction");
                                return std::vector<store::PrintBatch>();
                              }
                            }),

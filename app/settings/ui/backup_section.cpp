@@ -162,6 +162,10 @@ BackupSection::BackupSection(FilesBackupContext context, QWidget* parent)
 
 void BackupSection::setBusy(bool busy) {
   busy_ = busy;
+  // Qt hands the focus of a button it disables to the next widget in the focus chain,
+  // and the Settings page's scroll area then scrolls to that widget, far from here: the
+  // focus stays in the section instead, and the page where it was.
+  if (busy && (backupButton_->hasFocus() || restoreButton_->hasFocus())) setFocus(Qt::OtherFocusReason);
   backupButton_->setEnabled(!busy);
   restoreButton_->setEnabled(!busy);
   // The archive icon turns into a small spinner while a backup or restore runs.
@@ -229,18 +233,16 @@ void BackupSection::_restoreFromBackup() {
                 self->setBusy(false);
                 return;
               }
-              self->_askRestorePassphrase(ctx, path, false);
+              self->_askRestorePassphrase(ctx, path);
             },
             QStringLiteral("إلغاء"), QStringLiteral("استعادة"), true);
       });
 }
 
-void BackupSection::_askRestorePassphrase(const FilesBackupContext& ctx, const fs::path& path,
-                                          bool wrongBefore) {
+void BackupSection::_askRestorePassphrase(const FilesBackupContext& ctx, const fs::path& path) {
   QPointer<BackupSection> self(this);
-  const QString ask = QStringLiteral("أدخل كلمة المرور التي استخدمتها عند إنشاء هذه النسخة الاحتياطية.");
   PassphraseDialog::show(
-      this, wrongBefore ? QString::fromUtf8(BackupWrongPassphraseException().what()) + "\n" + ask : ask,
+      this, QStringLiteral("أدخل كلمة المرور التي استخدمتها عند إنشاء هذه النسخة الاحتياطية."),
       QStringLiteral("استعادة من نسخة احتياطية"), false, QStringLiteral("متابعة"),
       [self, ctx, path](std::optional<QString> passphrase) {
         if (!self) return;
@@ -263,8 +265,11 @@ void BackupSection::_askRestorePassphrase(const FilesBackupContext& ctx, const f
                 if (!self) return;
                 try {
                   std::rethrow_exception(prepared.error);
-                } catch (const BackupWrongPassphraseException&) {
-                  self->_askRestorePassphrase(ctx, path, true); // the same file, asked again
+                } catch (const BackupWrongPassphraseException& wrong) {
+                  // The same file is asked again; the toast comes after the dialog so
+                  // that it stands above it.
+                  self->_askRestorePassphrase(ctx, path);
+                  kit::AppToast::showError(QString::fromUtf8(wrong.what()));
                   return;
                 } catch (...) {
                 }

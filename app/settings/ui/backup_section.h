@@ -43,10 +43,9 @@ private:
   void _refreshLastBackup();
   void _backupNow();
   void _restoreFromBackup();
-  // Asks the passphrase of the chosen backup and restores it; a wrong passphrase asks
-  // again (`wrongBefore` says so in the question), keeping the chosen file.
-  void _askRestorePassphrase(const FilesBackupContext& ctx, const std::filesystem::path& path,
-                             bool wrongBefore);
+  // Asks the passphrase of the chosen backup and restores it; a wrong passphrase is
+  // reported in an error toast and the passphrase is asked again for the same file.
+  void _askRestorePassphrase(const FilesBackupContext& ctx, const std::filesystem::path& path);
   void setBusy(bool busy);
 
   FilesBackupContext context_;

@@ -87,7 +87,7 @@ FilesBackupContext FilesBackupContext::resolved() const {
           [&chosen](std::optional<QString> path) { chosen = path.value_or(""); });
       return chosen;
     };
-  if (!out.exit) out.exit = veskar::restartProcess; // the restore's "إعادة التشغيل الآن"
+  if (!out.exit) out.exit = veskar::exitProcess; // the restore's "إعادة التشغيل الآن"
   if (!out.recordBackupSuccess)
     out.recordBackupSuccess = [] {
       BackupReminderService::recordBackupSuccess(store::SharedPrefsService::getInstance());

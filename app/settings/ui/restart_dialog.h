@@ -13,8 +13,8 @@ class AppDialogRoute;
 namespace veskar::settings {
 
 // A dialog that only its button closes: no tap outside, no Escape or back action; its
-// one button ("restartButton") ends the program with code 0 (by default, starting it
-// again). After a restore the button carries a restart icon; after a wipe a green check
+// one button ("restartButton") ends the program with code 0 and starts nothing: the user
+// starts it again. After a restore the button carries a restart icon; after a wipe a green check
 // ("restartDialogMark") stands above the title, the text runs at line height 1.6 and the
 // button carries a power icon.
 class RestartDialog {
@@ -22,7 +22,7 @@ public:
   enum class Kind { restore, wipe };
   static kit::AppDialogRoute* show(QWidget* context, const QString& title, const QString& text,
                                    const QString& buttonLabel, Kind kind = Kind::restore,
-                                   veskar::ExitFunction exit = veskar::restartProcess);
+                                   veskar::ExitFunction exit = veskar::exitProcess);
 };
 
 } // namespace veskar::settings

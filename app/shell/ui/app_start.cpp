@@ -4,7 +4,6 @@
 #include "core/crash_log.h"
 #include "core/failure_text.h"
 #include "core/services/guarded_network_call.h"
-#include "core/services/process_exit.h"
 #include "core/services/worker_pool.h"
 #include "correction/services/correction_branch_persistence_service.h"
 #include "kit/services/background_job.h"
@@ -24,7 +23,6 @@
 #include "store/services/shared_prefs_service.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTimer>
 
 #include <iostream>
@@ -226,13 +224,6 @@ int runApplication(int& argc, char** argv, StartOptions options) {
   // as do the jobs of the worker pool (a cancelled print finishes its page).
   kit::BackgroundJob::waitForDetached();
   endWorkers();
-  if (restartRequested()) {
-    // The new copy finds the record store free: it is closed before the copy starts.
-    store::RecordStore::instance().close();
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                 QCoreApplication::arguments().mid(1)))
-      AppLogger::error("Starting the program again failed");
-  }
   return code;
 }
 

@@ -356,8 +356,10 @@ bool ExamFolderService::deletePrintBatch(const Exam& exam, const fs::path& dirPa
     AppLogger::error("Refused to delete a batch outside its exam folder: " + dirPath.string());
     return false;
   }
+  // Only a directory of its own is a batch: a file (the exam's "exam.json", a loose
+  // paper) or a link is never deleted here.
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(target, ec))) return false;
+  if (!fs::is_directory(fs::symlink_status(target, ec))) return false;
   fs::remove_all(target, ec);
   if (ec) {
     AppLogger::error("Failed to delete print batch");

@@ -100,7 +100,7 @@ public:
   // Deletes the directory with everything in it; failures are logged.
   void deleteExamFolder(const model::Exam& exam) const;
   // Deletes one folder strictly inside the exam's directory; false when refused,
-  // missing or failed.
+  // missing, not a folder (a file or a link, left as it is) or failed.
   bool deletePrintBatch(const model::Exam& exam, const std::filesystem::path& dirPath) const;
 
 private:
