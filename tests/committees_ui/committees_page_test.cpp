@@ -461,6 +461,43 @@ TEST_F(CommitteesPageTest, TheHeaderStepsCarryTheirSymbolsAndTheMenuItsSecondLin
   EXPECT_EQ(toast(), QStringLiteral("تم مسح التوزيع"));
 }
 
+// The header's main button stands inside the bar as its other controls do: as tall as
+// the search field, with as much room above it as below, clear of the bar's edges, in the
+// wide header and in the compact one, before and after the school has committees.
+TEST_F(CommitteesPageTest, TheHeaderButtonStandsInsideTheBarLikeItsOtherControls) {
+  open(1200);
+  window_->resize(1200, 800);
+  underHeader();
+  shell::AppHeader::Params params;
+  params.controller = &headerActions;
+  params.compact = true;
+  auto* compact = new shell::AppHeader(params, window_.get());
+  compact->setObjectName("compactHeader");
+  qobject_cast<QVBoxLayout*>(window_->layout())->insertWidget(0, compact);
+  settle(window_.get());
+  QWidget* wide = nullptr;
+  for (auto* header : window_->findChildren<shell::AppHeader*>())
+    if (header != compact) wide = header;
+  ASSERT_NE(wide, nullptr);
+
+  for (const auto& [step, main] : {std::pair{0, "createCommittees"}, {5, "distributeStudents"}}) {
+    if (step > 0) createFresh(step);
+    for (QWidget* header : {wide, static_cast<QWidget*>(compact)}) {
+      SCOPED_TRACE(main + std::string(header == compact ? " compact" : " wide"));
+      auto* button = header->findChild<QPushButton*>(main);
+      ASSERT_NE(button, nullptr);
+      const QRect box(button->mapTo(header, QPoint()), button->size());
+      EXPECT_EQ(box.height(), 36);
+      EXPECT_NEAR(box.top(), header->height() - 1 - box.bottom(), 1) << "as much room above as below";
+      EXPECT_GE(box.top(), 6);
+      for (const char* other : {"committeeSearch", "committeesMenu"})
+        if (auto* control = header->findChild<QWidget*>(other); control && step > 0) {
+          EXPECT_EQ(control->mapTo(header, control->rect().center()).y(), box.center().y()) << other;
+        }
+    }
+  }
+}
+
 // Five committees bring the search field: 36 high, at most 340 wide, a meeting-room
 // symbol at its start and "مسح" at its end while it holds text. A long name and a long
 // supervisor each stay on one line of the list, cut with an ellipsis, whole in the

@@ -1,5 +1,7 @@
 #include "library_ui_fixture.h"
 
+#include "kit/ui/bidi_text.h"
+#include "kit/ui/elided_button.h"
 #include "kit/ui/grid_tile_card.h"
 #include "kit/ui/tag_chip.h"
 #include "library/library_texts.h"
@@ -12,11 +14,14 @@
 #include "library/ui/move_to_folder_dialog.h"
 #include "library/ui/tile_grid_layout.h"
 #include "model/record_fields.h"
+#include "support/dialog_driver.h"
+#include "support/glyph_direction.h"
 
 #include <QDrag>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -304,8 +309,9 @@ TEST_F(LibraryWidgetsTest, MoveDialogAnswersTheEmptyTextForTheRootAndNoneWhenClo
   ASSERT_NE(route, nullptr);
   auto* root = route->findChild<QPushButton*>("moveOption_root");
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->text(), "مدرسة النور");
-  EXPECT_EQ(route->findChild<QPushButton*>("moveOption_b")->text(), "الرياضيات") << "flat, without a path";
+  EXPECT_EQ(veskar::kit::withoutBidiControls(root->text()), "مدرسة النور");
+  EXPECT_EQ(route->findChild<QPushButton*>("moveOption_b")->property("fullText").toString(), "الرياضيات")
+      << "flat, without a path";
   root->click();
   flush();
   route = showMoveToFolderDialog(window_.get(), folders, "مدرسة النور", "نقل", record);
@@ -316,6 +322,60 @@ TEST_F(LibraryWidgetsTest, MoveDialogAnswersTheEmptyTextForTheRootAndNoneWhenClo
   flush();
   EXPECT_EQ(answers,
             (std::vector<std::optional<std::string>>{std::string(), std::string("b"), std::nullopt}));
+}
+
+// An option's name too long for the dialog ends in "…" on one line, whole in its
+// tooltip, at every window width: the list never scrolls sideways. A Latin file name
+// reads left to right with "…" after the part of it kept and its extension after that;
+// an Arabic name is cut at its left end.
+TEST_F(LibraryWidgetsTest, LongOptionNamesEndInAnEllipsisInsideTheDialog) {
+  const QString file =
+      "Final_Grades_Report_for_Grade_Five_Section_B_Mathematics_Second_Term_Corrected_Copy_2.xlsx";
+  const QString folder = QStringLiteral("اختبارات الفصل الدراسي الثاني للصف الخامس الابتدائي شعبة ب مادة "
+                                        "الرياضيات والعلوم واللغة العربية");
+  const std::vector<SimpleOption> options{{QStringLiteral("بدون ملف"), "", "sourceOption_none"},
+                                          {file, "/files/f.xlsx", "sourceOption_f", true},
+                                          {folder, "d", "option_d"}};
+  const QString ellipsis(QChar(0x2026));
+  veskar::testing::DialogDriver driver(window_.get());
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700), QSize(560, 800), QSize(400, 300)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    auto* route =
+        showSimpleOptionsDialog(window_.get(), QStringLiteral("اختر ملف المصدر (اختياري)"), options, {});
+    ASSERT_NE(route, nullptr);
+    driver.finishAnimations();
+    const QStringList cut = driver.cutAcross();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    for (auto* bar : route->findChildren<QScrollBar*>())
+      if (bar->orientation() == Qt::Horizontal) {
+        EXPECT_FALSE(bar->isVisible());
+      }
+
+    auto* fileRow = route->findChild<veskar::kit::ElidedButton*>("sourceOption_f");
+    auto* folderRow = route->findChild<veskar::kit::ElidedButton*>("option_d");
+    ASSERT_TRUE(fileRow && folderRow);
+    for (auto* row : {fileRow, folderRow}) {
+      EXPECT_TRUE(row->isElided());
+      EXPECT_EQ(row->toolTip(), row->property("fullText").toString());
+      EXPECT_LE(row->fontMetrics().horizontalAdvance(row->text()), row->width());
+    }
+    // Qt writes "..." where the font has no "…".
+    const QString shownFile = veskar::kit::withoutBidiControls(fileRow->text());
+    const QString cutMark = shownFile.contains(ellipsis) ? ellipsis : QStringLiteral("...");
+    EXPECT_TRUE(shownFile.startsWith("Final_Grades")) << shownFile.toStdString();
+    EXPECT_TRUE(shownFile.endsWith(cutMark + ".xlsx")) << shownFile.toStdString();
+    const std::vector<int> fileColumns = veskar::testing::drawnLeftColumns(
+        fileRow->text(), fileRow->font(), Qt::RightToLeft, {"Final", cutMark, "xlsx"});
+    EXPECT_TRUE(fileColumns[0] >= 0 && fileColumns[0] < fileColumns[1] && fileColumns[1] < fileColumns[2])
+        << fileColumns[0] << " " << fileColumns[1] << " " << fileColumns[2];
+    const std::vector<int> folderColumns = veskar::testing::drawnLeftColumns(
+        folderRow->text(), folderRow->font(), Qt::RightToLeft, {QStringLiteral("اختبارات"), cutMark});
+    EXPECT_TRUE(folderColumns[1] >= 0 && folderColumns[1] < folderColumns[0])
+        << folderColumns[0] << " " << folderColumns[1];
+    route->dismiss();
+    flush();
+  }
 }
 
 TEST_F(LibraryWidgetsTest, ViewToggleKeepsOneSegmentAndCountsTheArchive) {

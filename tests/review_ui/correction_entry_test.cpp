@@ -222,6 +222,27 @@ TEST_F(EntryTest, InterruptedCorrectionAsksToRestoreOrRescan) {
   }
 }
 
+// The dialog gives its text 400 px where the window has room for them; a narrower window,
+// down to the smallest the program allows, wraps the text and keeps the buttons inside.
+TEST_F(EntryTest, TheInterruptedScanDialogShowsItsTextWholeInEveryWindow) {
+  savedRecord = saved(true, 7, 30);
+  DialogDriver driver(window());
+  for (const QSize size :
+       {QSize(1200, 800), QSize(1024, 700), QSize(560, 800), QSize(420, 700), QSize(400, 300)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    open(examWith("class-1"));
+    ASSERT_EQ(driver.count(), 1);
+    driver.finishAnimations();
+    const QStringList cut = driver.cutAcross();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    if (size.width() >= 800) {
+      EXPECT_EQ(driver.top()->panel()->findChild<QLabel*>("resumeMessage")->width(), 400);
+    }
+    driver.dismiss();
+  }
+}
+
 TEST_F(EntryTest, ReadFailuresAreLoggedAndTheCorrectionGoesOn) {
   LogCapture log;
   nodesFail = true;

@@ -2,6 +2,7 @@
 #include "screen_check.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/shadow_underlay.h"
 #include "kit/ui/theme_installer.h"
@@ -161,6 +162,16 @@ private:
   QColor colour_;
   bool elide_;
 };
+
+// A blue button named "round", `height` high, under its own style sheet `sheet`.
+void checkRulesRoundButton(QWidget* window, const QString& sheet, int height) {
+  auto* button = new QPushButton(QString::fromUtf8("إغلاق"), window);
+  button->setObjectName("round");
+  button->setStyleSheet(
+      "QPushButton { background: #1e4fb5; color: #ffffff; border: none; padding: 0px 16px; } " + sheet);
+  button->setFixedHeight(height);
+  window->layout()->addWidget(button);
+}
 
 const CheckRulesCase kCheckRulesCases[] = {
     {"sound", "",
@@ -467,6 +478,32 @@ const CheckRulesCase kCheckRulesCases[] = {
     {"card of the theme", "", [](QWidget* w) { checkRulesCardLike(w, true); }},
     {"warning while painting", "warning",
      [](QWidget*) { qWarning("QFont::setPointSize: Point size <= 0 (0)"); }},
+    // Qt draws both corners of a side square when their radii are longer than the side.
+    {"radius above half a button's height", "radius",
+     [](QWidget* w) { checkRulesRoundButton(w, "QPushButton { border-radius: 20px; }", 37); }},
+    {"radius of half a button's height", "",
+     [](QWidget* w) { checkRulesRoundButton(w, "QPushButton { border-radius: 20px; }", 40); }},
+    {"radius from the window's sheet by object name", "radius",
+     [](QWidget* w) {
+       w->setStyleSheet("* { background: #ffffff; color: #1b1b1f; } #round { border-radius: 20px; }");
+       checkRulesRoundButton(w, "", 37);
+     }},
+    {"radius put back by a rule naming the button", "",
+     [](QWidget* w) {
+       checkRulesRoundButton(
+           w, "QPushButton { border-radius: 20px; } QPushButton#round { border-radius: 8px; }", 37);
+     }},
+    {"radius of a state the button is not in", "",
+     [](QWidget* w) { checkRulesRoundButton(w, "QPushButton:checked { border-radius: 20px; }", 37); }},
+    {"left corners rounded beyond a bar's height", "radius",
+     [](QWidget* w) {
+       auto* bar = new QFrame(w);
+       bar->setObjectName("bar");
+       bar->setStyleSheet("#bar { background: #e0e7ff; border-top-left-radius: 24px; "
+                          "border-bottom-left-radius: 24px; }");
+       bar->setFixedHeight(40);
+       w->layout()->addWidget(bar);
+     }},
 };
 
 class CheckRules : public ::testing::TestWithParam<CheckRulesCase> {};
@@ -522,6 +559,59 @@ TEST(CheckRules, JudgesTheTextOfAWindowNotShownYet) {
   const QStringList faults = windowFaults(&window, "not shown yet");
   ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
   EXPECT_TRUE(faults.first().contains("[contrast]")) << faults.first().toStdString();
+}
+
+// The window narrows to 400 px under a dialog open in a wide one: content that keeps a
+// width of its own beyond what a 400 px dialog holds is found in a wide window already,
+// while the same width stated as the dialog's (which a narrower window shrinks) is sound.
+TEST(CheckRules, FindsADialogWiderThanTheNarrowestWindow) {
+  veskar::kit::installAppTheme(veskar::kit::AppTheme::lightTheme());
+  for (const bool stated : {false, true}) {
+    SCOPED_TRACE(stated ? "stated" : "its own minimum");
+    auto window = std::make_unique<QWidget>();
+    window->resize(1200, 800);
+    window->show();
+    veskar::kit::showAppDialog<bool>(window.get(), [stated](const veskar::kit::DialogCloser<bool>& close) {
+      auto* body = new QLabel(QString::fromUtf8("يبدو أن عملية مسح سابقة لهذا الامتحان توقفت قبل اكتمالها."));
+      body->setObjectName("body");
+      body->setWordWrap(true);
+      if (stated)
+        close.route->setStatedWidth(400);
+      else
+        body->setMinimumWidth(400);
+      return body;
+    });
+    QApplication::processEvents();
+    const QStringList faults = windowFaults(window.get(), "narrow").filter(QLatin1String("[narrow]"));
+    if (stated) {
+      EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+      continue;
+    }
+    ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+    EXPECT_TRUE(faults.first().contains("QLabel#body") && faults.first().contains("needs 400)"))
+        << faults.first().toStdString();
+  }
+}
+
+// The application's sheet rounds the theme's chips by 20 px: a chip 40 px high is a pill,
+// one 36 px high has square corners.
+TEST(CheckRules, ReadsTheRadiusTheApplicationsSheetGivesAWidget) {
+  veskar::kit::installAppTheme(veskar::kit::AppTheme::lightTheme());
+  for (const int height : {40, 36}) {
+    auto window = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(window.get());
+    auto* chip = new QPushButton(QString::fromUtf8("ممتاز"), window.get());
+    chip->setObjectName("chip");
+    chip->setProperty("chip", true);
+    chip->setFixedHeight(height);
+    column->addWidget(chip);
+    column->addStretch(1);
+    window->resize(400, 300);
+    window->show();
+    QApplication::processEvents();
+    const QStringList faults = windowFaults(window.get(), "chip").filter(QLatin1String("[radius]"));
+    EXPECT_EQ(faults.size(), height < 40 ? 1 : 0) << height << ": " << faults.join('\n').toStdString();
+  }
 }
 
 // In the application's theme a raised button casts its shadow under it; one whose shadow

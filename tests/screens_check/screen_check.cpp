@@ -1,11 +1,13 @@
 #include "screen_check.h"
 
 #include "card_look_rule.h"
+#include "radius_rule.h"
 #include "shadow_check.h"
 #include "shown_part.h"
 #include "surface_rules.h"
 
 #include "kit/color_scheme.h"
+#include "kit/ui/app_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/whole_text_tooltip.h"
 #include "latin_words_rule.h"
@@ -484,6 +486,45 @@ QString placeFault(const QWidget* w) {
   return {};
 }
 
+// ---- Rule 2b: a dialog in the narrowest window ------------------------------------------
+
+// The window narrows to 400 px, whatever dialog stands in it; a dialog or sheet then
+// takes the whole width. One whose layout needs more cuts its content at the side. The
+// panel's least width is read as it stands, at any window size (a dialog opened wide
+// and narrowed keeps its content): content that lays itself out anew when narrow holds
+// no more than its narrow arrangement needs.
+constexpr int kNarrowestWindow = 400;
+
+// The least width `w` takes: its own minimum, else its layout's or its size hint's.
+int leastWidth(const QWidget* w) {
+  if (w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) return w->minimumWidth();
+  return std::max(w->minimumWidth(), w->minimumSizeHint().width());
+}
+
+QString narrowFault(const QWidget* w) {
+  auto* route = qobject_cast<const kit::AppDialogRoute*>(w->parentWidget());
+  if (route == nullptr || route->panel() != w || w->layout() == nullptr) return {};
+  const int need = w->layout()->minimumSize().width();
+  if (need <= kNarrowestWindow + 1) return {};
+  // What asks for the width: the innermost part that alone needs more than the panel's
+  // room inside its padding.
+  const QMargins padding = w->layout()->contentsMargins();
+  const int room = kNarrowestWindow - padding.left() - padding.right();
+  const QWidget* widest = nullptr;
+  int widestDepth = -1;
+  for (const QWidget* child : w->findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(w) || leastWidth(child) <= room) continue;
+    int depth = 0;
+    for (const QWidget* up = child; up != w; up = up->parentWidget())
+      ++depth;
+    if (depth > widestDepth) widest = child, widestDepth = depth;
+  }
+  QString why =
+      QString("needs %1 px across; a window %2 px wide gives it %2").arg(need).arg(kNarrowestWindow);
+  if (widest != nullptr) why += QString(" (%1 needs %2)").arg(describe(widest)).arg(leastWidth(widest));
+  return why;
+}
+
 // ---- Rule 3: contrast -----------------------------------------------------------------
 
 // WCAG 2.1 contrast of two colours, by the kit's own measure (alpha left out).
@@ -921,6 +962,8 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     if (w->isWindow() || w->window() != window || !w->isVisibleTo(window)) continue;
     if (w->width() <= 0 || w->height() <= 0) continue; // folded away
     add(w, "place", placeFault(w));
+    add(w, "narrow", narrowFault(w));
+    add(w, "radius", radiusFault(w));
     add(w, "fit", textFitFault(w));
     add(w, "direction", directionFault(w));
     add(w, "latin", latinWordsFault(w));

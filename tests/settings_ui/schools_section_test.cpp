@@ -3,6 +3,7 @@
 #include "settings/ui/schools_section.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_setup.h"
+#include "support/dialog_driver.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -156,6 +157,36 @@ TEST_F(SchoolsSectionTest, AddRegistersAnotherSchoolWithoutSwitching) {
   EXPECT_TRUE(fs::is_directory(dirs.getReportsPath("مدرسة الأمل")));
   ASSERT_NE(row(2), nullptr);
   EXPECT_EQ(window.findChild<QLineEdit*>("newSchoolName"), nullptr) << "the dialog closed";
+}
+
+// The add and rename dialogs set "إلغاء" beside their confirming button on one line under
+// the form, the confirming one at the end (the left), in the window the program opens
+// and in the smallest it allows.
+TEST_F(SchoolsSectionTest, TheDialogsSetTheirTwoButtonsSideBySide) {
+  veskar::testing::DialogDriver driver(&window);
+  for (const QSize size : {QSize(1200, 800), QSize(400, 300)}) {
+    window.resize(size);
+    settle();
+    for (const auto& [opener, prefix] :
+         {std::pair{"schoolAdd", "newSchool"}, {"schoolRename_0", "renameSchool"}}) {
+      SCOPED_TRACE(std::string(prefix) + " at " + std::to_string(size.width()));
+      auto* open = section->findChild<QWidget*>(opener);
+      QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+      waitUntil([&] { return window.findChild<QPushButton*>(QString(prefix) + "Cancel") != nullptr; });
+      driver.finishAnimations();
+      auto* cancel = window.findChild<QPushButton*>(QString(prefix) + "Cancel");
+      auto* save = window.findChild<QPushButton*>(QString(prefix) + "Save");
+      ASSERT_TRUE(cancel && save);
+      const QRect cancelBox(cancel->mapTo(&window, QPoint()), cancel->size());
+      const QRect saveBox(save->mapTo(&window, QPoint()), save->size());
+      EXPECT_EQ(cancelBox.center().y(), saveBox.center().y());
+      EXPECT_GT(cancelBox.left(), saveBox.right());
+      const QStringList cut = driver.cutAcross();
+      EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+      cancel->click();
+      settle();
+    }
+  }
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/input_dialog.h"
+#include "kit/ui/print_export/export_dialogs.h"
+#include "kit/ui/progress_dialog_view.h"
 #include "kit/ui/responsive_context.h"
+#include "support/dialog_driver.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -360,4 +363,34 @@ TEST_F(DialogTest, ConfirmAndRefusalButtonsStandOutsideTheScrolledContent) {
   EXPECT_TRUE(inPanelOnView(refusal, refusal->findChild<QWidget*>("refusalOk")));
   refusal->dismiss();
   flush();
+}
+
+// The progress of long work asks for 360 px where the window has room. The smallest
+// windows leave its content less (352 px at 400 wide): its text wraps and its bar
+// shortens, and the percentage beside the bar stays whole.
+TEST_F(DialogTest, AProgressViewKeepsItsPercentageWholeInTheNarrowestWindows) {
+  veskar::testing::DialogDriver driver(window_.get());
+  for (const QSize size : {QSize(1200, 800), QSize(560, 800), QSize(407, 300), QSize(400, 300)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    ProgressDialogView* view = nullptr;
+    AppDialogRoute* route = showAppDialog<bool>(
+        window_.get(),
+        [&view](const DialogCloser<bool>&) {
+          view = veskar::kit::newExportProgressView({});
+          return view;
+        },
+        {}, false);
+    ASSERT_NE(view, nullptr);
+    showExportProgress(*view, 15, 30);
+    driver.finishAnimations();
+    EXPECT_EQ(view->findChild<QLabel*>("exportProgressPercent")->text(), "50%");
+    const QStringList cut = driver.cutAcross();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    if (size.width() >= 800) {
+      EXPECT_EQ(view->width(), 360);
+    }
+    route->dismiss();
+    flush();
+  }
 }

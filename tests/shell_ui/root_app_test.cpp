@@ -212,6 +212,27 @@ TEST(StartupErrorApp, ShowsTheMessageAndItsButtonCloses) {
   EXPECT_FALSE(StartupErrorApp::failureMessage("disk full", "").contains("crash.log"));
 }
 
+// "إغلاق" is a pill: 40 px high with corners of half that, so its corners show the page
+// behind (pale, whatever the smoothing of the curve) while the middle of each edge is its
+// purple (a radius above half the height
+// would come out square).
+TEST(StartupErrorApp, TheCloseButtonIsAPill) {
+  StartupErrorApp view(QStringLiteral("رسالة"), [] {});
+  view.resize(800, 600);
+  view.show();
+  QPushButton* close = view.closeButton();
+  EXPECT_EQ(close->height(), 40);
+  const QImage seen = view.grab(QRect(close->mapTo(&view, QPoint()), close->size())).toImage();
+  const QColor purple(0x67, 0x50, 0xA4);
+  for (const QPoint inside : {QPoint(seen.width() / 2, 1), QPoint(3, seen.height() / 2),
+                              QPoint(seen.width() - 4, seen.height() / 2)})
+    EXPECT_EQ(seen.pixelColor(inside), purple) << inside.x() << "," << inside.y();
+  for (const QPoint corner : {QPoint(1, 1), QPoint(seen.width() - 2, 1), QPoint(1, seen.height() - 2),
+                              QPoint(seen.width() - 2, seen.height() - 2)})
+    EXPECT_GT(qGray(seen.pixel(corner)), 200)
+        << corner.x() << "," << corner.y() << ": the page, not the fill";
+}
+
 // The message is 15 px text with lines 1.6 times that apart: 24 px from one line to the next.
 TEST(StartupErrorApp, TheMessageLinesAreTwentyFourPixelsApart) {
   const auto messageHeight = [](const QString& message) {

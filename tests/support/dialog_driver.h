@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QStringList>
 #include <QTest>
 
 namespace veskar::testing {
@@ -96,6 +98,41 @@ public:
       animation->setCurrentTime(animation->duration());
     }
     settle();
+  }
+
+  // What a person does not see whole across in the top dialog, one line each: a widget
+  // standing out of its parent at a side (content wider than the part that scrolls it, a
+  // row wider than the dialog), the dialog out of its window, or a label or button whose
+  // text is wider than itself. Empty when everything shows whole.
+  QStringList cutAcross() const {
+    QStringList out;
+    auto* route = top();
+    if (!route) return {QStringLiteral("no dialog")};
+    const auto name = [](const QWidget* w) {
+      return QString::fromLatin1(w->metaObject()->className()) + "#" + w->objectName();
+    };
+    const auto outside = [](const QRect& inner, int width) {
+      return inner.left() < -1 || inner.right() > width;
+    };
+    if (outside(route->panel()->geometry(), route->width())) out << "the dialog out of its window";
+    for (QWidget* w : route->panel()->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(route->panel()) || qobject_cast<QScrollBar*>(w) || w->width() <= 0) continue;
+      if (outside(w->geometry(), w->parentWidget()->width()))
+        out << QString("%1 at %2..%3 in a parent %4 wide")
+                   .arg(name(w))
+                   .arg(w->x())
+                   .arg(w->x() + w->width())
+                   .arg(w->parentWidget()->width());
+      int need = 0;
+      if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
+        need = label->wordWrap() ? label->minimumSizeHint().width() : label->sizeHint().width();
+      else if (auto* button = qobject_cast<QAbstractButton*>(w);
+               button && QByteArray(button->metaObject()->className()).startsWith('Q'))
+        need = button->sizeHint().width();
+      if (need > w->width() + 1)
+        out << QString("%1 needs %2 px, has %3").arg(name(w)).arg(need).arg(w->width());
+    }
+    return out;
   }
 
 private:

@@ -64,13 +64,20 @@ QString inQuotes(const std::string& s) {
 
 namespace {
 
-// A raised header button with its symbol before its label.
+// The height of the header's controls (its search field, its icon buttons): each stands
+// inside the bar with the bar's room above and below it.
+constexpr int kCommitteesHeaderControlHeight = 36;
+
+// A raised header button with its symbol before its label, as tall as the header's other
+// controls.
 QPushButton* headerButton(const QString& text, kit::IconName icon, const char* name,
                           std::function<void()> run) {
   auto* b = new QPushButton(
       kit::icon(icon.view(), kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)), text);
   b->setObjectName(name);
   b->setIconSize(QSize(18, 18));
+  b->setFixedHeight(kCommitteesHeaderControlHeight);
+  b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 16px; }"));
   QObject::connect(b, &QPushButton::clicked, b, std::move(run));
   return b;
 }
@@ -172,7 +179,7 @@ std::vector<kit::HeaderAction> CommitteesPage::headerActions() {
       auto* field = new kit::SearchField("meeting_room", QStringLiteral("بحث عن لجنة أو قاعة أو مراقب"),
                                          QStringLiteral("مسح"));
       field->setObjectName("committeeSearch");
-      field->setFieldHeight(36);
+      field->setFieldHeight(kCommitteesHeaderControlHeight);
       field->setMaximumWidth(340);
       field->setPreferredWidth(340); // the free width of the header, up to 340
       if (self) field->setText(self->query());

@@ -103,7 +103,6 @@ ObjectiveDialog::ObjectiveDialog(std::int64_t maxQuestion, std::string id, std::
   scroll->setWidget(body);
   // Tall enough for every field and the message; it scrolls only on short windows.
   scroll->setMinimumHeight(std::min(body->sizeHint().height() + 48, 460));
-  setMinimumWidth(360);
   outer->addWidget(scroll, 1);
 
   if (editing) {
@@ -263,6 +262,8 @@ void ObjectivesEditor::addOrEdit(std::optional<std::size_t> index) {
   const std::int64_t first = defaultFirstQuestion(objectives_);
   QPointer<ObjectivesEditor> self(this);
   const kit::DialogBuilder<ExamObjective> builder = [=, this](const kit::DialogCloser<ExamObjective>& close) {
+    // 360 px across where the window leaves room for it; a narrower window narrows it.
+    if (close.route) close.route->setStatedWidth(360);
     return new ObjectiveDialog(
         maxQuestion_, id, first, current, [close](ExamObjective o) { close(std::move(o)); },
         [close] { close.dismiss(); });

@@ -1,10 +1,33 @@
 #include "kit/ui/elided_button.h"
 
+#include "kit/ui/bidi_text.h"
+
 #include <QEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 namespace veskar::kit {
+
+namespace {
+
+// The longest extension kept whole after a cut file name (".xlsx", ".jpeg").
+constexpr int kElidedButtonExtension = 6;
+
+// `name` cut at its end to `room`, a file name's extension kept after the "…" while
+// any of the name before it still shows.
+QString elidedButtonCut(const QFontMetrics& metrics, const QString& name, int room, bool keepExtension) {
+  if (metrics.horizontalAdvance(name) <= room) return name;
+  const int dot = keepExtension ? static_cast<int>(name.lastIndexOf(QLatin1Char('.'))) : -1;
+  if (dot > 0 && name.size() - dot <= kElidedButtonExtension) {
+    const QString extension = name.mid(dot);
+    const QString stem =
+        metrics.elidedText(name.left(dot), Qt::ElideRight, room - metrics.horizontalAdvance(extension));
+    if (stem.size() > 1) return stem + extension;
+  }
+  return metrics.elidedText(name, Qt::ElideRight, room);
+}
+
+} // namespace
 
 ElidedButton::ElidedButton(const QString& label, QWidget* parent)
     : QPushButton(label, parent), label_(label) {
@@ -18,13 +41,26 @@ void ElidedButton::setLabel(const QString& label) {
   updateGeometry();
 }
 
+void ElidedButton::setCut(Cut cut) {
+  cut_ = cut;
+  elide();
+}
+
 QSize ElidedButton::sizeHint() const {
   // The style's size for the whole label, whatever is shown now.
+  return sizeFor(label_);
+}
+
+QSize ElidedButton::minimumSizeHint() const {
+  return sizeFor(QString(QChar(0x2026)));
+}
+
+QSize ElidedButton::sizeFor(const QString& shown) const {
   QStyleOptionButton option;
   initStyleOption(&option);
-  option.text = label_;
+  option.text = shown;
   const QFontMetrics metrics = fontMetrics();
-  QSize content(metrics.horizontalAdvance(label_), metrics.height());
+  QSize content(metrics.horizontalAdvance(shown), metrics.height());
   if (!icon().isNull()) {
     content.rwidth() += iconSize().width() + 4;
     content.setHeight(std::max(content.height(), iconSize().height()));
@@ -48,13 +84,22 @@ void ElidedButton::elide() {
   initStyleOption(&option);
   const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
   const int room = contents.width() - (icon().isNull() ? 0 : iconSize().width() + 4) - 2;
-  const QString shown = fontMetrics().elidedText(label_, Qt::ElideRight, std::max(0, room));
+  QString shown;
+  if (cut_ == Cut::end) {
+    shown = fontMetrics().elidedText(label_, Qt::ElideRight, std::max(0, room));
+    elided_ = shown != label_;
+  } else {
+    // A name is shown as written: in its own direction, an "&" as itself.
+    const QString cut = elidedButtonCut(fontMetrics(), label_, std::max(0, room), cut_ == Cut::fileName);
+    elided_ = cut != label_;
+    shown = mixedRun(cut).replace(QLatin1Char('&'), QLatin1String("&&"));
+  }
   if (shown != text()) setText(shown);
   // A cut label shows whole as the tooltip; a tooltip set by the button's owner is kept.
-  if (shown != label_ && (toolTip().isEmpty() || ownToolTip_)) {
+  if (elided_ && (toolTip().isEmpty() || ownToolTip_)) {
     setToolTip(label_);
     ownToolTip_ = true;
-  } else if (shown == label_ && ownToolTip_) {
+  } else if (!elided_ && ownToolTip_) {
     setToolTip(QString());
     ownToolTip_ = false;
   }

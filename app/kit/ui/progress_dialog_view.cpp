@@ -16,6 +16,7 @@ namespace veskar::kit {
 namespace {
 
 constexpr int kProgressDialogSteps = 1000;
+constexpr int kProgressDialogWidth = 360;
 
 QLabel* progressDialogLabel(const QString& names, const char* part, const char* role, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -31,7 +32,6 @@ QLabel* progressDialogLabel(const QString& names, const char* part, const char* 
 ProgressDialogView::ProgressDialogView(const Look& look, std::function<void()> onCancel, QWidget* parent)
     : QFrame(parent), onCancel_(std::move(onCancel)) {
   setObjectName(look.names + QStringLiteral("Dialog"));
-  setMinimumWidth(360);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
@@ -64,6 +64,11 @@ ProgressDialogView::ProgressDialogView(const Look& look, std::function<void()> o
   actions->addWidget(cancel_);
   column->addWidget(dialogActions(actions));
   setFraction(0, 0);
+}
+
+QSize ProgressDialogView::sizeHint() const {
+  const QSize hint = QFrame::sizeHint();
+  return {std::max(hint.width(), kProgressDialogWidth), hint.height()};
 }
 
 void ProgressDialogView::setText(const QString& text) {

@@ -32,6 +32,9 @@ public:
   void setBusy();
   // The cancel button as after a click.
   void showCancelling();
+  // 360 px across where the window leaves room for it; on a narrower window the text
+  // wraps and the bar shortens.
+  QSize sizeHint() const override;
 
 private:
   QLabel* text_;

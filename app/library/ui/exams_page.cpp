@@ -546,7 +546,7 @@ void ExamsPage::addExam() {
   }
   std::vector<SimpleOption> options{{QStringLiteral("بدون ملف"), "", "sourceOption_none"}};
   for (const auto& f : files)
-    options.push_back({examsPageQ(f.name), f.path, "sourceOption_" + examsPageQ(f.id)});
+    options.push_back({examsPageQ(f.name), f.path, "sourceOption_" + examsPageQ(f.id), true});
   showSimpleOptionsDialog(this, QStringLiteral("اختر ملف المصدر (اختياري)"), options,
                           [self, withSource](std::optional<std::string> chosen) {
                             if (!self) return;

@@ -2,18 +2,23 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/elided_button.h"
 #include "kit/ui/theme_look.h"
 #include "library/ui/library_icons.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace veskar::library {
 
 using kit::AppTheme;
 using kit::ColorScheme;
+
+namespace {
+// The list is never narrower than this, however short its labels.
+constexpr int kSimpleOptionsMinWidth = 320;
+} // namespace
 
 kit::AppDialogRoute* showSimpleOptionsDialog(QWidget* context, const QString& title,
                                              const std::vector<SimpleOption>& options,
@@ -31,6 +36,8 @@ kit::AppDialogRoute* showSimpleOptionsDialog(QWidget* context, const QString& ti
     heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     column->addWidget(heading);
 
+    // The rows fill the dialog's width and never ask it to scroll sideways: a label too
+    // long for the width ends in "…". The dialog's own content scrolls a long list.
     auto* list = new QWidget;
     list->setObjectName("simpleOptionsList");
     auto* rows = new QVBoxLayout(list);
@@ -38,8 +45,11 @@ kit::AppDialogRoute* showSimpleOptionsDialog(QWidget* context, const QString& ti
     rows->setSpacing(2);
     const QColor text = AppTheme::current().color(&ColorScheme::onSurface);
     for (const SimpleOption& option : options) {
-      auto* row = new QPushButton(option.label);
+      auto* row = new kit::ElidedButton(option.label);
       row->setObjectName(option.objectName);
+      row->setProperty("fullText", option.label);
+      row->setCut(option.fileName ? kit::ElidedButton::Cut::fileName : kit::ElidedButton::Cut::name);
+      row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
       row->setCursor(Qt::PointingHandCursor);
       row->setStyleSheet(QString("QPushButton { background: transparent; color: %1; "
                                  "padding: 12px 16px; font-weight: 400; border-radius: 8px; }"
@@ -50,15 +60,8 @@ kit::AppDialogRoute* showSimpleOptionsDialog(QWidget* context, const QString& ti
       QObject::connect(row, &QPushButton::clicked, body, [close, value = option.value] { close(value); });
       rows->addWidget(row);
     }
-    rows->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    scroll->setMaximumHeight(420);
-    scroll->setMinimumWidth(320);
-    scroll->setStyleSheet("QScrollArea, QWidget#simpleOptionsList { background: transparent; }");
-    column->addWidget(scroll);
+    list->setMinimumWidth(kSimpleOptionsMinWidth);
+    column->addWidget(list);
     return body;
   };
   return kit::showAppDialog<std::string>(context, builder,

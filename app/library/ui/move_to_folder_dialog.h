@@ -26,11 +26,14 @@ kit::AppDialogRoute* showMoveToFolderDialog(QWidget* context, const std::vector<
                                             std::function<void(std::optional<std::string>)> onResult);
 
 // A simple dialog of a title and options, each answering its value; closing it
-// answers none. Used by the folder move and the source-file choice.
+// answers none. Used by the folder move and the source-file choice. An option's label
+// that does not fit the dialog's width ends in "…" (its whole text is then its tooltip
+// and, as every row's, its property "fullText"); a file name keeps its extension.
 struct SimpleOption {
   QString label;
   std::string value;
   QString objectName;
+  bool fileName = false;
 };
 kit::AppDialogRoute* showSimpleOptionsDialog(QWidget* context, const QString& title,
                                              const std::vector<SimpleOption>& options,

@@ -22,10 +22,12 @@ using kit::DialogCloser;
 
 namespace {
 
-QWidget* dialogBody(QVBoxLayout*& layout, int width = 420) {
+// A dialog's body, 420 px across where the window leaves room for it (narrower on a
+// narrower window, its text wrapping).
+QWidget* dialogBody(QVBoxLayout*& layout, AppDialogRoute* route) {
   auto* body = new QWidget;
   body->setLayoutDirection(Qt::RightToLeft);
-  body->setMinimumWidth(std::min(width, 420));
+  if (route) route->setStatedWidth(420);
   layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
   layout->setSpacing(10);
@@ -94,7 +96,7 @@ AppDialogRoute* editPaperNote(QWidget* context, const std::optional<std::string>
       context,
       [note](const DialogCloser<std::string>& close) {
         QVBoxLayout* layout = nullptr;
-        QWidget* body = dialogBody(layout);
+        QWidget* body = dialogBody(layout, close.route);
         body->setObjectName(QStringLiteral("paperNoteDialog"));
         layout->addWidget(titleLabel(QStringLiteral("ملاحظة على الورقة")));
         layout->addWidget(bodyText(QStringLiteral("الورقة التي تحمل ملاحظة تُرفع إلى أعلى القائمة لمراجعتها "
@@ -147,7 +149,7 @@ AppDialogRoute* pickRotateDegrees(QWidget* context, std::function<void(std::opti
       context,
       [](const DialogCloser<int>& close) {
         QVBoxLayout* layout = nullptr;
-        QWidget* body = dialogBody(layout);
+        QWidget* body = dialogBody(layout, close.route);
         body->setObjectName(QStringLiteral("rotateDialog"));
         layout->addWidget(titleLabel(QStringLiteral("تدوير الورقة يدويًا")));
         layout->addWidget(

@@ -80,6 +80,8 @@ void push(const Context& context, const CorrectionEntryHooks& hooks, CorrectionS
   });
 }
 
+constexpr int kResumeDialogWidth = 400;
+
 QPushButton* dialogButton(const QString& text, const QString& name, bool filled) {
   auto* b = new QPushButton(text);
   b->setObjectName(name);
@@ -113,7 +115,8 @@ CorrectionEntry::showResumeDialog(QWidget* context, const model::SavedScanSessio
         auto* body = new QWidget;
         body->setObjectName(QStringLiteral("resumeDialog"));
         body->setLayoutDirection(Qt::RightToLeft);
-        body->setMinimumWidth(400);
+        // 400 px of text where the window leaves room for it; a narrower window wraps it.
+        if (close.route) close.route->setStatedWidth(kResumeDialogWidth);
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
         layout->setSpacing(10);

@@ -43,7 +43,8 @@ void ExamCorrectionScreen::finalizeFlow() {
         auto* body = new QWidget;
         body->setObjectName(QStringLiteral("finalizeDialog"));
         body->setLayoutDirection(Qt::RightToLeft);
-        body->setMinimumWidth(380);
+        // 380 px across where the window leaves room for it; narrower, its text wraps.
+        if (close.route) close.route->setStatedWidth(380);
         auto* layout = new QVBoxLayout(body);
         layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
         layout->setSpacing(10);

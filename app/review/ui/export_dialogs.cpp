@@ -51,11 +51,14 @@ QPushButton* plain(const QString& text, const QString& name) {
   return b;
 }
 
-QWidget* exportDialogsDialogBody(const QString& name, const QString& title, QVBoxLayout*& layout) {
+// A dialog's body, 380 px across where the window leaves room for it (a sheet takes the
+// kit's width; a narrower window narrows either, its text wrapping).
+QWidget* exportDialogsDialogBody(const QString& name, const QString& title, QVBoxLayout*& layout,
+                                 kit::AppDialogRoute* route) {
   auto* body = new QWidget;
   body->setObjectName(name);
   body->setLayoutDirection(Qt::RightToLeft);
-  body->setMinimumWidth(380);
+  if (route) route->setStatedWidth(380);
   layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0); // the dialog's own padding is its room
   layout->setSpacing(8);
@@ -125,7 +128,8 @@ showExportColumnsSheet(QWidget* context,
           panel->setStyleSheet(QStringLiteral(
               "QFrame#appSheetPanel{border-top-left-radius:24px;border-top-right-radius:24px;}"));
         QVBoxLayout* layout = nullptr;
-        QWidget* body = exportDialogsDialogBody(QStringLiteral("exportColumnsSheet"), QString(), layout);
+        QWidget* body =
+            exportDialogsDialogBody(QStringLiteral("exportColumnsSheet"), QString(), layout, close.route);
         auto* title = textLabel(QStringLiteral("تصدير الدرجات"), 17, QFont::Bold);
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
@@ -208,8 +212,8 @@ kit::AppDialogRoute* showExportDoneDialog(QWidget* context, const QString& fileP
       context,
       [filePath, reveal](const kit::DialogCloser<bool>& close) {
         QVBoxLayout* layout = nullptr;
-        QWidget* body =
-            exportDialogsDialogBody(QStringLiteral("exportDoneDialog"), QStringLiteral("تم التصدير"), layout);
+        QWidget* body = exportDialogsDialogBody(QStringLiteral("exportDoneDialog"),
+                                                QStringLiteral("تم التصدير"), layout, close.route);
         layout->addWidget(textLabel(QStringLiteral("تم حفظ الملف بنجاح:"), 13));
         // A paragraph of the window's direction: a text that opens with an isolate has no
         // first letter to take it from.

@@ -104,7 +104,6 @@ SchoolForm::SchoolForm(Params params, QWidget* parent) : QWidget(parent), params
   save_->setMinimumHeight(36);
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
-  actions->addWidget(save_);
   column->addSpacing(8);
   if (params_.onCancel) {
     auto* cancel = new QPushButton(QStringLiteral("إلغاء"), this);
@@ -112,14 +111,11 @@ SchoolForm::SchoolForm(Params params, QWidget* parent) : QWidget(parent), params
     cancel->setProperty("variant", "text");
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, [this] { params_.onCancel(); });
-    auto* cancelRow = new QHBoxLayout;
-    cancelRow->addStretch(1);
-    cancelRow->addWidget(cancel);
-    auto* rows = new QVBoxLayout;
-    rows->addLayout(actions);
-    rows->addLayout(cancelRow);
-    column->addWidget(kit::dialogActions(rows));
+    actions->addWidget(cancel);
+    actions->addWidget(save_);
+    column->addWidget(kit::dialogActions(actions));
   } else {
+    actions->addWidget(save_);
     column->addLayout(actions);
   }
 

@@ -36,8 +36,8 @@ public:
     bool withColour = true;
     Save save;
     std::function<void(const store::DatabaseModel&)> onSaved;
-    // In a dialog: "إلغاء" ("<prefix>Cancel") under the save button runs it, and the
-    // two stay in view under the form as the dialog's buttons.
+    // In a dialog: "إلغاء" ("<prefix>Cancel") before the save button runs it, and the
+    // two stay in view side by side under the form as the dialog's buttons.
     std::function<void()> onCancel;
   };
 

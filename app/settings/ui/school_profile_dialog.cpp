@@ -313,7 +313,8 @@ kit::AppDialogRoute* openSchoolProfileDialog(QWidget* context, SchoolProfileForm
     };
     form.onCancel = [close] { close.dismiss(); };
     auto* view = new SchoolProfileForm(form);
-    view->setMinimumWidth(380);
+    // 380 px across where the window leaves room for it; a narrower window narrows it.
+    if (close.route) close.route->setStatedWidth(380);
     auto* guard = new kit::UnsavedChangesGuard([view] { return view->hasChanges(); }, view,
                                                [close] { close.dismiss(); });
     guard->setObjectName("schoolProfileDialog");

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/theme_look.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -40,17 +42,29 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
   setAutoFillBackground(true);
   // The view keeps its own look whatever the application's style sheet says.
   setStyleSheet(QStringLiteral(
-      "#startupErrorApp { background: #FFFFFF; }"
+      "#startupErrorApp, #startupErrorScroll, #startupErrorScroll > QWidget, #startupErrorPage"
+      " { background: #FFFFFF; border: none; }"
       "#startupErrorTitle { color: #1C1B1F; font-size: 22px; font-weight: bold; }"
       "#startupErrorMessage { color: #49454F; }"
       "#startupErrorClose { background: #6750A4; color: #FFFFFF; border: none; border-radius: 20px;"
-      " padding: 10px 24px; font-size: 14px; }"
+      " padding: 0px 24px; font-size: 14px; }"
       "#startupErrorClose:hover { background: #7965AF; }"));
 
-  // A centred column at most 560 wide; the stretches on both sides share the rest.
-  auto* row = new QHBoxLayout(this);
+  // A centred column at most 560 wide; the stretches on both sides share the rest. It
+  // scrolls when the window is too low for it (the smallest window is 300 high).
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("startupErrorScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll);
+  auto* page = new QWidget;
+  page->setObjectName("startupErrorPage");
+  auto* row = new QHBoxLayout(page);
   row->setContentsMargins(32, 32, 32, 32);
-  auto* content = new QWidget(this);
+  auto* content = new QWidget(page);
   content->setMaximumWidth(560);
   row->addStretch(1);
   row->addWidget(content, 100);
@@ -87,9 +101,14 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
   close_ = new QPushButton(kit::appIcon(kit::AppIcon::close, Qt::white), QStringLiteral("إغلاق"), content);
   close_->setObjectName("startupErrorClose");
   close_->setCursor(Qt::PointingHandCursor);
+  // A pill: its corners' radius is half its height (Qt draws a larger radius square). It
+  // lies flat on the page: no shadow of the theme's square-cornered buttons behind it.
+  close_->setFixedHeight(40);
+  kit::setOwnShadow(close_, QColor());
   column->addSpacing(8);
   column->addWidget(close_, 0, Qt::AlignHCenter);
   column->addStretch(1);
+  scroll->setWidget(page);
 
   connect(close_, &QPushButton::clicked, this, [onClose = std::move(onClose)] {
     if (onClose) {

@@ -352,6 +352,9 @@ QWidget* OrgStructureSetup::buildStepStrip(bool compact) {
     column->addWidget(caption);
     return strip;
   }
+  // The full strip stands only where the setup is wide (kNarrowWidth and more), where it
+  // has room: it holds the setup no wider than the narrow arrangement does.
+  strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 0, 0);
   row->addStretch(1);

@@ -325,6 +325,7 @@ QWidget* StudentImportDialog::buildReviewStep() {
   valid->setObjectName("importValidCount");
   valid->setStyleSheet("font-weight: bold; background: transparent;");
   valid->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  valid->setWordWrap(true);
   texts->addWidget(valid);
   if (!clean) {
     auto* rejected = new QLabel(
@@ -334,6 +335,7 @@ QWidget* StudentImportDialog::buildReviewStep() {
     rejected->setObjectName("importRejectedCount");
     rejected->setStyleSheet(QString("color: %1; background: transparent;").arg(tone.name()));
     rejected->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    rejected->setWordWrap(true); // a narrow window wraps it rather than cut it
     texts->addWidget(rejected);
   }
   srow->addWidget(icon, 0, Qt::AlignTop);

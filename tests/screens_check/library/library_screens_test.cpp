@@ -11,6 +11,7 @@
 #include "library/ui/exams_grid_view.h"
 #include "library/ui/exams_view_toggle.h"
 #include "library/ui/external_file_grid.h"
+#include "library/ui/move_to_folder_dialog.h"
 
 #include <QVBoxLayout>
 
@@ -104,6 +105,30 @@ TEST_P(LibraryScreensTest, ActionSheetsAndTheInformationSheet) {
     settle();
     EXPECT_FALSE(
         libraryScreensCheck(window_.get(), QString("library-info-sheet-%1%2").arg(size.name, suffix_))
+            .isNull());
+    route->dismiss();
+    settle();
+  }
+}
+
+// The source-file choice with a long Latin file name and a long Arabic one: each row one
+// line ending in "…", the list never wider than the dialog, in the opening window and in
+// the smallest the program allows.
+TEST_P(LibraryScreensTest, SourceFileChoiceWithLongNames) {
+  const std::vector<SimpleOption> options{
+      {QStringLiteral("بدون ملف"), "", "sourceOption_none"},
+      {"Final_Grades_Report_for_Grade_Five_Section_B_Mathematics_Second_Term_Corrected_Copy_2.xlsx",
+       "/x/1.xlsx", "sourceOption_1", true},
+      {QStringLiteral("كشف درجات الفصل الدراسي الثاني للصف الخامس الابتدائي شعبة ب مادة الرياضيات.pdf"),
+       "/x/2.pdf", "sourceOption_2", true}};
+  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::ScreenSize{400, 300, "400"}}) {
+    resizeWindow(size.width, size.height);
+    settle();
+    auto* route =
+        showSimpleOptionsDialog(window_.get(), QStringLiteral("اختر ملف المصدر (اختياري)"), options, {});
+    settle();
+    EXPECT_FALSE(
+        libraryScreensCheck(window_.get(), QString("library-source-file-%1%2").arg(size.name, suffix_))
             .isNull());
     route->dismiss();
     settle();

@@ -10,7 +10,9 @@
 #include "shell/ui/home_page.h"
 #include "shell/ui/shell_icons.h"
 #include "shell/ui/splash_page.h"
+#include "shell/ui/startup_error_view.h"
 #include "shell/ui/terms_gate_page.h"
+#include "store/record_store_errors.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -125,6 +127,18 @@ TEST_P(HomeScreensTest, StartScreen) {
     splash.resize(size.size());
     splash.show();
     homeScreensCheck(&splash, QString("start-screen-%1%2").arg(size.name, suffix_));
+  }
+}
+
+// The view shown when another running copy holds the records: its own light look,
+// whatever the theme, from the opening window to the smallest.
+TEST_P(HomeScreensTest, StartupErrorView) {
+  for (const auto& size : screenSizes({{400, 300, "400"}})) {
+    StartupErrorApp view(QString::fromUtf8(veskar::store::RecordStoreAlreadyRunningException::kMessage),
+                         [] {});
+    view.resize(size.size());
+    view.show();
+    homeScreensCheck(&view, QString("startup-error-%1%2").arg(size.name, suffix_));
   }
 }
 

@@ -7,6 +7,8 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/print_export/export_dialogs.h"
+#include "kit/ui/progress_dialog_view.h"
 #include "kit/ui/tag_chip.h"
 
 #include <QDir>
@@ -116,6 +118,26 @@ TEST_P(ScreensTest, EmptyState) {
   for (const auto& size : veskar::testing::screenSizes()) {
     resizeWindow(size.width, size.height);
     screensSave(shot(window_.get()), QString("empty-state-%1%2").arg(size.name, suffix_));
+  }
+}
+
+// The progress of an export half done, in the opening window and in the smallest one.
+TEST_P(ScreensTest, ExportProgressHalfDone) {
+  fillPage(window_.get());
+  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::ScreenSize{400, 300, "400"}}) {
+    resizeWindow(size.width, size.height);
+    ProgressDialogView* view = nullptr;
+    AppDialogRoute* route = showAppDialog<bool>(
+        window_.get(),
+        [&view](const DialogCloser<bool>&) {
+          view = newExportProgressView({});
+          return view;
+        },
+        {}, false);
+    showExportProgress(*view, 15, 30);
+    screensSave(shot(window_.get()), QString("export-progress-%1%2").arg(size.name, suffix_));
+    route->dismiss();
+    flush();
   }
 }
 
