@@ -105,7 +105,7 @@ IdentityScoreRow::IdentityScoreRow(const model::ScannedPaper& paper, SharedRoste
     return;
   }
   const bool voided = ScannedPaperStatus::isVoided(paper);
-  const QColor tint = Tone::of(ScannedPaperStatus::effectivePassed(paper) ? colors::success : colors::danger);
+  const QColor tint = qc(ScannedPaperStatus::effectivePassed(paper) ? colors::success : colors::danger);
   const double max = paper.scoring->maxPossibleScore;
   const QString score = u8q(paperScoreText(paper, 1).value_or("0")) + '/' +
                         QString::number(std::isfinite(max) ? std::round(max) : 0.0, 'f', 0);

@@ -13,6 +13,7 @@
 #include "kit/ui/icon_name.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/unsaved_changes_guard.h"
+#include "review/correction_colors.h"
 #include "review/ui/compact_results_view.h"
 #include "review/ui/correction_compact.h"
 #include "review/ui/correction_flows.h"
@@ -382,7 +383,7 @@ std::vector<CorrectionAction> ExamCorrectionScreen::topActions() const {
       QStringLiteral("المراجعة (") + qs(toArabicDigits(std::to_string(n))) + QStringLiteral(")"), [s] {
         if (s) s->openReviewQueue();
       }};
-  if (n >= 1) review.color = ReviewLook::orange();
+  if (n >= 1) review.color = QColor::fromRgba(colors::orange);
   actions.push_back(review);
   actions.push_back({actionIcon("vpn_key"), QStringLiteral("المفتاح"), [s] {
                        if (s) editKeyFlow(*s);
@@ -448,10 +449,10 @@ std::vector<CorrectionAction> ExamCorrectionScreen::paperActions() const {
   }
   key.active = designated;
   actions.push_back(key);
-  CorrectionAction remove{actionIcon("delete_outline"), QStringLiteral("حذف"), [s] {
+  CorrectionAction remove{actionIcon("delete"), QStringLiteral("حذف"), [s] {
                             if (s) confirmDeletePaperFlow(*s);
                           }};
-  remove.color = ReviewLook::red();
+  remove.color = QColor::fromRgba(colors::red);
   actions.push_back(remove);
   return actions;
 }

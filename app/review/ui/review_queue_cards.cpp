@@ -146,12 +146,15 @@ QWidget* correctionChooser(const model::SavedScanSession& session,
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(12, 8, 12, 12);
   column->setSpacing(6);
-  const auto row = [&](kit::IconName icon, QColor tint, const QString& title, const QString& subtitle,
+  // Each choice's symbol in its signal colour wherever that reads on the sheet; the tag's
+  // words in the shade that reads as text.
+  const auto row = [&](kit::IconName icon, Argb signal, const QString& title, const QString& subtitle,
                        bool suggested, CorrectChoice answer, const char* name) {
-    auto* button = new kit::ChoiceRow(kit::icon(icon.view(), tint), title, subtitle, body, &Tone::secondary);
+    auto* button = new kit::ChoiceRow(kit::icon(icon.view(), Tone::mark(signal)), title, subtitle, body,
+                                      &Tone::secondary);
     button->setObjectName(name);
     if (suggested) {
-      auto* tag = new kit::TagChip(QStringLiteral("مُقترح"), tint, {}, button);
+      auto* tag = new kit::TagChip(QStringLiteral("مُقترح"), Tone::of(signal), {}, button);
       tag->setObjectName("suggestedTag");
       tag->setAttribute(Qt::WA_TransparentForMouseEvents);
       button->titleLine()->insertWidget(1, tag, 0, Qt::AlignVCenter);
@@ -159,9 +162,9 @@ QWidget* correctionChooser(const model::SavedScanSession& session,
     QObject::connect(button, &QAbstractButton::clicked, body, [choose, answer] { choose(answer); });
     column->addWidget(button);
   };
-  row("history", Tone::of(colors::accent), QStringLiteral("متابعة التصحيح المحفوظ"),
+  row("history", colors::accent, QStringLiteral("متابعة التصحيح المحفوظ"),
       u8q(savedCorrectionSubtitle(session)), true, CorrectChoice::reopenSaved, "reopenSavedChoice");
-  row("scanner", Tone::of(colors::slate), QStringLiteral("مسح مجلد جديد"),
+  row("scanner", colors::slate, QStringLiteral("مسح مجلد جديد"),
       QStringLiteral("يستبدل التصحيح المحفوظ أعلاه بنتائج المجلد الجديد"), false, CorrectChoice::newScan,
       "newScanChoice");
   return body;
