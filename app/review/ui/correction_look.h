@@ -91,6 +91,15 @@ private:
   qreal radius_;
 };
 
+// Takes a widget off its parent now and deletes it later: it may be the button whose
+// click is still being delivered.
+inline void retireWidget(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
+
 // A transparent scroll area style with thin handles.
 inline QString reviewScrollStyle() {
   return kit::thinScrollStyle();

@@ -340,12 +340,16 @@ void ExamCorrectionScreen::refresh() {
     if (!state.hasPapers()) {
       if (bodyKind_ != BodyKind::empty) setBody(BodyKind::empty, new CorrectionEmptyView(pick));
     } else if (compact) {
-      // One paper at a time, made anew for every state; the paper view goes over to
-      // the new one, so a tap or a switch of check mode keeps its zoom and position.
-      CorrectionPaperDetail* kept = nullptr;
-      if (CompactResultsView* old = compactView())
-        kept = qobject_cast<CorrectionPaperDetail*>(old->takeDetail());
-      setBody(BodyKind::compact, makeCompactResults(*this, kept));
+      // One paper at a time: the view of the selected paper takes each new state in
+      // place, so a note, a tap or a switch of check mode keeps the keyboard focus, the
+      // check-mode hint's pulse and the page's zoom; another paper gets a new view.
+      CompactResultsView* view = compactView();
+      const model::ScannedPaper* paper = state.selectedPaper();
+      if (view && paper && view->paperKey() == paper->fileName) {
+        updateCompactResults(*this, *view);
+      } else {
+        setBody(BodyKind::compact, makeCompactResults(*this));
+      }
     } else if (bodyKind_ != BodyKind::results) {
       setBody(BodyKind::results, new CorrectionResultsBody(*this));
     } else {
