@@ -37,29 +37,33 @@ inline constexpr Argb blue = 0xFF2196F3;
 inline constexpr Argb blue700 = 0xFF1976D2;
 inline constexpr Argb blueGrey = 0xFF607D8B;
 
-// The shade of a signal colour above that reads as text, or as an icon that carries a
-// meaning, on the views' surfaces and on the signal's own light tint (4.5:1 or more):
-// a darker shade in the light theme, a lighter one in the dark. Rings, bars, dots and
-// tinted fills keep the signal colour itself. A colour not listed comes back as it is.
+// A signal colour above with the shades of it that read as text, or as an icon that
+// carries a meaning, on the views' surfaces and on the signal's own light tint (4.5:1 or
+// more): a darker shade in the light theme, a lighter one in the dark.
+struct TextShades {
+  Argb signal, light, dark;
+};
+
+inline constexpr TextShades kTextShades[] = {
+    {accent, 0xFF1D4ED8, 0xFF93C5FD},     {success, 0xFF065F46, 0xFF34D399},
+    {danger, 0xFFB91C1C, 0xFFFCA5A5},     {warning, 0xFF92400E, 0xFFFBBF24},
+    {muted, 0xFF4B5563, 0xFFB4BAC4},      {slate, 0xFF475569, 0xFFA3B1C2},
+    {red, 0xFFB71C1C, 0xFFEF9A9A},        {red700, 0xFFB71C1C, 0xFFEF9A9A},
+    {green, 0xFF1B5E20, 0xFF81C784},      {green700, 0xFF1B5E20, 0xFF81C784},
+    {grey, 0xFF616161, 0xFFBDBDBD},       {orange, 0xFF92400E, 0xFFFFB74D},
+    {orange700, 0xFF92400E, 0xFFFFB74D},  {orange800, 0xFF92400E, 0xFFFFB74D},
+    {deepOrange, 0xFF9A3412, 0xFFFF8A65}, {amber, 0xFF92400E, 0xFFFFD54F},
+    {amber800, 0xFF92400E, 0xFFFFCA28},   {teal, 0xFF00695C, 0xFF80CBC4},
+    {purple, 0xFF7B1FA2, 0xFFCE93D8},     {indigo, 0xFF3F51B5, 0xFF9FA8DA},
+    {blue, 0xFF0D47A1, 0xFF90CAF9},       {blue700, 0xFF0D47A1, 0xFF90CAF9},
+    {blueGrey, 0xFF455A64, 0xFFB0BEC5},
+};
+
+// The text shade of a signal colour in the theme of `brightness`; a colour not listed
+// comes back as it is. Words take this shade; rings, bars, dots and tinted fills keep the
+// signal colour itself, and so do icons wherever it reads on their ground.
 constexpr Argb readable(Argb signal, Brightness brightness) {
-  struct Shades {
-    Argb signal, light, dark;
-  };
-  constexpr Shades table[] = {
-      {accent, 0xFF1D4ED8, 0xFF93C5FD},     {success, 0xFF065F46, 0xFF34D399},
-      {danger, 0xFFB91C1C, 0xFFFCA5A5},     {warning, 0xFF92400E, 0xFFFBBF24},
-      {muted, 0xFF4B5563, 0xFFB4BAC4},      {slate, 0xFF475569, 0xFFA3B1C2},
-      {red, 0xFFB71C1C, 0xFFEF9A9A},        {red700, 0xFFB71C1C, 0xFFEF9A9A},
-      {green, 0xFF1B5E20, 0xFF81C784},      {green700, 0xFF1B5E20, 0xFF81C784},
-      {grey, 0xFF616161, 0xFFBDBDBD},       {orange, 0xFF92400E, 0xFFFFB74D},
-      {orange700, 0xFF92400E, 0xFFFFB74D},  {orange800, 0xFF92400E, 0xFFFFB74D},
-      {deepOrange, 0xFF9A3412, 0xFFFF8A65}, {amber, 0xFF92400E, 0xFFFFD54F},
-      {amber800, 0xFF92400E, 0xFFFFCA28},   {teal, 0xFF00695C, 0xFF80CBC4},
-      {purple, 0xFF7B1FA2, 0xFFCE93D8},     {indigo, 0xFF3F51B5, 0xFF9FA8DA},
-      {blue, 0xFF0D47A1, 0xFF90CAF9},       {blue700, 0xFF0D47A1, 0xFF90CAF9},
-      {blueGrey, 0xFF455A64, 0xFFB0BEC5},
-  };
-  for (const Shades& s : table)
+  for (const TextShades& s : kTextShades)
     if (s.signal == signal) return brightness == Brightness::dark ? s.dark : s.light;
   return signal;
 }

@@ -239,8 +239,8 @@ TEST_F(DetailPaneTest, TabReachesEveryMoveButtonInRowOrder) {
 }
 
 // A row's two lines stand as one block in the middle of its 56 pixels, and the second
-// is drawn in the colour of small text (the secondary text colour), not the fields'
-// faint hint colour, in both themes.
+// is drawn in the colour of small text (the theme's text colour), not a muted grey nor
+// the fields' faint hint colour, in both themes.
 TEST_F(DetailPaneTest, RowLinesAreCentredAndTheSecondInTheSmallTextColour) {
   for (const bool dark : {false, true}) {
     SCOPED_TRACE(dark ? "dark" : "light");
@@ -263,7 +263,7 @@ TEST_F(DetailPaneTest, RowLinesAreCentredAndTheSecondInTheSmallTextColour) {
     const QImage shot = list->viewport()->grab(lines.sub).toImage();
     const QColor ink = veskar::testing::strongestInk(shot);
     const kit::AppTheme& theme = kit::AppTheme::current();
-    EXPECT_LT(veskar::testing::colourDistance(ink, theme.color(&kit::ColorScheme::onSurfaceVariant)), 40)
+    EXPECT_LT(veskar::testing::colourDistance(ink, theme.color(&kit::ColorScheme::onSurface)), 40)
         << ink.name().toStdString();
   }
   kit::installAppTheme(kit::AppTheme::lightTheme());

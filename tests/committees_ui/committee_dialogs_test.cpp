@@ -87,8 +87,8 @@ TEST_F(CommitteeDialogsTest, SeparateHomeStudyRangesFollowThePresentOnes) {
 
 // Each start field keeps its name above it once the suggestion has filled it (a name
 // inside the field would vanish at once), the home-study ones too; the explanation is
-// body text: 14 px in the text colour.
-TEST_F(CommitteeDialogsTest, SeatStartFieldsAreNamedAboveThemAndTheExplanationIsBodyText) {
+// small grey text.
+TEST_F(CommitteeDialogsTest, SeatStartFieldsAreNamedAboveThemAndTheExplanationIsSmallGreyText) {
   dialogs::assignSeats(window_.get(), {group("g1", "الأول", 10, 4), group("g2", "الثاني", 5)}, structure,
                        [](auto) {});
   click("separateHomeStudy");
@@ -117,11 +117,12 @@ TEST_F(CommitteeDialogsTest, SeatStartFieldsAreNamedAboveThemAndTheExplanationIs
   }
   auto* intro = find<QLabel>("seatIntro");
   ASSERT_NE(intro, nullptr);
-  EXPECT_EQ(QFontInfo(intro->font()).pixelSize(), 14);
+  EXPECT_EQ(QFontInfo(intro->font()).pixelSize(), 12);
   const QImage shot = intro->grab().toImage();
   const QColor ink = veskar::testing::strongestInk(shot);
-  EXPECT_LT(
-      veskar::testing::colourDistance(ink, kit::AppTheme::current().color(&kit::ColorScheme::onSurface)), 40)
+  EXPECT_LT(veskar::testing::colourDistance(
+                ink, kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant)),
+            40)
       << ink.name().toStdString();
 }
 

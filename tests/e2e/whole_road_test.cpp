@@ -648,23 +648,23 @@ void WholeRoad::review() {
   // The review action of the correction screen, its count in its label.
   ASSERT_NO_FATAL_FAILURE(correctionAction(QStringLiteral("المراجعة")));
   ASSERT_NE(waitForWidget<review::ReviewQueueView>("reviewQueueView"), nullptr);
-  // The flagged student's card, then the answers checked by hand.
+  // The flagged student's entry in the queue, then the answers checked by hand.
   const QString name = kStudents[0].name;
   const auto cardOf = [&]() -> QWidget* {
-    for (auto* card : window_->findChildren<review::QueueCard*>())
+    for (auto* card : window_->findChildren<review::QueueEntry*>())
       if (card->isVisible() && card->accessibleName().startsWith(name)) return card;
     return nullptr;
   };
   const auto queueNames = [&] {
     std::string names;
-    for (auto* card : window_->findChildren<review::QueueCard*>())
+    for (auto* card : window_->findChildren<review::QueueEntry*>())
       names += " [" + card->accessibleName().toStdString() + "]";
     return names;
   };
   QWidget* card = nullptr;
   ASSERT_TRUE(waitFor([&] { return (card = cardOf()) != nullptr; }, "the flagged student's card", 5))
       << "the queue:" << queueNames();
-  EXPECT_EQ(window_->findChildren<review::QueueCard*>().size(), 1) << "one paper to review:" << queueNames();
+  EXPECT_EQ(window_->findChildren<review::QueueEntry*>().size(), 1) << "one paper to review:" << queueNames();
   ASSERT_NO_FATAL_FAILURE(clickWidget(card));
   settle();
   if (auto* choose = find(QStringLiteral("fix_اختر الصحيح"))) {

@@ -6,6 +6,8 @@
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
 #include "review/ui/correction_results_body.h"
+#include "review/ui/correction_status_chip.h"
+#include "review/ui/edit_hint.h"
 #include "review/ui/zoom_controls.h"
 
 #include <QBuffer>
@@ -174,6 +176,52 @@ TEST_F(CompactLayout, CompactDuplicatesBannerIsShorter) {
   ASSERT_NE(column, nullptr);
   auto* text = column->findChild<QLabel*>("bannerText");
   EXPECT_EQ(text->text(), "تنبيه: توجد ورقة مكررة واحدة — راجع القائمة واحذف المكرر.");
+}
+
+// A change of the paper shown (its note written) reaches the same view: the button that
+// held the keyboard focus keeps it and the check-mode hint keeps pulsing where it was.
+// Another paper gets a view of its own.
+TEST_F(CompactLayout, ANoteOnTheSamePaperKeepsTheFocusAndTheHintsPulse) {
+  open(args());
+  narrow(560);
+  scanPapers({compactLayoutWithPage(twoAnswers("p1.png", "100")),
+              compactLayoutWithPage(twoAnswers("p2.png", "200"))});
+  screen_->controller()->toggleEditMode();
+  flushDeletes();
+  QPointer<CompactResultsView> view = compactView();
+  ASSERT_NE(view, nullptr);
+  QPointer<CompactResultsEditHint> hint = view->findChild<CompactResultsEditHint*>();
+  ASSERT_NE(hint, nullptr);
+  hint->pulseDriver()->setCurrentTime(700);
+  // The window's keyboard focus, which it keeps while another window is active.
+  QAbstractButton* next = header("nextPaperButton");
+  next->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(window()->focusWidget(), next);
+
+  screen_->controller()->setPaperNote(0, "ممزقة من الطرف");
+  flushDeletes();
+  ASSERT_TRUE(screen_->controller()->state().papers[0].isFlagged());
+  EXPECT_EQ(compactView(), view.data());
+  EXPECT_EQ(window()->focusWidget(), next);
+  ASSERT_FALSE(hint.isNull());
+  EXPECT_EQ(view->findChild<CompactResultsEditHint*>(), hint.data());
+  EXPECT_GE(hint->pulseDriver()->currentTime(), 700) << "the pulse started again";
+  // The state chips show the note; the paper sheet offers to edit it.
+  QStringList chips;
+  for (auto* chip : view->findChildren<CorrectionStatusChip*>())
+    chips << chip->label();
+  EXPECT_TRUE(chips.contains("ملاحظة"));
+  EXPECT_EQ(view->inputs().paper.note, std::optional<std::string>("ممزقة من الطرف"));
+
+  // Check mode off: the hint goes; the next paper is a new view.
+  screen_->controller()->toggleEditMode();
+  flushDeletes();
+  EXPECT_EQ(compactView(), view.data());
+  EXPECT_EQ(view->findChild<CompactResultsEditHint*>(), nullptr);
+  QTest::keyClick(next, Qt::Key_Space);
+  flushDeletes();
+  EXPECT_EQ(paperKey(), "p2.png");
+  EXPECT_NE(compactView(), view.data());
 }
 
 TEST_F(CompactLayout, ThePaperKeepsItsZoomAcrossTapsAndCheckMode) {

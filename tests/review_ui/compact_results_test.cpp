@@ -98,11 +98,12 @@ TEST_F(CompactResultsTest, BottomBarAndScoreRow) {
   const auto bar = view->findChildren<kit::IconCaptionButton*>("barButton");
   const kit::IconName barIcons[] = {"description", "flag", "grid_view", "insights"};
   ASSERT_EQ(bar.size(), 4);
+  // The paper's actions stand out in blue: the stated blue on the symbol, which reads
+  // there, and the shade that reads as text on the caption.
   for (int i = 0; i < 4; ++i) {
-    const QColor tint = i == 0 ? Tone::of(colors::accent) : Tone::muted();
     EXPECT_TRUE(bar[i]->iconName() == barIcons[i]) << bar[i]->text().toStdString();
-    EXPECT_EQ(bar[i]->iconColor(), tint);
-    EXPECT_EQ(bar[i]->captionColor(), tint);
+    EXPECT_EQ(bar[i]->iconColor(), i == 0 ? QColor::fromRgba(colors::accent) : Tone::muted());
+    EXPECT_EQ(bar[i]->captionColor(), i == 0 ? Tone::of(colors::accent) : Tone::muted());
   }
   EXPECT_EQ(view->findChild<kit::LineClampLabel*>("scoreText")->text(), "17.5/20");
   QTest::mouseClick(view->findChild<QPushButton*>("editHint"), Qt::LeftButton);

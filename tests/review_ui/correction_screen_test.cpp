@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/line_clamp_label.h"
+#include "review/correction_colors.h"
 #include "review/ui/correction_flows.h"
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
@@ -65,7 +66,7 @@ TEST_F(ScreenTest, EndToEndScanReviewAndFinalise) {
   // Two papers need review: the unknown barcode and the failed page.
   auto* review = topAction("المراجعة (٢)");
   ASSERT_NE(review, nullptr) << topLabels().join('|').toStdString();
-  EXPECT_EQ(review->action().color, ReviewLook::orange());
+  EXPECT_EQ(review->action().color, QColor::fromRgba(colors::orange));
   EXPECT_EQ(correctionScreenToastText(), "تم تصحيح 5 أوراق — 2 منها تحتاج مراجعة");
 
   QTest::mouseClick(topAction("إنهاء وحفظ"), Qt::LeftButton);

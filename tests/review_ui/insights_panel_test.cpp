@@ -4,6 +4,7 @@
 #include "review/ui/correction_item_analysis_panel.h"
 #include "review/ui/correction_objectives_panel.h"
 
+#include "support/painted_colour.h"
 #include "support/scored_papers.h"
 
 #include <QPushButton>
@@ -183,6 +184,55 @@ TEST_F(InsightsPanelTest, GroupNotesStayWholeBesideTheFigures) {
     }
     delete panel;
   }
+}
+
+// Stars, group arrows and warning symbols are their stated colours wherever those read
+// (3:1) on the card, in the light and the dark theme; where one does not (a green or an
+// orange on the light card), the symbol takes the shade its words would.
+TEST_F(InsightsPanelTest, ItemSymbolsKeepTheirStatedColoursWhereTheyRead) {
+  struct Case {
+    const char* what;
+    bool dark;
+    bool distractor; // the strong-distractor session with a key, else the weaker group ahead
+    int card;
+    std::vector<Argb> drawn, notDrawn;
+  };
+  const Case cases[] = {
+      {"red card, light", false, false, 0, {0xFF388E3C, 0xFFD32F2F, 0xFF92400E}, {0xFF1B5E20}},
+      {"red card, dark", true, false, 0, {0xFF388E3C, 0xFFFF9800}, {0xFF81C784, 0xFFFFB74D}},
+      {"green card, light", false, false, 1, {0xFF1B5E20}, {}},
+      {"green card, dark", true, false, 1, {0xFF4CAF50}, {0xFF81C784}},
+      {"distractor card, dark", true, true, 0, {0xFFEF6C00, 0xFF2196F3}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useTheme(c.dark);
+    auto* panel =
+        place(new CorrectionItemAnalysisPanel(c.distractor ? strongDistractor() : weakerGroupAhead(),
+                                              c.distractor ? keyOf({{1, {"أ"}}}) : nullptr, {}));
+    settle(window_.get());
+    QuestionCard* card = panel->cards().value(c.card);
+    ASSERT_NE(card, nullptr);
+    // Drawn three times as large, a thin arrow has a core of full ink.
+    QImage large(card->size() * 3, QImage::Format_ARGB32_Premultiplied);
+    large.setDevicePixelRatio(3);
+    large.fill(Qt::transparent);
+    card->render(&large);
+    large = large.convertToFormat(QImage::Format_RGB32);
+    const auto shows = [&](Argb colour) {
+      for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+          if (veskar::testing::colourDistance(large.pixelColor(x, y), QColor::fromRgba(colour)) <= 4)
+            return true;
+      return false;
+    };
+    for (const Argb colour : c.drawn)
+      EXPECT_TRUE(shows(colour)) << std::hex << colour;
+    for (const Argb colour : c.notDrawn)
+      EXPECT_FALSE(shows(colour)) << std::hex << colour;
+    delete panel;
+  }
+  useTheme(false);
 }
 
 TEST_F(InsightsPanelTest, EmptyItemAnalysisAndItsMemo) {

@@ -1,5 +1,6 @@
 #include "panel_fixture.h"
 
+#include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
 #include "review/paper_card_rules.h"
@@ -11,6 +12,7 @@
 #include "review/ui/paper_card_delegate.h"
 
 #include "support/dialog_driver.h"
+#include "support/painted_colour.h"
 #include "support/scored_papers.h"
 
 #include <QListView>
@@ -438,14 +440,83 @@ TEST_F(PaperCardsTest, RailsShowScorePillsAndCounts) {
   EXPECT_TRUE(unscored->findChildren<kit::LineClampLabel*>().isEmpty());
 }
 
-TEST_F(PaperCardsTest, ChipRowPaintsEachChip) {
-  const auto chips = paperStateChips(
-      reviewed(withError(scoredPaper("a.jpg"), veskar::model::ProcessingErrorType::paperMirrored)));
-  auto* row = place(stateChipRow(chips));
-  const auto widgets = row->findChildren<CorrectionStatusChip*>();
-  ASSERT_EQ(widgets.size(), 2);
-  EXPECT_EQ(widgets[0]->label(), "معكوسة - صُححت");
-  EXPECT_EQ(widgets[0]->color(), Tone::of(colors::purple));
-  EXPECT_EQ(widgets[1]->label(), "تم التدقيق");
-  saveScreen(shot(window_.get()), "paper-chips-light.png");
+namespace {
+
+// Whether `picture` shows `colour` (within 2 in each channel) somewhere in `box`.
+bool paperCardsShows(const QImage& picture, const QRect& box, QColor colour) {
+  const QRect inside = box.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) <= 2 && std::abs(c.green() - colour.green()) <= 2 &&
+          std::abs(c.blue() - colour.blue()) <= 2)
+        return true;
+    }
+  return false;
+}
+
+} // namespace
+
+// A chip's ring and fill are its stated colour, in both themes; only its words take the
+// shade that reads on the fill. The card's delete symbol is the filled bin in the
+// stated red, which reads on the card in both themes.
+TEST_F(PaperCardsTest, ChipsAndTheDeleteSymbolKeepTheStatedColour) {
+  const correction::PaperList papers{needingReview(
+      absent(withError(scoredPaper("a.jpg"), veskar::model::ProcessingErrorType::paperMirrored)))};
+  struct Chip {
+    const char* label;
+    Argb signal;
+  };
+  const Chip expected[] = {{"غائب", colors::red}, {"معكوسة - صُححت", colors::purple}};
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    auto* row = place(stateChipRow(paperStateChips(papers[0])));
+    const auto widgets = row->findChildren<CorrectionStatusChip*>();
+    ASSERT_EQ(widgets.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(expected[i].label);
+      CorrectionStatusChip* chip = widgets[i];
+      EXPECT_EQ(chip->label(), QString::fromUtf8(expected[i].label));
+      const QImage shown = chip->grab().toImage();
+      const QColor signal = QColor::fromRgba(expected[i].signal);
+      // The ring's top edge, and the fill inside it beside the words.
+      EXPECT_LE(veskar::testing::colourDistance(shown.pixelColor(shown.width() / 2, 0), signal), 6);
+      const QColor tinted =
+          QColor::fromRgba(kit::over(kit::withOpacity(expected[i].signal, 0.15), shown.pixel(0, 0)));
+      EXPECT_LE(veskar::testing::colourDistance(shown.pixelColor(3, shown.height() / 2), tinted), 6);
+      const QColor fill =
+          QColor::fromRgba(kit::over(kit::withOpacity(expected[i].signal, 0.15), Tone::surface().rgba()));
+      // The words in the darker (or lighter) shade that reads there.
+      EXPECT_NE(chip->labelColor(), signal);
+      EXPECT_GE(kit::contrastRatio(chip->labelColor().rgba(), fill.rgba()), 4.5);
+      EXPECT_TRUE(paperCardsShows(shown, shown.rect(), chip->labelColor()));
+    }
+    delete row;
+
+    auto* list = place(new CorrectionPaperList({[](int) {}, [](int) {}}));
+    list->setPapers(papers, 0, {});
+    settle(window_.get());
+    const QRect at = list->view()->visualRect(list->model()->index(0));
+    const QRect zone = list->cardDelegate()->geometryOf(at, {&papers[0], {}, true}).deleteZone;
+    const QImage card = list->view()->viewport()->grab().toImage();
+    EXPECT_TRUE(paperCardsShows(card, zone, QColor::fromRgba(colors::red)));
+    EXPECT_FALSE(paperCardsShows(card, zone, QColor::fromRgba(0xFFB71C1C)));
+    // The filled bin covers more of its square than the outlined one.
+    const QImage filled = kit::icon("delete", Qt::black, 16).toImage();
+    const QImage outlined = kit::icon("delete_outline", Qt::black, 16).toImage();
+    int ink = 0, outline = 0, shown = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        ink += qAlpha(filled.pixel(x, y)) > 128;
+        outline += qAlpha(outlined.pixel(x, y)) > 128;
+        const QColor c = card.pixelColor(zone.left() + 2 + x, zone.top() + 2 + y);
+        shown += veskar::testing::colourDistance(c, QColor::fromRgba(colors::red)) < 60;
+      }
+    EXPECT_GT(ink, outline);
+    EXPECT_GE(shown, ink * 3 / 4) << "the bin is the filled one";
+    if (!dark) saveScreen(shot(window_.get()), "paper-chips-light.png");
+    delete list;
+  }
+  useTheme(false);
 }

@@ -65,6 +65,24 @@ TEST_F(PaperListTest, OnlyTheKeySheetShowsThePinnedBlockAndNoCards) {
   EXPECT_EQ(list->emptyText()->text(), "لا توجد أوراق مطابقة");
 }
 
+// The list stands on the surface colour, which it paints itself: in the dark theme it is
+// not the page colour around it.
+TEST_F(PaperListTest, TheListStandsOnTheSurfaceColour) {
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    auto* list = make();
+    list->setPapers({paperWithAnswers("a.png", "100", 2)}, 0, {});
+    QApplication::processEvents();
+    const QImage shown = window()->grab(list->geometry()).toImage();
+    const kit::ColorScheme& scheme = kit::AppTheme::current().scheme();
+    // Below the last card, at the list's foot.
+    EXPECT_EQ(shown.pixelColor(list->width() / 2, list->height() - 4), QColor::fromRgba(scheme.surface));
+    delete list;
+  }
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+}
+
 TEST_F(PaperListTest, TheFirstKeySheetIsPinnedAndCardsRunByPriority) {
   auto* list = make();
   veskar::model::ScannedPaper designated = paperWithAnswers("d.png", "400", 2);
@@ -242,16 +260,20 @@ TEST_F(QueueTest, TitleEntriesAndMovingBetweenIssues) {
   EXPECT_FALSE(view->findChild<QPushButton*>("reviewNext")->isEnabled());
 }
 
-TEST_F(QueueTest, DesktopCardsShowTheSelectionTheDetailFollows) {
+// The desktop queue column is a list of rows, each the paper's name on one line over its
+// issue's label; the chosen row and the chosen type are tinted with the primary
+// container at 0.3; the detail pane follows the chosen row.
+TEST_F(QueueTest, DesktopRowsShowTheSelectionTheDetailFollows) {
   open(args());
-  scanPapers({failedPaper("f.png"), twoAnswers("u.png", "999"), twoAnswers("v.png", "998")});
+  scanPapers({failedPaper("f.png"), twoAnswers("u.png", "999"),
+              failedPaper("ورقة الطالب محمد عبد الرحمن عبد الله عبد العزيز آل عبد اللطيف الدوسري.png")});
   auto* view = queue();
   ASSERT_FALSE(view->compactLayout());
   // The page is built anew on every change: the column is looked up each time.
   const auto column = [&] { return view->findChild<QWidget*>("reviewQueueColumn"); };
   ASSERT_NE(column(), nullptr);
   EXPECT_NE(column()->findChild<QWidget*>("bulkRow"), nullptr);
-  const auto cards = [&] { return column()->findChildren<QueueCard*>(); };
+  const auto rows = [&] { return column()->findChildren<QueueRow*>(); };
   const auto detailTitle = [&] { return view->findChild<kit::LineClampLabel*>("reviewDetailTitle")->text(); };
   const auto detailFixes = [&] {
     QStringList names;
@@ -259,37 +281,65 @@ TEST_F(QueueTest, DesktopCardsShowTheSelectionTheDetailFollows) {
       if (b->objectName().startsWith("fix_")) names << b->text();
     return names;
   };
-  ASSERT_EQ(cards().size(), 3);
-  for (auto* card : cards())
-    EXPECT_EQ(card->findChild<QPushButton*>(), nullptr); // fixes live in the detail pane
+  settle(window());
+  ASSERT_EQ(rows().size(), 3);
+  EXPECT_TRUE(column()->findChildren<QueueCard*>().isEmpty());
+  for (auto* row : rows()) {
+    EXPECT_EQ(row->findChild<QPushButton*>(), nullptr); // fixes live in the detail pane
+    auto* name = row->findChild<kit::LineClampLabel*>("queueRowName");
+    auto* issue = row->findChild<kit::LineClampLabel*>("queueRowIssue");
+    ASSERT_TRUE(name && issue);
+    EXPECT_EQ(name->shownLines().size(), 1);
+    EXPECT_LT(name->geometry().bottom(), issue->geometry().top()) << "the name stands over its issue";
+    EXPECT_EQ(row->findChildren<kit::LineClampLabel*>().size(), 2) << "no detail line";
+  }
+  EXPECT_TRUE(rows()[2]->findChild<kit::LineClampLabel*>("queueRowName")->isElided());
+  EXPECT_EQ(rows()[0]->findChild<kit::LineClampLabel*>("queueRowIssue")->text(), "لم تُقرأ");
+
+  // The tint of a chosen row, over what an unchosen one stands on.
+  const auto tintShown = [&](QWidget* chosen, QWidget* other) {
+    const auto seen = [&](QWidget* w) {
+      return window()->grab(QRect(w->mapTo(window(), QPoint(0, 0)), w->size())).toImage();
+    };
+    const QImage a = seen(chosen);
+    const QImage b = seen(other);
+    const QRgb ground = b.pixel(b.width() / 2, 2);
+    const QColor want = QColor::fromRgba(
+        kit::over(kit::withOpacity(kit::AppTheme::current().scheme().primaryContainer, 0.3), ground));
+    return veskar::testing::colourDistance(a.pixelColor(a.width() / 2, 2), want) <= 6;
+  };
+  EXPECT_TRUE(tintShown(rows()[0], rows()[1]));
+  const auto types = view->findChild<QWidget*>("reviewTypes")->findChildren<QPushButton*>();
+  ASSERT_GE(types.size(), 2);
+  EXPECT_TRUE(tintShown(view->findChild<QPushButton*>("type_all"), types.last()));
 
   struct Step {
     const char* how; // "click", "key" or "next"
-    int card;        // the card tapped
-    QString path, title, fixes;
+    int row;         // the row tapped
+    QString path, fixes;
   };
   const Step steps[] = {
-      {"", 0, "f.png", "f.png — لم تُقرأ", "اختر صورة أخرى,تدوير,احذفها"},
-      {"click", 2, "v.png", "998 — غير مرتبطة بطالب", "ربط بطالب"},
-      {"key", 1, "u.png", "999 — غير مرتبطة بطالب", "ربط بطالب"},
-      {"next", 0, "v.png", "998 — غير مرتبطة بطالب", "ربط بطالب"},
-      {"next", 0, "f.png", "f.png — لم تُقرأ", "اختر صورة أخرى,تدوير,احذفها"},
+      {"", 0, "f.png", "اختر صورة أخرى,تدوير,احذفها"},
+      {"click", 1, "u.png", "ربط بطالب"},
+      {"key", 2, "الدوسري.png", "اختر صورة أخرى,تدوير,احذفها"},
+      {"next", 0, "f.png", "اختر صورة أخرى,تدوير,احذفها"},
+      {"next", 0, "u.png", "ربط بطالب"},
   };
   for (const auto& step : steps) {
-    SCOPED_TRACE(step.title.toStdString());
+    SCOPED_TRACE(step.path.toStdString());
     const std::string how = step.how;
-    if (how == "click") QTest::mouseClick(cards()[step.card], Qt::LeftButton);
-    if (how == "key") QTest::keyClick(cards()[step.card], Qt::Key_Space);
+    if (how == "click") QTest::mouseClick(rows()[step.row], Qt::LeftButton);
+    if (how == "key") QTest::keyClick(rows()[step.row], Qt::Key_Space);
     if (how == "next") QTest::mouseClick(view->findChild<QPushButton*>("reviewNext"), Qt::LeftButton);
     flushDeletes();
     ASSERT_TRUE(view->selectedPath());
     EXPECT_TRUE(QString::fromStdString(*view->selectedPath()).endsWith(step.path));
     QStringList selected;
-    for (auto* card : cards())
-      if (card->isSelected()) selected << card->property("path").toString();
+    for (auto* row : rows())
+      if (row->isSelected()) selected << row->property("path").toString();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_TRUE(selected.front().endsWith(step.path));
-    EXPECT_EQ(detailTitle(), step.title);
+    EXPECT_TRUE(detailTitle().contains(QStringLiteral(" — ")));
     EXPECT_EQ(detailFixes().join(","), step.fixes);
   }
 }
@@ -312,7 +362,7 @@ TEST_F(QueueTest, ALongNameInTheDetailHeaderIsCutOnOneLine) {
   }
 }
 
-TEST_F(QueueTest, ALongDesktopQueueBuildsItsCardsInBatches) {
+TEST_F(QueueTest, ALongDesktopQueueBuildsItsRowsInBatches) {
   open(args());
   std::vector<veskar::model::ScannedPaper> failed;
   for (int i = 0; i < 110; ++i)
@@ -320,19 +370,19 @@ TEST_F(QueueTest, ALongDesktopQueueBuildsItsCardsInBatches) {
   scanPapers(failed);
   auto* view = queue();
   const auto scroll = [&] { return view->findChild<QScrollArea*>("reviewQueueScroll"); };
-  const auto built = [&] { return scroll()->findChildren<QueueCard*>().size(); };
+  const auto built = [&] { return scroll()->findChildren<QueueRow*>().size(); };
   EXPECT_EQ(built(), 40);
   // Scrolling to the end builds the next batch.
   scroll()->verticalScrollBar()->setValue(scroll()->verticalScrollBar()->maximum());
   flushDeletes();
   EXPECT_EQ(built(), 80);
-  // Selecting a paper beyond the built cards builds up to it and scrolls it into view.
+  // Selecting a paper beyond the built rows builds up to it and scrolls it into view.
   view->selectPath(view->shownEntries()[104].paper.filePath);
   flushDeletes();
   EXPECT_GE(built(), 105);
-  QueueCard* selected = nullptr;
-  for (auto* card : scroll()->findChildren<QueueCard*>())
-    selected = card->isSelected() ? card : selected;
+  QueueRow* selected = nullptr;
+  for (auto* row : scroll()->findChildren<QueueRow*>())
+    selected = row->isSelected() ? row : selected;
   ASSERT_NE(selected, nullptr);
   EXPECT_TRUE(selected->property("path").toString().endsWith("f104.png"));
   const QRect onScreen(selected->mapTo(scroll()->viewport(), QPoint(0, 0)), selected->size());

@@ -12,6 +12,7 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "support/glyph_direction.h"
+#include "support/painted_colour.h"
 #include "support/scored_papers.h"
 
 #include <QLabel>
@@ -247,6 +248,51 @@ TEST_F(StatusViewsTest, TopBarLabelsAtSixHundredAndDisabledActions) {
   const int left = buttons[3]->mapTo(bar, QPoint(0, 0)).x();
   const int right = buttons[0]->mapTo(bar, QPoint(buttons[0]->width(), 0)).x();
   EXPECT_NEAR((left + right) / 2.0, bar->width() / 2.0, 40);
+}
+
+// The active action's symbol and tint are the stated blue, and the red delete action's
+// symbol and tint its stated red, in both themes: each reads (3:1) on the button. Only
+// the words under them take the shade that reads as text.
+TEST_F(StatusViewsTest, ActionSymbolsAndTintsKeepTheirStatedColour) {
+  struct Case {
+    const char* label;
+    bool active;
+    std::optional<QColor> color;
+    Argb stated;
+    double tint;
+  };
+  const Case cases[] = {{"نشط", true, std::nullopt, 0xFF3B82F6, 0.12},
+                        {"حذف", false, QColor::fromRgba(0xFFF44336), 0xFFF44336, 0.10}};
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    std::vector<CorrectionAction> actions;
+    for (const Case& c : cases)
+      actions.push_back({kit::icon("delete", Qt::black), c.label, [] {}, c.color, c.active});
+    auto* bar = place(new CorrectionTopBar("امتحان", actions, {}));
+    bar->setFixedWidth(700);
+    settle(window_.get());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.label);
+      ActionButton* button = bar->button(QString::fromUtf8(c.label));
+      ASSERT_NE(button, nullptr);
+      const QColor stated = QColor::fromRgba(c.stated);
+      const QColor fill =
+          QColor::fromRgba(kit::over(kit::withOpacity(c.stated, c.tint), Tone::surface().rgba()));
+      EXPECT_EQ(button->iconColor(), stated);
+      // The tint, read inside the button's rounded box over what its corner shows.
+      const QImage shown =
+          window_->grab(QRect(button->mapTo(window_.get(), QPoint(0, 0)), button->size())).toImage();
+      const QColor tinted =
+          QColor::fromRgba(kit::over(kit::withOpacity(c.stated, c.tint), shown.pixel(0, 0)));
+      EXPECT_LE(veskar::testing::colourDistance(shown.pixelColor(button->width() / 2, 3), tinted), 6);
+      EXPECT_TRUE(veskar::testing::paintsColour(button, stated)) << "the symbol in the stated colour";
+      EXPECT_NE(button->foreground(), stated);
+      EXPECT_GE(kit::contrastRatio(button->foreground().rgba(), fill.rgba()), 4.5);
+    }
+    delete bar;
+  }
+  useTheme(false);
 }
 
 TEST_F(StatusViewsTest, DesktopPaneRailsHintAndReplacement) {

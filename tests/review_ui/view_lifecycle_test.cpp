@@ -108,7 +108,7 @@ TEST_F(ViewLifecycleTest, EachSymbolIsTheGlyphItsMeaningNames) {
   std::unique_ptr<QWidget> chooser(correctionChooser(saved, [](CorrectChoice) {}));
   auto* history = chooser->findChild<QWidget*>("reopenSavedChoice")->findChild<QLabel*>("choiceIcon");
   ASSERT_NE(history, nullptr);
-  EXPECT_TRUE(same(history->pixmap().toImage(), "history", Tone::of(colors::accent), 24));
+  EXPECT_TRUE(same(history->pixmap().toImage(), "history", Tone::mark(colors::accent), 24));
 
   open(args());
   scanPapers({twoAnswers("p1.png", "100")});

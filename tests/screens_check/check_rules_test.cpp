@@ -3,6 +3,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/shadow_underlay.h"
 #include "kit/ui/theme_installer.h"
@@ -711,6 +712,34 @@ QColor surfaceRulesShade(veskar::kit::Argb argb) {
   return QColor::fromRgba(argb);
 }
 
+// A status mark: a ring in `ring` around a symbol in `symbol` (an icon in a label), as
+// the paper cards draw their badges.
+void surfaceRulesMark(QWidget* pane, veskar::kit::Argb ring, veskar::kit::Argb symbol) {
+  class Ring : public QWidget {
+  public:
+    Ring(QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) { setFixedSize(26, 26); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(colour_, 1.2));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+  private:
+    QColor colour_;
+  };
+  auto* circle = new Ring(QColor::fromRgba(ring), pane);
+  auto* inside = new QHBoxLayout(circle);
+  inside->setContentsMargins(5, 5, 5, 5);
+  auto* icon = new QLabel(circle);
+  icon->setPixmap(veskar::kit::icon("person_off", QColor::fromRgba(symbol), 16));
+  inside->addWidget(icon);
+  pane->layout()->addWidget(circle);
+}
+
 const SurfaceRulesCase kSurfaceRulesCases[] = {
     // Qt fills a scroll area's viewport and content with the window colour, the page's.
     {"scroll area on a dark pane", true, "",
@@ -766,6 +795,16 @@ const SurfaceRulesCase kSurfaceRulesCases[] = {
        tint->setFixedSize(120, 32);
        pane->layout()->addWidget(tint);
      }},
+    // A stated signal colour keeps itself on a ring, and on a symbol wherever it reads
+    // (3:1) there; its darker or lighter text shade is for words.
+    {"ring and symbol in the stated red", false, "",
+     [](QWidget*, QWidget* pane) { surfaceRulesMark(pane, 0xFFF44336, 0xFFF44336); }},
+    {"ring in the red's text shade", false, "signal",
+     [](QWidget*, QWidget* pane) { surfaceRulesMark(pane, 0xFFB71C1C, 0xFFF44336); }},
+    {"symbol in the red's text shade where the red reads", true, "signal",
+     [](QWidget*, QWidget* pane) { surfaceRulesMark(pane, 0xFFF44336, 0xFFEF9A9A); }},
+    {"symbol in the orange's text shade where the orange does not read", false, "",
+     [](QWidget*, QWidget* pane) { surfaceRulesMark(pane, 0xFFFF9800, 0xFF92400E); }},
     // A list with a transparent background has a transparent window colour: its status
     // colours are the theme's all the same.
     {"badge coloured from a transparent list's palette", false, "",

@@ -3,6 +3,7 @@
 #include "kit/color_scheme.h"
 #include "kit/services/app_theme.h"
 #include "recording_device.h"
+#include "review/correction_colors.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QSet>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
@@ -148,7 +151,7 @@ std::optional<SurfaceFault> pageBandFault(QWidget* window, QAbstractScrollArea* 
                           .arg(surfaceRulesName(page), surfaceRulesName(under))};
 }
 
-// ---- status colours of the theme in force ----------------------------------------------
+// ---- status colours of the theme in force, signal colours in their own shade ------------
 
 struct OtherShade {
   const char* name;
@@ -164,38 +167,89 @@ struct ShadeUse {
   bool fill;
 };
 
+// A text shade in the theme in force and the stated signal colours it is the shade of.
+struct SignalShade {
+  QRgb shade;
+  std::vector<QRgb> signalColours;
+};
+
+// What a widget painted in the text shade of a signal colour, other than text: a ring
+// or a line (its pen), a tint (a fill seen through) or a mark (an opaque fill, such as a
+// symbol's outline or a dot, or a picture all of one colour, such as an icon), and the
+// box it took in the window.
+struct SignalUse {
+  enum class Kind { ring, tint, mark };
+  const QWidget* widget;
+  std::size_t shade;
+  Kind kind;
+  QRect box;
+};
+
 // A paint engine that draws nothing and notes each pen and brush of a status shade that
-// a drawing call uses, with the widget being painted (the last one sent a paint event).
+// a drawing call uses, and each ring, tint and mark in a signal's text shade, with the
+// widget being painted (the last one sent a paint event).
 class ShadeRecorder : public QPaintEngine, public QObject {
 public:
-  explicit ShadeRecorder(const std::array<OtherShade, 3>& shades)
-      : QPaintEngine(QPaintEngine::AllFeatures), shades_(shades) {}
+  ShadeRecorder(const std::array<OtherShade, 3>& shades, std::vector<SignalShade> signalShades)
+      : QPaintEngine(QPaintEngine::AllFeatures), shades_(shades), signalShades_(std::move(signalShades)) {}
 
   const std::vector<ShadeUse>& uses() const { return uses_; }
+  const std::vector<SignalUse>& signalUses() const { return signalUses_; }
 
   bool begin(QPaintDevice*) override { return true; }
   bool end() override { return true; }
   void updateState(const QPaintEngineState&) override {}
   Type type() const override { return QPaintEngine::User; }
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF&) override {
+    if (isSymbolSized(pixmap.size())) notePicture(r, pixmap.toImage());
+  }
+  void drawImage(const QRectF& r, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override {
+    notePicture(r, image);
+  }
   void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
   void drawTextItem(const QPointF&, const QTextItem&) override { notePen(); }
-  void drawPath(const QPainterPath&) override { noteShape(); }
-  void drawPolygon(const QPointF*, int, PolygonDrawMode mode) override {
-    notePen();
-    if (mode != PolylineMode) noteBrush();
+  void drawPath(const QPainterPath& path) override { noteShape(path.boundingRect()); }
+  void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+    QPolygonF polygon;
+    for (int i = 0; i < count; ++i)
+      polygon << points[i];
+    notePen(polygon.boundingRect());
+    if (mode != PolylineMode) noteBrush(polygon.boundingRect());
   }
-  void drawPolygon(const QPoint*, int, PolygonDrawMode mode) override {
-    notePen();
-    if (mode != PolylineMode) noteBrush();
+  void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override {
+    QPolygonF polygon;
+    for (int i = 0; i < count; ++i)
+      polygon << QPointF(points[i]);
+    notePen(polygon.boundingRect());
+    if (mode != PolylineMode) noteBrush(polygon.boundingRect());
   }
-  void drawRects(const QRectF*, int) override { noteShape(); }
-  void drawRects(const QRect*, int) override { noteShape(); }
-  void drawEllipse(const QRectF&) override { noteShape(); }
-  void drawEllipse(const QRect&) override { noteShape(); }
-  void drawLines(const QLineF*, int) override { notePen(); }
-  void drawLines(const QLine*, int) override { notePen(); }
+  void drawRects(const QRectF* rects, int count) override {
+    QRectF all;
+    for (int i = 0; i < count; ++i)
+      all |= rects[i];
+    noteShape(all);
+  }
+  void drawRects(const QRect* rects, int count) override {
+    QRectF all;
+    for (int i = 0; i < count; ++i)
+      all |= QRectF(rects[i]);
+    noteShape(all);
+  }
+  void drawEllipse(const QRectF& r) override { noteShape(r); }
+  void drawEllipse(const QRect& r) override { noteShape(QRectF(r)); }
+  void drawLines(const QLineF* lines, int count) override {
+    QRectF all;
+    for (int i = 0; i < count; ++i)
+      all |= QRectF(lines[i].p1(), lines[i].p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+    notePen(all);
+  }
+  void drawLines(const QLine* lines, int count) override {
+    QRectF all;
+    for (int i = 0; i < count; ++i)
+      all |=
+          QRectF(QPointF(lines[i].p1()), QPointF(lines[i].p2())).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+    notePen(all);
+  }
   void drawPoints(const QPointF*, int) override { notePen(); }
   void drawPoints(const QPoint*, int) override { notePen(); }
 
@@ -217,20 +271,62 @@ private:
       (fill ? use->fill : use->text) = true;
     }
   }
-  void notePen() {
-    if (state->pen().style() != Qt::NoPen && state->pen().brush().style() == Qt::SolidPattern)
-      note(state->pen().color(), false);
+  // Where `r` (the painter's coordinates) lands in the window, within the painter's clip;
+  // empty where nothing of it is painted.
+  QRect onDevice(const QRectF& r) const {
+    const QTransform toDevice = painter()->deviceTransform();
+    QRectF box = toDevice.mapRect(r);
+    if (painter()->hasClipping()) box &= toDevice.mapRect(painter()->clipBoundingRect());
+    return box.toAlignedRect();
   }
-  void noteBrush() {
-    if (state->brush().style() == Qt::SolidPattern) note(state->brush().color(), true);
+  void noteSignal(const QColor& colour, SignalUse::Kind kind, const QRectF& r) {
+    if (colour.alpha() == 0 || r.isEmpty()) return;
+    const QRgb rgb = surfaceRulesOpaque(colour.rgb());
+    for (std::size_t i = 0; i < signalShades_.size(); ++i) {
+      if (signalShades_[i].shade != rgb) continue;
+      const QRect box = onDevice(r);
+      if (!box.isEmpty()) signalUses_.push_back({painting_, i, kind, box});
+    }
   }
-  void noteShape() {
-    notePen();
-    noteBrush();
+  void notePen(const QRectF& r = {}) {
+    const QPen& pen = state->pen();
+    if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern) return;
+    note(pen.color(), false);
+    noteSignal(pen.color(), SignalUse::Kind::ring, r);
+  }
+  void noteBrush(const QRectF& r) {
+    if (state->brush().style() != Qt::SolidPattern) return;
+    const QColor colour = state->brush().color();
+    note(colour, true);
+    const bool seenThrough = colour.alpha() < 255 || painter()->opacity() < 1.0;
+    noteSignal(colour, seenThrough ? SignalUse::Kind::tint : SignalUse::Kind::mark, r);
+  }
+  void noteShape(const QRectF& r) {
+    notePen(r);
+    noteBrush(r);
+  }
+  // A picture no larger than a symbol drawn at three times its size.
+  static bool isSymbolSized(QSize size) { return size.width() * size.height() <= 96 * 96; }
+  // A small picture whose opaque pixels are all of one colour is a symbol in that colour.
+  void notePicture(const QRectF& r, const QImage& picture) {
+    if (picture.isNull() || !isSymbolSized(picture.size()) || painter()->opacity() < 1.0) return;
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> counts;
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(line[x]) >= 250) ++opaque, ++counts[surfaceRulesOpaque(line[x])];
+    }
+    if (opaque < 4) return;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+      if (it.value() * 10 >= opaque * 9) noteSignal(QColor(it.key()), SignalUse::Kind::mark, r);
   }
 
   std::array<OtherShade, 3> shades_;
+  std::vector<SignalShade> signalShades_;
   std::vector<ShadeUse> uses_;
+  std::vector<SignalUse> signalUses_;
   const QWidget* painting_ = nullptr;
 };
 
@@ -238,16 +334,9 @@ private:
 // theme not in force (read from what it asks the painter, so that a small glyph whose
 // edges blend away is seen as well as a badge's faint tint). A toast keeps its fixed
 // colours in both themes.
-void otherThemeShadeFaults(QWidget* window, Brightness inForce, std::vector<SurfaceFault>& out) {
-  const Brightness other = inForce == Brightness::dark ? Brightness::light : Brightness::dark;
-  const std::array<OtherShade, 3> shades{{{"success", surfaceRulesOpaque(kit::StatusColors::success(other))},
-                                          {"warning", surfaceRulesOpaque(kit::StatusColors::warning(other))},
-                                          {"error", surfaceRulesOpaque(kit::StatusColors::error(other))}}};
-  ShadeRecorder recorder(shades);
-  RecordingDevice device(window->size(), &recorder);
-  qApp->installEventFilter(&recorder);
-  window->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
-  qApp->removeEventFilter(&recorder);
+void otherThemeShadeFaults(QWidget* window, const ShadeRecorder& recorder,
+                           const std::array<OtherShade, 3>& shades, Brightness inForce,
+                           std::vector<SurfaceFault>& out) {
   const char* themeInForce = inForce == Brightness::dark ? "dark" : "light";
   const char* otherTheme = inForce == Brightness::dark ? "light" : "dark";
   for (const ShadeUse& use : recorder.uses()) {
@@ -266,6 +355,120 @@ void otherThemeShadeFaults(QWidget* window, Brightness inForce, std::vector<Surf
   }
 }
 
+// The text shades of the stated signal colours in the theme in force. A shade that is a
+// colour of the theme itself (a role, a status colour, a neutral of the correction views)
+// is that colour wherever it is drawn, and is not judged.
+std::vector<SignalShade> signalTextShades(const kit::AppTheme& theme) {
+  const kit::ColorScheme& c = theme.scheme();
+  const Brightness b = theme.brightness();
+  const review::CorrectionPalette& neutral = review::CorrectionPalette::of(b);
+  const kit::Argb own[] = {c.primary,
+                           c.onPrimary,
+                           c.primaryContainer,
+                           c.onPrimaryContainer,
+                           c.secondary,
+                           c.onSecondary,
+                           c.error,
+                           c.onError,
+                           c.surface,
+                           c.onSurface,
+                           c.surfaceContainerHighest,
+                           c.onSurfaceVariant,
+                           c.outline,
+                           c.background,
+                           c.onBackground,
+                           c.pageBackground,
+                           c.appBarBackground,
+                           c.hintText,
+                           c.inputErrorBorder,
+                           kit::StatusColors::success(b),
+                           kit::StatusColors::warning(b),
+                           kit::StatusColors::error(b),
+                           neutral.textSecondary,
+                           neutral.textTertiary,
+                           neutral.border,
+                           neutral.surfaceSunk,
+                           neutral.surfaceRaised};
+  std::vector<SignalShade> out;
+  for (const review::colors::TextShades& s : review::colors::kTextShades) {
+    const QRgb shade = surfaceRulesOpaque(b == Brightness::dark ? s.dark : s.light);
+    const bool themeColour = std::any_of(std::begin(own), std::end(own),
+                                         [&](kit::Argb a) { return surfaceRulesOpaque(a) == shade; });
+    if (shade == surfaceRulesOpaque(s.signal) || themeColour) continue;
+    auto known = std::find_if(out.begin(), out.end(), [&](const SignalShade& o) { return o.shade == shade; });
+    if (known == out.end()) known = out.insert(out.end(), {shade, {}});
+    known->signalColours.push_back(surfaceRulesOpaque(s.signal));
+  }
+  return out;
+}
+
+// The most frequent colour of the ring of pixels just outside `box` in the picture: what
+// a mark stands on.
+QRgb surfaceRulesAround(const QImage& picture, const QRect& box) {
+  QHash<QRgb, int> counts;
+  const QRect ring = box.adjusted(-2, -2, 2, 2);
+  for (int y = ring.top(); y <= ring.bottom(); ++y)
+    for (int x = ring.left(); x <= ring.right(); ++x)
+      if (!box.contains(x, y) && picture.rect().contains(x, y))
+        ++counts[surfaceRulesOpaque(picture.pixel(x, y))];
+  QRgb out = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) most = it.value(), out = it.key();
+  return out;
+}
+
+// Whether the picture shows `colour` (within a few levels) somewhere in `box`: a mark on
+// view, not under a dialog's shade nor scrolled away.
+bool surfaceRulesShows(const QImage& picture, const QRect& box, QRgb colour) {
+  const QRect inside = box.intersected(picture.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (std::abs(qRed(line[x]) - qRed(colour)) + std::abs(qGreen(line[x]) - qGreen(colour)) +
+              std::abs(qBlue(line[x]) - qBlue(colour)) <=
+          6)
+        return true;
+  }
+  return false;
+}
+
+// Each ring, tint or mark drawn in the text shade of a stated signal colour where the
+// signal itself belongs: a ring and a tint always keep the signal, a mark wherever the
+// signal reads on what it stands on (3:1); a shade of several signals, wherever each of
+// them reads. One fault per widget and shade.
+void signalShadeFaults(QWidget* window, const QImage& picture, const ShadeRecorder& recorder,
+                       const std::vector<SignalShade>& shades, std::vector<SurfaceFault>& out) {
+  QSet<QPair<const QWidget*, std::size_t>> named;
+  for (const SignalUse& use : recorder.signalUses()) {
+    const QWidget* w = use.widget ? use.widget : window;
+    if (named.contains({w, use.shade})) continue;
+    const SignalShade& shade = shades[use.shade];
+    QStringList stated;
+    for (const QRgb signal : shade.signalColours)
+      stated << surfaceRulesName(signal);
+    QString why;
+    if (use.kind == SignalUse::Kind::mark) {
+      if (!surfaceRulesShows(picture, use.box, shade.shade)) continue;
+      const QRgb ground = surfaceRulesAround(picture, use.box);
+      double ratio = 21;
+      for (const QRgb signal : shade.signalColours)
+        ratio = std::min(ratio, kit::contrastRatio(signal, ground));
+      if (ratio < 3.0) continue;
+      why = QString("paints a mark in %1, the text shade of %2, which reads on its ground %3 (%4:1 or more)")
+                .arg(surfaceRulesName(shade.shade), stated.join(" / "), surfaceRulesName(ground))
+                .arg(ratio, 0, 'f', 2);
+    } else {
+      if (use.box.intersected(picture.rect()).isEmpty()) continue;
+      why = QString("paints a %1 in %2, the text shade of %3: a %1 keeps the signal colour")
+                .arg(QString::fromLatin1(use.kind == SignalUse::Kind::ring ? "ring" : "tint"),
+                     surfaceRulesName(shade.shade), stated.join(" / "));
+    }
+    named.insert({w, use.shade});
+    out.push_back({w, "signal", why});
+  }
+}
+
 } // namespace
 
 std::vector<SurfaceFault> surfaceFaults(QWidget* window, const QImage& picture) {
@@ -276,7 +479,20 @@ std::vector<SurfaceFault> surfaceFaults(QWidget* window, const QImage& picture) 
     if (area->window() != window || !area->isVisibleTo(window)) continue;
     if (auto fault = pageBandFault(window, area, picture, page)) out.push_back(*fault);
   }
-  otherThemeShadeFaults(window, theme.brightness(), out);
+  // One pass of the window's painting through a recorder for both colour rules.
+  const Brightness inForce = theme.brightness();
+  const Brightness other = inForce == Brightness::dark ? Brightness::light : Brightness::dark;
+  const std::array<OtherShade, 3> shades{{{"success", surfaceRulesOpaque(kit::StatusColors::success(other))},
+                                          {"warning", surfaceRulesOpaque(kit::StatusColors::warning(other))},
+                                          {"error", surfaceRulesOpaque(kit::StatusColors::error(other))}}};
+  const std::vector<SignalShade> signalShades = signalTextShades(theme);
+  ShadeRecorder recorder(shades, signalShades);
+  RecordingDevice device(window->size(), &recorder);
+  qApp->installEventFilter(&recorder);
+  window->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+  qApp->removeEventFilter(&recorder);
+  otherThemeShadeFaults(window, recorder, shades, inForce, out);
+  signalShadeFaults(window, picture, recorder, signalShades, out);
   return out;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// Two rules of the screen check about the colours a screen stands on: a scroll area
-// shows the surface under it, never the page colour where it stands on a surface; and
-// no status colour of the theme that is not in force (its success, warning or error
-// shade) appears on the screen.
+// Rules of the screen check about the colours of a screen: a scroll area shows the
+// surface under it, never the page colour where it stands on a surface; no status colour
+// of the theme that is not in force (its success, warning or error shade) appears on the
+// screen; and a stated signal colour keeps itself on rings, tints and marks, where it is
+// not drawn in the darker (or lighter) shade its words take.
 
 #include <QImage>
 #include <QString>

@@ -385,10 +385,8 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
       [=](const DialogCloser<AssignSeatsResult>& close) -> QWidget* {
     Panel p(QStringLiteral("إسناد الطلاب (أرقام الجلوس)"), "assignSeatsDialog", QStringLiteral("إسناد"));
     auto* scroll = new SeatDialogScroll;
-    auto* intro = new QLabel(p.frame);
+    auto* intro = smallNote(QString(), p.frame);
     intro->setObjectName("seatIntro");
-    intro->setWordWrap(true);
-    intro->setProperty("textStyle", "bodyMedium");
     p.body->addWidget(intro);
     auto* suggest = new QPushButton(QStringLiteral("اقترح نطاقات غير متداخلة"), p.frame);
     suggest->setObjectName("suggestRanges");

@@ -120,7 +120,7 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                     QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                       lines.name.width()));
   painter->setFont(small);
-  painter->setPen(kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant));
+  painter->setPen(kit::AppTheme::current().color(&kit::ColorScheme::onSurface));
   painter->drawText(
       lines.sub, align,
       QFontMetrics(small).elidedText(index.data(subLineRole).toString(), Qt::ElideRight, lines.sub.width()));

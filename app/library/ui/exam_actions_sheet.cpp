@@ -17,7 +17,7 @@ using kit::cssColor;
 
 namespace {
 
-// The named row colours, in the shade that reads on the theme's surface.
+// The words' shade of a named row colour, one that reads on the theme's surface.
 QColor shade(kit::Argb light, kit::Argb dark) {
   return QColor::fromRgba(AppTheme::current().brightness() == kit::Brightness::dark ? dark : light);
 }
@@ -38,29 +38,38 @@ ExamActionsSheet::ExamActionsSheet(Params params, QWidget* parent) : QWidget(par
   column->addWidget(title);
   column->addSpacing(4);
 
+  // Each row in its named colour (teal, purple, orange and green are Material's), with
+  // the shade its words take.
   const AppTheme& theme = AppTheme::current();
-  const QColor kTeal = shade(0xFF115E59, 0xFF4DB6AC);
-  const QColor kPurple = shade(0xFF8E24AA, 0xFFCE93D8);
-  const QColor kOrange = shade(0xFF9A3412, 0xFFFFB74D);
-  const QColor kGreen = shade(0xFF166534, 0xFF81C784);
-  const QColor primary = theme.color(&ColorScheme::primary);
-  const QColor error = theme.color(&ColorScheme::error);
+  const RowColour teal{0xFF009688, shade(0xFF115E59, 0xFF4DB6AC)};
+  const RowColour purple{0xFF9C27B0, shade(0xFF8E24AA, 0xFFCE93D8)};
+  const RowColour orange{0xFFFF9800, shade(0xFF9A3412, 0xFFFFB74D)};
+  const RowColour green{0xFF4CAF50, shade(0xFF166534, 0xFF81C784)};
+  const RowColour primary{theme.scheme().primary, theme.color(&ColorScheme::primary)};
+  const RowColour error{theme.scheme().error, theme.color(&ColorScheme::error)};
   if (!params.archived) {
-    addRow("edit", primary, libraryIcon(LibraryIcon::editNote, primary), "تعديل المعلومات",
-           params.onEditInfo);
-    addRow("move", kTeal, libraryIcon(LibraryIcon::moveFile, kTeal), "نقل إلى مجلد", params.onMove);
-    addRow("copy", kPurple, libraryIcon(LibraryIcon::copy, kPurple), "نسخ الامتحان", params.onCopy);
-    addRow("archive", kOrange, libraryIcon(LibraryIcon::archive, kOrange), "أرشفة", params.onArchive);
-    addRow("delete", error, libraryIcon(LibraryIcon::trash, error), "حذف", params.onDelete);
+    addRow("edit", primary, LibraryIcon::editNote, "تعديل المعلومات", params.onEditInfo);
+    addRow("move", teal, LibraryIcon::moveFile, "نقل إلى مجلد", params.onMove);
+    addRow("copy", purple, LibraryIcon::copy, "نسخ الامتحان", params.onCopy);
+    addRow("archive", orange, LibraryIcon::archive, "أرشفة", params.onArchive);
+    addRow("delete", error, LibraryIcon::trash, "حذف", params.onDelete);
   } else {
-    addRow("restore", kGreen, libraryIcon(LibraryIcon::unarchive, kGreen), "استعادة", params.onRestore);
-    addRow("delete", error, libraryIcon(LibraryIcon::trash, error), "حذف نهائيًا", params.onDelete);
+    addRow("restore", green, LibraryIcon::unarchive, "استعادة", params.onRestore);
+    addRow("delete", error, LibraryIcon::trash, "حذف نهائيًا", params.onDelete);
   }
 }
 
-void ExamActionsSheet::addRow(const QString& key, const QColor& color, const QIcon& icon,
+void ExamActionsSheet::addRow(const QString& key, const RowColour& colour, LibraryIcon symbolName,
                               const QString& label, std::function<void()> action) {
   if (!action) return;
+  // The tint and the border are the row's colour itself, and so is its symbol wherever it
+  // reads (3:1) on the tint; the label takes the shade that reads as text.
+  const QColor color = colour.words;
+  const QColor stated = QColor::fromRgba(colour.stated);
+  const kit::Argb ground =
+      kit::over(kit::withOpacity(colour.stated, 0.10), AppTheme::current().scheme().surface);
+  const QColor mark = kit::contrastRatio(colour.stated, ground) >= 3.0 ? stated : color;
+  const QIcon icon = libraryIcon(symbolName, mark);
   // The symbol and the label stand together in the middle of the row.
   auto* row = new QPushButton(this);
   row->setObjectName("examAction_" + key);
@@ -79,11 +88,11 @@ void ExamActionsSheet::addRow(const QString& key, const QColor& color, const QIc
   content->addWidget(text);
   content->addStretch(1);
   row->setMinimumHeight(48);
-  QColor tint = color;
+  QColor tint = stated;
   tint.setAlphaF(0.10f);
-  QColor hover = color;
+  QColor hover = stated;
   hover.setAlphaF(0.18f);
-  QColor border = color;
+  QColor border = stated;
   border.setAlphaF(0.45f);
   row->setStyleSheet(QString("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
                              "border-radius: 12px; padding: 10px 16px; font-weight: 700; }"

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "kit/color_scheme.h"
+#include "library/ui/library_icons.h"
 #include "model/library/exam.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -32,7 +35,12 @@ public:
   explicit ExamActionsSheet(Params params, QWidget* parent = nullptr);
 
 private:
-  void addRow(const QString& key, const QColor& color, const QIcon& icon, const QString& label,
+  // A row's named colour and the shade of it that its words take.
+  struct RowColour {
+    kit::Argb stated;
+    QColor words;
+  };
+  void addRow(const QString& key, const RowColour& colour, LibraryIcon symbol, const QString& label,
               std::function<void()> action);
 };
 

@@ -111,10 +111,26 @@ CompactResultsActionRow::CompactResultsActionRow(Params params, QWidget* parent)
 }
 
 QColor CompactResultsActionRow::accent() const {
-  if (params_.destructive) return compactResultsSheetsRed();
-  if (params_.color) return Tone::of(*params_.color);
-  if (params_.active) return compactResultsSheetsBlue();
-  return Tone::muted();
+  // The symbol stands on its disc's tint over the row: in its signal colour wherever that
+  // reads there, else in the shade that does.
+  std::optional<Argb> signal;
+  if (params_.destructive) {
+    signal = colors::danger;
+  } else if (params_.color) {
+    signal = *params_.color;
+  } else if (params_.active) {
+    signal = colors::accent;
+  }
+  if (!signal) return Tone::muted();
+  return Tone::mark(*signal, qc(kit::over(kit::withOpacity(*signal, 0.14), rowGround())));
+}
+
+// What the row's symbols stand on: the sheet's surface under the row's own tint.
+Argb CompactResultsActionRow::rowGround() const {
+  const Argb surface = Tone::surface().rgba();
+  if (params_.active) return kit::over(kit::withOpacity(colors::accent, 0.10), surface);
+  if (params_.destructive) return kit::over(kit::withOpacity(colors::danger, 0.06), surface);
+  return surface;
 }
 
 QColor CompactResultsActionRow::tint() const {
@@ -158,7 +174,8 @@ void CompactResultsActionRow::paintEvent(QPaintEvent*) {
              Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
              p.fontMetrics().elidedText(params_.subtitle, Qt::ElideRight, textRight - textLeft));
   if (params_.active) {
-    kit::icon("check_circle", compactResultsSheetsBlue()).paint(&p, QRect(8, (height() - 24) / 2, 24, 24));
+    kit::icon("check_circle", Tone::mark(colors::accent, qc(rowGround())))
+        .paint(&p, QRect(8, (height() - 24) / 2, 24, 24));
   }
 }
 

@@ -28,10 +28,13 @@ public:
     bool enabled = true;
   };
   explicit CompactResultsActionRow(Params params, QWidget* parent = nullptr);
-  // The shade of the row's colour for its symbol and check mark, which reads on the sheet.
+  // The colour of the row's symbol: its own colour wherever that reads (3:1) on its disc,
+  // else the shade that does.
   QColor accent() const;
   // The row's colour itself, for its tinted disc and background.
   QColor tint() const;
+  // What the row's symbols stand on: the sheet's surface under the row's own tint.
+  Argb rowGround() const;
   QString subtitle() const { return params_.subtitle; }
   kit::IconName icon() const { return params_.icon; }
   bool active() const { return params_.active; }

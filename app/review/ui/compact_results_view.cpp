@@ -14,6 +14,7 @@
 #include "review/ui/correction_look.h"
 #include "review/ui/correction_status_chip.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace veskar::review {
 namespace {
@@ -48,6 +50,15 @@ QToolButton* iconButton(kit::IconName symbol, const QString& tip, std::function<
     if (onTap) onTap();
   });
   return b;
+}
+
+// Hides a widget of the view at once and deletes it later (it may be the button whose
+// click is still being delivered). It keeps its parent until then, so that the window
+// and its keyboard focus stay as they are.
+void compactResultsViewDrop(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->deleteLater();
 }
 
 // How far the bottom bar's shadow reaches above it.
@@ -75,16 +86,6 @@ QString positionLabel(int index, int count) {
   return u8q(ltrRun(text));
 }
 
-QWidget* CompactResultsView::takeDetail() {
-  QWidget* detail = detail_;
-  if (!detail) return nullptr;
-  layout()->removeWidget(detail);
-  detail->setParent(nullptr);
-  detail_ = nullptr;
-  inputs_.detail = nullptr;
-  return detail;
-}
-
 IdentityScoreRow::IdentityScoreRow(const model::ScannedPaper& paper, SharedRoster roster, SharedPapers papers,
                                    std::function<void(const model::Student&)> onLinkStudent,
                                    StudentPickerFn picker, QWidget* parent)
@@ -105,7 +106,7 @@ IdentityScoreRow::IdentityScoreRow(const model::ScannedPaper& paper, SharedRoste
     return;
   }
   const bool voided = ScannedPaperStatus::isVoided(paper);
-  const QColor tint = Tone::of(ScannedPaperStatus::effectivePassed(paper) ? colors::success : colors::danger);
+  const QColor tint = qc(ScannedPaperStatus::effectivePassed(paper) ? colors::success : colors::danger);
   const double max = paper.scoring->maxPossibleScore;
   const QString score = u8q(paperScoreText(paper, 1).value_or("0")) + '/' +
                         QString::number(std::isfinite(max) ? std::round(max) : 0.0, 'f', 0);
@@ -125,37 +126,69 @@ CompactResultsBottomBar::CompactResultsBottomBar(int paperCount, int reviewCount
                                                  std::function<void()> onOpenReview,
                                                  std::function<void()> onOpenPaperList,
                                                  std::function<void()> onOpenStats, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), onOpenReview_(std::move(onOpenReview)) {
   setObjectName("compactBottomBar");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(6, 4, 6, 4);
   row->setSpacing(2);
-  const auto add = [&](kit::IconName icon, const QString& label, std::function<void()> onTap,
-                       bool highlighted) {
-    const QColor tint = highlighted ? compactResultsViewBlue() : Tone::muted();
-    // The icon above a one-line label cut with an ellipsis.
-    auto* b = new kit::IconCaptionButton(icon, label, this);
-    b->setObjectName("barButton");
-    b->setIconPixelSize(22);
-    b->setGap(2);
-    b->setPadding(QMargins(2, 2, 2, 2));
-    b->setColors(tint, tint);
-    QFont font = b->font();
-    font.setPixelSize(11);
-    b->setFont(font);
-    connect(b, &QAbstractButton::clicked, this, [onTap] {
-      if (onTap) onTap();
-    });
-    row->addWidget(b, 1);
-  };
-  add("description", QStringLiteral("إجراءات الورقة"), std::move(onPaperActions), true);
-  if (reviewCount > 0)
-    add("flag", QStringLiteral("المراجعة (%1)").arg(reviewCount), std::move(onOpenReview), false);
-  add("grid_view", QStringLiteral("الأوراق (%1)").arg(paperCount), std::move(onOpenPaperList), false);
-  add("insights", QStringLiteral("الإحصائيات"), std::move(onOpenStats), false);
+  addButton("description", QStringLiteral("إجراءات الورقة"), std::move(onPaperActions), true);
+  papers_ = addButton("grid_view", QString(), std::move(onOpenPaperList), false);
+  addButton("insights", QStringLiteral("الإحصائيات"), std::move(onOpenStats), false);
+  setCounts(paperCount, reviewCount);
   if (parent) {
     shadow_ = new kit::BarShadow(parent, QStringLiteral("compactBottomBarShadow"));
     placeShadow();
+  }
+}
+
+QAbstractButton* CompactResultsBottomBar::addButton(kit::IconName icon, const QString& label,
+                                                    std::function<void()> onTap, bool highlighted, int at) {
+  // The highlighted symbol keeps the signal blue where it reads; its words take the
+  // shade that reads as text.
+  const QColor iconTint = highlighted ? Tone::mark(colors::accent) : Tone::muted();
+  const QColor captionTint = highlighted ? compactResultsViewBlue() : Tone::muted();
+  // The icon above a one-line label cut with an ellipsis.
+  auto* b = new kit::IconCaptionButton(icon, label, this);
+  b->setObjectName("barButton");
+  b->setIconPixelSize(22);
+  b->setGap(2);
+  b->setPadding(QMargins(2, 2, 2, 2));
+  b->setColors(iconTint, captionTint);
+  QFont font = b->font();
+  font.setPixelSize(11);
+  b->setFont(font);
+  connect(b, &QAbstractButton::clicked, this, [onTap] {
+    if (onTap) onTap();
+  });
+  static_cast<QHBoxLayout*>(layout())->insertWidget(at, b, 1);
+  return b;
+}
+
+void CompactResultsBottomBar::setCounts(int paperCount, int reviewCount) {
+  static_cast<kit::IconCaptionButton*>(papers_)->setCaption(QStringLiteral("الأوراق (%1)").arg(paperCount));
+  const QString review = QStringLiteral("المراجعة (%1)").arg(reviewCount);
+  if (reviewCount <= 0) {
+    compactResultsViewDrop(review_);
+    review_ = nullptr;
+  } else if (review_) {
+    static_cast<kit::IconCaptionButton*>(review_.data())->setCaption(review);
+  } else {
+    review_ = addButton(
+        "flag", review,
+        [this] {
+          if (onOpenReview_) onOpenReview_();
+        },
+        false, 1);
+    // Made after the others, it takes its place among them for the keyboard and for
+    // whoever lists the buttons: in the order they stand.
+    QWidget* before = nullptr;
+    for (int i = 0; i < layout()->count(); ++i) {
+      QWidget* button = layout()->itemAt(i)->widget();
+      if (!button) continue;
+      button->raise();
+      if (before) setTabOrder(before, button);
+      before = button;
+    }
   }
 }
 
@@ -191,73 +224,174 @@ void CompactResultsBottomBar::placeShadow() {
   shadow_->raise();
 }
 
-CompactResultsView::CompactResultsView(CompactResultsInputs in, QWidget* parent)
-    : QWidget(parent), inputs_(in) {
+CompactResultsView::CompactResultsView(CompactResultsInputs inputs, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)) {
   setObjectName("compactResultsView");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  const CompactResultsInputs& in = inputs_;
   const int count = in.papers ? static_cast<int>(in.papers->size()) : 0;
 
+  // The buttons call the newest inputs' operations.
+  const auto call = [this](std::function<void()> CompactResultsInputs::*operation) {
+    return [this, operation] {
+      if (const auto& f = inputs_.*operation) f();
+    };
+  };
   auto* header = new HeaderFrame(this);
   header->setObjectName("compactResultsHeader");
-  auto* headerColumn = new QVBoxLayout(header);
-  headerColumn->setContentsMargins(0, 4, 0, 6);
-  headerColumn->setSpacing(4);
+  headerColumn_ = new QVBoxLayout(header);
+  headerColumn_->setContentsMargins(0, 4, 0, 6);
+  headerColumn_->setSpacing(4);
   auto* top = new QHBoxLayout;
   top->setContentsMargins(6, 0, 6, 0);
-  top->addWidget(iconButton(kit::arrowIconName(kit::Heading::back, header), QStringLiteral("رجوع"), in.onBack,
-                            header, "backButton"));
-  auto* title = new ToneText(
+  auto* back = iconButton(kit::arrowIconName(kit::Heading::back, header), QStringLiteral("رجوع"),
+                          call(&CompactResultsInputs::onBack), header, "backButton");
+  back->setEnabled(static_cast<bool>(in.onBack));
+  top->addWidget(back);
+  title_ = new ToneText(
       in.title, [] { return compactResultsViewBlue(); }, 16, QFont::Bold, 1, header);
-  title->setObjectName("compactTitle");
-  top->addWidget(title, 1);
+  title_->setObjectName("compactTitle");
+  top->addWidget(title_, 1);
   // Previous points to the start (right), next to the end (left).
-  auto* previous = iconButton(kit::chevronIconName(kit::Heading::back, header),
-                              QStringLiteral("الورقة السابقة"), in.onPrevious, header, "previousPaperButton");
-  top->addWidget(previous);
-  auto* pill = new QPushButton(positionLabel(in.index, count), header);
-  pill->setObjectName("positionPill");
-  pill->setToolTip(QStringLiteral("اذهب إلى ورقة محددة"));
-  pill->setLayoutDirection(Qt::LeftToRight); // the position reads left to right
-  pill->setCursor(Qt::PointingHandCursor);
-  pill->setIcon(kit::icon("unfold_more", Tone::muted())); // the small up-and-down mark
-  pill->setIconSize(QSize(14, 14));
-  pill->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; border: 1px solid %2;"
-                                     " border-radius: 12px; padding: 3px 10px; background: transparent; }")
-                          .arg(Tone::muted().name(), Tone::border().name()));
-  connect(pill, &QPushButton::clicked, this, [f = in.onOpenPaperList] {
-    if (f) f();
-  });
-  top->addWidget(pill);
-  top->addWidget(iconButton(kit::chevronIconName(kit::Heading::onward, header),
-                            QStringLiteral("الورقة التالية"), in.onNext, header, "nextPaperButton"));
+  previous_ = iconButton(kit::chevronIconName(kit::Heading::back, header), QStringLiteral("الورقة السابقة"),
+                         call(&CompactResultsInputs::onPrevious), header, "previousPaperButton");
+  previous_->setEnabled(static_cast<bool>(in.onPrevious));
+  top->addWidget(previous_);
+  pill_ = new QPushButton(positionLabel(in.index, count), header);
+  pill_->setObjectName("positionPill");
+  pill_->setToolTip(QStringLiteral("اذهب إلى ورقة محددة"));
+  pill_->setLayoutDirection(Qt::LeftToRight); // the position reads left to right
+  pill_->setCursor(Qt::PointingHandCursor);
+  pill_->setIcon(kit::icon("unfold_more", Tone::muted())); // the small up-and-down mark
+  pill_->setIconSize(QSize(14, 14));
+  pill_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; border: 1px solid %2;"
+                                      " border-radius: 12px; padding: 3px 10px; background: transparent; }")
+                           .arg(Tone::muted().name(), Tone::border().name()));
+  connect(pill_, &QPushButton::clicked, this, call(&CompactResultsInputs::onOpenPaperList));
+  top->addWidget(pill_);
+  next_ = iconButton(kit::chevronIconName(kit::Heading::onward, header), QStringLiteral("الورقة التالية"),
+                     call(&CompactResultsInputs::onNext), header, "nextPaperButton");
+  next_->setEnabled(static_cast<bool>(in.onNext));
+  top->addWidget(next_);
   top->addWidget(iconButton(
       "more_vert", QStringLiteral("إجراءات عامة على كل الأوراق"), [this] { openBatchSheet(); }, header,
       "batchActionsButton"));
-  headerColumn->addLayout(top);
-  headerColumn->addWidget(
-      new IdentityScoreRow(in.paper, in.roster, in.papers, in.onLinkStudent, in.pickStudent, header));
-  const auto chips = paperStateChips(in.paper, true, true);
-  if (!chips.empty()) {
-    QScrollArea* strip = stateChipStrip(chips, 12, header);
-    strip->setObjectName("compactChips");
-    headerColumn->addWidget(strip);
-  }
+  headerColumn_->addLayout(top);
   column->addWidget(header);
+  placeHeaderRows();
 
-  if (in.banners) column->addWidget(in.banners);
-  if (in.editMode && in.makeEditHint) {
-    auto onFinish = in.onToggleEditMode;
-    column->addWidget(in.makeEditHint([onFinish] {
-      if (onFinish) onFinish();
-    }));
-  }
+  placeBanners(std::exchange(inputs_.banners, nullptr));
+  placeHint();
   detail_ = in.detail ? in.detail : new QWidget(this);
   column->addWidget(detail_, 1);
-  column->addWidget(new CompactResultsBottomBar(
-      count, in.reviewCount, [this] { openPaperSheet(); }, in.onOpenReview, in.onOpenPaperList,
-      in.onOpenStats, this));
+  bar_ = new CompactResultsBottomBar(
+      count, in.reviewCount, [this] { openPaperSheet(); }, call(&CompactResultsInputs::onOpenReview),
+      call(&CompactResultsInputs::onOpenPaperList), call(&CompactResultsInputs::onOpenStats), this);
+  column->addWidget(bar_);
+}
+
+namespace {
+
+// Puts `fresh` in the place of `old` in `layout` and deletes `old` later. Where the focus
+// was inside `old`, it goes to the widget of `fresh` with the same name.
+void compactResultsViewReplace(QBoxLayout* layout, QWidget* old, QWidget* fresh) {
+  QWidget* focused = QApplication::focusWidget();
+  const bool hadFocus = old && focused && (focused == old || old->isAncestorOf(focused));
+  const QString name = hadFocus ? focused->objectName() : QString();
+  if (old) {
+    const int at = layout->indexOf(old);
+    if (fresh) layout->insertWidget(at, fresh);
+    compactResultsViewDrop(old);
+  }
+  if (!hadFocus || !fresh || name.isEmpty()) return;
+  QWidget* same = fresh->objectName() == name ? fresh : fresh->findChild<QWidget*>(name);
+  if (same) same->setFocus();
+}
+
+} // namespace
+
+// The identity and score row and the state chips, made anew for the paper's state.
+void CompactResultsView::placeHeaderRows() {
+  const CompactResultsInputs& in = inputs_;
+  auto* header = headerColumn_->parentWidget();
+  QWidget* identity =
+      new IdentityScoreRow(in.paper, in.roster, in.papers, in.onLinkStudent, in.pickStudent, header);
+  if (identity_) {
+    compactResultsViewReplace(headerColumn_, identity_, identity);
+  } else {
+    headerColumn_->addWidget(identity);
+  }
+  identity_ = identity;
+  const auto chips = paperStateChips(in.paper, true, true);
+  QWidget* strip = nullptr;
+  if (!chips.empty()) {
+    strip = stateChipStrip(chips, 12, header);
+    strip->setObjectName("compactChips");
+  }
+  if (chips_) {
+    compactResultsViewReplace(headerColumn_, chips_, strip);
+  } else if (strip) {
+    headerColumn_->addWidget(strip);
+  }
+  chips_ = strip;
+}
+
+// The banner column under the header, or none.
+void CompactResultsView::placeBanners(QWidget* banners) {
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  if (banners_) {
+    compactResultsViewReplace(column, banners_, banners);
+  } else if (banners) {
+    column->insertWidget(1, banners);
+  }
+  banners_ = banners;
+}
+
+// The check-mode hint while check mode is on: kept, with its pulse, while it stays on.
+void CompactResultsView::placeHint() {
+  const bool wanted = inputs_.editMode && inputs_.makeEditHint;
+  if (!wanted) {
+    compactResultsViewDrop(hint_);
+    hint_ = nullptr;
+    return;
+  }
+  if (hint_) return;
+  hint_ = inputs_.makeEditHint([this] {
+    if (inputs_.onToggleEditMode) inputs_.onToggleEditMode();
+  });
+  hint_->setParent(this);
+  auto* column = static_cast<QVBoxLayout*>(layout());
+  column->insertWidget(banners_ ? 2 : 1, hint_);
+}
+
+void CompactResultsView::setInputs(CompactResultsInputs in) {
+  const bool sameFace =
+      in.paper == inputs_.paper && in.roster == inputs_.roster && in.papers == inputs_.papers;
+  QWidget* banners = std::exchange(in.banners, nullptr);
+  const bool sameBanners =
+      in.bannersKey == inputs_.bannersKey && static_cast<bool>(banners) == static_cast<bool>(banners_);
+  QWidget* detail = in.detail;
+  inputs_ = std::move(in);
+  const int count = inputs_.papers ? static_cast<int>(inputs_.papers->size()) : 0;
+  title_->setText(inputs_.title);
+  previous_->setEnabled(static_cast<bool>(inputs_.onPrevious));
+  next_->setEnabled(static_cast<bool>(inputs_.onNext));
+  pill_->setText(positionLabel(inputs_.index, count));
+  if (!sameFace) placeHeaderRows();
+  if (sameBanners) {
+    delete banners;
+  } else {
+    placeBanners(banners);
+  }
+  placeHint();
+  if (detail && detail != detail_) {
+    compactResultsViewReplace(static_cast<QVBoxLayout*>(layout()), detail_, detail);
+    detail_ = detail;
+  }
+  inputs_.detail = detail_;
+  bar_->setCounts(count, inputs_.reviewCount);
 }
 
 namespace {

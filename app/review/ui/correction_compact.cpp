@@ -15,9 +15,13 @@ namespace veskar::review {
 
 namespace {
 
-// The banners of the state in one column (buttons under the text), or none.
-QWidget* compactBannerColumn(ExamCorrectionScreen& screen) {
+// The banners of the state in one column (buttons under the text), or none; `key` gets
+// what they say.
+QWidget* compactBannerColumn(ExamCorrectionScreen& screen, QString& key) {
   const auto banners = correctionBanners(screen, true);
+  key.clear();
+  for (const auto& banner : banners)
+    key += banner.id + banner.text;
   if (banners.empty()) return nullptr;
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("compactBanners"));
@@ -29,9 +33,9 @@ QWidget* compactBannerColumn(ExamCorrectionScreen& screen) {
   return column;
 }
 
-} // namespace
-
-CompactResultsView* makeCompactResults(ExamCorrectionScreen& screen, CorrectionPaperDetail* paperView) {
+// The inputs of the compact results for the screen's current state; `paperView`, the
+// view's own paper view, is given the new paper and kept; none: a new one.
+CompactResultsInputs correctionCompactInputs(ExamCorrectionScreen& screen, CorrectionPaperDetail* paperView) {
   auto* controller = screen.controller();
   const auto& state = controller->state();
   const int index = state.safeIndex();
@@ -57,7 +61,7 @@ CompactResultsView* makeCompactResults(ExamCorrectionScreen& screen, CorrectionP
   } else {
     in.detail = new CorrectionPaperDetail(paperDetailInputs(screen));
   }
-  in.banners = compactBannerColumn(screen);
+  in.banners = compactBannerColumn(screen, in.bannersKey);
   in.makeEditHint = [](std::function<void()> onFinish) {
     return new CompactResultsEditHint(std::move(onFinish));
   };
@@ -115,7 +119,17 @@ CompactResultsView* makeCompactResults(ExamCorrectionScreen& screen, CorrectionP
     if (s) s->openReviewQueue();
   };
   in.reviewCount = ExamCorrectionScreen::reviewQueueCount(state);
-  return new CompactResultsView(std::move(in));
+  return in;
+}
+
+} // namespace
+
+CompactResultsView* makeCompactResults(ExamCorrectionScreen& screen) {
+  return new CompactResultsView(correctionCompactInputs(screen, nullptr));
+}
+
+void updateCompactResults(ExamCorrectionScreen& screen, CompactResultsView& view) {
+  view.setInputs(correctionCompactInputs(screen, qobject_cast<CorrectionPaperDetail*>(view.detail())));
 }
 
 void ExamCorrectionScreen::showPapersSheet() {

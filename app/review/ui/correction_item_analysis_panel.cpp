@@ -108,13 +108,18 @@ void drawText(QPainter& p, const QRect& box, const QFont& font, const QColor& co
   p.drawText(box, Qt::AlignCenter, text);
 }
 
+// The card's ground, on which its stars, arrows and warning symbols take their colours.
+QColor itemAnalysisGround() {
+  return Tone::surfaceHighest();
+}
+
 void drawItemAnalysisStar(QPainter& p, const QString& star, const QRect& box, int size) {
   if (star == QLatin1String("starFull"))
-    drawItemAnalysisIcon(p, "star", Tone::of(colors::green), box, size);
+    drawItemAnalysisIcon(p, "star", Tone::mark(colors::green, itemAnalysisGround()), box, size);
   else if (star == QLatin1String("starHalf"))
-    drawItemAnalysisIcon(p, "star_half", Tone::of(colors::amber), box, size);
+    drawItemAnalysisIcon(p, "star_half", Tone::mark(colors::amber, itemAnalysisGround()), box, size);
   else
-    drawItemAnalysisIcon(p, "star_border", Tone::of(colors::orange), box, size);
+    drawItemAnalysisIcon(p, "star_border", Tone::mark(colors::orange, itemAnalysisGround()), box, size);
 }
 
 QString starName(DiscriminationRating rating) {
@@ -149,11 +154,13 @@ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(hasFocus() ? QPen(Tone::of(colors::blue700), 1.0) : QPen(Qt::NoPen));
-    p.setBrush(withOpacity(qc(colors::blue), isDown() ? 0.26 : 0.14));
+    const QColor fill = withOpacity(qc(colors::blue), isDown() ? 0.26 : 0.14);
+    const QColor ground = qc(kit::over(fill.rgba(), Tone::surfaceHighest().rgba()));
+    p.setPen(hasFocus() ? QPen(Tone::mark(colors::blue700, ground), 1.0) : QPen(Qt::NoPen));
+    p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     Lane lane(rect().adjusted(8, 0, -8, 0), isRightToLeft());
-    drawItemAnalysisIcon(p, "vpn_key", ink(), lane.fromStart(12), 12);
+    drawItemAnalysisIcon(p, "vpn_key", Tone::mark(colors::blue700, ground), lane.fromStart(12), 12);
     lane.skip(4);
     drawText(p, lane.fromStart(lane.room()), font(), ink(), text());
   }
@@ -164,8 +171,8 @@ protected:
   }
 
 private:
-  // A blue that reads on the light blue pill of either theme.
-  static QColor ink() { return Tone::of(colors::blue); }
+  // The words' blue, in the shade that reads on the light blue pill of either theme.
+  static QColor ink() { return Tone::of(colors::blue700); }
   // The application's button rule would give the chip the filled button's text colour;
   // its own rule keeps the text colour it paints, so that the palette tells the truth.
   void applyInk() {
@@ -381,7 +388,9 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
       p.setBrush(withOpacity(qc(colors::blue), 0.12));
       p.drawRoundedRect(QRectF(chip), 8, 8);
       Lane inside(chip.adjusted(6, 0, -6, 0), rtl);
-      drawItemAnalysisIcon(p, "vpn_key", Tone::of(colors::blue), inside.fromStart(14), 14);
+      const QColor chipGround =
+          qc(kit::over(withOpacity(qc(colors::blue), 0.12).rgba(), itemAnalysisGround().rgba()));
+      drawItemAnalysisIcon(p, "vpn_key", Tone::mark(colors::blue, chipGround), inside.fromStart(14), 14);
       inside.skip(4);
       drawText(p, inside.fromStart(textWidth), m.key, Tone::of(colors::blue), face_.keyText);
     }
@@ -418,11 +427,13 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
       return QRect(box.left(), row.top(), box.width(), m.groups);
     };
     Lane upper(figureBox(g.upper), rtl);
-    drawItemAnalysisIcon(p, "arrow_upward", Tone::of(colors::green700), upper.fromStart(14), 14);
+    drawItemAnalysisIcon(p, "arrow_upward", Tone::mark(colors::green700, itemAnalysisGround()),
+                         upper.fromStart(14), 14);
     upper.skip(4);
     drawText(p, upper.fromStart(upper.room()), m.group, text, face_.upperGroup);
     Lane lower(figureBox(g.lower), rtl);
-    drawItemAnalysisIcon(p, "arrow_downward", Tone::of(colors::red700), lower.fromStart(14), 14);
+    drawItemAnalysisIcon(p, "arrow_downward", Tone::mark(colors::red700, itemAnalysisGround()),
+                         lower.fromStart(14), 14);
     lower.skip(4);
     drawText(p, lower.fromStart(lower.room()), m.group, text, face_.lowerGroup);
     const QFont& font = face_.weakerAhead ? m.alertNote : m.mutedNote;
@@ -438,7 +449,8 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
       const int noteFromEnd = rtl ? note.left() - row.left() : row.right() - note.right();
       Lane mark(QRect(row.left(), row.top(), row.width(), line), rtl);
       mark.skipEnd(noteFromEnd + note.width() + 4);
-      drawItemAnalysisIcon(p, "error", Tone::of(colors::red700), mark.fromEnd(14), 14);
+      drawItemAnalysisIcon(p, "error", Tone::mark(colors::red700, itemAnalysisGround()), mark.fromEnd(14),
+                           14);
     }
   }
 
@@ -446,7 +458,8 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
   if (face_.warning) {
     Lane lane(rowRect(3, width()), rtl);
     const QColor orange = Tone::of(colors::orange800);
-    drawItemAnalysisIcon(p, "warning_amber", orange, lane.fromStart(14), 14);
+    drawItemAnalysisIcon(p, "warning_amber", Tone::mark(colors::orange800, itemAnalysisGround()),
+                         lane.fromStart(14), 14);
     lane.skip(4);
     if (chip_) lane.skipEnd(chip_->sizeHint().width() + 4);
     const QRect box = lane.fromStart(lane.room());

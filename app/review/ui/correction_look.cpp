@@ -37,6 +37,15 @@ QColor Tone::border() {
 QColor Tone::of(Argb signal) {
   return qc(colors::readable(signal, AppTheme::current().brightness()));
 }
+QColor Tone::words(Argb signal, const QColor& ground) {
+  return qc(kit::readableOn(of(signal).rgba(), ground.rgba()));
+}
+QColor Tone::mark(Argb signal, const QColor& ground) {
+  const Argb opaque = 0xFF000000u | signal;
+  if (kit::contrastRatio(opaque, ground.rgba()) >= 3.0) return qc(opaque);
+  const Argb shade = colors::readable(opaque, AppTheme::current().brightness());
+  return qc(shade != opaque ? shade : kit::readableOn(opaque, ground.rgba(), 3.0));
+}
 bool Tone::dark() {
   return AppTheme::current().brightness() == Brightness::dark;
 }

@@ -24,9 +24,16 @@ struct Tone {
   static QColor primary();
   static QColor error();
   static QColor border();
-  // The shade of a signal colour (colors::) that reads as text or a meaningful icon
-  // in the installed theme.
+  // The shade of a signal colour (colors::) that reads as text in the installed theme.
   static QColor of(Argb signal);
+  // Words in a signal colour on `ground`: the shade above, taken further from the ground
+  // only where that ground asks for more.
+  static QColor words(Argb signal, const QColor& ground);
+  // A mark that carries a signal colour (an icon, a star, an arrow) on `ground`: the
+  // signal itself wherever it reads there (3:1), else the shade that does. Rings and
+  // tinted fills keep the signal colour whatever their ground.
+  static QColor mark(Argb signal, const QColor& ground);
+  static QColor mark(Argb signal) { return mark(signal, surface()); }
   static bool dark();
   static const CorrectionPalette& palette();
 };
@@ -83,6 +90,15 @@ private:
   ToneFn border_;
   qreal radius_;
 };
+
+// Takes a widget off its parent now and deletes it later: it may be the button whose
+// click is still being delivered.
+inline void retireWidget(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  widget->setParent(nullptr);
+  widget->deleteLater();
+}
 
 // A transparent scroll area style with thin handles.
 inline QString reviewScrollStyle() {

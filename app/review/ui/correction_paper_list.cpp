@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -275,6 +276,11 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   body_->addWidget(empty_);
   layout->addWidget(body_, 1);
   rebuild();
+}
+
+void CorrectionPaperList::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), ReviewLook::surface());
 }
 
 void CorrectionPaperList::setPapers(correction::PaperList papers, int selectedIndex,

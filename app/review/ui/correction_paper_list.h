@@ -46,7 +46,8 @@ private:
 // The list of a correction's papers: the pinned key sheet, a count line with search,
 // a filter menu with counts and one card per paper by urgency. Selecting and deleting
 // are callbacks with the paper's index in the session's papers. A model/view list:
-// a state change updates the rows; selection and scroll position stay.
+// a state change updates the rows; selection and scroll position stay. It stands on
+// the theme's surface colour, which it paints itself.
 class CorrectionPaperList : public QFrame {
   Q_OBJECT
 public:
@@ -74,6 +75,9 @@ public:
   QLabel* emptyText() const { return empty_; }
 
   static QString filterLabel(correction::PaperFilter filter);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void rebuild();

@@ -36,7 +36,7 @@ CorrectionScorePanel::CorrectionScorePanel(model::ScannedPaper paper, SharedRost
   if (paper_.isAnswerKey()) {
     kind_ = Kind::answerKey;
     const QColor teal = Tone::of(colors::teal);
-    row->addWidget(new kit::IconView("vpn_key", teal, 20, "key", this));
+    row->addWidget(new kit::IconView("vpn_key", Tone::mark(colors::teal), 20, "key", this));
     row->addWidget(correctionScorePanelLine(paper_.isDesignatedKey ? QStringLiteral("معينة كمفتاح الإجابة")
                                                                    : QStringLiteral("ورقة مفتاح الإجابة"),
                                             teal, 14, QFont::Bold, this, "identityTitle"));
@@ -44,7 +44,7 @@ CorrectionScorePanel::CorrectionScorePanel(model::ScannedPaper paper, SharedRost
     row->addWidget(correctionScorePanelLine(code, teal, 11, QFont::Normal, this, "identityBarcode"));
   } else if (!paper_.matchedStudent) {
     kind_ = Kind::unlinked;
-    row->addWidget(new kit::IconView("person_off", Tone::of(colors::orange700), 20, "personOff", this));
+    row->addWidget(new kit::IconView("person_off", Tone::mark(colors::orange700), 20, "personOff", this));
     const QString text = barcode && !barcode->empty()
                              ? QStringLiteral("باركود %1 — غير مرتبط").arg(u8q(*barcode))
                              : QStringLiteral("غير مرتبط بطالب");
@@ -64,11 +64,11 @@ CorrectionScorePanel::CorrectionScorePanel(model::ScannedPaper paper, SharedRost
     }
   } else {
     kind_ = Kind::matched;
-    row->addWidget(new kit::IconView("person", Tone::of(colors::green), 20, "person", this));
+    row->addWidget(new kit::IconView("person", Tone::mark(colors::green), 20, "person", this));
     row->addWidget(correctionScorePanelLine(u8q(paper_.matchedStudent->name), Tone::text(), 14, QFont::Bold,
                                             this, "identityTitle"));
     if (hasRoster()) {
-      row->addWidget(new kit::IconView("edit", Tone::of(colors::grey), 16, "edit", this));
+      row->addWidget(new kit::IconView("edit", Tone::mark(colors::grey), 16, "edit", this));
       setCursor(Qt::PointingHandCursor);
     }
   }

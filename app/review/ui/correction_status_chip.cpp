@@ -26,19 +26,24 @@ QSize CorrectionStatusChip::sizeHint() const {
   return {fm.horizontalAdvance(label_) + 20, fm.height() + 8};
 }
 
+QColor CorrectionStatusChip::labelColor() const {
+  const QColor fill = withOpacity(color_, 0.15);
+  return Tone::words(color_.rgba(), qc(kit::over(fill.rgba(), Tone::surface().rgba())));
+}
+
 void CorrectionStatusChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(color_, 1.0));
   p.setBrush(withOpacity(color_, 0.15));
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-  p.setPen(color_);
+  p.setPen(labelColor());
   p.setFont(font());
   p.drawText(rect(), Qt::AlignCenter, label_);
 }
 
 QColor chipColor(const StateChip& chip) {
-  return chip.themeSuccess ? kit::AppColors::successOf(QApplication::palette()) : Tone::of(chip.color);
+  return chip.themeSuccess ? kit::AppColors::successOf(QApplication::palette()) : qc(chip.color);
 }
 
 QWidget* stateChipRow(const std::vector<StateChip>& chips, QWidget* parent) {

@@ -9,14 +9,15 @@ class QScrollArea;
 
 namespace veskar::review {
 
-// A rounded state label: the colour at 15 % as fill, the colour as border and as the
-// bold 12 px label.
+// A rounded state label: the colour at 15 % as fill and as border, and the bold 12 px
+// label in the shade of that colour that reads on the fill.
 class CorrectionStatusChip : public QWidget {
   Q_OBJECT
 public:
   CorrectionStatusChip(const QString& label, const QColor& color, QWidget* parent = nullptr);
   QString label() const { return label_; }
   QColor color() const { return color_; }
+  QColor labelColor() const;
   QSize sizeHint() const override;
 
 protected:
@@ -27,7 +28,7 @@ private:
   QColor color_;
 };
 
-// The colour a chip is drawn in: its own, or the theme's success colour.
+// The colour a chip is drawn in: its signal colour, or the theme's success colour.
 QColor chipColor(const StateChip& chip);
 
 // A wrapping-free row of the paper's state chips (empty when there is none).

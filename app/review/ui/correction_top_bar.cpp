@@ -85,14 +85,33 @@ void ActionButton::fadeToBackground() {
   fade_->start();
 }
 
+std::optional<Argb> ActionButton::signal() const {
+  if (action_.color) return action_.color->rgba();
+  if (action_.active) return colors::accent;
+  return std::nullopt;
+}
+
+// What the icon and the label stand on: the button's own tint over the bar's surface.
+QColor ActionButton::ground() const {
+  return qc(kit::over(background().rgba(), Tone::surface().rgba()));
+}
+
+QColor ActionButton::iconColor() const {
+  const auto tone = signal();
+  QColor c = tone ? Tone::mark(*tone, ground()) : Tone::secondary();
+  if (!isEnabled()) c = withOpacity(c, 0.35 * c.alphaF());
+  return c;
+}
+
 QColor ActionButton::foreground() const {
-  QColor c = action_.color ? *action_.color : (action_.active ? correctionTopBarBlue() : Tone::secondary());
+  const auto tone = signal();
+  QColor c = tone ? Tone::words(*tone, ground()) : Tone::secondary();
   if (!isEnabled()) c = withOpacity(c, 0.35 * c.alphaF());
   return c;
 }
 
 QColor ActionButton::background() const {
-  if (action_.active) return withOpacity(correctionTopBarBlue(), 0.12);
+  if (action_.active) return withOpacity(qc(colors::accent), 0.12);
   if (action_.color && isEnabled()) return withOpacity(*action_.color, 0.10);
   return Qt::transparent;
 }
@@ -126,15 +145,14 @@ void ActionButton::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(shownBackground_);
   p.drawRoundedRect(QRectF(rect()), 12, 12);
-  const QColor fg = foreground();
   const int size = iconOnly_ ? 22 : 20;
-  const QPixmap tinted = kit::tintedPixmap(action_.icon, size, fg, devicePixelRatioF());
+  const QPixmap tinted = kit::tintedPixmap(action_.icon, size, iconColor(), devicePixelRatioF());
   if (iconOnly_) {
     p.drawPixmap(QRect((width() - size) / 2, (height() - size) / 2, size, size), tinted);
     return;
   }
   p.drawPixmap(QRect((width() - size) / 2, 7, size, size), tinted);
-  p.setPen(fg);
+  p.setPen(foreground());
   p.setFont(font());
   p.drawText(QRect(2, 29, width() - 4, 18), Qt::AlignCenter, action_.label);
 }

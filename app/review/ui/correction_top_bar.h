@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -35,7 +36,10 @@ public:
   static constexpr int kTooltipDelayMs = 500;
   ActionButton(CorrectionAction action, bool iconOnly, QWidget* parent = nullptr);
 
+  // The label's colour: the shade of the action's colour that reads as text.
   QColor foreground() const;
+  // The icon's colour: the action's colour itself wherever it reads (3:1) on the button.
+  QColor iconColor() const;
   QColor background() const;
   bool iconOnly() const { return iconOnly_; }
   const CorrectionAction& action() const { return action_; }
@@ -51,6 +55,9 @@ protected:
 private:
   void sizeToLabel();
   void fadeToBackground();
+  // The action's signal colour (its own colour, else the active blue), if any.
+  std::optional<std::uint32_t> signal() const;
+  QColor ground() const;
 
   CorrectionAction action_;
   bool iconOnly_;

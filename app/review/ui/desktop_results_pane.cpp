@@ -13,19 +13,6 @@
 #include <QVBoxLayout>
 
 namespace veskar::review {
-namespace {
-
-// Takes a widget off the pane now and deletes it later: it may be the button whose
-// click is still being delivered.
-void retire(QWidget* widget) {
-  if (!widget) return;
-  widget->hide();
-  widget->setParent(nullptr);
-  widget->deleteLater();
-}
-
-} // namespace
-
 DesktopResultsPane::DesktopResultsPane(DesktopPaneInputs in, QWidget* parent)
     : QWidget(parent), key_("desktop-" + in.paper.fileName) {
   setObjectName("desktopResultsPane");
@@ -66,7 +53,7 @@ DesktopResultsPane::DesktopResultsPane(DesktopPaneInputs in, QWidget* parent)
 void DesktopResultsPane::fillHeader(const DesktopPaneInputs& in) {
   auto* headerRow = static_cast<QHBoxLayout*>(header_->layout());
   while (auto* item = headerRow->takeAt(0)) {
-    retire(item->widget());
+    retireWidget(item->widget());
     delete item;
   }
   headerRow->addWidget(
@@ -86,7 +73,7 @@ void DesktopResultsPane::placeHint(const DesktopPaneInputs& in) {
   const bool preview = in.hasProcessedPreview && in.hasProcessedPreview(in.paper);
   const bool wanted = in.editMode && preview && in.makeEditHint;
   if (!wanted) {
-    retire(hint_);
+    retireWidget(hint_);
     hint_ = nullptr;
     return;
   }
@@ -103,8 +90,8 @@ void DesktopResultsPane::placeHint(const DesktopPaneInputs& in) {
 
 void DesktopResultsPane::placeRails(const DesktopPaneInputs& in) {
   auto* pageRow = static_cast<QHBoxLayout*>(page_->layout());
-  retire(railStart_);
-  retire(railEnd_);
+  retireWidget(railStart_);
+  retireWidget(railEnd_);
   railStart_ = railEnd_ = nullptr;
   if (!in.paper.scoring.has_value()) return;
   railStart_ = new CorrectionScoreRail(in.paper, CorrectionRailSide::start, 60, page_);
@@ -123,7 +110,7 @@ void DesktopResultsPane::update(DesktopPaneInputs in) {
     QWidget* view = in.makePaperView ? in.makePaperView(in.paper) : new QWidget;
     view->setParent(page_);
     static_cast<QHBoxLayout*>(page_->layout())->replaceWidget(view_, view);
-    retire(view_);
+    retireWidget(view_);
     view_ = view;
     view_->show();
   }
@@ -148,7 +135,7 @@ void DesktopResultsHost::showPaper(DesktopPaneInputs inputs) {
     pane_->update(std::move(inputs));
     return;
   }
-  retire(pane_);
+  retireWidget(pane_);
   pane_ = new DesktopResultsPane(std::move(inputs), this);
   layout()->addWidget(pane_);
 }

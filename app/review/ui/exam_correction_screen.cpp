@@ -13,6 +13,7 @@
 #include "kit/ui/icon_name.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/unsaved_changes_guard.h"
+#include "review/correction_colors.h"
 #include "review/ui/compact_results_view.h"
 #include "review/ui/correction_compact.h"
 #include "review/ui/correction_flows.h"
@@ -343,12 +344,16 @@ void ExamCorrectionScreen::refresh() {
     if (!state.hasPapers()) {
       if (bodyKind_ != BodyKind::empty) setBody(BodyKind::empty, new CorrectionEmptyView(pick));
     } else if (compact) {
-      // One paper at a time, made anew for every state; the paper view goes over to
-      // the new one, so a tap or a switch of check mode keeps its zoom and position.
-      CorrectionPaperDetail* kept = nullptr;
-      if (CompactResultsView* old = compactView())
-        kept = qobject_cast<CorrectionPaperDetail*>(old->takeDetail());
-      setBody(BodyKind::compact, makeCompactResults(*this, kept));
+      // One paper at a time: the view of the selected paper takes each new state in
+      // place, so a note, a tap or a switch of check mode keeps the keyboard focus, the
+      // check-mode hint's pulse and the page's zoom; another paper gets a new view.
+      CompactResultsView* view = compactView();
+      const model::ScannedPaper* paper = state.selectedPaper();
+      if (view && paper && view->paperKey() == paper->fileName) {
+        updateCompactResults(*this, *view);
+      } else {
+        setBody(BodyKind::compact, makeCompactResults(*this));
+      }
     } else if (bodyKind_ != BodyKind::results) {
       setBody(BodyKind::results, new CorrectionResultsBody(*this));
     } else {
@@ -386,7 +391,7 @@ std::vector<CorrectionAction> ExamCorrectionScreen::topActions() const {
       QStringLiteral("المراجعة (") + qs(toArabicDigits(std::to_string(n))) + QStringLiteral(")"), [s] {
         if (s) s->openReviewQueue();
       }};
-  if (n >= 1) review.color = ReviewLook::orange();
+  if (n >= 1) review.color = QColor::fromRgba(colors::orange);
   actions.push_back(review);
   actions.push_back({actionIcon("vpn_key"), QStringLiteral("المفتاح"), [s] {
                        if (s) editKeyFlow(*s);
@@ -452,10 +457,10 @@ std::vector<CorrectionAction> ExamCorrectionScreen::paperActions() const {
   }
   key.active = designated;
   actions.push_back(key);
-  CorrectionAction remove{actionIcon("delete_outline"), QStringLiteral("حذف"), [s] {
+  CorrectionAction remove{actionIcon("delete"), QStringLiteral("حذف"), [s] {
                             if (s) confirmDeletePaperFlow(*s);
                           }};
-  remove.color = ReviewLook::red();
+  remove.color = QColor::fromRgba(colors::red);
   actions.push_back(remove);
   return actions;
 }

@@ -27,13 +27,6 @@ constexpr int kMargin = 4; // between cards
 // How much of the card above a row stands for its shadow: more than its corners and blur.
 constexpr int kAboveCard = 48;
 
-// A badge's mark keeps its signal colour where that reads (3:1) on the card, else it
-// takes the shade that does; the badge's ring always keeps the signal colour.
-QColor badgeMarkColour(Argb signal) {
-  return kit::contrastRatio(signal, Tone::surface().rgba()) >= 3.0 ? QColor::fromRgba(signal)
-                                                                   : Tone::of(signal);
-}
-
 kit::IconName paperCardBadgeIcon(BadgeIcon icon) {
   switch (icon) {
   case BadgeIcon::key:
@@ -193,7 +186,7 @@ void PaperCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->drawText(g.score, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop, u8q(*score));
   }
   if (!g.deleteZone.isEmpty())
-    kit::icon("delete_outline", Tone::of(colors::red)).paint(p, g.deleteZone.adjusted(2, 2, -2, -2));
+    kit::icon("delete", Tone::mark(colors::red)).paint(p, g.deleteZone.adjusted(2, 2, -2, -2));
 
   const auto counts = paperCountBadgesOf(paper);
   p->setFont(panelFont(11, QFont::Bold));
@@ -205,13 +198,14 @@ void PaperCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setPen(Tone::of(counts[i].color));
     p->drawText(g.counts[i], Qt::AlignCenter, QString::number(counts[i].count));
   }
+  // A badge's ring keeps its signal colour; its mark too wherever that reads on the card.
   const auto badges = paperBadgesOf(paper);
   for (std::size_t i = 0; i < badges.size() && i < g.badges.size(); ++i) {
     p->setPen(QPen(QColor::fromRgba(badges[i].color), 1.2));
     p->setBrush(Qt::NoBrush);
     const QRectF box = QRectF(g.badges[i]).adjusted(1, 1, -1, -1);
     p->drawEllipse(box);
-    kit::icon(paperCardBadgeIcon(badges[i].icon).view(), badgeMarkColour(badges[i].color))
+    kit::icon(paperCardBadgeIcon(badges[i].icon).view(), Tone::mark(badges[i].color))
         .paint(p, box.adjusted(4, 4, -4, -4).toRect());
   }
   p->restore();

@@ -1,5 +1,6 @@
 #include "review/ui/review_queue_cards.h"
 
+#include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/choice_row.h"
 #include "kit/ui/elevation.h"
@@ -20,9 +21,44 @@
 
 namespace veskar::review {
 
+QColor queueRowTint() {
+  return withOpacity(qc(kit::AppTheme::current().scheme().primaryContainer), 0.3);
+}
+
+void QueueEntry::setOnTap(std::function<void()> onTap) {
+  onTap_ = std::move(onTap);
+  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void QueueEntry::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
+void QueueEntry::mouseReleaseEvent(QMouseEvent* event) {
+  if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    const auto tap = onTap_; // the tap may rebuild the page that holds this entry
+    tap();
+    return;
+  }
+  QFrame::mouseReleaseEvent(event);
+}
+
+void QueueEntry::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (onTap_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    const auto tap = onTap_;
+    tap();
+    return;
+  }
+  QFrame::keyPressEvent(event);
+}
+
 QueueCard::QueueCard(const QString& displayName, correction::ReviewIssue issue, std::optional<QString> detail,
                      std::vector<QPushButton*> fixes, QWidget* parent)
-    : QFrame(parent) {
+    : QueueEntry(parent) {
   setObjectName("queueCard");
   kit::setThemeCard(this);
   setAccessibleName(displayName + QStringLiteral(" — ") + u8q(issueShortLabel(issue)));
@@ -55,25 +91,13 @@ QueueCard::QueueCard(const QString& displayName, correction::ReviewIssue issue, 
   }
 }
 
-void QueueCard::setOnTap(std::function<void()> onTap) {
-  onTap_ = std::move(onTap);
-  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-void QueueCard::setSelected(bool selected) {
-  if (selected_ == selected) return;
-  selected_ = selected;
-  update();
-}
-
 // The style sheet has drawn the card under this: only the selection and focus are drawn
 // over it.
 void QueueCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-  if (selected_) {
+  if (isSelected()) {
     p.setPen(QPen(Tone::primary(), 1.5));
     p.setBrush(withOpacity(Tone::primary(), Tone::dark() ? 0.10 : 0.08));
     p.drawRoundedRect(box, 12, 12);
@@ -85,23 +109,42 @@ void QueueCard::paintEvent(QPaintEvent*) {
   }
 }
 
-void QueueCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    const auto tap = onTap_; // the tap may rebuild the page that holds this card
-    tap();
-    return;
-  }
-  QFrame::mouseReleaseEvent(event);
+QueueRow::QueueRow(const QString& displayName, correction::ReviewIssue issue, QWidget* parent)
+    : QueueEntry(parent) {
+  setObjectName("queueRow");
+  setAttribute(Qt::WA_Hover);
+  setAccessibleName(displayName + QStringLiteral(" — ") + u8q(issueShortLabel(issue)));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 7, 12, 7);
+  column->setSpacing(2);
+  auto* name = new ToneText(displayName, &Tone::text, 14, QFont::DemiBold, 1, this);
+  name->setObjectName("queueRowName");
+  column->addWidget(name);
+  auto* label = new ToneText(u8q(issueShortLabel(issue)), &Tone::muted, 12, QFont::Normal, 1, this);
+  label->setObjectName("queueRowIssue");
+  column->addWidget(label);
 }
 
-void QueueCard::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (onTap_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-    const auto tap = onTap_;
-    tap();
-    return;
+void QueueRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (isSelected() || underMouse()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(isSelected() ? queueRowTint()
+                            : withOpacity(qc(kit::AppTheme::current().scheme().primaryContainer), 0.15));
+    p.drawRoundedRect(box, 8, 8);
   }
-  QFrame::keyPressEvent(event);
+  if (hasFocus()) {
+    p.setPen(QPen(withOpacity(Tone::primary(), 0.6), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 6, 6);
+  }
+}
+
+bool QueueRow::event(QEvent* event) {
+  if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
+  return QueueEntry::event(event);
 }
 
 EmptyQueue::EmptyQueue(QWidget* parent) : QWidget(parent) {
@@ -146,12 +189,15 @@ QWidget* correctionChooser(const model::SavedScanSession& session,
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(12, 8, 12, 12);
   column->setSpacing(6);
-  const auto row = [&](kit::IconName icon, QColor tint, const QString& title, const QString& subtitle,
+  // Each choice's symbol in its signal colour wherever that reads on the sheet; the tag's
+  // words in the shade that reads as text.
+  const auto row = [&](kit::IconName icon, Argb signal, const QString& title, const QString& subtitle,
                        bool suggested, CorrectChoice answer, const char* name) {
-    auto* button = new kit::ChoiceRow(kit::icon(icon.view(), tint), title, subtitle, body, &Tone::secondary);
+    auto* button = new kit::ChoiceRow(kit::icon(icon.view(), Tone::mark(signal)), title, subtitle, body,
+                                      &Tone::secondary);
     button->setObjectName(name);
     if (suggested) {
-      auto* tag = new kit::TagChip(QStringLiteral("مُقترح"), tint, {}, button);
+      auto* tag = new kit::TagChip(QStringLiteral("مُقترح"), Tone::of(signal), {}, button);
       tag->setObjectName("suggestedTag");
       tag->setAttribute(Qt::WA_TransparentForMouseEvents);
       button->titleLine()->insertWidget(1, tag, 0, Qt::AlignVCenter);
@@ -159,9 +205,9 @@ QWidget* correctionChooser(const model::SavedScanSession& session,
     QObject::connect(button, &QAbstractButton::clicked, body, [choose, answer] { choose(answer); });
     column->addWidget(button);
   };
-  row("history", Tone::of(colors::accent), QStringLiteral("متابعة التصحيح المحفوظ"),
+  row("history", colors::accent, QStringLiteral("متابعة التصحيح المحفوظ"),
       u8q(savedCorrectionSubtitle(session)), true, CorrectChoice::reopenSaved, "reopenSavedChoice");
-  row("scanner", Tone::of(colors::slate), QStringLiteral("مسح مجلد جديد"),
+  row("scanner", colors::slate, QStringLiteral("مسح مجلد جديد"),
       QStringLiteral("يستبدل التصحيح المحفوظ أعلاه بنتائج المجلد الجديد"), false, CorrectChoice::newScan,
       "newScanChoice");
   return body;

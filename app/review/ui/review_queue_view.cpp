@@ -39,8 +39,8 @@ using correction::ReviewIssue;
 
 namespace {
 
-// Cards of the desktop queue column built at a time.
-constexpr int kQueueCardBatch = 40;
+// Rows of the desktop queue column built at a time.
+constexpr int kQueueRowBatch = 40;
 
 constexpr ReviewIssue kIssues[] = {
     ReviewIssue::flagged,         ReviewIssue::failed,   ReviewIssue::unlinked, ReviewIssue::duplicatePaper,
@@ -78,10 +78,9 @@ QString listRowStyle(bool selected) {
   return QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;text-align:right;"
                         "padding:6px 10px;}"
                         "QPushButton:hover{background:%3;}")
-      .arg(selected ? faded(ReviewLook::primaryContainer(), 0.5).name(QColor::HexArgb)
-                    : QStringLiteral("transparent"),
+      .arg(selected ? queueRowTint().name(QColor::HexArgb) : QStringLiteral("transparent"),
            ReviewLook::text().name(),
-           faded(ReviewLook::primaryContainer(), selected ? 0.6 : 0.25).name(QColor::HexArgb));
+           faded(ReviewLook::primaryContainer(), selected ? 0.4 : 0.15).name(QColor::HexArgb));
 }
 
 // The thin line between two columns of the desktop layout.
@@ -479,16 +478,17 @@ QWidget* ReviewQueueView::desktopBody() {
     scroll->setWidgetResizable(true);
     auto* list = new QWidget;
     auto* listLayout = new QVBoxLayout(list);
-    listLayout->setSpacing(6);
+    listLayout->setContentsMargins(6, 6, 6, 6);
+    listLayout->setSpacing(2);
     listLayout->addStretch(1);
-    // A long queue is built in batches: as many cards as were built before (so the
-    // scroll position holds), at least one batch and the selected card; the next batch
+    // A long queue is built in batches: as many rows as were built before (so the
+    // scroll position holds), at least one batch and the selected row; the next batch
     // follows when the list is scrolled near its end.
     int selectedAt = 0;
     for (size_t i = 0; i < shown_.size(); ++i) {
       if (selectedPath_ && shown_[i].paper.filePath == *selectedPath_) selectedAt = static_cast<int>(i);
     }
-    const int wanted = std::max({kQueueCardBatch, queueBuilt_, selectedAt + 1});
+    const int wanted = std::max({kQueueRowBatch, queueBuilt_, selectedAt + 1});
     queueBuilt_ = 0;
     growQueueList(listLayout, wanted);
     scroll->setWidget(list);
@@ -497,13 +497,13 @@ QWidget* ReviewQueueView::desktopBody() {
     connect(bar, &QScrollBar::valueChanged, scroll,
             [self, bar, listLayout, generation = queueGeneration_](int value) {
               if (self && generation == self->queueGeneration_ && value >= bar->maximum() - bar->pageStep())
-                self->growQueueList(listLayout, self->queueBuilt_ + kQueueCardBatch);
+                self->growQueueList(listLayout, self->queueBuilt_ + kQueueRowBatch);
             });
-    // Once laid out, the list keeps its scroll position and shows the selected card.
+    // Once laid out, the list keeps its scroll position and shows the selected row.
     QTimer::singleShot(0, scroll, [scroll, list, offset = queueScroll_] {
       scroll->verticalScrollBar()->setValue(offset);
-      for (auto* card : list->findChildren<QueueCard*>()) {
-        if (card->isSelected()) scroll->ensureWidgetVisible(card, 0, 8);
+      for (auto* row : list->findChildren<QueueRow*>()) {
+        if (row->isSelected()) scroll->ensureWidgetVisible(row, 0, 8);
       }
     });
   }
@@ -576,19 +576,17 @@ QWidget* ReviewQueueView::desktopBody() {
 void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
   QPointer<ReviewQueueView> self(this);
   const int end = std::min(count, static_cast<int>(shown_.size()));
-  // Each entry as the queue's card, without its fixes: those of the selected paper are
-  // in the detail pane.
+  // Each entry as a row, its name over its issue: the selected paper's fixes are in the
+  // detail pane.
   for (; queueBuilt_ < end; ++queueBuilt_) {
     const Entry& e = shown_[static_cast<size_t>(queueBuilt_)];
-    const auto detail = detailLineOf(e.paper, e.issue);
-    auto* card = new QueueCard(qs(paperDisplayName(e.paper)), e.issue,
-                               detail ? std::optional<QString>(qs(*detail)) : std::nullopt, {});
-    card->setProperty("path", qs(e.paper.filePath));
-    card->setSelected(selectedPath_ && *selectedPath_ == e.paper.filePath);
-    card->setOnTap([self, path = e.paper.filePath] {
+    auto* row = new QueueRow(qs(paperDisplayName(e.paper)), e.issue);
+    row->setProperty("path", qs(e.paper.filePath));
+    row->setSelected(selectedPath_ && *selectedPath_ == e.paper.filePath);
+    row->setOnTap([self, path = e.paper.filePath] {
       if (self) self->selectPath(path);
     });
-    listLayout->insertWidget(queueBuilt_, card); // before the closing stretch
+    listLayout->insertWidget(queueBuilt_, row); // before the closing stretch
   }
 }
 

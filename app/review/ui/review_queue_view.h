@@ -84,7 +84,7 @@ private:
   int total_ = 0;
   bool compact_ = false;
   int queueScroll_ = 0;     // the desktop queue column's scroll position across rebuilds
-  int queueBuilt_ = 0;      // cards built in the desktop queue column
+  int queueBuilt_ = 0;      // rows built in the desktop queue column
   int queueGeneration_ = 0; // counts rebuilds: a column of an earlier build grows no more
   QLabel* title_;
   QVBoxLayout* bodyLayout_;

@@ -263,23 +263,29 @@ TEST_P(CorrectionScreens, ReviewCardsOfEachIssue) {
       {twice, ReviewIssue::duplicateAnswer},
       {scoredPaper("blank.jpg"), ReviewIssue::allBlank},
       {scoredPaper("unsure.jpg"), ReviewIssue::uncertain}};
-  auto* list = new QWidget;
-  auto* column = new QVBoxLayout(list);
-  column->setSpacing(8);
-  for (const auto& [p, issue] : cards) {
-    const auto detail = detailLineOf(p, issue);
-    auto* card =
-        new QueueCard(QString::fromStdString(paperDisplayName(p)), issue,
-                      detail ? std::optional<QString>(QString::fromStdString(*detail)) : std::nullopt, {});
-    card->setSelected(issue == ReviewIssue::unlinked);
-    column->addWidget(card);
-  }
-  column->addStretch(1);
-  place(list);
-  for (const auto& [size, suffix] :
-       {std::pair{QSize(420, 800), QString("-compact")}, {QSize(300, 800), QString()}}) {
-    resizeWindow(size.width(), size.height());
-    snap("review-cards" + suffix);
+  // The compact queue's cards at a phone's width; the desktop queue column's rows at its
+  // 300 px.
+  for (const bool rows : {false, true}) {
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setSpacing(rows ? 2 : 8);
+    for (const auto& [p, issue] : cards) {
+      const QString name = QString::fromStdString(paperDisplayName(p));
+      const auto detail = detailLineOf(p, issue);
+      QueueEntry* entry =
+          rows
+              ? static_cast<QueueEntry*>(new QueueRow(name, issue))
+              : new QueueCard(name, issue,
+                              detail ? std::optional<QString>(QString::fromStdString(*detail)) : std::nullopt,
+                              {});
+      entry->setSelected(issue == ReviewIssue::unlinked);
+      column->addWidget(entry);
+    }
+    column->addStretch(1);
+    place(list);
+    resizeWindow(rows ? 300 : 420, 800);
+    snap(rows ? "review-rows" : "review-cards-compact");
+    delete list;
   }
 }
 
