@@ -388,6 +388,7 @@ void ExamCanvasLayout::arrange() {
       wideRoot_->hide();
       compactRoot_->show();
     }
+    if (questions_) questions_->setCompactMode(!wide);
     if (hasInputs_) showTab(selectedTab_);
     emit arrangementChanged(wide_);
   }
