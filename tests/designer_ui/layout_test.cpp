@@ -500,7 +500,47 @@ TEST_F(LayoutTest, TheBusyRingStandsBesideItsText) {
     // and more from the middle.
     const int textWidth = print->fontMetrics().horizontalAdvance(print->text());
     EXPECT_GE(std::abs(at->x() + ring.width() / 2 - print->width() / 2), textWidth / 2 - 4);
+    // It turns: 300 ms on by its own clock, the button shows it elsewhere.
+    kit::ButtonSpinner* spinner = kit::ButtonSpinner::of(print);
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_TRUE(spinner->spinning());
+    const QImage now = print->grab().toImage();
+    spinner->animation()->setCurrentTime(spinner->animation()->currentTime() + 300);
+    EXPECT_NE(print->grab().toImage(), now);
   }
+}
+
+// While the compact panel opens, a box on the surface colour stands in for its content,
+// with a small ring that turns.
+TEST_F(LayoutTest, TheOpeningPanelShowsATurningRingOnTheSurface) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    resize(700);
+    open();
+    tab(kQuestionsTab);
+    QVariantAnimation* opening = layout()->panelAnimation();
+    opening->pause();
+    opening->setCurrentTime(130); // half open: too early for the content
+    QApplication::processEvents();
+    auto* placeholder = layout()->findChild<QWidget*>("panelOpeningEmptyFrame");
+    ASSERT_NE(placeholder, nullptr);
+    ASSERT_TRUE(placeholder->isVisible());
+    auto* ring = placeholder->findChild<kit::BusyRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->size(), QSize(22, 22));
+    EXPECT_LE((ring->geometry().center() - placeholder->rect().center()).manhattanLength(), 1);
+    const QImage before = placeholder->grab().toImage();
+    EXPECT_EQ(before.pixel(2, 2), QColor::fromRgba(kit::AppTheme::current().scheme().surface).rgb());
+    auto* turn = ring->findChild<QVariantAnimation*>();
+    ASSERT_NE(turn, nullptr);
+    ASSERT_EQ(turn->state(), QAbstractAnimation::Running);
+    turn->setCurrentTime(turn->currentTime() + 300);
+    EXPECT_NE(placeholder->grab().toImage(), before);
+    opening->resume();
+    finishPanel();
+  }
+  kit::installAppTheme(kit::AppTheme::lightTheme());
 }
 
 // The questions tab stands on the surface colour in both themes, around its table too.
