@@ -19,6 +19,7 @@
 #include "sheet/bubble_layout.h"
 
 #include "support/icon_search.h"
+#include "support/painted_colour.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -500,6 +501,16 @@ TEST_F(LayoutTest, TheBusyRingStandsBesideItsText) {
     // and more from the middle.
     const int textWidth = print->fontMetrics().horizontalAdvance(print->text());
     EXPECT_GE(std::abs(at->x() + ring.width() / 2 - print->width() / 2), textWidth / 2 - 4);
+    // In the primary colour, as the busy ring of any view.
+    const QImage ringPicture = ring.toImage();
+    const QColor primary = kit::toQColor(kit::AppTheme::current().scheme().primary);
+    bool inPrimary = false;
+    for (int y = 0; y < ringPicture.height(); ++y)
+      for (int x = 0; x < ringPicture.width(); ++x)
+        inPrimary =
+            inPrimary || (qAlpha(ringPicture.pixel(x, y)) == 255 &&
+                          veskar::testing::colourDistance(ringPicture.pixelColor(x, y), primary) <= 6);
+    EXPECT_TRUE(inPrimary);
     // It turns: 300 ms on by its own clock, the button shows it elsewhere.
     kit::ButtonSpinner* spinner = kit::ButtonSpinner::of(print);
     ASSERT_NE(spinner, nullptr);

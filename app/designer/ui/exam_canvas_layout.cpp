@@ -418,9 +418,11 @@ void ExamCanvasLayout::refreshBusy() {
   saveButton_->setEnabled(!inputs_.isBusy);
   compactPrint_->setEnabled(!inputs_.isBusy);
   compactPrint_->setText(inputs_.isBusy ? QStringLiteral("جارٍ التحضير للطباعة…") : QStringLiteral("طباعة"));
-  // Busy, a turning ring stands where the print icon stood: beside the text, not over it.
+  // Busy, a turning ring in the primary colour stands where the print icon stood: beside
+  // the text, not over it.
   compactPrint_->setIconSize(QSize(16, 16));
-  kit::ButtonSpinner::setSpinning(compactPrint_, inputs_.isBusy);
+  kit::ButtonSpinner::setSpinning(compactPrint_, inputs_.isBusy,
+                                  kit::AppTheme::current().color(&kit::ColorScheme::primary));
   if (!inputs_.isBusy)
     compactPrint_->setIcon(kit::icon("print", kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)));
 }
