@@ -13,6 +13,7 @@
 #include "designer/ui/settings_views.h"
 #include "designer/ui/stepper.h"
 #include "designer/ui/table_question_types.h"
+#include "grades/ui/grades_panel.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/button_spinner.h"
@@ -619,6 +620,7 @@ struct ArrangementMeasures {
   QSize stepperButton;       // "عدد الأسطر"
   int stepperValueWidth = 0; // its value box
   QSize numberButton;        // "عدد الإجابات"
+  int gradesTier = -1;       // the key tab's tier, by its own width
   bool operator==(const ArrangementMeasures&) const = default;
 };
 
@@ -628,7 +630,7 @@ std::ostream& operator<<(std::ostream& out, const ArrangementMeasures& m) {
              << size(m.badge) << "; row gap " << m.rowGap << "; editor inset " << m.editorInset.x() << ","
              << m.editorInset.y() << " / " << m.editorEndInset << "; counter " << size(m.counterButton)
              << "; stepper " << size(m.stepperButton) << " value " << m.stepperValueWidth << "; number "
-             << size(m.numberButton);
+             << size(m.numberButton) << "; grades tier " << m.gradesTier;
 }
 
 class ArrangementTest : public LayoutTest {
@@ -676,6 +678,10 @@ protected:
     m.stepperValueWidth = lines->countRow()->stepper()->valueLabel()->width();
     expandRow(panel, 1);
     m.numberButton = panel->row(1)->content()->findChild<EssayNumberCustomizer*>()->plusButton()->size();
+    showTab(kKeyTab);
+    auto* key = layout()->findChild<grades::GradesPanel*>();
+    m.gradesTier = static_cast<int>(key->tier());
+    EXPECT_EQ(key->tier(), grades::GradesPanel::tierFor(key->width()));
     return m;
   }
 };
