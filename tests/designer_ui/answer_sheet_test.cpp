@@ -8,6 +8,7 @@
 
 #include "support/exam_sections.h"
 
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -219,6 +220,61 @@ TEST_F(AnswerSheetTest, ACountRaisedWhileOpenShowsTheNewRowsFromTheKey) {
   EXPECT_EQ(sheet->answer(0), std::nullopt);
   EXPECT_EQ(sheet->answer(2), 2);
   EXPECT_EQ(sheet->answer(5), std::nullopt);
+}
+
+// An option circle answers the pointer within its round edge: tinted while hovered,
+// deeper while pressed, and the corner of its slot outside the circle stays as it was.
+// The answer rows' strip and the single circle of the essay key rows alike.
+TEST_F(AnswerSheetTest, ACircleAnswersHoverAndPressWithinItsRoundEdge) {
+  AnswerSheet* sheet = openInline(inputs());
+  OptionStrip* strip = sheet->strip(1); // question 2, no answer yet
+  ASSERT_NE(strip, nullptr);
+  auto* single = new AnswerOptionCircle(QStringLiteral("ب"), false, false, window_.get());
+  single->move(0, 0);
+  single->show();
+  QApplication::processEvents();
+  struct Target {
+    QWidget* widget;
+    QRect slot;
+  };
+  for (const Target& target : {Target{strip, strip->circleRect(1)}, Target{single, single->rect()}}) {
+    QWidget* w = target.widget;
+    const QPoint centre = target.slot.center();
+    const int r = AnswerOptionCircle::diameter(false) / 2;
+    const QPoint inside = centre + QPoint(0, r - 5);            // under the label, within the edge
+    const QPoint corner = target.slot.topLeft() + QPoint(1, 1); // in the slot, off the circle
+    const auto look = [&] {
+      QApplication::processEvents();
+      const QImage picture = w->grab().toImage();
+      return std::pair{QColor(picture.pixel(inside)), QColor(picture.pixel(corner))};
+    };
+    const auto distance = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const auto move = [&](QPoint at) {
+      QMouseEvent event(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(w, &event);
+    };
+    const auto [restInside, restCorner] = look();
+    move(corner); // the pointer in the slot but off the circle: nothing
+    EXPECT_EQ(look().first, restInside);
+    move(centre);
+    const auto [hoverInside, hoverCorner] = look();
+    EXPECT_GT(distance(hoverInside, restInside), 0);
+    EXPECT_EQ(hoverCorner, restCorner);
+    QTest::mousePress(w, Qt::LeftButton, {}, centre);
+    const auto [pressInside, pressCorner] = look();
+    EXPECT_GT(distance(pressInside, restInside), distance(hoverInside, restInside));
+    EXPECT_EQ(pressCorner, restCorner);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, centre);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    EXPECT_EQ(look().second, restCorner);
+  }
+  // The release tapped the strip's circle: its answer reached the host.
+  ASSERT_FALSE(host_.answers.empty());
+  EXPECT_EQ(host_.answers.back(), std::make_tuple(std::string("s1"), std::int64_t{1}, std::int64_t{1}));
 }
 
 } // namespace

@@ -672,4 +672,42 @@ TEST_F(EssayPanelTest, AWidePictureKeepsThePanelInsideTheWindow) {
   EXPECT_LE(card->mapTo(panel_, QPoint(card->width(), 0)).x(), panel_->width());
 }
 
+// The editor's column keeps its stated gaps whatever is shown: 8 above the question
+// text, 12 above "نوع الإجابة" with or without the text, 8 under it, and a type without
+// settings (points) leaves nothing under its chips but the editor's inset.
+TEST_F(EssayPanelTest, TheEditorsGapsHoldWithTheTextOffAndWithoutSettings) {
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(window.width());
+    resizeWindow(window.width(), window.height());
+    open(essaySection(2));
+    click(panel_->row(0)->header());
+    EssayQuestionContent* content = editor(0);
+    ASSERT_NE(content, nullptr);
+    QLabel* typeLabel = nullptr;
+    for (auto* label : content->findChildren<QLabel*>())
+      if (label->text() == QStringLiteral("نوع الإجابة")) typeLabel = label;
+    ASSERT_NE(typeLabel, nullptr);
+    const auto* showRow = content->findChild<QWidget*>("essayShowQuestionRow");
+    const auto top = [](const QWidget* w) { return w->geometry().top(); };
+    const auto below = [](const QWidget* w) { return w->geometry().bottom() + 1; };
+
+    EXPECT_EQ(top(content->textField()) - below(showRow), 8);
+    EXPECT_EQ(top(typeLabel) - below(content->textField()), 12);
+    EXPECT_EQ(top(content->typeSelector()) - below(typeLabel), 8);
+    click(content->showSwitch());
+    settle(window_.get());
+    ASSERT_FALSE(content->textField()->isVisible());
+    EXPECT_EQ(top(typeLabel) - below(showRow), 12);
+
+    click(chip(0, EssayAnswerType::points));
+    settle(window_.get());
+    EXPECT_EQ(content->typeControls(), nullptr);
+    EXPECT_EQ(content->height() - below(content->typeSelector()), 10); // the inset below, 10 wide
+    click(chip(0, EssayAnswerType::lines));
+    settle(window_.get());
+    ASSERT_NE(content->typeControls(), nullptr);
+    EXPECT_EQ(content->height() - below(content->typeControls()), 10);
+  }
+}
+
 } // namespace

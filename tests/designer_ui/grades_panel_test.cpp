@@ -337,4 +337,34 @@ TEST_F(GradesPanelTest, AKeyTapReachesTheHostAndTheRowCountFollows) {
   EXPECT_DOUBLE_EQ(host_.deliveries[0].totalGrade, 20);
 }
 
+// The open section survives a reload that takes it away: its questions taken to none
+// and given back, it shows open again, and the first tap on its title closes it.
+TEST_F(GradesPanelTest, TheOpenSectionStaysOpenWhileItIsAwayAndBack) {
+  open(sampleConfig());
+  QTest::mouseClick(find<QWidget>("sectionTitle-a"), Qt::LeftButton);
+  settle(window_.get());
+  ASSERT_NE(panel()->inlineSheet("a"), nullptr);
+  const auto setCount = [&](std::int64_t count) {
+    host_.config.sections[0].count = count;
+    host_.republish();
+    settle(window_.get());
+  };
+  setCount(0);
+  EXPECT_EQ(find<QWidget>("sectionRow-a"), nullptr);
+  EXPECT_EQ(panel()->expandedSection(), "a");
+  setCount(10);
+  AnswerSheet* sheet = panel()->inlineSheet("a");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_GT(sheet->height(), 0);
+  // Under its own row, holding the key as it stands.
+  EXPECT_GT(sheet->mapTo(window_.get(), QPoint(0, 0)).y(),
+            find<QWidget>("sectionRow-a")->mapTo(window_.get(), QPoint(0, 0)).y());
+  EXPECT_EQ(sheet->strip(1)->selected(), 2);
+  QTest::mouseClick(find<QWidget>("sectionTitle-a"), Qt::LeftButton);
+  settle(window_.get());
+  EXPECT_EQ(panel()->expandedSection(), std::nullopt);
+  EXPECT_EQ(panel()->inlineSheet("a"), nullptr);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "page_fixture.h"
 
 #include "designer/ui/designer_tab_strip.h"
+#include "designer/ui/essay_area_customizers.h"
 #include "designer/ui/essay_configuration_panel.h"
 #include "designer/ui/essay_image_customizer.h"
 #include "designer/ui/exam_canvas_layout.h"
@@ -10,11 +11,16 @@
 #include "designer/ui/paper_preview.h"
 #include "designer/ui/questions_setup_tab.h"
 #include "designer/ui/settings_views.h"
+#include "designer/ui/stepper.h"
 #include "designer/ui/table_question_types.h"
+#include "grades/ui/grades_panel.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/busy_ring.h"
+#include "kit/ui/button_spinner.h"
 #include "sheet/bubble_layout.h"
 
 #include "support/icon_search.h"
+#include "support/painted_colour.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -496,7 +502,57 @@ TEST_F(LayoutTest, TheBusyRingStandsBesideItsText) {
     // and more from the middle.
     const int textWidth = print->fontMetrics().horizontalAdvance(print->text());
     EXPECT_GE(std::abs(at->x() + ring.width() / 2 - print->width() / 2), textWidth / 2 - 4);
+    // In the primary colour, as the busy ring of any view.
+    const QImage ringPicture = ring.toImage();
+    const QColor primary = kit::toQColor(kit::AppTheme::current().scheme().primary);
+    bool inPrimary = false;
+    for (int y = 0; y < ringPicture.height(); ++y)
+      for (int x = 0; x < ringPicture.width(); ++x)
+        inPrimary =
+            inPrimary || (qAlpha(ringPicture.pixel(x, y)) == 255 &&
+                          veskar::testing::colourDistance(ringPicture.pixelColor(x, y), primary) <= 6);
+    EXPECT_TRUE(inPrimary);
+    // It turns: 300 ms on by its own clock, the button shows it elsewhere.
+    kit::ButtonSpinner* spinner = kit::ButtonSpinner::of(print);
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_TRUE(spinner->spinning());
+    const QImage now = print->grab().toImage();
+    spinner->animation()->setCurrentTime(spinner->animation()->currentTime() + 300);
+    EXPECT_NE(print->grab().toImage(), now);
   }
+}
+
+// While the compact panel opens, a box on the surface colour stands in for its content,
+// with a small ring that turns.
+TEST_F(LayoutTest, TheOpeningPanelShowsATurningRingOnTheSurface) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    resize(700);
+    open();
+    tab(kQuestionsTab);
+    QVariantAnimation* opening = layout()->panelAnimation();
+    opening->pause();
+    opening->setCurrentTime(130); // half open: too early for the content
+    QApplication::processEvents();
+    auto* placeholder = layout()->findChild<QWidget*>("panelOpeningEmptyFrame");
+    ASSERT_NE(placeholder, nullptr);
+    ASSERT_TRUE(placeholder->isVisible());
+    auto* ring = placeholder->findChild<kit::BusyRing*>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->size(), QSize(22, 22));
+    EXPECT_LE((ring->geometry().center() - placeholder->rect().center()).manhattanLength(), 1);
+    const QImage before = placeholder->grab().toImage();
+    EXPECT_EQ(before.pixel(2, 2), QColor::fromRgba(kit::AppTheme::current().scheme().surface).rgb());
+    auto* turn = ring->findChild<QVariantAnimation*>();
+    ASSERT_NE(turn, nullptr);
+    ASSERT_EQ(turn->state(), QAbstractAnimation::Running);
+    turn->setCurrentTime(turn->currentTime() + 300);
+    EXPECT_NE(placeholder->grab().toImage(), before);
+    opening->resume();
+    finishPanel();
+  }
+  kit::installAppTheme(kit::AppTheme::lightTheme());
 }
 
 // The questions tab stands on the surface colour in both themes, around its table too.
@@ -546,6 +602,133 @@ TEST_F(LayoutTest, TheLanguageSelectorRoundsItsOuterCornersInEitherDirection) {
     // Where the two segments meet the corners are square.
     const QRect left = (english ? selector->segment("ar") : selector->segment("en"))->geometry();
     EXPECT_NE(picture.pixel(left.right(), 1), ground);
+  }
+}
+
+// Every measure the designer's arrangement decides, read from the real widgets: the
+// questions tab's margin (by the arrangement), the essay row's badge, the gap under
+// the card, the editor's insets, the grade-cell counters' and the number view's
+// buttons (by the panel's width), and the stepper rows' buttons and value box (by the
+// window's width).
+struct ArrangementMeasures {
+  QPoint questionsMargin; // the framed table's offset in the tab
+  QSize badge;
+  int rowGap = 0;
+  QPoint editorInset;        // the grade cells' offset in the editor
+  int editorEndInset = 0;    // the room after them on the far side
+  QSize counterButton;       // "خانات الدرجة"
+  QSize stepperButton;       // "عدد الأسطر"
+  int stepperValueWidth = 0; // its value box
+  QSize numberButton;        // "عدد الإجابات"
+  int gradesTier = -1;       // the key tab's tier, by its own width
+  bool operator==(const ArrangementMeasures&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ArrangementMeasures& m) {
+  const auto size = [](QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); };
+  return out << "questions margin " << m.questionsMargin.x() << "," << m.questionsMargin.y() << "; badge "
+             << size(m.badge) << "; row gap " << m.rowGap << "; editor inset " << m.editorInset.x() << ","
+             << m.editorInset.y() << " / " << m.editorEndInset << "; counter " << size(m.counterButton)
+             << "; stepper " << size(m.stepperButton) << " value " << m.stepperValueWidth << "; number "
+             << size(m.numberButton) << "; grades tier " << m.gradesTier;
+}
+
+class ArrangementTest : public LayoutTest {
+protected:
+  static model::Exam exam() {
+    model::ExamCanvasConfig c = withEssays({2});
+    c.sections[2].essayConfig =
+        nlohmann::ordered_json{{"questions", {{"1", {{"answerType", "verticalNumber"}}}}}};
+    return fixtureExam(c);
+  }
+  // Shows tab `id`: wide, at once; compact, in the panel opened to its end.
+  void showTab(int id) {
+    if (layout()->isWide() || !layout()->isPanelOpen() || layout()->selectedTab() != id) tab(id);
+    finishPanel();
+    settle(window_.get());
+  }
+  void expandRow(EssayConfigurationPanel* panel, int index) {
+    if (!panel->row(index)->expanded()) panel->row(index)->header()->click();
+    settle(window_.get());
+  }
+  ArrangementMeasures measure() {
+    ArrangementMeasures m;
+    showTab(kQuestionsTab);
+    auto* questions = layout()->findChild<QuestionsSetupTab*>();
+    auto* box = questions->findChild<QFrame*>("questionsTableBox");
+    const QPoint boxAt = box->mapTo(questions->widget(), QPoint(0, 0));
+    m.questionsMargin = {layout()->layoutDirection() == Qt::RightToLeft
+                             ? questions->widget()->width() - boxAt.x() - box->width()
+                             : boxAt.x(),
+                         boxAt.y()};
+    showTab(kEssayTab);
+    auto* panel = layout()->findChild<EssayConfigurationPanel*>();
+    expandRow(panel, 0);
+    EssayQuestionRow* row = panel->row(0);
+    m.badge = row->findChild<QLabel*>("essayRowNumber")->size();
+    m.rowGap = row->contentsMargins().bottom();
+    EssayQuestionContent* editor = row->content();
+    EssayGradesPanel* grades = editor->gradesPanel();
+    const QRect cells(grades->mapTo(editor, QPoint(0, 0)), grades->size());
+    m.editorInset = {editor->width() - cells.right() - 1, cells.top()};
+    m.editorEndInset = cells.left();
+    m.counterButton = grades->integerStepper()->plusButton()->size();
+    auto* lines = editor->findChild<EssayLinesCustomizer*>();
+    m.stepperButton = lines->countRow()->stepper()->plusButton()->size();
+    m.stepperValueWidth = lines->countRow()->stepper()->valueLabel()->width();
+    expandRow(panel, 1);
+    m.numberButton = panel->row(1)->content()->findChild<EssayNumberCustomizer*>()->plusButton()->size();
+    showTab(kKeyTab);
+    auto* key = layout()->findChild<grades::GradesPanel*>();
+    m.gradesTier = static_cast<int>(key->tier());
+    EXPECT_EQ(key->tier(), grades::GradesPanel::tierFor(key->width()));
+    return m;
+  }
+};
+
+// A build resized across the arrangements' widths (800 for the window and for the
+// panel, 600 for the window) shows every measure as a build made at the final size.
+TEST_F(ArrangementTest, MeasuresFollowAResizeAsAFreshBuildShowsThem) {
+  struct Step {
+    int window;
+    int questionsMargin;
+    int badge;
+    QPoint editorInset;
+    int counter;
+    int number;
+    int stepper;
+  };
+  // The panel is about half a wide window: below 800 at 1024, above it at 1800.
+  const Step steps[] = {
+      {1800, 16, 26, {12, 10}, 28, 36, 26}, {1024, 16, 30, {16, 12}, 32, 40, 26},
+      {700, 10, 30, {16, 12}, 32, 40, 26},  {560, 10, 30, {16, 12}, 32, 40, 28},
+      {1800, 16, 26, {12, 10}, 28, 36, 26},
+  };
+  std::vector<ArrangementMeasures> fresh;
+  for (const Step& step : steps) {
+    resize(step.window);
+    open(exam());
+    fresh.push_back(measure());
+  }
+  resize(steps[0].window);
+  open(exam());
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(step.window);
+    resize(step.window);
+    const ArrangementMeasures m = measure();
+    EXPECT_EQ(m, fresh[i]);
+    // What the arrangement states.
+    const bool wide = step.badge == 26;
+    EXPECT_EQ(m.questionsMargin, QPoint(step.questionsMargin, step.questionsMargin));
+    EXPECT_EQ(m.badge, QSize(step.badge, step.badge));
+    EXPECT_EQ(m.rowGap, wide ? 8 : 10);
+    EXPECT_EQ(m.editorInset, step.editorInset);
+    EXPECT_EQ(m.editorEndInset, step.editorInset.x());
+    EXPECT_EQ(m.counterButton, QSize(step.counter, step.counter));
+    EXPECT_EQ(m.numberButton, QSize(step.number, step.number));
+    EXPECT_EQ(m.stepperButton, QSize(step.stepper, step.stepper));
+    EXPECT_EQ(m.stepperValueWidth, step.stepper == 28 ? 40 : 36);
   }
 }
 

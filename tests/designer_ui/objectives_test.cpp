@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -221,6 +222,68 @@ TEST_F(PageTest, ALongSubtitleIsCutWithAnEllipsisInsteadOfWideningTheTitle) {
   // Muted: the theme's secondary text, not the title's.
   const QColor muted = kit::toQColor(kit::AppTheme::current().scheme().onSurfaceVariant);
   EXPECT_EQ(subtitle->palette().color(QPalette::WindowText), muted);
+}
+
+// The title block stands in the middle of the 56-pixel bar: the title alone on a clean
+// exam with neither course nor class, and the title over its line otherwise. The title
+// is drawn whole either way.
+TEST_F(PageTest, TheTitleBlockStandsInTheMiddleOfTheBar) {
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
+    for (const bool withSubtitle : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << window.width() << (withSubtitle ? " with its line" : " alone"));
+      window_->resize(window);
+      model::ExamCanvasConfig c = fixtureContent();
+      if (!withSubtitle) c.courseName = c.className = "";
+      open(fixtureExam(c));
+      QApplication::processEvents();
+      CanvasToolbar* bar = page_->toolbar();
+      ASSERT_EQ(bar->height(), 56);
+      kit::LineClampLabel* title = bar->titleLabel();
+      ASSERT_EQ(bar->subtitleLabel()->isVisible(), withSubtitle);
+      const QRect box(title->mapTo(bar, QPoint(0, 0)), title->size());
+      const QWidget* last = withSubtitle ? static_cast<QWidget*>(bar->subtitleLabel()) : title;
+      const int bottom = last->mapTo(bar, QPoint(0, last->height())).y();
+      EXPECT_LE(std::abs(box.top() - (bar->height() - bottom)), 1) << box.top() << " " << bottom;
+
+      // The ink rows of the title as the bar shows it, and of the same text drawn alone.
+      const QImage picture = bar->grab().toImage();
+      const QRgb ground = picture.pixel(box.left(), 1);
+      std::vector<int> rows;
+      for (int y = box.top(); y <= std::min(box.bottom(), bar->height() - 2); ++y) { // above the bar's line
+        for (int x = box.left(); x <= box.right(); ++x) {
+          if (picture.pixel(x, y) != ground) {
+            rows.push_back(y);
+            break;
+          }
+        }
+      }
+      ASSERT_FALSE(rows.empty());
+      const QFontMetrics metrics(title->font());
+      QImage alone(box.width(), metrics.height() + 20, QImage::Format_ARGB32_Premultiplied);
+      alone.fill(Qt::transparent);
+      {
+        QPainter p(&alone);
+        p.setFont(title->font());
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 10, box.width(), metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   title->text());
+      }
+      int aloneRows = 0;
+      for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x) {
+          if (qAlpha(alone.pixel(x, y)) > 0) {
+            ++aloneRows;
+            break;
+          }
+        }
+      }
+      EXPECT_GE(static_cast<int>(rows.size()) + 1, aloneRows);
+      if (!withSubtitle) {
+        EXPECT_LE(std::abs((rows.front() + rows.back()) / 2 - bar->height() / 2), 2)
+            << rows.front() << ".." << rows.back();
+      }
+    }
+  }
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 #include "kit/ui/tag_chip.h"
 #include "support/icon_search.h"
 #include "support/long_names.h"
+#include "support/painted_colour.h"
+
+#include <QAbstractItemView>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -676,6 +679,60 @@ TEST_F(StudentSelectionDialogTest, TheSearchAndTheFolderAreNamedAboveThem) {
       EXPECT_GE(labelBox.right(), fieldBox.right() - 8) << "at the field's start side";
       EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(named.name)) << "whole";
     }
+    route_->dismiss();
+    settle(window_.get());
+    flush();
+  }
+}
+
+// "الكل" is the primary colour as the chosen entry of a tier without a pick: in the
+// closed field, and highlighted in the open list; a chosen node reads plain.
+TEST_F(StudentSelectionDialogTest, AllKeepsItsColourAsTheChosenEntry) {
+  const QColor primary = grades::Look::primary();
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(window.width());
+    EnhancedStudentSelectionDialog* dialog = open(window.width(), window.height());
+    ASSERT_NE(dialog, nullptr);
+    auto* stage = in<kit::ElidedComboBox>(dialog, "tier-0");
+    ASSERT_EQ(stage->currentIndex(), 0);
+    ASSERT_EQ(stage->currentText(), QStringLiteral("الكل"));
+    // Whether the primary colour's solid core stands in `area` of `picture`.
+    const auto primaryIn = [&](const QImage& picture, QRect area) {
+      area &= picture.rect();
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (veskar::testing::colourDistance(picture.pixelColor(x, y), primary) <= 6) return true;
+      return false;
+    };
+    const auto field = [&] {
+      QStyleOptionComboBox option;
+      option.initFrom(stage);
+      option.rect = stage->rect();
+      return stage->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                            stage);
+    };
+    EXPECT_TRUE(primaryIn(stage->grab().toImage(), field()));
+    EXPECT_TRUE(stage->shownFont().bold());
+
+    stage->showPopup();
+    settle(window_.get());
+    QAbstractItemView* list = stage->view();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    // The primary ink stands in the chosen first row, none in the second.
+    const QImage rows = list->viewport()->grab().toImage();
+    EXPECT_TRUE(primaryIn(rows, list->visualRect(list->model()->index(0, 0))));
+    EXPECT_FALSE(primaryIn(rows, list->visualRect(list->model()->index(1, 0))));
+    stage->hidePopup();
+    settle(window_.get());
+
+    // A node chosen: the field reads in the plain text colour.
+    stage->setCurrentIndex(1);
+    emit stage->activated(1);
+    loads_.runAll();
+    settle(window_.get());
+    ASSERT_NE(stage->currentIndex(), 0);
+    EXPECT_FALSE(primaryIn(stage->grab().toImage(), field()));
     route_->dismiss();
     settle(window_.get());
     flush();

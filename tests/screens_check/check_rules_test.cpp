@@ -1,8 +1,11 @@
 // The check's own rules, each shown a window with one fault and a sound one.
+#include "ring_rule.h"
 #include "screen_check.h"
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/busy_ring.h"
+#include "kit/ui/button_spinner.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/shadow_underlay.h"
@@ -172,6 +175,36 @@ void checkRulesRoundButton(QWidget* window, const QString& sheet, int height) {
       "QPushButton { background: #1e4fb5; color: #ffffff; border: none; padding: 0px 16px; } " + sheet);
   button->setFixedHeight(height);
   window->layout()->addWidget(button);
+}
+
+// A busy ring drawn as a fixed arc, 22 pixels across: it never turns.
+class CheckRulesStillArc : public QWidget {
+public:
+  explicit CheckRulesStillArc(QWidget* parent) : QWidget(parent) { setFixedSize(22, 22); }
+  static void paintArc(QPainter& painter, const QRectF& box) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(box.adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    paintArc(painter, QRectF(rect()));
+  }
+};
+
+// A button whose icon is a fixed arc, as a busy button's might be drawn once.
+void checkRulesStillRingButton(QWidget* w) {
+  QPixmap ring(16, 16);
+  ring.fill(Qt::transparent);
+  {
+    QPainter painter(&ring);
+    CheckRulesStillArc::paintArc(painter, QRectF(0, 0, 16, 16));
+  }
+  auto* button = new QPushButton(QIcon(ring), QString::fromUtf8("حفظ"), w);
+  button->setIconSize(QSize(16, 16));
+  w->layout()->addWidget(button);
 }
 
 const CheckRulesCase kCheckRulesCases[] = {
@@ -504,6 +537,19 @@ const CheckRulesCase kCheckRulesCases[] = {
                           "border-bottom-left-radius: 24px; }");
        bar->setFixedHeight(40);
        w->layout()->addWidget(bar);
+     }},
+    // A busy ring turns: the kit's rings do, a fixed arc drawn by hand does not.
+    {"ring drawn as a fixed arc", "ring",
+     [](QWidget* w) { w->layout()->addWidget(new CheckRulesStillArc(w)); }},
+    {"button whose icon is a fixed ring", "ring", checkRulesStillRingButton},
+    {"the kit's turning ring", "",
+     [](QWidget* w) { w->layout()->addWidget(new veskar::kit::BusyRing(22, w)); }},
+    {"button turning the kit's ring", "",
+     [](QWidget* w) {
+       auto* button = new QPushButton(QString::fromUtf8("حفظ"), w);
+       button->setIcon(veskar::kit::icon("save", Qt::white));
+       w->layout()->addWidget(button);
+       veskar::kit::ButtonSpinner::setSpinning(button, true);
      }},
 };
 
@@ -877,5 +923,49 @@ INSTANTIATE_TEST_SUITE_P(Window, SurfaceRules, ::testing::ValuesIn(kSurfaceRules
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
+
+// What counts as a ring to turn: an arc about the middle of a small box, at the sizes
+// the program draws spinners; not a whole outlined circle, not a large figure, and none
+// of the icon set's round arrows and clocks.
+TEST(RingRule, TellsASpinnersArcFromCirclesAndRoundIcons) {
+  // An arc as spinners draw it: a stroke of a tenth of the box (2 at least), inset by it.
+  const auto arc = [](int side, int spanDegrees) {
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double pen = std::max(2.0, side / 10.0);
+    painter.setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(pen, pen, side - 2 * pen, side - 2 * pen), 30 * 16, spanDegrees * 16);
+    return picture;
+  };
+  for (const int side : {16, 20, 22, 32, 36, 64}) {
+    SCOPED_TRACE(side);
+    EXPECT_TRUE(veskar::testing::showsArc(arc(side, 100)));
+    EXPECT_TRUE(veskar::testing::showsArc(arc(side, 270)));
+    EXPECT_FALSE(veskar::testing::showsArc(arc(side, 360))); // an outlined circle
+  }
+  EXPECT_FALSE(veskar::testing::showsArc(arc(104, 270))); // a figure's share, not a spinner
+  // A round dot filling its box, on a ground of its own.
+  QImage dot(12, 12, QImage::Format_ARGB32_Premultiplied);
+  dot.fill(Qt::white);
+  {
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x10, 0xB9, 0x81));
+    painter.drawEllipse(QRectF(0, 0, 12, 12));
+  }
+  EXPECT_FALSE(veskar::testing::showsArc(dot));
+  for (const char* name : {"refresh", "sync", "autorenew", "cached", "loop", "replay", "restore", "history",
+                           "update", "rotate_left", "rotate_right", "data_usage", "timelapse", "pending",
+                           "radio_button_unchecked", "hourglass_empty", "unfold_more", "circle"}) {
+    for (const int side : {16, 18, 20, 24, 36}) {
+      SCOPED_TRACE(::testing::Message() << name << " " << side);
+      EXPECT_FALSE(
+          veskar::testing::showsArc(veskar::kit::icon(name, Qt::black).pixmap(side, side).toImage()));
+    }
+  }
+}
 
 } // namespace

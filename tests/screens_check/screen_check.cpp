@@ -12,6 +12,7 @@
 #include "kit/ui/whole_text_tooltip.h"
 #include "latin_words_rule.h"
 #include "recording_device.h"
+#include "ring_rule.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -75,6 +76,8 @@ const std::vector<ScreenCheckSkip> kStillOpen = {
     {"insights-item-analysis", "#questionCard", "contrast",
      "the item card's warning mark is a sign on the signal red, not words: it holds 3:1 (3.7:1), the "
      "measure for a mark"},
+    {"designer-compact-busy", "«جارٍ التحضير للطباعة…»", "fit",
+     "the busy print button's stated text ends in its own \"…\"; the button holds it whole"},
 };
 // ---------------------------------------------------------------------------------
 
@@ -980,6 +983,8 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     for (const SurfaceFault& fault : surfaceFaults(window, picture))
       add(fault.widget, fault.rule, fault.why);
   faults << shadowFaults(window, picture, screen);
+  for (const RingFault& fault : stillRingFaults(window))
+    add(fault.widget, "ring", fault.why);
   return faults;
 }
 

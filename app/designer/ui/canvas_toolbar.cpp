@@ -64,10 +64,13 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   subtitleLine->addWidget(subtitle_);
   subtitleLine->addWidget(dirty_);
   subtitleLine->addStretch(1);
+  // The title alone, or with its line under it, stands in the middle of the bar's height.
   auto* titleBlock = new QVBoxLayout;
   titleBlock->setSpacing(0);
+  titleBlock->addStretch(1);
   titleBlock->addWidget(title_);
   titleBlock->addWidget(subtitleRow_);
+  titleBlock->addStretch(1);
 
   objectives_ =
       new QPushButton(kit::icon("flag", kit::toQColor(scheme.primary)), QStringLiteral("الأهداف التعليمية"));

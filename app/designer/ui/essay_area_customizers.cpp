@@ -275,7 +275,8 @@ void EssayNumberCustomizer::refresh() {
   value_->setText(QString::number(a));
   minus_->setEnabled(a > minCount());
   plus_->setEnabled(a < maxCount());
-  const bool compact = SettingsTokens::isCompact(this);
+  compact_.changed(this);
+  const bool compact = compact_.compact();
   styleFilledButton(minus_, compact ? 40 : 36, compact ? 20 : 18, "remove");
   styleFilledButton(plus_, compact ? 40 : 36, compact ? 20 : 18, "add");
   setStyleSheet(
@@ -284,6 +285,12 @@ void EssayNumberCustomizer::refresh() {
           .arg(kit::cssColor(kit::faded(grades::Look::primary(), 0.04)),
                kit::cssColor(kit::faded(grades::Look::primary(), 0.15))));
   restyling_ = false;
+}
+
+void EssayNumberCustomizer::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  // Its buttons are sized by the panel's width, which its own follows.
+  if (compact_.changed(this)) refresh();
 }
 
 void EssayNumberCustomizer::changeEvent(QEvent* event) {

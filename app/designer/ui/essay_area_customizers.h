@@ -4,6 +4,7 @@
 // question's settings and reports a changed copy; the host writes it and hands the
 // view the stored settings again (setInputs), so what is shown follows the store.
 
+#include "designer/ui/settings_views.h"
 #include "model/content/essay_answer_type.h"
 #include "model/content/essay_config.h"
 #include "model/content/exam_section.h"
@@ -107,6 +108,7 @@ public:
   QString tagText() const;
 
 protected:
+  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
 private:
@@ -124,6 +126,7 @@ private:
   QToolButton* minus_;
   QToolButton* plus_;
   bool restyling_ = false;
+  CompactReading compact_;
 };
 
 } // namespace veskar::designer

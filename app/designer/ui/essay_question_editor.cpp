@@ -50,16 +50,19 @@ QLabel* fieldLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
-Stepper* counter(int maximum, QWidget* parent) {
-  auto* stepper = new Stepper(parent);
-  stepper->setRange(0, maximum);
-  const bool compact = SettingsTokens::isCompact(parent);
+// The counter's square buttons: 32 pixels on the compact layout, else 28.
+Stepper::Sizes counterSizes(bool compact) {
   Stepper::Sizes sizes;
   sizes.button = compact ? 32 : 28;
   sizes.icon = 16;
   sizes.valueWidth = 34;
   sizes.valueText = 14;
-  stepper->setSizes(sizes);
+  return sizes;
+}
+
+Stepper* counter(int maximum, QWidget* parent) {
+  auto* stepper = new Stepper(parent);
+  stepper->setRange(0, maximum);
   stepper->setTint(grades::Look::primary(), grades::Look::muted());
   stepper->valueLabel()->setStyleSheet(
       QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px; }")
@@ -178,6 +181,18 @@ EssayGradesPanel::EssayGradesPanel(std::int64_t integerCount, std::int64_t decim
     if (onChanged_) onChanged_(integerCount_, value);
   });
   setCounts(integerCount, decimalCount);
+  sizeCounters();
+}
+
+void EssayGradesPanel::sizeCounters() {
+  if (!compact_.changed(this)) return;
+  integer_->setSizes(counterSizes(compact_.compact()));
+  decimal_->setSizes(counterSizes(compact_.compact()));
+}
+
+void EssayGradesPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  sizeCounters();
 }
 
 void EssayGradesPanel::setCounts(std::int64_t integerCount, std::int64_t decimalCount) {
@@ -196,10 +211,9 @@ EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection
       onSectionChanged_(std::move(onSectionChanged)), picker_(std::move(picker)) {
   setObjectName("essayQuestionContent");
   // Its sunken background is the row's, drawn inside the row's rounded card.
-  const bool compact = SettingsTokens::isCompact(this);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(compact ? 16 : 12, compact ? 12 : 10, compact ? 16 : 12, compact ? 12 : 10);
   column->setSpacing(0);
+  applyInsets();
 
   grades_ = new EssayGradesPanel(
       section_.essayIntegerCountFor(index_), section_.essayDecimalCountFor(index_),
@@ -241,7 +255,8 @@ EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection
   // Wrapped lines count too: the height follows the laid-out lines.
   connect(text_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
           [this] { fitTextHeight(); });
-  column->addSpacing(8);
+  textGap_ = new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  column->addSpacerItem(textGap_);
   column->addWidget(text_);
   connect(text_, &QPlainTextEdit::textChanged, this, [this] {
     fitTextHeight();
@@ -259,12 +274,26 @@ EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection
           [this](EssayAnswerType type) { write(setType(readQuestion(section_, index_), type)); });
   column->addWidget(types_);
 
-  column->addSpacing(12);
+  controlsGap_ = new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  column->addSpacerItem(controlsGap_);
   controlsLabel_ = fieldLabel({}, this);
   column->addWidget(controlsLabel_);
-  column->addSpacing(8);
+  controlsLabelGap_ = new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  column->addSpacerItem(controlsLabelGap_);
   rebuildControls();
   refresh();
+}
+
+// Inset 12 across and 10 down, 16 and 12 on the compact layout.
+void EssayQuestionContent::applyInsets() {
+  if (!compact_.changed(this)) return;
+  const bool compact = compact_.compact();
+  layout()->setContentsMargins(compact ? 16 : 12, compact ? 12 : 10, compact ? 16 : 12, compact ? 12 : 10);
+}
+
+void EssayQuestionContent::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  applyInsets();
 }
 
 void EssayQuestionContent::write(const nlohmann::ordered_json& map) {
@@ -327,6 +356,10 @@ void EssayQuestionContent::rebuildControls() {
   }
   controlsLabel_->setText(label);
   controlsLabel_->setVisible(controls_ != nullptr);
+  // A type without settings (points) leaves no gap under the chips.
+  controlsGap_->changeSize(0, controls_ ? 12 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  controlsLabelGap_->changeSize(0, controls_ ? 8 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  layout->invalidate();
   if (controls_) layout->addWidget(controls_);
 }
 
@@ -336,6 +369,8 @@ void EssayQuestionContent::refresh() {
   const bool shown = questionShown(section_, index_);
   show_->setChecked(shown);
   text_->setVisible(shown);
+  textGap_->changeSize(0, shown ? 8 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  layout()->invalidate();
   // The stored text replaces the field's only when it differs and the teacher is not
   // typing in it.
   const QString stored = kit::qs(questionText(section_, index_));

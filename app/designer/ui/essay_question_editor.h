@@ -6,6 +6,7 @@
 // then hands the row the stored section again (setSection).
 
 #include "designer/ui/image_picker.h"
+#include "designer/ui/settings_views.h"
 #include "kit/ui/icon_name.h"
 #include "kit/ui/switch_button.h"
 #include "model/content/essay_answer_type.h"
@@ -21,6 +22,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QSpacerItem;
 class QToolButton;
 
 namespace veskar::designer {
@@ -66,7 +68,12 @@ public:
   Stepper* integerStepper() const { return integer_; }
   Stepper* decimalStepper() const { return decimal_; }
 
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
 private:
+  void sizeCounters();
+  CompactReading compact_;
   std::int64_t integerCount_;
   std::int64_t decimalCount_;
   std::function<void(std::int64_t, std::int64_t)> onChanged_;
@@ -90,11 +97,15 @@ public:
   EssayTypeSelector* typeSelector() const { return types_; }
   QWidget* typeControls() const { return controls_; }
 
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
 private:
   void write(const nlohmann::ordered_json& map);
   void rebuildControls();
   void refresh();
   void fitTextHeight();
+  void applyInsets();
 
   std::int64_t index_;
   model::ExamSection section_;
@@ -108,6 +119,12 @@ private:
   EssayTypeSelector* types_;
   QLabel* controlsLabel_;
   QWidget* controls_ = nullptr;
+  // The gaps above the question text and above the settings of the answer type, none
+  // while these are not shown.
+  QSpacerItem* textGap_;
+  QSpacerItem* controlsGap_;
+  QSpacerItem* controlsLabelGap_;
+  CompactReading compact_;
   model::EssayAnswerType controlsType_ = model::EssayAnswerType::lines;
   bool writing_ = false;
 };

@@ -141,13 +141,11 @@ EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& sect
   header_->setObjectName(QStringLiteral("essay-header-%1").arg(inputs_.index));
   header_->setCursor(Qt::PointingHandCursor);
   auto* line = new QHBoxLayout(header_);
-  const bool compact = SettingsTokens::isCompact(this);
   line->setContentsMargins(10, 8, 10, 8);
   line->setSpacing(8);
   badge_ = new QLabel(QString::number(inputs_.number), header_);
   badge_->setObjectName("essayRowNumber");
   badge_->setAlignment(Qt::AlignCenter);
-  badge_->setFixedSize(compact ? 30 : 26, compact ? 30 : 26);
   badge_->setFont(grades::lookFont(12, QFont::Bold));
   badge_->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 6px; }")
                             .arg(kit::cssColor(kit::faded(grades::Look::primary(), 0.12)),
@@ -244,13 +242,21 @@ void EssayQuestionRow::refreshHeader() {
   typeIcon_->setPixmap(kit::icon(essayTypeIcon(type).view(), grades::Look::primary()).pixmap(18, 18));
   typeLabel_->setText(essayTypeLabel(type, false)); // Arabic whatever the paper language
   remove_->setVisible(inputs_.expanded && inputs_.grouped);
-  const bool compact = SettingsTokens::isCompact(this);
-  setContentsMargins(0, 0, 0, compact ? 10 : 8);
+  applyArrangement();
   placeFace();
   // The open card glows in its accent under it; a closed one casts no shadow.
   const CardDecoration look = SettingsTokens::cardDecoration(this, inputs_.expanded);
   kit::setOwnShadow(face_, look.shadow.value_or(QColor()), look.shadowBlur, QPointF(0, look.shadowOffsetY),
                     static_cast<int>(look.radius));
+}
+
+// The badge is 30 pixels on the compact layout, else 26; the card has 10 pixels below
+// it there, else 8.
+void EssayQuestionRow::applyArrangement() {
+  if (!compact_.changed(this)) return;
+  const bool compact = compact_.compact();
+  badge_->setFixedSize(compact ? 30 : 26, compact ? 30 : 26);
+  setContentsMargins(0, 0, 0, compact ? 10 : 8);
 }
 
 void EssayQuestionRow::placeFace() {
@@ -259,6 +265,7 @@ void EssayQuestionRow::placeFace() {
 
 void EssayQuestionRow::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
+  applyArrangement();
   placeFace();
 }
 

@@ -65,6 +65,7 @@ protected:
 
 private:
   void refreshHeader();
+  void applyArrangement();
   void placeFace();
   void dropClosedEditor();
   Inputs inputs_;
@@ -83,6 +84,7 @@ private:
   EssayQuestionContent* content_ = nullptr;
   double expansion_ = 0;
   double editorShare_ = 0;
+  CompactReading compact_;
   QPropertyAnimation* change_;
   QPropertyAnimation* grow_;
 };

@@ -8,6 +8,8 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/busy_ring.h"
+#include "kit/ui/button_spinner.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -50,39 +52,6 @@ QFrame* framed(const QString& name) {
       QStringLiteral("QFrame#%1 { border: 1px solid rgba(128,128,128,0.30); border-radius: 12px; }")
           .arg(name));
   return box;
-}
-
-// A small busy ring.
-class Ring : public QWidget {
-public:
-  explicit Ring(int size, QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(size, size); }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
-  }
-};
-
-// The busy ring as an icon of `size`, the same in every mode (a disabled button shows
-// it in its colour, not greyed).
-QIcon ringIcon(int size, const QColor& colour) {
-  QIcon icon;
-  for (const qreal ratio : {1.0, 2.0}) {
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(0, 0, size, size).adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
-    p.end();
-    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
-      icon.addPixmap(pixmap, mode);
-  }
-  return icon;
 }
 
 // A button showing its icon and label, or the icon alone (label as tooltip) when it
@@ -355,10 +324,13 @@ void ExamCanvasLayout::buildCompact() {
   auto* bodyColumn = new QVBoxLayout(panelBody_);
   bodyColumn->setContentsMargins(0, 0, 0, 0);
   panelColumn->addWidget(panelBody_, 1);
+  // While the panel opens: a box on the surface colour with a small turning ring.
   emptyFrame_ = new QWidget;
   emptyFrame_->setObjectName("panelOpeningEmptyFrame");
+  emptyFrame_->setAutoFillBackground(true);
+  emptyFrame_->setBackgroundRole(QPalette::Base);
   auto* holder = new QVBoxLayout(emptyFrame_);
-  holder->addWidget(new Ring(22), 0, Qt::AlignCenter);
+  holder->addWidget(new kit::BusyRing(22, emptyFrame_), 0, Qt::AlignCenter);
   panelColumn->addWidget(emptyFrame_, 1);
   column->addWidget(panelBox_);
 
@@ -388,6 +360,7 @@ void ExamCanvasLayout::arrange() {
       wideRoot_->hide();
       compactRoot_->show();
     }
+    if (questions_) questions_->setCompactMode(!wide);
     if (hasInputs_) showTab(selectedTab_);
     emit arrangementChanged(wide_);
   }
@@ -445,11 +418,13 @@ void ExamCanvasLayout::refreshBusy() {
   saveButton_->setEnabled(!inputs_.isBusy);
   compactPrint_->setEnabled(!inputs_.isBusy);
   compactPrint_->setText(inputs_.isBusy ? QStringLiteral("جارٍ التحضير للطباعة…") : QStringLiteral("طباعة"));
-  // Busy, the ring stands where the print icon stood: beside the text, not over it.
-  compactPrint_->setIcon(
-      inputs_.isBusy ? ringIcon(16, kit::AppTheme::current().color(&kit::ColorScheme::primary))
-                     : kit::icon("print", kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)));
+  // Busy, a turning ring in the primary colour stands where the print icon stood: beside
+  // the text, not over it.
   compactPrint_->setIconSize(QSize(16, 16));
+  kit::ButtonSpinner::setSpinning(compactPrint_, inputs_.isBusy,
+                                  kit::AppTheme::current().color(&kit::ColorScheme::primary));
+  if (!inputs_.isBusy)
+    compactPrint_->setIcon(kit::icon("print", kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)));
 }
 
 void ExamCanvasLayout::refreshDirection() {

@@ -18,8 +18,8 @@ QuestionsSetupTab::QuestionsSetupTab(TableQuestionTypes::UpdateSection onUpdateS
   content->setAutoFillBackground(true);
   content->setBackgroundRole(QPalette::Base);
   auto* column = new QVBoxLayout(content);
-  const int margin = compactMode ? 10 : 16;
-  column->setContentsMargins(margin, margin, margin, margin);
+  column_ = column;
+  setCompactMode(compactMode);
   auto* box = new QFrame;
   box->setObjectName("questionsTableBox");
   box->setStyleSheet(QStringLiteral("QFrame#questionsTableBox { border: 1px solid rgba(128,128,128,0.35); "
@@ -33,6 +33,11 @@ QuestionsSetupTab::QuestionsSetupTab(TableQuestionTypes::UpdateSection onUpdateS
   column->addWidget(box);
   column->addStretch(1);
   setWidget(content);
+}
+
+void QuestionsSetupTab::setCompactMode(bool compactMode) {
+  const int margin = compactMode ? 10 : 16;
+  column_->setContentsMargins(margin, margin, margin, margin);
 }
 
 void QuestionsSetupTab::setConfig(std::shared_ptr<const model::ExamCanvasConfig> config) {

@@ -14,11 +14,14 @@ public:
   QuestionsSetupTab(TableQuestionTypes::UpdateSection onUpdateSection, bool compactMode,
                     QWidget* parent = nullptr);
   void setConfig(std::shared_ptr<const model::ExamCanvasConfig> config);
+  // The arrangement changed: the margin around the table is 10 compact, 16 wide.
+  void setCompactMode(bool compactMode);
   TableQuestionTypes* table() const { return table_; }
 
 private:
   std::shared_ptr<const model::ExamCanvasConfig> config_;
   TableQuestionTypes* table_;
+  QLayout* column_;
 };
 
 } // namespace veskar::designer

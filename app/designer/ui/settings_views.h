@@ -66,6 +66,25 @@ public:
   static kit::Brightness brightnessOf(const QWidget* context);
 };
 
+// The width test a view last laid itself out by. Measures chosen by it follow the panel:
+// a view reads it again whenever its own width changes (it follows the panel's) and
+// lays itself out anew when the answer differs.
+class CompactReading {
+public:
+  // Reads SettingsTokens::isCompact(view); true when that differs from the last reading
+  // (and on the first).
+  bool changed(const QWidget* view) {
+    const bool now = SettingsTokens::isCompact(view);
+    if (compact_ && *compact_ == now) return false;
+    compact_ = now;
+    return true;
+  }
+  bool compact() const { return compact_.value_or(false); }
+
+private:
+  std::optional<bool> compact_;
+};
+
 // A row of segments of which one is selected; a click reports its value, also when it
 // is the selected one.
 class SettingsSegmented : public QWidget {

@@ -18,7 +18,7 @@ QColor mix(const QColor& a, const QColor& b, qreal t) {
 } // namespace
 
 void AnswerOptionCircle::paintOption(QPainter& p, const QRectF& slot, const QString& label, qreal level,
-                                     bool dense) {
+                                     bool dense, qreal tint) {
   const qreal d = diameter(dense);
   const QRectF circle(slot.center().x() - d / 2, slot.center().y() - d / 2, d, d);
   p.save();
@@ -30,6 +30,15 @@ void AnswerOptionCircle::paintOption(QPainter& p, const QRectF& slot, const QStr
   p.setBrush(fill);
   p.setPen(level >= 1.0 ? QPen(Qt::NoPen) : QPen(mix(outline, primary, level), 1.2));
   p.drawEllipse(circle.adjusted(0.6, 0.6, -0.6, -0.6));
+  if (tint > 0) {
+    // The touch response fills the circle in the colour of what it holds: the primary
+    // colour over an empty circle, the colour on primary over a chosen one.
+    QColor layer = mix(primary, Look::onPrimary(), level);
+    layer.setAlphaF(static_cast<float>(tint));
+    p.setPen(Qt::NoPen);
+    p.setBrush(layer);
+    p.drawEllipse(circle);
+  }
   QFont font = lookFont(dense ? 13 : 14, level >= 0.5 ? QFont::Bold : QFont::Medium);
   p.setFont(font);
   p.setPen(mix(Look::muted(), Look::onPrimary(), level)); // the label reads at 4.5:1 unselected too
@@ -43,6 +52,7 @@ AnswerOptionCircle::AnswerOptionCircle(const QString& label, bool selected, bool
   setAccessibleName(label);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
+  setMouseTracking(true);
   setFixedSize(sizeHint());
   animation_ = new QVariantAnimation(this);
   animation_->setDuration(kAnimationMs);
@@ -72,15 +82,32 @@ bool AnswerOptionCircle::hitButton(const QPoint& pos) const {
   return d.x() * d.x() + d.y() * d.y() <= r * r;
 }
 
+void AnswerOptionCircle::mouseMoveEvent(QMouseEvent* event) {
+  const bool hovered = hitButton(event->position().toPoint());
+  if (hovered != hovered_) {
+    hovered_ = hovered;
+    update();
+  }
+  QAbstractButton::mouseMoveEvent(event);
+}
+
+void AnswerOptionCircle::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
 void AnswerOptionCircle::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!isEnabled()) p.setOpacity(0.4);
-  paintOption(p, QRectF(rect()), text(), level_, dense_);
+  const qreal tint = !isEnabled() ? 0 : isDown() ? kPressTint : hovered_ ? kHoverTint : 0;
+  paintOption(p, QRectF(rect()), text(), level_, dense_, tint);
 }
 
 OptionStrip::OptionStrip(const QStringList& labels, std::optional<std::int64_t> selected, QWidget* parent)
     : QWidget(parent), labels_(labels), selected_(selected) {
   setCursor(Qt::PointingHandCursor);
+  setMouseTracking(true);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   levels_.assign(labels_.size(), 0.0);
   if (auto circle = selectedCircle()) levels_[static_cast<size_t>(*circle)] = 1.0;
@@ -144,17 +171,44 @@ int OptionStrip::optionAt(const QPoint& pos) const {
   return -1;
 }
 
+void OptionStrip::setTouch(int hovered, int pressed) {
+  if (hovered == hovered_ && pressed == pressed_) return;
+  for (const int j : {hovered_, pressed_, hovered, pressed})
+    if (j >= 0) update(circleRect(j));
+  hovered_ = hovered;
+  pressed_ = pressed;
+}
+
+void OptionStrip::mousePressEvent(QMouseEvent* event) {
+  const int option = optionAt(event->position().toPoint());
+  setTouch(option, event->button() == Qt::LeftButton ? option : pressed_);
+}
+
+void OptionStrip::mouseMoveEvent(QMouseEvent* event) {
+  setTouch(optionAt(event->position().toPoint()), pressed_);
+}
+
 void OptionStrip::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const int option = optionAt(event->position().toPoint());
+  setTouch(option, -1);
   if (option >= 0) emit tapped(option);
+}
+
+void OptionStrip::leaveEvent(QEvent* event) {
+  setTouch(-1, pressed_);
+  QWidget::leaveEvent(event);
 }
 
 void OptionStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   for (int j = 0; j < labels_.size(); ++j) {
+    // A press dragged off its circle shows there no more, and again once back on it.
+    const qreal tint = j != hovered_   ? 0
+                       : j == pressed_ ? AnswerOptionCircle::kPressTint
+                                       : AnswerOptionCircle::kHoverTint;
     AnswerOptionCircle::paintOption(p, QRectF(circleRect(j)), labels_[j], levels_[static_cast<size_t>(j)],
-                                    false);
+                                    false, tint);
   }
 }
 

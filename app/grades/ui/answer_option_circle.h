@@ -13,12 +13,16 @@ namespace veskar::grades {
 
 // One round option of an answer: 38 logical pixels (36 dense) in a slot 44 wide.
 // Selected it is filled with the primary colour; otherwise it is outlined. The
-// change between the two looks takes 150 ms.
+// change between the two looks takes 150 ms. The circle answers the pointer within its
+// round edge: a light tint while hovered, a deeper one while pressed.
 class AnswerOptionCircle : public QAbstractButton {
   Q_OBJECT
 public:
   static constexpr int kSlotWidth = 44;
   static constexpr int kAnimationMs = 150;
+  // The touch response: the opacity of the tint over a hovered and a pressed circle.
+  static constexpr qreal kHoverTint = 0.08;
+  static constexpr qreal kPressTint = 0.12;
   static int diameter(bool dense) { return dense ? 36 : 38; }
 
   AnswerOptionCircle(const QString& label, bool selected, bool dense, QWidget* parent = nullptr);
@@ -28,15 +32,18 @@ public:
   QSize sizeHint() const override;
 
   // Draws one option centred in `slot`; `level` runs from 0 (not selected) to 1
-  // (selected).
+  // (selected); `tint` is the touch response's opacity (0 for none).
   static void paintOption(QPainter& painter, const QRectF& slot, const QString& label, qreal level,
-                          bool dense);
+                          bool dense, qreal tint = 0);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
 private:
+  bool hovered_ = false;
   bool selected_;
   bool dense_;
   qreal level_;
@@ -66,9 +73,15 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
 private:
+  void setTouch(int hovered, int pressed);
+  int hovered_ = -1; // the circle under the pointer, -1 for none
+  int pressed_ = -1; // the circle pressed and not yet released
   QStringList labels_;
   std::optional<std::int64_t> selected_;
   std::vector<qreal> levels_;

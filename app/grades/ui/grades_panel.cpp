@@ -228,6 +228,13 @@ void GradesPanel::rebuildList() {
   }
   listLayout_->addStretch(1);
 
+  // The open section stays open while it is away from the list (its questions taken to
+  // none) and shows open when it comes back: only a tap on its title closes it.
+  if (expanded_) {
+    const auto open = items_.find(*expanded_);
+    if (open != items_.end() && open->second.holder == nullptr) makeHolder(open->first, open->second);
+  }
+
   const bool anything = !bubbles.empty() || !essays.empty();
   scroll_->setVisible(anything);
   empty_->setVisible(!anything);
@@ -346,20 +353,23 @@ AnswerSheet* GradesPanel::inlineSheet(const std::string& sectionId) const {
   return found == items_.end() ? nullptr : found->second.sheet;
 }
 
+void GradesPanel::makeHolder(const std::string& sectionId, SectionItem& item) {
+  item.holder = new QWidget(list_);
+  item.holder->setObjectName("inlineSheetHolder-" + qs(sectionId));
+  auto* layout = new QVBoxLayout(item.holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  item.sheet = new InlineAnswerSheet(sheetInputs(*sectionOf(sectionId)), state_, sheetHost(), item.holder);
+  layout->addWidget(item.sheet);
+  const int index = listLayout_->indexOf(item.row);
+  listLayout_->insertWidget(index + 1, item.holder);
+  item.holder->setVisible(tier_ != Tier::compact);
+}
+
 void GradesPanel::expand(const std::string& sectionId) {
   auto found = items_.find(sectionId);
   if (found == items_.end()) return;
   SectionItem& item = found->second;
-  if (item.holder == nullptr) {
-    item.holder = new QWidget(list_);
-    item.holder->setObjectName("inlineSheetHolder-" + qs(sectionId));
-    auto* layout = new QVBoxLayout(item.holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    item.sheet = new InlineAnswerSheet(sheetInputs(*sectionOf(sectionId)), state_, sheetHost(), item.holder);
-    layout->addWidget(item.sheet);
-    const int index = listLayout_->indexOf(item.row);
-    listLayout_->insertWidget(index + 1, item.holder);
-  }
+  if (item.holder == nullptr) makeHolder(sectionId, item);
   item.holder->setVisible(tier_ != Tier::compact);
   const int target = item.holder->sizeHint().height();
   item.holder->setMaximumHeight(0);

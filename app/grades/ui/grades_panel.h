@@ -97,6 +97,7 @@ private:
   void persistGradesNow();
   void flushPendingEdit();
   void cancelTimer();
+  void makeHolder(const std::string& sectionId, SectionItem& item);
   void expand(const std::string& sectionId);
   void collapse(const std::string& sectionId);
   void openGradingScaleDialog();

@@ -20,12 +20,13 @@ ButtonSpinner* ButtonSpinner::of(const QPushButton* button) {
                            : button->findChild<ButtonSpinner*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void ButtonSpinner::setSpinning(QPushButton* button, bool spinning) {
+void ButtonSpinner::setSpinning(QPushButton* button, bool spinning, const QColor& colour) {
   ButtonSpinner* spinner = of(button);
   if (spinner == nullptr) {
     if (!spinning) return;
     spinner = new ButtonSpinner(button);
   }
+  spinner->colour_ = colour;
   if (spinning == spinner->spinning()) return;
   if (spinning) {
     spinner->idle_ = button->icon();
@@ -49,12 +50,13 @@ void ButtonSpinner::showTurn() {
   frame.fill(Qt::transparent);
   {
     QPainter painter(&frame);
-    BusyRing::paintRing(painter, QRectF(QPointF(0, 0), QSizeF(size)), buttonTextColor(button_),
+    BusyRing::paintRing(painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                        colour_.isValid() ? colour_ : buttonTextColor(button_),
                         spin_->currentValue().toDouble());
   }
   QIcon icon;
   // The same picture whether the button is enabled or not: a busy button is usually
-  // disabled, and its ring is already drawn in its text colour.
+  // disabled, and its ring is already drawn in its own colour.
   icon.addPixmap(frame, QIcon::Normal);
   icon.addPixmap(frame, QIcon::Disabled);
   button_->setIcon(icon);

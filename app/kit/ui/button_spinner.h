@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QObject>
 
@@ -9,12 +10,13 @@ class QVariantAnimation;
 namespace veskar::kit {
 
 // A small spinning ring in place of a push button's icon while the button's work runs
-// ("buttonSpinner", a child of the button): drawn in the button's text colour at its
-// icon size, beside its label as the style lays them out. Stopping puts the icon back.
+// ("buttonSpinner", a child of the button): drawn in the button's text colour (or the
+// colour given) at its icon size, beside its label as the style lays them out. Stopping
+// puts the icon back.
 class ButtonSpinner : public QObject {
   Q_OBJECT
 public:
-  static void setSpinning(QPushButton* button, bool spinning);
+  static void setSpinning(QPushButton* button, bool spinning, const QColor& colour = {});
   // The button's spinner, or none when it never spun.
   static ButtonSpinner* of(const QPushButton* button);
 
@@ -27,6 +29,7 @@ private:
   void showTurn();
 
   QPushButton* button_;
+  QColor colour_; // none: the button's text colour
   QIcon idle_;
   QVariantAnimation* spin_;
 };

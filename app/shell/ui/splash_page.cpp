@@ -1,6 +1,7 @@
 #include "shell/ui/splash_page.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/navigator.h"
 #include "shell/services/terms_service.h"
 #include "shell/ui/shell_icons.h"
@@ -12,8 +13,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace veskar::shell {
 namespace {
@@ -23,12 +24,13 @@ class Spinner : public QWidget {
 public:
   explicit Spinner(QWidget* parent) : QWidget(parent) {
     setFixedSize(36, 36);
-    auto* tick = new QTimer(this);
-    connect(tick, &QTimer::timeout, this, [this] {
-      angle_ = (angle_ + 12) % 360;
+    // The kit's turn: a whole turn a second, on the animation's own clock.
+    auto* turn = kit::BusyRing::turning(this);
+    connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+      angle_ = angle.toDouble();
       update();
     });
-    tick->start(33);
+    turn->start();
   }
 
 protected:
@@ -36,11 +38,11 @@ protected:
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(4, 4, 28, 28), -angle_ * 16, 270 * 16);
+    p.drawArc(QRectF(4, 4, 28, 28), static_cast<int>(-angle_ * 16), 270 * 16);
   }
 
 private:
-  int angle_ = 0;
+  double angle_ = 0;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/app_logger.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/elevation.h"
 #include "shell/legal_section.h"
 #include "shell/services/terms_service.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,25 +37,6 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
   if (!style.isEmpty()) l->setStyleSheet(style);
   return l;
 }
-
-// A small spinner in the accept button's text colour, shown while the acceptance is
-// stored.
-class SmallSpinner : public QWidget {
-public:
-  explicit SmallSpinner(QWidget* parent) : QWidget(parent) {
-    setFixedSize(20, 20);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(
-        QPen(kit::AppTheme::current().color(&kit::ColorScheme::onPrimary), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(2, 2, 16, 16), 90 * 16, 270 * 16);
-  }
-};
 
 QWidget* documentsColumn(QWidget* parent) {
   auto* column = new QWidget(parent);
@@ -217,7 +198,8 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   acceptButton_->setObjectName("termsAcceptButton");
   auto* spinnerLayout = new QHBoxLayout(acceptButton_);
   spinnerLayout->setContentsMargins(0, 0, 0, 0);
-  acceptSpinner_ = new SmallSpinner(acceptButton_);
+  // While the acceptance is stored: the kit's small turning ring, in white.
+  acceptSpinner_ = new kit::BusyRing(20, acceptButton_, QColor(Qt::white));
   acceptSpinner_->hide();
   spinnerLayout->addWidget(acceptSpinner_, 0, Qt::AlignCenter);
   connect(acceptButton_, &QPushButton::clicked, this, &TermsGatePage::accept);

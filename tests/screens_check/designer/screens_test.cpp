@@ -203,12 +203,18 @@ TEST_P(PageScreens, ObjectivesAndToolbar) {
     QImage clean = page_->toolbar()->grab().toImage();
     makeDirty();
     QImage dirty = page_->toolbar()->grab().toImage();
-    QImage both(clean.width(), clean.height() * 2, QImage::Format_ARGB32);
-    QPainter p(&both);
+    // A clean exam with neither course nor class: the title alone, in the bar's middle.
+    veskar::model::ExamCanvasConfig bare = fixtureContent();
+    bare.courseName = bare.className = "";
+    open(fixtureExam(bare));
+    QImage alone = page_->toolbar()->grab().toImage();
+    QImage all(clean.width(), clean.height() * 3, QImage::Format_ARGB32);
+    QPainter p(&all);
     p.drawImage(0, 0, clean);
     p.drawImage(0, clean.height(), dirty);
+    p.drawImage(0, clean.height() * 2, alone);
     p.end();
-    veskar::testing::checkScreen(both, name + suffix());
+    veskar::testing::checkScreen(all, name + suffix());
   }
   // A course and class too long for the bar: the subtitle is cut, the rest stays.
   delete page_;
@@ -303,6 +309,17 @@ TEST_P(PageScreens, WholePage) {
   auto* a = page_->canvasLayout()->panelAnimation();
   a->setCurrentTime(a->duration());
   veskar::testing::checkScreen(shot(), "designer-compact-open" + suffix());
+  // Half open: the panel's place holds a turning ring on the surface colour.
+  open(fixtureExam(c));
+  page_->canvasLayout()->selectTab(kEssayTab);
+  a = page_->canvasLayout()->panelAnimation();
+  a->pause();
+  a->setCurrentTime(a->duration() / 2);
+  veskar::testing::checkScreen(shot(), "designer-compact-opening" + suffix());
+  // Printing prepared: the print button turns its ring beside its text.
+  open(fixtureExam(c));
+  page_->runExclusive([](ExamCanvasDesigner::Done) {});
+  veskar::testing::checkScreen(shot(), "designer-compact-busy" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PageScreens, ::testing::Values(false, true),
