@@ -247,6 +247,18 @@ TEST_F(StatusViewsTest, TopBarLabelsAtSixHundredAndDisabledActions) {
   const int left = buttons[3]->mapTo(bar, QPoint(0, 0)).x();
   const int right = buttons[0]->mapTo(bar, QPoint(buttons[0]->width(), 0)).x();
   EXPECT_NEAR((left + right) / 2.0, bar->width() / 2.0, 40);
+
+  // An English exam's name cut in a narrow bar loses its end at the right, where the "…"
+  // stands.
+  bar->setTitle(QStringLiteral("Mathematics Final Examination for the Twelfth Grade"));
+  bar->setFixedWidth(400);
+  settle(window_.get());
+  auto* title = bar->findChild<kit::LineClampLabel*>("topBarTitle");
+  ASSERT_NE(title, nullptr);
+  ASSERT_TRUE(title->isElided());
+  const QImage shot = window_->grab(QRect(title->mapTo(window_.get(), QPoint()), title->size())).toImage();
+  EXPECT_EQ(veskar::testing::drawnShortMarkEnd(shot, title->fontMetrics().horizontalAdvance(QChar(0x2026))),
+            Qt::RightEdge);
 }
 
 TEST_F(StatusViewsTest, DesktopPaneRailsHintAndReplacement) {

@@ -1,8 +1,10 @@
 #include "kit/ui/bidi_text.h"
 
 #include "core/bidi.h"
+#include "core/services/elided_text.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QWidget>
 
 namespace veskar::kit {
@@ -43,6 +45,15 @@ QString paragraph(const QString& text, const QWidget* widget) {
 
 QString withoutBidiControls(const QString& text) {
   return bidiTextThrough(text, [](std::string_view s) { return veskar::withoutBidiControls(s); });
+}
+
+QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget) {
+  // A label sets a plain text in the direction of its first letter; painters and buttons
+  // in the widget's.
+  Qt::LayoutDirection direction = widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+  if (qobject_cast<const QLabel*>(widget))
+    direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+  return elideAtEnd(text, metrics, width, direction);
 }
 
 } // namespace veskar::kit

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFontMetrics;
 class QWidget;
 
 namespace veskar::kit {
@@ -15,5 +16,11 @@ QString pathRun(const QString& path);
 // direction without a widget).
 QString paragraph(const QString& text, const QWidget* widget = nullptr);
 QString withoutBidiControls(const QString& text);
+
+// `text` on one line of at most `width` where `widget` shows it (the direction of its
+// first letter in a label, else the widget's), cut at its end with "…" standing at the end
+// of the run it cuts (core/services/elided_text.h): every one-line text of the screens
+// that may be cut goes through here.
+QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget = nullptr);
 
 } // namespace veskar::kit

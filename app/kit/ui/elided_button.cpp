@@ -1,5 +1,7 @@
 #include "kit/ui/elided_button.h"
 
+#include "kit/ui/bidi_text.h"
+
 #include <QEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -48,7 +50,7 @@ void ElidedButton::elide() {
   initStyleOption(&option);
   const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
   const int room = contents.width() - (icon().isNull() ? 0 : iconSize().width() + 4) - 2;
-  const QString shown = fontMetrics().elidedText(label_, Qt::ElideRight, std::max(0, room));
+  const QString shown = elided(label_, fontMetrics(), std::max(0, room), this);
   if (shown != text()) setText(shown);
   // A cut label shows whole as the tooltip; a tooltip set by the button's owner is kept.
   if (shown != label_ && (toolTip().isEmpty() || ownToolTip_)) {

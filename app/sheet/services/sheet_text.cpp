@@ -1,5 +1,7 @@
 #include "sheet/services/sheet_text.h"
 
+#include "core/services/elided_text.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextLine>
@@ -92,8 +94,11 @@ void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, co
     }
     probe.endLayout();
     const double lastWidth = metrics.horizontalAdvance(shown.mid(lastStart));
-    if (more || lastWidth > box.width())
-      shown = shown.left(lastStart) + metrics.elidedText(shown.mid(lastStart), Qt::ElideRight, box.width());
+    if (more || lastWidth > box.width()) {
+      const QString carried = openDirectionRuns(QStringView(shown).left(lastStart));
+      const QString last = elideAtEnd(carried + shown.mid(lastStart), metrics, box.width(), direction);
+      shown = shown.left(lastStart) + last.mid(carried.size());
+    }
   }
 
   QTextLayout layout(shown, font, painter.device());
