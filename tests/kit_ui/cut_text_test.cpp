@@ -57,6 +57,7 @@ TEST(PathLabel, TheExportDialogsFolderReadsFromTheLeftAndKeepsItsEnd) {
   const QString shown = withoutBidiControls(path->text());
   EXPECT_TRUE(shown.startsWith(QStringLiteral("…"))) << shown.toStdString();
   EXPECT_TRUE(kPathLabelFolder.endsWith(shown.mid(1))) << shown.toStdString();
+  EXPECT_TRUE(shown.mid(1).startsWith(QLatin1Char('/'))) << "the folders before the end are dropped whole";
   EXPECT_TRUE(shown.contains(QString::fromUtf8("/امتحان الرياضيات النهائي/١_للطباعة")));
   EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->contentsRect().width());
   // Tall enough for its line, whose Arabic names come from a taller face than the
@@ -183,6 +184,22 @@ TEST(CutText, ALatinNameOverTwoLinesReadsInItsOwnDirectionOnBoth) {
     ASSERT_TRUE(first.endsWith(QLatin1Char('-'))) << first.toStdString();
     EXPECT_EQ(drawnShortMarkEnd(shot.copy(0, 0, shot.width(), lineHeight), cutTextMarkWidth(*label, '-')),
               Qt::RightEdge);
+    delete label;
+  }
+}
+
+// Wherever the cut falls, a cut path shows its "…" at the line's left edge: also when
+// the first name it keeps is Arabic, and when its last name alone is longer than the line.
+TEST(PathLabel, TheEllipsisOfACutPathStandsAtTheLinesLeftEdge) {
+  const QString longLast = QString::fromUtf8("/home/teacher/كشف درجات الطلاب في امتحان الرياضيات النهائي");
+  for (const QString& path : {kPathLabelFolder, longLast}) {
+    SCOPED_TRACE(path.toStdString());
+    auto* label = new PathLabel(path, PathLabel::Long::cutAtStart);
+    const QImage shot = cutTextShot(label, 200);
+    ASSERT_TRUE(label->isCut());
+    EXPECT_EQ(drawnShortMarkEnd(shot, cutTextMarkWidth(*label)), Qt::LeftEdge);
+    const QString shown = withoutBidiControls(label->text());
+    EXPECT_TRUE(shown.startsWith(QChar(0x2026)) && path.endsWith(shown.mid(1))) << shown.toStdString();
     delete label;
   }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFontMetrics;
+class QFontMetricsF;
 class QWidget;
 
 namespace veskar::kit {
@@ -22,5 +23,11 @@ QString withoutBidiControls(const QString& text);
 // of the run it cuts (core/services/elided_text.h): every one-line text of the screens
 // that may be cut goes through here.
 QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget = nullptr);
+
+// `path` as pathRun shows it when it is at most `width` wide; else its end after "…": the
+// folders nearest the start are dropped whole, and only a last name too long on its own is
+// cut within. The "…" stands at the path's left end whatever its first kept name. The end,
+// the file or folder itself, is what tells where things are.
+QString pathRunCutAtStart(const QString& path, const QFontMetricsF& metrics, qreal width);
 
 } // namespace veskar::kit
