@@ -62,6 +62,9 @@ QRectF toRect(const SheetBox& box) {
 void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
                    Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines) {
   if (text.isEmpty()) return;
+  // A text whose letters are all of the other script reads in its own direction, so that
+  // its signs stay at its ends (a Latin name on an Arabic sheet, "الاسم:" on an English one).
+  direction = readingDirection(text, direction);
   const QFont font = sheetFont(style);
   const QFontMetricsF metrics(font, painter.device());
   const double lineHeight = (style.lineHeight > 0 ? style.lineHeight : kNominalLineHeight) * style.size;
