@@ -182,7 +182,14 @@ TEST(OmrPaperWidget, SheetBorderOnlyWhenAskedAndMarksAlways) {
   EXPECT_EQ(inkIn(page, QRect(4, 600, 5, 200)), 0);
   EXPECT_GT(darkness(page, 1210, 1724, 12), 0.95);
   content.paperSettings.showSheetBorder = true;
-  EXPECT_GT(inkIn(render(OmrPaperWidget(content, 0)), QRect(4, 600, 5, 200)), 150);
+  const QImage bordered = render(OmrPaperWidget(content, 0));
+  EXPECT_GT(inkIn(bordered, QRect(4, 600, 5, 200)), 150);
+  // A closed frame: its sides run into the corners, outside the marks, 6 px inside the page.
+  for (const QRect& corner : {QRect(6, 6, 40, 2), QRect(1194, 6, 40, 2), QRect(6, 1746, 40, 2),
+                              QRect(1194, 1746, 40, 2), QRect(6, 6, 2, 40), QRect(1232, 1708, 2, 40)})
+    EXPECT_GE(inkIn(bordered, corner), 30) << corner.x() << "," << corner.y();
+  EXPECT_EQ(inkIn(bordered, QRect(0, 0, 1240, 5)), 0) << "nothing outside the frame";
+  EXPECT_EQ(inkIn(bordered, QRect(9, 9, 5, 1600)), 0) << "a thin line";
 }
 
 // The header's texts are set in the page's direction: on an English sheet the course and
