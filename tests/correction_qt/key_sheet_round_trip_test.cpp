@@ -6,11 +6,13 @@
 #include "omr/paper_processor.h"
 #include "sheet/services/omr_paper_widget.h"
 #include "support/exam_sections.h"
+#include "synthetic_scan.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 namespace veskar::correction {
 namespace {
@@ -36,7 +38,8 @@ model::ExamCanvasConfig examWithKey() {
   return c;
 }
 
-veskar::Bytes paintedKeySheet(const model::ExamCanvasConfig& exam) {
+// The key sheet of `exam` as the painter prints it, in grey at the sheet's own 150 dpi.
+QImage paintedKeySheetImage(const model::ExamCanvasConfig& exam) {
   model::ExamCanvasConfig keyContent = exam;
   keyContent.studentId = "000000";
   QImage image(sheet::OmrPaperWidget::kSize, QImage::Format_RGB32);
@@ -48,10 +51,14 @@ veskar::Bytes paintedKeySheet(const model::ExamCanvasConfig& exam) {
                           sheet::OmrPaperWidget::filledFromAnswerKey(exam.answerKey), false)
         .paint(painter);
   }
+  return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+veskar::Bytes paintedKeySheet(const model::ExamCanvasConfig& exam) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  image.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "PNG");
+  paintedKeySheetImage(exam).save(&buffer, "PNG");
   return veskar::Bytes(png.begin(), png.end());
 }
 
@@ -73,6 +80,48 @@ TEST(KeySheetRoundTrip, PaintedKeySheetGivesTheExamsKey) {
   EXPECT_EQ(scanned->answers, expected.answers);
   EXPECT_EQ(scanned->examId, "exam-rt");
   EXPECT_FALSE(compareKeys(expected, *scanned));
+}
+
+// The sheet's border is a closed frame around the corner marks: a bordered key sheet,
+// scanned at 100 to 300 dpi, turned and laid on a darker bed, still shows its four marks
+// and reads back as the exam's key.
+TEST(KeySheetRoundTrip, ABorderedSheetReadsAtEveryResolutionAndTurn) {
+  model::ExamCanvasConfig exam = examWithKey();
+  exam.paperSettings.showSheetBorder = true;
+  const QImage painted = paintedKeySheetImage(exam);
+  const cv::Mat page(painted.height(), painted.width(), CV_8UC1, const_cast<uchar*>(painted.constBits()),
+                     static_cast<std::size_t>(painted.bytesPerLine()));
+  const model::PaperTemplate paperTemplate = omr::TemplateGenerator::generate(exam);
+  const model::AnswerKey expected = omr::TemplateGenerator::generateAnswerKey(
+      exam, omr::TemplateGenerator::keyByQuestionNumber(exam, true));
+  struct Case {
+    double dpi;
+    omrdev::ScanDamage damage;
+    model::PaperOrientation orientation;
+  };
+  const Case cases[] = {
+      {100, {}, model::PaperOrientation::normal},
+      {200, {.quarters = 2, .skew = 1.5}, model::PaperOrientation::rotated180},
+      {300, {.quarters = 1, .skew = -1, .bed = 170}, model::PaperOrientation::rotated90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.dpi)) + " dpi, " + std::to_string(c.damage.quarters) +
+                 " quarter turns");
+    cv::Mat scaled;
+    cv::resize(page, scaled, cv::Size(), c.dpi / 150, c.dpi / 150,
+               c.dpi < 150 ? cv::INTER_AREA : cv::INTER_CUBIC);
+    const veskar::Bytes file = omrdev::encodePage(omrdev::scanned(scaled, c.damage), std::nullopt);
+    model::PaperProcessingResult read = omr::PaperProcessor().process(file, paperTemplate);
+    ASSERT_NE(read.status, model::ProcessingStatus::failed);
+    EXPECT_EQ(read.metrics.registrationMarksFound, 4);
+    EXPECT_EQ(read.detectedOrientation, c.orientation);
+    EXPECT_EQ(read.detectedBarcode, "000000");
+    const model::ScannedPaper sheet =
+        correction::paperForPage("/scans/key.png", std::move(read), std::nullopt);
+    const auto scanned = keyFromPaper(exam, std::nullopt, sheet);
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(scanned->answers, expected.answers);
+  }
 }
 
 } // namespace

@@ -253,6 +253,11 @@ TEST_F(ExamsPageTest, TypingAWordIntoTheFocusedSearchFieldFiltersByTheWholeWord)
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   QTest::mouseClick(page_->searchField(), Qt::LeftButton);
   ASSERT_EQ(QApplication::focusWidget(), page_->searchField());
+  // Empty and focused, the field shows its cursor at the right, where its hint stands.
+  const auto cursorX = [this] {
+    return page_->searchField()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  };
+  EXPECT_GT(cursorX(), page_->searchField()->width() * 3 / 4);
   // Each key goes wherever the focus is, as a keyboard sends it.
   for (const QChar ch : QStringLiteral("xyz")) {
     QWidget* target = QApplication::focusWidget();
@@ -270,6 +275,7 @@ TEST_F(ExamsPageTest, TypingAWordIntoTheFocusedSearchFieldFiltersByTheWholeWord)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
   settle();
   EXPECT_EQ(cardIds(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_GT(cursorX(), page_->searchField()->width() * 3 / 4) << "emptied again";
 }
 
 TEST_F(ExamsPageTest, ACardFollowsPrintingAndCorrectionOnceTheExamsFolderPageCloses) {

@@ -3,6 +3,7 @@
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/elided_button.h"
 #include "kit/ui/grid_tile_card.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 #include "library/library_texts.h"
 #include "library/ui/exam_actions_sheet.h"
@@ -298,6 +299,32 @@ TEST_F(LibraryWidgetsTest, FileTilesTakeTheirKindsSymbolAndOpenTheirMenuAtThePoi
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0], grid->tiles()[1]->mapToGlobal(QPoint(7, 9)));
   EXPECT_TRUE((new ExternalFileGrid({}, window_.get()))->isHidden());
+}
+
+// A Latin file name on its tile reads left to right on both of its lines: the hyphen
+// where the first line breaks at its right end, and the "…" that cuts the second at the
+// right, where the extension was.
+TEST_F(LibraryWidgetsTest, ALatinFileNameOnItsTileReadsLeftToRight) {
+  ExternalFileGrid::Params params;
+  params.files = {libraryWidgetsFile("f1", "results-final-term-2026-grade-seven-section-b.xlsx")};
+  auto* grid = new ExternalFileGrid(params, window_.get());
+  grid->resize(400, 120);
+  grid->show();
+  settle();
+  ASSERT_EQ(grid->tiles().size(), 1u);
+  veskar::kit::LineClampLabel* title = grid->tiles()[0]->titleLabel();
+  ASSERT_EQ(title->shownLines().size(), 2);
+  ASSERT_TRUE(title->isElided());
+  ASSERT_TRUE(veskar::kit::withoutBidiControls(title->shownLines().first()).endsWith('-'));
+  const int line = title->height() / 2;
+  const auto shotOf = [&](int top) {
+    return window_->grab(QRect(title->mapTo(window_.get(), QPoint(0, top)), QSize(title->width(), line)))
+        .toImage();
+  };
+  const QFontMetrics metrics = title->fontMetrics();
+  EXPECT_EQ(veskar::testing::drawnShortMarkEnd(shotOf(0), metrics.horizontalAdvance('-')), Qt::RightEdge);
+  EXPECT_EQ(veskar::testing::drawnShortMarkEnd(shotOf(line), metrics.horizontalAdvance(QChar(0x2026))),
+            Qt::RightEdge);
 }
 
 TEST_F(LibraryWidgetsTest, MoveDialogAnswersTheEmptyTextForTheRootAndNoneWhenClosed) {

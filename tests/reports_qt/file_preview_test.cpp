@@ -4,6 +4,7 @@
 #include "reports/csv_table.h"
 #include "reports/ui/file_preview_page.h"
 #include "students/workbook/xlsx_file.h"
+#include "support/glyph_direction.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -481,6 +482,28 @@ TEST(FilePreview, GridTitlesBoldWithoutRowNumbers) {
   header->setStyleSheet(header->styleSheet() + " QHeaderView::section { font-weight: normal; }");
   const long regular = titleInk(header);
   EXPECT_GT(shown, regular * 1.15) << "the titles are drawn bold";
+}
+
+// A Latin cell too long for its two lines reads left to right: the "…" that cuts it ends
+// its second line at the right, where the rest of the text would follow.
+TEST(FilePreview, ACutLatinCellEndsInItsEllipsisAtTheRight) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  TempFolder tmp("veskar-preview");
+  testing::writeText(
+      tmp / "list.csv",
+      "الاسم,الرقم\nMathematics Final Examination Results for the Seventh Grade Section B,1\n");
+  FilePreviewPage page(qs(tmp / "list.csv"), "list.csv");
+  page.resize(1024, 700);
+  page.show();
+  ASSERT_NE(waitForTable(page), nullptr);
+  auto* table = page.findChild<QTableView*>("dataGridTable");
+  veskar::test::waitUntil([&] { return table->isVisible(); });
+  const QRect cell = table->visualRect(table->model()->index(0, 0));
+  const QRect secondLine(cell.left() + 2, cell.center().y() + 1, cell.width() - 4,
+                         cell.bottom() - cell.center().y() - 2);
+  const QImage shot = table->viewport()->grab(secondLine).toImage();
+  EXPECT_EQ(veskar::testing::drawnShortMarkEnd(shot, table->fontMetrics().horizontalAdvance(QChar(0x2026))),
+            Qt::RightEdge);
 }
 
 } // namespace

@@ -118,6 +118,31 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   saveScreen(shot(window_.get()), "status-idle-batches-light.png");
 }
 
+// The idle view's "الافتراضي:" chip names where the papers go: a folder path too long for
+// the chip keeps its end, the exam's own folder, and drops the home and Documents part,
+// with the "…" at the left end of the path; one that fits is whole.
+TEST_F(StatusViewsTest, TheDefaultFolderChipKeepsTheExamsFolder) {
+  const QString folder =
+      QString::fromUtf8("/home/teacher/Documents/فيسكار/مدرسة النور/الامتحانات/امتحان الرياضيات النهائي");
+  for (const int width : {1200, 400}) {
+    SCOPED_TRACE(width);
+    resizeWindow(width, 800);
+    auto* idle = place(new CorrectionIdleView([] {}, folder, std::vector<store::PrintBatch>{}, {}));
+    auto* chip = idle->findChild<InfoChip*>();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_LE(chip->width(), 320);
+    const QString shown = chip->shownText();
+    ASSERT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8("/امتحان الرياضيات النهائي"))) << shown.toStdString();
+    EXPECT_TRUE(folder.endsWith(shown.mid(1)));
+    // The path's left end, on the pill's fill: the ellipsis.
+    const QImage path = chip->grab().toImage().copy(8, chip->height() / 2 - 9, chip->width() / 3, 18);
+    EXPECT_TRUE(veskar::testing::drawnEndIsShortMark(
+        path, chip->fontMetrics().horizontalAdvance(QChar(0x2026)), Qt::LeftEdge));
+    delete idle;
+  }
+}
+
 TEST_F(StatusViewsTest, ScanningViewFollowsProgress) {
   int stops = 0;
   auto* none = place(new CorrectionScanningView(std::nullopt, [&] { ++stops; }));
@@ -184,9 +209,10 @@ TEST_F(StatusViewsTest, ErrorViewAndLongPathChip) {
   settle(window_.get());
   const QString shown = chip->shownText();
   ASSERT_LT(shown.size(), chip->text().size());
-  // Cut at its end (the font may draw the ellipsis as three dots).
-  EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("..."));
-  EXPECT_TRUE(shown.startsWith("/very/long/path"));
+  // Cut at its start, so that its end, the folder itself, stays in view.
+  EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(chip->text().endsWith(shown.mid(1))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("/batch-final"));
 
   // A path that fits at the chip's own width is shown whole, with or without a label:
   // the width asked for is the path as it is drawn, piece by piece.
@@ -248,6 +274,18 @@ TEST_F(StatusViewsTest, TopBarLabelsAtSixHundredAndDisabledActions) {
   const int left = buttons[3]->mapTo(bar, QPoint(0, 0)).x();
   const int right = buttons[0]->mapTo(bar, QPoint(buttons[0]->width(), 0)).x();
   EXPECT_NEAR((left + right) / 2.0, bar->width() / 2.0, 40);
+
+  // An English exam's name cut in a narrow bar loses its end at the right, where the "…"
+  // stands.
+  bar->setTitle(QStringLiteral("Mathematics Final Examination for the Twelfth Grade"));
+  bar->setFixedWidth(400);
+  settle(window_.get());
+  auto* title = bar->findChild<kit::LineClampLabel*>("topBarTitle");
+  ASSERT_NE(title, nullptr);
+  ASSERT_TRUE(title->isElided());
+  const QImage shot = window_->grab(QRect(title->mapTo(window_.get(), QPoint()), title->size())).toImage();
+  EXPECT_EQ(veskar::testing::drawnShortMarkEnd(shot, title->fontMetrics().horizontalAdvance(QChar(0x2026))),
+            Qt::RightEdge);
 }
 
 // The active action's symbol and tint are the stated blue, and the red delete action's

@@ -182,7 +182,44 @@ TEST(OmrPaperWidget, SheetBorderOnlyWhenAskedAndMarksAlways) {
   EXPECT_EQ(inkIn(page, QRect(4, 600, 5, 200)), 0);
   EXPECT_GT(darkness(page, 1210, 1724, 12), 0.95);
   content.paperSettings.showSheetBorder = true;
-  EXPECT_GT(inkIn(render(OmrPaperWidget(content, 0)), QRect(4, 600, 5, 200)), 150);
+  const QImage bordered = render(OmrPaperWidget(content, 0));
+  EXPECT_GT(inkIn(bordered, QRect(4, 600, 5, 200)), 150);
+  // A closed frame: its sides run into the corners, outside the marks, 6 px inside the page.
+  for (const QRect& corner : {QRect(6, 6, 40, 2), QRect(1194, 6, 40, 2), QRect(6, 1746, 40, 2),
+                              QRect(1194, 1746, 40, 2), QRect(6, 6, 2, 40), QRect(1232, 1708, 2, 40)})
+    EXPECT_GE(inkIn(bordered, corner), 30) << corner.x() << "," << corner.y();
+  EXPECT_EQ(inkIn(bordered, QRect(0, 0, 1240, 5)), 0) << "nothing outside the frame";
+  EXPECT_EQ(inkIn(bordered, QRect(9, 9, 5, 1600)), 0) << "a thin line";
+}
+
+// The header's texts are set in the page's direction: on an English sheet the course and
+// class lines read "المادة / Art", the Arabic label at the left and the name at the right
+// end of the right-aligned box; on an Arabic sheet the label stands at the right. Read
+// back from the painted page: the right end of the box stays the same for two names only
+// where the label stands there.
+TEST(OmrPaperWidget, HeaderLinesReadInThePagesDirection) {
+  struct Part {
+    const char* what;
+    QRect box;
+    std::string model::ExamCanvasConfig::*field;
+  };
+  const Part parts[] = {{"course line", QRect(944, 118, 198, 62), &model::ExamCanvasConfig::courseName},
+                        {"class line", QRect(944, 68, 198, 48), &model::ExamCanvasConfig::className}};
+  for (const std::string language : {"ar", "en"}) {
+    for (const Part& part : parts) {
+      SCOPED_TRACE(language + " " + part.what);
+      const auto box = [&](const std::string& name) {
+        model::ExamCanvasConfig content = studentContent();
+        content.paperSettings.language = language;
+        content.*part.field = name;
+        return render(OmrPaperWidget(content, 0)).copy(part.box);
+      };
+      const QImage art = box("Art"), music = box("Music");
+      const QRect rightEnd(part.box.width() - 36, 0, 36, part.box.height());
+      ASSERT_GT(inkIn(art, rightEnd), 20);
+      EXPECT_EQ(art.copy(rightEnd) == music.copy(rightEnd), language == "ar");
+    }
+  }
 }
 
 TEST(OmrHeaderLayers, StaticBaseHasNoStudentPartsAndTheOverlayCompletesIt) {

@@ -1,5 +1,6 @@
 #include "students_ui_fixture.h"
 
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elided_combo_box.h"
 #include "kit/ui/org_scope_picker.h"
 #include "store/school/org_node_repository.h"
@@ -249,7 +250,8 @@ TEST_F(OrgScopePickerTest, ANameIsWholeOrCutWithAnEllipsisAtTheFieldsOwnRoom) {
     if (metrics.horizontalAdvance(name) <= room - 2) {
       EXPECT_EQ(shown, name) << "it fits";
     } else {
-      EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
+      const QString cut = kit::withoutBidiControls(shown); // a mark holds a Latin name's "…" at its end
+      EXPECT_TRUE(cut.endsWith(QChar(0x2026)) || cut.endsWith("...")) << shown.toStdString();
     }
   }
 }

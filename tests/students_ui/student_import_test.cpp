@@ -7,6 +7,7 @@
 #include "students/ui/student_import_dialog.h"
 #include "students/ui/student_import_rows.h"
 #include "students/workbook/xlsx_file.h"
+#include "support/glyph_direction.h"
 #include "support/icon_search.h"
 
 #include <QListView>
@@ -305,6 +306,15 @@ TEST_F(ImportDialogTest, TheChosenNameIsCutToTwoLinesInsideTheDialog) {
       const QString last = kit::withoutBidiControls(shown->shownLines().last());
       EXPECT_TRUE(last.endsWith(QChar(0x2026)) || last.endsWith("..."))
           << last.toStdString() << " | " << shown->shownLines().last().toStdString();
+      // The cut falls in the Latin part of the name: its "…" stands at the right end of the
+      // second line, where ".xlsx" would have been.
+      const int line = shown->heightForWidth(shown->width()) / 2;
+      QWidget* top = shown->window();
+      const QImage second =
+          top->grab(QRect(shown->mapTo(top, QPoint(0, line)), QSize(shown->width(), line))).toImage();
+      EXPECT_EQ(
+          veskar::testing::drawnShortMarkEnd(second, shown->fontMetrics().horizontalAdvance(QChar(0x2026))),
+          Qt::RightEdge);
       // Everything of the step stands inside the dialog's panel.
       QWidget* panel = topRoute()->panel();
       const QRect inside = panel->rect();

@@ -1,8 +1,9 @@
 #pragma once
 
 // Reading a drawn chevron or arrow back: which way it points, and whether two
-// pictures are the same glyph whatever their colour; and the order in which the parts
-// of a mixed Arabic and left-to-right text are drawn.
+// pictures are the same glyph whatever their colour; the order in which the parts
+// of a mixed Arabic and left-to-right text are drawn; and which end of a drawn line
+// of text carries its ellipsis or hyphen.
 
 #include <QFont>
 #include <QImage>
@@ -56,18 +57,23 @@ inline bool glyphPointsLeft(const QPixmap& pixmap, bool chevron) {
       img.size(), [&](int x, int y) { return qAlpha(img.pixel(x, y)) >= 128; }, chevron);
 }
 
+// Whether a pixel of `img` (RGB32) is ink: its red, green and blue stand out from the
+// colour of the picture's corner by more than `by` together.
+inline auto inkAgainstCorner(const QImage& img, int by) {
+  const QRgb ground = img.pixel(0, 0);
+  return [&img, ground, by](int x, int y) {
+    const QRgb c = img.pixel(x, y);
+    return std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) +
+               std::abs(qBlue(c) - qBlue(ground)) >
+           by;
+  };
+}
+
 // Whether the glyph in `shot` (a part of a drawn screen) points left: its ink is what
 // stands out from the colour of the shot's corner.
 inline bool drawnGlyphPointsLeft(const QImage& shot, bool chevron) {
   const QImage img = shot.convertToFormat(QImage::Format_RGB32);
-  const QRgb ground = img.pixel(0, 0);
-  const auto inked = [&](int x, int y) {
-    const QRgb c = img.pixel(x, y);
-    return std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) +
-               std::abs(qBlue(c) - qBlue(ground)) >
-           120;
-  };
-  return inkPointsLeft(img.size(), inked, chevron);
+  return inkPointsLeft(img.size(), inkAgainstCorner(img, 120), chevron);
 }
 
 // Whether the one or more chevrons drawn side by side in `pixmap` point left: their tips
@@ -151,6 +157,46 @@ inline std::vector<int> drawnLeftColumns(const QString& text, const QFont& font,
     columns.push_back(left);
   }
   return columns;
+}
+
+// Whether the `edge` end (left or right) of the one line of text in `shot` is a short
+// mark, an ellipsis or a hyphen: its outermost columns of ink, two thirds of `markWidth`
+// (the advance of "…" or "-" in the text's font, wider than its ink), lie in a band less
+// than a third of the line's ink high. Ink is what stands out from the colour of the
+// shot's corner.
+inline bool drawnEndIsShortMark(const QImage& shot, int markWidth, Qt::Edge edge) {
+  const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+  const auto inked = inkAgainstCorner(img, 160);
+  int first = img.width(), last = -1, top = img.height(), bottom = -1;
+  for (int x = 0; x < img.width(); ++x)
+    for (int y = 0; y < img.height(); ++y)
+      if (inked(x, y)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (last < 0) return false;
+  markWidth = std::max(2, markWidth * 2 / 3);
+  const int from = edge == Qt::LeftEdge ? first : std::max(first, last - markWidth + 1);
+  const int to = edge == Qt::LeftEdge ? std::min(last, first + markWidth - 1) : last;
+  int t = img.height(), b = -1;
+  for (int x = from; x <= to; ++x)
+    for (int y = 0; y < img.height(); ++y)
+      if (inked(x, y)) {
+        t = std::min(t, y);
+        b = std::max(b, y);
+      }
+  return b >= 0 && 10 * (b - t + 1) <= 3 * (bottom - top + 1);
+}
+
+// Which end of the one line of text in `shot` is a short mark (see drawnEndIsShortMark):
+// Qt::LeftEdge or Qt::RightEdge, or Qt::TopEdge when neither or both ends look so.
+inline Qt::Edge drawnShortMarkEnd(const QImage& shot, int markWidth) {
+  const bool left = drawnEndIsShortMark(shot, markWidth, Qt::LeftEdge);
+  const bool right = drawnEndIsShortMark(shot, markWidth, Qt::RightEdge);
+  if (left == right) return Qt::TopEdge;
+  return left ? Qt::LeftEdge : Qt::RightEdge;
 }
 
 } // namespace veskar::testing

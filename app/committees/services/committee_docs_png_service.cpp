@@ -1,5 +1,6 @@
 #include "committees/services/committee_docs_png_service.h"
 
+#include "core/services/elided_text.h"
 #include "core/services/whole_file.h"
 #include "core/services/worker_pool.h"
 #include "kit/services/background_job.h"
@@ -73,16 +74,16 @@ QStringList twoLines(const QString& name, const QFont& font, double width, const
     if (m.horizontalAdvance(next) > width && !first.isEmpty()) break;
     first = next;
   }
-  if (m.horizontalAdvance(first) > width) first = m.elidedText(first, Qt::ElideRight, width);
+  if (m.horizontalAdvance(first) > width) first = elideAtEnd(first, m, width, Qt::RightToLeft);
   const QString rest = words.mid(used).join(QLatin1Char(' '));
   if (rest.isEmpty()) return {first};
-  return {first, m.elidedText(rest, Qt::ElideRight, width)};
+  return {first, elideAtEnd(rest, m, width, Qt::RightToLeft)};
 }
 
 void elidedLine(PageCanvas& canvas, const QRectF& r, const QString& text, const QFont& font,
                 Qt::Alignment align) {
   const QFontMetricsF m(font, canvas.painter().device());
-  canvas.text(r, m.elidedText(text, Qt::ElideRight, r.width()), font, align | Qt::AlignVCenter);
+  canvas.text(r, elideAtEnd(text, m, r.width(), Qt::RightToLeft), font, align | Qt::AlignVCenter);
 }
 
 // A name that is free in the set: the name, else "<stem>_2.png", "<stem>_3.png", ...

@@ -8,6 +8,7 @@
 #include "core/gcc_string_warnings.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/elided_combo_box.h"
 #include "kit/ui/empty_state.h"
@@ -419,7 +420,7 @@ void CommitteeDetailPane::rebuild() {
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
     auto* label = new QLabel(cell);
-    label->setText(label->fontMetrics().elidedText(committeeDetailPaneQs(c.label), Qt::ElideRight, 150));
+    label->setText(kit::elided(committeeDetailPaneQs(c.label), label->fontMetrics(), 150, label));
     label->setToolTip(committeeDetailPaneQs(c.label));
     auto* count = new QLabel(committeeDetailPaneQs(std::to_string(c.count)), cell);
     count->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(color.name()));

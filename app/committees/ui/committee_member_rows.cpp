@@ -1,6 +1,7 @@
 #include "committees/ui/committee_member_rows.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 
 #include <QPainter>
@@ -117,13 +118,13 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   painter->setFont(nameFont);
   painter->setPen(pal.color(QPalette::Text));
   painter->drawText(lines.name, align,
-                    QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                      lines.name.width()));
+                    kit::elided(index.data(Qt::DisplayRole).toString(), QFontMetrics(nameFont),
+                                lines.name.width(), option.widget));
   painter->setFont(small);
   painter->setPen(kit::AppTheme::current().color(&kit::ColorScheme::onSurface));
   painter->drawText(
       lines.sub, align,
-      QFontMetrics(small).elidedText(index.data(subLineRole).toString(), Qt::ElideRight, lines.sub.width()));
+      kit::elided(index.data(subLineRole).toString(), QFontMetrics(small), lines.sub.width(), option.widget));
   painter->restore();
 }
 

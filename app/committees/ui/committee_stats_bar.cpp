@@ -1,6 +1,7 @@
 #include "committees/ui/committee_stats_bar.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_scale.h"
 #include "kit/ui/line_clamp_label.h"
@@ -126,7 +127,7 @@ QWidget* committeeStatsGradeRow(const GroupStat& g, int largest, QWidget* parent
   small = kit::scaledFont(small, 0.85);
   name->setFont(small);
   name->setFixedWidth(78);
-  name->setText(name->fontMetrics().elidedText(committeeStatsBarQs(g.node.name), Qt::ElideRight, 78));
+  name->setText(kit::elided(committeeStatsBarQs(g.node.name), name->fontMetrics(), 78, name));
   name->setToolTip(committeeStatsBarQs(g.node.name));
   auto* track = new GradeTrack(static_cast<double>(g.total) / largest, color, row);
   auto* total = new QLabel(QString::number(g.total), row);

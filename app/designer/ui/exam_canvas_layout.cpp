@@ -8,6 +8,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/empty_state.h"
@@ -85,7 +86,7 @@ protected:
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     const int room = contents.width() - iconSize_ - 4 - 2;
-    const QString shown = fontMetrics().elidedText(label_, Qt::ElideRight, room);
+    const QString shown = kit::elided(label_, fontMetrics(), room, this);
     setText(shown);
     setToolTip(shown == label_ ? QString() : label_);
   }

@@ -2,6 +2,7 @@
 
 #include "designer/services/student_selection_model.h"
 #include "grades/ui/designer_look.h"
+#include "kit/ui/bidi_text.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -107,19 +108,19 @@ void StudentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->setFont(name);
   painter->setPen(grades::Look::text());
   painter->drawText(QRect(text.left(), y, text.width(), h1), align,
-                    QFontMetrics(name).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+                    kit::elided(index.data().toString(), QFontMetrics(name), text.width(), option.widget));
   y += h1;
   painter->setFont(small);
   painter->setPen(grades::Look::text());
   painter->drawText(QRect(text.left(), y, text.width(), h2), align,
-                    QFontMetrics(small).elidedText(index.data(StudentListModel::NumberLineRole).toString(),
-                                                   Qt::ElideRight, text.width()));
+                    kit::elided(index.data(StudentListModel::NumberLineRole).toString(), QFontMetrics(small),
+                                text.width(), option.widget));
   y += h2;
   painter->setFont(smaller);
   painter->setPen(grades::Look::muted());
   painter->drawText(QRect(text.left(), y, text.width(), h3), align,
-                    QFontMetrics(smaller).elidedText(index.data(StudentListModel::PathRole).toString(),
-                                                     Qt::ElideRight, text.width()));
+                    kit::elided(index.data(StudentListModel::PathRole).toString(), QFontMetrics(smaller),
+                                text.width(), option.widget));
   painter->restore();
 }
 

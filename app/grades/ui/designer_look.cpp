@@ -1,6 +1,7 @@
 #include "grades/ui/designer_look.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -97,7 +98,7 @@ void ElidedLabel::elide() {
     const Qt::LayoutDirection direction = full_.isRightToLeft() ? Qt::RightToLeft : layoutDirection();
     setAlignment(QStyle::visualAlignment(direction, *logical_) | Qt::AlignAbsolute);
   }
-  const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, width()));
+  const QString shown = kit::elided(full_, fontMetrics(), std::max(0, width()), this);
   if (shown != text()) QLabel::setText(shown);
   setToolTip(shown == full_ ? QString() : full_);
 }

@@ -1,5 +1,6 @@
 #include "kit/ui/app_dialog.h"
 
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/responsive_context.h"
 
 #include <QAbstractSpinBox>
@@ -151,7 +152,7 @@ protected:
 
 private:
   void refit() {
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
+    const QString shown = elided(full_, fontMetrics(), contentsRect().width(), this);
     if (shown != text()) setText(shown);
     setToolTip(shown == full_ ? QString() : full_);
   }

@@ -1,9 +1,14 @@
 #include "kit/ui/bidi_text.h"
 
 #include "core/bidi.h"
+#include "core/services/elided_text.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace veskar::kit {
 
@@ -43,6 +48,45 @@ QString paragraph(const QString& text, const QWidget* widget) {
 
 QString withoutBidiControls(const QString& text) {
   return bidiTextThrough(text, [](std::string_view s) { return veskar::withoutBidiControls(s); });
+}
+
+QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget) {
+  // A label sets a plain text in the direction of its first letter; painters and buttons
+  // in the widget's.
+  Qt::LayoutDirection direction = widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+  if (qobject_cast<const QLabel*>(widget))
+    direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+  return elideAtEnd(text, metrics, width, direction);
+}
+
+QString pathRunCutAtStart(const QString& path, const QFontMetricsF& metrics, qreal width) {
+  const QString whole = pathRun(path);
+  if (path.size() <= 1 || metrics.horizontalAdvance(whole) <= width) return whole;
+  // The end of the path from `from` on, the "…" inside its left-to-right run but before
+  // its first name's own run, so that it stands at the left edge.
+  const auto shownFrom = [&path](qsizetype from) {
+    QString run = pathRun(path.mid(from));
+    run.insert(1, QChar(0x2026));
+    return run;
+  };
+  const auto fits = [&](qsizetype from) { return metrics.horizontalAdvance(shownFrom(from)) <= width; };
+  const auto isSeparator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+  for (qsizetype i = 1; i < path.size(); ++i)
+    if (isSeparator(path[i]) && fits(i)) return shownFrom(i);
+  // The last name alone is too long: the fewest of its first letters dropped.
+  qsizetype low = path.size() - 1;
+  while (low > 0 && !isSeparator(path[low - 1]))
+    --low;
+  qsizetype high = path.size() - 1;
+  while (low < high) {
+    const qsizetype mid = (low + high) / 2;
+    if (fits(mid))
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  if (low > 0 && path[low].isLowSurrogate()) ++low;
+  return shownFrom(std::min(low, path.size() - 1));
 }
 
 } // namespace veskar::kit

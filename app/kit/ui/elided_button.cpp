@@ -86,7 +86,7 @@ void ElidedButton::elide() {
   const int room = contents.width() - (icon().isNull() ? 0 : iconSize().width() + 4) - 2;
   QString shown;
   if (cut_ == Cut::end) {
-    shown = fontMetrics().elidedText(label_, Qt::ElideRight, std::max(0, room));
+    shown = elided(label_, fontMetrics(), std::max(0, room), this);
     elided_ = shown != label_;
   } else {
     // A name is shown as written: in its own direction, an "&" as itself.

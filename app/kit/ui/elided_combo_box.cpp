@@ -1,5 +1,7 @@
 #include "kit/ui/elided_combo_box.h"
 
+#include "kit/ui/bidi_text.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPointer>
@@ -65,7 +67,7 @@ QString ElidedComboBox::shownText(const QStyleOptionComboBox& option) const {
       style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   int room = field.width() - 2;
   if (!option.currentIcon.isNull()) room -= option.iconSize.width() + 4;
-  return QFontMetrics(shownFont()).elidedText(option.currentText, Qt::ElideRight, std::max(0, room));
+  return elided(option.currentText, QFontMetrics(shownFont()), std::max(0, room), this);
 }
 
 void ElidedComboBox::showPopup() {

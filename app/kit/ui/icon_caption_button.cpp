@@ -1,5 +1,6 @@
 #include "kit/ui/icon_caption_button.h"
 
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 
 #include <QEvent>
@@ -62,7 +63,7 @@ int IconCaptionButton::captionWidth() const {
 }
 
 QString IconCaptionButton::shownCaption() const {
-  return fontMetrics().elidedText(text(), Qt::ElideRight, captionWidth());
+  return elided(text(), fontMetrics(), captionWidth(), this);
 }
 
 bool IconCaptionButton::isCaptionElided() const {

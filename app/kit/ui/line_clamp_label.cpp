@@ -1,10 +1,12 @@
 #include "kit/ui/line_clamp_label.h"
 
 #include "core/services/blank_text.h"
+#include "core/services/elided_text.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -68,12 +70,19 @@ int LineClampLabel::lineSpacing() const {
   return fm.lineSpacing();
 }
 
+// The direction the text reads in: the window's, but a Latin name on its own reads left to
+// right, with its signs at its ends.
+Qt::LayoutDirection LineClampLabel::textDirection() const {
+  return readingDirection(text_, layoutDirection());
+}
+
 LineClampLabel::Laid LineClampLabel::lay(int width) const {
   Laid out;
   if (text_.isEmpty() || width <= 0) return out;
+  const Qt::LayoutDirection direction = textDirection();
   QTextLayout layout(text_, font());
   QTextOption option;
-  option.setTextDirection(Qt::RightToLeft);
+  option.setTextDirection(direction);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
   layout.beginLayout();
@@ -81,15 +90,18 @@ LineClampLabel::Laid LineClampLabel::lay(int width) const {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(width);
+    // Each line is drawn on its own: it starts with the isolates the lines before it left
+    // open, so that a name broken over two lines reads in its own direction on both.
+    const QString carried = openDirectionRuns(QStringView(text_).left(line.textStart()));
     if (out.lines.size() == maxLines_ - 1) {
       // The last allowed line holds everything that is left, cut to fit.
-      const QString rest = text_.mid(line.textStart()).simplified();
-      const QString cut = QFontMetrics(font()).elidedText(rest, Qt::ElideRight, width);
+      const QString rest = carried + text_.mid(line.textStart()).simplified();
+      const QString cut = elideAtEnd(rest, QFontMetrics(font()), width, direction);
       out.elided = cut != rest;
       out.lines << cut;
       break;
     }
-    out.lines << trimBlanks(QStringView(text_).mid(line.textStart(), line.textLength()));
+    out.lines << carried + trimBlanks(QStringView(text_).mid(line.textStart(), line.textLength()));
   }
   layout.endLayout();
   return out;
@@ -100,7 +112,7 @@ int LineClampLabel::naturalWidth() const {
   // Measured as laid out, so that this width holds the text on one line.
   QTextLayout layout(text_, font());
   QTextOption option;
-  option.setTextDirection(Qt::RightToLeft);
+  option.setTextDirection(textDirection());
   option.setWrapMode(QTextOption::NoWrap);
   layout.setTextOption(option);
   layout.beginLayout();
@@ -141,9 +153,14 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
   const int total = static_cast<int>(laid.lines.size()) * spacing;
   int y = 0;
   if (alignment_ & Qt::AlignVCenter) y = (height() - total) / 2;
-  const Qt::Alignment horizontal = alignment_ & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+  // The side the lines stand on follows the window; the order of their letters, the text.
+  const Qt::Alignment horizontal =
+      QStyle::visualAlignment(layoutDirection(),
+                              alignment_ & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) |
+      Qt::AlignAbsolute;
+  const int order = textDirection() == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
   for (const QString& line : laid.lines) {
-    p.drawText(QRect(0, y, width(), spacing), static_cast<int>(horizontal | Qt::AlignVCenter), line);
+    p.drawText(QRect(0, y, width(), spacing), static_cast<int>(horizontal | Qt::AlignVCenter) | order, line);
     y += spacing;
   }
 }

@@ -5,9 +5,10 @@
 
 namespace veskar::kit {
 
-// Right-to-left text that wraps onto at most `maxLines` lines; the last line is
-// cut with an ellipsis when the text does not fit, and the whole text is then the
-// tooltip.
+// Text that wraps onto at most `maxLines` lines; the last line is cut with an ellipsis
+// when the text does not fit, and the whole text is then the tooltip. The text reads in
+// its own direction (a Latin name left to right, the ellipsis at its right end), the lines
+// stand on the side the alignment gives in the window's direction (the right by default).
 class LineClampLabel : public QWidget {
   Q_OBJECT
 public:
@@ -41,6 +42,7 @@ private:
     bool elided = false;
   };
   Laid lay(int width) const;
+  Qt::LayoutDirection textDirection() const;
   int lineSpacing() const;
   void showFullTextWhenCut();
 

@@ -3,6 +3,7 @@
 #include "kit/ui/bidi_text.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -80,25 +81,11 @@ void PathLabel::changeEvent(QEvent* event) {
 }
 
 // The whole path when it fits on one line; else the longest end of it that fits after
-// an ellipsis.
+// an ellipsis at the line's left edge.
 void PathLabel::showFitting() {
-  const int room = contentsRect().width() - 2;
-  const QFontMetrics metrics = fontMetrics();
-  const auto fits = [&](const QString& shown) { return metrics.horizontalAdvance(shown) <= room; };
-  QString shown = pathRun(path_);
-  cut_ = !fits(shown) && path_.size() > 1;
-  if (cut_) {
-    // The fewest letters dropped from the start: a binary search over how many.
-    qsizetype low = 1, high = path_.size();
-    while (low < high) {
-      const qsizetype mid = (low + high) / 2;
-      if (fits(pathRun(QStringLiteral("…") + path_.mid(mid))))
-        high = mid;
-      else
-        low = mid + 1;
-    }
-    shown = pathRun(QStringLiteral("…") + path_.mid(low));
-  }
+  const QString whole = pathRun(path_);
+  const QString shown = pathRunCutAtStart(path_, QFontMetricsF(font()), contentsRect().width() - 2);
+  cut_ = shown != whole;
   setToolTip(cut_ ? path_ : QString());
   if (text() != shown) setText(shown);
 }

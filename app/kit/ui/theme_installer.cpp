@@ -4,7 +4,10 @@
 #include "kit/ui/theme_decorations.h"
 #include "kit/ui/theme_look.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -22,6 +25,23 @@ namespace {
 class ThemeControlsStyle : public QProxyStyle {
 public:
   using QProxyStyle::QProxyStyle;
+
+  // A line field left at its default alignment places its text, and its cursor while it is
+  // empty, by the direction of that text: an empty field has none and shows its cursor at
+  // the left edge while its Arabic hint stands at the right. Such fields stand at the start
+  // side of their window's direction instead; a field aligned on purpose keeps its own.
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    auto* field = qobject_cast<QLineEdit*>(widget);
+    if (!field || qobject_cast<QAbstractSpinBox*>(field->parentWidget()) ||
+        qobject_cast<QComboBox*>(field->parentWidget()))
+      return;
+    const Qt::Alignment align = field->alignment();
+    if ((align & Qt::AlignAbsolute) || (align & Qt::AlignHorizontal_Mask) != Qt::AlignLeft) return;
+    const Qt::Alignment start = field->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    field->setAlignment(start | Qt::AlignAbsolute | (align & Qt::AlignVertical_Mask));
+  }
+  using QProxyStyle::polish;
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {

@@ -1,6 +1,7 @@
 #include "reports/services/report_pdf.h"
 
 #include "core/services/blank_text.h"
+#include "core/services/elided_text.h"
 #include "core/services/whole_file.h"
 #include "core/text.h"
 #include "kit/services/pdf/report_fonts.h"
@@ -103,7 +104,7 @@ double textWidth(const QFont& font, const QString& text) {
 
 QString elidedText(const QFont& font, const QString& text, double width) {
   const QMutexLocker lock(&metricsMutex());
-  return QFontMetricsF(font, &metricsDevice()).elidedText(text, Qt::ElideRight, width);
+  return elideAtEnd(text, QFontMetricsF(font, &metricsDevice()), width, Qt::RightToLeft);
 }
 
 ReportDocument::ReportDocument(ReportTheme theme, Margins margins, Decor header, Decor footer)

@@ -1,5 +1,6 @@
 #include "reports/ui/file_preview_page.h"
 
+#include "core/services/elided_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
@@ -37,7 +38,11 @@ public:
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeading | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
     const QStringList& row = rows_[static_cast<std::size_t>(index.row())];
-    return index.column() < row.size() ? row[index.column()] : QString();
+    if (index.column() >= row.size()) return QString();
+    // A Latin cell reads left to right in the right-to-left grid: isolated, its signs stay
+    // at its ends and the "…" that cuts it stands at its right end.
+    const QString& cell = row[index.column()];
+    return readingDirection(cell, Qt::RightToLeft) == Qt::LeftToRight ? kit::ltrRun(cell) : cell;
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titles_.size())

@@ -1,6 +1,7 @@
 #include "review/ui/compact_results_sheets.h"
 
 #include "core/text.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -167,12 +168,12 @@ void CompactResultsActionRow::paintEvent(QPaintEvent*) {
   p.setFont(panelFont(14, QFont::Bold));
   p.drawText(QRect(textLeft, 8, textRight - textLeft, 22),
              Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-             p.fontMetrics().elidedText(params_.title, Qt::ElideRight, textRight - textLeft));
+             kit::elided(params_.title, p.fontMetrics(), textRight - textLeft, this));
   p.setPen(Tone::muted());
   p.setFont(panelFont(12));
   p.drawText(QRect(textLeft, 30, textRight - textLeft, 20),
              Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-             p.fontMetrics().elidedText(params_.subtitle, Qt::ElideRight, textRight - textLeft));
+             kit::elided(params_.subtitle, p.fontMetrics(), textRight - textLeft, this));
   if (params_.active) {
     kit::icon("check_circle", Tone::mark(colors::accent, qc(rowGround())))
         .paint(&p, QRect(8, (height() - 24) / 2, 24, 24));

@@ -1,6 +1,7 @@
 #include "review/ui/correction_item_analysis_panel.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -442,7 +443,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
     const int line = g.noteLines.size() > 1 ? lineOf(font) : note.height();
     for (int i = 0; i < g.noteLines.size(); ++i) {
       const QRect box(note.left(), note.top() + i * line, note.width(), line);
-      drawText(p, box, font, ink, QFontMetrics(font).elidedText(g.noteLines[i], Qt::ElideRight, box.width()));
+      drawText(p, box, font, ink, kit::elided(g.noteLines[i], QFontMetrics(font), box.width(), this));
     }
     if (face_.weakerAhead) {
       // The symbol just before the note, beside its first line.
@@ -463,8 +464,7 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
     lane.skip(4);
     if (chip_) lane.skipEnd(chip_->sizeHint().width() + 4);
     const QRect box = lane.fromStart(lane.room());
-    const QString shown =
-        QFontMetrics(m.distractor).elidedText(face_.distractorText, Qt::ElideRight, box.width());
+    const QString shown = kit::elided(face_.distractorText, QFontMetrics(m.distractor), box.width(), this);
     p.setFont(m.distractor);
     p.setPen(orange);
     p.drawText(box, Qt::AlignVCenter | Qt::AlignLeading, shown);

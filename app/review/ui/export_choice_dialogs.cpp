@@ -1,6 +1,7 @@
 #include "review/ui/export_choice_dialogs.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/choice_row.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -136,7 +137,7 @@ void ColumnCheck::paintEvent(QPaintEvent*) {
   p.setFont(font());
   const QRect textBox(8, 0, width() - 48, height());
   p.drawText(textBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
-             QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textBox.width()));
+             kit::elided(text(), QFontMetrics(font()), textBox.width(), this));
 }
 
 } // namespace veskar::review

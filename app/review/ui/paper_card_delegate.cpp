@@ -1,6 +1,7 @@
 #include "review/ui/paper_card_delegate.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -172,12 +173,12 @@ void PaperCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   p->setFont(panelFont(13, QFont::DemiBold));
   p->setPen(Tone::text());
   p->drawText(g.title, Qt::AlignCenter,
-              p->fontMetrics().elidedText(u8q(text.title), Qt::ElideRight, g.title.width()));
+              kit::elided(u8q(text.title), p->fontMetrics(), g.title.width(), option.widget));
   if (!g.subtitle.isEmpty()) {
     p->setFont(panelFont(11));
     p->setPen(Tone::secondary());
     p->drawText(g.subtitle, Qt::AlignCenter,
-                p->fontMetrics().elidedText(u8q(text.subtitle), Qt::ElideRight, g.subtitle.width()));
+                kit::elided(u8q(text.subtitle), p->fontMetrics(), g.subtitle.width(), option.widget));
   }
   if (const auto score = paperScoreText(paper, 2)) {
     p->setFont(panelFont(14, QFont::Bold));

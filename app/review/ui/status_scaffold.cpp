@@ -1,5 +1,6 @@
 #include "review/ui/status_scaffold.h"
 
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -80,69 +81,6 @@ namespace {
 
 constexpr int kInfoChipIconSide = 32; // the symbol and its margins
 
-// A path in pieces: the names and the separators between them.
-QStringList pathPieces(const QString& path) {
-  QStringList pieces;
-  QString name;
-  for (const QChar c : path) {
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\')) {
-      if (!name.isEmpty()) pieces << name;
-      pieces << QString(c);
-      name.clear();
-    } else {
-      name += c;
-    }
-  }
-  if (!name.isEmpty()) pieces << name;
-  return pieces;
-}
-
-qreal piecesAdvance(const QFontMetricsF& metrics, const QStringList& pieces) {
-  qreal total = 0;
-  for (const QString& piece : pieces)
-    total += metrics.horizontalAdvance(piece);
-  return total;
-}
-
-// The pieces of `path` drawn in `width`: all of them when they fit, else those that fit
-// with the last one cut and ended by an ellipsis.
-QStringList shownPathPieces(const QFontMetricsF& metrics, const QString& path, qreal width) {
-  const QStringList pieces = pathPieces(path);
-  if (piecesAdvance(metrics, pieces) <= width) return pieces;
-  const QString ellipsis(QChar(0x2026));
-  const qreal limit = width - metrics.horizontalAdvance(ellipsis);
-  QStringList shown;
-  qreal x = 0;
-  for (const QString& piece : pieces) {
-    const qreal w = metrics.horizontalAdvance(piece);
-    if (x + w > limit) {
-      const QString cut =
-          metrics.elidedText(piece, Qt::ElideRight, limit - x + metrics.horizontalAdvance(ellipsis));
-      shown << (cut.endsWith(ellipsis) ? cut : cut + ellipsis);
-      return shown;
-    }
-    shown << piece;
-    x += w;
-  }
-  return shown;
-}
-
-// Draws `path` left to right in `box` piece by piece (the names between separators
-// each in their own direction), from the box's `start` end when it fits, else from its
-// left end and cut with an ellipsis: a path of right-to-left names would otherwise be
-// drawn with its folders in reverse order.
-void drawInfoChipPath(QPainter& p, const QRectF& box, const QString& path, Qt::Edge start) {
-  const QFontMetricsF metrics(p.font());
-  const QStringList shown = shownPathPieces(metrics, path, box.width());
-  const qreal total = piecesAdvance(metrics, shown);
-  qreal x = total <= box.width() && start == Qt::RightEdge ? box.right() - total : box.left();
-  for (const QString& piece : shown) {
-    const qreal w = metrics.horizontalAdvance(piece);
-    p.drawText(QRectF(x, box.top(), w + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, piece);
-    x += w;
-  }
-}
-
 } // namespace
 
 InfoChip::InfoChip(kit::IconName symbol, const QString& text, QWidget* parent)
@@ -162,19 +100,25 @@ InfoChip::InfoChip(kit::IconName symbol, const QString& label, const QString& pa
 QSize InfoChip::sizeHint() const {
   const QFontMetrics metrics(font());
   const int labelWidth = label_.isEmpty() ? 0 : metrics.horizontalAdvance(label_) + 6;
-  // The path as it is drawn, piece by piece, so that a path that fits is not cut.
-  const int path = static_cast<int>(std::ceil(piecesAdvance(QFontMetricsF(font()), pathPieces(text_))));
+  // The path as it is drawn, so that a path that fits is not cut.
+  const int path = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(kit::pathRun(text_))));
   return {std::min(320, path + labelWidth + kInfoChipIconSide + 12), height()};
 }
 
-int InfoChip::pathWidth() const {
-  const int labelWidth = label_.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(label_) + 6;
-  return std::max(0, width() - kInfoChipIconSide - 12 - labelWidth);
+QRectF InfoChip::pathBox() const {
+  if (label_.isEmpty())
+    return {double(kInfoChipIconSide), 0, double(width() - kInfoChipIconSide - 10), double(height())};
+  const int labelWidth = QFontMetrics(font()).horizontalAdvance(label_) + 6;
+  return {12, 0, double(std::max(0, width() - kInfoChipIconSide - 12 - labelWidth)), double(height())};
+}
+
+QString InfoChip::shownPath() const {
+  // Cut at its start, so that its end (the exam's folder, the file) stays.
+  return kit::pathRunCutAtStart(text_, QFontMetricsF(font()), pathBox().width());
 }
 
 QString InfoChip::shownText() const {
-  // The path cut at its end, so that its start (the drive or home folder) stays.
-  return shownPathPieces(QFontMetricsF(font()), text_, pathWidth()).join(QString());
+  return kit::withoutBidiControls(shownPath());
 }
 
 void InfoChip::paintEvent(QPaintEvent*) {
@@ -187,20 +131,26 @@ void InfoChip::paintEvent(QPaintEvent*) {
   const int iconTop = (height() - 16) / 2;
   p.setPen(Tone::secondary());
   p.setFont(font());
+  const QString shown = shownPath();
+  const bool cut = shown != kit::pathRun(text_);
   if (label_.isEmpty()) {
-    kit::icon(symbol_.view(), Tone::secondary()).paint(&p, QRect(10, iconTop, 16, 16));
-    const QRectF box(kInfoChipIconSide, 0, width() - kInfoChipIconSide - 10, height());
     // Path-only chips start at the left end.
-    drawInfoChipPath(p, box, text_, Qt::LeftEdge);
+    kit::icon(symbol_.view(), Tone::secondary()).paint(&p, QRect(10, iconTop, 16, 16));
+    p.drawText(pathBox(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextForceLeftToRight,
+               shown);
     return;
   }
-  // Right to left: the symbol on the start side, the label, then the path.
+  // Right to left: the symbol on the start side, the label, then the path, read left to
+  // right from the label when it fits and from the chip's left end when it is cut.
   kit::icon(symbol_.view(), Tone::secondary()).paint(&p, QRect(width() - 26, iconTop, 16, 16));
   const int labelWidth = QFontMetrics(font()).horizontalAdvance(label_);
   QTextOption labelOption(Qt::AlignRight | Qt::AlignVCenter);
   labelOption.setTextDirection(Qt::RightToLeft);
   p.drawText(QRectF(width() - kInfoChipIconSide - labelWidth, 0, labelWidth, height()), label_, labelOption);
-  drawInfoChipPath(p, QRectF(12, 0, pathWidth(), height()), text_, Qt::RightEdge);
+  p.drawText(pathBox(),
+             (cut ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute | Qt::AlignVCenter |
+                 Qt::TextForceLeftToRight,
+             shown);
 }
 
 // The application's one font, in a larger bold size.

@@ -54,8 +54,9 @@ private:
 };
 
 // A pill at most 320 wide: a small symbol and one left-to-right line of secondary
-// text cut with an ellipsis (paths read correctly in the right-to-left page). With a
-// label, the label comes first on the start side and the path after it, left to right.
+// text (paths read correctly in the right-to-left page), cut at its start with an
+// ellipsis so that its end stays. With a label, the label comes first on the start side
+// and the path after it, left to right.
 class InfoChip : public QWidget {
   Q_OBJECT
 public:
@@ -64,7 +65,7 @@ public:
   // The label and the path as one line ("الافتراضي: /home/…").
   QString text() const { return label_.isEmpty() ? text_ : label_ + QStringLiteral(" ") + text_; }
   QString label() const { return label_; }
-  // The line as drawn at the current width.
+  // The path as drawn at the current width (without its direction marks).
   QString shownText() const;
   QSize sizeHint() const override;
 
@@ -72,7 +73,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  int pathWidth() const;
+  QRectF pathBox() const;
+  QString shownPath() const;
 
   kit::IconName symbol_;
   QString text_; // the path

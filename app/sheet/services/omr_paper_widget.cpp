@@ -136,16 +136,13 @@ void OmrPaperWidget::paint(QPainter& painter) const {
   painter.fillRect(QRectF(0, 0, kSize.width(), kSize.height()), Qt::white);
 
   if (content_.paperSettings.showSheetBorder) {
+    // A closed frame whose outer edge is 6 px inside the page; the mark detector looks
+    // for the marks inside a frame too.
     painter.save();
-    // Four sides that stop short of the corners: a closed frame would enclose the
-    // registration marks, and the mark detector looks only at outermost shapes.
-    painter.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    constexpr double inset = 6.6, clear = 60;
-    const double right = kSize.width() - inset, bottom = kSize.height() - inset;
-    painter.drawLine(QPointF(clear, inset), QPointF(kSize.width() - clear, inset));
-    painter.drawLine(QPointF(clear, bottom), QPointF(kSize.width() - clear, bottom));
-    painter.drawLine(QPointF(inset, clear), QPointF(inset, kSize.height() - clear));
-    painter.drawLine(QPointF(right, clear), QPointF(right, kSize.height() - clear));
+    painter.setPen(QPen(Qt::black, 1.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    constexpr double inset = 6.6;
+    painter.drawRect(QRectF(inset, inset, kSize.width() - 2 * inset, kSize.height() - 2 * inset));
     painter.restore();
   }
   paintSheetHeader(painter, content_, headerLayer_, keyPayload_);

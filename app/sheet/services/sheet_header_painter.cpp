@@ -68,10 +68,12 @@ void paintSheetHeader(QPainter& painter, const model::ExamCanvasConfig& content,
     paintFrame(painter, 296, 920);
     paintFrame(painter, 928, 1158);
   }
+  // Each text is set in the page's direction: "المادة / Mathematics" on an English sheet.
+  const Qt::LayoutDirection page = content.paperSettings.isRtl() ? Qt::RightToLeft : Qt::LeftToRight;
   for (const HeaderText& text : plan.texts) {
     const PartStyle s = styleOf(text.part);
-    drawSheetText(painter, toRect(text.box), QString::fromStdString(text.text), s.style, s.align,
-                  Qt::RightToLeft, s.fit, s.maxLines);
+    drawSheetText(painter, toRect(text.box), QString::fromStdString(text.text), s.style, s.align, page, s.fit,
+                  s.maxLines);
   }
   if (plan.nameLine) paintDottedLine(painter, toRect(*plan.nameLine));
   if (plan.qr) {

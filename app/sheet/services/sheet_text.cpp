@@ -1,5 +1,7 @@
 #include "sheet/services/sheet_text.h"
 
+#include "core/services/elided_text.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextLine>
@@ -60,6 +62,9 @@ QRectF toRect(const SheetBox& box) {
 void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
                    Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines) {
   if (text.isEmpty()) return;
+  // A text whose letters are all of the other script reads in its own direction, so that
+  // its signs stay at its ends (a Latin name on an Arabic sheet, "الاسم:" on an English one).
+  direction = readingDirection(text, direction);
   const QFont font = sheetFont(style);
   const QFontMetricsF metrics(font, painter.device());
   const double lineHeight = (style.lineHeight > 0 ? style.lineHeight : kNominalLineHeight) * style.size;
@@ -92,8 +97,11 @@ void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, co
     }
     probe.endLayout();
     const double lastWidth = metrics.horizontalAdvance(shown.mid(lastStart));
-    if (more || lastWidth > box.width())
-      shown = shown.left(lastStart) + metrics.elidedText(shown.mid(lastStart), Qt::ElideRight, box.width());
+    if (more || lastWidth > box.width()) {
+      const QString carried = openDirectionRuns(QStringView(shown).left(lastStart));
+      const QString last = elideAtEnd(carried + shown.mid(lastStart), metrics, box.width(), direction);
+      shown = shown.left(lastStart) + last.mid(carried.size());
+    }
   }
 
   QTextLayout layout(shown, font, painter.device());

@@ -35,7 +35,8 @@ QRectF toRect(const SheetBox& box);
 double sheetLineHeight(const SheetTextStyle& style);
 
 // Draws text in a box. `align` is absolute (Qt::AlignLeft means the left edge on every
-// direction); `direction` orders the text (right-to-left for Arabic).
+// direction); `direction` orders the text (right-to-left for Arabic; the page's), and a
+// text whose letters are all of the other direction reads in its own.
 void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
                    Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines = 1);
 

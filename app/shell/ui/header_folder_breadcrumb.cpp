@@ -1,6 +1,7 @@
 #include "shell/ui/header_folder_breadcrumb.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/theme_look.h"
 #include "library/services/folder_nav_controller.h"
 #include "shell/ui/shell_icons.h"
@@ -28,7 +29,7 @@ QToolButton* crumbButton(const QString& name, bool current, QWidget* parent) {
   QFont font = button->font();
   font.setWeight(current ? QFont::Bold : QFont::DemiBold);
   button->setFont(font);
-  button->setText(button->fontMetrics().elidedText(name, Qt::ElideRight, kMaxNameWidth));
+  button->setText(kit::elided(name, button->fontMetrics(), kMaxNameWidth, parent));
   button->setToolTip(button->text() != name ? name : QString());
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(

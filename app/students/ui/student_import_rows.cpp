@@ -1,6 +1,7 @@
 #include "students/ui/student_import_rows.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
 
@@ -39,7 +40,7 @@ QFont positionFont(const QFont& base) {
 
 // The text of a line as it fits `width`, and whether it was cut.
 QString fitted(const QString& text, const QFont& font, int width, bool* cut = nullptr) {
-  const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+  const QString shown = kit::elided(text, QFontMetrics(font), width);
   if (cut) *cut = shown != text;
   return shown;
 }

@@ -4,6 +4,7 @@
 #include "core/failure_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
@@ -318,8 +319,8 @@ private:
     const int used = rtl ? chip.right() + 1 - r.left() : r.right() + 1 - chip.left();
     const int titleWidth = std::max(0, r.width() - start - used - 8);
     const QRect titleRect = fromStart(r, rtl, start, titleWidth, r.top(), r.height());
-    const QString text = QFontMetrics(title).elidedText(QString::fromStdString(row.node.name), Qt::ElideRight,
-                                                        titleRect.width());
+    const QString text =
+        kit::elided(QString::fromStdString(row.node.name), QFontMetrics(title), titleRect.width(), list_);
     p.drawText(titleRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter,
                text);
     paintChip(p, chip, countText(row.node, *c_, row.isLeaf), dot ? dotColor : base, smallFont(list_->font()));
@@ -394,7 +395,7 @@ private:
     p.setPen(theme.color(&ColorScheme::onSurface));
     if (compact) {
       const QRect nameRect = fromStart(r, rtl, 16, r.width() - 16 - 200, r.top() + 6, 24);
-      p.drawText(nameRect, align, QFontMetrics(p.font()).elidedText(name, Qt::ElideRight, nameRect.width()));
+      p.drawText(nameRect, align, kit::elided(name, QFontMetrics(p.font()), nameRect.width(), list_));
       p.setFont(small);
       p.setPen(muted);
       const QString line = "# " + number;
@@ -408,7 +409,7 @@ private:
     }
     const QRect nameRect = fromStart(
         r, rtl, 16, r.width() - 16 - kEndPad - kBlockWidth - kTypeWidth - kNumberWidth, r.top(), r.height());
-    p.drawText(nameRect, align, QFontMetrics(p.font()).elidedText(name, Qt::ElideRight, nameRect.width()));
+    p.drawText(nameRect, align, kit::elided(name, QFontMetrics(p.font()), nameRect.width(), list_));
     p.setPen(muted);
     p.drawText(fromEnd(r, rtl, kEndPad + kBlockWidth + kTypeWidth, kNumberWidth, r.top(), r.height()), align,
                number);

@@ -1,0 +1,213 @@
+#include "core/services/elided_text.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+
+#include <vector>
+
+namespace veskar {
+namespace {
+
+constexpr char16_t kElidedTextPdf = 0x202C;
+constexpr char16_t kElidedTextPdi = 0x2069;
+
+enum class Strong { none, ltr, rtl };
+
+char32_t elidedTextCodePointAt(QStringView text, qsizetype i, qsizetype& length) {
+  const QChar c = text[i];
+  if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+    length = 2;
+    return QChar::surrogateToUcs4(c, text[i + 1]);
+  }
+  length = 1;
+  return c.unicode();
+}
+
+Strong strongOf(char32_t c) {
+  switch (QChar::direction(c)) {
+  case QChar::DirL:
+    return Strong::ltr;
+  case QChar::DirR:
+  case QChar::DirAL:
+    return Strong::rtl;
+  default:
+    return Strong::none;
+  }
+}
+
+bool opensIsolate(char32_t c) {
+  const QChar::Direction d = QChar::direction(c);
+  return d == QChar::DirLRI || d == QChar::DirRLI || d == QChar::DirFSI;
+}
+
+bool opensEmbedding(char32_t c) {
+  const QChar::Direction d = QChar::direction(c);
+  return d == QChar::DirLRE || d == QChar::DirRLE || d == QChar::DirLRO || d == QChar::DirRLO;
+}
+
+// One run of a text that is open at some point of it: the paragraph itself (opener 0), an
+// isolate or an embedding, with the last strong letter seen at its own level.
+struct ElidedTextRun {
+  qsizetype at = -1; // index of its opening control
+  char32_t opener = 0;
+  Strong last = Strong::none;
+};
+
+// The runs open at the end of `text`, the paragraph first.
+std::vector<ElidedTextRun> openRunsOf(QStringView text) {
+  std::vector<ElidedTextRun> runs(1);
+  for (qsizetype i = 0, n = 1; i < text.size(); i += n) {
+    const char32_t c = elidedTextCodePointAt(text, i, n);
+    const QChar::Direction d = QChar::direction(c);
+    if (opensIsolate(c) || opensEmbedding(c)) {
+      runs.push_back({i, c, Strong::none});
+    } else if (d == QChar::DirPDF) {
+      if (runs.size() > 1 && opensEmbedding(runs.back().opener)) {
+        // An embedding does not keep its letters from the text around it.
+        const Strong inner = runs.back().last;
+        runs.pop_back();
+        if (inner != Strong::none) runs.back().last = inner;
+      }
+    } else if (d == QChar::DirPDI) {
+      // Closes the innermost isolate and the embeddings opened inside it.
+      for (std::size_t k = runs.size() - 1; k > 0; --k)
+        if (opensIsolate(runs[k].opener)) {
+          runs.resize(k);
+          break;
+        }
+    } else if (runs.back().opener == 0x202D) {
+      runs.back().last = Strong::ltr; // inside an override every letter takes its direction
+    } else if (runs.back().opener == 0x202E) {
+      runs.back().last = Strong::rtl;
+    } else if (const Strong s = strongOf(c); s != Strong::none) {
+      runs.back().last = s;
+    }
+  }
+  return runs;
+}
+
+// The first strong letter of the isolate opened at `at`, its inner isolates aside.
+Strong firstStrongOfIsolate(QStringView text, qsizetype at) {
+  int depth = 0;
+  qsizetype n = 1;
+  for (qsizetype i = at + 1; i < text.size(); i += n) {
+    const char32_t c = elidedTextCodePointAt(text, i, n);
+    if (opensIsolate(c)) {
+      ++depth;
+    } else if (QChar::direction(c) == QChar::DirPDI) {
+      if (depth == 0) break;
+      --depth;
+    } else if (depth == 0) {
+      if (const Strong s = strongOf(c); s != Strong::none) return s;
+    }
+  }
+  return Strong::none;
+}
+
+// The direction of a run: its opener's, the first letter's for a first-strong isolate
+// (left to right without one), the paragraph's for the paragraph.
+Strong directionOf(const ElidedTextRun& run, QStringView whole, Qt::LayoutDirection paragraph) {
+  switch (run.opener) {
+  case 0:
+    return paragraph == Qt::RightToLeft ? Strong::rtl : Strong::ltr;
+  case 0x202A: // LRE
+  case 0x202D: // LRO
+  case 0x2066: // LRI
+    return Strong::ltr;
+  case 0x2068: { // FSI
+    const Strong first = firstStrongOfIsolate(whole, run.at);
+    return first == Strong::none ? Strong::ltr : first;
+  }
+  default:
+    return Strong::rtl;
+  }
+}
+
+// Whether the letter at `pos` (past its marks) joins the one before it.
+bool elidedTextNextJoins(QStringView text, qsizetype pos) {
+  while (pos < text.size() && text[pos].category() == QChar::Mark_NonSpacing)
+    ++pos;
+  if (pos >= text.size()) return false;
+  const QChar::JoiningType joining = text[pos].joiningType();
+  return joining != QChar::Joining_None && joining != QChar::Joining_Transparent;
+}
+
+// The first `pos` units of `text` ended by "…" placed and closed as elideAtEnd says.
+QString elidedTextCutAt(const QString& text, qsizetype pos, Qt::LayoutDirection paragraph) {
+  const QStringView kept = QStringView(text).left(pos);
+  const std::vector<ElidedTextRun> runs = openRunsOf(kept);
+  const Strong around = directionOf(runs.back(), text, paragraph);
+  const Strong cut = runs.back().last == Strong::none ? around : runs.back().last;
+  QString out = kept.toString();
+  if (elidedTextNextJoins(text, pos)) out += QChar(0x200D); // the last letter keeps its joined form
+  out += QChar(0x2026);
+  // A mark of the cut run's direction after the "…" holds it to that run: otherwise it
+  // would take the direction of the run around it and stand at the run's other end.
+  if (cut != around) out += QChar(cut == Strong::ltr ? 0x200E : 0x200F);
+  for (std::size_t k = runs.size() - 1; k > 0; --k)
+    out += QChar(opensIsolate(runs[k].opener) ? kElidedTextPdi : kElidedTextPdf);
+  return out;
+}
+
+} // namespace
+
+Qt::LayoutDirection readingDirection(QStringView text, Qt::LayoutDirection around) {
+  const Strong same = around == Qt::RightToLeft ? Strong::rtl : Strong::ltr;
+  bool other = false;
+  for (qsizetype i = 0, n = 1; i < text.size(); i += n) {
+    const Strong s = strongOf(elidedTextCodePointAt(text, i, n));
+    if (s == same) return around;
+    other = other || s != Strong::none;
+  }
+  if (!other) return around;
+  return around == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
+}
+
+QString openDirectionRuns(QStringView text) {
+  QString out;
+  const std::vector<ElidedTextRun> runs = openRunsOf(text);
+  for (std::size_t k = 1; k < runs.size(); ++k)
+    out += QChar(static_cast<char16_t>(runs[k].opener));
+  return out;
+}
+
+namespace {
+
+// elideAtEnd with `advance` giving the width of a text.
+template <typename Advance>
+QString elidedTextThrough(const QString& text, Advance&& advance, qreal width,
+                          Qt::LayoutDirection paragraph) {
+  if (advance(text) <= width) return text;
+  if (advance(QString(QChar(0x2026))) > width) return {};
+  std::vector<qsizetype> ends{0};
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary())
+    ends.push_back(b);
+  // The most graphemes that fit with the "…": a binary search over how many.
+  std::size_t low = 0, high = ends.size() - 1;
+  while (low < high) {
+    const std::size_t mid = (low + high + 1) / 2;
+    if (advance(elidedTextCutAt(text, ends[mid], paragraph)) <= width)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return elidedTextCutAt(text, ends[low], paragraph);
+}
+
+} // namespace
+
+QString elideAtEnd(const QString& text, const QFontMetricsF& metrics, qreal width,
+                   Qt::LayoutDirection paragraph) {
+  return elidedTextThrough(
+      text, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, width, paragraph);
+}
+
+QString elideAtEnd(const QString& text, const QFontMetrics& metrics, int width,
+                   Qt::LayoutDirection paragraph) {
+  return elidedTextThrough(
+      text, [&metrics](const QString& s) { return qreal(metrics.horizontalAdvance(s)); }, width, paragraph);
+}
+
+} // namespace veskar
