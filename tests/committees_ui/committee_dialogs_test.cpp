@@ -10,12 +10,14 @@
 
 #include "support/painted_colour.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -67,6 +69,38 @@ TEST_F(CommitteeDialogsTest, ATypedStartIsKeptAndAnOverlapStaysInTheDialog) {
   flush();
   EXPECT_FALSE(ended);
   EXPECT_TRUE(discardAsked());
+}
+
+// The seat dialog is as tall as its rows: where the window has room for them all, the title
+// and the texts stand in the height their lines need; where it has not, the rows scroll
+// under the title in the dialog's one scroll area, the buttons in view.
+TEST_F(CommitteeDialogsTest, TheSeatDialogIsAsTallAsItsRows) {
+  for (const QSize size : {QSize(1440, 900), QSize(1024, 700)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    std::vector<GroupStat> groups;
+    const int count = size.width() == 1440 ? 2 : 9;
+    for (int i = 0; i < count; ++i) {
+      const std::string id = "g" + std::to_string(i), label = "الصف " + std::to_string(i + 1);
+      groups.push_back(group(id.c_str(), label.c_str(), 30));
+    }
+    kit::AppDialogRoute* route = dialogs::assignSeats(window_.get(), groups, structure, [](auto) {});
+    flush();
+    flush();
+    auto* title = find<QLabel>("dialogTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->height(), title->sizeHint().height());
+    QList<QAbstractScrollArea*> scrolls;
+    for (auto* scroll : route->panel()->findChildren<QAbstractScrollArea*>())
+      if (scroll->isVisible()) scrolls << scroll;
+    ASSERT_EQ(scrolls.size(), 1);
+    EXPECT_EQ(scrolls.first()->verticalScrollBar()->isVisible(), count > 2);
+    auto* confirm = find<QPushButton>("dialogConfirm");
+    EXPECT_TRUE(
+        route->panel()->rect().contains(QRect(confirm->mapTo(route->panel(), QPoint()), confirm->size())));
+    route->dismiss();
+    flush();
+  }
 }
 
 TEST_F(CommitteeDialogsTest, SeparateHomeStudyRangesFollowThePresentOnes) {

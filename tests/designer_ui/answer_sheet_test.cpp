@@ -9,6 +9,9 @@
 #include "support/exam_sections.h"
 
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -195,6 +198,33 @@ TEST_F(AnswerSheetTest, TheBottomSheetTakes55PercentAndTheInlineFormHasNoTitle) 
   EXPECT_TRUE(sheet->isInline());
   EXPECT_EQ(sheet->findChild<QWidget*>("answerSheetTitle"), nullptr);
   EXPECT_EQ(sheet->counterText(), QString());
+}
+
+// A row of chips or circles wider than the sheet scrolls sideways with its bar under it:
+// the bar never covers the bottom of a chip or a circle.
+TEST_F(AnswerSheetTest, ARowThatScrollsSidewaysKeepsItsBarUnderItsChips) {
+  section_ = numbered::section("s1", SectionType::mcq, 1, 2, 11);
+  for (const int width : {280, 900}) {
+    SCOPED_TRACE(width);
+    resizeWindow(width, 700);
+    AnswerSheet* sheet = openInline(inputs());
+    settle(window_.get());
+    for (QWidget* item : {static_cast<QWidget*>(sheet->findChild<QPushButton*>("quickFill-10")),
+                          static_cast<QWidget*>(sheet->strip(1))}) {
+      ASSERT_NE(item, nullptr);
+      QScrollArea* area = nullptr;
+      for (QWidget* up = item->parentWidget(); up != nullptr && area == nullptr; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+      ASSERT_NE(area, nullptr);
+      QScrollBar* bar = area->horizontalScrollBar();
+      EXPECT_EQ(bar->isVisible(), width == 280);
+      const int itemBottom = item->mapTo(area, QPoint(0, item->height())).y();
+      const int room = bar->isVisible() ? bar->mapTo(area, QPoint()).y() : area->height();
+      EXPECT_LE(itemBottom, room);
+    }
+    delete sheet;
+    delete window_->layout();
+  }
 }
 
 TEST_F(AnswerSheetTest, ACountRaisedWhileOpenShowsTheNewRowsFromTheKey) {

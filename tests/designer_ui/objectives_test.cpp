@@ -74,6 +74,9 @@ TEST_F(ObjectivesTest, AddingEditingAndSavingObjectives) {
   EXPECT_EQ(dialogs().label("objectiveDialogTitle"), "هدف تعليمي جديد");
   EXPECT_EQ(dialogs().label("objectiveGuide"), "اكتب اسم الهدف ونطاق الأسئلة التي تقيسه (١ إلى 15).");
   EXPECT_EQ(field("objectiveStart"), "1");
+  // As tall as its fields: no band of spare height under the title.
+  auto* title = dialogs().top()->panel()->findChild<QLabel*>("objectiveDialogTitle");
+  EXPECT_EQ(title->height(), title->sizeHint().height());
   ASSERT_TRUE(dialogs().click("objectiveCancel"));
 
   ASSERT_TRUE(dialogs().click("objectivesAdd"));

@@ -334,7 +334,8 @@ TEST_F(ExamFolderPageTest, HeaderAndStepDividersTintedRowsAndRedDeleteItems) {
 }
 
 // A step tile's subtitle takes the room its tile has: across the page in a compact
-// window, within the 320 px list in a wide one, cut with "…" only beyond it.
+// window, within the 320 px list in a wide one, cut with "…" only beyond it; the tile is
+// as tall as its title and subtitle need (64 at least), so no descender is cut.
 TEST_F(ExamFolderPageTest, AStepSubtitleUsesTheRoomItsTileHas) {
   const Exam exam = sampleExam("e2", "الرياضيات", "رياضيات", "الثالث", 10, true);
   for (const int width : {700, 1200, 1024}) {
@@ -347,6 +348,8 @@ TEST_F(ExamFolderPageTest, AStepSubtitleUsesTheRoomItsTileHas) {
       ASSERT_NE(subtitle, nullptr) << n;
       const QRect inTile(subtitle->mapTo(tile, QPoint()), subtitle->size());
       EXPECT_TRUE(tile->rect().contains(inTile)) << n;
+      EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width())) << n;
+      EXPECT_GE(tile->height(), 64) << n;
       // All of the tile but its badge, arrow and margins.
       EXPECT_GE(subtitle->width(), tile->width() - 12 - 28 - 16 - 12 - 2 * 6 - 4) << n;
       if (width < 800) {

@@ -7,6 +7,7 @@
 #include "review/ui/export_dialogs.h"
 #include "review/ui/student_picker_sheet.h"
 #include "support/dialog_driver.h"
+#include "support/long_names.h"
 #include "support/scanned_papers.h"
 
 #include <QLineEdit>
@@ -125,6 +126,36 @@ TEST_F(CorrectionDialogsTest, ThePickerReadsTheSchoolOncePerQueryAndSaysWhenNoOn
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->isVisible());
     EXPECT_EQ(none->text(), "لا يوجد طالب مطابق");
+    closeAll();
+  }
+}
+
+// A row is as tall as its name and line at the width the sheet gives it: a long name on
+// one line leaves no gap between the name and the line under it.
+TEST_F(CorrectionDialogsTest, APickerRowIsAsTallAsItsLines) {
+  const model::Student longName = student("S1", veskar::testing::longnames::kStudent, "100");
+  model::ScannedPaper other = veskar::testing::papers::paper("b.png", "100");
+  other.matchedStudent = longName;
+  const model::ScannedPaper paper = veskar::testing::papers::paper("a.png", "123");
+  for (const QSize size : kWindows) {
+    SCOPED_TRACE(size.width());
+    window()->resize(size);
+    showStudentPickerSheet(
+        window(), {longName, student("S2", "بدر سالم", "200")}, paper, {paper, other},
+        [](std::optional<model::Student>) {}, SchoolRoster{});
+    dialogs().finishAnimations();
+    settle(window());
+    const auto rows = dialogs().top()->panel()->findChildren<QAbstractButton*>("pickerRow");
+    ASSERT_EQ(rows.size(), 2);
+    for (QAbstractButton* row : rows) {
+      SCOPED_TRACE(row->property("studentId").toString().toStdString());
+      EXPECT_EQ(row->height(), row->layout()->totalHeightForWidth(row->width()));
+      for (QLabel* line : row->findChildren<QLabel*>()) {
+        if (line->pixmap().isNull()) {
+          EXPECT_EQ(line->height(), line->heightForWidth(line->width()));
+        }
+      }
+    }
     closeAll();
   }
 }

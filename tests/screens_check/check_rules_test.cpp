@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -205,6 +206,62 @@ void checkRulesStillRingButton(QWidget* w) {
   auto* button = new QPushButton(QIcon(ring), QString::fromUtf8("حفظ"), w);
   button->setIconSize(QSize(16, 16));
   w->layout()->addWidget(button);
+}
+
+// A line of text in a box lower than the line by as much as the line's empty leading
+// above and below its glyphs: no more than a line may lose by the count of pixels, but the
+// line is drawn from the top of its box, so its descenders ("ي", "ج") are cut.
+void checkRulesLowLine(QWidget* window, bool low) {
+  const QString text = QString::fromUtf8("ورقتان · المفتاح جاهز");
+  auto* line = new veskar::kit::LineClampLabel(text, 1, window);
+  const QFontMetrics metrics(line->font());
+  const int leading = std::max(1, metrics.lineSpacing() - metrics.tightBoundingRect(text).height());
+  line->setFixedHeight(line->heightForWidth(300) - (low ? leading : 0));
+  window->layout()->addWidget(line);
+  window->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+// A dialog whose body stands in a scroll area of its own, of a height the body asked for
+// before it had its width (a wrapped text measures itself narrow and tall then): the
+// dialog is as tall as that, its texts stand in spare height. Without the scroll area the
+// dialog's own scrolling measures the body at its width.
+void checkRulesDialogOfBody(QWidget* window, bool ownScroll) {
+  window->resize(400, 300);
+  window->show();
+  veskar::kit::showAppDialog<int>(window, [ownScroll](const veskar::kit::DialogCloser<int>&) -> QWidget* {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QString::fromUtf8("تحديث متوفر")));
+    auto* text = new QLabel(QString::fromUtf8("يتوفّر الإصدار 1.2. هل تريد التحديث الآن؟"));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    if (!ownScroll) return body;
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    scroll->setMinimumHeight(body->sizeHint().height() + 48);
+    return scroll;
+  });
+}
+
+// A list of `rows` rows inside a page that scrolls too when `pageScrolls`.
+void checkRulesListInPage(QWidget* window, bool pageScrolls) {
+  auto* page = new QScrollArea(window);
+  page->setWidgetResizable(true);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  auto* list = new QScrollArea;
+  list->setWidgetResizable(true);
+  auto* rows = new QWidget;
+  rows->setMinimumHeight(900);
+  list->setWidget(rows);
+  list->setFixedHeight(160);
+  column->addWidget(list);
+  if (pageScrolls) column->addSpacing(600);
+  page->setWidget(content);
+  window->layout()->addWidget(page);
 }
 
 const CheckRulesCase kCheckRulesCases[] = {
@@ -510,6 +567,30 @@ const CheckRulesCase kCheckRulesCases[] = {
     // A card drawn by a frame's own style sheet is none of the theme's: no shadow.
     {"frame drawn as a card of its own", "card", [](QWidget* w) { checkRulesCardLike(w, false); }},
     {"card of the theme", "", [](QWidget* w) { checkRulesCardLike(w, true); }},
+    // Heights: a line cut at the bottom, a dialog taller than its content, a scroll
+    // area inside a scroll area.
+    {"line with the height its glyphs need", "", [](QWidget* w) { checkRulesLowLine(w, false); }},
+    {"line losing its descenders", "fit", [](QWidget* w) { checkRulesLowLine(w, true); }},
+    {"two lines set closer than the font's spacing, glyphs whole", "",
+     [](QWidget* w) {
+       auto* lines =
+           new veskar::kit::LineClampLabel(QString::fromUtf8("الفصل الدراسي الثاني في مدرسة النور"), 2, w);
+       // The theme's Arabic face, whose own spacing is far taller than 1.2 lines.
+       QFont bold = veskar::kit::AppTheme::current().font(veskar::kit::TextStyle::titleSmall);
+       bold.setPixelSize(13);
+       bold.setBold(true);
+       lines->setFont(bold);
+       lines->setLineHeight(1.2);
+       lines->setFixedWidth(120);
+       w->layout()->addWidget(lines);
+       w->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+     }},
+    {"dialog as tall as its body", "", [](QWidget* w) { checkRulesDialogOfBody(w, false); }},
+    {"dialog sized before its body had a width", "height",
+     [](QWidget* w) { checkRulesDialogOfBody(w, true); }},
+    {"list scrolling in a page that does not", "", [](QWidget* w) { checkRulesListInPage(w, false); }},
+    {"list scrolling in a page that scrolls too", "nested",
+     [](QWidget* w) { checkRulesListInPage(w, true); }},
     {"warning while painting", "warning",
      [](QWidget*) { qWarning("QFont::setPointSize: Point size <= 0 (0)"); }},
     // Qt draws both corners of a side square when their radii are longer than the side.

@@ -1,6 +1,7 @@
 #include "screen_check.h"
 
 #include "card_look_rule.h"
+#include "height_rules.h"
 #include "radius_rule.h"
 #include "shadow_check.h"
 #include "shown_part.h"
@@ -307,11 +308,16 @@ QString describe(const QWidget* w) {
 
 // ---- Rule 1: the text fits ---------------------------------------------------------
 
-// Height a text is short of when it needs `need` and has `has`: a line's empty leading
-// above and below its glyphs may be cut without cutting the text.
-bool isShortOfHeight(const QFontMetrics& metrics, const QString& text, int need, int has) {
+bool losesInkAtTopOrBottom(const QWidget* w);
+
+// Whether a text that needs `need` px of height and has `has` is cut: short of more
+// than a line's empty leading above and below its glyphs, or short at all and a glyph
+// of `w` as painted reaches past its box (a line drawn from the top of a box too low
+// for it loses its descenders, however little it is short of).
+bool isShortOfHeight(const QWidget* w, const QFontMetrics& metrics, const QString& text, int need, int has) {
+  if (has >= need) return false;
   const int ink = metrics.tightBoundingRect(text.section('\n', 0, 0)).height();
-  return need - has > std::max(1, metrics.lineSpacing() - ink);
+  return need - has > std::max(1, metrics.lineSpacing() - ink) || losesInkAtTopOrBottom(w);
 }
 
 // Why `w`'s text does not fit, or empty.
@@ -327,7 +333,7 @@ QString textFitFault(const QWidget* w) {
       if (word > label->width() + 1)
         return QString("a word needs %1 px, has %2").arg(word).arg(label->width());
       const int h = label->heightForWidth(label->width());
-      if (isShortOfHeight(label->fontMetrics(), widgetText(w), h, label->height()))
+      if (isShortOfHeight(w, label->fontMetrics(), widgetText(w), h, label->height()))
         return QString("needs %1 px of height at width %2, has %3")
             .arg(h)
             .arg(label->width())
@@ -338,7 +344,7 @@ QString textFitFault(const QWidget* w) {
     if (need.width() > label->width() + 1)
       return QString("needs %1 px, has %2").arg(need.width()).arg(label->width());
     const int lineHeight = label->fontMetrics().height();
-    if (isShortOfHeight(label->fontMetrics(), widgetText(w), lineHeight, label->contentsRect().height()))
+    if (isShortOfHeight(w, label->fontMetrics(), widgetText(w), lineHeight, label->contentsRect().height()))
       return QString("a line is %1 px high, has %2").arg(lineHeight).arg(label->contentsRect().height());
     return {};
   }
@@ -347,7 +353,11 @@ QString textFitFault(const QWidget* w) {
     if (clamp->isElided() && clamp->toolTip() != clamp->text())
       return "cut short without its full text as tooltip";
     const int h = clamp->heightForWidth(clamp->width());
-    if (isShortOfHeight(clamp->fontMetrics(), clamp->text(), h, clamp->height()))
+    // Lines set closer than the font's own spacing may hold glyphs taller than themselves.
+    const int lines = std::max<qsizetype>(1, clamp->shownLines().size());
+    if (h < lines * clamp->fontMetrics().height() && losesInkAtTopOrBottom(w))
+      return QString("its lines are %1 px apart, closer than its glyphs need, and cut").arg(h / lines);
+    if (isShortOfHeight(w, clamp->fontMetrics(), clamp->text(), h, clamp->height()))
       return QString("needs %1 px of height at width %2, has %3")
           .arg(h)
           .arg(clamp->width())
@@ -381,7 +391,7 @@ QString textFitFault(const QWidget* w) {
         typeid(*button) != typeid(QPushButton) && button->width() + 2 >= button->sizeHint().width();
     if (ownRoom) return {};
     if (need > contents.width()) return QString("needs %1 px, has %2").arg(need).arg(contents.width());
-    if (isShortOfHeight(button->fontMetrics(), text, button->fontMetrics().height(), contents.height()))
+    if (isShortOfHeight(w, button->fontMetrics(), text, button->fontMetrics().height(), contents.height()))
       return QString("a line is %1 px high, has %2")
           .arg(button->fontMetrics().height())
           .arg(contents.height());
@@ -416,7 +426,7 @@ QString textFitFault(const QWidget* w) {
                                ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                                .marginsRemoved(edit->textMargins());
     const int line = edit->fontMetrics().height();
-    if (isShortOfHeight(edit->fontMetrics(), text, line, contents.height()))
+    if (isShortOfHeight(w, edit->fontMetrics(), text, line, contents.height()))
       return QString("a line is %1 px high, has %2").arg(line).arg(contents.height());
     return {};
   }
@@ -735,6 +745,7 @@ struct PaintedText {
   QFont font;
   QRectF box;
   QRectF clip;
+  QRectF ink; // the glyphs' own outline, tighter than the line's box
 };
 
 // A paint engine that draws nothing and keeps each run of text handed to it, with the
@@ -756,7 +767,9 @@ public:
         QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
     const QRectF whole(QPointF(0, 0), QSizeF(paintDevice()->width(), paintDevice()->height()));
     const QRectF clip = p->hasClipping() ? toDevice.mapRect(p->clipBoundingRect()).intersected(whole) : whole;
-    texts.push_back({item.text(), pen_.color(), item.font(), box, clip});
+    const QRectF ink =
+        toDevice.mapRect(QFontMetricsF(item.font()).tightBoundingRect(item.text()).translated(at));
+    texts.push_back({item.text(), pen_.color(), item.font(), box, clip, ink});
   }
   void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
   void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
@@ -780,6 +793,26 @@ std::vector<PaintedText> paintedTexts(QWidget* w) {
   RecordingDevice device(w->size(), &engine);
   w->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
   return std::move(engine.texts);
+}
+
+// Pixels of glyph a run loses above and below the part of `own` its clip leaves it.
+qreal inkLostAtTopOrBottom(const PaintedText& t, const QRectF& own) {
+  if (t.ink.isEmpty()) return 0;
+  const QRectF room = t.clip.intersected(own);
+  // A run cut at its side is the side's fault, judged apart; one wholly out of its box is
+  // not painted text a person reads (a scrolled part).
+  if (room.isEmpty() || t.ink.right() <= room.left() || t.ink.left() >= room.right()) return 0;
+  if (t.ink.bottom() <= room.top() || t.ink.top() >= room.bottom()) return 0;
+  return std::max<qreal>(0, room.top() - t.ink.top()) + std::max<qreal>(0, t.ink.bottom() - room.bottom());
+}
+
+// Whether a glyph of `w`'s text, as `w` paints it, reaches past its box or its clip at the
+// top or the bottom.
+bool losesInkAtTopOrBottom(const QWidget* w) {
+  const QRectF own(QPointF(0, 0), QSizeF(w->size()));
+  for (const PaintedText& t : paintedTexts(const_cast<QWidget*>(w)))
+    if (inkLostAtTopOrBottom(t, own) > 1.0) return true;
+  return false;
 }
 
 bool sameColour(const QColor& a, const QColor& b) {
@@ -854,8 +887,13 @@ paintedTextFaults(QWidget* w, const QImage& picture, QWidget* window, Covers& co
   const std::vector<PaintedText> texts = paintedTexts(w);
   if (texts.empty()) return out;
   bool sideways = false;
-  if (auto* view = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()); view && view->viewport() == w)
+  // A list's rows scroll: the row at its foot shows in part on purpose.
+  bool rows = false;
+  if (auto* view = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+      view && view->viewport() == w) {
     sideways = view->horizontalScrollBar()->maximum() > 0;
+    rows = true;
+  }
   const QRectF own(QPointF(0, 0), QSizeF(w->size()));
   const QRect shown = shownPart(w, window);
   const QPoint offset = w->mapTo(window, QPoint(0, 0));
@@ -869,6 +907,13 @@ paintedTextFaults(QWidget* w, const QImage& picture, QWidget* window, Covers& co
                                   .arg(text)
                                   .arg(qRound(std::max<qreal>(0, seen.width())))
                                   .arg(qRound(t.box.width())));
+      continue;
+    }
+    if (const qreal lost = inkLostAtTopOrBottom(t, own); !cut && !rows && lost > 1.0) {
+      cut = true;
+      out.emplace_back("fit", QString("paints «%1» in a box too low for it: %2 px of its glyphs are cut")
+                                  .arg(text)
+                                  .arg(qRound(lost)));
       continue;
     }
     if (faint || !judgeContrast || t.colour.alpha() < 16) continue;
@@ -982,6 +1027,8 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
   if (ratio == 1.0)
     for (const SurfaceFault& fault : surfaceFaults(window, picture))
       add(fault.widget, fault.rule, fault.why);
+  for (const SurfaceFault& fault : heightFaults(window))
+    add(fault.widget, fault.rule, fault.why);
   faults << shadowFaults(window, picture, screen);
   for (const RingFault& fault : stillRingFaults(window))
     add(fault.widget, "ring", fault.why);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -204,6 +205,36 @@ TEST_F(UpdateDialogUi, VeryLongNotesScrollInsideADialogThatFitsTheWindow) {
     EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
     route->dismiss();
     EXPECT_FALSE(UpdateDialog::isOpen());
+  }
+}
+
+// With release notes the dialog is as tall as what it shows: its texts stand in the
+// height their lines need, and notes that fit the box's whole width show no scroll bar.
+TEST_F(UpdateDialogUi, TheDialogIsAsTallAsItsTextsAndNotes) {
+  UpdateInfo offer = info;
+  offer.notesAr = QString("تحسين سرعة قراءة الأوراق الممسوحة.\nإصلاح أخطاء في تصدير النتائج إلى جداول "
+                          "البيانات.\nترتيب أوضح لصفحة الإعدادات.");
+  for (const bool mandatory : {false, true}) {
+    for (const QSize size : {QSize(1200, 800), QSize(1024, 700), QSize(420, 760)}) {
+      SCOPED_TRACE(size.width());
+      window.resize(size);
+      QCoreApplication::processEvents();
+      AppDialogRoute* route = UpdateDialog::show(&window, offer, mandatory, &service);
+      ASSERT_NE(route, nullptr);
+      if (auto* slide = route->slideAnimation()) slide->setCurrentTime(slide->duration());
+      QCoreApplication::processEvents();
+      // The title stands in the row of its 24 px icon.
+      auto* title = route->findChild<QLabel*>("appDialogTitle");
+      EXPECT_EQ(title->height(), std::max(title->sizeHint().height(), 24));
+      auto* text = route->findChild<QLabel*>("appDialogMessage");
+      EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
+      auto* box = route->findChild<QScrollArea*>("updateNotesBox");
+      auto* notes = route->findChild<QLabel*>("updateNotes");
+      EXPECT_EQ(box->height(), notes->heightForWidth(box->width()) + 2 * box->frameWidth());
+      EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+      route->dismiss();
+      QCoreApplication::processEvents();
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -389,6 +390,96 @@ TEST_F(DialogTest, AProgressViewKeepsItsPercentageWholeInTheNarrowestWindows) {
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
     if (size.width() >= 800) {
       EXPECT_EQ(view->width(), 360);
+    }
+    route->dismiss();
+    flush();
+  }
+}
+
+namespace {
+
+// A box that lays itself out by its width, as a wrapped text does, but whose least height
+// is measured at some other width and says more than it needs.
+class DialogTestTallLeastBox : public QWidget {
+public:
+  DialogTestTallLeastBox() {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  QSize sizeHint() const override { return {200, 40}; }
+  QSize minimumSizeHint() const override { return {100, 200}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int) const override { return 40; }
+};
+
+// A body of `parts` one above the other, with no margins of its own.
+QWidget* stackedBody(std::initializer_list<QWidget*> parts) {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* part : parts)
+    column->addWidget(part);
+  return body;
+}
+
+// A sheet's heading over a list of `rows` rows that scrolls by itself.
+QWidget* headingOverList(int rows) {
+  auto* heading = new QLabel("نتائج الطالب في امتحاناته المصححة كلها");
+  heading->setObjectName("heading");
+  heading->setWordWrap(true);
+  auto* list = new QScrollArea;
+  list->setObjectName("list");
+  list->setWidgetResizable(true);
+  auto* rowsBox = new QWidget;
+  auto* rowsColumn = new QVBoxLayout(rowsBox);
+  for (int i = 0; i < rows; ++i)
+    rowsColumn->addWidget(new QLabel(QString("امتحان %1").arg(i + 1)));
+  list->setWidget(rowsBox);
+  list->setMinimumHeight(120);
+  return stackedBody({heading, list});
+}
+
+} // namespace
+
+// A dialog is as tall as its content lays itself out at the dialog's width: a least height
+// measured at another width adds no spare height to share among its lines.
+TEST_F(DialogTest, ADialogIsAsTallAsItsContentAtItsWidth) {
+  resizeWindow(1200, 800);
+  AppDialogRoute* route = showAppDialog<int>(window_.get(), [](const auto&) {
+    auto* title = new QLabel("تحديث متوفر");
+    title->setObjectName("title");
+    auto* box = new DialogTestTallLeastBox;
+    box->setObjectName("box");
+    return stackedBody({title, box});
+  });
+  QApplication::processEvents();
+  auto* title = route->findChild<QLabel*>("title");
+  auto* box = route->findChild<QWidget*>("box");
+  EXPECT_EQ(box->height(), 40);
+  EXPECT_EQ(title->height(), title->sizeHint().height());
+  route->dismiss();
+  flush();
+}
+
+// Content whose list scrolls by itself fits the sheet by giving up the list's room: the
+// list scrolls within the sheet and the heading stays, with no scroll bar round the whole.
+TEST_F(DialogTest, AListScrollsWithinItsSheetUnderTheHeading) {
+  for (auto [width, height] : {std::pair{1200, 800}, {1024, 700}}) {
+    SCOPED_TRACE(width);
+    resizeWindow(width, height);
+    AppDialogRoute* route = showAppSheet<int>(window_.get(), [](const auto&) { return headingOverList(60); });
+    route->slideAnimation()->setCurrentTime(route->slideAnimation()->duration());
+    QApplication::processEvents();
+    auto* outer = route->findChild<QAbstractScrollArea*>("appDialogScroll");
+    auto* list = route->findChild<QAbstractScrollArea*>("list");
+    EXPECT_FALSE(outer->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_LE(route->panel()->height(), static_cast<int>(height * 0.9));
+    for (QWidget* part :
+         {static_cast<QWidget*>(route->findChild<QLabel*>("heading")), static_cast<QWidget*>(list)}) {
+      const QRect box(part->mapTo(route->panel(), QPoint()), part->size());
+      EXPECT_TRUE(route->panel()->rect().contains(box)) << part->objectName().toStdString();
     }
     route->dismiss();
     flush();

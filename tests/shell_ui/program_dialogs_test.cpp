@@ -345,9 +345,12 @@ TEST_F(DialogFocusTest, ADialogIsAsTallAsWhatItShows) {
       auto* scroll = route->panel()->findChild<QScrollArea*>("appDialogScroll");
       ASSERT_NE(scroll, nullptr);
       QWidget* content = scroll->widget();
-      const int needed = content->hasHeightForWidth() ? content->heightForWidth(scroll->viewport()->width())
-                                                      : content->sizeHint().height();
-      EXPECT_NEAR(scroll->viewport()->height(), std::max(needed, content->minimumSizeHint().height()), 1);
+      // What the content lays out at the width it has (a least height measured at another
+      // width is no measure of it).
+      const int needed = content->hasHeightForWidth()
+                             ? content->heightForWidth(content->width())
+                             : std::max(content->sizeHint().height(), content->minimumSizeHint().height());
+      EXPECT_NEAR(scroll->viewport()->height(), needed, 1);
       EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
       route->dismiss();
       flush();

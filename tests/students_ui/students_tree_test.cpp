@@ -372,6 +372,39 @@ TEST_F(TreeTest, LongTitlesInTheExamsSheetKeepTheScoresInView) {
   }
 }
 
+// A student's many results scroll in their list within the sheet, under the name and its
+// line: one scroll bar, never the sheet's own round the list's.
+TEST_F(TreeTest, ManyResultsScrollInTheListUnderTheHeading) {
+  model::Student s;
+  s.name = "أحمد محمد علي";
+  std::vector<StudentExamResult> many;
+  for (int i = 0; i < 14; ++i) {
+    StudentExamResult r{"امتحان الوحدة " + std::to_string(i + 1), "الرياضيات"};
+    r.score = 15;
+    r.maxScore = 20;
+    many.push_back(r);
+  }
+  const StudentResultsSummary summary(many);
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    kit::AppDialogRoute* sheet = StudentExamsSheet::show(window_.get(), s, summary);
+    settle(window_.get());
+    QWidget* panel = sheet->panel();
+    auto* outer = panel->findChild<QAbstractScrollArea*>("appDialogScroll");
+    auto* list = panel->findChild<QAbstractScrollArea*>("studentExamsList");
+    ASSERT_TRUE(outer && list);
+    EXPECT_FALSE(outer->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    for (const char* name : {"studentExamsName", "studentExamsLine", "studentExamsList"}) {
+      auto* part = panel->findChild<QWidget*>(name);
+      EXPECT_TRUE(panel->rect().contains(QRect(part->mapTo(panel, QPoint()), part->size()))) << name;
+    }
+    sheet->dismiss();
+    settle(window_.get());
+  }
+}
+
 TEST_F(TreeTest, TheSortSheetReportsEveryChoiceAndNumbersSortAsNumbers) {
   open();
   expandAll();

@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,24 +65,6 @@ struct SwitchRow {
     button->setObjectName(name);
     button->setAccessibleName(title);
     line->addWidget(button, 0, Qt::AlignVCenter);
-  }
-};
-
-// Scrolls a long dialog body up and down only, and asks for a comfortable width so that
-// the fields beside their labels are not squeezed. It asks for its body's whole height:
-// the dialog gives it what the window has room for, and only it scrolls the rest (the
-// dialog's own scrolling then has nothing left to do, so there is one scroll bar).
-class SeatDialogScroll : public QScrollArea {
-public:
-  SeatDialogScroll() {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  }
-  QSize sizeHint() const override {
-    const QSize content = widget() ? widget()->sizeHint() : QSize();
-    return {std::max(content.width(), 520) + verticalScrollBar()->sizeHint().width(),
-            std::max(content.height(), minimumHeight())};
   }
 };
 
@@ -384,7 +365,9 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
   const DialogBuilder<AssignSeatsResult> build =
       [=](const DialogCloser<AssignSeatsResult>& close) -> QWidget* {
     Panel p(QStringLiteral("إسناد الطلاب (أرقام الجلوس)"), "assignSeatsDialog", QStringLiteral("إسناد"));
-    auto* scroll = new SeatDialogScroll;
+    // A comfortable width, so that the fields beside their rows' texts are not squeezed; a
+    // long body scrolls in the dialog's own scrolling, under its title.
+    p.frame->fieldsWidth = 520;
     auto* intro = smallNote(QString(), p.frame);
     intro->setObjectName("seatIntro");
     p.body->addWidget(intro);
@@ -506,18 +489,22 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
       if (const auto* message = std::get_if<std::string>(&checked)) {
         error->setText(qs(*message));
         error->show();
-        // Once the body has grown by the error line.
-        QTimer::singleShot(0, scroll, [scroll, error] { scroll->ensureWidgetVisible(error); });
+        // Once the body has grown by the error line, the dialog's scrolling shows it.
+        QTimer::singleShot(0, error, [error] {
+          for (QWidget* up = error->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+              scroll->ensureWidgetVisible(error);
+              return;
+            }
+        });
         return;
       }
       const auto& s = std::get<SeatStarts>(checked);
       close({byClass->isChecked(), s.homeStudyStarts, static_cast<SeatOrder>(order->currentData().toInt()),
              s.starts});
     });
-    scroll->setWidget(p.frame);
-    scroll->setMinimumHeight(std::min(300, 220 + 44 * static_cast<int>(groups.size())));
     return guarded(
-        scroll,
+        p.frame,
         [=] {
           if (separate->isChecked() || order->currentIndex() != 0 || byClass->isChecked()) return true;
           for (const auto& [id, f] : *starts)

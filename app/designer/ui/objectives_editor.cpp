@@ -66,9 +66,7 @@ ObjectiveDialog::ObjectiveDialog(std::int64_t maxQuestion, std::string id, std::
   setObjectName("objectiveDialog");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  // A short window scrolls the fields in the dialog's own scrolling, its buttons in view.
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
@@ -100,10 +98,7 @@ ObjectiveDialog::ObjectiveDialog(std::int64_t maxQuestion, std::string id, std::
       QStringLiteral("color: %1;").arg(kit::cssColor(kit::AppTheme::current().scheme().error)));
   error_->hide();
   column->addWidget(error_);
-  scroll->setWidget(body);
-  // Tall enough for every field and the message; it scrolls only on short windows.
-  scroll->setMinimumHeight(std::min(body->sizeHint().height() + 48, 460));
-  outer->addWidget(scroll, 1);
+  outer->addWidget(body);
 
   if (editing) {
     const auto [lo, hi] = boundsOf(*editing);

@@ -31,20 +31,41 @@ namespace {
 
 constexpr int kNumberWidth = 36;
 
+// A row that scrolls sideways: as tall as its content, and taller by its scroll bar while
+// the content is wider than the row, so that the bar stands under the content, not over
+// the bottom of it.
+class AnswerSheetSideScroller : public QScrollArea {
+public:
+  AnswerSheetSideScroller(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(scrollAreaStyle());
+    content->ensurePolished();
+    content->adjustSize();
+    setWidget(content);
+    content->setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(heightAt(QWIDGETSIZE_MAX));
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    if (const int h = heightAt(width()); h != height()) setFixedHeight(h);
+  }
+
+private:
+  int heightAt(int width) const {
+    const QSize content = widget()->sizeHint();
+    const bool scrolls = content.width() > width - 2 * frameWidth();
+    return content.height() + 2 + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+  }
+};
+
 QScrollArea* horizontalScroller(QWidget* content, QWidget* parent) {
-  auto* area = new QScrollArea(parent);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(false);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setStyleSheet(scrollAreaStyle());
-  content->ensurePolished();
-  content->adjustSize();
-  area->setWidget(content);
-  content->setAutoFillBackground(false);
-  area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  area->setFixedHeight(content->sizeHint().height() + 2);
-  return area;
+  return new AnswerSheetSideScroller(content, parent);
 }
 
 QString chipStyle() {

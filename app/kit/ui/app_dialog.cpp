@@ -3,6 +3,7 @@
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/responsive_context.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEasingCurve>
@@ -43,14 +44,19 @@ void repolish(QWidget* w) {
 
 // The content of a dialog or sheet, scrolled when the window is too low for it: it
 // asks for its content's full size, and below that the content keeps its own minimum
-// height and scrolls instead of squeezing its fields.
+// height and scrolls instead of squeezing its fields. Between the two the content takes
+// the height there is: a list inside it that scrolls by itself gives up its room first,
+// so that one part scrolls, never a part that scrolls inside another.
 class DialogContentScroll : public QScrollArea {
 public:
   explicit DialogContentScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
     setObjectName("appDialogScroll");
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    // The content is laid out here (below), not by Qt's rule, which never lays content
+    // that asks for a height by its width out below that height.
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     setWidget(content);
@@ -67,7 +73,7 @@ public:
     // again (it keeps the size it measured last until told).
     if (event->type() == QEvent::LayoutRequest) {
       updateGeometry();
-      showBarOnlyWhenNeeded();
+      layOutContent();
     }
     return QScrollArea::event(event);
   }
@@ -76,13 +82,13 @@ public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == widget() && event->type() == QEvent::LayoutRequest) {
       updateGeometry();
-      showBarOnlyWhenNeeded();
+      layOutContent();
     }
     return QScrollArea::eventFilter(watched, event);
   }
   void resizeEvent(QResizeEvent* event) override {
-    showBarOnlyWhenNeeded();
     QScrollArea::resizeEvent(event);
+    layOutContent();
   }
   // At its narrowest it keeps room for the scroll bar beside the content's own
   // narrowest, so content that scrolls is never squeezed under the bar.
@@ -95,31 +101,69 @@ public:
   int heightForWidth(int w) const override {
     if (!widget()) return -1;
     // Measured at the full width: the dialog is as tall as its content there, and no line
-    // of height is kept for a bar. Content taller than the window gets the window's height
-    // and scrolls.
+    // of height is kept for a bar. Content taller than the window gets the window's height.
     return contentHeightAt(std::max(1, w - 2 * frameWidth())) + 2 * frameWidth();
   }
 
 private:
+  // The height the content asks for at a width: what it lays out at that width. Its
+  // least height is no measure of it (a part measured before it has its width may ask
+  // more there), unless the content has no height by its width.
   int contentHeightAt(int inner) const {
-    const int h = std::max(widget()->hasHeightForWidth() ? widget()->heightForWidth(inner)
-                                                         : widget()->sizeHint().height(),
-                           widget()->minimumSizeHint().height());
+    QWidget* content = widget();
+    inner = contentWidthIn(inner);
+    const int h = content->hasHeightForWidth()
+                      ? content->heightForWidth(inner)
+                      : std::max(content->sizeHint().height(), content->minimumSizeHint().height());
     // Content of a set height (an editor with its own scrolling) asks for that height.
-    return std::clamp(h, widget()->minimumHeight(), widget()->maximumHeight());
+    return std::clamp(h, content->minimumHeight(), content->maximumHeight());
   }
-  // The bar shows only when the content does not fit at the full width: a bar shown for
-  // a moment while the dialog settles would otherwise narrow the content, make it taller
-  // and so stay.
-  void showBarOnlyWhenNeeded() {
-    if (!widget()) return;
-    const int inner = std::max(1, width() - 2 * frameWidth());
-    const bool fits = contentHeightAt(inner) <= height() - 2 * frameWidth();
-    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+  // The width the content takes in `inner`: its own least or most width may differ.
+  int contentWidthIn(int inner) const {
+    return std::clamp(inner, widget()->minimumWidth(),
+                      std::max(widget()->minimumWidth(), widget()->maximumWidth()));
+  }
+  // The least height the content can be laid out in at a width: what it asks for, less
+  // what the parts of it that scroll by themselves (a list, an editor) may give up down to
+  // their own least height. Its fields and texts keep their height.
+  int contentLeastHeightAt(int inner) const {
+    QWidget* content = widget();
+    int give = 0;
+    for (QAbstractScrollArea* part : content->findChildren<QAbstractScrollArea*>()) {
+      if (!part->isVisibleTo(content) || part->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
+          !(part->sizePolicy().verticalPolicy() & QSizePolicy::ShrinkFlag))
+        continue;
+      bool inOther = false; // a part inside another gives up its room through that one
+      for (QWidget* up = part->parentWidget(); up != content && !inOther; up = up->parentWidget())
+        inOther = qobject_cast<QAbstractScrollArea*>(up) != nullptr;
+      if (inOther) continue;
+      const int least = part->minimumHeight() > 0 ? part->minimumHeight() : part->minimumSizeHint().height();
+      give += std::max(0, part->sizeHint().height() - least);
+    }
+    const int asked = contentHeightAt(inner);
+    return std::clamp(asked - give, content->minimumHeight(), asked);
+  }
+  // Lays the content out across the whole width, as tall as the room there is when that
+  // is enough for its least height; else beside a scroll bar at its least height (what
+  // stands under a list that scrolls by itself comes into view first). The bar so shows
+  // only when the content does not fit at the full width: a bar shown for a moment while
+  // the dialog settles would otherwise narrow the content, make it taller and so stay.
+  void layOutContent() {
+    QWidget* content = widget();
+    if (!content || laying_) return;
+    laying_ = true;
+    const int full = std::max(1, width() - 2 * frameWidth());
+    const int room = std::max(0, height() - 2 * frameWidth());
+    const bool fits = contentLeastHeightAt(full) <= room;
+    const int inner = fits ? full : std::max(1, full - verticalScrollBar()->sizeHint().width());
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    const int h = fits ? room : contentLeastHeightAt(inner);
+    content->resize(contentWidthIn(inner), std::clamp(h, content->minimumHeight(), content->maximumHeight()));
+    laying_ = false;
   }
 
   static constexpr int kMinimumVisible = 120;
+  bool laying_ = false;
   QSize fullSize(QSize content) const { return content + QSize(2 * frameWidth(), 2 * frameWidth()); }
   QSize withinLimits(QSize content) const {
     return content.expandedTo(widget()->minimumSize()).boundedTo(widget()->maximumSize());

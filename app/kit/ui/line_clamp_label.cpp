@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMarginsF>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -13,6 +14,37 @@
 #include <cmath>
 
 namespace veskar::kit {
+
+namespace {
+
+// Lines set closer than the font's own spacing keep that spacing between them, but the
+// label keeps room above its first line and under its last for glyphs that reach past
+// their line (an Arabic "ي" of a 1.2 line height): how much, at the top and the bottom.
+QMarginsF lineClampInkRoom(const QStringList& lines, const QFont& font, int spacing) {
+  if (lines.isEmpty()) return {};
+  const QFontMetricsF metrics(font);
+  // Where a line's baseline stands in its own box: the line (as tall as the fonts its
+  // letters take, a fallback font's too) is drawn centred in it.
+  const auto baseline = [&](const QString& line) {
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    qreal ascent = metrics.ascent(), descent = metrics.descent();
+    if (laid.isValid()) {
+      laid.setLineWidth(1e6);
+      ascent = laid.ascent();
+      descent = laid.descent();
+    }
+    layout.endLayout();
+    return (spacing - (ascent + descent)) / 2 + ascent;
+  };
+  const qreal top = baseline(lines.first()) + metrics.tightBoundingRect(lines.first()).top();
+  const qreal bottom = (lines.size() - 1) * spacing + baseline(lines.last()) +
+                       metrics.tightBoundingRect(lines.last()).bottom();
+  return {0, std::max<qreal>(0, -top), 0, std::max<qreal>(0, bottom - lines.size() * spacing)};
+}
+
+} // namespace
 
 LineClampLabel::LineClampLabel(const QString& text, int maxLines, QWidget* parent)
     : QWidget(parent), text_(text), maxLines_(std::max(1, maxLines)) {
@@ -124,8 +156,11 @@ int LineClampLabel::naturalWidth() const {
 }
 
 int LineClampLabel::heightForWidth(int width) const {
-  const int lines = std::max<int>(1, static_cast<int>(lay(width).lines.size()));
-  return lines * lineSpacing();
+  const Laid laid = lay(width);
+  const int lines = std::max<int>(1, static_cast<int>(laid.lines.size()));
+  if (lineHeight_ <= 0) return lines * lineSpacing();
+  const QMarginsF ink = lineClampInkRoom(laid.lines, font(), lineSpacing());
+  return lines * lineSpacing() + static_cast<int>(std::ceil(ink.top()) + std::ceil(ink.bottom()));
 }
 
 QSize LineClampLabel::sizeHint() const {
@@ -134,7 +169,12 @@ QSize LineClampLabel::sizeHint() const {
 }
 
 QSize LineClampLabel::minimumSizeHint() const {
-  return {QFontMetrics(font()).horizontalAdvance(QChar(0x2026)) * 2, lineSpacing()};
+  int h = lineSpacing();
+  if (lineHeight_ > 0 && !text_.isEmpty()) {
+    const QMarginsF ink = lineClampInkRoom({text_}, font(), h);
+    h += static_cast<int>(std::ceil(ink.top()) + std::ceil(ink.bottom()));
+  }
+  return {QFontMetrics(font()).horizontalAdvance(QChar(0x2026)) * 2, h};
 }
 
 QStringList LineClampLabel::shownLines() const {
@@ -150,9 +190,12 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
   p.setFont(font());
   const Laid laid = lay(width());
   const int spacing = lineSpacing();
-  const int total = static_cast<int>(laid.lines.size()) * spacing;
-  int y = 0;
-  if (alignment_ & Qt::AlignVCenter) y = (height() - total) / 2;
+  const QMarginsF ink = lineHeight_ > 0 ? lineClampInkRoom(laid.lines, font(), spacing) : QMarginsF();
+  const int above = static_cast<int>(std::ceil(ink.top()));
+  const int total =
+      static_cast<int>(laid.lines.size()) * spacing + above + static_cast<int>(std::ceil(ink.bottom()));
+  int y = above;
+  if (alignment_ & Qt::AlignVCenter) y += (height() - total) / 2;
   // The side the lines stand on follows the window; the order of their letters, the text.
   const Qt::Alignment horizontal =
       QStyle::visualAlignment(layoutDirection(),
@@ -160,7 +203,10 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
       Qt::AlignAbsolute;
   const int order = textDirection() == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
   for (const QString& line : laid.lines) {
-    p.drawText(QRect(0, y, width(), spacing), static_cast<int>(horizontal | Qt::AlignVCenter) | order, line);
+    // Not clipped to its line: glyphs of lines set close reach past it, into the room kept
+    // for them.
+    p.drawText(QRect(0, y, width(), spacing),
+               static_cast<int>(horizontal | Qt::AlignVCenter) | order | Qt::TextDontClip, line);
     y += spacing;
   }
 }

@@ -84,6 +84,8 @@ ExamCard::ExamCard(Params params, QWidget* parent)
   const correction::ExamProgress progress = cardProgressOf(exam_, params.stats);
   statusColor_ = showsWarning(progress) ? AppColors::warningOf(palette()) : AppColors::successOf(palette());
 
+  // The two lines at 1.5 times their size apart: with the title, they fit the 92 px card
+  // whole (at the font's own spacing they would be cut at the bottom).
   auto* lines = new QWidget(this);
   auto* column = new QVBoxLayout(lines);
   column->setContentsMargins(0, 0, 6, 0);
@@ -92,6 +94,7 @@ ExamCard::ExamCard(Params params, QWidget* parent)
   subtitle_->setObjectName("examCardSubtitle");
   QFont small = theme.font(kit::TextStyle::bodySmall);
   subtitle_->setFont(small);
+  subtitle_->setLineHeight(1.5);
   kit::setLabelColor(subtitle_, &ColorScheme::onSurfaceVariant);
   column->addWidget(subtitle_);
 
@@ -105,6 +108,7 @@ ExamCard::ExamCard(Params params, QWidget* parent)
   QFont statusFont = small;
   statusFont.setWeight(QFont::DemiBold);
   status_->setFont(statusFont);
+  status_->setLineHeight(1.5);
   QPalette tinted = status_->palette();
   tinted.setColor(QPalette::WindowText, statusColor_);
   status_->setPalette(tinted);

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/grid_tile_card.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 #include "library/library_texts.h"
 #include "library/ui/exam_card.h"
@@ -33,6 +34,10 @@ FolderTile::FolderTile(Params params, QWidget* parent) : QWidget(parent), params
   if (params_.itemCount >= 1) {
     auto* chip = new kit::TagChip(QString::fromStdString(itemCountLabel(params_.itemCount)));
     chip->setObjectName("folderTileCount");
+    // Its line 1.4 times its size high (not the font's own, far taller spacing): under
+    // the symbol and a two-line name it fits the tile, and the name keeps the room its
+    // glyphs need.
+    chip->label()->setLineHeight(1.4);
     card.subtitle = chip;
   }
   card_ = new kit::GridTileCard(card, this);

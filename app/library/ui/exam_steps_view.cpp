@@ -85,9 +85,14 @@ QWidget* stepTile(int number, const QString& title, ExamStepState state, const s
             .arg(tile->objectName(), QColor(p.red(), p.green(), p.blue(), 30).name(QColor::HexArgb),
                  p.name()));
   }
-  tile->setMinimumHeight(64);
+  // At least 64 high; taller when its title and subtitle need it. The tile's height comes
+  // from its layout at the width it gets (a button's own fixed height is its text's): a
+  // height set on the tile itself would hold even where its lines need more, cutting the
+  // subtitle at the bottom.
+  tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   auto* row = new QHBoxLayout(tile);
   row->setContentsMargins(12, 8, 12, 8);
+  row->addStrut(64 - 8 - 8);
   const QColor color = colorFor(state);
   // A pending step's number and subtitle: the outline colour is a border's, too faint to
   // read as text; they take the muted text colour over the outline's tint.

@@ -98,7 +98,9 @@ QWidget* studentRow(const model::Student& student, const QString& subtitle, kit:
   row->setObjectName(QStringLiteral("pickerRow"));
   row->setProperty("studentId", qs(student.id));
   row->setAccessibleName(qs(student.name));
-  row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // As tall as its lines at the width it gets, through its layout (a button's own fixed
+  // height is its text's, and it has none).
+  row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
   row->setAutoRaise(true);
   row->setCursor(Qt::PointingHandCursor);
   auto* layout = new QHBoxLayout(row);
@@ -120,7 +122,8 @@ QWidget* studentRow(const model::Student& student, const QString& subtitle, kit:
   layout->addLayout(texts, 1);
   for (auto* child : row->findChildren<QLabel*>())
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
-  row->setMinimumHeight(layout->sizeHint().height());
+  // No height set on the row: one measured before it has its width would hold a long
+  // name's wrapped lines there, a gap under the name.
   QObject::connect(row, &QToolButton::clicked, row, [onTap] { onTap(); });
   return row;
 }

@@ -85,17 +85,37 @@ public:
     setSizePolicy(policy);
   }
   bool hasHeightForWidth() const override { return true; }
+  // Measured across the whole width: notes that fit there show no scroll bar, and notes
+  // that need one stand at the highest the box may be.
   int heightForWidth(int width) const override {
-    const int inner = width - verticalScrollBar()->sizeHint().width() - 2 * frameWidth();
+    const int inner = width - 2 * frameWidth();
     return std::min(notes_->heightForWidth(std::max(1, inner)) + 2 * frameWidth(),
                     UpdateDialog::notesMaxHeight);
   }
   QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), heightForWidth(width())}; }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) showBarOnlyWhenNeeded();
+    return QScrollArea::event(event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    showBarOnlyWhenNeeded();
+    QScrollArea::resizeEvent(event);
+  }
+  // Its least height is no measure of the width it happens to have before it is laid out.
   QSize minimumSizeHint() const override {
-    return {QScrollArea::minimumSizeHint().width(), heightForWidth(width())};
+    return {QScrollArea::minimumSizeHint().width(),
+            std::min(notes_->minimumSizeHint().height() + 2 * frameWidth(), UpdateDialog::notesMaxHeight)};
   }
 
 private:
+  // A bar shown for a moment while the dialog settles would narrow the notes, make them
+  // taller and so stay: it shows only for notes taller than the box at its whole width.
+  void showBarOnlyWhenNeeded() {
+    const int inner = std::max(1, width() - 2 * frameWidth());
+    const bool fits = notes_->heightForWidth(inner) <= height() - 2 * frameWidth();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+  }
   QLabel* notes_;
 };
 

@@ -1,0 +1,16 @@
+#pragma once
+
+// Two rules of the screen check about the height a view is given: a dialog or sheet is
+// as tall as what it shows (no line of text in it stands in spare height that nothing
+// beside it explains), and a part that scrolls never stands in another part that
+// scrolls the same way at the same time (two scroll bars, one inside the other).
+
+#include "surface_rules.h"
+
+namespace veskar::testing {
+
+// The faults of `window`, one per widget and rule (a fault of the kind the surface rules
+// report).
+std::vector<SurfaceFault> heightFaults(QWidget* window);
+
+} // namespace veskar::testing
