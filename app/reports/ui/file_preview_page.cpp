@@ -92,9 +92,10 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
 
 namespace {
 
-// A sheet's rows for the grid: its full rectangle while that is small enough, else only
-// the rows and columns that hold cells (a column then keeps its own number as title
-// where the first row has none).
+// A sheet's rows for the grid: from its first row holding a value to its last, columns A
+// to its last one holding a value, while that is small enough; else only the rows and
+// columns that hold cells, an empty cell of the first of those rows then titled
+// "عمود <the column's number in the sheet>".
 std::vector<QStringList> sheetRowsForPreview(const students::workbook::XlsxSheet& sheet,
                                              const std::stop_token& stop) {
   std::vector<QStringList> out;
