@@ -35,18 +35,14 @@ std::vector<model::Student> unscannedStudents(const std::vector<model::ScannedPa
 }
 
 std::vector<std::string> duplicateBarcodes(const std::vector<model::ScannedPaper>& papers) {
-  // Each barcode in the order it first appears, with the number of papers that carry it.
   std::unordered_map<std::string, int> seen;
-  std::vector<std::string> order;
+  std::vector<std::string> out;
   for (const model::ScannedPaper& paper : papers) {
     if (!paper.detection.detectedBarcode) continue;
     std::string code = model::fields::trimmed(*paper.detection.detectedBarcode);
     if (code.empty()) continue;
-    if (++seen[code] == 1) order.push_back(std::move(code));
+    if (++seen[code] == 2) out.push_back(std::move(code));
   }
-  std::vector<std::string> out;
-  for (std::string& code : order)
-    if (seen[code] > 1) out.push_back(std::move(code));
   return out;
 }
 
