@@ -4,7 +4,8 @@
 // added. Arg 0: the pages of the 80 students not read yet (220 papers shown); arg 1:
 // second papers of 80 students already read (300 papers shown), which are all left out.
 // Every thread of the process keeps to the one core the benchmark starts on while the
-// addition runs. Reported: the longest the UI thread went without turning its event loop,
+// addition runs. The event loop waits for events between turns, as the window's does, and
+// a 10 ms timer stands in for its repaints. Reported: the longest between two of its ticks,
 // from the drop until a second after the papers were shown and saved (longest_gap_ms),
 // split into the turns while the pages were copied and read (reading_gap_ms) and those
 // from the one that shows the papers (shown_gap_ms); and the addition's time from the drop
@@ -284,24 +285,21 @@ void BM_AddPagesOnOneCore(benchmark::State& state) {
       state.ResumeTiming();
       const auto start = bench::UiClock::now();
       review::handleDroppedPaths(*screen, {secondPapers ? pages.second : pages.fresh});
-      // The turns of the event loop that end with the pages still being read, and those
-      // from the one that shows the papers on.
+      // The event loop waits for events as the window's does. The gaps that end with the
+      // pages still being read, and those from the one that shows the papers on.
       double readingGap = 0;
-      auto last = bench::UiClock::now();
-      while (!shownState()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        const auto now = bench::UiClock::now();
-        const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+      bench::UiGapMeter addition;
+      addition.waitUntil(shownState, [&](double gap) {
         if (shownState())
-          shown = gap;
+          shown = std::max(shown, gap);
         else
           readingGap = std::max(readingGap, gap);
-        last = now;
-      }
+      });
       wall = bench::msSince(start);
       bench::UiGapMeter afterwards;
-      afterwards.runUntil([&] { return !screen->controller()->hasPendingSave(); });
-      afterwards.runFor(std::chrono::milliseconds(1000));
+      afterwards.waitUntil([&] { return !screen->controller()->hasPendingSave(); });
+      const auto until = bench::UiClock::now() + std::chrono::milliseconds(1000);
+      afterwards.waitUntil([&] { return bench::UiClock::now() > until; });
       state.PauseTiming();
       reading = readingGap;
       showing = std::max(shown, afterwards.longestMs);
