@@ -4,6 +4,8 @@
 // its event loop, and the process's memory.
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -46,6 +48,32 @@ struct UiGapMeter {
       longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
     }
+  }
+  // The same with the event loop waiting for events between turns, as a window's does,
+  // so that the process's other threads have the processor meanwhile (on one core the
+  // spinning of runUntil takes half of it from them). A tick every 10 ms stands in for
+  // the repaints a window asks for: the gap is the longest between two ticks, and
+  // `onTick(gap)` sees each one.
+  template <typename Done, typename OnTick>
+  void waitUntil(Done done, OnTick onTick) {
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    auto last = UiClock::now();
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+      const auto now = UiClock::now();
+      const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+      longestMs = std::max(longestMs, gap);
+      last = now;
+      onTick(gap);
+      if (done()) loop.quit();
+    });
+    tick.start(10);
+    if (!done()) loop.exec();
+  }
+  template <typename Done>
+  void waitUntil(Done done) {
+    waitUntil(done, [](double) {});
   }
   // Runs the event loop for `span`, as a user who waits to see the result.
   void runFor(std::chrono::milliseconds span) {

@@ -47,9 +47,9 @@ JSON_READER = ("core/json_reader.h", "core/json_reader.cpp")
 SHARED_POOL = re.compile(r'\bQThreadPool\s*::\s*globalInstance\b|\bQtConcurrent\s*::')
 WORKER_POOL = "core/services/worker_pool.h"
 HAND_TRIM = re.compile(
-    r'\.trimmed\(\s*\)'                       # QString::trimmed, QStringView::trimmed
+    r'(?:\.|->)\s*trimmed\(\s*\)'              # QString::trimmed, QStringView::trimmed, also through a pointer
     r'|\b(?:std\s*::\s*)?isw?space\s*\('       # std::isspace, iswspace
-    r'|\bQChar\s*::\s*isSpace\b|\.isSpace\(\s*\)'
+    r'|\bQChar\s*::\s*isSpace\b|(?:\.|->)\s*isSpace\(\s*\)'
     r'|\bfind_(?:first|last)_not_of\s*\(\s*(?:[uUL]?"[^"]*(?:\\[tnrfv]| )[^"]*"|\w*(?:space|blank)\w*\s*[,)])'
     r'|\b0x3000\b|\\u3000|\\xE3\\x80\\x80', re.I)
 BLANKS = ("core/blanks.cpp", "core/services/blank_text.cpp")

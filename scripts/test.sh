@@ -85,13 +85,14 @@ if [ -x "$build/bench/veskar_bench" ]; then
   # A short pass over the benchmarks; the forty checkpoint saves of a 1,000-page
   # scan, the three saves of a 1,000-paper session, the 1,000 sticker pictures, the
   # print run of 100 sheets, the review of a 100,000-row import, the 300-page
-  # preview and the 600 and 1,200 dpi scans in the picture preview take minutes
-  # under the sanitizers and are left to plain builds (the tests save sessions, paint
-  # stickers, print, import and preview under the sanitizers);
+  # preview, the 600 and 1,200 dpi scans in the picture preview and the 80 pages
+  # added to an open correction on one core take minutes under the sanitizers and are
+  # left to plain builds (the tests save sessions, paint stickers, print, import,
+  # preview and scan under the sanitizers);
   # the scan folder is read with four workers only (one worker reads the same pages
   # the same way, and alone takes a minute and a half under the sanitizers).
   "$build/bench/veskar_bench" --benchmark_min_time=0.01 \
-    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000|BM_ScanFolder/[12]/|BM_PrintRun|BM_ImportReview100k|BM_PdfPreview300Pages|BM_Picture' >/dev/null
+    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000|BM_ScanFolder/[12]/|BM_PrintRun|BM_ImportReview100k|BM_PdfPreview300Pages|BM_Picture|BM_AddPagesOnOneCore' >/dev/null
 fi
 
 stage tests

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#include <thread>
 
 namespace veskar::platform {
 namespace fs = std::filesystem;
@@ -472,6 +473,24 @@ void nameThisThread(const std::string& name) {
 #else
   ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); // 15 bytes and the end
 #endif
+}
+
+int usableProcessorCores() {
+#ifdef _WIN32
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    int cores = 0;
+    for (; process != 0; process &= process - 1)
+      ++cores;
+    return cores;
+  }
+#else
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 bool keepThisThreadOn(int core) {

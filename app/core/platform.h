@@ -133,6 +133,9 @@ std::tm localFields(std::time_t moment);
 // system takes is cut).
 void nameThisThread(const std::string& name);
 
+// The processor cores the process may run on (its affinity; at least 1).
+int usableProcessorCores();
+
 // Keeps the calling thread on one processor core, or the whole process on the listed
 // cores (numbered from 0); false when the system refuses.
 bool keepThisThreadOn(int core);

@@ -21,7 +21,8 @@ std::vector<model::Student> expectedRoster(const std::vector<model::Student>& al
 std::vector<model::Student> unscannedStudents(const std::vector<model::ScannedPaper>& papers,
                                               const std::vector<model::Student>& roster);
 
-// The trimmed, non-empty barcodes read on more than one paper, in order of first appearance.
+// The trimmed, non-empty barcodes read on more than one paper, each listed where its second
+// paper comes.
 std::vector<std::string> duplicateBarcodes(const std::vector<model::ScannedPaper>& papers);
 
 // The roster followed by every other student of the school: barcodes are matched in

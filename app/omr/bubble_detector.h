@@ -53,7 +53,7 @@ public:
   constexpr BubbleDetector(double filledThreshold = kFilledThreshold, double emptyThreshold = kEmptyThreshold)
       : filled_(filledThreshold), empty_(emptyThreshold) {}
 
-  // The detector every page starts from (0.4 / 0.3).
+  // The detector every page starts from (kFilledThreshold / kEmptyThreshold: 0.4 / 0.1).
   static const BubbleDetector& standard();
 
   double filledThreshold() const { return filled_; }

@@ -268,11 +268,13 @@ TEST(CorrectionController, DisposeStartsOneSaveAndPublishesNothingAfterwards) {
   EXPECT_EQ(persistence->flushes, 2);
 }
 
-TEST(CorrectionRoster, DuplicateBarcodesAreTrimmedInOrderOfFirstAppearance) {
+TEST(CorrectionRoster, DuplicateBarcodesAreTrimmedInTheOrderOfTheirSecondPaper) {
   const std::vector<model::ScannedPaper> papers = {paper("1", "22"), paper("2", " 11"), paper("3", "22 "),
                                                    paper("4", "11"), paper("5", "  "),  paper("6", ""),
                                                    paper("7"),       paper("8", "33"),  paper("9", "22")};
   EXPECT_EQ(duplicateBarcodes(papers), (std::vector<std::string>{"22", "11"}));
+  EXPECT_EQ(duplicateBarcodes({paper("1", "11"), paper("2", "22"), paper("3", "22"), paper("4", "11")}),
+            (std::vector<std::string>{"22", "11"}));
   EXPECT_TRUE(duplicateBarcodes({}).empty());
 }
 

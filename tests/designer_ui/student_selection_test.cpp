@@ -358,7 +358,8 @@ TEST_F(StudentSelectionDialogTest, TheFolderFieldTakesOnlyAChosenFolder) {
   EnhancedStudentSelectionDialog* dialog = open(1000, 800);
   auto* field = in<QLineEdit>(dialog, "exportFolder");
   field->setText("  /exports/a  ");
-  folders_->next = QString("   ");
+  // Blanks only, a byte-order mark among them (which QString::trimmed keeps).
+  folders_->next = QString::fromUtf16(u" \uFEFF\u00A0 ");
   QTest::mouseClick(in<QPushButton>(dialog, "exportFolderChoose"), Qt::LeftButton);
   EXPECT_EQ(folders_->lastStart, "/exports/a");
   EXPECT_EQ(field->text(), "  /exports/a  ");

@@ -4,6 +4,7 @@
 #include "designer/designer_edits.h"
 #include "designer/page_fill.h"
 #include "designer/ui/designer_tab_strip.h"
+#include "designer/ui/exam_canvas_layout.h"
 #include "designer/ui/questions_setup_tab.h"
 #include "kit/services/app_theme.h"
 #include "sheet/bubble_layout.h"

@@ -160,6 +160,8 @@ class LayerCheck(unittest.TestCase):
             ("sheet/plan.cpp", "while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))\n"),
             ("model/paper.cpp", "return c == ' ' || isspace(c);\n"),
             ("kit/ui/label.cpp", "if (text.at(0).isSpace()) return;\n"),
+            ("designer/ui/dialog.cpp", "if (!path || path->trimmed().isEmpty()) return;\n"),
+            ("kit/ui/chips.cpp", "while (it != text.cend() && it->isSpace()) ++it;\n"),
             ("review/ui/entry.cpp", "if (folder.find_first_not_of(\" \\t\\r\\n\") != std::string::npos)\n"),
             ("correction/roster.cpp", "return text.substr(first, text.find_last_not_of(kSpace) - first + 1);\n"),
             ("students/rules.cpp", "if (s.compare(i, 3, \"\\xE3\\x80\\x80\") == 0) {\n"),

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -172,6 +173,42 @@ TEST(ScanSessionService, APageGoneAfterListingIsAFailedPaper) {
   EXPECT_EQ(gone.status, ProcessingStatus::failed);
   ASSERT_EQ(gone.errors.size(), 1u);
   EXPECT_EQ(gone.errors[0].message, "Failed to read or process paper");
+}
+
+// A process kept to one core (as on a machine of one) reads its pages with one worker,
+// however many cores the machine has: more would only take turns with the window.
+TEST(ScanSessionService, OnOneCoreOneWorkerReadsThePages) {
+  // This thread, and the threads it starts, kept to the core it runs on until the end.
+  struct OneCore {
+    cpu_set_t before;
+    OneCore() {
+      sched_getaffinity(0, sizeof before, &before);
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(sched_getcpu(), &one);
+      sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneCore() { sched_setaffinity(0, sizeof before, &before); }
+  } oneCore;
+  TempFolder dir;
+  fillPages(dir, 6);
+  std::atomic<int> workers = 0;
+  ScanSessionService::Options options = fakeOptions();
+  options.processorCores = 0; // the cores this process may run on
+  const auto read = options.makeProcessor;
+  options.makeProcessor = [&] { // once per worker
+    ++workers;
+    return read();
+  };
+  {
+    ScanSessionService service(options);
+    ScanCancelToken token;
+    auto future =
+        service.scanFolderWithLayout(token, plainLayout(), dir.path.string(), [](const ScanProgress&) {});
+    ASSERT_TRUE(settle(future));
+    EXPECT_EQ(future.result().papers.size(), 6u);
+  }
+  EXPECT_EQ(workers, 1);
 }
 
 TEST(ScanSessionService, LargeScansKeepPreviewsInAPrivateFolder) {

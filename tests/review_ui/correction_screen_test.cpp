@@ -8,8 +8,10 @@
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
 #include "review/ui/correction_results_body.h"
+#include "review/ui/correction_status_views.h"
 #include "review/ui/desktop_results_pane.h"
 #include "review/ui/review_look.h"
+#include "review/ui/status_scaffold.h"
 #include "store/session/exam_result_repository_impl.h"
 #include "support/held_job.h"
 #include "support/log_capture.h"
@@ -54,6 +56,13 @@ TEST_F(ScreenTest, EndToEndScanReviewAndFinalise) {
   EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::scanning);
   EXPECT_TRUE(topLabels().isEmpty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scans_.path()), {}), 0); // nothing copied
+  // One view follows the whole scan: each page's report changes it in place.
+  auto* scanning = screen_->findChild<CorrectionScanningView*>();
+  ASSERT_NE(scanning, nullptr);
+  fakes_.scanner->scans[0]->onProgress({1, 5, "p0.png"});
+  fakes_.scanner->scans[0]->onProgress({2, 5, "p1.png"});
+  EXPECT_EQ(screen_->findChildren<CorrectionScanningView*>(), QList<CorrectionScanningView*>{scanning});
+  EXPECT_EQ(scanning->findChild<ProgressRing*>()->centreText(), "2/5");
 
   veskar::model::ScannedPaper keySheet = twoAnswers("p0.png", "000000");
   cfake::FakeScanner::deliver(*fakes_.scanner->scans[0],

@@ -168,6 +168,24 @@ TEST_F(StatusViewsTest, ScanningViewFollowsProgress) {
   EXPECT_EQ(three->findChild<QProgressBar*>()->value(), 300);
   EXPECT_EQ(three->findChild<InfoChip*>()->text(), "scan-003.jpg");
   saveScreen(shot(window_.get()), "status-scanning-light.png");
+  // The next page's report changes the same parts in place.
+  ring = three->findChild<ProgressRing*>();
+  three->setProgress(correction::ScanProgress{4, 10, "scan-004.jpg"});
+  EXPECT_EQ(three->findChild<ProgressRing*>(), ring);
+  EXPECT_EQ(ring->centreText(), "4/10");
+  EXPECT_DOUBLE_EQ(*ring->fraction(), 0.4);
+  EXPECT_EQ(statusViewsTextIn(three, "statusMessage"), "تمّت معالجة 4 من 10 أوراق");
+  EXPECT_EQ(three->findChild<QProgressBar*>()->value(), 400);
+  EXPECT_EQ(three->findChild<InfoChip*>()->text(), "scan-004.jpg");
+  // A report without a file, and then none at all, show what a new view would.
+  three->setProgress(correction::ScanProgress{5, 10, ""});
+  EXPECT_EQ(three->findChildren<InfoChip*>().size(), 0);
+  EXPECT_EQ(three->findChild<ProgressRing*>()->centreText(), "5/10");
+  three->setProgress(std::nullopt);
+  EXPECT_EQ(statusViewsTextIn(three, "statusTitle"), "جارٍ التحضير…");
+  EXPECT_TRUE(three->findChild<ProgressRing*>()->spinning());
+  EXPECT_EQ(three->findChildren<QProgressBar*>().size(), 1);
+  EXPECT_EQ(three->findChild<QProgressBar*>()->maximum(), 0);
   delete three;
 
   // One blue for one progress: the bar's filled part is the ring's blue, in both themes.

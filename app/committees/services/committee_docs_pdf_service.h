@@ -28,8 +28,9 @@ public:
                       StickerSize size, const model::OrgStructure& structure, CommitteeDocType type,
                       std::stop_token stop = {}) const;
 
-  // Builds the document and writes "committee_<kind>_<stamp>.pdf" into the school's
-  // reports folder ("School" for a blank school name), replacing a file of that name.
+  // Builds the document and writes "<docFileStem>_<yyyy-MM-ddTHH-mm-ss>.pdf" (such as
+  // "كشوف_أسماء_اللجان_2025-01-31T09-05-00.pdf") into the school's reports folder
+  // ("School" for a blank school name), replacing a file of that name.
   // Nothing is written when the build fails or is stopped (kit::JobCancelled, checked at
   // every page). Returns the file's path.
   std::filesystem::path exportPdf(const CommitteeDocHeader& header,

@@ -1,8 +1,9 @@
 #include "correction/scan/scan_rules.h"
 
+#include "core/platform.h"
+
 #include <algorithm>
 #include <cctype>
-#include <thread>
 
 namespace veskar::correction {
 namespace {
@@ -77,7 +78,7 @@ int workerCountFor(int count, int processorCores) {
 }
 
 int workerCountFor(int count) {
-  return workerCountFor(count, static_cast<int>(std::thread::hardware_concurrency()));
+  return workerCountFor(count, platform::usableProcessorCores());
 }
 
 std::vector<std::vector<int>> shardIndices(int count, int workers) {

@@ -34,7 +34,7 @@ std::string rotatedCopyName(const std::string& fileName, int degrees);
 // Worker threads for `count` pages: 1 for at most one page; otherwise half the
 // processor cores (rounded down) within 1..4, never more than the pages.
 int workerCountFor(int count, int processorCores);
-// The same with this machine's core count.
+// The same with the cores this process may run on (a one-core affinity gives one worker).
 int workerCountFor(int count);
 
 // Contiguous runs of indices from 0: with q = count / workers and r the remainder,

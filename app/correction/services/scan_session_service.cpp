@@ -1,5 +1,6 @@
 #include "correction/services/scan_session_service.h"
 
+#include "core/platform.h"
 #include "core/services/worker_pool.h"
 #include "correction/scan/paper_scoring.h"
 #include "correction/scan/preview_folder.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <thread>
 
 namespace veskar::correction {
 namespace {
@@ -297,8 +297,8 @@ private:
     if (count > kPreviewFolderThreshold) {
       if (auto made = createPreviewFolder(setup_.temporaryFolder)) previewFolder_ = made->string();
     }
-    const int cores = setup_.processorCores > 0 ? setup_.processorCores
-                                                : static_cast<int>(std::thread::hardware_concurrency());
+    // The cores this process may run on: a machine's others are no room for workers.
+    const int cores = setup_.processorCores > 0 ? setup_.processorCores : platform::usableProcessorCores();
     config.templateJson = layout.paperTemplate.toJson();
     config.keepProcessedImage = true;
     config.previewFolder = previewFolder_;

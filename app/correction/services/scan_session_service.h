@@ -45,7 +45,7 @@ public:
     std::function<std::optional<std::string>(const std::string& path)> readPageCode;
     // For the checkpoint interval (default: the steady clock).
     CheckpointThrottle::Clock clock;
-    // Processor cores the worker count is taken from (0: this machine's).
+    // Processor cores the worker count is taken from (0: those this process may run on).
     int processorCores = 0;
     // Where preview folders are made (empty: the system's temporary folder).
     std::filesystem::path temporaryFolder;

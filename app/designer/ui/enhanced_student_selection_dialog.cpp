@@ -667,7 +667,7 @@ void EnhancedStudentSelectionDialog::refresh() {
 void EnhancedStudentSelectionDialog::pickDirectory() {
   QPointer<EnhancedStudentSelectionDialog> self(this);
   options_.folders->pickFolder(this, trimBlanks(folder_->text()), [self](std::optional<QString> path) {
-    if (!self || !path || path->trimmed().isEmpty()) return;
+    if (!self || !path || isBlankText(*path)) return;
     self->folder_->setText(*path);
   });
 }

@@ -57,9 +57,10 @@ public:
   TablePreview(Kind kind, const QString& path, QWidget* parent = nullptr);
   ~TablePreview() override;
 
-  // A sheet is shown as its full rectangle of rows and columns while that holds at most
-  // this many cells; a sparser sheet (one cell far down and to the side) shows only its
-  // rows that hold cells and its columns that do.
+  // A sheet is shown as the rectangle from A1 to its last row and last column holding a
+  // value, while that holds at most this many cells;
+  // a sparser sheet (one cell far down and to the side) shows only its rows that hold
+  // cells and its columns that do.
   static constexpr std::uint64_t kRectangleCellLimit = 1'000'000;
 
   // Reads a workbook or CSV file into sheets; errors as the messages of their kind.

@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/arabic_count.h"
+#include "core/services/worker_pool.h"
 #include "correction/correction_roster.h"
 #include "correction/review_queue.h"
 #include "correction/services/future_continuation.h"
@@ -65,38 +66,16 @@ bool resultOf(const QFuture<T>& future, T& out) {
   return false;
 }
 
-// Copies the images and expands the PDFs into the exam's scans folder; `done` gets the
-// scans folder, or none when nothing could be brought in.
-void ingestImageFiles(const Screen& screen, ScannablePaths paths,
-                      std::function<void(std::optional<fs::path>)> done) {
+// Expands the scanner's PDFs into the scans folder, with a dialog that counts the pages.
+void expandScannedPdfs(const Screen& screen, std::vector<fs::path> pdfPaths, const fs::path& scans,
+                       std::function<void(std::optional<fs::path>)> done) {
   const auto& hooks = screen->hooks();
-  const auto school = hooks.activeSchool ? hooks.activeSchool() : std::nullopt;
-  if (!school) {
-    done(std::nullopt);
-    return;
-  }
-  fs::path scans;
-  try {
-    scans = hooks.scansDir(*school, screen->args().exam);
-    for (const auto& image : paths.images) {
-      const fs::path dest = uniqueDestPath(scans, image.filename().string(), hooks.nowMicros());
-      fs::copy_file(image, dest, fs::copy_options::none);
-    }
-  } catch (const std::exception& e) {
-    AppLogger::warning(std::string("Failed to copy scanned papers into secure storage: ") + e.what());
-    done(std::nullopt);
-    return;
-  }
-  if (paths.pdfs.empty()) {
-    done(scans);
-    return;
-  }
   // A PDF whose page names are taken already gets a stem of its own, so that no page
   // read before is overwritten and the addition reads the new pages.
   QStringList pdfs;
   // Copies of renamed PDFs wait here until their pages are written.
   auto staging = std::make_shared<QTemporaryDir>();
-  for (const auto& pdf : paths.pdfs) {
+  for (const auto& pdf : pdfPaths) {
     const std::string stem = pdf.stem().string();
     if (!fs::exists(scans / (stem + "_p0001.jpg"))) {
       pdfs << QString::fromStdString(pdf.string());
@@ -159,6 +138,53 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
     }
     if (screen) done(scans);
   });
+}
+
+// Copies the images and expands the PDFs into the exam's scans folder; `done` gets the
+// scans folder, or none when nothing could be brought in. The images are copied on the
+// worker pool: a batch read from a slow stick takes seconds, and the window stays drawn.
+void ingestImageFiles(const Screen& screen, ScannablePaths paths,
+                      std::function<void(std::optional<fs::path>)> done) {
+  const auto& hooks = screen->hooks();
+  const auto school = hooks.activeSchool ? hooks.activeSchool() : std::nullopt;
+  if (!school) {
+    done(std::nullopt);
+    return;
+  }
+  fs::path scans;
+  try {
+    scans = hooks.scansDir(*school, screen->args().exam);
+  } catch (const std::exception& e) {
+    AppLogger::warning(std::string("Failed to copy scanned papers into secure storage: ") + e.what());
+    done(std::nullopt);
+    return;
+  }
+  // A name taken already gets a time stamp, one apart from file to file.
+  const std::int64_t stamp = hooks.nowMicros();
+  auto copies = runOnWorkers([images = std::move(paths.images), scans, stamp]() -> std::string {
+    try {
+      std::int64_t next = stamp;
+      for (const auto& image : images)
+        fs::copy_file(image, uniqueDestPath(scans, image.filename().string(), next++),
+                      fs::copy_options::none);
+      return {};
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  });
+  whenFinished(screen.data(), copies,
+               [screen, pdfs = std::move(paths.pdfs), scans, done](QFuture<std::string> copied) mutable {
+                 const std::string failure = copied.result();
+                 if (!failure.empty()) {
+                   AppLogger::warning(std::string("Failed to copy scanned papers into secure storage: ") +
+                                      failure);
+                   done(std::nullopt);
+                 } else if (pdfs.empty()) {
+                   done(scans);
+                 } else {
+                   expandScannedPdfs(screen, std::move(pdfs), scans, std::move(done));
+                 }
+               });
 }
 
 // The folder to scan for a picked or dropped folder: its direct images and PDFs copied

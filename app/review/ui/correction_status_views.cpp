@@ -198,40 +198,87 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
   fill(this, new StatusScaffold(std::move(params)));
 }
 
-CorrectionScanningView::CorrectionScanningView(std::optional<correction::ScanProgress> p,
-                                               std::function<void()> onStop, QWidget* parent)
-    : QWidget(parent) {
-  setObjectName("correctionScanningView");
-  std::optional<double> fraction;
-  if (p) fraction = p->total > 0 ? static_cast<double>(p->processed) / p->total : 0.0;
-  const bool counted = p && p->total > 0;
-  StatusScaffold::Params params;
-  params.accent = correctionSignalBlue();
-  params.title = p ? QStringLiteral("جارٍ التصحيح") : QStringLiteral("جارٍ التحضير…");
-  params.message = counted
-                       ? QStringLiteral("تمّت معالجة %1 من ").arg(p->processed) +
-                             QString::fromStdString(countedNoun(p->total, nouns::paper, ArabicCase::oblique))
-                       : QStringLiteral("يتم الآن تحليل الأوراق وكشف الإجابات…");
-  params.glyph = new ProgressRing(fraction, counted ? QStringLiteral("%1/%2").arg(p->processed).arg(p->total)
-                                                    : QString());
-  auto* action = new QWidget;
-  auto* stack = new QVBoxLayout(action);
-  stack->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new QProgressBar(action);
-  bar->setObjectName("scanProgressBar");
-  bar->setFixedSize(320, 8);
-  bar->setTextVisible(false);
+namespace {
+
+std::optional<double> scanFraction(const std::optional<correction::ScanProgress>& p) {
+  if (!p) return std::nullopt;
+  return p->total > 0 ? static_cast<double>(p->processed) / p->total : 0.0;
+}
+
+QString scanMessage(const std::optional<correction::ScanProgress>& p) {
+  if (!p || p->total <= 0) return QStringLiteral("يتم الآن تحليل الأوراق وكشف الإجابات…");
+  return QStringLiteral("تمّت معالجة %1 من ").arg(p->processed) +
+         QString::fromStdString(countedNoun(p->total, nouns::paper, ArabicCase::oblique));
+}
+
+QString scanRingText(const std::optional<correction::ScanProgress>& p) {
+  return p && p->total > 0 ? QStringLiteral("%1/%2").arg(p->processed).arg(p->total) : QString();
+}
+
+void showScanFraction(QProgressBar* bar, std::optional<double> fraction) {
   if (fraction) {
     bar->setRange(0, 1000);
     bar->setValue(static_cast<int>(std::clamp(*fraction, 0.0, 1.0) * 1000));
   } else {
     bar->setRange(0, 0); // no value: it spins
   }
-  bar->setStyleSheet(
+}
+
+} // namespace
+
+CorrectionScanningView::CorrectionScanningView(std::optional<correction::ScanProgress> p,
+                                               std::function<void()> onStop, QWidget* parent)
+    : QWidget(parent), onStop_(std::move(onStop)) {
+  setObjectName("correctionScanningView");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  build(p);
+}
+
+CorrectionScanningView::Shape
+CorrectionScanningView::shapeOf(const std::optional<correction::ScanProgress>& p) {
+  return {p.has_value(), p && p->total > 0, p && !p->currentFile.empty()};
+}
+
+void CorrectionScanningView::setProgress(std::optional<correction::ScanProgress> p) {
+  if (shapeOf(p) != shape_) {
+    build(p);
+    return;
+  }
+  if (!p) return;
+  ring_->setProgress(scanFraction(p), scanRingText(p));
+  message_->setText(scanMessage(p));
+  showScanFraction(bar_, scanFraction(p));
+  if (chip_) chip_->setText(QString::fromStdString(p->currentFile));
+}
+
+void CorrectionScanningView::build(const std::optional<correction::ScanProgress>& p) {
+  shape_ = shapeOf(p);
+  if (scaffold_) {
+    layout()->removeWidget(scaffold_);
+    scaffold_->hide();
+    scaffold_->setParent(nullptr);
+    scaffold_->deleteLater();
+  }
+  StatusScaffold::Params params;
+  params.accent = correctionSignalBlue();
+  params.title = p ? QStringLiteral("جارٍ التصحيح") : QStringLiteral("جارٍ التحضير…");
+  params.message = scanMessage(p);
+  ring_ = new ProgressRing(scanFraction(p), scanRingText(p));
+  params.glyph = ring_;
+  auto* action = new QWidget;
+  auto* stack = new QVBoxLayout(action);
+  stack->setContentsMargins(0, 0, 0, 0);
+  bar_ = new QProgressBar(action);
+  bar_->setObjectName("scanProgressBar");
+  bar_->setFixedSize(320, 8);
+  bar_->setTextVisible(false);
+  showScanFraction(bar_, scanFraction(p));
+  bar_->setStyleSheet(
       QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                      "QProgressBar::chunk { background: %2; border-radius: 4px; }")
           .arg(kit::cssColor(withOpacity(correctionSignalBlue(), 0.15)), correctionSignalBlue().name()));
-  stack->addWidget(bar, 0, Qt::AlignHCenter);
+  stack->addWidget(bar_, 0, Qt::AlignHCenter);
   auto* stop = new QPushButton(kit::icon("stop_circle", correctionStatusRed()),
                                QStringLiteral("إيقاف المسح (يُحتفظ بما تم تصحيحه)"), action);
   stop->setObjectName("stopScanButton");
@@ -240,14 +287,16 @@ CorrectionScanningView::CorrectionScanningView(std::optional<correction::ScanPro
   stop->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px; }")
           .arg(ReviewLook::red().name()));
-  connect(stop, &QPushButton::clicked, this, [onStop] {
-    if (onStop) onStop();
+  connect(stop, &QPushButton::clicked, this, [this] {
+    if (onStop_) onStop_();
   });
   stack->addWidget(stop, 0, Qt::AlignHCenter);
   params.action = action;
-  if (p && !p->currentFile.empty())
-    params.footer = new InfoChip("insert_drive_file", QString::fromStdString(p->currentFile));
-  fill(this, new StatusScaffold(std::move(params)));
+  chip_ = shape_.file ? new InfoChip("insert_drive_file", QString::fromStdString(p->currentFile)) : nullptr;
+  params.footer = chip_;
+  scaffold_ = new StatusScaffold(std::move(params));
+  message_ = scaffold_->findChild<ToneText*>("statusMessage");
+  layout()->addWidget(scaffold_);
 }
 
 CorrectionErrorView::CorrectionErrorView(const QString& message, std::function<void()> onRetry,

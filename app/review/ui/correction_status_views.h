@@ -9,7 +9,13 @@
 #include <optional>
 #include <vector>
 
+class QProgressBar;
+
 namespace veskar::review {
+
+class InfoChip;
+class ProgressRing;
+class ToneText;
 
 // Nothing scanned yet: choose a folder, or correct a batch already in the exam's folder.
 // While the batches are still being listed (none given) the folder can be chosen and a
@@ -30,6 +36,31 @@ class CorrectionScanningView : public QWidget {
 public:
   CorrectionScanningView(std::optional<correction::ScanProgress> progress, std::function<void()> onStop,
                          QWidget* parent = nullptr);
+
+  // Shows the next report of the scan. A report per page changes the ring, the bar and
+  // the texts in place, so that the window keeps up with the pages however fast they
+  // come; the view is laid out anew only when a part comes or goes (the first count,
+  // the file name).
+  void setProgress(std::optional<correction::ScanProgress> progress);
+
+private:
+  // The parts a report shows: a count, a file name.
+  struct Shape {
+    bool reported = false;
+    bool counted = false;
+    bool file = false;
+    bool operator==(const Shape&) const = default;
+  };
+  static Shape shapeOf(const std::optional<correction::ScanProgress>& progress);
+  void build(const std::optional<correction::ScanProgress>& progress);
+
+  std::function<void()> onStop_;
+  Shape shape_;
+  QWidget* scaffold_ = nullptr;
+  ProgressRing* ring_ = nullptr;
+  ToneText* message_ = nullptr;
+  QProgressBar* bar_ = nullptr;
+  InfoChip* chip_ = nullptr;
 };
 
 // The scan failed: the message, a retry and the collapsed technical details.

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace veskar::review {
 
 namespace {
@@ -237,7 +239,16 @@ void ExamCorrectionScreen::setBody(BodyKind kind, QWidget* body) {
   if (body_) {
     contentLayout_->removeWidget(body_);
     body_->hide();
-    body_->deleteLater();
+    // A scan from the results keeps them: made anew for a few hundred papers they would
+    // hold the window a while as the scan ends.
+    if (bodyKind_ == BodyKind::results && kind == BodyKind::scanning)
+      parkedResults_ = body_;
+    else
+      body_->deleteLater();
+  }
+  if (parkedResults_ && kind != BodyKind::scanning && body != parkedResults_) {
+    parkedResults_->deleteLater();
+    parkedResults_ = nullptr;
   }
   body_ = body;
   bodyKind_ = kind;
@@ -321,12 +332,16 @@ void ExamCorrectionScreen::refresh() {
     if (bodyKind_ != BodyKind::idle) setBody(BodyKind::idle, makeIdleBody());
     break;
   case correction::CorrectionPhase::scanning:
-    // The view shows one progress report; a new report gets a new view.
-    if (bodyKind_ != BodyKind::scanning || progressShown_ != state.progress) {
+    // One view for the whole scan: each page's report changes it in place.
+    if (bodyKind_ != BodyKind::scanning) {
       progressShown_ = state.progress;
       setBody(BodyKind::scanning, new CorrectionScanningView(state.progress, [self] {
                 if (self && self->controller()) self->controller()->cancelScan();
               }));
+    } else if (progressShown_ != state.progress) {
+      progressShown_ = state.progress;
+      if (auto* scanning = qobject_cast<CorrectionScanningView*>(body_.data()))
+        scanning->setProgress(state.progress);
     }
     break;
   case correction::CorrectionPhase::error: {
@@ -355,7 +370,12 @@ void ExamCorrectionScreen::refresh() {
         setBody(BodyKind::compact, makeCompactResults(*this));
       }
     } else if (bodyKind_ != BodyKind::results) {
-      setBody(BodyKind::results, new CorrectionResultsBody(*this));
+      if (QWidget* kept = std::exchange(parkedResults_, nullptr)) {
+        setBody(BodyKind::results, kept);
+        resultsBody()->update();
+      } else {
+        setBody(BodyKind::results, new CorrectionResultsBody(*this));
+      }
     } else {
       resultsBody()->update();
     }

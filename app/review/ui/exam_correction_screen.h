@@ -152,6 +152,8 @@ private:
   CorrectionTopBar* topBar_ = nullptr;
   QPointer<QWidget> body_;
   BodyKind bodyKind_ = BodyKind::none;
+  // The results view, hidden while a scan runs, shown again with the papers it brings.
+  QPointer<QWidget> parkedResults_;
   QString errorShown_;
   std::optional<correction::ScanProgress> progressShown_;
   mutable SharedRoster roster_;

@@ -37,10 +37,19 @@ void GlyphDisc::paintEvent(QPaintEvent*) {
 }
 
 ProgressRing::ProgressRing(std::optional<double> fraction, const QString& centre, QWidget* parent)
-    : QWidget(parent), fraction_(fraction), centre_(centre) {
+    : QWidget(parent) {
   setObjectName("progressRing");
   setFixedSize(104, 104);
-  if (!fraction_) {
+  setProgress(fraction, centre);
+}
+
+void ProgressRing::setProgress(std::optional<double> fraction, const QString& centre) {
+  fraction_ = fraction;
+  centre_ = centre;
+  if (fraction_) {
+    delete spin_;
+    spin_ = nullptr;
+  } else if (!spin_) {
     spin_ = new QVariantAnimation(this);
     spin_->setStartValue(0.0);
     spin_->setEndValue(360.0);
@@ -52,6 +61,7 @@ ProgressRing::ProgressRing(std::optional<double> fraction, const QString& centre
     });
     spin_->start();
   }
+  update();
 }
 
 void ProgressRing::paintEvent(QPaintEvent*) {
@@ -95,6 +105,14 @@ InfoChip::InfoChip(kit::IconName symbol, const QString& label, const QString& pa
   setFixedHeight(std::max(30, QFontMetrics(font()).height() + 12));
   setToolTip(text());
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void InfoChip::setText(const QString& path) {
+  if (path == text_) return;
+  text_ = path;
+  setToolTip(text());
+  updateGeometry();
+  update();
 }
 
 QSize InfoChip::sizeHint() const {

@@ -39,6 +39,8 @@ class ProgressRing : public QWidget {
   Q_OBJECT
 public:
   ProgressRing(std::optional<double> fraction, const QString& centre, QWidget* parent = nullptr);
+  // Another fraction and centre text (none: it spins).
+  void setProgress(std::optional<double> fraction, const QString& centre);
   std::optional<double> fraction() const { return fraction_; }
   bool spinning() const { return spin_ != nullptr; }
   QString centreText() const { return centre_; }
@@ -62,6 +64,8 @@ class InfoChip : public QWidget {
 public:
   InfoChip(kit::IconName symbol, const QString& text, QWidget* parent = nullptr);
   InfoChip(kit::IconName symbol, const QString& label, const QString& path, QWidget* parent = nullptr);
+  // Another path (or text) after the label.
+  void setText(const QString& path);
   // The label and the path as one line ("الافتراضي: /home/…").
   QString text() const { return label_.isEmpty() ? text_ : label_ + QStringLiteral(" ") + text_; }
   QString label() const { return label_; }

@@ -20,7 +20,8 @@ struct SheetTextStyle {
 };
 
 enum class TextFit {
-  clip,      // laid out in the box; what does not fit is cut off (overflow stays visible)
+  clip,      // laid out at its natural size from the box's aligned edge and never cut: a line
+             // wider (or lines taller) than the box run past it; only lines beyond maxLines are left out
   ellipsis,  // the last line is cut with an ellipsis
   scaleDown, // laid out at natural size and, only when larger than the box, scaled to fit
 };

@@ -26,8 +26,9 @@ std::optional<std::string> examDirectoryOwner(const std::filesystem::path& dir);
 // deleting, and the move of older layouts into the current one. Every other part of
 // the program takes exam paths from here.
 //
-// It holds only the school's name and is cheap to make. The operations block on the
-// file system; screens call them off the UI thread. The path getters touch nothing;
+// It holds the school's name and the folder layout it was made with, and is cheap to
+// make. Every operation but the path getters blocks on the file system (the listings,
+// moves and deletions belong off the UI thread). The path getters touch nothing;
 // they throw store::DirectoryStateError while the folder layout is not initialised.
 class ExamFolderService {
 public:

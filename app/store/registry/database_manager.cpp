@@ -1,6 +1,7 @@
 #include "store/registry/database_manager.h"
 
 #include "core/app_logger.h"
+#include "core/gcc_string_warnings.h"
 #include "core/json_reader.h"
 
 #include <algorithm>
@@ -129,8 +130,10 @@ DatabaseManager::reconcileSchools(const std::vector<DatabaseModel>& registered,
   for (size_t i = 0; i < orphans.size(); ++i) {
     DatabaseModel school;
     school.id = orphans[i];
+    VESKAR_GCC12_STRING_COPY_BEGIN
     school.name = orphans.size() == 1 ? std::string(kAdoptedName)
                                       : std::string(kAdoptedName) + " " + std::to_string(i + 1);
+    VESKAR_GCC12_STRING_COPY_END
     school.colorValue = kAdoptedColor;
     school.createdAt = now;
     result.push_back(std::move(school));

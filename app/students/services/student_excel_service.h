@@ -51,10 +51,11 @@ public:
   // kit::JobCancelled.
   static ImportResult importFromExcel(const std::filesystem::path& file, const std::string& nodeId,
                                       const std::string& numberLabel, std::stop_token stop = {});
-  // "student_template.xlsx" in the folder (made when missing): headers and one sample row.
+  // kTemplateFileName in the folder, written anew (a file of that name is replaced):
+  // headers and one sample row.
   static std::filesystem::path generateTemplate(const std::filesystem::path& folder,
                                                 const model::OrgStructure& structure);
-  // "students_<time stamp>.xlsx" in the folder: the name and number of each student.
+  // "الطلاب_<time stamp>.xlsx" in the folder: the name and number of each student.
   // The file appears whole under its name or not at all; a stop asked for through `stop`
   // before that throws kit::JobCancelled.
   static std::filesystem::path exportToExcel(const std::filesystem::path& folder,

@@ -51,7 +51,7 @@ void XlsxFile::writeTextRows(lxw_worksheet* sheet, const std::vector<std::vector
                              lxw_format* format) {
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      // An empty text is still a text cell (libxlsxwriter writes a blank for "").
+      // An empty text writes no cell (a blank one with a format): libxlsxwriter leaves "" out.
       worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), rows[r][c].c_str(),
                              format);
     }

@@ -5,14 +5,21 @@
 #include "support/glyph_direction.h"
 #include "support/long_names.h"
 
+#include "core/services/worker_pool.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/path_label.h"
 #include "shell/services/terms_service.h"
 #include "shell/ui/home_page.h"
 #include "shell/ui/shell_icons.h"
 #include "shell/ui/splash_page.h"
 #include "shell/ui/startup_error_view.h"
 #include "shell/ui/terms_gate_page.h"
+#include "store/app_directories.h"
+#include "store/preferences_store.h"
+#include "store/record/record_store.h"
 #include "store/record_store_errors.h"
+#include "store/registry/database_manager.h"
+#include "support/temp_folder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -81,14 +88,44 @@ private:
   UpdateCheckResult result_;
 };
 
+// The program's folders and record store, which the settings, students and committees
+// pages read, in a temporary home as the program opens them at start. The folders and
+// their preferences stay for the rest of the run; the store is opened for each test and
+// closed after it.
+class HomeScreensProgramHome {
+public:
+  static void open() {
+    static HomeScreensProgramHome home;
+    veskar::store::DatabaseManager::resetForTesting();
+    veskar::store::DatabaseManager::initialize(*home.prefs_, {});
+    veskar::store::RecordStore::instance().initialize();
+  }
+  static void close() {
+    veskar::store::RecordStore::resetForTesting();
+    veskar::store::DatabaseManager::resetForTesting();
+  }
+
+private:
+  HomeScreensProgramHome() : prefs_(veskar::store::PreferencesStore::open(root_ / "prefs")) {
+    veskar::store::AppDirectories::instance().initialize({root_ / "support", root_ / "documents"}, *prefs_);
+  }
+  veskar::testing::TempFolder root_{"veskar-home-screens"};
+  std::unique_ptr<veskar::store::PreferencesStore> prefs_;
+};
+
 class HomeScreensTest : public ::testing::TestWithParam<Brightness> {
 protected:
   void SetUp() override {
     dark_ = GetParam() == Brightness::dark;
     installAppTheme(dark_ ? AppTheme::darkTheme() : AppTheme::lightTheme());
     suffix_ = dark_ ? "-dark.png" : "-light.png";
+    HomeScreensProgramHome::open();
   }
-  void TearDown() override { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  void TearDown() override {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    veskar::waitForWorkers(); // the data folder's size is read off the UI thread
+    HomeScreensProgramHome::close();
+  }
 
   std::unique_ptr<HomePage> home(int width, int height, UpdateService* updates, bool school = true) {
     HomePage::Params params;
@@ -227,6 +264,10 @@ TEST_P(HomeScreensTest, HomeShellWideWithoutASchool) {
   for (const auto& size : screenSizes()) {
     auto page = home(size.width, size.height, &updates, false);
     page->navigateTo("exams"); // refused: stays on the settings view
+    auto* dataFolder = page->findChild<PathLabel*>("dataFolderPath");
+    ASSERT_NE(dataFolder, nullptr);
+    EXPECT_EQ(dataFolder->path().toStdString(),
+              veskar::store::AppDirectories::instance().documentsPath().string());
     homeScreensCheck(page.get(), QString("home-settings-%1%2").arg(size.name, suffix_));
   }
 }
