@@ -98,9 +98,8 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
 namespace {
 
 // A sheet's rows for the grid: from A1 to its last row and last column holding a value,
-// while that is small enough; else only the rows and
-// columns that hold cells, an empty cell of the first of those rows then titled
-// "عمود <the column's number in the sheet>".
+// while that is small enough; else only the rows and columns that hold cells, an empty
+// cell of the first of those rows then titled "عمود <the column's number in the sheet>".
 std::vector<QStringList> sheetRowsForPreview(const students::workbook::XlsxSheet& sheet,
                                              const std::stop_token& stop) {
   std::vector<QStringList> out;
