@@ -159,6 +159,13 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
     done(std::nullopt);
     return;
   }
+  if (paths.images.empty()) { // nothing to copy: the PDFs' dialog opens at once
+    if (paths.pdfs.empty())
+      done(scans);
+    else
+      expandScannedPdfs(screen, std::move(paths.pdfs), scans, std::move(done));
+    return;
+  }
   // A name taken already gets a time stamp, one apart from file to file.
   const std::int64_t stamp = hooks.nowMicros();
   auto copies = runOnWorkers([images = std::move(paths.images), scans, stamp]() -> std::string {
