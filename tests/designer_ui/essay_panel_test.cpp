@@ -710,4 +710,45 @@ TEST_F(EssayPanelTest, TheEditorsGapsHoldWithTheTextOffAndWithoutSettings) {
   }
 }
 
+// A row's type label and the count row's title stand beside their icons in a right-to-left
+// panel and in a left-to-right one (an English paper's): the room left over goes after
+// the text, not between the icon and an Arabic text that keeps its own side.
+TEST_F(EssayPanelTest, LabelsStandBesideTheirIconsInEitherDirection) {
+  for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
+    resizeWindow(window.width(), window.height());
+    open(essaySection(2), "en");
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+      SCOPED_TRACE(::testing::Message()
+                   << window.width() << (direction == Qt::LeftToRight ? " ltr" : " rtl"));
+      panel_->setLayoutDirection(direction);
+      settle(window_.get());
+      const QImage shot = panel_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      // The empty columns between the icon's box and the nearest ink of the text.
+      const auto gap = [&](const QWidget* icon, const QWidget* text) {
+        const QRect iconBox(icon->mapTo(panel_, QPoint(0, 0)), icon->size());
+        const QRect textBox(text->mapTo(panel_, QPoint(0, 0)), text->size());
+        const QRgb ground = shot.pixel(textBox.center().x(), textBox.top());
+        int nearest = -1;
+        for (int x = textBox.left(); x <= textBox.right(); ++x)
+          for (int y = textBox.top(); y <= textBox.bottom(); ++y)
+            if (qAbs(qGray(shot.pixel(x, y)) - qGray(ground)) > 80) {
+              const int d = direction == Qt::LeftToRight ? x - iconBox.right() - 1 : iconBox.left() - x - 1;
+              if (nearest < 0 || d < nearest) nearest = d;
+              break;
+            }
+        return nearest;
+      };
+      EssayQuestionRow* row = panel_->row(0);
+      const int typeGap =
+          gap(row->findChild<QLabel*>("essayRowTypeIcon"), row->findChild<QLabel*>("essayRowType"));
+      EXPECT_GE(typeGap, 6);
+      EXPECT_LE(typeGap, 12);
+      const int titleGap =
+          gap(panel_->findChild<QLabel*>("essayCountIcon"), panel_->findChild<QLabel*>("essayCountTitle"));
+      EXPECT_GE(titleGap, 4);
+      EXPECT_LE(titleGap, 10);
+    }
+  }
+}
+
 } // namespace

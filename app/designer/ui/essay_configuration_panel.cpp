@@ -89,8 +89,10 @@ EssayConfigurationPanel::EssayConfigurationPanel(const ExamSection& section, con
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
   auto* note = new QLabel(countRow);
+  note->setObjectName("essayCountIcon");
   note->setPixmap(kit::icon("notes", grades::Look::primary()).pixmap(20, 20));
   auto* title = new QLabel(QStringLiteral("عدد الأسئلة المقالية"), countRow);
+  title->setObjectName("essayCountTitle");
   title->setFont(grades::lookFont(13, QFont::DemiBold));
   minus_ = countButton("essayCountMinus", QStringLiteral("إنقاص"), countRow);
   minus_->setIcon(kit::icon("remove", grades::Look::primary()));
@@ -113,7 +115,9 @@ EssayConfigurationPanel::EssayConfigurationPanel(const ExamSection& section, con
                kit::cssColor(grades::Look::primary()), kit::cssColor(kit::faded(grades::Look::muted(), 0.12)),
                kit::cssColor(grades::Look::muted())));
   line->addWidget(note);
-  line->addWidget(title, 1);
+  // The title beside its icon, the room left over after it, in either direction.
+  line->addWidget(title);
+  line->addStretch(1);
   line->addWidget(minus_);
   line->addWidget(count_);
   line->addWidget(plus_);

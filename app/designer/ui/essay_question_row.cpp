@@ -163,7 +163,10 @@ EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& sect
   chevron_ = new EssayRowChevron(header_);
   line->addWidget(badge_);
   line->addWidget(typeIcon_);
-  line->addWidget(typeLabel_, 1);
+  // The label stands beside its icon; the room left over goes after it, so an Arabic
+  // label in a left-to-right row (an English paper's) does not drift to the far side.
+  line->addWidget(typeLabel_);
+  line->addStretch(1);
   line->addWidget(remove_);
   line->addWidget(chevron_);
   column->addWidget(header_);
