@@ -536,7 +536,9 @@ ExamStepsView::ExamStepsView(const ExamFolderController& controller, ExamStepAct
     } else {
       const Step s = t.step;
       const ExamFolderController* c = &controller;
-      tap = [a, s, c] { a.pushDetail(QString::fromUtf8(stepTitle(s)), detailFor(s, *c, a)); };
+      tap = [a, s, c] {
+        a.pushDetail(QString::fromUtf8(stepTitle(s)), [a, s, c] { return detailFor(s, *c, a); });
+      };
     }
     columnLayout->addWidget(
         stepTile(t.number, QString::fromUtf8(stepTitle(t.step)), t.state, t.subtitle, false, tap));
