@@ -3,6 +3,7 @@
 #include "exam_folder_page_fixture.h"
 
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/page_route.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -242,6 +243,35 @@ TEST_F(ExamFolderFlowsTest, EachDeleteRowAsksThenDeletesWhatItLists) {
   }
   EXPECT_NE(window_->findChild<QWidget*>("inlineHint"), nullptr) << "nothing exported any more";
   EXPECT_TRUE(fs::is_directory(root));
+}
+
+// On a narrow window a step's detail is a page of its own; it follows the exam's files
+// as the side-by-side pane does: a deleted row leaves it, a batch that comes appears.
+TEST_F(ExamFolderFlowsTest, AStepsOwnPageFollowsTheFilesItLists) {
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
+  const fs::path root = directories().getExamFolderPath(exam);
+  writeFolderFile(root / "قديم.pdf");
+  open(exam, 560);
+  showStep("stepTile_2");
+  auto* route = window_->findChild<veskar::kit::PageRoute*>();
+  ASSERT_NE(route, nullptr);
+  const auto rowsOnPage = [route] {
+    QStringList titles;
+    for (auto* row : route->findChildren<SectionRow*>())
+      if (row->isVisibleTo(route)) titles << row->params().title;
+    return titles;
+  };
+  EXPECT_EQ(rowsOnPage(), QStringList{QStringLiteral("ملفات طباعة قديمة")});
+
+  writeFolderFile(directories().getPrintDirPath(exam) / "أوراق_الطباعة.pdf");
+  reload();
+  EXPECT_EQ(rowsOnPage(), (QStringList{QStringLiteral("أوراق الطلاب"), QStringLiteral("ملفات طباعة قديمة")}));
+
+  deleteRow(QStringLiteral("ملفات طباعة قديمة"));
+  answer(true);
+  EXPECT_FALSE(fs::exists(root / "قديم.pdf"));
+  EXPECT_EQ(rowsOnPage(), QStringList{QStringLiteral("أوراق الطلاب")}) << "the deleted row left the page";
+  EXPECT_EQ(route->findChildren<InlineHint*>().size(), 0u);
 }
 
 TEST_F(ExamFolderFlowsTest, DeletingFilesCountsOnlyThoseThatStayedAndNotThoseAlreadyGone) {

@@ -5,6 +5,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/direction_glyphs.h"
+#include "kit/ui/page_route.h"
 #include "kit/ui/theme_installer.h"
 #include "support/glyph_direction.h"
 #include "support/held_job.h"
@@ -359,6 +360,42 @@ TEST_F(ExamFolderPageTest, AStepSubtitleUsesTheRoomItsTileHas) {
     }
     closePage();
   }
+}
+
+// In the smallest window the steps and the empty correct step scroll: no tile is pressed
+// below the height its lines need, and no text lies under the button.
+TEST_F(ExamFolderPageTest, InALowWindowTheStepsScrollRatherThanSqueeze) {
+  const Exam exam = sampleExam("e2", "الرياضيات", "رياضيات", "الثالث", 10, true);
+  open(exam, 400);
+  resizeWindow(400, 300);
+  page_->setGeometry(window_->rect());
+  settle();
+  for (int n = 1; n <= 3; ++n) {
+    auto* tile = window_->findChild<QPushButton*>(QStringLiteral("stepTile_%1").arg(n));
+    ASSERT_NE(tile, nullptr) << n;
+    auto* subtitle = tile->findChild<veskar::kit::LineClampLabel*>("stepSubtitle");
+    EXPECT_GE(tile->height(), 64) << n;
+    EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width())) << n;
+  }
+  auto* cta = window_->findChild<QPushButton*>("stepsCta");
+  ASSERT_NE(cta, nullptr);
+  EXPECT_TRUE(cta->isVisible());
+  EXPECT_LE(cta->mapTo(window_.get(), QPoint(0, cta->height())).y(), 300) << "the button stays in the window";
+
+  QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_3"), Qt::LeftButton);
+  settle();
+  auto* route = window_->findChild<veskar::kit::PageRoute*>();
+  ASSERT_NE(route, nullptr);
+  auto* start = route->findChild<QPushButton*>("startCorrection");
+  ASSERT_NE(start, nullptr);
+  QLabel* text = nullptr;
+  for (auto* label : route->findChildren<QLabel*>())
+    if (label->wordWrap() && label->text().startsWith(QStringLiteral("وجّه"))) text = label;
+  ASSERT_NE(text, nullptr);
+  EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+  EXPECT_LE(text->mapTo(window_.get(), QPoint(0, text->height())).y(),
+            start->mapTo(window_.get(), QPoint()).y())
+      << "the text ends above the button";
 }
 
 // The compact headline is one line across the whole line beside its dot.

@@ -1,4 +1,5 @@
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_bar.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_installer.h"
 #include "reports/csv_table.h"
@@ -8,6 +9,7 @@
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QWheelEvent>
@@ -72,6 +75,7 @@ TEST(FilePreview, PicturesMissingFilesAndUnknownKinds) {
 // The page title keeps the start side (right) for a Latin name as for an Arabic one, on
 // one line cut at the line's end.
 TEST(FilePreview, TitleStandsAtTheStartSideWhateverTheScript) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
   TempFolder tmp("veskar-preview");
   testing::writeText(tmp / "list.csv", "a\n");
   const QString longName = QString("results ").repeated(40) + ".csv";
@@ -82,7 +86,13 @@ TEST(FilePreview, TitleStandsAtTheStartSideWhateverTheScript) {
     page.show();
     auto* title = page.findChild<kit::LineClampLabel*>("previewPageTitle");
     ASSERT_NE(title, nullptr);
-    const QImage seen = title->grab().toImage();
+    // The program's top bar, its back arrow going back.
+    ASSERT_NE(qobject_cast<kit::AppBar*>(title->parentWidget()), nullptr);
+    QSignalSpy closed(&page, &FilePreviewPage::closed);
+    QTest::mouseClick(page.findChild<QAbstractButton*>("previewBack"), Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    // The title on its own ground: the bar it stands in.
+    const QImage seen = page.grab(QRect(title->mapTo(&page, QPoint()), title->size())).toImage();
     const QRgb paper = seen.pixel(0, 0);
     int left = seen.width(), right = -1;
     for (int y = 0; y < seen.height(); ++y)
@@ -93,7 +103,8 @@ TEST(FilePreview, TitleStandsAtTheStartSideWhateverTheScript) {
     EXPECT_EQ(title->shownLines().size(), 1);
     if (name == longName) {
       EXPECT_TRUE(title->isElided());
-      EXPECT_LE(left, 6);
+      // The cut drops whole letters: the line ends at most one letter short of the far side.
+      EXPECT_LE(left, title->fontMetrics().averageCharWidth() + 2);
     } else {
       EXPECT_GT(left, seen.width() / 2);
     }
@@ -432,7 +443,7 @@ TEST(FilePreview, LargePdfOpensFromItsFile) {
   veskar::test::waitUntil([&] { return pdf->renderedPages() == 1; });
 }
 
-// The column titles lie on the theme's highest surface colour.
+// The column titles lie on the theme's highest surface colour, the whole band with them.
 TEST(FilePreview, GridHeaderOnTheHighestSurface) {
   TempFolder tmp("veskar-preview");
   testing::writeText(tmp / "list.csv", "الاسم,الرقم\nعلي,1\n");
@@ -447,6 +458,9 @@ TEST(FilePreview, GridHeaderOnTheHighestSurface) {
   const int x = header->sectionViewportPosition(0) + 3;
   EXPECT_EQ(seen.pixelColor(x, 2).rgb(), wanted.rgb());
   EXPECT_EQ(seen.pixelColor(header->sectionViewportPosition(1) + 3, 2).rgb(), wanted.rgb());
+  // Two columns of a 1024 page leave a band past the last one (at the left): one colour.
+  ASSERT_GT(header->sectionViewportPosition(1), 20);
+  EXPECT_EQ(seen.pixelColor(10, 2).rgb(), wanted.rgb()) << "the band past the last column";
 }
 
 // How much ink the titles of `header` lay down, darker pixels counting more.

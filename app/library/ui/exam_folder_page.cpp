@@ -316,7 +316,8 @@ ExamStepActions ExamFolderPage::stepActions() {
   a.correct = guard([](ExamFolderPage& p) { p.correct(); });
   a.reopen = guard([](ExamFolderPage& p, const model::SavedScanSession& s) { p.reopen(s); });
   a.deleteSaved = guard([](ExamFolderPage& p, const model::SavedScanSession& s) { p.confirmDeleteSaved(s); });
-  a.pushDetail = guard([](ExamFolderPage& p, const QString& title, QWidget* body) {
+  a.pushDetail = guard([](ExamFolderPage& p, const QString& title, std::function<QWidget*()> build) {
+    QWidget* body = build();
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     auto* bar = new kit::AppBar(title, page);
@@ -328,6 +329,9 @@ ExamStepActions ExamFolderPage::stepActions() {
     bar->addLeading(back);
     column->addWidget(bar);
     column->addWidget(body, 1);
+    p.detailColumn_ = column;
+    p.detailBody_ = body;
+    p.buildDetail_ = std::move(build);
     auto* route = kit::PageRoute::push(&p, page);
     if (route != nullptr)
       QObject::connect(back, &QToolButton::clicked, route, [r = QPointer(route)] {
@@ -400,8 +404,20 @@ void ExamFolderPage::rebuild() {
         },
         body);
     column->addWidget(steps_, 1);
+    rebuildPushedDetail();
   }
   body->show();
+}
+
+// The step page shows what the side-by-side pane would: built again from the folder's
+// data of the moment, so a deleted file leaves it and a new batch appears on it.
+void ExamFolderPage::rebuildPushedDetail() {
+  if (!detailColumn_ || !detailBody_ || !buildDetail_) return;
+  QWidget* next = buildDetail_();
+  detailColumn_->replaceWidget(detailBody_, next);
+  detailBody_->hide();
+  detailBody_->deleteLater();
+  detailBody_ = next;
 }
 
 // ---- design ----

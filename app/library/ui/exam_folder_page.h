@@ -142,6 +142,7 @@ private:
   void persistExamUpdate(const model::Exam& exam);
   void deleteConfirmedFiles(const std::vector<std::string>& paths, const QString& success);
   ExamStepActions stepActions();
+  void rebuildPushedDetail();
 
   Params params_;
   model::Exam exam_;
@@ -151,6 +152,11 @@ private:
   kit::LineClampLabel* title_ = nullptr;
   QPointer<QWidget> body_;
   QPointer<ExamStepsView> steps_;
+  // The step detail pushed as a page of its own (compact layout): its host, its body and
+  // how to build the body again from the folder's data.
+  QPointer<QVBoxLayout> detailColumn_;
+  QPointer<QWidget> detailBody_;
+  std::function<QWidget*()> buildDetail_;
   QPointer<kit::PrintFilesRun> printRun_;
   bool rebuildPending_ = false;
   bool compact_ = false;

@@ -258,8 +258,14 @@ QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) 
     layout->addWidget(filledButton("startCorrection", QStringLiteral("صوّر الأوراق وابدأ التصحيح"),
                                    LibraryIcon::camera, a.correct));
     layout->addStretch(1);
-    empty->setObjectName("correctDetail");
-    return empty;
+    // Centred where the page has room; in a low window it scrolls instead of laying the
+    // button over the text.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("correctDetail");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(empty);
+    return scroll;
   }
   std::vector<QWidget*> rows;
   if (c.savedLoadFailed())
@@ -513,18 +519,29 @@ ExamStepsView::ExamStepsView(const ExamFolderController& controller, ExamStepAct
     row->addWidget(detail, 1);
     return;
   }
-  auto* columnLayout = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  // The headline and the tiles scroll in a low window, each tile keeping its height; the
+  // call to action stays under them.
+  auto* list = new QWidget;
+  list->setObjectName("stepsList");
+  auto* columnLayout = new QVBoxLayout(list);
   columnLayout->setContentsMargins(0, 0, 0, 0);
+  auto* listScroll = new QScrollArea(this);
+  listScroll->setWidgetResizable(true);
+  listScroll->setFrameShape(QFrame::NoFrame);
+  listScroll->setWidget(list);
+  outer->addWidget(listScroll, 1);
   auto* headRow = new QHBoxLayout;
   const ExamStepState dotState = progress_.correctionState == ExamStepState::warn ? progress_.correctionState
                                  : progress_.designState == ExamStepState::done   ? progress_.printState
                                                                                   : progress_.designState;
-  auto* dot = new QLabel(this);
+  auto* dot = new QLabel(list);
   dot->setObjectName("statusDot");
   dot->setFixedSize(10, 10);
   dot->setStyleSheet(QStringLiteral("border-radius:5px;background:%1;").arg(colorFor(dotState).name()));
   // One line, cut with an ellipsis at the line's width.
-  auto* headline = new kit::LineClampLabel(examStepsViewQ(progress_.headline), 1, this);
+  auto* headline = new kit::LineClampLabel(examStepsViewQ(progress_.headline), 1, list);
   headline->setObjectName("stepsHeadline");
   headRow->addWidget(dot);
   headRow->addWidget(headline, 1);
@@ -536,7 +553,9 @@ ExamStepsView::ExamStepsView(const ExamFolderController& controller, ExamStepAct
     } else {
       const Step s = t.step;
       const ExamFolderController* c = &controller;
-      tap = [a, s, c] { a.pushDetail(QString::fromUtf8(stepTitle(s)), detailFor(s, *c, a)); };
+      tap = [a, s, c] {
+        a.pushDetail(QString::fromUtf8(stepTitle(s)), [a, s, c] { return detailFor(s, *c, a); });
+      };
     }
     columnLayout->addWidget(
         stepTile(t.number, QString::fromUtf8(stepTitle(t.step)), t.state, t.subtitle, false, tap));
@@ -564,7 +583,7 @@ ExamStepsView::ExamStepsView(const ExamFolderController& controller, ExamStepAct
     cta = {"النتائج والتصدير", LibraryIcon::insights, a.correct};
     break;
   }
-  columnLayout->addWidget(filledButton("stepsCta", QString::fromUtf8(cta.label), cta.icon, cta.run));
+  outer->addWidget(filledButton("stepsCta", QString::fromUtf8(cta.label), cta.icon, cta.run));
 }
 
 } // namespace veskar::library

@@ -76,8 +76,9 @@ struct ExamStepActions {
   std::function<void()> correct;
   std::function<void(const model::SavedScanSession& session)> reopen;
   std::function<void(const model::SavedScanSession& session)> deleteSaved;
-  // Pushes a page for a step's detail (compact layout).
-  std::function<void(const QString& title, QWidget* body)> pushDetail;
+  // Pushes a page for a step's detail (compact layout). `build` makes the detail from the
+  // folder's data of the moment: the page builds it again whenever that data changes.
+  std::function<void(const QString& title, std::function<QWidget*()> build)> pushDetail;
 };
 
 // The design, print and correct steps of one exam: side by side with a detail pane on

@@ -2,7 +2,9 @@
 
 #include "core/services/elided_text.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_bar.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/line_clamp_label.h"
 #include "reports/csv_table.h"
 #include "reports/ui/preview_message.h"
@@ -15,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <map>
@@ -76,11 +78,13 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
   table_->setModel(model);
   table_->setWordWrap(true);
   table_->setTextElideMode(Qt::ElideRight);
-  // Bold column titles on the theme's highest surface colour. The weight is the section
+  // Bold column titles on the theme's highest surface colour, the whole band past the last
+  // column included. The weight is the section
   // rule's: a header with a style sheet paints its titles in the rule's font, not its own.
   const auto& theme = kit::AppTheme::current();
   table_->horizontalHeader()->setStyleSheet(
-      QString("QHeaderView::section { background-color: %1; color: %2; font-weight: bold; border: none;"
+      QString("QHeaderView { background-color: %1; }"
+              "QHeaderView::section { background-color: %1; color: %2; font-weight: bold; border: none;"
               " border-bottom: 1px solid %3; padding: 4px; }")
           .arg(kit::cssColor(theme.color(&kit::ColorScheme::surfaceContainerHighest)),
                kit::cssColor(theme.color(&kit::ColorScheme::onSurface)),
@@ -260,18 +264,30 @@ FilePreviewPage::FilePreviewPage(const QString& path, const QString& name, QWidg
   setObjectName("filePreviewPage");
   setLayoutDirection(Qt::RightToLeft);
   auto* layout = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
-  auto* back = new QPushButton("رجوع", this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // The program's top bar: the back arrow, then the name on one line at the start side
+  // (right) whatever its script, cut at the line's end.
+  auto* bar = new kit::AppBar({}, this);
+  auto* back = new QToolButton(bar);
   back->setObjectName("previewBack");
-  connect(back, &QPushButton::clicked, this, &FilePreviewPage::closed);
-  bar->addWidget(back);
-  // One line at the start side (right) whatever the name's script, cut at the line's end.
-  auto* title = new kit::LineClampLabel(kit::mixedRun(name), 1, this);
+  back->setToolTip("رجوع");
+  back->setAutoRaise(true);
+  back->setIconSize(QSize(24, 24));
+  back->setIcon(
+      kit::arrowIcon(kit::Heading::back, kit::AppTheme::current().color(&kit::ColorScheme::primary), this));
+  connect(back, &QToolButton::clicked, this, &FilePreviewPage::closed);
+  bar->addLeading(back);
+  auto* title = bar->titleLabel();
   title->setObjectName("previewPageTitle");
+  title->setText(kit::mixedRun(name));
   title->setToolTip(name);
-  bar->addWidget(title, 1);
-  layout->addLayout(bar);
-  layout->addWidget(buildBody(path, std::move(pictures)), 1);
+  title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+  layout->addWidget(bar);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(12, 12, 12, 12);
+  body->addWidget(buildBody(path, std::move(pictures)), 1);
+  layout->addLayout(body, 1);
 }
 
 QWidget* FilePreviewPage::buildBody(const QString& path, std::shared_ptr<const PictureDecoder> pictures) {
