@@ -351,6 +351,14 @@ TEST_F(DetailPaneTest, ASmallPaneWrapsItsLinesAndScrollsWhole) {
     EXPECT_NE(list->verticalScrollBar()->maximum() > 0, paneScrolls) << "two scroll bars, or none";
     if (paneScrolls) {
       EXPECT_EQ(list->viewport()->height(), 50 * MemberRowDelegate::kRowHeight);
+      // The next page, asked for at the pane's end, shows from its first row.
+      QScrollBar* paneBar = scroll->verticalScrollBar();
+      paneBar->setValue(paneBar->maximum());
+      QTest::mouseClick(find<QToolButton>("pagerNext"), Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_EQ(pane->shown().front().studentId, "s50");
+      EXPECT_LE(paneBar->value(), list->mapTo(find("detailContent"), QPoint()).y());
+      EXPECT_GT(paneBar->value(), 0) << "the pane went back past the list";
     }
   }
 }

@@ -367,6 +367,7 @@ void CommitteeDetailPane::setCommittee(const model::Committee& committee, int as
                                        std::vector<CommitteeMember> members) {
   const bool same = committee.id == committee_.id;
   const int scrolled = list_->verticalScrollBar()->value();
+  const int paneScrolled = scroll_->verticalScrollBar()->value();
   if (!same) {
     page_ = 0;
     gradeId_.reset();
@@ -383,7 +384,10 @@ void CommitteeDetailPane::setCommittee(const model::Committee& committee, int as
   members_ = std::move(members);
   rebuild();
   // The same committee after a change keeps the place in its member list.
-  if (same) list_->verticalScrollBar()->setValue(scrolled);
+  if (same) {
+    list_->verticalScrollBar()->setValue(scrolled);
+    scroll_->verticalScrollBar()->setValue(paneScrolled);
+  }
 }
 
 int CommitteeDetailPane::pageCount() const {
@@ -555,6 +559,12 @@ void CommitteeDetailPane::rebuild() {
   if (QMenu* old = pageMenu_->menu()) old->deleteLater();
   pageMenu_->setMenu(menu);
   fitRoom();
+  // A pane that scrolls whole shows a new page from its top too: the list's first row
+  // comes into view when it stood above it.
+  QScrollBar* paneBar = scroll_->verticalScrollBar();
+  content_->layout()->activate();
+  const int listTop = list_->mapTo(content_, QPoint()).y();
+  if (list_->isVisibleTo(this) && paneBar->value() > listTop) paneBar->setValue(listTop);
 }
 
 void CommitteeDetailPane::resizeEvent(QResizeEvent* event) {
