@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -310,6 +312,54 @@ TEST_F(DetailPaneTest, DividerCompactPageSizeAndACutGradeEntry) {
     const QString shown = grade->shownText();
     EXPECT_TRUE(cut(shown)) << shown.toStdString();
     EXPECT_LE(grade->fontMetrics().horizontalAdvance(shown), grade->width());
+  }
+}
+
+// A pane in the smallest window: the controls of a line too narrow for them take two
+// lines, nothing stands past the pane's sides, and the pane scrolls whole with its list
+// as tall as the page's rows (one scroll bar, not one in another); back in a large
+// window the list fills the height again and scrolls alone.
+TEST_F(DetailPaneTest, ASmallPaneWrapsItsLinesAndScrollsWhole) {
+  auto* scroll = find<QScrollArea>("detailScroll");
+  auto* list = find<QListView>("memberList");
+  ASSERT_TRUE(scroll && list);
+  const auto centreY = [this](const char* name) {
+    QWidget* w = find(name);
+    return w->mapTo(pane.get(), w->rect().center()).y();
+  };
+  struct Room {
+    QSize size;
+    bool oneLine, paneScrolls;
+  };
+  for (const Room& room :
+       {Room{{800, 900}, true, false}, Room{{352, 240}, false, true}, Room{{800, 900}, true, false}}) {
+    SCOPED_TRACE(room.size.width());
+    pane->resize(room.size);
+    QTest::qWait(200); // past the list's own delayed layout after a change of height
+    ASSERT_EQ(pane->size(), room.size);
+    EXPECT_EQ(centreY("gradeFilter") == centreY("attendanceFilter"), room.oneLine);
+    EXPECT_NEAR(centreY("attendanceFilter"), centreY("pageSize"), 1);
+    for (const char* name : {"memberSearch", "gradeFilter", "attendanceFilter", "pageSize", "pagerRange",
+                             "pagerBox", "memberList"}) {
+      QWidget* w = find(name);
+      const int left = w->mapTo(pane.get(), QPoint()).x();
+      EXPECT_GE(left, 0) << name;
+      EXPECT_LE(left + w->width(), room.size.width()) << name;
+    }
+    const bool paneScrolls = scroll->verticalScrollBar()->maximum() > 0;
+    EXPECT_EQ(paneScrolls, room.paneScrolls);
+    EXPECT_NE(list->verticalScrollBar()->maximum() > 0, paneScrolls) << "two scroll bars, or none";
+    if (paneScrolls) {
+      EXPECT_EQ(list->viewport()->height(), 50 * MemberRowDelegate::kRowHeight);
+      // The next page, asked for at the pane's end, shows from its first row.
+      QScrollBar* paneBar = scroll->verticalScrollBar();
+      paneBar->setValue(paneBar->maximum());
+      QTest::mouseClick(find<QToolButton>("pagerNext"), Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_EQ(pane->shown().front().studentId, "s50");
+      EXPECT_LE(paneBar->value(), list->mapTo(find("detailContent"), QPoint()).y());
+      EXPECT_GT(paneBar->value(), 0) << "the pane went back past the list";
+    }
   }
 }
 

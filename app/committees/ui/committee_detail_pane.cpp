@@ -29,6 +29,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -110,7 +112,20 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
                                          QWidget* parent)
     : QWidget(parent), structure_(structure), actions_(std::move(actions)) {
   setObjectName("committeeDetailPane");
-  auto* column = new QVBoxLayout(this);
+  // The pane scrolls whole only in a window too low for it (see fitRoom).
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("detailScroll");
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setStyleSheet(QStringLiteral("#detailScroll, #detailContent { background: transparent; }"));
+  scroll_->viewport()->setAutoFillBackground(false);
+  outer->addWidget(scroll_);
+  content_ = new QWidget;
+  content_->setObjectName("detailContent");
+  auto* column = new QVBoxLayout(content_);
   auto* header = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
   // A long name wraps onto a second line and is then cut with "…", the details onto one
@@ -213,6 +228,9 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
                                  rosterColumn);
   search_->setObjectName("memberSearch");
   rc->addWidget(search_);
+  // One line, or the grade filter above the other two where the line is too narrow.
+  filterLine_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  filterLine_->setSpacing(8);
   auto* filters = new QHBoxLayout;
   filters->setSpacing(8);
   grade_ = new kit::ElidedComboBox(rosterColumn);
@@ -233,10 +251,12 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   pageSizeBox_->addItem(QStringLiteral("٥٠ / صفحة"), 50);
   pageSizeBox_->addItem(QStringLiteral("١٠٠ / صفحة"), 100);
   pageSizeBox_->addItem(QStringLiteral("الكل"), -1);
-  filters->addWidget(grade_, 1);
+  filterLine_->addWidget(grade_, 1);
   filters->addWidget(attendanceBox_);
   filters->addWidget(pageSizeBox_);
-  rc->addLayout(filters);
+  filters->addStretch(0);
+  filterLine_->addLayout(filters);
+  rc->addLayout(filterLine_);
   matching_ = new QLabel(rosterColumn);
   matching_->setObjectName("matchingLine");
   rc->addWidget(matching_);
@@ -264,6 +284,7 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   auto* roster = readable(rosterColumn, body_);
   body_->addWidget(roster);
   column->addWidget(body_, 1);
+  scroll_->setWidget(content_);
 
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
     const std::string q = trimmed(text.toStdString());
@@ -299,7 +320,9 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
 QWidget* CommitteeDetailPane::buildPager(QWidget* parent) {
   auto* pager = new QWidget(parent);
   pager->setObjectName("pager");
-  auto* pl = new QHBoxLayout(pager);
+  // The range and the steps on one line, or the range above where they do not fit.
+  auto* pl = new QBoxLayout(QBoxLayout::LeftToRight, pager);
+  pagerLine_ = pl;
   pl->setContentsMargins(0, 4, 0, 4);
   range_ = new QLabel(pager);
   range_->setObjectName("pagerRange");
@@ -334,7 +357,8 @@ QWidget* CommitteeDetailPane::buildPager(QWidget* parent) {
                      "pagerLast", box);
   for (QToolButton* b : {first_, previous_, pageMenu_, next_, last_})
     steps->addWidget(b);
-  pl->addWidget(box);
+  pl->addWidget(box, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+  pagerBox_ = box;
   return pager;
 }
 
@@ -343,6 +367,7 @@ void CommitteeDetailPane::setCommittee(const model::Committee& committee, int as
                                        std::vector<CommitteeMember> members) {
   const bool same = committee.id == committee_.id;
   const int scrolled = list_->verticalScrollBar()->value();
+  const int paneScrolled = scroll_->verticalScrollBar()->value();
   if (!same) {
     page_ = 0;
     gradeId_.reset();
@@ -359,7 +384,10 @@ void CommitteeDetailPane::setCommittee(const model::Committee& committee, int as
   members_ = std::move(members);
   rebuild();
   // The same committee after a change keeps the place in its member list.
-  if (same) list_->verticalScrollBar()->setValue(scrolled);
+  if (same) {
+    list_->verticalScrollBar()->setValue(scrolled);
+    scroll_->verticalScrollBar()->setValue(paneScrolled);
+  }
 }
 
 int CommitteeDetailPane::pageCount() const {
@@ -459,6 +487,7 @@ void CommitteeDetailPane::rebuild() {
 
   if (members_.empty()) {
     body_->setCurrentIndex(0);
+    fitRoom();
     return;
   }
   body_->setCurrentIndex(1);
@@ -529,6 +558,47 @@ void CommitteeDetailPane::rebuild() {
   }
   if (QMenu* old = pageMenu_->menu()) old->deleteLater();
   pageMenu_->setMenu(menu);
+  fitRoom();
+  // A pane that scrolls whole shows a new page from its top too: the list's first row
+  // comes into view when it stood above it.
+  QScrollBar* paneBar = scroll_->verticalScrollBar();
+  content_->layout()->activate();
+  const int listTop = list_->mapTo(content_, QPoint()).y();
+  if (list_->isVisibleTo(this) && paneBar->value() > listTop) paneBar->setValue(listTop);
+}
+
+void CommitteeDetailPane::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitRoom();
+}
+
+void CommitteeDetailPane::fitRoom() {
+  // The width the toolbar and the pager get: the pane's, less the column's sides, at
+  // most the readable width.
+  const QMargins sides = content_->layout()->contentsMargins();
+  const int room = std::min(kReadableWidth, width() - sides.left() - sides.right());
+  const bool filtersFit = grade_->minimumSizeHint().width() + 8 + attendanceBox_->sizeHint().width() + 8 +
+                              pageSizeBox_->sizeHint().width() <=
+                          room;
+  filterLine_->setDirection(filtersFit ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  const bool pagerFits = range_->sizeHint().width() + 8 + pagerBox_->sizeHint().width() <= room;
+  pagerLine_->setDirection(pagerFits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+
+  // The list fills the height left; where that is less than a few rows, the list is as
+  // tall as its rows and the pane scrolls instead.
+  // The list's frame, border and padding above and below its rows.
+  const int frame = list_->height() - list_->contentsRect().height();
+  const int rows = static_cast<int>(shown_.size()) * MemberRowDelegate::kRowHeight + frame;
+  const int few = std::min(rows, 3 * MemberRowDelegate::kRowHeight + frame);
+  list_->setMinimumHeight(few);
+  list_->setMaximumHeight(QWIDGETSIZE_MAX);
+  // The layouts between the list and the content learn of its new height only on their
+  // next pass: the content's minimum is asked now.
+  for (QWidget* w = list_; w != nullptr && w != content_; w = w->parentWidget())
+    w->updateGeometry();
+  const bool low = body_->currentIndex() == 1 && list_->isVisibleTo(this) &&
+                   content_->minimumSizeHint().height() > height();
+  if (low) list_->setFixedHeight(rows);
 }
 
 } // namespace veskar::committees

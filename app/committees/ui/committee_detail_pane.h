@@ -11,11 +11,13 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QStandardItemModel;
 class QToolButton;
@@ -65,9 +67,14 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void rebuild();
+  // Fits the pane to its room: a line too narrow for its controls puts them on two
+  // lines, and a pane too low for its toolbar, a few rows and its pager scrolls whole,
+  // its list then as tall as the rows of the page (one scroll bar, never two).
+  void fitRoom();
   void setPage(int page);
   QWidget* buildPager(QWidget* parent);
 
@@ -94,6 +101,11 @@ private:
   CompositionBar* compositionBar_;
   QLabel* compositionText_;
   QWidget* compositionDetails_;
+  QScrollArea* scroll_;
+  QWidget* content_;
+  QBoxLayout* filterLine_;
+  QBoxLayout* pagerLine_;
+  QWidget* pagerBox_;
   QStackedWidget* body_;
   kit::SearchField* search_;
   QComboBox* grade_;
