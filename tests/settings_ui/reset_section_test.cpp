@@ -7,6 +7,7 @@
 #include "settings/ui/settings_icons.h"
 #include "settings_home.h"
 #include "support/log_capture.h"
+#include "support/painted_colour.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -145,10 +146,36 @@ TEST_F(ResetFixture, SectionAsksForTheWordThenOnlyARestartRemains) {
   EXPECT_TRUE(kit::ButtonSpinner::of(button)->spinning());
   waitUntil([&] { return window.findChild<QPushButton*>("restartButton") != nullptr; });
   EXPECT_EQ(window.findChild<QLabel*>("restartDialogTitle")->text(), "تمت إعادة التعيين");
-  // A green check beside the title, and the power icon on the only button.
+  // A green check above the title, both on the dialog's middle line, and the power icon
+  // on the only button.
   auto* mark = window.findChild<QLabel*>("restartDialogMark");
   ASSERT_NE(mark, nullptr);
   EXPECT_TRUE(mark->isVisible());
+  {
+    auto* title = window.findChild<QLabel*>("restartDialogTitle");
+    QWidget* panel = window.findChild<QWidget*>("appDialogPanel");
+    ASSERT_NE(panel, nullptr);
+    const QRect markAt(mark->mapTo(panel, QPoint(0, 0)), mark->size());
+    const QRect titleAt(title->mapTo(panel, QPoint(0, 0)), title->size());
+    EXPECT_LE(markAt.bottom(), titleAt.top());
+    // The ink of the mark and of the title's words is centred across the panel.
+    const QImage shot = panel->grab().toImage();
+    const auto inkMiddle = [&](const QRect& band) {
+      const QColor ground = shot.pixelColor(band.left() + 1, band.top() + 1);
+      int left = shot.width(), right = -1;
+      for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+          if (veskar::testing::colourDistance(shot.pixelColor(x, y), ground) > 80) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      return (left + right) / 2;
+    };
+    const QRect markBand(1, markAt.top(), shot.width() - 2, markAt.height());
+    const QRect titleBand(1, titleAt.top(), shot.width() - 2, titleAt.height());
+    EXPECT_NEAR(inkMiddle(markBand), shot.width() / 2, 3);
+    EXPECT_NEAR(inkMiddle(titleBand), shot.width() / 2, 3);
+  }
   EXPECT_TRUE(
       hasColour(mark->pixmap().toImage(), kit::AppColors::successOf(kit::AppTheme::current().palette())));
   EXPECT_FALSE(window.findChild<QPushButton*>("restartButton")->icon().isNull());

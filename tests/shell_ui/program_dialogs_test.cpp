@@ -35,9 +35,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -301,6 +303,96 @@ TEST_F(DialogFocusTest, KeysTypedAsADialogOpensGoToTheFieldItFocusesOrChangeNoth
       for (auto* section : window_->findChildren<settings::SchoolsSection*>())
         delete section;
     }
+  }
+}
+
+// As a dialog closes the focus goes back where it was as it opened: to the page's button
+// that opened it (and a scrolled page stays where it was), or to the field of the dialog
+// under it; a key typed next goes on from there.
+TEST_F(DialogFocusTest, ADialogGivesTheFocusBackAsItCloses) {
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700), QSize(560, 800)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    auto* scroll = new QScrollArea(window_.get());
+    scroll->setGeometry(window_->rect());
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->addSpacing(1500);
+    auto* opener = new QPushButton(QStringLiteral("حذف"), column);
+    layout->addWidget(opener);
+    layout->addSpacing(1500);
+    scroll->setWidget(column);
+    scroll->show();
+    QApplication::processEvents();
+    opener->setFocus(Qt::TabFocusReason);
+    scroll->ensureWidgetVisible(opener);
+    const int where = scroll->verticalScrollBar()->value();
+    ASSERT_GT(where, 0);
+
+    kit::ConfirmDialog::show(opener, QStringLiteral("تأكيد الحذف"), QStringLiteral("هل تريد الحذف؟"), {});
+    kit::AppDialogRoute* first = openRoute();
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(first->panel()->findChild<QPushButton*>("confirmDialogCancel"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), where);
+    flush();
+
+    // A question asked over a dialog hands the keys back to that dialog's field.
+    kit::InputDialog::show(opener, QStringLiteral("اسم المجلد"), {});
+    kit::AppDialogRoute* lower = openRoute();
+    ASSERT_NE(lower, nullptr);
+    auto* field = lower->panel()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->hasFocus());
+    kit::ConfirmDialog::show(field, QStringLiteral("تأكيد"), QStringLiteral("متابعة؟"), {});
+    kit::AppDialogRoute* upper = openRoute();
+    ASSERT_NE(upper, lower);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(nullptr, QStringLiteral("12"));
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    lower->dismiss();
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+    flush();
+    delete scroll;
+  }
+}
+
+// In a window too low for a dialog's fields, the field that takes the focus by Tab comes
+// into view in the part that scrolls.
+TEST_F(DialogFocusTest, AFieldReachedByTabComesIntoViewInALowWindow) {
+  for (const QSize size : {QSize(400, 300), QSize(1024, 300)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    const kit::DialogBuilder<bool> builder = [](const kit::DialogCloser<bool>&) {
+      auto* body = new QWidget;
+      auto* column = new QVBoxLayout(body);
+      column->setContentsMargins(0, 0, 0, 0);
+      for (int i = 0; i < 8; ++i) {
+        auto* field = new QLineEdit(body);
+        field->setObjectName(QStringLiteral("field%1").arg(i));
+        column->addWidget(field);
+      }
+      return body;
+    };
+    kit::showAppDialog<bool>(window_.get(), builder);
+    kit::AppDialogRoute* route = openRoute();
+    ASSERT_NE(route, nullptr);
+    if (route->slideAnimation() != nullptr)
+      route->slideAnimation()->setCurrentTime(route->slideAnimation()->duration());
+    auto* scroll = route->panel()->findChild<QScrollArea*>("appDialogScroll");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "the fields do not fit";
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      ASSERT_TRUE(scroll->widget()->isAncestorOf(focused)) << i;
+      const QRect shown(focused->mapTo(scroll->viewport(), QPoint(0, 0)), focused->size());
+      EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << focused->objectName().toStdString();
+    }
+    route->dismiss();
+    flush();
   }
 }
 

@@ -1,6 +1,7 @@
 // The students page: its bodies, header actions and every flow of the header and the
 // tree, over a temporary store seeded with the fixture school.
 #include "students_page_fixture.h"
+#include "support/painted_colour.h"
 
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/empty_state.h"
@@ -79,6 +80,20 @@ TEST_F(PageTest, TheNodeDialogOffersChipsForAClassAndColoursForAGrade) {
   EXPECT_EQ(find<QLabel>("nodeQuickCaption")->text(), "فصل سريع:");
   EXPECT_EQ(find("nodeColorPicker"), nullptr);
   EXPECT_EQ(find<QLabel>("nodeNameFieldLabel")->text(), "اسم الفصل");
+  // Every chip keeps its rounded ends, however narrow its letter: its corner shows the
+  // dialog's ground seen in the gap beside it.
+  QWidget* panel = find("nodeDialog")->window();
+  for (QWidget* w = find("nodeDialog"); w != nullptr; w = w->parentWidget())
+    if (w->objectName() == "appDialogPanel") panel = w;
+  const QImage shot = panel->grab().toImage();
+  const auto chips = window_->findChildren<QPushButton*>("nodeQuickChip");
+  ASSERT_EQ(chips.size(), 6);
+  for (QPushButton* chip : chips) {
+    const QPoint corner = chip->mapTo(panel, QPoint(1, 1));
+    const QPoint gap = chip->mapTo(panel, QPoint(-3, chip->height() / 2));
+    EXPECT_LE(veskar::testing::colourDistance(shot.pixelColor(corner), shot.pixelColor(gap)), 12)
+        << chip->text().toStdString();
+  }
   press("أ");
   EXPECT_EQ(find<QLineEdit>("nodeNameField")->text(), "فصل أ");
   press("حفظ");

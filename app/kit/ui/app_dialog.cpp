@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -64,7 +65,14 @@ public:
     QSizePolicy policy = content->sizePolicy();
     policy.setHeightForWidth(content->hasHeightForWidth());
     setSizePolicy(policy);
+    // A field that takes the focus comes into view, as the dialog opens or by a click or
+    // Tab, however low the window: the keys typed go where the eye is.
+    focusWatch_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepInView(now); });
   }
+  // The focus leaves the fields as they are destroyed with it: by then this is no scroll
+  // area any more.
+  ~DialogContentScroll() override { disconnect(focusWatch_); }
   QSize sizeHint() const override {
     return widget() ? fullSize(withinLimits(widget()->sizeHint())) : QScrollArea::sizeHint();
   }
@@ -160,10 +168,20 @@ private:
     const int h = fits ? room : contentLeastHeightAt(inner);
     content->resize(contentWidthIn(inner), std::clamp(h, content->minimumHeight(), content->maximumHeight()));
     laying_ = false;
+    keepInView(QApplication::focusWidget());
+  }
+  void keepInView(QWidget* focused) {
+    if (focused == nullptr || widget() == nullptr || !widget()->isAncestorOf(focused)) return;
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return; // all of it is in view
+    // The whole field where it fits (Qt's own rule shows only a text field's cursor).
+    const QRect field(focused->mapTo(widget(), QPoint(0, 0)), focused->size());
+    ensureVisible(field.center().x(), field.center().y(), 0, field.height() / 2 + kFocusMargin);
   }
 
   static constexpr int kMinimumVisible = 120;
+  static constexpr int kFocusMargin = 8;
   bool laying_ = false;
+  QMetaObject::Connection focusWatch_;
   QSize fullSize(QSize content) const { return content + QSize(2 * frameWidth(), 2 * frameWidth()); }
   QSize withinLimits(QSize content) const {
     return content.expandedTo(widget()->minimumSize()).boundedTo(widget()->maximumSize());
@@ -278,6 +296,7 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
   setAttribute(Qt::WA_StyledBackground);
   setFocusPolicy(Qt::StrongFocus);
   setLayoutDirection(Qt::RightToLeft);
+  focusBefore_ = QApplication::focusWidget();
 
   panel_ = new QFrame(this);
   panel_->setObjectName(kind == Kind::sheet ? "appSheetPanel" : "appDialogPanel");
@@ -523,6 +542,7 @@ void AppDialogRoute::complete(std::optional<std::any> value) {
   auto onClosed = std::move(onClosed_);
   onClosed_ = nullptr;
   emit closed();
+  handBackFocus();
   if (slide_ != nullptr && isVisible()) {
     // Slides back down, then goes.
     slide_->stop();
@@ -537,6 +557,30 @@ void AppDialogRoute::complete(std::optional<std::any> value) {
     deleteLater();
   }
   if (onClosed) onClosed(std::move(value));
+}
+
+void AppDialogRoute::handBackFocus() {
+  QWidget* focused = QApplication::focusWidget();
+  // Only the focus this route holds moves: a route closed from elsewhere leaves the
+  // focus where the user put it.
+  if (focused != nullptr && focused != this && !isAncestorOf(focused)) return;
+  // The newest other route still open on the window (raised last, so listed last).
+  AppDialogRoute* top = nullptr;
+  if (parentWidget() != nullptr)
+    for (auto* route : parentWidget()->findChildren<AppDialogRoute*>(Qt::FindDirectChildrenOnly))
+      if (route != this && !route->done_ && route->isVisible()) top = route;
+  QWidget* back = focusBefore_.data();
+  // Not a widget that closes with this route, is hidden or stands under another route.
+  if (back != nullptr && (back == this || isAncestorOf(back) || !back->isVisible() || !back->isEnabled() ||
+                          (top != nullptr && !top->isAncestorOf(back))))
+    back = nullptr;
+  if (back != nullptr) {
+    back->setFocus(Qt::PopupFocusReason);
+  } else if (top != nullptr) {
+    top->panel()->setFocus(Qt::PopupFocusReason);
+  } else if (focused != nullptr) {
+    focused->clearFocus(); // a closing route keeps no keys
+  }
 }
 
 int AppDialogRoute::dragDismissDistance() const {

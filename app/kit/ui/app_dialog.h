@@ -19,7 +19,8 @@ namespace veskar::kit {
 // whole window (objectName "appDialogBarrier") holding the panel ("appDialogPanel"
 // or "appSheetPanel"). It ends with a value, or with none when dismissed by a click
 // outside (if allowed), by Escape or by the back action (a sheet always, a dialog when
-// it may be dismissed).
+// it may be dismissed). As it ends, the focus goes back to the widget that had it as it
+// opened (a field of the page or of the dialog under it).
 class AppDialogRoute : public QFrame {
   Q_OBJECT
 public:
@@ -97,6 +98,7 @@ private:
   bool dragByHandle(QEvent* event);
   void springBack();
   void complete(std::optional<std::any> value);
+  void handBackFocus();
   void relayout();
   void fitContent();
   void refit();
@@ -125,6 +127,7 @@ private:
   int dragOffset_ = 0;
   QPointer<QWidget> initialFocus_;
   bool noFieldFocus_ = false;
+  QPointer<QWidget> focusBefore_; // what had the focus as it opened: it gets it back
 };
 
 // What takes the keys typed as a dialog or sheet opens, stated by its builder on the

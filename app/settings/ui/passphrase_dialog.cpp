@@ -60,9 +60,9 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* heading = new QLabel(title, body);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    heading->setObjectName("passphraseTitle");
+    heading->setProperty("dialogTitle", true);
+    heading->setWordWrap(true);
     column->addWidget(heading);
     if (!message.isEmpty()) {
       auto* text = new QLabel(message, body);

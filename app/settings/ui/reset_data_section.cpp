@@ -93,9 +93,9 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   // The dialog's padding is all the room around the content.
   column->setContentsMargins(0, 0, 0, 0);
   auto* title = new QLabel(QStringLiteral("إعادة تعيين التطبيق"), body);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
+  title->setObjectName("resetConfirmTitle");
+  title->setProperty("dialogTitle", true);
+  title->setWordWrap(true);
   column->addWidget(title);
   const QString lines =
       QStringLiteral("سيتم حذف جميع بيانات التطبيق نهائياً:\n• الاختبارات وأوراقها ونتائجها\n• الطلاب "

@@ -2,7 +2,6 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
-#include "kit/ui/font_scale.h"
 #include "kit/ui/theme_look.h"
 #include "settings/ui/settings_icons.h"
 
@@ -38,26 +37,27 @@ kit::AppDialogRoute* RestartDialog::show(QWidget* context, const QString& title,
     auto* body = new QWidget();
     body->setObjectName("restartDialog");
     auto* column = new QVBoxLayout(body);
+    // The dialog's padding is all the room around the content.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const kit::AppTheme& theme = kit::AppTheme::current();
-    auto* headingRow = new QHBoxLayout;
-    headingRow->setSpacing(10);
+    auto* heading = new QLabel(title, body);
+    heading->setObjectName("restartDialogTitle");
+    heading->setProperty("dialogTitle", true);
+    heading->setWordWrap(true);
     if (kind == Kind::wipe) {
+      // The check stands above the title, both centred.
       auto* mark = new QLabel(body);
       mark->setObjectName("restartDialogMark");
       mark->setPixmap(
           settingsIcon(SettingsIcon::checkCircle, kit::AppColors::successOf(theme.palette())).pixmap(28, 28));
-      headingRow->addWidget(mark);
+      mark->setAlignment(Qt::AlignCenter);
+      column->addWidget(mark);
+      heading->setAlignment(Qt::AlignCenter);
+    } else {
+      heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
-    auto* heading = new QLabel(title, body);
-    heading->setObjectName("restartDialogTitle");
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold = kit::scaledFont(bold, 1.2);
-    heading->setFont(bold);
-    heading->setWordWrap(true);
-    headingRow->addWidget(heading, 1);
-    column->addLayout(headingRow);
+    column->addWidget(heading);
     auto* message = new QLabel(body);
     message->setObjectName("restartDialogText");
     message->setWordWrap(true);
@@ -74,7 +74,9 @@ kit::AppDialogRoute* RestartDialog::show(QWidget* context, const QString& title,
     button->setObjectName("restartButton");
     button->setDefault(true);
     QObject::connect(button, &QPushButton::clicked, body, [exit] { exit(0); });
+    // At the end of the line, as the buttons of every dialog.
     auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
     actions->addWidget(button);
     column->addWidget(kit::dialogActions(actions));
     return body;

@@ -21,7 +21,12 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  column->addWidget(dialogHeader(params_.title, "nodeDialogTitle", [this] { cancel(); }));
+  auto* title = new QLabel(params_.title, this);
+  title->setObjectName("nodeDialogTitle");
+  title->setProperty("dialogTitle", true);
+  title->setWordWrap(true);
+  title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+  column->addWidget(title);
 
   name_ = new QLineEdit(params_.initialName, this);
   name_->setObjectName("nodeNameField");
@@ -35,7 +40,12 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
     auto* flow = new kit::FlowLayout(chips, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const QString letter : {"أ", "ب", "ج", "د", "هـ", "و"}) {
-      auto* chip = outlinedButton(letter, "nodeQuickChip", chips);
+      // The theme's chips: a pill on the raised surface with a thin outline.
+      auto* chip = new QPushButton(letter, chips);
+      chip->setObjectName("nodeQuickChip");
+      chip->setProperty("chip", true);
+      chip->setCursor(Qt::PointingHandCursor);
+      // As wide as its rounded ends: a narrower one would lose them (a letter is narrow).
       chip->setMinimumWidth(44);
       flow->addWidget(chip);
       connect(chip, &QPushButton::clicked, this,
