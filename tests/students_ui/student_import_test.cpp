@@ -280,6 +280,26 @@ TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
   EXPECT_TRUE(imported.empty());
 }
 
+// The content is 520 high, or the window's height less 120 when that is less, also when
+// the window changes size while the dialog is open, down to the smallest window.
+TEST_F(ImportDialogTest, TheContentIsAsHighAsTheWindowAllows) {
+  resizeWindow(1200, 800);
+  open();
+  QWidget* content = dialog()->parentWidget();
+  ASSERT_NE(content, nullptr);
+  const struct {
+    QSize window;
+    int height;
+  } cases[] = {
+      {{1200, 800}, 520}, {{1024, 700}, 520}, {{800, 560}, 440}, {{400, 300}, 180}, {{1200, 800}, 520}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window.height());
+    resizeWindow(c.window.width(), c.window.height());
+    settle(window_.get());
+    EXPECT_EQ(content->height(), c.height);
+  }
+}
+
 // The chosen file's name under the buttons: at most two lines, the rest cut with "…", and
 // a name without spaces breaks within the dialog rather than widen the step past it.
 TEST_F(ImportDialogTest, TheChosenNameIsCutToTwoLinesInsideTheDialog) {

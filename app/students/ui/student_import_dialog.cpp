@@ -113,8 +113,9 @@ QString lastComponent(const QString& path) {
   return cut < 0 ? path : path.mid(cut + 1);
 }
 
+// 520 high, and never higher than the window less 120.
 int importContentHeight(int windowHeight) {
-  return std::max(200, std::min(520, windowHeight - 120));
+  return std::clamp(windowHeight - 120, 0, 520);
 }
 
 // Runs `onResize` whenever `watched` changes size, as long as `owner` lives. It runs
