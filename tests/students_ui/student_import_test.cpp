@@ -2,6 +2,7 @@
 #include "students_page_fixture.h"
 
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/font_icon.h"
 #include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/student_import_dialog.h"
@@ -261,8 +262,8 @@ TEST_F(ImportDialogTest, AFailedImportKeepsTheDialogAndEscapeAsksWhenDirty) {
   EXPECT_NE(dialog(), nullptr);
 }
 
-// Escape while a workbook is being read closes the dialog at once; the read is let go
-// and its answer is dropped.
+// While a workbook is being read the step shows the kit's turning ring, centred; Escape
+// then closes the dialog at once, the read is let go and its answer is dropped.
 TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
   open();
   std::vector<std::vector<std::string>> rows{{"الاسم", "رقم الوزارة"}};
@@ -271,6 +272,10 @@ TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
   files.answers = {workbook("large.xlsx", rows)};
   QTest::mouseClick(find<QPushButton>("importChooseFile"), Qt::LeftButton);
   ASSERT_TRUE(dialog()->busy());
+  auto* ring = find<kit::BusyRing>("importBusy");
+  ASSERT_NE(ring, nullptr);
+  const QRect box(ring->mapTo(dialog(), QPoint()), ring->size());
+  EXPECT_LE(std::abs(box.center().x() - dialog()->width() / 2), 2) << "centred";
   escape();
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(confirmationTitle(), "");

@@ -6,6 +6,7 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/file_dialogs.h"
@@ -26,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -167,11 +167,8 @@ void StudentImportDialog::rebuild() {
   column->setSpacing(12);
   column->addWidget(buildStepStrip());
   if (busy_) {
-    auto* spinner = new QProgressBar(body_);
+    auto* spinner = new kit::BusyRing(36, body_);
     spinner->setObjectName("importBusy");
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
     column->addStretch(1);
     column->addWidget(spinner, 0, Qt::AlignCenter);
     column->addStretch(1);
