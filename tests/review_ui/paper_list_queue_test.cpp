@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
@@ -109,7 +110,8 @@ TEST_F(PaperListTest, FiltersKeepTheirChoiceAndSearchHidesTheMenu) {
   EXPECT_EQ(menuItems(list->filterMenu()).first(), "الكل");
   EXPECT_TRUE(menuItems(list->filterMenu()).contains("فشلت المعالجة (1)"));
   list->setFilter(PaperFilter::failed);
-  EXPECT_EQ(list->countText(), "1 / 2 · فشلت المعالجة");
+  // The count over the total is a left-to-right run: "1 / 2", not "2 / 1", in the Arabic line.
+  EXPECT_EQ(list->countText(), kit::ltrRun("1 / 2") + " · فشلت المعالجة");
   // The failed paper goes: the filter stays, with 0.
   list->setPapers(correction::PaperList{paperWithAnswers("a.png", "100", 2)}, 0, {});
   EXPECT_EQ(list->filter(), PaperFilter::failed);

@@ -2,6 +2,7 @@
 #include "students_page_fixture.h"
 
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/font_icon.h"
 #include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/student_import_dialog.h"
@@ -261,8 +262,8 @@ TEST_F(ImportDialogTest, AFailedImportKeepsTheDialogAndEscapeAsksWhenDirty) {
   EXPECT_NE(dialog(), nullptr);
 }
 
-// Escape while a workbook is being read closes the dialog at once; the read is let go
-// and its answer is dropped.
+// While a workbook is being read the step shows the kit's turning ring, centred; Escape
+// then closes the dialog at once, the read is let go and its answer is dropped.
 TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
   open();
   std::vector<std::vector<std::string>> rows{{"الاسم", "رقم الوزارة"}};
@@ -271,6 +272,10 @@ TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
   files.answers = {workbook("large.xlsx", rows)};
   QTest::mouseClick(find<QPushButton>("importChooseFile"), Qt::LeftButton);
   ASSERT_TRUE(dialog()->busy());
+  auto* ring = find<kit::BusyRing>("importBusy");
+  ASSERT_NE(ring, nullptr);
+  const QRect box(ring->mapTo(dialog(), QPoint()), ring->size());
+  EXPECT_LE(std::abs(box.center().x() - dialog()->width() / 2), 2) << "centred";
   escape();
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(confirmationTitle(), "");
@@ -278,6 +283,26 @@ TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
   settle(window_.get());
   EXPECT_EQ(toast(), "");
   EXPECT_TRUE(imported.empty());
+}
+
+// The content is 520 high, or the window's height less 120 when that is less, also when
+// the window changes size while the dialog is open, down to the smallest window.
+TEST_F(ImportDialogTest, TheContentIsAsHighAsTheWindowAllows) {
+  resizeWindow(1200, 800);
+  open();
+  QWidget* content = dialog()->parentWidget();
+  ASSERT_NE(content, nullptr);
+  const struct {
+    QSize window;
+    int height;
+  } cases[] = {
+      {{1200, 800}, 520}, {{1024, 700}, 520}, {{800, 560}, 440}, {{400, 300}, 180}, {{1200, 800}, 520}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window.height());
+    resizeWindow(c.window.width(), c.window.height());
+    settle(window_.get());
+    EXPECT_EQ(content->height(), c.height);
+  }
 }
 
 // The chosen file's name under the buttons: at most two lines, the rest cut with "…", and

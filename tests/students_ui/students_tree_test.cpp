@@ -373,7 +373,7 @@ TEST_F(TreeTest, LongTitlesInTheExamsSheetKeepTheScoresInView) {
 }
 
 // A student's many results scroll in their list within the sheet, under the name and its
-// line: one scroll bar, never the sheet's own round the list's.
+// line: one scroll bar, never the sheet's own round the list's, down to the smallest window.
 TEST_F(TreeTest, ManyResultsScrollInTheListUnderTheHeading) {
   model::Student s;
   s.name = "أحمد محمد علي";
@@ -385,7 +385,7 @@ TEST_F(TreeTest, ManyResultsScrollInTheListUnderTheHeading) {
     many.push_back(r);
   }
   const StudentResultsSummary summary(many);
-  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700), QSize(400, 300)}) {
     SCOPED_TRACE(size.width());
     resizeWindow(size.width(), size.height());
     kit::AppDialogRoute* sheet = StudentExamsSheet::show(window_.get(), s, summary);
@@ -396,6 +396,8 @@ TEST_F(TreeTest, ManyResultsScrollInTheListUnderTheHeading) {
     ASSERT_TRUE(outer && list);
     EXPECT_FALSE(outer->verticalScrollBar()->isVisible());
     EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_GE(list->viewport()->height(), panel->findChild<QWidget*>("examResultRow")->height())
+        << "a whole result in view";
     for (const char* name : {"studentExamsName", "studentExamsLine", "studentExamsList"}) {
       auto* part = panel->findChild<QWidget*>(name);
       EXPECT_TRUE(panel->rect().contains(QRect(part->mapTo(panel, QPoint()), part->size()))) << name;

@@ -733,8 +733,8 @@ void CommitteesPage::setExportProgress(int done, int total) {
   }
   busyBar_->setRange(0, total);
   busyBar_->setValue(done);
-  busyBar_->setFormat(QStringLiteral("جارٍ التصدير… ") + QString::number(done) + QStringLiteral(" / ") +
-                      QString::number(total));
+  busyBar_->setFormat(QStringLiteral("جارٍ التصدير… ") +
+                      kit::ltrRun(QString::number(done) + QStringLiteral(" / ") + QString::number(total)));
 }
 
 void CommitteesPage::finishExport(CommitteeExportFormat format, bool ok, bool cancelled,

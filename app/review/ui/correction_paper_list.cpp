@@ -1,6 +1,7 @@
 #include "review/ui/correction_paper_list.h"
 
 #include "core/arabic_count.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/paper_display_name.h"
@@ -365,8 +366,9 @@ void CorrectionPaperList::rebuild() {
       if (correction::matchesPaperFilter(*p, filter_) && correction::matchesPaperQuery(*p, query_, seats_))
         ++matching;
     }
-    count_->setText(
-        QStringLiteral("%1 / %2 · %3").arg(matching).arg(listable.size()).arg(filterLabel(filter_)));
+    // The count over the total reads from the left inside the Arabic line.
+    count_->setText(kit::ltrRun(QStringLiteral("%1 / %2").arg(matching).arg(listable.size())) +
+                    QStringLiteral(" · ") + filterLabel(filter_));
   }
   toolbar_->setCurrentIndex(searchOpen_ ? 1 : 0);
   filterWrap_->setVisible(!searchOpen_);

@@ -6,6 +6,7 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/busy_ring.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/file_dialogs.h"
@@ -26,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -113,8 +113,9 @@ QString lastComponent(const QString& path) {
   return cut < 0 ? path : path.mid(cut + 1);
 }
 
+// 520 high, and never higher than the window less 120.
 int importContentHeight(int windowHeight) {
-  return std::max(200, std::min(520, windowHeight - 120));
+  return std::clamp(windowHeight - 120, 0, 520);
 }
 
 // Runs `onResize` whenever `watched` changes size, as long as `owner` lives. It runs
@@ -166,11 +167,8 @@ void StudentImportDialog::rebuild() {
   column->setSpacing(12);
   column->addWidget(buildStepStrip());
   if (busy_) {
-    auto* spinner = new QProgressBar(body_);
+    auto* spinner = new kit::BusyRing(36, body_);
     spinner->setObjectName("importBusy");
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumWidth(160);
     column->addStretch(1);
     column->addWidget(spinner, 0, Qt::AlignCenter);
     column->addStretch(1);

@@ -214,7 +214,9 @@ StudentExamsSheet::StudentExamsSheet(const model::Student& student, const Studen
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(list);
-  scroll->setMinimumHeight(std::min<int>(static_cast<int>(n) * 64, 360));
+  // It asks for all its rows; in a low window it gives up its room down to one row and
+  // scrolls, so the sheet itself never scrolls round it.
+  scroll->setMinimumHeight(64);
   column->addWidget(scroll, 1);
 }
 
