@@ -426,6 +426,35 @@ TEST_F(QueueTest, BulkDeleteAndIgnore) {
   EXPECT_EQ(reviewed, 2); // the unlinked paper untouched
 }
 
+// Both bulk buttons show their whole labels inside the 300 wide queue column: the second
+// goes under the first when the line cannot hold both.
+TEST_F(QueueTest, TheBulkButtonsShowTheirWholeLabelsInTheQueueColumn) {
+  open(args());
+  veskar::model::ScannedPaper blank = paper("b.png", "200", {answer(1), answer(2)});
+  scanPapers({failedPaper("f.png"), blank});
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+    window()->resize(size);
+    auto* view = queue();
+    settle(window());
+    auto* column = view->findChild<QWidget*>("reviewQueueColumn");
+    ASSERT_NE(column, nullptr);
+    auto* bulk = column->findChild<QWidget*>("bulkRow");
+    ASSERT_NE(bulk, nullptr);
+    const auto buttons = bulk->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    for (auto* b : buttons) {
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " at " << size.width();
+      const QRect inColumn(b->mapTo(column, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(column->rect().contains(inColumn)) << b->text().toStdString() << " at " << size.width();
+    }
+    EXPECT_FALSE(buttons[0]->geometry().intersects(buttons[1]->geometry()));
+    for (auto* b : buttons)
+      EXPECT_TRUE(bulk->rect().contains(b->geometry())) << "the row is as tall as its lines";
+    view->close();
+    flushDeletes();
+  }
+}
+
 TEST_F(QueueTest, ChooseTheRightAnswerMakesOnlyThatPaperEditable) {
   open(args());
   veskar::model::ScannedPaper twice = paper("d.png", "100", {answer(1, {"أ", "ب"}), answer(2, {"ب"})});

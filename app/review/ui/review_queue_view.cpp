@@ -235,7 +235,9 @@ QWidget* ReviewQueueView::bulkRow() {
   if (failed == 0 && blankOrUncertain == 0) return nullptr;
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("bulkRow"));
-  auto* layout = new QHBoxLayout(row);
+  // The two buttons share a line where it holds both; in the 300 wide queue column the
+  // second one goes under the first rather than losing the ends of its words.
+  auto* layout = new kit::FlowLayout(row, 8, 6);
   layout->setContentsMargins(8, 6, 8, 6);
   QPointer<ReviewQueueView> self(this);
   if (failed > 0) {
@@ -252,7 +254,6 @@ QWidget* ReviewQueueView::bulkRow() {
     });
     layout->addWidget(b);
   }
-  layout->addStretch(1);
   return row;
 }
 
