@@ -64,7 +64,8 @@ public:
   static kit::AppDialogRoute*
   showCorrectionChooser(QWidget* context, const model::SavedScanSession& saved,
                         std::function<void(std::optional<CorrectChoice>)> onAnswer);
-  // The count of the interrupted-scan message: "7 ورقة" or "7 من 30 ورقة".
+  // The count of the interrupted-scan message, the noun agreeing with its number: "7 أوراق",
+  // or "7 من 30 ورقة" against the expected count.
   static QString interruptedCount(const model::SavedScanSession& saved);
 };
 
