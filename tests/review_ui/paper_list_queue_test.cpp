@@ -83,6 +83,28 @@ TEST_F(PaperListTest, TheListStandsOnTheSurfaceColour) {
   kit::installAppTheme(kit::AppTheme::lightTheme());
 }
 
+// The pinned key card is outlined in the primary colour while the key sheet is the paper
+// shown, like any other card; not while another paper is.
+TEST_F(PaperListTest, ThePinnedKeyCardIsOutlinedWhileItIsThePaperShown) {
+  auto* list = make();
+  const correction::PaperList papers{paperWithAnswers("k.png", "000000", 2),
+                                     paperWithAnswers("a.png", "100", 2)};
+  auto* pinned = list->findChild<QListView*>("pinnedKeyCard");
+  ASSERT_NE(pinned, nullptr);
+  const QColor primary = ReviewLook::primary();
+  list->setPapers(papers, 0, {});
+  QApplication::processEvents();
+  EXPECT_TRUE(veskar::testing::paintsColour(pinned->viewport(), primary));
+  list->setPapers(papers, 1, {});
+  QApplication::processEvents();
+  EXPECT_FALSE(veskar::testing::paintsColour(pinned->viewport(), primary));
+  EXPECT_TRUE(veskar::testing::paintsColour(list->view()->viewport(), primary)) << "the card of a.png";
+  list->setPapers(papers, 0, {});
+  QApplication::processEvents();
+  EXPECT_TRUE(veskar::testing::paintsColour(pinned->viewport(), primary));
+  EXPECT_FALSE(veskar::testing::paintsColour(list->view()->viewport(), primary));
+}
+
 TEST_F(PaperListTest, TheFirstKeySheetIsPinnedAndCardsRunByPriority) {
   auto* list = make();
   veskar::model::ScannedPaper designated = paperWithAnswers("d.png", "400", 2);

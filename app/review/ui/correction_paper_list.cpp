@@ -349,6 +349,11 @@ void CorrectionPaperList::rebuild() {
   if (pinned >= 0) {
     pinnedModel_->setEntries(papers_, {{pinned, &papers_[static_cast<size_t>(pinned)]}}, &seats_,
                              selectedIndex_);
+    // Outlined like any card while it is the paper shown; a tap still only reports it.
+    if (pinned == selectedIndex_)
+      pinnedView_->selectionModel()->select(pinnedModel_->index(0), QItemSelectionModel::ClearAndSelect);
+    else
+      pinnedView_->selectionModel()->clearSelection();
     // The key card is as tall as its counts need.
     const int height = pinnedView_->sizeHintForRow(0);
     if (height > 0) pinnedView_->setFixedHeight(height + 2);
