@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -74,6 +75,24 @@ TEST_F(CorrectionDialogsTest, TheNoteFieldWritesFromTheRightShowsThreeLinesAndTa
     EXPECT_TRUE(dialogs().top()->isAncestorOf(focused));
     closeAll();
   }
+}
+
+// In the smallest window the dialog keeps the field's frame whole above its buttons,
+// with a line of it to write in.
+TEST_F(CorrectionDialogsTest, TheNoteFieldStaysWholeAboveTheButtonsInTheSmallestWindow) {
+  window()->resize(400, 300);
+  editPaperNote(window(), std::string("راجع"), [](std::optional<std::string>) {});
+  settle(window());
+  dialogs().finishAnimations();
+  auto* field = find<QPlainTextEdit>("paperNoteField");
+  auto* save = find<QPushButton>("paperNoteSave");
+  ASSERT_TRUE(field && save);
+  const QRect fieldBox(field->mapTo(window(), QPoint(0, 0)), field->size());
+  const QRect saveBox(save->mapTo(window(), QPoint(0, 0)), save->size());
+  EXPECT_LT(fieldBox.bottom(), saveBox.top()) << "the field's frame ends above the buttons";
+  EXPECT_LE(saveBox.bottom(), window()->height());
+  EXPECT_GE(field->viewport()->height(), field->fontMetrics().lineSpacing());
+  closeAll();
 }
 
 // A school's students read by a loader that answers on the next turn of the event loop,
