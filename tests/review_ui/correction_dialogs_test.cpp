@@ -3,11 +3,14 @@
 #include "review_fixture.h"
 
 #include "kit/ui/app_dialog.h"
+#include "review/correction_colors.h"
 #include "review/ui/correction_dialogs.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/export_dialogs.h"
 #include "review/ui/student_picker_sheet.h"
 #include "support/dialog_driver.h"
 #include "support/long_names.h"
+#include "support/painted_colour.h"
 #include "support/scanned_papers.h"
 
 #include <QLineEdit>
@@ -177,6 +180,29 @@ TEST_F(CorrectionDialogsTest, APickerRowIsAsTallAsItsLines) {
     }
     closeAll();
   }
+}
+
+// The current student's check is the signal green itself; the line beside it takes the
+// shade of that green that reads as text, in either theme.
+TEST_F(CorrectionDialogsTest, TheCurrentStudentsCheckIsTheSignalGreen) {
+  const model::Student linked = student("S1", "علي", "100");
+  model::ScannedPaper paper = veskar::testing::papers::paper("a.png", "100");
+  paper.matchedStudent = linked;
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    showStudentPickerSheet(window(), {linked}, paper, {paper}, [](std::optional<model::Student>) {});
+    dialogs().finishAnimations();
+    settle(window());
+    auto* icon = find<QLabel>("pickerRowIcon");
+    auto* line = find<QLabel>("pickerRowLine");
+    ASSERT_TRUE(icon && line);
+    EXPECT_EQ(line->text(), "مرتبط بهذه الورقة");
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), Tone::of(colors::success));
+    EXPECT_TRUE(veskar::testing::paintsColour(icon, qc(colors::success)));
+    closeAll();
+  }
+  useTheme(false);
 }
 
 TEST_F(CorrectionDialogsTest, TheColumnsSheetHasRounderCorners) {
