@@ -3,6 +3,8 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/line_clamp_label.h"
+#include "review/correction_colors.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
 #include "review/ui/interactive_paper_view.h"
@@ -475,6 +477,32 @@ TEST_F(QueueTest, TheBulkButtonsShowTheirWholeLabelsInTheQueueColumn) {
     view->close();
     flushDeletes();
   }
+}
+
+// A destructive fix is outlined in the signal red itself, in either theme; its words
+// take the red's text shade.
+TEST_F(QueueTest, DestructiveFixesAreOutlinedInTheSignalRed) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    open(args());
+    scanPapers({failedPaper("f.png")});
+    auto* view = queue();
+    settle(window());
+    auto* remove = view->findChild<QPushButton*>("fix_احذفها");
+    auto* bulk = view->findChild<QPushButton*>("fix_حذف الكل — لم تُقرأ");
+    auto* rotate = view->findChild<QPushButton*>("fix_تدوير");
+    ASSERT_TRUE(remove && bulk && rotate);
+    const QColor red = qc(colors::danger);
+    EXPECT_TRUE(veskar::testing::paintsColour(remove, red));
+    EXPECT_TRUE(veskar::testing::paintsColour(bulk, red));
+    EXPECT_TRUE(veskar::testing::paintsColour(remove, Tone::of(colors::danger))) << "its words";
+    EXPECT_FALSE(veskar::testing::paintsColour(rotate, red));
+    view->close();
+    screen_->leave();
+    flushDeletes();
+  }
+  useTheme(false);
 }
 
 TEST_F(QueueTest, ChooseTheRightAnswerMakesOnlyThatPaperEditable) {
