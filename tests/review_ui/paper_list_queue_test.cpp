@@ -126,6 +126,29 @@ TEST_F(PaperListTest, TheFirstKeySheetIsPinnedAndCardsRunByPriority) {
   EXPECT_EQ(selected, std::vector<int>{2});
 }
 
+// The keyboard goes through the cards: an arrow key chooses the card it lands on, Enter
+// the card that has the focus; the outline and the paper shown never part.
+TEST_F(PaperListTest, TheArrowKeysAndEnterChooseCards) {
+  auto* list = make();
+  const correction::PaperList papers{paperWithAnswers("a.png", "100", 2), paperWithAnswers("b.png", "200", 2),
+                                     paperWithAnswers("c.png", "300", 2)};
+  list->setPapers(papers, 0, {});
+  QListView* cards = list->view();
+  cards->setFocus();
+  const int firstRow = list->model()->rowOfPaper(0);
+  ASSERT_EQ(cards->currentIndex().row(), firstRow);
+  QTest::keyClick(cards, Qt::Key_Down);
+  const int landed = list->model()->paperIndexAt(firstRow + 1);
+  ASSERT_EQ(selected, std::vector<int>{landed});
+  list->setPapers(papers, landed, {}); // the controller's answer
+  QTest::keyClick(cards, Qt::Key_Return);
+  EXPECT_EQ(selected, (std::vector<int>{landed, landed}));
+  EXPECT_EQ(list->model()->paperIndexAt(cards->currentIndex().row()), landed);
+  QTest::keyClick(cards, Qt::Key_Up);
+  EXPECT_EQ(selected.back(), list->model()->paperIndexAt(firstRow));
+  EXPECT_TRUE(deleted.empty());
+}
+
 TEST_F(PaperListTest, FiltersKeepTheirChoiceAndSearchHidesTheMenu) {
   auto* list = make();
   correction::PaperList papers{failedPaper("f.png"), paperWithAnswers("a.png", "100", 2)};

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -122,10 +123,29 @@ QString CorrectionPaperList::filterLabel(PaperFilter filter) {
 
 namespace {
 
+// The cards as a list the keyboard can go through: the arrow keys, Home, End and the page
+// keys choose the card they land on, Enter and Space the card that has the focus.
+class PaperListCardsView : public QListView {
+public:
+  using QListView::QListView;
+  std::function<void(const QModelIndex&)> onKeyChoice;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const QModelIndex before = currentIndex();
+    QListView::keyPressEvent(event);
+    const QModelIndex now = currentIndex();
+    const int key = event->key();
+    const bool choose = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (onKeyChoice && now.isValid() && (now != before || choose)) onKeyChoice(now);
+  }
+};
+
 // The list's cards: each row of `model` drawn by the paper card delegate, with the
 // delete zone when `deletable`.
-QListView* cardView(QWidget* parent, PaperListModel* model, bool deletable, PaperCardDelegate** made) {
-  auto* view = new QListView(parent);
+PaperListCardsView* cardView(QWidget* parent, PaperListModel* model, bool deletable,
+                             PaperCardDelegate** made) {
+  auto* view = new PaperListCardsView(parent);
   view->setModel(model);
   auto* delegate = new PaperCardDelegate(
       [model, deletable](const QModelIndex& index) {
@@ -184,6 +204,9 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   connect(pinnedView_, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (callbacks_.onSelect) callbacks_.onSelect(pinnedModel_->paperIndexAt(index.row()));
   });
+  static_cast<PaperListCardsView*>(pinnedView_)->onKeyChoice = [this](const QModelIndex& index) {
+    if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(pinnedModel_->paperIndexAt(index.row()));
+  };
   layout->addWidget(pinned_);
 
   toolbar_ = new QStackedWidget(this);
@@ -266,6 +289,9 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
     if (delegate_->takeDeleteClick(index)) return; // a delete, not a choice
     if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(model_->paperIndexAt(index.row()));
   });
+  static_cast<PaperListCardsView*>(view_)->onKeyChoice = [this](const QModelIndex& index) {
+    if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(model_->paperIndexAt(index.row()));
+  };
   connect(delegate, &PaperCardDelegate::deleteRequested, this,
           [this](const QModelIndex& index) { askDelete(model_->paperIndexAt(index.row())); });
   body_->addWidget(view_);
