@@ -149,6 +149,26 @@ TEST_F(PaperListTest, TheArrowKeysAndEnterChooseCards) {
   EXPECT_TRUE(deleted.empty());
 }
 
+// In the papers sheet a choice closes the sheet: the arrow keys only move through the
+// cards there, and Enter chooses the card reached.
+TEST_F(PaperListTest, InThePapersSheetOnlyEnterChoosesACard) {
+  CorrectionPaperList::Callbacks callbacks;
+  callbacks.onSelect = [this](int i) { selected.push_back(i); };
+  auto* list = new CorrectionPaperList(std::move(callbacks), true, window());
+  list->setGeometry(0, 0, 400, 600);
+  list->show();
+  const correction::PaperList papers{paperWithAnswers("a.png", "100", 2),
+                                     paperWithAnswers("b.png", "200", 2)};
+  list->setPapers(papers, 0, {});
+  QListView* cards = list->view();
+  cards->setFocus();
+  QTest::keyClick(cards, Qt::Key_Down);
+  EXPECT_TRUE(selected.empty());
+  QTest::keyClick(cards, Qt::Key_Return);
+  EXPECT_EQ(selected, std::vector<int>{list->model()->paperIndexAt(cards->currentIndex().row())});
+  EXPECT_NE(selected.front(), 0);
+}
+
 TEST_F(PaperListTest, FiltersKeepTheirChoiceAndSearchHidesTheMenu) {
   auto* list = make();
   correction::PaperList papers{failedPaper("f.png"), paperWithAnswers("a.png", "100", 2)};

@@ -123,12 +123,15 @@ QString CorrectionPaperList::filterLabel(PaperFilter filter) {
 
 namespace {
 
-// The cards as a list the keyboard can go through: the arrow keys, Home, End and the page
-// keys choose the card they land on, Enter and Space the card that has the focus.
+// The cards as a list the keyboard can go through: Enter and Space choose the card that
+// has the focus; beside the paper, the arrow keys, Home, End and the page keys choose the
+// card they land on too (in the papers sheet, where a choice closes the sheet, they only
+// move through the cards).
 class PaperListCardsView : public QListView {
 public:
   using QListView::QListView;
   std::function<void(const QModelIndex&)> onKeyChoice;
+  bool movesChoose = true;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -137,7 +140,7 @@ protected:
     const QModelIndex now = currentIndex();
     const int key = event->key();
     const bool choose = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    if (onKeyChoice && now.isValid() && (now != before || choose)) onKeyChoice(now);
+    if (onKeyChoice && now.isValid() && (choose || (movesChoose && now != before))) onKeyChoice(now);
   }
 };
 
@@ -289,6 +292,8 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
     if (delegate_->takeDeleteClick(index)) return; // a delete, not a choice
     if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(model_->paperIndexAt(index.row()));
   });
+  static_cast<PaperListCardsView*>(view_)->movesChoose = !compact;
+  static_cast<PaperListCardsView*>(pinnedView_)->movesChoose = !compact;
   static_cast<PaperListCardsView*>(view_)->onKeyChoice = [this](const QModelIndex& index) {
     if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(model_->paperIndexAt(index.row()));
   };
