@@ -169,6 +169,27 @@ TEST_F(PaperListTest, InThePapersSheetOnlyEnterChoosesACard) {
   EXPECT_NE(selected.front(), 0);
 }
 
+// The count line stays one line: too long for its bar, it ends in "…".
+TEST_F(PaperListTest, TheCountLineIsOneLineCutWithAnEllipsis) {
+  auto* list = make();
+  list->setPapers({paperWithAnswers("a.png", "", 2)}, 0, {});
+  list->setFilter(PaperFilter::unlinked);
+  EXPECT_EQ(list->countText(), "1 / 1 · غير مرتبط بطالب");
+  auto* count = list->findChild<kit::LineClampLabel*>("paperCount");
+  ASSERT_NE(count, nullptr);
+  for (const int width : {300, 150}) {
+    SCOPED_TRACE(width);
+    list->setGeometry(0, 0, width, 600);
+    settle(window());
+    EXPECT_EQ(count->shownLines().size(), 1);
+    EXPECT_EQ(count->isElided(), width == 150);
+    // Level with the search button beside it.
+    auto* search = list->findChild<QToolButton*>("paperSearchOpen");
+    ASSERT_NE(search, nullptr);
+    EXPECT_LE(std::abs(count->geometry().center().y() - search->geometry().center().y()), 1);
+  }
+}
+
 TEST_F(PaperListTest, FiltersKeepTheirChoiceAndSearchHidesTheMenu) {
   auto* list = make();
   correction::PaperList papers{failedPaper("f.png"), paperWithAnswers("a.png", "100", 2)};

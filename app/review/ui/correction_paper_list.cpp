@@ -2,6 +2,7 @@
 
 #include "core/arabic_count.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/line_clamp_label.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/paper_display_name.h"
 #include "review/ui/correction_dialogs.h"
@@ -217,11 +218,13 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   auto* closedBar = new QWidget(toolbar_);
   auto* closedLayout = new QHBoxLayout(closedBar);
   closedLayout->setContentsMargins(12, 0, 6, 0);
-  count_ = textLabel(QString(), 12, QFont::Normal, closedBar);
+  // One line, cut with "…" where the bar is too narrow for it.
+  count_ = new kit::LineClampLabel(QString(), 1, closedBar);
+  count_->setFont(reviewFont(12));
   count_->setObjectName(QStringLiteral("paperCount"));
   count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   setLabelColor(count_, ReviewLook::muted());
-  closedLayout->addWidget(count_, 1);
+  closedLayout->addWidget(count_, 1, Qt::AlignVCenter);
   auto* searchButton = new QToolButton(closedBar);
   searchButton->setObjectName(QStringLiteral("paperSearchOpen"));
   searchButton->setToolTip(QStringLiteral("بحث"));
