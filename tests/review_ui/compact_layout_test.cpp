@@ -111,7 +111,11 @@ TEST_F(CompactLayout, PapersSheetChoosesAndClosesWhenTheLastPaperGoes) {
   screen_->controller()->deletePaper(0);
   flushDeletes();
   EXPECT_EQ(driver.count(), 1);
+  QPointer<CorrectionPaperList> lastList = driver.top()->panel()->findChild<CorrectionPaperList*>();
+  ASSERT_TRUE(lastList && lastList->isVisible());
   screen_->controller()->deletePaper(0);
+  // Until it closes, the sheet lists nothing: not the paper just deleted.
+  EXPECT_TRUE(!lastList || !lastList->isVisible());
   flushDeletes();
   EXPECT_EQ(driver.count(), 0);
   EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::empty);

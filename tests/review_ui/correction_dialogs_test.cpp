@@ -3,15 +3,19 @@
 #include "review_fixture.h"
 
 #include "kit/ui/app_dialog.h"
+#include "review/correction_colors.h"
 #include "review/ui/correction_dialogs.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/export_dialogs.h"
 #include "review/ui/student_picker_sheet.h"
 #include "support/dialog_driver.h"
 #include "support/long_names.h"
+#include "support/painted_colour.h"
 #include "support/scanned_papers.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -74,6 +78,24 @@ TEST_F(CorrectionDialogsTest, TheNoteFieldWritesFromTheRightShowsThreeLinesAndTa
     EXPECT_TRUE(dialogs().top()->isAncestorOf(focused));
     closeAll();
   }
+}
+
+// In the smallest window the dialog keeps the field's frame whole above its buttons,
+// with a line of it to write in.
+TEST_F(CorrectionDialogsTest, TheNoteFieldStaysWholeAboveTheButtonsInTheSmallestWindow) {
+  window()->resize(400, 300);
+  editPaperNote(window(), std::string("راجع"), [](std::optional<std::string>) {});
+  settle(window());
+  dialogs().finishAnimations();
+  auto* field = find<QPlainTextEdit>("paperNoteField");
+  auto* save = find<QPushButton>("paperNoteSave");
+  ASSERT_TRUE(field && save);
+  const QRect fieldBox(field->mapTo(window(), QPoint(0, 0)), field->size());
+  const QRect saveBox(save->mapTo(window(), QPoint(0, 0)), save->size());
+  EXPECT_LT(fieldBox.bottom(), saveBox.top()) << "the field's frame ends above the buttons";
+  EXPECT_LE(saveBox.bottom(), window()->height());
+  EXPECT_GE(field->viewport()->height(), field->fontMetrics().lineSpacing());
+  closeAll();
 }
 
 // A school's students read by a loader that answers on the next turn of the event loop,
@@ -158,6 +180,29 @@ TEST_F(CorrectionDialogsTest, APickerRowIsAsTallAsItsLines) {
     }
     closeAll();
   }
+}
+
+// The current student's check is the signal green itself; the line beside it takes the
+// shade of that green that reads as text, in either theme.
+TEST_F(CorrectionDialogsTest, TheCurrentStudentsCheckIsTheSignalGreen) {
+  const model::Student linked = student("S1", "علي", "100");
+  model::ScannedPaper paper = veskar::testing::papers::paper("a.png", "100");
+  paper.matchedStudent = linked;
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    showStudentPickerSheet(window(), {linked}, paper, {paper}, [](std::optional<model::Student>) {});
+    dialogs().finishAnimations();
+    settle(window());
+    auto* icon = find<QLabel>("pickerRowIcon");
+    auto* line = find<QLabel>("pickerRowLine");
+    ASSERT_TRUE(icon && line);
+    EXPECT_EQ(line->text(), "مرتبط بهذه الورقة");
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), Tone::of(colors::success));
+    EXPECT_TRUE(veskar::testing::paintsColour(icon, qc(colors::success)));
+    closeAll();
+  }
+  useTheme(false);
 }
 
 TEST_F(CorrectionDialogsTest, TheColumnsSheetHasRounderCorners) {

@@ -19,8 +19,11 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <set>
 
 namespace veskar::review::testing {
 namespace {
@@ -88,6 +91,32 @@ TEST_F(ScreenTest, EndToEndScanReviewAndFinalise) {
     keys.push_back(r.studentKey);
   EXPECT_EQ(keys, (std::vector<std::string>{"barcode_999", "file_p2.png", "S1", "S2"}));
   cfake::waitUntil([&] { return correctionScreenToastText() == "تم حفظ النتائج بشكل نهائي"; });
+}
+
+// On the wide screen the paper list is gone through from the keyboard: each arrow key
+// shows the paper of the card it reaches, and the list keeps the focus while the pane
+// follows.
+TEST_F(ScreenTest, TheArrowKeysGoThroughThePapersOfTheList) {
+  window()->resize(1200, 800);
+  open(args());
+  scanPapers({twoAnswers("a.png", "100"), twoAnswers("b.png", "200"), twoAnswers("c.png", "300")});
+  settle(window());
+  auto* body = screen_->resultsBody();
+  ASSERT_NE(body, nullptr);
+  QListView* cards = body->paperList()->view();
+  ASSERT_EQ(cards->model()->rowCount(), 3);
+  cards->setFocus();
+  std::set<int> shown;
+  for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+    QTest::keyClick(cards, key);
+    flushDeletes();
+    ASSERT_TRUE(cards->hasFocus());
+    const int index = screen_->controller()->state().safeIndex();
+    EXPECT_EQ(body->paperList()->model()->paperIndexAt(cards->currentIndex().row()), index);
+    shown.insert(index);
+  }
+  EXPECT_EQ(shown.size(), 3u) << "every card was reached";
+  EXPECT_EQ(cards->currentIndex().row(), 1);
 }
 
 TEST_F(ScreenTest, WidthsDecideListInsightsAndStatistics) {

@@ -4,6 +4,8 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
+#include "review/correction_colors.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
 #include "review/ui/interactive_paper_view.h"
@@ -84,6 +86,28 @@ TEST_F(PaperListTest, TheListStandsOnTheSurfaceColour) {
   kit::installAppTheme(kit::AppTheme::lightTheme());
 }
 
+// The pinned key card is outlined in the primary colour while the key sheet is the paper
+// shown, like any other card; not while another paper is.
+TEST_F(PaperListTest, ThePinnedKeyCardIsOutlinedWhileItIsThePaperShown) {
+  auto* list = make();
+  const correction::PaperList papers{paperWithAnswers("k.png", "000000", 2),
+                                     paperWithAnswers("a.png", "100", 2)};
+  auto* pinned = list->findChild<QListView*>("pinnedKeyCard");
+  ASSERT_NE(pinned, nullptr);
+  const QColor primary = ReviewLook::primary();
+  list->setPapers(papers, 0, {});
+  QApplication::processEvents();
+  EXPECT_TRUE(veskar::testing::paintsColour(pinned->viewport(), primary));
+  list->setPapers(papers, 1, {});
+  QApplication::processEvents();
+  EXPECT_FALSE(veskar::testing::paintsColour(pinned->viewport(), primary));
+  EXPECT_TRUE(veskar::testing::paintsColour(list->view()->viewport(), primary)) << "the card of a.png";
+  list->setPapers(papers, 0, {});
+  QApplication::processEvents();
+  EXPECT_TRUE(veskar::testing::paintsColour(pinned->viewport(), primary));
+  EXPECT_FALSE(veskar::testing::paintsColour(list->view()->viewport(), primary));
+}
+
 TEST_F(PaperListTest, TheFirstKeySheetIsPinnedAndCardsRunByPriority) {
   auto* list = make();
   veskar::model::ScannedPaper designated = paperWithAnswers("d.png", "400", 2);
@@ -101,6 +125,70 @@ TEST_F(PaperListTest, TheFirstKeySheetIsPinnedAndCardsRunByPriority) {
   // A tap selects by index in the papers; the delete answers with that index too.
   emit list->view()->clicked(list->model()->index(0));
   EXPECT_EQ(selected, std::vector<int>{2});
+}
+
+// The keyboard goes through the cards: an arrow key chooses the card it lands on, Enter
+// the card that has the focus; the outline and the paper shown never part.
+TEST_F(PaperListTest, TheArrowKeysAndEnterChooseCards) {
+  auto* list = make();
+  const correction::PaperList papers{paperWithAnswers("a.png", "100", 2), paperWithAnswers("b.png", "200", 2),
+                                     paperWithAnswers("c.png", "300", 2)};
+  list->setPapers(papers, 0, {});
+  QListView* cards = list->view();
+  cards->setFocus();
+  const int firstRow = list->model()->rowOfPaper(0);
+  ASSERT_EQ(cards->currentIndex().row(), firstRow);
+  QTest::keyClick(cards, Qt::Key_Down);
+  const int landed = list->model()->paperIndexAt(firstRow + 1);
+  ASSERT_EQ(selected, std::vector<int>{landed});
+  list->setPapers(papers, landed, {}); // the controller's answer
+  QTest::keyClick(cards, Qt::Key_Return);
+  EXPECT_EQ(selected, (std::vector<int>{landed, landed}));
+  EXPECT_EQ(list->model()->paperIndexAt(cards->currentIndex().row()), landed);
+  QTest::keyClick(cards, Qt::Key_Up);
+  EXPECT_EQ(selected.back(), list->model()->paperIndexAt(firstRow));
+  EXPECT_TRUE(deleted.empty());
+}
+
+// In the papers sheet a choice closes the sheet: the arrow keys only move through the
+// cards there, and Enter chooses the card reached.
+TEST_F(PaperListTest, InThePapersSheetOnlyEnterChoosesACard) {
+  CorrectionPaperList::Callbacks callbacks;
+  callbacks.onSelect = [this](int i) { selected.push_back(i); };
+  auto* list = new CorrectionPaperList(std::move(callbacks), true, window());
+  list->setGeometry(0, 0, 400, 600);
+  list->show();
+  const correction::PaperList papers{paperWithAnswers("a.png", "100", 2),
+                                     paperWithAnswers("b.png", "200", 2)};
+  list->setPapers(papers, 0, {});
+  QListView* cards = list->view();
+  cards->setFocus();
+  QTest::keyClick(cards, Qt::Key_Down);
+  EXPECT_TRUE(selected.empty());
+  QTest::keyClick(cards, Qt::Key_Return);
+  EXPECT_EQ(selected, std::vector<int>{list->model()->paperIndexAt(cards->currentIndex().row())});
+  EXPECT_NE(selected.front(), 0);
+}
+
+// The count line stays one line: too long for its bar, it ends in "…".
+TEST_F(PaperListTest, TheCountLineIsOneLineCutWithAnEllipsis) {
+  auto* list = make();
+  list->setPapers({paperWithAnswers("a.png", "", 2)}, 0, {});
+  list->setFilter(PaperFilter::unlinked);
+  EXPECT_EQ(list->countText(), "1 / 1 · غير مرتبط بطالب");
+  auto* count = list->findChild<kit::LineClampLabel*>("paperCount");
+  ASSERT_NE(count, nullptr);
+  for (const int width : {300, 150}) {
+    SCOPED_TRACE(width);
+    list->setGeometry(0, 0, width, 600);
+    settle(window());
+    EXPECT_EQ(count->shownLines().size(), 1);
+    EXPECT_EQ(count->isElided(), width == 150);
+    // Level with the search button beside it.
+    auto* search = list->findChild<QToolButton*>("paperSearchOpen");
+    ASSERT_NE(search, nullptr);
+    EXPECT_LE(std::abs(count->geometry().center().y() - search->geometry().center().y()), 1);
+  }
 }
 
 TEST_F(PaperListTest, FiltersKeepTheirChoiceAndSearchHidesTheMenu) {
@@ -426,6 +514,61 @@ TEST_F(QueueTest, BulkDeleteAndIgnore) {
     reviewed += p.reviewedAt ? 1 : 0;
   EXPECT_EQ(toastText(), "تم تجاهل ورقتين");
   EXPECT_EQ(reviewed, 2); // the unlinked paper untouched
+}
+
+// Both bulk buttons show their whole labels inside the 300 wide queue column: the second
+// goes under the first when the line cannot hold both.
+TEST_F(QueueTest, TheBulkButtonsShowTheirWholeLabelsInTheQueueColumn) {
+  open(args());
+  veskar::model::ScannedPaper blank = paper("b.png", "200", {answer(1), answer(2)});
+  scanPapers({failedPaper("f.png"), blank});
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700)}) {
+    window()->resize(size);
+    auto* view = queue();
+    settle(window());
+    auto* column = view->findChild<QWidget*>("reviewQueueColumn");
+    ASSERT_NE(column, nullptr);
+    auto* bulk = column->findChild<QWidget*>("bulkRow");
+    ASSERT_NE(bulk, nullptr);
+    const auto buttons = bulk->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    for (auto* b : buttons) {
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " at " << size.width();
+      const QRect inColumn(b->mapTo(column, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(column->rect().contains(inColumn)) << b->text().toStdString() << " at " << size.width();
+    }
+    EXPECT_FALSE(buttons[0]->geometry().intersects(buttons[1]->geometry()));
+    for (auto* b : buttons)
+      EXPECT_TRUE(bulk->rect().contains(b->geometry())) << "the row is as tall as its lines";
+    view->close();
+    flushDeletes();
+  }
+}
+
+// A destructive fix is outlined in the signal red itself, in either theme; its words
+// take the red's text shade.
+TEST_F(QueueTest, DestructiveFixesAreOutlinedInTheSignalRed) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    open(args());
+    scanPapers({failedPaper("f.png")});
+    auto* view = queue();
+    settle(window());
+    auto* remove = view->findChild<QPushButton*>("fix_احذفها");
+    auto* bulk = view->findChild<QPushButton*>("fix_حذف الكل — لم تُقرأ");
+    auto* rotate = view->findChild<QPushButton*>("fix_تدوير");
+    ASSERT_TRUE(remove && bulk && rotate);
+    const QColor red = qc(colors::danger);
+    EXPECT_TRUE(veskar::testing::paintsColour(remove, red));
+    EXPECT_TRUE(veskar::testing::paintsColour(bulk, red));
+    EXPECT_TRUE(veskar::testing::paintsColour(remove, Tone::of(colors::danger))) << "its words";
+    EXPECT_FALSE(veskar::testing::paintsColour(rotate, red));
+    view->close();
+    screen_->leave();
+    flushDeletes();
+  }
+  useTheme(false);
 }
 
 TEST_F(QueueTest, ChooseTheRightAnswerMakesOnlyThatPaperEditable) {

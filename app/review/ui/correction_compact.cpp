@@ -160,6 +160,8 @@ void ExamCorrectionScreen::showPapersSheet() {
           if (!s || !s->controller()) return;
           const auto& st = s->controller()->state();
           if (!st.hasPapers()) {
+            // Nothing is left to list: the sheet shows nothing for the frame it stays.
+            list->hide();
             QTimer::singleShot(0, list, [close] { close.dismiss(); });
             return;
           }

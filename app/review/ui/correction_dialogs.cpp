@@ -113,11 +113,16 @@ AppDialogRoute* editPaperNote(QWidget* context, const std::optional<std::string>
         option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         field->document()->setDefaultTextOption(option);
         // Three lines show whole inside the theme's border and padding (15 a side, with
-        // the focus border too); a longer note scrolls.
+        // the focus border too); a longer note scrolls. A window too low for the dialog
+        // takes lines off the field, down to one, rather than its frame under the buttons.
         constexpr int kFieldFrame = 2 * 15;
         field->ensurePolished();
-        field->setFixedHeight(field->fontMetrics().lineSpacing() * 3 +
-                              static_cast<int>(2 * field->document()->documentMargin()) + kFieldFrame + 4);
+        const auto fieldHeight = [field](int lines) {
+          return field->fontMetrics().lineSpacing() * lines +
+                 static_cast<int>(2 * field->document()->documentMargin()) + kFieldFrame + 4;
+        };
+        field->setMinimumHeight(fieldHeight(1));
+        field->setMaximumHeight(fieldHeight(3));
         layout->addWidget(field);
         kit::focusOnOpening(field);
         auto* row = buttonRow(layout);

@@ -3,6 +3,7 @@
 #include "core/arabic_count.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/line_clamp_label.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/paper_display_name.h"
 #include "review/ui/correction_dialogs.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -123,10 +125,32 @@ QString CorrectionPaperList::filterLabel(PaperFilter filter) {
 
 namespace {
 
+// The cards as a list the keyboard can go through: Enter and Space choose the card that
+// has the focus; beside the paper, the arrow keys, Home, End and the page keys choose the
+// card they land on too (in the papers sheet, where a choice closes the sheet, they only
+// move through the cards).
+class PaperListCardsView : public QListView {
+public:
+  using QListView::QListView;
+  std::function<void(const QModelIndex&)> onKeyChoice;
+  bool movesChoose = true;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const QModelIndex before = currentIndex();
+    QListView::keyPressEvent(event);
+    const QModelIndex now = currentIndex();
+    const int key = event->key();
+    const bool choose = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (onKeyChoice && now.isValid() && (choose || (movesChoose && now != before))) onKeyChoice(now);
+  }
+};
+
 // The list's cards: each row of `model` drawn by the paper card delegate, with the
 // delete zone when `deletable`.
-QListView* cardView(QWidget* parent, PaperListModel* model, bool deletable, PaperCardDelegate** made) {
-  auto* view = new QListView(parent);
+PaperListCardsView* cardView(QWidget* parent, PaperListModel* model, bool deletable,
+                             PaperCardDelegate** made) {
+  auto* view = new PaperListCardsView(parent);
   view->setModel(model);
   auto* delegate = new PaperCardDelegate(
       [model, deletable](const QModelIndex& index) {
@@ -185,6 +209,9 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   connect(pinnedView_, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (callbacks_.onSelect) callbacks_.onSelect(pinnedModel_->paperIndexAt(index.row()));
   });
+  static_cast<PaperListCardsView*>(pinnedView_)->onKeyChoice = [this](const QModelIndex& index) {
+    if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(pinnedModel_->paperIndexAt(index.row()));
+  };
   layout->addWidget(pinned_);
 
   toolbar_ = new QStackedWidget(this);
@@ -192,11 +219,13 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   auto* closedBar = new QWidget(toolbar_);
   auto* closedLayout = new QHBoxLayout(closedBar);
   closedLayout->setContentsMargins(12, 0, 6, 0);
-  count_ = textLabel(QString(), 12, QFont::Normal, closedBar);
+  // One line, cut with "…" where the bar is too narrow for it.
+  count_ = new kit::LineClampLabel(QString(), 1, closedBar);
+  count_->setFont(reviewFont(12));
   count_->setObjectName(QStringLiteral("paperCount"));
   count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   setLabelColor(count_, ReviewLook::muted());
-  closedLayout->addWidget(count_, 1);
+  closedLayout->addWidget(count_, 1, Qt::AlignVCenter);
   auto* searchButton = new QToolButton(closedBar);
   searchButton->setObjectName(QStringLiteral("paperSearchOpen"));
   searchButton->setToolTip(QStringLiteral("بحث"));
@@ -267,6 +296,11 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
     if (delegate_->takeDeleteClick(index)) return; // a delete, not a choice
     if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(model_->paperIndexAt(index.row()));
   });
+  static_cast<PaperListCardsView*>(view_)->movesChoose = !compact;
+  static_cast<PaperListCardsView*>(pinnedView_)->movesChoose = !compact;
+  static_cast<PaperListCardsView*>(view_)->onKeyChoice = [this](const QModelIndex& index) {
+    if (!updating_ && callbacks_.onSelect) callbacks_.onSelect(model_->paperIndexAt(index.row()));
+  };
   connect(delegate, &PaperCardDelegate::deleteRequested, this,
           [this](const QModelIndex& index) { askDelete(model_->paperIndexAt(index.row())); });
   body_->addWidget(view_);
@@ -350,6 +384,11 @@ void CorrectionPaperList::rebuild() {
   if (pinned >= 0) {
     pinnedModel_->setEntries(papers_, {{pinned, &papers_[static_cast<size_t>(pinned)]}}, &seats_,
                              selectedIndex_);
+    // Outlined like any card while it is the paper shown; a tap still only reports it.
+    if (pinned == selectedIndex_)
+      pinnedView_->selectionModel()->select(pinnedModel_->index(0), QItemSelectionModel::ClearAndSelect);
+    else
+      pinnedView_->selectionModel()->clearSelection();
     // The key card is as tall as its counts need.
     const int height = pinnedView_->sizeHintForRow(0);
     if (height > 0) pinnedView_->setFixedHeight(height + 2);

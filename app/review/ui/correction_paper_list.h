@@ -17,6 +17,10 @@ class QListView;
 class QStackedWidget;
 class QToolButton;
 
+namespace veskar::kit {
+class LineClampLabel;
+}
+
 namespace veskar::review {
 
 class PaperCardDelegate;
@@ -97,7 +101,7 @@ private:
   PaperListModel* pinnedModel_;
   QListView* pinnedView_;
   QStackedWidget* toolbar_;
-  QLabel* count_;
+  kit::LineClampLabel* count_;
   QLineEdit* search_;
   QFrame* filterBox_;
   QWidget* filterWrap_;

@@ -10,9 +10,11 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/responsive_context.h"
+#include "review/correction_colors.h"
 #include "review/paper_display_name.h"
 #include "review/review_texts.h"
 #include "review/ui/correction_flows.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/exam_correction_screen.h"
 #include "review/ui/page_route.h"
@@ -54,12 +56,15 @@ QPushButton* fixButton(const QString& label, bool destructive) {
   auto* b = new QPushButton(label);
   b->setObjectName(QStringLiteral("fix_") + label);
   b->setCursor(Qt::PointingHandCursor);
-  const QColor c = destructive ? ReviewLook::red() : ReviewLook::primary();
+  // A destructive button's outline is the signal red itself, its words the red's shade
+  // that reads as text.
+  const QColor outline = destructive ? qc(colors::danger) : ReviewLook::primary();
+  const QColor words = destructive ? Tone::of(colors::danger) : ReviewLook::primary();
   b->setStyleSheet(
-      QStringLiteral("QPushButton{background:transparent;border:1px solid %1;color:%1;border-radius:8px;"
+      QStringLiteral("QPushButton{background:transparent;border:1px solid %1;color:%2;border-radius:8px;"
                      "padding:4px 10px;}"
-                     "QPushButton:disabled{color:%2;border-color:%2;}")
-          .arg(c.name(), faded(c, 0.35).name(QColor::HexArgb)));
+                     "QPushButton:disabled{color:%3;border-color:%3;}")
+          .arg(outline.name(), words.name(), faded(outline, 0.35).name(QColor::HexArgb)));
   return b;
 }
 
@@ -235,7 +240,9 @@ QWidget* ReviewQueueView::bulkRow() {
   if (failed == 0 && blankOrUncertain == 0) return nullptr;
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("bulkRow"));
-  auto* layout = new QHBoxLayout(row);
+  // The two buttons share a line where it holds both; in the 300 wide queue column the
+  // second one goes under the first rather than losing the ends of its words.
+  auto* layout = new kit::FlowLayout(row, 8, 6);
   layout->setContentsMargins(8, 6, 8, 6);
   QPointer<ReviewQueueView> self(this);
   if (failed > 0) {
@@ -252,7 +259,6 @@ QWidget* ReviewQueueView::bulkRow() {
     });
     layout->addWidget(b);
   }
-  layout->addStretch(1);
   return row;
 }
 

@@ -6,8 +6,10 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "review/correction_colors.h"
 #include "review/paper_display_name.h"
 #include "review/student_roster_filter.h"
+#include "review/ui/correction_look.h"
 #include "review/ui/review_look.h"
 #include "store/registry/database_manager.h"
 #include "store/school/student_repository.h"
@@ -92,8 +94,9 @@ QWidget* header(const QString& text) {
   return label;
 }
 
+// A student's row: `mark` colours its icon, `colour` the line under the name.
 QWidget* studentRow(const model::Student& student, const QString& subtitle, kit::IconName icon,
-                    const QColor& colour, double opacity, std::function<void()> onTap) {
+                    const QColor& mark, const QColor& colour, double opacity, std::function<void()> onTap) {
   auto* row = new QToolButton;
   row->setObjectName(QStringLiteral("pickerRow"));
   row->setProperty("studentId", qs(student.id));
@@ -106,7 +109,8 @@ QWidget* studentRow(const model::Student& student, const QString& subtitle, kit:
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(8, 6, 8, 6);
   auto* iconLabel = new QLabel(row);
-  iconLabel->setPixmap(kit::icon(icon.view(), faded(colour, opacity)).pixmap(20, 20));
+  iconLabel->setObjectName(QStringLiteral("pickerRowIcon"));
+  iconLabel->setPixmap(kit::icon(icon.view(), faded(mark, opacity)).pixmap(20, 20));
   layout->addWidget(iconLabel);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
@@ -116,6 +120,7 @@ QWidget* studentRow(const model::Student& student, const QString& subtitle, kit:
   setLabelColor(name, faded(ReviewLook::text(), opacity));
   texts->addWidget(name);
   auto* sub = textLabel(subtitle, 12, QFont::Normal, row);
+  sub->setObjectName(QStringLiteral("pickerRowLine"));
   sub->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   setLabelColor(sub, faded(colour, opacity));
   texts->addWidget(sub);
@@ -173,14 +178,16 @@ void rebuildRows(const std::shared_ptr<Picker>& picker, bool mayRead) {
   auto plainRow = [&](const model::Student& s) {
     if (const auto label = linkedLabel(picker->linked, s)) {
       return studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(*label)), "link", ReviewLook::primary(),
-                        0.7, tap(s));
+                        ReviewLook::primary(), 0.7, tap(s));
     }
-    return studentRow(s, qs(s.displayNumber()), "person", ReviewLook::muted(), 1.0, tap(s));
+    return studentRow(s, qs(s.displayNumber()), "person", ReviewLook::muted(), ReviewLook::muted(), 1.0,
+                      tap(s));
   };
   if (current) {
     layout->addWidget(header(QStringLiteral("الحالي")));
+    // The check keeps the green itself; the words take its shade that reads as text.
     layout->addWidget(studentRow(*current, QStringLiteral("مرتبط بهذه الورقة"), "check_circle",
-                                 ReviewLook::green(), 1.0, tap(*current)));
+                                 qc(colors::success), Tone::of(colors::success), 1.0, tap(*current)));
   }
   if (!unlinked.empty()) {
     layout->addWidget(header(QStringLiteral("غير مرتبطين (%1)").arg(unlinked.size())));
@@ -191,7 +198,7 @@ void rebuildRows(const std::shared_ptr<Picker>& picker, bool mayRead) {
     layout->addWidget(header(QStringLiteral("مرتبطون بأوراق أخرى (%1)").arg(elsewhere.size())));
     for (const auto& [s, label] : elsewhere)
       layout->addWidget(studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(label)), "link",
-                                   ReviewLook::primary(), 0.7, tap(s)));
+                                   ReviewLook::primary(), ReviewLook::primary(), 0.7, tap(s)));
   }
   if (!outside.empty()) {
     layout->addWidget(header(QStringLiteral("من خارج نطاق الاختبار (%1)").arg(outside.size())));
