@@ -157,6 +157,12 @@ public:
             close.route->setStatedWidth(kBodyWidth);
             close.route->setWindowMargin(kWindowMargin);
           }
+          // The sheet form is 92 % of the window high, whatever its parts ask: the title,
+          // filters and footer keep their place and the list of students fills the rest.
+          if (sheet && close.route) {
+            close.route->setStatedHeight(
+                [](QSize window, bool) { return static_cast<int>(window.height() * 0.92); });
+          }
           return dialog;
         };
     std::function<void(std::optional<StudentSelectionResult>)> onClosed =
@@ -300,11 +306,6 @@ void EnhancedStudentSelectionDialog::build() {
     search_->clearAction()->setVisible(false);
   });
   refresh();
-}
-
-QSize EnhancedStudentSelectionDialog::sizeHint() const {
-  if (sheet_) return {QFrame::sizeHint().width(), 100000}; // the sheet's height limit decides
-  return QFrame::sizeHint();
 }
 
 void EnhancedStudentSelectionDialog::fitBodyToWindow(int windowHeight) {
