@@ -181,6 +181,10 @@ TEST_F(PageTest, CompactToolbarSavesAndKeepsObjectivesInItsMenu) {
   EXPECT_TRUE(bar->saveButton()->isVisible());
   EXPECT_FALSE(bar->objectivesButton()->isVisible());
   EXPECT_EQ(bar->moreMenu()->actions().front()->text(), "الأهداف التعليمية");
+  // The outlined save button stands inside the 56-pixel bar with room above and below it,
+  // as a button of a bar, not as tall as the bar.
+  EXPECT_EQ(bar->saveButton()->height(), 40);
+  EXPECT_EQ(bar->saveButton()->y(), (bar->height() - 40) / 2);
   makeDirty();
   bar->saveButton()->click();
   veskar::testing::DialogDriver::settle();

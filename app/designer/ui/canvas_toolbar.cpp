@@ -80,6 +80,9 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   save_ = new QPushButton(QStringLiteral("حفظ"));
   save_->setObjectName("toolbarSave");
   save_->setProperty("variant", "outlined");
+  // A bar's button: 40 high in the 56-pixel bar, not as tall as a form's buttons.
+  save_->setFixedHeight(40);
+  save_->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 23px; }"));
   connect(save_, &QPushButton::clicked, this, &CanvasToolbar::saveRequested);
   more_ = new QToolButton;
   more_->setObjectName("toolbarMore");
