@@ -172,6 +172,23 @@ TEST_F(PageTest, ToolbarShowsTheTitleSubtitleAndUnsavedMarker) {
   EXPECT_FALSE(bar->saveButton()->isVisible());
 }
 
+// A theme chosen while the designer is open reaches the bar: its surface and the unsaved
+// marker's warning colour are the new theme's.
+TEST_F(PageTest, TheToolbarFollowsAThemeChangedWhileOpen) {
+  open();
+  makeDirty();
+  CanvasToolbar* bar = page_->toolbar();
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark);
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    veskar::testing::DialogDriver::settle();
+    const auto& scheme = kit::AppTheme::current().scheme();
+    EXPECT_EQ(bar->grab().toImage().pixelColor(bar->width() / 2, 4), kit::toQColor(scheme.surface));
+    EXPECT_EQ(bar->dirtyLabel()->palette().color(QPalette::WindowText),
+              QColor::fromRgba(kit::StatusColors::warning(scheme.brightness)));
+  }
+}
+
 TEST_F(PageTest, CompactToolbarSavesAndKeepsObjectivesInItsMenu) {
   window_->resize(420, 800);
   model::ExamCanvasConfig c = fixtureContent();
