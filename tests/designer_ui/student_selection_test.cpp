@@ -299,6 +299,10 @@ TEST_F(StudentSelectionDialogTest, TheFormFollowsTheWindowWidth) {
   ASSERT_NE(scroll, nullptr);
   EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
   EXPECT_EQ(dialog->findChild<QWidget*>("studentSelectionBody")->size(), QSize(700, 500));
+  // There the list gives up its height before the filters do: the card keeps its own.
+  const auto* filters = dialog->findChild<QWidget*>("studentFiltersCard");
+  EXPECT_EQ(filters->height(), filters->heightForWidth(filters->width()));
+  EXPECT_GT(dialog->list()->viewport()->height(), 0);
   EXPECT_EQ(in<QToolButton>(dialog, "modeAcademic")->text(), QStringLiteral("صف"));
   EXPECT_EQ(in<QComboBox>(dialog, "tier-0")->itemText(0), QStringLiteral("الكل"));
 }

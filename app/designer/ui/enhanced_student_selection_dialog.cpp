@@ -492,8 +492,9 @@ void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   states_ = new QStackedWidget(this);
   states_->setObjectName("studentListStates");
   // On a low window the list gives up its height first (it scrolls); the filters and the
-  // fields above it keep theirs.
-  states_->setMinimumHeight(64);
+  // fields above it keep theirs. It keeps room for the loading ring: in the dialog form
+  // on a 700-pixel window that leaves the filters their whole height.
+  states_->setMinimumHeight(48);
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);
   loadingColumn->addWidget(new kit::BusyRing(32, loading, grades::Look::primary()), 0, Qt::AlignCenter);
