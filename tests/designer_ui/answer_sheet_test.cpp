@@ -190,6 +190,20 @@ TEST_F(AnswerSheetTest, TheBottomSheetTakes55PercentAndTheInlineFormHasNoTitle) 
   settle(window_.get());
   EXPECT_EQ(route->panel()->height(), 440);
   EXPECT_NE(route->findChild<QWidget*>("answerSheetTitle"), nullptr);
+  // The title and the quick fill stand still: the sheet is as tall as the room under its
+  // handle, and only its own list of questions scrolls.
+  auto* bottom = route->findChild<AnswerSheet*>();
+  ASSERT_NE(bottom, nullptr);
+  auto* outer = route->findChild<QScrollArea*>("appDialogScroll");
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->verticalScrollBar()->maximum(), 0);
+  EXPECT_LE(bottom->mapTo(route->panel(), QPoint(0, bottom->height())).y(), route->panel()->height());
+  auto* list = bottom->findChild<QWidget*>("answerSheetList");
+  ASSERT_NE(list, nullptr);
+  auto* own = qobject_cast<QScrollArea*>(list->parentWidget()->parentWidget());
+  ASSERT_NE(own, nullptr);
+  EXPECT_GT(own->verticalScrollBar()->maximum(), 0);
+  EXPECT_GT(own->height(), 100);
   route->dismiss();
   settle(window_.get());
   flush();

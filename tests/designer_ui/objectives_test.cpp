@@ -172,6 +172,23 @@ TEST_F(PageTest, ToolbarShowsTheTitleSubtitleAndUnsavedMarker) {
   EXPECT_FALSE(bar->saveButton()->isVisible());
 }
 
+// A theme chosen while the designer is open reaches the bar: its surface and the unsaved
+// marker's warning colour are the new theme's.
+TEST_F(PageTest, TheToolbarFollowsAThemeChangedWhileOpen) {
+  open();
+  makeDirty();
+  CanvasToolbar* bar = page_->toolbar();
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark);
+    kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
+    veskar::testing::DialogDriver::settle();
+    const auto& scheme = kit::AppTheme::current().scheme();
+    EXPECT_EQ(bar->grab().toImage().pixelColor(bar->width() / 2, 4), kit::toQColor(scheme.surface));
+    EXPECT_EQ(bar->dirtyLabel()->palette().color(QPalette::WindowText),
+              QColor::fromRgba(kit::StatusColors::warning(scheme.brightness)));
+  }
+}
+
 TEST_F(PageTest, CompactToolbarSavesAndKeepsObjectivesInItsMenu) {
   window_->resize(420, 800);
   model::ExamCanvasConfig c = fixtureContent();
@@ -181,6 +198,10 @@ TEST_F(PageTest, CompactToolbarSavesAndKeepsObjectivesInItsMenu) {
   EXPECT_TRUE(bar->saveButton()->isVisible());
   EXPECT_FALSE(bar->objectivesButton()->isVisible());
   EXPECT_EQ(bar->moreMenu()->actions().front()->text(), "الأهداف التعليمية");
+  // The outlined save button stands inside the 56-pixel bar with room above and below it,
+  // as a button of a bar, not as tall as the bar.
+  EXPECT_EQ(bar->saveButton()->height(), 40);
+  EXPECT_EQ(bar->saveButton()->y(), (bar->height() - 40) / 2);
   makeDirty();
   bar->saveButton()->click();
   veskar::testing::DialogDriver::settle();

@@ -266,7 +266,27 @@ TEST_F(StudentSelectionDialogTest, TheFormFollowsTheWindowWidth) {
   EnhancedStudentSelectionDialog* dialog = open(799, 900);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(route_->kind(), kit::AppDialogRoute::Kind::sheet);
-  EXPECT_LE(route_->panel()->height(), static_cast<int>(900 * 0.92));
+  EXPECT_EQ(route_->panel()->height(), static_cast<int>(900 * 0.92));
+  // The title, filters and footer keep their place: the list of students fills the rest
+  // of the sheet, in view, and only it scrolls.
+  const auto* sheetScroll = route_->panel()->findChild<QScrollArea*>("appDialogScroll");
+  ASSERT_NE(sheetScroll, nullptr);
+  EXPECT_EQ(sheetScroll->verticalScrollBar()->maximum(), 0);
+  QListView* students = dialog->list();
+  ASSERT_TRUE(students->isVisible());
+  EXPECT_GT(students->viewport()->height(), students->sizeHintForRow(0));
+  EXPECT_LE(students->mapTo(route_->panel(), QPoint(0, students->height())).y(),
+            dialog->exportButton()->mapTo(route_->panel(), QPoint()).y());
+  route_->dismiss();
+  settle(window_.get());
+  flush();
+
+  // A window too low for the whole sheet scrolls it: the filters keep their height, with
+  // the last tier field inside the card's border.
+  dialog = open(560, 800);
+  ASSERT_NE(dialog, nullptr);
+  const auto* card = dialog->findChild<QWidget*>("studentFiltersCard");
+  EXPECT_EQ(card->height(), card->heightForWidth(card->width()));
   route_->dismiss();
   settle(window_.get());
   flush();
@@ -279,6 +299,10 @@ TEST_F(StudentSelectionDialogTest, TheFormFollowsTheWindowWidth) {
   ASSERT_NE(scroll, nullptr);
   EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
   EXPECT_EQ(dialog->findChild<QWidget*>("studentSelectionBody")->size(), QSize(700, 500));
+  // There the list gives up its height before the filters do: the card keeps its own.
+  const auto* filters = dialog->findChild<QWidget*>("studentFiltersCard");
+  EXPECT_EQ(filters->height(), filters->heightForWidth(filters->width()));
+  EXPECT_GT(dialog->list()->viewport()->height(), 0);
   EXPECT_EQ(in<QToolButton>(dialog, "modeAcademic")->text(), QStringLiteral("صف"));
   EXPECT_EQ(in<QComboBox>(dialog, "tier-0")->itemText(0), QStringLiteral("الكل"));
 }

@@ -5,6 +5,7 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -18,19 +19,12 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   setObjectName("canvasToolbar");
   setAttribute(Qt::WA_StyledBackground);
   setFixedHeight(56);
-  const auto& scheme = kit::AppTheme::current().scheme();
-  QColor line = kit::toQColor(scheme.onSurface);
-  line.setAlphaF(0.08);
-  setStyleSheet(QStringLiteral("QFrame#canvasToolbar { background: %1; border-bottom: 1px solid %2; }")
-                    .arg(kit::cssColor(scheme.surface), kit::cssColor(line)));
-  const QColor ink = kit::toQColor(scheme.onSurface);
 
   back_ = new QToolButton;
   back_->setObjectName("toolbarBack");
   back_->setToolTip(QStringLiteral("العودة"));
   back_->setAccessibleName(QStringLiteral("العودة"));
   back_->setAutoRaise(true);
-  back_->setIcon(kit::arrowIcon(kit::Heading::back, ink, back_));
   back_->setIconSize(QSize(22, 22));
   connect(back_, &QToolButton::clicked, this, &CanvasToolbar::backRequested);
 
@@ -56,11 +50,6 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
     f.setPixelSize(12);
     w->setFont(f);
   }
-  // Labels take their colour from the style sheet.
-  subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(kit::cssColor(scheme.onSurfaceVariant)));
-  dirty_->setStyleSheet(
-      QStringLiteral("color: %1;")
-          .arg(kit::cssColor(QColor::fromRgba(kit::StatusColors::warning(scheme.brightness)))));
   subtitleLine->addWidget(subtitle_);
   subtitleLine->addWidget(dirty_);
   subtitleLine->addStretch(1);
@@ -72,24 +61,25 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   titleBlock->addWidget(subtitleRow_);
   titleBlock->addStretch(1);
 
-  objectives_ =
-      new QPushButton(kit::icon("flag", kit::toQColor(scheme.primary)), QStringLiteral("الأهداف التعليمية"));
+  objectives_ = new QPushButton(QStringLiteral("الأهداف التعليمية"));
   objectives_->setObjectName("toolbarObjectives");
   objectives_->setProperty("variant", "text");
   connect(objectives_, &QPushButton::clicked, this, &CanvasToolbar::objectivesRequested);
   save_ = new QPushButton(QStringLiteral("حفظ"));
   save_->setObjectName("toolbarSave");
   save_->setProperty("variant", "outlined");
+  // A bar's button: 40 high in the 56-pixel bar, not as tall as a form's buttons.
+  save_->setFixedHeight(40);
+  save_->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 23px; }"));
   connect(save_, &QPushButton::clicked, this, &CanvasToolbar::saveRequested);
   more_ = new QToolButton;
   more_->setObjectName("toolbarMore");
   more_->setAutoRaise(true);
-  more_->setIcon(kit::icon("more_vert", ink));
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   menu_ = new QMenu(more_);
   menu_->setObjectName("toolbarMenu");
-  QAction* objectivesEntry = menu_->addAction(kit::icon("flag", ink), QStringLiteral("الأهداف التعليمية"));
+  QAction* objectivesEntry = menu_->addAction(QStringLiteral("الأهداف التعليمية"));
   objectivesEntry->setObjectName("menuObjectives");
   connect(objectivesEntry, &QAction::triggered, this, &CanvasToolbar::objectivesRequested);
   more_->setMenu(menu_);
@@ -102,7 +92,37 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   row->addWidget(objectives_);
   row->addWidget(save_);
   row->addWidget(more_);
+  applyLook();
   setInputs({});
+}
+
+// The bar's surface, its line, its symbols and the marker's warning colour follow the
+// theme, also when it changes while the designer is open.
+void CanvasToolbar::applyLook() {
+  const auto& scheme = kit::AppTheme::current().scheme();
+  QColor line = kit::toQColor(scheme.onSurface);
+  line.setAlphaF(0.08);
+  setStyleSheet(QStringLiteral("QFrame#canvasToolbar { background: %1; border-bottom: 1px solid %2; }")
+                    .arg(kit::cssColor(scheme.surface), kit::cssColor(line)));
+  const QColor ink = kit::toQColor(scheme.onSurface);
+  back_->setIcon(kit::arrowIcon(kit::Heading::back, ink, back_));
+  // Labels take their colour from the style sheet.
+  subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(kit::cssColor(scheme.onSurfaceVariant)));
+  dirty_->setStyleSheet(
+      QStringLiteral("color: %1;")
+          .arg(kit::cssColor(QColor::fromRgba(kit::StatusColors::warning(scheme.brightness)))));
+  objectives_->setIcon(kit::icon("flag", kit::toQColor(scheme.primary)));
+  more_->setIcon(kit::icon("more_vert", ink));
+  menu_->actions().front()->setIcon(kit::icon("flag", ink));
+}
+
+void CanvasToolbar::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && !applyingLook_) {
+    applyingLook_ = true; // restyling sends palette changes of its own
+    applyLook();
+    applyingLook_ = false;
+  }
 }
 
 QString CanvasToolbar::subtitle(const QString& courseName, const QString& className) {

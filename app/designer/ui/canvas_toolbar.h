@@ -46,7 +46,13 @@ signals:
   void saveRequested();
   void objectivesRequested();
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
+  void applyLook();
+
+  bool applyingLook_ = false;
   QToolButton* back_;
   kit::LineClampLabel* title_;
   QWidget* subtitleRow_;

@@ -157,6 +157,12 @@ public:
             close.route->setStatedWidth(kBodyWidth);
             close.route->setWindowMargin(kWindowMargin);
           }
+          // The sheet form is 92 % of the window high, whatever its parts ask: the title,
+          // filters and footer keep their place and the list of students fills the rest.
+          if (sheet && close.route) {
+            close.route->setStatedHeight(
+                [](QSize window, bool) { return static_cast<int>(window.height() * 0.92); });
+          }
           return dialog;
         };
     std::function<void(std::optional<StudentSelectionResult>)> onClosed =
@@ -300,11 +306,6 @@ void EnhancedStudentSelectionDialog::build() {
     search_->clearAction()->setVisible(false);
   });
   refresh();
-}
-
-QSize EnhancedStudentSelectionDialog::sizeHint() const {
-  if (sheet_) return {QFrame::sizeHint().width(), 100000}; // the sheet's height limit decides
-  return QFrame::sizeHint();
 }
 
 void EnhancedStudentSelectionDialog::fitBodyToWindow(int windowHeight) {
@@ -491,8 +492,9 @@ void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   states_ = new QStackedWidget(this);
   states_->setObjectName("studentListStates");
   // On a low window the list gives up its height first (it scrolls); the filters and the
-  // fields above it keep theirs.
-  states_->setMinimumHeight(64);
+  // fields above it keep theirs. It keeps room for the loading ring: in the dialog form
+  // on a 700-pixel window that leaves the filters their whole height.
+  states_->setMinimumHeight(48);
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);
   loadingColumn->addWidget(new kit::BusyRing(32, loading, grades::Look::primary()), 0, Qt::AlignCenter);

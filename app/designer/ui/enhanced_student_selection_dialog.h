@@ -63,7 +63,6 @@ public:
   QListView* list() const { return list_; }
   QPushButton* exportButton() const { return export_; }
   QString listMessage() const;
-  QSize sizeHint() const override;
   bool hasHeightForWidth() const override { return false; }
   bool isSheet() const { return sheet_; }
 

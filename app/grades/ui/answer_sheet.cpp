@@ -387,12 +387,6 @@ void AnswerSheet::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
 }
 
-QSize AnswerSheet::sizeHint() const {
-  // The bottom sheet takes all the height its route allows.
-  if (!inline_) return {QFrame::sizeHint().width(), 100000};
-  return QFrame::sizeHint();
-}
-
 bool AnswerSheet::hasHeightForWidth() const {
   return inline_ && QFrame::hasHeightForWidth();
 }
@@ -400,12 +394,6 @@ bool AnswerSheet::hasHeightForWidth() const {
 kit::AppDialogRoute* showAnswerSheet(QWidget* context, const AnswerSheetInputs& inputs,
                                      std::shared_ptr<GradesState> state, AnswerSheetHost host) {
   if (context == nullptr || context->window() == nullptr) return nullptr;
-  QWidget* window = context->window();
-  const auto fraction = [window] {
-    const int h = window->height();
-    if (h <= 0) return 0.55;
-    return std::clamp(std::min(0.55, static_cast<double>(h - keyboardHeight()) / h), 0.0, 0.55);
-  };
   AnswerSheet* sheet = nullptr;
   const kit::DialogBuilder<bool> builder = [&](const kit::DialogCloser<bool>&) {
     sheet = new AnswerSheet(false, inputs, std::move(state), std::move(host));
@@ -414,11 +402,18 @@ kit::AppDialogRoute* showAnswerSheet(QWidget* context, const AnswerSheetInputs& 
     kit::focusNoFieldOnOpening(sheet);
     return sheet;
   };
-  kit::AppDialogRoute* route = kit::showAppSheet<bool>(context, builder, {}, {}, fraction());
+  kit::AppDialogRoute* route = kit::showAppSheet<bool>(context, builder, {}, {}, 0.55);
   if (route == nullptr || sheet == nullptr) return route;
+  // The sheet is of its own height, whatever its rows ask: 55 % of the window, or the room
+  // above the on-screen keyboard when that is less. The title and the quick fill stay put;
+  // the list of questions fills the rest and scrolls.
+  const kit::AppDialogRoute::HeightRule height = [](QSize window, bool) {
+    return std::max(0,
+                    std::min(static_cast<int>(window.height() * 0.55), window.height() - keyboardHeight()));
+  };
   QPointer<AnswerSheet> guarded(sheet);
-  const auto followKeyboard = [route, guarded, fraction] {
-    route->setMaxHeightFraction(fraction());
+  const auto followKeyboard = [route, guarded, height] {
+    route->setStatedHeight(height);
     if (guarded) guarded->setContentsMargins(0, 0, 0, keyboardHeight());
   };
   followKeyboard();

@@ -72,7 +72,6 @@ public:
   // The counter of the bottom-sheet form ("{k}/{n}"), empty inline.
   QString counterText() const;
 
-  QSize sizeHint() const override;
   bool hasHeightForWidth() const override;
 
   // The option labels of a section for the paper language.

@@ -149,7 +149,13 @@ private:
       give += std::max(0, part->sizeHint().height() - least);
     }
     const int asked = contentHeightAt(inner);
-    return std::clamp(asked - give, content->minimumHeight(), asked);
+    // What a part gives up is measured by its own least height; the layout round it may
+    // keep more (a box round a list holds its own least height), and content without a
+    // height by its width is never laid out below its least height.
+    const int least = content->hasHeightForWidth()
+                          ? content->minimumHeight()
+                          : std::max(content->minimumHeight(), content->minimumSizeHint().height());
+    return std::clamp(asked - give, std::min(least, asked), asked);
   }
   // Lays the content out across the whole width, as tall as the room there is when that
   // is enough for its least height; else beside a scroll bar at its least height (what
