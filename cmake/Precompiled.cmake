@@ -30,8 +30,8 @@ set(VESKAR_PCH_LIBS_TEST_QT ${VESKAR_PCH_LIBS_TEST_PLAIN})
 # (-Wstringop-overflow, -Wstringop-overread, -Wrestrict, -Warray-bounds): false alarms, GCC
 # bugs 105329, 105545 and 105651 (see app/core/gcc_string_warnings.h, which marks such lines
 # of the program one by one). Test and benchmark code builds its strings that way throughout,
-# and the tests run
-# under the sanitizers, which catch a real overflow: there the four are off under GCC 12.
+# and the tests run under the sanitizers, which catch a real overflow: there the four are off
+# under GCC 12.
 function(veskar_gcc12_string_warnings_off target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
      AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
