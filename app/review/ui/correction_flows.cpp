@@ -159,6 +159,14 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
     done(std::nullopt);
     return;
   }
+  // Only PDFs: their expansion opens its dialog at once and runs on the workers itself.
+  if (paths.images.empty()) {
+    if (paths.pdfs.empty())
+      done(scans);
+    else
+      expandScannedPdfs(screen, std::move(paths.pdfs), scans, std::move(done));
+    return;
+  }
   // A name taken already gets a time stamp, one apart from file to file.
   const std::int64_t stamp = hooks.nowMicros();
   auto copies = runOnWorkers([images = std::move(paths.images), scans, stamp]() -> std::string {
