@@ -3,6 +3,7 @@
 #include "review/ui/correction_insights_panel.h"
 #include "review/ui/correction_item_analysis_panel.h"
 #include "review/ui/correction_objectives_panel.h"
+#include "review/ui/correction_stats_panel.h"
 
 #include "support/painted_colour.h"
 #include "support/scored_papers.h"
@@ -83,6 +84,42 @@ TEST_F(InsightsPanelTest, TabsFollowTheObjectivesAndTheWidthRule) {
   inputs.objectives = objectivesOf({});
   panel->setInputs(inputs);
   EXPECT_EQ(panel->tabs()->count(), 2);
+}
+
+// A redraw works out the tab in sight at once; a tab out of sight takes the newest
+// papers when it is chosen, and meanwhile works nothing out.
+TEST_F(InsightsPanelTest, TabsOutOfSightTakeTheNewestPapersWhenChosen) {
+  InsightsInputs inputs{
+      strongDistractor(), keyOf({{1, {"أ"}}}), objectivesOf({objective("الجمع", 1, 3)}), false, 260, {}};
+  auto* panel = place(new CorrectionInsightsPanel(inputs));
+  QTabBar* bar = panel->tabs()->tabBar();
+  const auto choose = [&](int tab) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    settle(window_.get());
+  };
+  EXPECT_EQ(textIn(panel, "summaryValue-4"), "1"); // one full mark
+  const int items = panel->itemAnalysisPanel()->computeCount();
+  const int objectives = panel->objectivesPanel()->computeCount();
+  inputs.papers = weakerGroupAhead(); // five questions, no full mark
+  panel->setInputs(inputs);
+  EXPECT_EQ(textIn(panel, "summaryValue-4"), "0");
+  EXPECT_EQ(panel->itemAnalysisPanel()->computeCount(), items);
+  EXPECT_EQ(panel->objectivesPanel()->computeCount(), objectives);
+
+  choose(1);
+  EXPECT_EQ(panel->itemAnalysisPanel()->cards().size(), 5);
+  const int stats = panel->statsPanel()->computeCount();
+  inputs.papers = strongDistractor();
+  panel->setInputs(inputs);
+  EXPECT_EQ(panel->itemAnalysisPanel()->cards().size(), 3); // in sight: at once
+  EXPECT_EQ(panel->statsPanel()->computeCount(), stats);
+  panel->setInputs(inputs); // the same papers again: nothing new to work out when chosen
+
+  choose(2);
+  EXPECT_EQ(panel->objectivesPanel()->findChildren<ObjectiveCard*>().size(), 1);
+  choose(0);
+  EXPECT_EQ(panel->statsPanel()->computeCount(), stats + 1);
+  EXPECT_EQ(textIn(panel, "summaryValue-4"), "1");
 }
 
 TEST_F(InsightsPanelTest, MakingADistractorTheKeyReachesTheCallbackAtOnce) {

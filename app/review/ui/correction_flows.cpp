@@ -159,7 +159,8 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
     done(std::nullopt);
     return;
   }
-  if (paths.images.empty()) { // nothing to copy: the PDFs' dialog opens at once
+  // Only PDFs: their expansion opens its dialog at once and runs on the workers itself.
+  if (paths.images.empty()) {
     if (paths.pdfs.empty())
       done(scans);
     else

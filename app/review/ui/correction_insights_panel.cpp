@@ -44,34 +44,30 @@ CorrectionInsightsPanel::CorrectionInsightsPanel(InsightsInputs inputs, QWidget*
   tabs_->setDocumentMode(true);
   tabs_->tabBar()->setExpanding(true);
   tabs_->setStyleSheet(tabStyle());
-  const MakeKeyFn relay = [this](std::int64_t q, const std::string& answer) {
-    if (inputs_.onMakeKey) inputs_.onMakeKey(q, answer);
-  };
+  // Only the first tab works out its figures now; the others wait until they are chosen.
   stats_ = new CorrectionStatsPanel(inputs_.papers);
-  items_ = new CorrectionItemAnalysisPanel(inputs_.papers, inputs_.answerKey, relay);
+  items_ = new CorrectionItemAnalysisPanel(nullptr, nullptr, makeKeyRelay());
+  itemsBehind_ = true;
   tabs_->addTab(stats_, QStringLiteral("إحصائيات"));
   tabs_->addTab(items_, QStringLiteral("تحليل الفقرات"));
   if (hasObjectives(inputs_)) {
-    objectives_ = new CorrectionObjectivesPanel(inputs_.papers, inputs_.objectives);
+    objectives_ = new CorrectionObjectivesPanel(nullptr, nullptr);
+    objectivesBehind_ = true;
     tabs_->addTab(objectives_, QStringLiteral("تحليل الأهداف"));
   }
   tabs_->setCurrentIndex(0);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this] { updateCurrentTab(); });
   column->addWidget(tabs_);
   applyWidth();
 }
 
 void CorrectionInsightsPanel::setInputs(InsightsInputs inputs) {
   inputs_ = std::move(inputs);
-  stats_->setPapers(inputs_.papers);
-  const MakeKeyFn relay = [this](std::int64_t q, const std::string& answer) {
-    if (inputs_.onMakeKey) inputs_.onMakeKey(q, answer);
-  };
-  items_->setInputs(inputs_.papers, inputs_.answerKey, relay);
+  statsBehind_ = itemsBehind_ = true;
+  objectivesBehind_ = hasObjectives(inputs_);
   if (hasObjectives(inputs_)) {
-    if (objectives_) {
-      objectives_->setInputs(inputs_.papers, inputs_.objectives);
-    } else {
-      objectives_ = new CorrectionObjectivesPanel(inputs_.papers, inputs_.objectives);
+    if (!objectives_) {
+      objectives_ = new CorrectionObjectivesPanel(nullptr, nullptr);
       tabs_->addTab(objectives_, QStringLiteral("تحليل الأهداف"));
     }
   } else if (objectives_) {
@@ -79,7 +75,28 @@ void CorrectionInsightsPanel::setInputs(InsightsInputs inputs) {
     delete objectives_;
     objectives_ = nullptr;
   }
+  updateCurrentTab();
   applyWidth();
+}
+
+MakeKeyFn CorrectionInsightsPanel::makeKeyRelay() {
+  return [this](std::int64_t q, const std::string& answer) {
+    if (inputs_.onMakeKey) inputs_.onMakeKey(q, answer);
+  };
+}
+
+void CorrectionInsightsPanel::updateCurrentTab() {
+  QWidget* current = tabs_->currentWidget();
+  if (current == stats_ && statsBehind_) {
+    statsBehind_ = false;
+    stats_->setPapers(inputs_.papers);
+  } else if (current == items_ && itemsBehind_) {
+    itemsBehind_ = false;
+    items_->setInputs(inputs_.papers, inputs_.answerKey, makeKeyRelay());
+  } else if (objectives_ && current == objectives_ && objectivesBehind_) {
+    objectivesBehind_ = false;
+    objectives_->setInputs(inputs_.papers, inputs_.objectives);
+  }
 }
 
 void CorrectionInsightsPanel::applyWidth() {

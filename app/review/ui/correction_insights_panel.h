@@ -28,7 +28,9 @@ struct InsightsInputs {
 
 // The figures of a whole correction session in tabs: "إحصائيات", "تحليل الفقرات"
 // and, when the exam has learning objectives, "تحليل الأهداف". The panel computes
-// nothing itself; it keeps only the selected tab and hands its inputs on.
+// nothing itself; it keeps only the selected tab and hands its inputs on: to the tab in
+// sight at once, to the others when they are chosen, so a redraw of a few hundred
+// papers works out and lays out one tab, not all.
 class CorrectionInsightsPanel : public QWidget {
   Q_OBJECT
 public:
@@ -47,12 +49,20 @@ protected:
 
 private:
   void applyWidth();
+  // Hands the newest inputs to the tab in sight, if it has not had them yet.
+  void updateCurrentTab();
+  // Calls the newest inputs' onMakeKey.
+  MakeKeyFn makeKeyRelay();
 
   InsightsInputs inputs_;
   QTabWidget* tabs_;
   CorrectionStatsPanel* stats_;
   CorrectionItemAnalysisPanel* items_;
   CorrectionObjectivesPanel* objectives_ = nullptr;
+  // The tabs that have not had the newest inputs yet.
+  bool statsBehind_ = false;
+  bool itemsBehind_ = false;
+  bool objectivesBehind_ = false;
 };
 
 // The statistics sheet: the panel in its full-width form under the sheet's handle, 60 %
