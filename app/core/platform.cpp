@@ -13,7 +13,6 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -473,18 +472,6 @@ void nameThisThread(const std::string& name) {
     reinterpret_cast<SetDescription>(reinterpret_cast<void*>(found))(GetCurrentThread(), wide.c_str());
 #else
   ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str()); // 15 bytes and the end
-#endif
-}
-
-void lowerThisThreadPriority() {
-#ifdef _WIN32
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-#elif defined(__linux__)
-  // On Linux each thread has a nice value of its own.
-  const auto thread = static_cast<id_t>(::gettid());
-  errno = 0;
-  const int nice = ::getpriority(PRIO_PROCESS, thread);
-  if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(nice + 10, 19));
 #endif
 }
 

@@ -136,11 +136,6 @@ void nameThisThread(const std::string& name);
 // The processor cores the process may run on (its affinity; at least 1).
 int usableProcessorCores();
 
-// The calling thread yields the processor to the program's other threads while they
-// have work, without being kept from it when the processor is busy elsewhere: a nice 10
-// higher on Linux, below normal priority on Windows; nothing on other systems. For good.
-void lowerThisThreadPriority();
-
 // Keeps the calling thread on one processor core, or the whole process on the listed
 // cores (numbered from 0); false when the system refuses.
 bool keepThisThreadOn(int core);

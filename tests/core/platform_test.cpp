@@ -2,16 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
-
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 namespace veskar::platform {
 namespace {
@@ -172,25 +165,6 @@ TEST(PlatformTime, CalendarFieldsOfAKnownMoment) {
   const std::tm local = localFields(1'700'000'000);
   EXPECT_EQ(local.tm_min % 15, utc.tm_min % 15); // every time zone is a quarter hour apart
 }
-
-#ifdef __linux__
-// The thread that asks yields; the rest of the process, the window's thread first,
-// keeps its priority.
-TEST(PlatformThreads, ALoweredThreadLeavesTheOthersAsTheyWere) {
-  const auto niceOf = [](pid_t thread) {
-    errno = 0;
-    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
-  };
-  const int before = niceOf(::gettid());
-  int lowered = before;
-  std::thread([&] {
-    lowerThisThreadPriority();
-    lowered = niceOf(::gettid());
-  }).join();
-  EXPECT_EQ(lowered, std::min(before + 10, 19));
-  EXPECT_EQ(niceOf(::gettid()), before);
-}
-#endif
 
 } // namespace
 } // namespace veskar::platform

@@ -2,7 +2,6 @@
 
 #include "core/app_logger.h"
 #include "core/gcc_string_warnings.h"
-#include "core/platform.h"
 #include "core/services/worker_pool.h"
 #include "correction/services/future_continuation.h"
 #include "store/session/scan_session_repository_impl.h"
@@ -105,6 +104,10 @@ CorrectionBranchPersistenceService::CorrectionBranchPersistenceService(Options o
   // One worker: saves are prepared one after the other, in the order asked.
   worker_->setMaxThreadCount(1);
   worker_->setExpiryTimeout(-1);
+  // A save waits for the window: on a computer of one core, a session of a few hundred
+  // papers prepared at the normal priority takes half the processor from the window just
+  // as a scan's results are shown. The window is idle most of the time, so saves still go on.
+  worker_->setThreadPriority(QThread::IdlePriority);
 }
 
 CorrectionBranchPersistenceService::~CorrectionBranchPersistenceService() {
@@ -133,10 +136,6 @@ void CorrectionBranchPersistenceService::enqueue(std::string databaseId,
   QFuture<Prepared> prepared =
       runOnPool(*worker_, [makeRecord = std::move(makeRecord), preparer = std::move(preparer),
                            databaseId = std::move(databaseId)](QPromise<Prepared>& promise) {
-        // The window goes first: on a computer of one core, a session of a few hundred
-        // papers prepared at the same priority takes half the processor from the window
-        // just as a scan's results are shown.
-        platform::lowerThisThreadPriority();
         try {
           Prepared p{makeRecord(), nullptr};
           p.write = preparer(databaseId, p.record.id, p.record.toJson());
