@@ -104,10 +104,6 @@ CorrectionBranchPersistenceService::CorrectionBranchPersistenceService(Options o
   // One worker: saves are prepared one after the other, in the order asked.
   worker_->setMaxThreadCount(1);
   worker_->setExpiryTimeout(-1);
-  // A save waits for the window: on a computer of one core, a session of a few hundred
-  // papers prepared at the normal priority takes half the processor from the window just
-  // as a scan's results are shown. The window is idle most of the time, so saves still go on.
-  worker_->setThreadPriority(QThread::IdlePriority);
 }
 
 CorrectionBranchPersistenceService::~CorrectionBranchPersistenceService() {
