@@ -175,7 +175,7 @@ TEST_F(PaperListTest, TheCountLineIsOneLineCutWithAnEllipsis) {
   auto* list = make();
   list->setPapers({paperWithAnswers("a.png", "", 2)}, 0, {});
   list->setFilter(PaperFilter::unlinked);
-  EXPECT_EQ(list->countText(), "1 / 1 · غير مرتبط بطالب");
+  EXPECT_EQ(list->countText(), kit::ltrRun("1 / 1") + " · غير مرتبط بطالب");
   auto* count = list->findChild<kit::LineClampLabel*>("paperCount");
   ASSERT_NE(count, nullptr);
   for (const int width : {300, 150}) {
