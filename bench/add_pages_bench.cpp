@@ -10,6 +10,7 @@
 // split into the turns while the pages were copied and read (reading_gap_ms) and those
 // from the one that shows the papers (shown_gap_ms); and the addition's time from the drop
 // to the papers shown (addition_ms). The window should repaint within 500 ms throughout.
+#include "bench_support.h"
 #include "synthetic_scan.h"
 #include "ui_gap_meter.h"
 
@@ -46,20 +47,8 @@ constexpr int kAddPagesBatch = 80;
 constexpr const char* kAddPagesSchool = "bench-school";
 
 model::ExamCanvasConfig addPagesExam() {
-  model::ExamCanvasConfig c;
-  c.examId = "bench-add-pages";
+  model::ExamCanvasConfig c = bench::thirtyQuestionExam("bench-add-pages", "الاختيار من متعدد");
   c.examName = "اختبار العلوم النهائي";
-  c.paperSettings.language = "ar";
-  model::ExamSection s;
-  s.id = "1";
-  s.type = model::SectionType::mcq;
-  s.title = "الاختيار من متعدد";
-  s.count = 30;
-  s.options = 4;
-  s.columns = 2;
-  c.sections = {s};
-  for (int i = 0; i < 30; ++i)
-    c.answerKey["1-" + std::to_string(i)] = i % 4;
   return c;
 }
 

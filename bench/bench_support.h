@@ -37,6 +37,18 @@ inline model::ExamSection section(std::string id, model::SectionType type, std::
   return s;
 }
 
+// One section of 30 four-option questions in two columns, keyed 0, 1, 2, 3, 0, …: the
+// exam the scan benchmarks read.
+inline model::ExamCanvasConfig thirtyQuestionExam(std::string examId, std::string sectionTitle = "s1") {
+  model::ExamCanvasConfig c;
+  c.examId = std::move(examId);
+  c.paperSettings.language = "ar";
+  c.sections = {section("1", model::SectionType::mcq, std::move(sectionTitle), 1, 30, 4, 2)};
+  for (int i = 0; i < 30; ++i)
+    c.answerKey["1-" + std::to_string(i)] = i % 4;
+  return c;
+}
+
 // A final mathematics exam: 60 four-option questions in three columns, 10 true/false
 // and one essay question graded in whole marks and fractions.
 inline model::ExamCanvasConfig finalMathsExam() {

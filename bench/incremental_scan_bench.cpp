@@ -2,6 +2,7 @@
 // those 1,000 known files and 10 new pages, on one worker. The counters say how many
 // files went to recognition and how many milliseconds the scan spent outside it (the
 // folder listing, the skip list, linking, the new state).
+#include "bench_support.h"
 #include "synthetic_scan.h"
 
 #include "correction/services/correction_branch_persistence_service.h"
@@ -29,20 +30,7 @@ constexpr int kKnown = 1000;
 constexpr int kNew = 10;
 
 ExamCanvasConfig benchExam() {
-  ExamCanvasConfig c;
-  c.examId = "bench-incremental";
-  c.paperSettings.language = "ar";
-  model::ExamSection s;
-  s.id = "1";
-  s.type = model::SectionType::mcq;
-  s.title = "s1";
-  s.count = 30;
-  s.options = 4;
-  s.columns = 2;
-  c.sections = {s};
-  for (int i = 0; i < 30; ++i)
-    c.answerKey["1-" + std::to_string(i)] = i % 4;
-  return c;
+  return bench::thirtyQuestionExam("bench-incremental");
 }
 
 std::string knownName(int i) {

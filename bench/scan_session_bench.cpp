@@ -1,6 +1,7 @@
 // A folder scan of 200 synthetic pages scanned at 170 dpi (JPEG, slight noise),
 // read through the page pipeline on 1, 2 and 4 worker threads. items_per_second
 // is pages per second; the CPU column is the UI thread's share.
+#include "bench_support.h"
 #include "synthetic_scan.h"
 
 #include "correction/services/scan_session_service.h"
@@ -26,20 +27,7 @@ using veskar::model::ExamCanvasConfig;
 constexpr int kScanSessionPages = 200;
 
 ExamCanvasConfig scanSessionBenchExam() {
-  ExamCanvasConfig c;
-  c.examId = "bench-scan";
-  c.paperSettings.language = "ar";
-  veskar::model::ExamSection s;
-  s.id = "1";
-  s.type = veskar::model::SectionType::mcq;
-  s.title = "s1";
-  s.count = 30;
-  s.options = 4;
-  s.columns = 2;
-  c.sections = {s};
-  for (int i = 0; i < 30; ++i)
-    c.answerKey["1-" + std::to_string(i)] = i % 4;
-  return c;
+  return veskar::bench::thirtyQuestionExam("bench-scan");
 }
 
 // The folder, written once per run and removed at exit.
