@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Veskar with the sanitizers, checks the source
-# format and the layers, and runs every test (screens offscreen) and a short
-# benchmark pass. Each stage prints its time; the summary at the end lists them all.
+# format, the layers and the Windows layer's syntax, and runs every test (screens
+# offscreen). Each stage prints its time; the summary at the end lists them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -63,10 +63,12 @@ stage configure
 # per batch instead of once per source (about half the compile time). The test programs'
 # own sources are compiled unoptimised: under the sanitizers that halves their compile
 # time, which is most of the build, for a fifth more time running them. A warning fails
-# the build.
+# the build. The benchmarks are left out: under the sanitizers their figures mean nothing,
+# and they cost a tenth of the run; scripts/check_release_warnings.sh builds them with
+# the rest of the Release configuration, and they run there (build/.../bench/veskar_bench).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DVESKAR_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
-  -DVESKAR_TEST_PROGRAM_FLAGS=-O0 -DVESKAR_CTEST_PER_PROGRAM=ON -DVESKAR_WERROR=ON >/dev/null
+  -DVESKAR_TEST_PROGRAM_FLAGS=-O0 -DVESKAR_CTEST_PER_PROGRAM=ON -DVESKAR_WERROR=ON -DVESKAR_BENCH=OFF >/dev/null
 
 stage build
 cmake --build "$build" -j "$jobs"
@@ -79,21 +81,6 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
-if [ -x "$build/bench/veskar_bench" ]; then
-  stage benchmarks
-  # A short pass over the benchmarks; the forty checkpoint saves of a 1,000-page
-  # scan, the three saves of a 1,000-paper session, the 1,000 sticker pictures, the
-  # print run of 100 sheets, the review of a 100,000-row import, the 300-page
-  # preview, the 600 and 1,200 dpi scans in the picture preview and the 80 pages
-  # added to an open correction on one core take minutes under the sanitizers and are
-  # left to plain builds (the tests save sessions, paint stickers, print, import,
-  # preview and scan under the sanitizers);
-  # the scan folder is read with four workers only (one worker reads the same pages
-  # the same way, and alone takes a minute and a half under the sanitizers).
-  "$build/bench/veskar_bench" --benchmark_min_time=0.01 \
-    --benchmark_filter='-BM_CheckpointsOf1000PageFirstScan|BM_Save1000PaperSession|BM_StickersPng/1000|BM_ScanFolder/[12]/|BM_PrintRun|BM_ImportReview100k|BM_PdfPreview300Pages|BM_Picture|BM_AddPagesOnOneCore' >/dev/null
-fi
 
 stage tests
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
