@@ -56,6 +56,23 @@ bool bidiIsControl(char32_t c) {
   return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// Whether `text` is one isolate from its first code point to its last: opened there and
+// closed only at its end.
+bool bidiIsOneIsolate(std::string_view text) {
+  int depth = 0;
+  for (std::size_t i = 0, length = 1; i < text.size(); i += length) {
+    const char32_t c = bidiCodePointAt(text, i, length);
+    if (c >= 0x2066 && c <= 0x2068) {
+      ++depth;
+    } else if (c == 0x2069 && depth > 0) {
+      if (--depth == 0) return i + length == text.size();
+    } else if (depth == 0) {
+      return false;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 std::string ltrRun(std::string_view text) {
@@ -73,6 +90,7 @@ std::string autoRun(std::string_view text) {
 }
 
 std::string mixedRun(std::string_view name) {
+  if (bidiIsOneIsolate(name)) return std::string(name);
   std::string inner;
   inner.reserve(name.size() + 16);
   bool anyRtl = false;

@@ -20,7 +20,8 @@ std::string autoRun(std::string_view text);
 // A name that may mix Arabic with left-to-right pieces ("النتائج - الكل 2026-12-15T02-10-56.xlsx"):
 // every stretch from a Latin letter or digit to the last Latin letter or digit before the
 // next Arabic letter is made an ltrRun, and the whole is an autoRun. A name with no
-// right-to-left letter is one ltrRun.
+// right-to-left letter is one ltrRun. A text that already is one isolate from end to end
+// (a mixedRun, an autoRun) is returned as it is.
 std::string mixedRun(std::string_view name);
 
 // A file or folder path shown left to right as a whole, each part between separators a

@@ -40,11 +40,15 @@ TEST(Bidi, MixedNamesIsolateEachLeftToRightStretch) {
       // Arabic-Indic digits make a stretch of their own as well.
       {"كشف ١–٤", "<F>كشف <L>١–٤<P><P>"},
       {"كشف", "<F>كشف<P>"},
+      // An isolate that closes before the end is not the whole text: it is isolated again.
+      {"\u2066Ali\u2069 علي", "<F><L><L>Ali<P><P> علي<P>"},
   };
   for (const Case& c : cases) {
     const std::string shown = mixedRun(c.name);
     EXPECT_EQ(bidiTestMarks(shown), c.shown) << c.name;
-    EXPECT_EQ(withoutBidiControls(shown), c.name);
+    EXPECT_EQ(withoutBidiControls(shown), withoutBidiControls(c.name));
+    // Isolating twice changes nothing: a name isolated by its caller keeps one isolate.
+    EXPECT_EQ(mixedRun(shown), shown) << c.name;
   }
 }
 

@@ -86,9 +86,9 @@ protected:
     initStyleOption(&option);
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     const int room = contents.width() - iconSize_ - 4 - 2;
-    const QString shown = kit::elided(label_, fontMetrics(), room, this);
-    setText(shown);
-    setToolTip(shown == label_ ? QString() : label_);
+    bool cut = false;
+    setText(kit::elided(label_, fontMetrics(), room, this, &cut));
+    setToolTip(cut ? label_ : QString());
   }
 
 private:

@@ -98,9 +98,10 @@ void ElidedLabel::elide() {
     const Qt::LayoutDirection direction = full_.isRightToLeft() ? Qt::RightToLeft : layoutDirection();
     setAlignment(QStyle::visualAlignment(direction, *logical_) | Qt::AlignAbsolute);
   }
-  const QString shown = kit::elided(full_, fontMetrics(), std::max(0, width()), this);
+  bool cut = false;
+  const QString shown = kit::elided(full_, fontMetrics(), std::max(0, width()), this, &cut);
   if (shown != text()) QLabel::setText(shown);
-  setToolTip(shown == full_ ? QString() : full_);
+  setToolTip(cut ? full_ : QString());
 }
 
 Qt::LayoutDirection directionFor(std::string_view language) {

@@ -220,9 +220,10 @@ protected:
 
 private:
   void refit() {
-    const QString shown = elided(full_, fontMetrics(), contentsRect().width(), this);
+    bool cut = false;
+    const QString shown = elided(full_, fontMetrics(), contentsRect().width(), this, &cut);
     if (shown != text()) setText(shown);
-    setToolTip(shown == full_ ? QString() : full_);
+    setToolTip(cut ? full_ : QString());
   }
   QString full_;
 };

@@ -50,13 +50,21 @@ QString withoutBidiControls(const QString& text) {
   return bidiTextThrough(text, [](std::string_view s) { return veskar::withoutBidiControls(s); });
 }
 
-QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget) {
-  // A label sets a plain text in the direction of its first letter; painters and buttons
-  // in the widget's.
-  Qt::LayoutDirection direction = widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
-  if (qobject_cast<const QLabel*>(widget))
-    direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-  return elideAtEnd(text, metrics, width, direction);
+QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget,
+               bool* cut) {
+  if (cut) *cut = false;
+  if (text.isEmpty()) return text;
+  const Qt::LayoutDirection direction =
+      widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+  // The text is a run of its own whether it is cut or not, so that the signs at its ends
+  // stay there and the text around it does not take its numbers.
+  const QString run = mixedRun(text);
+  const QString shown = elideAtEnd(run, metrics, width, direction);
+  if (cut) *cut = shown != run;
+  // A label lays a plain text out in the direction of its first letter outside the
+  // isolates, and aligns it by that: the mark of its own direction keeps it on its side.
+  if (shown.isEmpty() || !qobject_cast<const QLabel*>(widget)) return shown;
+  return QString(QChar(direction == Qt::RightToLeft ? 0x200F : 0x200E)) + shown;
 }
 
 QString pathRunCutAtStart(const QString& path, const QFontMetricsF& metrics, qreal width) {

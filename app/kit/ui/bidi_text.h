@@ -18,11 +18,15 @@ QString pathRun(const QString& path);
 QString paragraph(const QString& text, const QWidget* widget = nullptr);
 QString withoutBidiControls(const QString& text);
 
-// `text` on one line of at most `width` where `widget` shows it (the direction of its
-// first letter in a label, else the widget's), cut at its end with "…" standing at the end
-// of the run it cuts (core/services/elided_text.h): every one-line text of the screens
-// that may be cut goes through here.
-QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget = nullptr);
+// `text`, a name or a line of the screens, on one line of at most `width` where `widget`
+// shows it (in the widget's direction): always isolated as mixedRun isolates a name, so
+// that it reads in its own direction whether cut or not; when longer, cut at its end with
+// "…" standing at the end of the run it cuts (core/services/elided_text.h). In a label,
+// the mark of the label's direction goes in front, so that the label keeps the text on its
+// start side. Every one-line text of the screens that may be cut goes through here.
+// `cut`, when given, tells whether the text was cut (the shown text never equals `text`).
+QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget = nullptr,
+               bool* cut = nullptr);
 
 // `path` as pathRun shows it when it is at most `width` wide; else its end after "…": the
 // folders nearest the start are dropped whole, and only a last name too long on its own is

@@ -86,8 +86,7 @@ void ElidedButton::elide() {
   const int room = contents.width() - (icon().isNull() ? 0 : iconSize().width() + 4) - 2;
   QString shown;
   if (cut_ == Cut::end) {
-    shown = elided(label_, fontMetrics(), std::max(0, room), this);
-    elided_ = shown != label_;
+    shown = elided(label_, fontMetrics(), std::max(0, room), this, &elided_);
   } else {
     // A name is shown as written: in its own direction, an "&" as itself.
     const QString cut = elidedButtonCut(fontMetrics(), label_, std::max(0, room), cut_ == Cut::fileName);

@@ -81,7 +81,7 @@ void ElidedComboBox::showPopup() {
 bool ElidedComboBox::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && !isEditable()) {
     const QString whole = currentText();
-    if (shownText() != whole) {
+    if (withoutBidiControls(shownText()) != whole) {
       QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, this);
       return true;
     }

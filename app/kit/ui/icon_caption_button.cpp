@@ -67,7 +67,9 @@ QString IconCaptionButton::shownCaption() const {
 }
 
 bool IconCaptionButton::isCaptionElided() const {
-  return shownCaption() != text();
+  bool cut = false;
+  elided(text(), fontMetrics(), captionWidth(), this, &cut);
+  return cut;
 }
 
 // A cut caption shows whole as the tooltip; a tooltip set by the owner is kept.

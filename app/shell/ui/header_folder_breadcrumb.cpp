@@ -29,8 +29,9 @@ QToolButton* crumbButton(const QString& name, bool current, QWidget* parent) {
   QFont font = button->font();
   font.setWeight(current ? QFont::Bold : QFont::DemiBold);
   button->setFont(font);
-  button->setText(kit::elided(name, button->fontMetrics(), kMaxNameWidth, parent));
-  button->setToolTip(button->text() != name ? name : QString());
+  bool cut = false;
+  button->setText(kit::elided(name, button->fontMetrics(), kMaxNameWidth, parent, &cut));
+  button->setToolTip(cut ? name : QString());
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(
       QString("QToolButton { background: transparent; border: none; padding: 2px 4px; color: %1; }"

@@ -40,9 +40,7 @@ QFont positionFont(const QFont& base) {
 
 // The text of a line as it fits `width`, and whether it was cut.
 QString fitted(const QString& text, const QFont& font, int width, bool* cut = nullptr) {
-  const QString shown = kit::elided(text, QFontMetrics(font), width);
-  if (cut) *cut = shown != text;
-  return shown;
+  return kit::elided(text, QFontMetrics(font), width, nullptr, cut);
 }
 
 } // namespace
