@@ -1,6 +1,7 @@
 #include "core/arabic_text.h"
 
 #include "core/blanks.h"
+#include "core/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,24 +40,6 @@ CodePoint decodeAt(std::string_view s, std::size_t i) {
   }
   if (cp < least || cp > 0x10FFFF) return {b0, 1, false};
   return {cp, more + 1, true};
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // Lower case of the letters of ASCII, Latin-1, Latin Extended-A, basic Greek and basic

@@ -18,4 +18,7 @@ std::u32string decodeUtf8(std::string_view text);
 // Code points to UTF-8.
 std::string encodeUtf8(std::u32string_view text);
 
+// One code point's UTF-8 bytes appended to `out`.
+void appendUtf8(std::string& out, char32_t cp);
+
 } // namespace veskar

@@ -132,12 +132,18 @@ TEST(AnswerEdits, SetClearAndFillOneSectionOnly) {
 #include "designer/preview_content.h"
 
 TEST(PreviewConfig, ASampleStudentStandsInForAMissingOne) {
+  // Absent or blank, the name and the number are the sample student's.
+  const std::optional<std::string> missing[] = {std::nullopt, std::string("  ")};
+  for (const std::optional<std::string>& none : missing) {
+    ExamCanvasConfig c;
+    c.studentName = none;
+    c.studentId = none;
+    const ExamCanvasConfig shown = previewConfig(c);
+    EXPECT_EQ(shown.studentName, "الطالب النموذجي");
+    EXPECT_EQ(shown.studentId, "123456");
+    EXPECT_EQ(shown.seatNumber, 1);
+  }
   ExamCanvasConfig c;
-  c.studentName = "  ";
-  const ExamCanvasConfig shown = previewConfig(c);
-  EXPECT_EQ(shown.studentName, "الطالب النموذجي");
-  EXPECT_EQ(shown.studentId, "123456");
-  EXPECT_EQ(shown.seatNumber, 1);
   c.studentName = "سارة علي";
   c.studentId = "778";
   c.seatNumber = 9;

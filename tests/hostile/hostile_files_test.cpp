@@ -264,5 +264,24 @@ TEST(DeveloperTool, CommandsThatReadNothingExitWithAnError) {
   EXPECT_EQ(omrdev("recognize " + d + "/page.png --exam " + d + "/exam.json").code, 1);
 }
 
+// A command that paints ends as cleanly as one that only reads: a script that checks
+// the exit status sees its document written, not a crash on the way out.
+TEST(DeveloperTool, CommandsThatDrawADocumentExitWithZero) {
+  TempFolder dir;
+  const std::string d = dir.path().string();
+  writeText(dir / "exam.json", exam().toContentMap().dump());
+  writeText(dir / "rosters.json",
+            R"([{"committee": {"id": "c1", "name": "لجنة 1", "room": "A", "capacity": 20}, "number": "1",
+                 "members": [{"studentId": "s1", "name": "سارة علي", "displayNumber": "1",
+                              "groupName": "الأول", "leafName": "أ", "seatNumber": 101}]}])");
+  const ToolRun key = omrdev("key-pdf " + d + "/exam.json " + d + "/key.pdf");
+  EXPECT_TRUE(key.exited && key.code == 0) << key.code;
+  EXPECT_TRUE(fs::is_regular_file(dir / "key.pdf"));
+  const ToolRun roster =
+      omrdev("committees pdf --kind roster --rosters " + d + "/rosters.json --out " + d + "/docs");
+  EXPECT_TRUE(roster.exited && roster.code == 0) << roster.code;
+  EXPECT_FALSE(fs::is_empty(dir / "docs"));
+}
+
 } // namespace
 } // namespace veskar

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,13 +22,22 @@ Registration::Registration(const std::string& name, std::string mainUsage, Handl
   commands()[name] = Command{std::move(mainUsage), std::move(run)};
 }
 
+namespace {
+// The application of the running command, held by main(): it ends when main() returns,
+// while Qt's per-thread storage it tears down (the font cache) still stands. A static
+// application would be destroyed after that storage, and the process would crash on its
+// way out after its work was done.
+std::optional<QGuiApplication>* commandApp = nullptr;
+} // namespace
+
 void ensureGuiApp() {
   if (QCoreApplication::instance()) return;
+  if (commandApp == nullptr) throw std::logic_error("ensureGuiApp: no command is running");
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "omrdev";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
+  commandApp->emplace(argc, argv);
 }
 
 std::string readFile(const std::string& path) {
@@ -62,6 +72,8 @@ int mainUsage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return mainUsage();
+  std::optional<QGuiApplication> app; // made by the commands that paint (ensureGuiApp)
+  omrdev::commandApp = &app;
   const auto it = omrdev::commands().find(argv[1]);
   if (it == omrdev::commands().end()) return mainUsage();
   try {
