@@ -485,3 +485,58 @@ TEST_F(DialogTest, AListScrollsWithinItsSheetUnderTheHeading) {
     flush();
   }
 }
+
+namespace {
+
+// A body of `fields` labelled fields over two buttons, side by side or one above the other.
+QWidget* fieldsOverButtons(int fields, bool stacked) {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < fields; ++i) {
+    column->addWidget(new QLabel(QString("الحقل %1").arg(i + 1)));
+    column->addWidget(new QLineEdit);
+  }
+  QBoxLayout* row = stacked ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
+  for (const char* name : {"حفظ", "إلغاء"}) {
+    auto* button = new QPushButton(QString::fromUtf8(name));
+    button->setObjectName(QString::fromUtf8(name));
+    row->addWidget(button);
+  }
+  column->addWidget(dialogActions(row));
+  return body;
+}
+
+} // namespace
+
+// In the smallest window a sheet and a dialog of five fields keep their buttons whole
+// under the content, which scrolls, down to none of it; buttons one above the other too.
+TEST_F(DialogTest, SheetsAndDialogsKeepTheirButtonsWholeInTheSmallestWindow) {
+  resizeWindow(400, 300);
+  struct Case {
+    const char* name;
+    bool sheet;
+    bool stacked;
+  };
+  for (const Case c : {Case{"sheet, buttons side by side", true, false},
+                       Case{"sheet, buttons one above the other", true, true},
+                       Case{"dialog of five fields", false, false}}) {
+    SCOPED_TRACE(c.name);
+    const DialogBuilder<int> build = [c](const auto&) { return fieldsOverButtons(5, c.stacked); };
+    AppDialogRoute* route = c.sheet ? showAppSheet<int>(window_.get(), build, {}, "بيانات الامتحان")
+                                    : showAppDialog<int>(window_.get(), build);
+    ASSERT_NE(route, nullptr);
+    if (route->slideAnimation()) route->slideAnimation()->setCurrentTime(route->slideAnimation()->duration());
+    QApplication::processEvents();
+    for (const char* name : {"حفظ", "إلغاء"}) {
+      auto* button = route->findChild<QPushButton*>(QString::fromUtf8(name));
+      EXPECT_TRUE(inPanelOnView(route, button)) << name;
+      ASSERT_NE(button, nullptr);
+      EXPECT_GE(button->height(), button->minimumSizeHint().height()) << name;
+    }
+    EXPECT_TRUE(route->rect().contains(route->panel()->geometry()));
+    EXPECT_TRUE(route->findChild<QAbstractScrollArea*>("appDialogScroll")->verticalScrollBar()->isVisible());
+    route->dismiss();
+    flush();
+  }
+}

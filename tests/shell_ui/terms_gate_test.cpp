@@ -142,6 +142,43 @@ TEST_F(TermsTest, LongDocumentsUnlockOnlyWithinTwentyFourPixelsOfTheEnd) {
   EXPECT_TRUE(accept->isEnabled());
 }
 
+// A window too low for the page: the documents stand whole and the page scrolls, once;
+// the end counts as reached when the documents' end comes on view, within 24 px. Made
+// high again, the card scrolls its documents as before.
+TEST_F(TermsTest, InALowWindowThePageScrollsAndTheDocumentsEndIsReachedInIt) {
+  for (const QSize size : {QSize(400, 300), QSize(1024, 450)}) {
+    SCOPED_TRACE(size.width());
+    auto gate = showGate(size);
+    TempPrefs::settle();
+    QScrollBar* page = gate->page()->verticalScrollBar();
+    EXPECT_EQ(gate->documents()->verticalScrollBar()->maximum(), 0) << "the card does not scroll too";
+    ASSERT_GT(page->maximum(), 0);
+    EXPECT_FALSE(gate->reachedEnd());
+    QWidget* viewport = gate->page()->viewport();
+    const auto endBelowView = [&] {
+      return gate->documents()->mapTo(viewport, QPoint(0, gate->documents()->height())).y() -
+             viewport->height();
+    };
+    page->setValue(0);
+    while (page->value() < page->maximum() && endBelowView() > TermsGatePage::kEndSlack + 1)
+      page->setValue(page->value() + 1);
+    EXPECT_EQ(endBelowView(), TermsGatePage::kEndSlack + 1);
+    EXPECT_FALSE(gate->reachedEnd());
+    page->setValue(page->value() + 1);
+    EXPECT_TRUE(gate->reachedEnd());
+    // The buttons are below the documents: scrolled to, they are whole and work.
+    QPushButton* accept = button(gate.get(), "termsAcceptButton");
+    EXPECT_GE(accept->height(), accept->minimumSizeHint().height());
+    consent(gate.get())->click();
+    EXPECT_TRUE(accept->isEnabled());
+
+    gate->resize(900, 1000);
+    TempPrefs::settle();
+    EXPECT_EQ(page->maximum(), 0);
+    EXPECT_GT(gate->documents()->verticalScrollBar()->maximum(), 0);
+  }
+}
+
 TEST_F(TermsTest, DocumentsThatFitCountAsReadAfterTheFirstFrame) {
   auto gate = showGate({900, 2600});
   EXPECT_EQ(gate->documents()->verticalScrollBar()->maximum(), 0);

@@ -99,11 +99,18 @@ public:
     layOutContent();
   }
   // At its narrowest it keeps room for the scroll bar beside the content's own
-  // narrowest, so content that scrolls is never squeezed under the bar.
+  // narrowest, so content that scrolls is never squeezed under the bar. Above an action
+  // row it gives up all its height before the buttons give up any: in a window too low
+  // for both, the buttons stay whole and what is above them scrolls, down to none of it.
   QSize minimumSizeHint() const override {
     if (!widget()) return QScrollArea::minimumSizeHint();
     const QSize min = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
-    return {min.width() + verticalScrollBar()->sizeHint().width(), std::min(min.height(), kMinimumVisible)};
+    const int least = actionsBelow_ ? 0 : std::min(min.height(), kMinimumVisible);
+    return {min.width() + verticalScrollBar()->sizeHint().width(), least};
+  }
+  void setActionsBelow(bool below) {
+    actionsBelow_ = below;
+    updateGeometry();
   }
   bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
   int heightForWidth(int w) const override {
@@ -187,6 +194,7 @@ private:
   static constexpr int kMinimumVisible = 120;
   static constexpr int kFocusMargin = 8;
   bool laying_ = false;
+  bool actionsBelow_ = false;
   QMetaObject::Connection focusWatch_;
   QSize fullSize(QSize content) const { return content + QSize(2 * frameWidth(), 2 * frameWidth()); }
   QSize withinLimits(QSize content) const {
@@ -356,8 +364,10 @@ void AppDialogRoute::setContent(QWidget* content) {
     if (w->property(kOpeningFocusProperty).toBool()) initialFocus_ = w;
   }
   QWidget* actions = actionsOf(content);
-  contentLayout_->addWidget(new DialogContentScroll(content, panel_), 1);
+  auto* scroll = new DialogContentScroll(content, panel_);
+  contentLayout_->addWidget(scroll, 1);
   if (actions != nullptr) {
+    scroll->setActionsBelow(true);
     // Out of the content's layout, under the part that scrolls.
     actions->setParent(panel_);
     if (kind_ == Kind::sheet) actions->setContentsMargins(16, 0, 16, 16);

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace veskar::shell {
@@ -76,6 +77,17 @@ QWidget* documentsColumn(QWidget* parent) {
 
 // A centred column asks for its whole width, not its content's: the layout that centres
 // it gives it no more than it asks for.
+// The least height of the documents card: its heading and a few lines.
+constexpr int kDocumentsLeast = 100;
+
+// The documents card asks for no more than its least height: it fills the height the
+// page leaves it, and the page asks for none of the documents' length.
+class TermsDocumentsCard : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), minimumHeight()}; }
+};
+
 class TermsGateColumn : public QWidget {
 public:
   using QWidget::QWidget;
@@ -91,12 +103,30 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   setStyleSheet(QString("QWidget#termsGatePage { background-color: %1; }")
                     .arg(kit::cssColor(termsGatePageRole(&kit::ColorScheme::pageBackground))));
 
-  auto* outer = new QHBoxLayout(this);
+  // The page scrolls as a whole only in a window too low for it (fitToWindow).
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  page_ = new QScrollArea(this);
+  page_->setObjectName("termsPageScroll");
+  page_->setFrameShape(QFrame::NoFrame);
+  page_->setWidgetResizable(true);
+  page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page_->viewport()->setAutoFillBackground(false);
+  page_->viewport()->installEventFilter(this);
+  pageLayout->addWidget(page_);
+  auto* pageContent = new QWidget(page_);
+  pageContent->setObjectName("termsPageContent");
+  pageContent->setAutoFillBackground(false);
+  page_->setWidget(pageContent);
+  connect(page_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TermsGatePage::onScroll);
+
+  auto* outer = new QHBoxLayout(pageContent);
   outer->setContentsMargins(16, 16, 16, 16);
   // The column is 720 wide, centred, on every window wide enough for it.
-  auto* columnHost = new TermsGateColumn(this);
+  auto* columnHost = new TermsGateColumn(pageContent);
   columnHost->setObjectName("termsColumn");
   columnHost->setMaximumWidth(TermsGateColumn::kWidth);
+  column_ = columnHost;
   outer->addWidget(columnHost, 1, Qt::AlignHCenter);
   auto* column = new QVBoxLayout(columnHost);
   column->setContentsMargins(0, 8, 0, 0);
@@ -123,7 +153,7 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   column->addWidget(intro);
 
   // The documents card: a card of the theme.
-  documents_ = new QScrollArea(columnHost);
+  documents_ = new TermsDocumentsCard(columnHost);
   documents_->setObjectName("termsDocumentsCard");
   kit::setThemeCard(documents_);
   documents_->setWidgetResizable(true);
@@ -139,6 +169,7 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   documents_->viewport()->setAutoFillBackground(false);
   documents_->setWidget(documentsColumn(documents_));
   connect(documents_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TermsGatePage::onScroll);
+  documents_->setMinimumHeight(kDocumentsLeast);
   column->addWidget(documents_, 1);
 
   if (params_.viewOnly) {
@@ -222,19 +253,77 @@ void TermsGatePage::showEvent(QShowEvent* event) {
   if (firstFrameChecked_) return;
   firstFrameChecked_ = true;
   // Once the first frame is laid out: documents that fit count as read at once.
-  QTimer::singleShot(0, this, [this] { onScroll(); });
+  QTimer::singleShot(0, this, [this] {
+    fitToWindow();
+    onScroll();
+  });
 }
 
 void TermsGatePage::onScroll() {
   if (!firstFrameChecked_) return; // no scroll position before the first frame
-  const QScrollBar* bar = documents_->verticalScrollBar();
-  if (bar->maximum() > 0 && bar->value() < bar->maximum() - kEndSlack) return;
+  if (withPage_) {
+    // The documents stand whole in the page: their end is reached when it is on view.
+    const int end = documents_->mapTo(page_->viewport(), QPoint(0, documents_->height())).y();
+    if (end > page_->viewport()->height() + kEndSlack) return;
+  } else {
+    const QScrollBar* bar = documents_->verticalScrollBar();
+    if (bar->maximum() > 0 && bar->value() < bar->maximum() - kEndSlack) return;
+  }
   if (reachedEnd_) return;
   reachedEnd_ = true;
   refresh();
 }
 
+// The height of the column's parts other than the documents card at `width`, with the
+// gaps between them and the card.
+int TermsGatePage::leastHeightBesideDocuments(int width) const {
+  QLayout* column = column_->layout();
+  const QMargins margins = column->contentsMargins();
+  const int inner = width - margins.left() - margins.right();
+  int h = margins.top() + margins.bottom();
+  int parts = 0;
+  for (int i = 0; i < column->count(); ++i) {
+    QLayoutItem* item = column->itemAt(i);
+    if (item->isEmpty()) continue;
+    ++parts;
+    if (item->widget() == documents_) continue;
+    h += item->hasHeightForWidth() ? item->heightForWidth(inner) : item->minimumSize().height();
+  }
+  return h + std::max(0, parts - 1) * std::max(0, static_cast<QBoxLayout*>(column)->spacing());
+}
+
+// In a window too low for the page with a documents card of its least height, the card
+// shows the documents whole and the page scrolls instead: one part scrolls, never one
+// inside another, and nothing is pressed below its height.
+void TermsGatePage::fitToWindow() {
+  QWidget* viewport = page_->viewport();
+  const QMargins around = page_->widget()->layout()->contentsMargins();
+  const int width = std::min(TermsGateColumn::kWidth, viewport->width() - around.left() - around.right());
+  const int room = viewport->height() - around.top() - around.bottom();
+  const bool low = leastHeightBesideDocuments(width) + kDocumentsLeast > room;
+  if (low) {
+    const int frame = 2 * documents_->frameWidth();
+    const int whole = documents_->widget()->heightForWidth(std::max(1, width - frame)) + frame;
+    if (!withPage_ || documents_->minimumHeight() != whole) {
+      documents_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      documents_->setMinimumHeight(whole);
+    }
+  } else if (withPage_) {
+    documents_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    documents_->setMinimumHeight(kDocumentsLeast);
+  }
+  const bool changed = low != withPage_;
+  withPage_ = low;
+  // The end is judged once the page is laid out in its new arrangement.
+  if (changed)
+    QTimer::singleShot(0, this, [this] { onScroll(); });
+  else
+    onScroll();
+}
+
 bool TermsGatePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == page_->viewport() && event->type() == QEvent::Resize)
+    QTimer::singleShot(0, this, [this] { fitToWindow(); });
   // A click anywhere on the consent row other than the box flips the box.
   if ((watched == consentRow_ || watched == consentText_) && event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);

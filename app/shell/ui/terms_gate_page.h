@@ -40,12 +40,18 @@ public:
   bool saving() const { return saving_; }
   QScrollArea* documents() const { return documents_; }
 
+  // The scroll of the whole page: it scrolls only in a window too low for the page with
+  // a documents card of its least height, and then the documents scroll with the page.
+  QScrollArea* page() const { return page_; }
+
 protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void onScroll();
+  void fitToWindow();
+  int leastHeightBesideDocuments(int width) const;
   void accept();
   void refresh();
 
@@ -55,7 +61,10 @@ private:
   bool saving_ = false;
   bool firstFrameChecked_ = false;
 
+  QScrollArea* page_ = nullptr;
+  QWidget* column_ = nullptr;
   QScrollArea* documents_ = nullptr;
+  bool withPage_ = false; // the documents stand whole and scroll with the page
   QLabel* hint_ = nullptr;
   QWidget* consentRow_ = nullptr;
   QCheckBox* consent_ = nullptr;
