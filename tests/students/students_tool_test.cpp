@@ -1,3 +1,4 @@
+#include "core/bidi.h"
 #include "support/fixture_school.h"
 #include "support/omrdev_run.h"
 #include "support/temp_folder.h"
@@ -49,7 +50,10 @@ TEST_F(StudentsTool, RefusalsPrintTheirToasts) {
   ASSERT_EQ(r.code, 0) << r.err;
   Json out = Json::parse(r.out);
   EXPECT_TRUE(out["result"].is_null());
-  EXPECT_EQ(out["toasts"], Json::parse(R"([{"kind":"error","message":"فصل لا يحتوي على مستويات فرعية"}])"));
+  const auto words = [&out] { return withoutBidiControls(out["toasts"][0]["message"].get<std::string>()); };
+  ASSERT_EQ(out["toasts"].size(), 1u);
+  EXPECT_EQ(out["toasts"][0]["kind"], "error");
+  EXPECT_EQ(words(), "فصل لا يحتوي على مستويات فرعية");
   EXPECT_EQ(out["nodes"].size(), 8u);
 
   r = run("apply-structure", {"--template", "university"});
@@ -59,13 +63,13 @@ TEST_F(StudentsTool, RefusalsPrintTheirToasts) {
 
   r = run("delete-node", {"--node", fixtureId("grade1")});
   out = Json::parse(r.out);
-  EXPECT_EQ(out["toasts"][0]["message"], "تم حذف صف");
+  EXPECT_EQ(words(), "تم حذف صف");
   EXPECT_EQ(out["nodes"].size(), 5u);
   EXPECT_EQ(out["students"].size(), 3u);
 
   r = run("move", {"--student", fixtureId("st10"), "--to", fixtureId("home1")});
   out = Json::parse(r.out);
-  EXPECT_EQ(out["toasts"][0]["message"], "تم نقل \"يوسف عبدالله\" إلى \"منازل\"");
+  EXPECT_EQ(words(), "تم نقل \"يوسف عبدالله\" إلى \"منازل\"");
   EXPECT_EQ(out["students"][fixtureId("st10")]["nodeId"], fixtureId("home1"));
 }
 

@@ -1,6 +1,7 @@
 #include "support/omrdev_run.h"
 #include "support/temp_folder.h"
 
+#include "core/bidi.h"
 #include "core/regex.h"
 #include "students/services/student_excel_service.h"
 #include "students/workbook/xlsx_file.h"
@@ -102,7 +103,9 @@ TEST_F(StudentWorkbooks, OpenpyxlFixtures) {
             (Rows{{"يوسف", std::nullopt}, {"مريم", std::nullopt}}));
 
   const ImportResult dup = import("duplicates.xlsx");
-  EXPECT_EQ(dup.errors, (std::vector<ImportError>{{9, "الرقم \"55\" مكرر (مستخدم في الصف 4)"}}));
+  ASSERT_EQ(dup.errors.size(), 1u);
+  EXPECT_EQ(dup.errors[0].row, 9);
+  EXPECT_EQ(withoutBidiControls(dup.errors[0].message), "الرقم \"55\" مكرر (مستخدم في الصف 4)");
   ASSERT_EQ(dup.students.size(), 7u); // rows 2-10 less row 6 (no name) and row 9
   for (std::size_t i = 0; i < dup.students.size(); ++i)
     EXPECT_EQ(dup.students[i].sortOrder, static_cast<std::int64_t>(i));

@@ -3,6 +3,7 @@
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
 
+#include "core/bidi.h"
 #include "students/services/students_controller.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,13 @@ protected:
     return box(name)->keysWithPrefix(school + "_").size();
   }
   Json record(const char* boxName, const std::string& key) { return *box(boxName)->find(key); }
+  // The toasts' words, without the direction marks around the names in them.
+  std::vector<Toast> words() const {
+    std::vector<Toast> out;
+    for (const auto& [kind, message] : toasts)
+      out.emplace_back(kind, withoutBidiControls(message));
+    return out;
+  }
 
   veskar::testing::TempFolder root;
   store::testing::TestRecordStore recordStore{root.path()};
@@ -61,14 +69,14 @@ TEST_F(StudentsControllerTest, NodesAreRefusedOrAddedLast) {
   EXPECT_EQ(c->addNode("   ", std::nullopt, 0), std::nullopt);
   EXPECT_EQ(c->addNode("فصل جديد", fixtureId("class1a"), 0), std::nullopt);
   EXPECT_EQ(c->addNode("x", std::string("nowhere"), 0), std::nullopt);
-  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::error, "الاسم مطلوب"},
-                                        {ToastKind::error, "فصل لا يحتوي على مستويات فرعية"}}));
+  EXPECT_EQ(words(), (std::vector<Toast>{{ToastKind::error, "الاسم مطلوب"},
+                                         {ToastKind::error, "فصل لا يحتوي على مستويات فرعية"}}));
   EXPECT_EQ(box("org_nodes")->writePosition(), before);
 
   toasts.clear();
   const auto grade = c->addNode("  الصف الثالث ", fixtureId("stage1"), 4);
   ASSERT_TRUE(grade);
-  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::success, "تم إضافة صف بنجاح"}}));
+  EXPECT_EQ(words(), (std::vector<Toast>{{ToastKind::success, "تم إضافة صف بنجاح"}}));
   EXPECT_EQ(grade->name, "الصف الثالث");
   EXPECT_EQ(grade->tierIndex, 1);
   EXPECT_EQ(grade->sortOrder, 3); // after the home-study grade
@@ -93,9 +101,9 @@ TEST_F(StudentsControllerTest, StudentNumbersAreUniqueInTheSchool) {
   EXPECT_EQ(c->addStudent("طالب", std::string(" 777 "), false, fixtureId("class1a")), std::nullopt);
   EXPECT_EQ(c->addStudent("طالب", std::string("12345"), false, fixtureId("class1b")), std::nullopt);
   EXPECT_EQ(c->addStudent("  ", std::nullopt, false, fixtureId("class1b")), std::nullopt);
-  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::error, "رقم الطالب موجود مسبقًا: يتيم"},
-                                        {ToastKind::error, "رقم الطالب موجود مسبقًا: أحمد محمد علي"},
-                                        {ToastKind::error, "اسم الطالب مطلوب"}}));
+  EXPECT_EQ(words(), (std::vector<Toast>{{ToastKind::error, "رقم الطالب موجود مسبقًا: يتيم"},
+                                         {ToastKind::error, "رقم الطالب موجود مسبقًا: أحمد محمد علي"},
+                                         {ToastKind::error, "اسم الطالب مطلوب"}}));
   const auto blank = c->addStudent("سالم", std::string("   "), true, fixtureId("class1b"));
   ASSERT_TRUE(blank);
   EXPECT_EQ(blank->academicNumber, std::nullopt);
@@ -108,7 +116,7 @@ TEST_F(StudentsControllerTest, StudentNumbersAreUniqueInTheSchool) {
   toasts.clear();
   const Student moving = c->studentsOf(fixtureId("class1a")).front();
   c->moveStudent(moving, fixtureId("class1b"));
-  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::success, "تم نقل \"أحمد محمد علي\" إلى \"ب\""}}));
+  EXPECT_EQ(words(), (std::vector<Toast>{{ToastKind::success, "تم نقل \"أحمد محمد علي\" إلى \"ب\""}}));
   const Student moved = c->studentsOf(fixtureId("class1b")).back();
   EXPECT_EQ(moved.id, moving.id);
   EXPECT_EQ(moved.sortOrder, 4);
@@ -158,7 +166,7 @@ TEST_F(StudentsControllerTest, DeletingATopNodeRemovesItsSubtreeAndStudents) {
   EXPECT_EQ(c->studentCountUnder(fixtureId("stage1")), 12u);
   EXPECT_EQ(c->studentCountUnder(fixtureId("grade1")), 9u);
   c->deleteNode(fixtureId("stage1"));
-  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::success, "تم حذف مرحلة"}}));
+  EXPECT_EQ(words(), (std::vector<Toast>{{ToastKind::success, "تم حذف مرحلة"}}));
   EXPECT_EQ(stored("org_nodes"), 0u);
   EXPECT_EQ(stored("students"), 0u);
   EXPECT_FALSE(c->hasNodes());
@@ -216,7 +224,7 @@ TEST_F(StudentsControllerTest, AFailingReloadStillBakesItsMarker) {
 TEST_F(StudentsControllerTest, TierCountChangesOnlyWithoutNodes) {
   auto c = started();
   c->applyStructure(OrgStructure::defaultsFor(model::OrgTemplate::university));
-  EXPECT_EQ(toasts,
+  EXPECT_EQ(words(),
             (std::vector<Toast>{
                 {ToastKind::error, "لا يمكن تغيير عدد المستويات بعد إضافة بيانات — احذف المستويات أولاً"}}));
   EXPECT_EQ(c->structure(), OrgStructure::defaults());
@@ -238,7 +246,7 @@ TEST_F(StudentsControllerTest, AStructureWriteThatFailsIsToldAndChangesNothing) 
   QSignalSpy spy(c.get(), &StudentsController::changed);
   box("settings")->close();
   EXPECT_FALSE(c->applyStructure(OrgStructure::defaultsFor(model::OrgTemplate::institute)));
-  EXPECT_EQ(toasts, (std::vector<Toast>{{ToastKind::error, "تعذّر حفظ الهيكل — لم يتغير شيء"}}));
+  EXPECT_EQ(words(), (std::vector<Toast>{{ToastKind::error, "تعذّر حفظ الهيكل — لم يتغير شيء"}}));
   EXPECT_EQ(c->structure(), OrgStructure::defaults());
   EXPECT_EQ(spy.count(), 0);
 }

@@ -174,8 +174,9 @@ TEST_F(SetupTest, SavingEmitsOneStructurePerPressFromWhatWasTyped) {
   setup->goTo(OrgStructureSetup::SetupStep::number);
   settle(window_.get());
   find<QLineEdit>("numberLabelField")->clear();
-  EXPECT_EQ(find<QLabel>("summaryLabel")->text(), "يُعرَّف الطالب بـ«الرقم الأكاديمي»");
-  EXPECT_EQ(find<QLabel>("summaryLeaf")->text(), "الطلاب يُضافون داخل «شعبة»");
+  EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("summaryLabel")->text()),
+            "يُعرَّف الطالب بـ«الرقم الأكاديمي»");
+  EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("summaryLeaf")->text()), "الطلاب يُضافون داخل «شعبة»");
   press("setupSave");
   press("setupSave");
   ASSERT_EQ(confirmed.size(), 2u);

@@ -115,7 +115,7 @@ TEST_F(StudentFormTest, ANumberOfAnotherStudentIsADuplicateButTheOwnIsNot) {
   numberField()->setText(" 20001 ");
   QTest::mouseClick(find<QPushButton>("studentFormSave"), Qt::LeftButton);
   testing::settle(window_.get());
-  EXPECT_EQ(toast(), "رقم الطالب موجود مسبقًا: محمود سعيد");
+  EXPECT_EQ(kit::withoutBidiControls(toast()), "رقم الطالب موجود مسبقًا: محمود سعيد");
   EXPECT_EQ(toastKind(), kit::ToastKind::error);
   ASSERT_NE(form(), nullptr);
   // Digits are compared as typed: "٢٠٠٠١" is another number.

@@ -74,7 +74,8 @@ TEST_F(ImportDialogTest, TheTemplateIsSavedAndTheReviewStepWaitsForARead) {
   settle(window_.get());
   const auto written = root.path() / std::filesystem::u8path("نموذج_استيراد_الطلاب.xlsx");
   // The path reads from its leading "/" in the Arabic toast: isolated left to right.
-  EXPECT_TRUE(toast().startsWith("تم حفظ النموذج: " + QString(QChar(0x2066)) + "/")) << toast().toStdString();
+  EXPECT_TRUE(toastAsShown().startsWith("تم حفظ النموذج: " + QString(QChar(0x2066)) + "/"))
+      << toastAsShown().toStdString();
   EXPECT_EQ(kit::withoutBidiControls(toast()),
             "تم حفظ النموذج: " + QString::fromStdU16String(written.u16string()));
   EXPECT_EQ(veskar::students::workbook::XlsxReader::fromFile(written).sheetNames().size(), 1u);
@@ -151,7 +152,7 @@ TEST_F(ImportDialogTest, ReviewRowsLeadWithThePositionOrAnErrorIconAndStackTheir
     ASSERT_NE(list, nullptr);
     const QModelIndex index = list->model()->index(c.row, 0);
     EXPECT_EQ(index.data().toString(), c.first);
-    EXPECT_EQ(index.data(ImportReviewRows::kSecondLineRole).toString(), c.second);
+    EXPECT_EQ(kit::withoutBidiControls(index.data(ImportReviewRows::kSecondLineRole).toString()), c.second);
     auto* delegate = dynamic_cast<ImportReviewDelegate*>(list->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     const QRect row = list->visualRect(index);

@@ -141,13 +141,13 @@ protected:
     settle(window_.get());
     std::vector<QString> out;
     for (const auto& a : header.value())
-      if (a.button) out.push_back(a.button->tooltip);
+      if (a.button) out.push_back(kit::withoutBidiControls(a.button->tooltip));
     return out;
   }
   void pressHeader(const QString& tooltip) {
     settle(window_.get());
     for (const auto& a : header.value())
-      if (a.button && a.button->tooltip == tooltip) {
+      if (a.button && kit::withoutBidiControls(a.button->tooltip) == tooltip) {
         a.button->action();
         settle(window_.get());
         return;

@@ -56,9 +56,9 @@ TEST_F(PageTest, AStructureWithoutNodesInvitesTheFirstTopTierNode) {
   structures.save(kOtherSchool, model::OrgStructure::defaultsFor(model::OrgTemplate::university));
   open(kOtherSchool);
   EXPECT_EQ(find<QLabel>("emptyStateTitle")->text(), "لا توجد بيانات بعد");
-  EXPECT_EQ(find<QLabel>("emptyStateMessage")->text(),
+  EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("emptyStateMessage")->text()),
             "ابدأ بإضافة كلية، ثم أضف ما بداخله وصولاً إلى الطلاب.");
-  EXPECT_EQ(find<QPushButton>("emptyStateAction")->text(), "إضافة كلية");
+  EXPECT_EQ(kit::withoutBidiControls(find<QPushButton>("emptyStateAction")->text()), "إضافة كلية");
   pressHeader("إضافة طالب");
   EXPECT_EQ(toast(), "أضف كلية وقسم ومستوى وشعبة أولاً");
 }
@@ -76,7 +76,7 @@ TEST_F(PageTest, TheNodeDialogOffersChipsForAClassAndColoursForAGrade) {
   const model::OrgNode grade1 = *controller()->nodeById(fixtureId("grade1"));
   page->addNode(grade1);
   settle(window_.get());
-  EXPECT_EQ(find<QLabel>("nodeDialogTitle")->text(), "إضافة فصل");
+  EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("nodeDialogTitle")->text()), "إضافة فصل");
   EXPECT_EQ(find<QLabel>("nodeQuickCaption")->text(), "فصل سريع:");
   EXPECT_EQ(find("nodeColorPicker"), nullptr);
   EXPECT_EQ(find<QLabel>("nodeNameFieldLabel")->text(), "اسم الفصل");
@@ -291,7 +291,7 @@ TEST_F(PageTest, TheDataFileIsSavedAndAnUnwritableFolderIsReported) {
   ASSERT_TRUE(toast().startsWith("تم حفظ ملف البيانات: ")) << toast().toStdString();
   // The path as every path on screen: isolated to read from its start, so that an
   // Arabic file name does not turn the message around.
-  const QString shown = toast().mid(QString("تم حفظ ملف البيانات: ").size());
+  const QString shown = toastAsShown().mid(QString("تم حفظ ملف البيانات: ").size());
   const QString written = veskar::kit::withoutBidiControls(shown);
   EXPECT_EQ(shown, veskar::kit::pathRun(written));
   EXPECT_NE(shown, written);

@@ -113,7 +113,7 @@ TEST_F(TreeTest, RowActionsFollowTheTierAndThePositionAmongSiblings) {
   auto labels = [&](const QString& name) {
     QStringList out;
     for (const auto& a : tree()->nodeActions(tree()->rows()[static_cast<std::size_t>(rowOf(name))]))
-      out << a.label;
+      out << kit::withoutBidiControls(a.label);
     return out;
   };
   EXPECT_EQ(labels("المرحلة الابتدائية"), (QStringList{"إضافة صف", "تعديل مرحلة", "حذف مرحلة"}));
@@ -140,7 +140,7 @@ TEST_F(TreeTest, RowActionsFollowTheTierAndThePositionAmongSiblings) {
   clickAt(tree()->nodeActionRect(rowOf("الصف الأول"), 0).center());
   QStringList entries;
   for (auto* b : window_->findChildren<QPushButton*>("treeActionEntry"))
-    entries << b->text();
+    entries << kit::withoutBidiControls(b->text());
   EXPECT_EQ(entries, (QStringList{"إضافة فصل", "نقل لأعلى", "نقل لأسفل", "تعديل صف", "حذف صف"}));
 }
 

@@ -11,6 +11,7 @@
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 #include "store/school/org_structure_service.h"
@@ -100,8 +101,12 @@ protected:
     const auto open = routes();
     return open.empty() ? nullptr : open.back();
   }
-  // The message and kind of the toast on screen ("" without one).
-  QString toast() const {
+  // The message and kind of the toast on screen ("" without one). The message's words:
+  // the direction marks around the names in it are left out (their order is checked
+  // where it is drawn).
+  QString toast() const { return kit::withoutBidiControls(toastAsShown()); }
+  // The message with its direction marks.
+  QString toastAsShown() const {
     QFrame* t = kit::AppToast::current();
     if (t == nullptr) return {};
     auto* label = t->findChild<kit::LineClampLabel*>("appToastMessage");
@@ -123,13 +128,14 @@ protected:
     }
     return found;
   }
+  // The words of the confirmation's title and message (without direction marks).
   QString confirmationTitle() const {
     auto* c = confirmation();
-    return c ? c->findChild<QLabel*>("confirmDialogTitle")->text() : QString();
+    return c ? kit::withoutBidiControls(c->findChild<QLabel*>("confirmDialogTitle")->text()) : QString();
   }
   QString confirmationMessage() const {
     auto* c = confirmation();
-    return c ? c->findChild<QLabel*>("confirmDialogMessage")->text() : QString();
+    return c ? kit::withoutBidiControls(c->findChild<QLabel*>("confirmDialogMessage")->text()) : QString();
   }
   void answer(bool confirm) {
     auto* c = confirmation();

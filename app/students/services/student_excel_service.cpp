@@ -1,6 +1,7 @@
 #include "students/services/student_excel_service.h"
 
 #include "core/arabic_text.h"
+#include "core/bidi.h"
 #include "core/codec.h"
 #include "core/date_time.h"
 #include "kit/services/background_job.h"
@@ -116,8 +117,8 @@ ImportResult StudentExcelService::importFromExcel(const std::filesystem::path& f
     if (number) {
       const auto [it, added] = seen.try_emplace(*number, r);
       if (!added) {
-        result.errors.push_back(
-            {r, "الرقم \"" + *number + "\" مكرر (مستخدم في الصف " + std::to_string(it->second) + ")"});
+        result.errors.push_back({r, "الرقم \"" + mixedRun(*number) + "\" مكرر (مستخدم في الصف " +
+                                        std::to_string(it->second) + ")"});
         continue;
       }
     }

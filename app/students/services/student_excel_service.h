@@ -15,7 +15,8 @@
 
 namespace veskar::students {
 
-// A row of the sheet that was not imported, with its 1-based row number.
+// A row of the sheet that was not imported, with its 1-based row number and the message
+// shown for it (the typed number in it is isolated for the screen).
 struct ImportError {
   int row = 0;
   std::string message;

@@ -2,6 +2,7 @@
 #include "students/services/students_controller.h"
 
 #include "core/app_logger.h"
+#include "core/bidi.h"
 #include "model/record_fields.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ std::optional<OrgNode> StudentsController::addNode(const std::string& name,
     const OrgNode* parent = nodeById(*parentId);
     if (!parent) return std::nullopt;
     if (!canHaveChildren(parent->tierIndex)) {
-      toast(ToastKind::error, structure().leafTier().singular + " لا يحتوي على مستويات فرعية");
+      toast(ToastKind::error, mixedRun(structure().leafTier().singular) + " لا يحتوي على مستويات فرعية");
       return std::nullopt;
     }
     tier = parent->tierIndex + 1;
@@ -55,7 +56,7 @@ std::optional<OrgNode> StudentsController::addNode(const std::string& name,
   childrenStale_ = true;
   if (parentId) expanded_.insert(*parentId);
   notifyListeners();
-  toast(ToastKind::success, "تم إضافة " + structure().tierLabel(tier) + " بنجاح");
+  toast(ToastKind::success, "تم إضافة " + mixedRun(structure().tierLabel(tier)) + " بنجاح");
   return node;
 }
 
@@ -64,7 +65,7 @@ void StudentsController::updateNode(const OrgNode& node) {
   nodes_.insert_or_assign(node.id, node);
   childrenStale_ = true;
   notifyListeners();
-  toast(ToastKind::success, "تم تحديث " + structure().tierLabel(node.tierIndex));
+  toast(ToastKind::success, "تم تحديث " + mixedRun(structure().tierLabel(node.tierIndex)));
 }
 
 void StudentsController::deleteNode(const std::string& id) {
@@ -86,7 +87,7 @@ void StudentsController::deleteNode(const std::string& id) {
     expanded_.erase(nodeId);
   }
   notifyListeners();
-  toast(ToastKind::success, "تم حذف " + structure().tierLabel(tier));
+  toast(ToastKind::success, "تم حذف " + mixedRun(structure().tierLabel(tier)));
 }
 
 void StudentsController::reorderChildren(const std::vector<std::string>& ids) {
@@ -113,7 +114,7 @@ std::optional<Student> StudentsController::addStudent(const std::string& name,
   const std::optional<std::string> normalized = normNumber(number);
   if (normalized)
     if (const auto other = existingWithAcademicNumber(*normalized)) {
-      toast(ToastKind::error, "رقم الطالب موجود مسبقًا: " + other->name);
+      toast(ToastKind::error, "رقم الطالب موجود مسبقًا: " + mixedRun(other->name));
       return std::nullopt;
     }
   Student s;
@@ -160,7 +161,8 @@ void StudentsController::moveStudent(const Student& student, const std::string& 
   listOf(targetNodeId).push_back(moved);
   searchKeyCache_.erase(student.id);
   notifyListeners();
-  toast(ToastKind::success, "تم نقل \"" + student.name + "\" إلى \"" + target->name + "\"");
+  toast(ToastKind::success,
+        "تم نقل \"" + mixedRun(student.name) + "\" إلى \"" + mixedRun(target->name) + "\"");
 }
 
 std::pair<int, int> StudentsController::importStudents(const std::string& nodeId,

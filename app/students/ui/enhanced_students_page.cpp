@@ -45,6 +45,14 @@ QString q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// A name the user typed (a node's, a student's, a tier's), set into a sentence of the page.
+QString named(const QString& s) {
+  return kit::mixedRun(s);
+}
+QString named(const std::string& s) {
+  return named(q(s));
+}
+
 void toastOf(ToastKind kind, const std::string& message) {
   const QString text = q(message);
   switch (kind) {
@@ -220,8 +228,8 @@ void EnhancedStudentsPage::rebuild() {
     kit::EmptyState::Params params;
     params.icon = kit::appIcon(kit::AppIcon::tree, AppTheme::current().color(&ColorScheme::primary));
     params.title = QStringLiteral("لا توجد بيانات بعد");
-    params.message = QStringLiteral("ابدأ بإضافة %1، ثم أضف ما بداخله وصولاً إلى الطلاب.").arg(tier0);
-    params.actionLabel = QStringLiteral("إضافة ") + tier0;
+    params.message = QStringLiteral("ابدأ بإضافة %1، ثم أضف ما بداخله وصولاً إلى الطلاب.").arg(named(tier0));
+    params.actionLabel = QStringLiteral("إضافة ") + named(tier0);
     QPointer<EnhancedStudentsPage> self(this);
     params.onAction = [self] {
       if (self) self->addNode(std::nullopt);
@@ -251,9 +259,9 @@ void EnhancedStudentsPage::publishHeaderActions() {
     header->set({importData}, QStringLiteral("students:true"));
     return;
   }
-  const QString leaf = q(controller_->structure().leafTier().singular);
+  const QString leaf = named(controller_->structure().leafTier().singular);
   std::vector<kit::HeaderAction> actions{
-      button(studentsIcon(StudentsIcon::addBusiness, primary), QStringLiteral("إضافة ") + tierName(0),
+      button(studentsIcon(StudentsIcon::addBusiness, primary), QStringLiteral("إضافة ") + named(tierName(0)),
              [](EnhancedStudentsPage& p) { p.addNode(std::nullopt); }),
       button(studentsIcon(StudentsIcon::personAdd, primary), QStringLiteral("إضافة طالب"),
              [leaf](EnhancedStudentsPage& p) {
@@ -306,11 +314,11 @@ void EnhancedStudentsPage::pickLeaf(const QString& prompt, std::function<void(co
     const model::OrgStructure structure = controller_->structure();
     if (exclude) {
       AppToast::showInfo(
-          QStringLiteral("لا يوجد %1 آخر لنقل الطالب إليه").arg(q(structure.leafTier().singular)));
+          QStringLiteral("لا يوجد %1 آخر لنقل الطالب إليه").arg(named(structure.leafTier().singular)));
     } else {
       QStringList names;
       for (const auto& tier : structure.tiers)
-        names << q(tier.singular);
+        names << named(tier.singular);
       AppToast::showInfo(QStringLiteral("أضف %1 أولاً").arg(names.join(QStringLiteral(" و"))));
     }
     return;
@@ -330,7 +338,7 @@ void EnhancedStudentsPage::addNode(const std::optional<model::OrgNode>& parent) 
   const std::optional<std::string> parentId = parent ? std::optional(parent->id) : std::nullopt;
   NodeDialog::Params params;
   params.tierLabel = q(structure.tierLabel(tier));
-  params.title = QStringLiteral("إضافة ") + params.tierLabel;
+  params.title = QStringLiteral("إضافة ") + named(params.tierLabel);
   params.isLeaf = controller_->isLeafTier(tier);
   params.showColorPicker = tier == structure.groupingTierIndex();
   params.colorIndex = static_cast<std::int64_t>(controller_->childrenOf(parentId).size() % 8);
@@ -350,7 +358,7 @@ void EnhancedStudentsPage::editNode(const model::OrgNode& node) {
   const model::OrgStructure structure = controller_->structure();
   NodeDialog::Params params;
   params.tierLabel = q(structure.tierLabel(node.tierIndex));
-  params.title = QStringLiteral("تعديل ") + params.tierLabel;
+  params.title = QStringLiteral("تعديل ") + named(params.tierLabel);
   params.isLeaf = controller_->isLeafTier(node.tierIndex);
   params.showColorPicker = node.tierIndex == structure.groupingTierIndex();
   params.initialName = q(node.name);
@@ -378,7 +386,7 @@ void EnhancedStudentsPage::confirmDelete(const QString& message, std::function<v
 
 void EnhancedStudentsPage::deleteNode(const model::OrgNode& node) {
   const std::size_t count = controller_->studentCountUnder(node.id);
-  QString message = QStringLiteral("هل تريد حذف \"%1\"؟").arg(q(node.name));
+  QString message = QStringLiteral("هل تريد حذف \"%1\"؟").arg(named(node.name));
   if (count > 0)
     message += QStringLiteral(" سيتم حذف %1 وكل ما بداخله.")
                    .arg(QString::fromStdString(
@@ -441,7 +449,7 @@ void EnhancedStudentsPage::editStudent(const model::OrgNode&, const model::Stude
 void EnhancedStudentsPage::moveStudent(const model::OrgNode& leaf, const model::Student& student) {
   QPointer<StudentsController> c(controller_);
   pickLeaf(
-      QStringLiteral("انقل \"%1\" إلى").arg(q(student.name)),
+      QStringLiteral("انقل \"%1\" إلى").arg(named(student.name)),
       [c, student](const model::OrgNode& target) {
         if (!c) return;
         try {
@@ -455,7 +463,7 @@ void EnhancedStudentsPage::moveStudent(const model::OrgNode& leaf, const model::
 
 void EnhancedStudentsPage::deleteStudent(const model::OrgNode&, const model::Student& student) {
   QPointer<StudentsController> c(controller_);
-  confirmDelete(QStringLiteral("هل تريد حذف الطالب \"%1\"؟").arg(q(student.name)), [c, student] {
+  confirmDelete(QStringLiteral("هل تريد حذف الطالب \"%1\"؟").arg(named(student.name)), [c, student] {
     if (!c) return;
     try {
       c->deleteStudent(student);

@@ -3,6 +3,7 @@
 #include "core/services/blank_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/cross_fade.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
@@ -582,12 +583,12 @@ QWidget* OrgStructureSetup::buildNumberStep() {
     sc->addLayout(row);
     return l;
   };
-  summaryLine(studentsIcon(StudentsIcon::group, muted), QStringLiteral("الطلاب يُضافون داخل «%1»").arg(last),
-              "summaryLeaf");
+  summaryLine(studentsIcon(StudentsIcon::group, muted),
+              QStringLiteral("الطلاب يُضافون داخل «%1»").arg(kit::mixedRun(last)), "summaryLeaf");
   auto labelText = [](const QString& typed) {
     const QString t = trimBlanks(typed);
     return QStringLiteral("يُعرَّف الطالب بـ«%1»")
-        .arg(t.isEmpty() ? QString::fromUtf8(StructureDraft::kFallbackLabel) : t);
+        .arg(kit::mixedRun(t.isEmpty() ? QString::fromUtf8(StructureDraft::kFallbackLabel) : t));
   };
   QLabel* labelLine =
       summaryLine(studentsIcon(StudentsIcon::badge, muted), labelText(label_), "summaryLabel");

@@ -3,6 +3,7 @@
 #include "core/services/blank_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/switch_button.h"
 #include "kit/ui/unsaved_changes_guard.h"
@@ -105,7 +106,8 @@ void StudentFormDialog::save() {
   const std::string number = trimBlanks(number_->text()).toStdString();
   if (!number.empty() && duplicateNameOf_) {
     if (const auto other = duplicateNameOf_(number)) {
-      kit::AppToast::showError(QStringLiteral("رقم الطالب موجود مسبقًا: ") + QString::fromStdString(*other));
+      kit::AppToast::showError(QStringLiteral("رقم الطالب موجود مسبقًا: ") +
+                               kit::mixedRun(QString::fromStdString(*other)));
       return;
     }
   }

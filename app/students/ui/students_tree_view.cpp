@@ -349,14 +349,14 @@ private:
                kHeaderIcon);
       const int text = 16 + kHeaderIcon + 6;
       p.drawText(fromStart(r, rtl, text, r.width() - text - 16, r.top(), r.height()), align,
-                 QStringLiteral("اسم الطالب — ") + row.text);
+                 QStringLiteral("اسم الطالب — ") + kit::mixedRun(row.text));
       return;
     }
     p.drawText(fromStart(r, rtl, 16, r.width() - 16 - kEndPad - kBlockWidth - kTypeWidth - kNumberWidth,
                          r.top(), r.height()),
                align, QStringLiteral("اسم الطالب"));
     p.drawText(fromEnd(r, rtl, kEndPad + kBlockWidth + kTypeWidth, kNumberWidth, r.top(), r.height()), align,
-               row.text);
+               kit::mixedRun(row.text));
     p.drawText(fromEnd(r, rtl, kEndPad + kBlockWidth, kTypeWidth, r.top(), r.height()), align,
                QStringLiteral("النوع"));
   }
@@ -377,7 +377,8 @@ private:
     const QColor warning = AppColors::warningOf(list_->palette());
     const QFont small = smallFont(list_->font());
     const QFontMetrics sfm(small);
-    const QString number = QString::fromStdString(row.student.displayNumber());
+    // The number as typed ("B-12.") in its own direction on the row's right-to-left painter.
+    const QString number = kit::mixedRun(QString::fromStdString(row.student.displayNumber()));
     const QString name = QString::fromStdString(row.student.name);
     const bool compact = list_->compact();
     // Badges.
@@ -586,7 +587,8 @@ std::vector<TreeRowAction> StudentsTreeView::nodeActions(const TreeRow& row) {
   };
   if (controller_->canHaveChildren(node.tierIndex))
     out.push_back({StudentsIcon::addBusiness,
-                   QStringLiteral("إضافة ") + QString::fromStdString(structure.tierLabel(node.tierIndex + 1)),
+                   QStringLiteral("إضافة ") +
+                       kit::mixedRun(QString::fromStdString(structure.tierLabel(node.tierIndex + 1))),
                    primary, call(&OrgTreeActions::onAddChild, node)});
   if (row.isLeaf) {
     out.push_back({StudentsIcon::personAdd, QStringLiteral("إضافة طالب"), primary,
@@ -612,7 +614,7 @@ std::vector<TreeRowAction> StudentsTreeView::nodeActions(const TreeRow& row) {
         {StudentsIcon::arrowDown, QStringLiteral("نقل لأسفل"), primary, [self, siblingsCopy, position] {
            if (self) self->moveSibling(siblingsCopy, position, +1);
          }});
-  const QString tier = QString::fromStdString(structure.tierLabel(node.tierIndex));
+  const QString tier = kit::mixedRun(QString::fromStdString(structure.tierLabel(node.tierIndex)));
   out.push_back({StudentsIcon::edit, QStringLiteral("تعديل ") + tier, primary,
                  call(&OrgTreeActions::onEditNode, node)});
   out.push_back(
