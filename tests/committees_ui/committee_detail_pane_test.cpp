@@ -3,6 +3,7 @@
 #include "committees/ui/committee_filter_box.h"
 #include "committees/ui/committee_member_rows.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elided_combo_box.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
@@ -132,10 +133,11 @@ TEST_F(DetailPaneTest, AllOnOnePageDisablesEveryStep) {
 
 TEST_F(DetailPaneTest, GradeAndAttendanceFiltersAndTheirCounts) {
   auto* grade = find<QComboBox>("gradeFilter");
-  EXPECT_EQ(grade->itemText(0),
-            QStringLiteral("كل ") +
-                QString::fromStdString(structure.tiers[structure.tiers.size() - 2].plural));
-  EXPECT_EQ(grade->itemText(3), QStringLiteral("الصف C — 20 (17٪)"));
+  // The words as typed; the names in them are isolated (the direction marks aside).
+  const auto plain = [grade](int i) { return kit::withoutBidiControls(grade->itemText(i)); };
+  EXPECT_EQ(plain(0), QStringLiteral("كل ") +
+                          QString::fromStdString(structure.tiers[structure.tiers.size() - 2].plural));
+  EXPECT_EQ(plain(3), QStringLiteral("الصف C — 20 (17٪)"));
   grade->setCurrentIndex(2);
   EXPECT_EQ(pane->filtered().size(), 40U);
   EXPECT_EQ(find<QLabel>("matchingLine")->text(), QStringLiteral("مطابق: 40 من 120"));
@@ -147,7 +149,7 @@ TEST_F(DetailPaneTest, GradeAndAttendanceFiltersAndTheirCounts) {
 
   // With nobody assigned every percentage is 0.
   pane->setCommittee(committee, 0, composition(), members120());
-  EXPECT_EQ(grade->itemText(1), QStringLiteral("الصف A — 60 (0٪)"));
+  EXPECT_EQ(plain(1), QStringLiteral("الصف A — 60 (0٪)"));
 }
 
 TEST_F(DetailPaneTest, SearchOfSpacesIsNoneAndANoMatchHidesThePager) {
@@ -189,7 +191,8 @@ TEST_F(DetailPaneTest, EachRowHasItsMoveButtonAndTheRowLine) {
   auto* list = find<QListView>("memberList");
   QApplication::processEvents();
   const QModelIndex third = list->model()->index(2, 0);
-  EXPECT_EQ(third.data(subLineRole).toString(), QStringLiteral("رقم الوزارة: 502 • الصف A — أ"));
+  EXPECT_EQ(kit::withoutBidiControls(third.data(subLineRole).toString()),
+            QStringLiteral("رقم الوزارة: 502 • الصف A — أ"));
   auto* move = qobject_cast<QToolButton*>(list->indexWidget(third));
   ASSERT_NE(move, nullptr);
   EXPECT_EQ(move->toolTip(), QStringLiteral("نقل إلى لجنة أخرى"));
@@ -293,7 +296,8 @@ TEST_F(DetailPaneTest, DividerCompactPageSizeAndACutGradeEntry) {
   EXPECT_EQ(box.pixelColor(box.width() / 2, 2).rgb(), behind) << "the page size has a fill";
 
   // Cut with an ellipsis: "…", or three dots where the face has no ellipsis.
-  const auto cut = [](const QString& text) {
+  const auto cut = [](const QString& shown) {
+    const QString text = kit::withoutBidiControls(shown);
     return text.endsWith(QChar(0x2026)) || text.endsWith(QStringLiteral("..."));
   };
   auto* grade = find<kit::ElidedComboBox>("gradeFilter");

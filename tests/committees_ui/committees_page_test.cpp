@@ -126,7 +126,8 @@ TEST_F(CommitteesPageTest, OpeningACommitteeShowsItsMembersAndDeletingItLeavesTh
   page->deleteCommitteeFlow(first);
   settle(window_.get());
   confirm();
-  EXPECT_EQ(toast(), QStringLiteral("تم حذف \"") + QString::fromStdString(first.name) + QStringLiteral("\""));
+  EXPECT_EQ(kit::withoutBidiControls(toast()),
+            QStringLiteral("تم حذف \"") + QString::fromStdString(first.name) + QStringLiteral("\""));
   EXPECT_NE(find("selectCommitteeHint"), nullptr);
 }
 
@@ -674,10 +675,12 @@ TEST_P(CommitteesScreens, AnEditKeepsTheUsersPlace) {
   EXPECT_EQ(page->selectedId(), std::optional<std::string>(target.id));
   EXPECT_EQ(find<QLineEdit>("memberSearch")->text(), QStringLiteral("ع"));
   EXPECT_TRUE(pane->compositionExpanded());
-  EXPECT_EQ(find<kit::LineClampLabel>("detailDetails")->text(), QStringLiteral("القاعة: B-12"));
+  EXPECT_EQ(kit::withoutBidiControls(find<kit::LineClampLabel>("detailDetails")->text()),
+            QStringLiteral("القاعة: B-12"));
   int shownRoom = 0;
   for (auto* label : window_->findChildren<kit::LineClampLabel*>("committeeItemDetails"))
-    shownRoom += label->isVisible() && label->text() == QStringLiteral("القاعة: B-12");
+    shownRoom +=
+        label->isVisible() && kit::withoutBidiControls(label->text()) == QStringLiteral("القاعة: B-12");
   EXPECT_EQ(shownRoom, 1);
   const QImage image = window_->grab().toImage();
   ASSERT_FALSE(image.isNull());

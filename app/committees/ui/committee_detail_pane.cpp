@@ -412,9 +412,10 @@ void CommitteeDetailPane::rebuild() {
   if (const QString look = committeeDetailPaneStyle(); styleSheet() != look) setStyleSheet(look);
   name_->setText(committeeDetailPaneQs(committee_.name));
   std::vector<std::string> parts;
-  if (!committee_.room.empty()) parts.push_back("القاعة: " + committee_.room);
+  // The room and the supervisor as typed ("B-12.", "Mr. Smith Jr."), each in its own direction.
+  if (!committee_.room.empty()) parts.push_back("القاعة: " + mixedRun(committee_.room));
   if (committee_.supervisor && !committee_.supervisor->empty())
-    parts.push_back("المراقب: " + *committee_.supervisor);
+    parts.push_back("المراقب: " + mixedRun(*committee_.supervisor));
   std::string details;
   for (const auto& p : parts)
     details += (details.empty() ? "" : " • ") + p;
@@ -473,10 +474,10 @@ void CommitteeDetailPane::rebuild() {
   filling_ = true;
   grade_->clear();
   const std::size_t tiers = structure_.tiers.size();
-  grade_->addItem(
-      committeeDetailPaneQs("كل " + (tiers >= 2 ? structure_.tiers[tiers - 2].plural : std::string())));
+  grade_->addItem(committeeDetailPaneQs(
+      "كل " + (tiers >= 2 ? mixedRun(structure_.tiers[tiers - 2].plural) : std::string())));
   for (const auto& c : composition_)
-    grade_->addItem(committeeDetailPaneQs(c.label + " — " + std::to_string(c.count) + " (" +
+    grade_->addItem(committeeDetailPaneQs(mixedRun(c.label) + " — " + std::to_string(c.count) + " (" +
                                           std::to_string(committeePercent(c.count, assigned_)) + "٪)"),
                     committeeDetailPaneQs(c.groupId));
   const int gradeIndex = gradeId_ ? grade_->findData(committeeDetailPaneQs(*gradeId_)) : 0;
@@ -508,11 +509,12 @@ void CommitteeDetailPane::rebuild() {
       focused && focused->objectName() == "memberMove" && list_->viewport()->isAncestorOf(focused))
     focusedRow = focused->property("memberRow").toInt();
   model_->clear();
-  const std::string label = structure_.studentNumberLabel;
+  // The label, the number and the group and leaf names as typed, each in its own direction.
+  const std::string label = mixedRun(structure_.studentNumberLabel);
   for (const CommitteeMember& m : shown_) {
     std::string sub;
-    if (!m.displayNumber.empty()) sub = label + ": " + m.displayNumber;
-    sub += (sub.empty() ? "" : " • ") + m.groupName + " — " + m.leafName;
+    if (!m.displayNumber.empty()) sub = label + ": " + mixedRun(m.displayNumber);
+    sub += (sub.empty() ? "" : " • ") + mixedRun(m.groupName) + " — " + mixedRun(m.leafName);
     auto* item = new QStandardItem(committeeDetailPaneQs(m.name));
     item->setData(QString::number(m.seatNumber), seatRole);
     item->setData(committeeDetailPaneQs(sub), subLineRole);

@@ -101,8 +101,9 @@ void CommitteeListItem::present(const model::Committee& c, int assigned, bool se
       committeeListItemQs(ltrRun(std::to_string(assigned) + " / " + std::to_string(c.capacity))));
   occupancy_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(tone.name()));
   std::vector<std::string> parts;
-  if (!c.room.empty()) parts.push_back("القاعة: " + c.room);
-  if (c.supervisor && !c.supervisor->empty()) parts.push_back(*c.supervisor);
+  // The room and the supervisor as typed ("B-12.", "Mr. Smith Jr."), each in its own direction.
+  if (!c.room.empty()) parts.push_back("القاعة: " + mixedRun(c.room));
+  if (c.supervisor && !c.supervisor->empty()) parts.push_back(mixedRun(*c.supervisor));
   std::string line;
   for (std::size_t i = 0; i < parts.size(); ++i)
     line += (i ? " • " : "") + parts[i];

@@ -56,8 +56,12 @@ using kit::AppToast;
 QString committeesPageQs(const std::string& s) {
   return QString::fromStdString(s);
 }
+// A name the user typed (a committee's, a student's), set into a sentence in its own direction.
+QString named(const std::string& s) {
+  return kit::mixedRun(committeesPageQs(s));
+}
 QString inQuotes(const std::string& s) {
-  return QStringLiteral("\"") + committeesPageQs(s) + QStringLiteral("\"");
+  return QStringLiteral("\"") + named(s) + QStringLiteral("\"");
 }
 
 } // namespace
@@ -427,6 +431,8 @@ QWidget* CommitteesPage::buildMasterDetail() {
     back->setText(kit::arrowText(kit::Heading::back, back));
     auto* title = new QLabel(page);
     title->setObjectName("detailPageTitle");
+    // A Latin name keeps to the start side, beside the back button.
+    title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     bar->addWidget(back);
     bar->addWidget(title, 1);
     pc->addLayout(bar);
@@ -607,26 +613,26 @@ void CommitteesPage::moveStudentFlow(const model::Committee& committee, const Co
     return;
   }
   QPointer<CommitteesPage> self(this);
-  dialogs::chooseCommittee(
-      this, QStringLiteral("نقل ") + inQuotes(member.name) + QStringLiteral(" إلى"), targets,
-      controller_->state().assignedCountByCommittee, [self, member](std::optional<model::Committee> target) {
-        if (!target || !self) return;
-        kit::ConfirmDialog::show(
-            self, QStringLiteral("تأكيد النقل"),
-            QStringLiteral("نقل ") + inQuotes(member.name) + QStringLiteral(" إلى ") +
-                inQuotes(target->name) + QStringLiteral("؟"),
-            [self, member, target](std::optional<bool> ok) {
-              if (!ok.value_or(false) || !self) return;
-              try {
-                self->controller_->moveStudent(member.studentId, target->id);
-                AppToast::showInfo(QStringLiteral("تم نقل ") + inQuotes(member.name) +
-                                   QStringLiteral(" إلى ") + committeesPageQs(target->name));
-              } catch (const std::exception& e) {
-                AppToast::showError(committeesPageQs(failureText(e)));
-              }
-            },
-            QStringLiteral("إلغاء"), QStringLiteral("نقل"), false);
-      });
+  dialogs::chooseCommittee(this, QStringLiteral("نقل ") + inQuotes(member.name) + QStringLiteral(" إلى"),
+                           targets, controller_->state().assignedCountByCommittee,
+                           [self, member](std::optional<model::Committee> target) {
+                             if (!target || !self) return;
+                             kit::ConfirmDialog::show(
+                                 self, QStringLiteral("تأكيد النقل"),
+                                 QStringLiteral("نقل ") + inQuotes(member.name) + QStringLiteral(" إلى ") +
+                                     inQuotes(target->name) + QStringLiteral("؟"),
+                                 [self, member, target](std::optional<bool> ok) {
+                                   if (!ok.value_or(false) || !self) return;
+                                   try {
+                                     self->controller_->moveStudent(member.studentId, target->id);
+                                     AppToast::showInfo(QStringLiteral("تم نقل ") + inQuotes(member.name) +
+                                                        QStringLiteral(" إلى ") + named(target->name));
+                                   } catch (const std::exception& e) {
+                                     AppToast::showError(committeesPageQs(failureText(e)));
+                                   }
+                                 },
+                                 QStringLiteral("إلغاء"), QStringLiteral("نقل"), false);
+                           });
 }
 
 void CommitteesPage::clearSeatingFlow() {

@@ -312,13 +312,19 @@ void ObjectivesEditor::rebuild() {
     auto* texts = new QVBoxLayout;
     auto* name = new QLabel(o.name.empty() ? QStringLiteral("(بدون اسم)") : objectivesEditorQs(o.name));
     name->setObjectName("objectiveName");
+    // The name and the description read in their own direction but stand on the start
+    // side, under one another and beside the range, a Latin one too.
+    name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     QFont f = name->font();
     f.setBold(true);
     name->setFont(f);
     texts->addWidget(name);
     texts->addWidget(muted(objectivesEditorQs(objectiveRangeText(o)), "objectiveRange"));
-    if (o.description && !o.description->empty())
-      texts->addWidget(muted(objectivesEditorQs(*o.description), "objectiveDescription"));
+    if (o.description && !o.description->empty()) {
+      QLabel* description = muted(objectivesEditorQs(*o.description), "objectiveDescription");
+      description->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+      texts->addWidget(description);
+    }
     row->addLayout(texts, 1);
     auto* edit = new QPushButton(QStringLiteral("تعديل"));
     edit->setObjectName("objectiveEdit");

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QIdentityProxyModel>
 #include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -15,12 +16,25 @@ namespace veskar::kit {
 
 namespace {
 
+// The entries as the open list draws them: each in its own direction, kept apart from the
+// list's (a Latin name keeps its final sign at its end in a right-to-left list).
+class ElidedComboEntriesShown : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    QVariant value = QIdentityProxyModel::data(index, role);
+    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QString) return mixedRun(value.toString());
+    return value;
+  }
+};
+
 // The open list's painter, passing an entry's own colour on as its highlighted text: a
-// style's selection colour would otherwise draw the chosen entry in its own.
+// style's selection colour would otherwise draw the chosen entry in its own. It draws the
+// entry's text in its own direction.
 class ElidedComboOwnColours : public QAbstractItemDelegate {
 public:
   ElidedComboOwnColours(QAbstractItemDelegate* painter, QObject* parent)
-      : QAbstractItemDelegate(parent), painter_(painter) {}
+      : QAbstractItemDelegate(parent), painter_(painter), shown_(new ElidedComboEntriesShown(this)) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (!painter_) return;
@@ -30,10 +44,10 @@ public:
       for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         own.palette.setBrush(group, QPalette::HighlightedText, qvariant_cast<QBrush>(colour));
     }
-    painter_->paint(painter, own, index);
+    painter_->paint(painter, own, shownIndex(index));
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return painter_ ? painter_->sizeHint(option, index) : QSize();
+    return painter_ ? painter_->sizeHint(option, shownIndex(index)) : QSize();
   }
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
@@ -41,7 +55,15 @@ public:
   }
 
 private:
+  QModelIndex shownIndex(const QModelIndex& index) const {
+    auto* model = const_cast<QAbstractItemModel*>(index.model());
+    if (!model) return index;
+    if (shown_->sourceModel() != model) shown_->setSourceModel(model);
+    return shown_->mapFromSource(index);
+  }
+
   QPointer<QAbstractItemDelegate> painter_;
+  ElidedComboEntriesShown* shown_;
 };
 
 } // namespace
@@ -81,7 +103,8 @@ void ElidedComboBox::showPopup() {
 bool ElidedComboBox::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && !isEditable()) {
     const QString whole = currentText();
-    if (withoutBidiControls(shownText()) != whole) {
+    // Cut, not merely isolated: the direction marks around a text that fits are no cut.
+    if (withoutBidiControls(shownText()) != withoutBidiControls(whole)) {
       QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole, this);
       return true;
     }
