@@ -5,6 +5,7 @@
 #include "committees/ui/committee_filter_box.h"
 #include "committees/ui/committee_member_rows.h"
 #include "core/arabic_count.h"
+#include "core/bidi.h"
 #include "core/gcc_string_warnings.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"

@@ -2,6 +2,7 @@
 
 #include "committees/committee_rules.h"
 #include "core/arabic_count.h"
+#include "core/bidi.h"
 #include "core/services/blank_text.h"
 #include "core/text.h"
 #include "kit/services/app_theme.h"
@@ -417,7 +418,7 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
       auto* home = new QLabel(homeRow);
       home->setPixmap(kit::appIcon(kit::AppIcon::home, colors.at(gr.groupId)).pixmap(16, 16));
       auto* homeLabel =
-          new QLabel(qs("منازل " + gr.label + " (" + std::to_string(gr.external) + ")"), homeRow);
+          new QLabel(qs("منازل " + mixedRun(gr.label) + " (" + std::to_string(gr.external) + ")"), homeRow);
       QLineEdit* hf = startRow(homeRow, 24, home, homeLabel, QStringLiteral("منازل يبدأ من"),
                                qs("homeStart_" + gr.groupId));
       (*homeStarts)[gr.groupId] = hf;
@@ -458,9 +459,9 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
       separateRow.subtitle->setText(qs(sep ? "لكل " + g + " نطاق أرقام جلوس مستقل للمنازل يُفحص التداخل معه"
                                            : "طلاب المنازل يأخذون أرقامهم ضمن نطاق " + g + " مع الحضوري"));
       for (const SeatGroup& gr : groups) {
-        const std::string text = sep && gr.external > 0
-                                     ? gr.label + " — حضوري " + std::to_string(gr.total - gr.external)
-                                     : gr.label + " (" + countedNoun(gr.total, nouns::student) + ")";
+        const std::string text =
+            sep && gr.external > 0 ? mixedRun(gr.label) + " — حضوري " + std::to_string(gr.total - gr.external)
+                                   : mixedRun(gr.label) + " (" + countedNoun(gr.total, nouns::student) + ")";
         rowLabels->at(gr.groupId)->setText(qs(text));
       }
       for (QWidget* w : *homeRows)
