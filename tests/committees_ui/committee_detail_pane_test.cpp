@@ -304,7 +304,8 @@ TEST_F(DetailPaneTest, DividerCompactPageSizeAndACutGradeEntry) {
   ASSERT_NE(grade, nullptr);
   grade->setCurrentIndex(1);
   QApplication::processEvents();
-  EXPECT_EQ(grade->shownText(), grade->currentText()) << "an entry that fits is cut";
+  EXPECT_EQ(kit::withoutBidiControls(grade->shownText()), kit::withoutBidiControls(grade->currentText()))
+      << "an entry that fits is cut";
   std::vector<GroupCount> longNames = composition();
   longNames[0].label = "الصف الأول المتوسط — الشعبة العلمية المتقدمة للطلاب المتفوقين";
   pane->setCommittee(committee, 120, longNames, members120());

@@ -3,11 +3,13 @@
 #include "committee_ui_checks.h"
 #include "committees/ui/committee_dialogs.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/choice_row.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/icon_view.h"
 #include "kit/ui/line_clamp_label.h"
 
+#include "support/drawn_text_runs.h"
 #include "support/painted_colour.h"
 
 #include <QAbstractScrollArea>
@@ -109,7 +111,7 @@ TEST_F(CommitteeDialogsTest, SeparateHomeStudyRangesFollowThePresentOnes) {
                        [&](auto r) { result = r; });
   EXPECT_EQ(find("homeStart_g1"), nullptr);
   click("separateHomeStudy");
-  EXPECT_EQ(find<QLabel>("seatRow_g1")->text(), QStringLiteral("الأول — حضوري 6"));
+  EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("seatRow_g1")->text()), QStringLiteral("الأول — حضوري 6"));
   click("suggestRanges");
   EXPECT_EQ(find<QLineEdit>("seatStart_g1")->text(), "1");
   EXPECT_EQ(find<QLineEdit>("homeStart_g1")->text(), "7");
@@ -117,6 +119,23 @@ TEST_F(CommitteeDialogsTest, SeparateHomeStudyRangesFollowThePresentOnes) {
   click("dialogConfirm");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->homeStudyStarts, (std::map<std::string, int>{{"g1", 7}}));
+}
+
+// A grade named in Latin letters that ends in a sign keeps it at its end in its row's
+// line and in its home-study row, the count beside its noun.
+TEST_F(CommitteeDialogsTest, ALatinGradeNameReadsInItsOwnOrderInTheSeatRows) {
+  dialogs::assignSeats(window_.get(), {group("g1", "Grade 3.", 10, 4)}, structure, [](auto) {});
+  for (const bool separate : {false, true}) {
+    SCOPED_TRACE(separate);
+    if (separate) click("separateHomeStudy");
+    for (const char* row : {"seatRow_g1", "homeStart_g1"}) {
+      if (!separate && QString(row) == "homeStart_g1") continue;
+      QWidget* at = find(row);
+      ASSERT_NE(at, nullptr) << row;
+      const auto runs = veskar::testing::drawnRuns(at->parentWidget());
+      EXPECT_TRUE(veskar::testing::drawnInOrder(runs, "Grade 3.")) << veskar::testing::drawnTexts(runs);
+    }
+  }
 }
 
 // Each start field keeps its name above it once the suggestion has filled it (a name

@@ -1,5 +1,6 @@
 #include "committee_ui_checks.h"
 #include "committees_page_fixture.h"
+#include "support/drawn_text_runs.h"
 #include "support/glyph_direction.h"
 #include "support/long_names.h"
 #include "support/painted_colour.h"
@@ -13,6 +14,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/choice_row.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/header_actions_controller.h"
@@ -365,6 +367,78 @@ TEST_F(CommitteesPageTest, MovingWithOneCommitteeAndSignsAsPng) {
   ASSERT_EQ(reveals.size(), 1U);
   EXPECT_TRUE(std::filesystem::is_directory(reveals[0].toStdString()));
   EXPECT_TRUE(toast().startsWith(QStringLiteral("تم التصدير (PNG): ")));
+}
+
+// Names typed in Latin letters that end in a sign read in their own order wherever the page
+// shows them, alone or inside an Arabic line, and an Arabic name is drawn as before: the
+// list's second line, the detail's line, a member's row, the move dialog, its confirmation
+// and toast, and the compact page's title, which keeps to the start side.
+TEST_F(CommitteesPageTest, TypedNamesReadInTheirOwnOrderAcrossThePage) {
+  using veskar::testing::drawnInOrder;
+  using veskar::testing::drawnRuns;
+  using veskar::testing::drawnTexts;
+  open(1200);
+  createMixed(2);
+  auto c = page->controller().state().committees.front();
+  const model::Committee other = page->controller().state().committees.back();
+  c.name = "Smith, J.";
+  c.room = "B-12.";
+  c.supervisor = "Mr. Smith Jr.";
+  ASSERT_TRUE(page->controller().updateCommittee(c));
+  const std::string movedId = page->controller().membersOf(c.id).front().studentId;
+  for (model::Student s : students.getAll(veskar::testing::kFixtureSchoolId))
+    if (s.id == movedId) {
+      s.name = "(Ali) Hassan.";
+      s.academicNumber = "B-12.";
+      students.save(s);
+    }
+  page->controller().load();
+  page->openCommittee(c.id);
+  settle(window_.get());
+  const auto expectWhole = [](QWidget* widget, const QStringList& names) {
+    ASSERT_NE(widget, nullptr);
+    const auto runs = drawnRuns(widget);
+    for (const QString& name : names)
+      EXPECT_TRUE(drawnInOrder(runs, name)) << name.toStdString() << " in " << drawnTexts(runs);
+  };
+  for (auto* item : window_->findChildren<QFrame*>("committeeListItem"))
+    if (item->property("committeeId").toString() == QString::fromStdString(c.id))
+      expectWhole(item, {"Smith, J.", "B-12.", "Mr. Smith Jr."});
+  expectWhole(find("detailDetails"), {"B-12.", "Mr. Smith Jr.", "المراقب"});
+  auto* members = find<QListView>("memberList");
+  ASSERT_NE(members, nullptr);
+  expectWhole(members->viewport(), {"(Ali) Hassan.", "B-12."});
+
+  CommitteeMember moved;
+  for (const auto& m : page->controller().membersOf(c.id))
+    if (m.studentId == movedId) moved = m;
+  page->moveStudentFlow(c, moved);
+  settle(window_.get());
+  expectWhole(find("moveStudentDialog"), {"(Ali) Hassan."});
+  kit::ChoiceRow* target = nullptr;
+  for (auto* row : window_->findChildren<kit::ChoiceRow*>("moveTarget"))
+    if (row->isVisible()) target = row;
+  ASSERT_NE(target, nullptr);
+  QTest::mouseClick(target, Qt::LeftButton);
+  settle(window_.get());
+  expectWhole(find("confirmDialogMessage"), {"(Ali) Hassan.", QString::fromStdString(other.name)});
+  confirm();
+  ASSERT_NE(kit::AppToast::current(), nullptr);
+  expectWhole(kit::AppToast::current()->findChild<kit::LineClampLabel*>("appToastMessage"),
+              {"(Ali) Hassan.", QString::fromStdString(other.name)});
+  EXPECT_EQ(kit::withoutBidiControls(toast()),
+            QStringLiteral("تم نقل \"(Ali) Hassan.\" إلى ") + QString::fromStdString(other.name));
+
+  window_->resize(700, 800);
+  settle(window_.get());
+  page->openCommittee(c.id);
+  settle(window_.get());
+  auto* title = find<QLabel>("detailPageTitle");
+  ASSERT_NE(title, nullptr);
+  const auto runs = drawnRuns(title);
+  EXPECT_TRUE(drawnInOrder(runs, "Smith, J.")) << drawnTexts(runs);
+  EXPECT_GT(veskar::testing::drawnRightEnd(runs), title->width() - 12)
+      << "the title stands on the start side";
 }
 
 // Each state of the school's committees offers its step in the header with that step's

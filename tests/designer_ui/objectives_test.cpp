@@ -6,6 +6,7 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
+#include "support/drawn_text_runs.h"
 #include "support/painted_colour.h"
 
 #include <QLabel>
@@ -147,6 +148,38 @@ TEST_F(ObjectivesTest, ClosingTheSheetOtherwiseDropsEveryEdit) {
   ASSERT_TRUE(dialogs().click("objectivesSave"));
   EXPECT_EQ(page_->content()->objectives[0].startQuestion, 3);
   EXPECT_EQ(page_->content()->objectives[0].endQuestion, 9);
+}
+
+// A Latin objective's name and description read in their own order and stand on the
+// tile's start side, under one another and flush with the range line, as an Arabic one does.
+TEST_F(ObjectivesTest, LatinNamesAndDescriptionsStandOnTheStartSide) {
+  model::ExamCanvasConfig c = fixtureContent();
+  model::ExamObjective latin = objective("a", 1, 4);
+  latin.name = "Fractions, Part 2.";
+  latin.description = "Smith, J.";
+  c.objectives = {latin, objective("b", 5, 6)};
+  c.objectives[1].description = "وصف الهدف";
+  open(fixtureExam(c));
+  page_->editObjectives();
+  ASSERT_NE(editor(), nullptr);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* tile = editor()->findChild<QFrame*>(QStringLiteral("objectiveTile-%1").arg(i));
+    ASSERT_NE(tile, nullptr);
+    // The right end of the drawn text of `label` in the tile; `text` is drawn in its order.
+    const auto drawnRight = [tile](const char* label, const QString& text) {
+      auto* l = tile->findChild<QLabel*>(label);
+      if (l == nullptr) return -1.0;
+      const auto runs = veskar::testing::drawnRuns(l);
+      EXPECT_TRUE(veskar::testing::drawnInOrder(runs, text))
+          << text.toStdString() << " in " << veskar::testing::drawnTexts(runs);
+      return l->mapTo(tile, QPoint(0, 0)).x() + veskar::testing::drawnRightEnd(runs);
+    };
+    const auto& o = c.objectives[static_cast<std::size_t>(i)];
+    const qreal range = drawnRight("objectiveRange", QStringLiteral("الأسئلة"));
+    EXPECT_NEAR(drawnRight("objectiveName", QString::fromStdString(o.name)), range, 2);
+    EXPECT_NEAR(drawnRight("objectiveDescription", QString::fromStdString(*o.description)), range, 2);
+  }
 }
 
 TEST_F(PageTest, ToolbarShowsTheTitleSubtitleAndUnsavedMarker) {

@@ -8,6 +8,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elided_combo_box.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
@@ -600,7 +601,7 @@ TEST_F(StudentSelectionDialogTest, ALongNodeNameIsCutInTheClosedField) {
     ASSERT_NE(dialog, nullptr);
     auto* stage = in<kit::ElidedComboBox>(dialog, "tier-0");
     EXPECT_EQ(stage->currentText(), QString(veskar::testing::longnames::kSchool));
-    const QString shown = stage->shownText();
+    const QString shown = kit::withoutBidiControls(stage->shownText());
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
     QStyleOptionComboBox option;
     option.initFrom(stage);

@@ -4,6 +4,7 @@
 #include "kit/ui/elided_combo_box.h"
 #include "kit/ui/org_scope_picker.h"
 #include "store/school/org_node_repository.h"
+#include "support/drawn_text_runs.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -248,12 +249,38 @@ TEST_F(OrgScopePickerTest, ANameIsWholeOrCutWithAnEllipsisAtTheFieldsOwnRoom) {
     const QString shown = choice->shownText();
     EXPECT_LE(metrics.horizontalAdvance(shown), room);
     if (metrics.horizontalAdvance(name) <= room - 2) {
-      EXPECT_EQ(shown, name) << "it fits";
+      EXPECT_EQ(kit::withoutBidiControls(shown), name) << "it fits";
     } else {
       const QString cut = kit::withoutBidiControls(shown); // a mark holds a Latin name's "…" at its end
       EXPECT_TRUE(cut.endsWith(QChar(0x2026)) || cut.endsWith("...")) << shown.toStdString();
     }
   }
+}
+
+// Names typed in Latin letters that end in a sign read in their own order in the closed
+// field and in the open list, and an Arabic name beside them is drawn as before.
+TEST_F(OrgScopePickerTest, LatinNamesKeepTheirFinalSignsInTheFieldAndTheList) {
+  using veskar::testing::drawnInOrder;
+  using veskar::testing::drawnRuns;
+  using veskar::testing::drawnTexts;
+  const QStringList names = {"Stage B-12.", "Smith, J.", "Mr. Smith Jr.", "(Ali) Hassan."};
+  for (int i = 0; i < names.size(); ++i)
+    addNode(("latin" + std::to_string(i)).c_str(), nullptr, 0, names[i].toUtf8().constData(), 20 + i);
+  auto* picker = make({});
+  pick(picker, 0, "Mr. Smith Jr.");
+  QComboBox* combo = picker->tierChoice(0);
+  const auto closed = drawnRuns(combo);
+  EXPECT_TRUE(drawnInOrder(closed, "Mr. Smith Jr.")) << drawnTexts(closed);
+  QTest::mouseClick(combo, Qt::LeftButton);
+  testing::settle(window_.get());
+  ASSERT_TRUE(combo->view()->isVisible());
+  combo->view()->scrollToTop();
+  const auto open = drawnRuns(combo->view()->viewport());
+  for (const QString& name : names + QStringList{"المرحلة الابتدائية"})
+    EXPECT_TRUE(drawnInOrder(open, name)) << name.toStdString() << " in " << drawnTexts(open);
+  QTest::keyClick(combo->view(), Qt::Key_Escape);
+  testing::settle(window_.get());
+  EXPECT_EQ(combo->currentText(), "Mr. Smith Jr.") << "the entry itself is the name as typed";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The school-structure wizard: its rules as plain functions and the three steps driven
 // through their widgets.
 #include "students_ui_fixture.h"
+#include "support/drawn_text_runs.h"
 
 #include "kit/ui/cross_fade.h"
 #include "students/org_structure_rules.h"
@@ -196,6 +197,30 @@ TEST_F(SetupTest, SavingEmitsOneStructurePerPressFromWhatWasTyped) {
 
 // A step change cross-fades: the old step is a picture over the new one, both drawn for
 // the fade's time; half-way the old still shows through, at the end only the new is drawn.
+// A tier name and a number label typed in Latin letters keep their final signs in the
+// summary's Arabic lines; the Arabic words around them are drawn as before.
+TEST_F(SetupTest, TheSummaryQuotesLatinNamesInTheirOwnOrder) {
+  open(false);
+  setup->goTo(OrgStructureSetup::SetupStep::tiers);
+  settle(window_.get());
+  find<QLineEdit>("tierNameField2")->setText("Smith, J.");
+  setup->goTo(OrgStructureSetup::SetupStep::number);
+  settle(window_.get());
+  auto* field = find<QLineEdit>("numberLabelField");
+  field->clear();
+  testing::typeText(field, "ID No.");
+  for (const auto& [line, name] :
+       {std::pair{"summaryLeaf", "Smith, J."}, std::pair{"summaryLabel", "ID No."}}) {
+    SCOPED_TRACE(line);
+    auto* label = find<QLabel>(line);
+    ASSERT_NE(label, nullptr);
+    const auto runs = veskar::testing::drawnRuns(label);
+    EXPECT_TRUE(veskar::testing::drawnInOrder(runs, name)) << veskar::testing::drawnTexts(runs);
+    const QString words = QString(line) == "summaryLeaf" ? "الطلاب يُضافون داخل" : "يُعرَّف الطالب";
+    EXPECT_TRUE(veskar::testing::drawnInOrder(runs, words)) << veskar::testing::drawnTexts(runs);
+  }
+}
+
 TEST_F(SetupTest, AStepChangeCrossFadesTheOldStepIntoTheNew) {
   open(false);
   const QImage before = setup->grab().toImage();

@@ -8,6 +8,7 @@
 #include "students/ui/student_import_dialog.h"
 #include "students/ui/student_import_rows.h"
 #include "students/workbook/xlsx_file.h"
+#include "support/drawn_text_runs.h"
 #include "support/glyph_direction.h"
 #include "support/icon_search.h"
 
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <tuple>
 
 #include <fstream>
 
@@ -112,6 +114,28 @@ TEST_F(ImportDialogTest, RejectedRowsOpenTheErrorsTabAndTheValidOnesAreImported)
   settle(window_.get());
   EXPECT_EQ(imported, std::vector<std::size_t>{3});
   EXPECT_EQ(dialog(), nullptr);
+}
+
+// A workbook's Latin names and numbers that end in a sign read in their own order in the
+// review: in the students' rows and inside the Arabic message of a repeated number.
+TEST_F(ImportDialogTest, LatinNamesAndNumbersKeepTheirFinalSigns) {
+  open();
+  choose(workbook("latin.xlsx", {{"الاسم", "رقم الوزارة"}, {"Mr. Smith Jr.", "B-12."}, {"منى", "B-12."}}));
+  auto* tabs = find<QTabWidget>("importTabs");
+  ASSERT_NE(tabs, nullptr);
+  for (const auto& [tab, list, names] :
+       {std::tuple{0, "importStudentList", QStringList{"Mr. Smith Jr.", "B-12."}},
+        std::tuple{1, "importErrorList", QStringList{"B-12.", "مستخدم في الصف"}}}) {
+    SCOPED_TRACE(list);
+    tabs->setCurrentIndex(tab);
+    settle(window_.get());
+    auto* view = find<QListView>(list);
+    ASSERT_NE(view, nullptr);
+    const auto runs = veskar::testing::drawnRuns(view->viewport());
+    for (const QString& name : names)
+      EXPECT_TRUE(veskar::testing::drawnInOrder(runs, name))
+          << name.toStdString() << " in " << veskar::testing::drawnTexts(runs);
+  }
 }
 
 // The review as the teacher reads it: each student's row led by its position in a small

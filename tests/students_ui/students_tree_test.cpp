@@ -7,6 +7,7 @@
 #include "model/scoring/scoring_result.h"
 #include "students/ui/student_status_views.h"
 #include "students/ui/students_search_sort_bar.h"
+#include "support/drawn_text_runs.h"
 #include "support/icon_search.h"
 #include "support/long_names.h"
 
@@ -233,6 +234,81 @@ TEST_F(TreeTest, TheCompactClassHeaderLeadsWithAPersonIcon) {
   const QRect wide = tree()->rowRect(static_cast<int>(header - rows.begin()));
   EXPECT_FALSE(veskar::testing::findIcon(tree()->list()->viewport()->grab().toImage(), wide,
                                          kit::icon("person_outline", header->color, 14)));
+}
+
+// Names, numbers and the number's label typed in Latin letters that end in a sign read in
+// their own order on the painted rows, wide and compact, and in the page's toasts, its
+// confirmation and the student form's refusal; the Arabic names beside them are drawn as
+// before.
+TEST_F(TreeTest, TypedNamesAndNumbersReadInTheirOwnOrder) {
+  using veskar::testing::drawnInOrder;
+  using veskar::testing::drawnRuns;
+  using veskar::testing::drawnTexts;
+  model::OrgStructure structure = model::OrgStructure::defaults();
+  structure.studentNumberLabel = "ID No.";
+  structures.save(kFixtureSchoolId, structure);
+  store::OrgNodeRepository nodes(*recordStore.service);
+  for (model::OrgNode n : storedNodes())
+    if (n.id == fixtureId("class1a")) {
+      n.name = "Grade 3.";
+      nodes.save(n);
+    }
+  store::StudentRepository students(*recordStore.service);
+  for (model::Student st : storedStudents())
+    if (st.id == fixtureId("st01")) {
+      st.name = "Mr. Smith Jr.";
+      st.academicNumber = "B-12.";
+      students.save(st);
+    }
+  resizeWindow(1200, 900);
+  open();
+  expandAll();
+  const auto toastMessage = [] {
+    QFrame* toast = kit::AppToast::current();
+    return toast ? toast->findChild<kit::LineClampLabel*>("appToastMessage") : nullptr;
+  };
+  const auto expectWhole = [](QWidget* widget, const QStringList& names) {
+    ASSERT_NE(widget, nullptr);
+    const auto runs = drawnRuns(widget);
+    for (const QString& name : names)
+      EXPECT_TRUE(drawnInOrder(runs, name)) << name.toStdString() << " in " << drawnTexts(runs);
+  };
+  for (const int width : {1200, 700}) {
+    SCOPED_TRACE(width);
+    resizeWindow(width, 900);
+    settle(window_.get());
+    tree()->list()->scrollTo(tree()->list()->model()->index(rowOf("Mr. Smith Jr."), 0));
+    settle(window_.get());
+    expectWhole(tree()->list()->viewport(), {"Grade 3.", "ID No.", "Mr. Smith Jr.", "B-12.", "أحمد محمد"});
+  }
+
+  const model::Student smith = controller()->studentsOf(fixtureId("class1a")).front();
+  ASSERT_EQ(smith.name, "Mr. Smith Jr.");
+  EXPECT_FALSE(controller()->addStudent("سلمى", std::string("B-12."), false, fixtureId("class1b")));
+  expectWhole(toastMessage(), {"Mr. Smith Jr."});
+  EXPECT_EQ(toast(), "رقم الطالب موجود مسبقًا: Mr. Smith Jr.");
+
+  page->addStudent(*controller()->nodeById(fixtureId("class1b")));
+  settle(window_.get());
+  find<QLineEdit>("studentNameField")->setText("سلمى");
+  find<QLineEdit>("studentNumberField")->setText("B-12.");
+  QTest::mouseClick(find<QPushButton>("studentFormSave"), Qt::LeftButton);
+  settle(window_.get());
+  expectWhole(toastMessage(), {"Mr. Smith Jr."});
+  find<QLineEdit>("studentNameField")->clear();
+  find<QLineEdit>("studentNumberField")->clear();
+  escape();
+
+  page->deleteStudent(*controller()->nodeById(fixtureId("class1a")), smith);
+  settle(window_.get());
+  expectWhole(find("confirmDialogMessage"), {"Mr. Smith Jr."});
+  EXPECT_EQ(confirmationMessage(), "هل تريد حذف الطالب \"Mr. Smith Jr.\"؟");
+  answer(false);
+
+  controller()->moveStudent(smith, fixtureId("class1b"));
+  settle(window_.get());
+  expectWhole(toastMessage(), {"Mr. Smith Jr.", "ب"});
+  EXPECT_EQ(toast(), "تم نقل \"Mr. Smith Jr.\" إلى \"ب\"");
 }
 
 // Assistive technology reads the tree as a tree whose node items say whether they are open.
