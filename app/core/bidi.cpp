@@ -120,6 +120,27 @@ std::string mixedRun(std::string_view name) {
   return autoRun(inner);
 }
 
+std::string userRun(std::string_view text) {
+  for (std::size_t i = 0, length = 1; i < text.size(); i += length)
+    if (bidiIsLtrAnchor(bidiCodePointAt(text, i, length))) return mixedRun(text);
+  return std::string(text);
+}
+
+std::string userRuns(std::string_view text, std::string_view separator) {
+  bool rtl = false;
+  for (std::size_t i = 0, length = 1; i < text.size() && !rtl; i += length)
+    rtl = bidiIsRtlLetter(bidiCodePointAt(text, i, length));
+  if (!rtl || separator.empty()) return userRun(text);
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t cut = text.find(separator, start);
+    out += userRun(text.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start));
+    if (cut == std::string_view::npos) return out;
+    out.append(separator);
+    start = cut + separator.size();
+  }
+}
+
 std::string pathRun(std::string_view path) {
   std::string inner;
   inner.reserve(path.size() + 32);

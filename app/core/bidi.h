@@ -24,6 +24,16 @@ std::string autoRun(std::string_view text);
 // (a mixedRun, an autoRun) is returned as it is.
 std::string mixedRun(std::string_view name);
 
+// A user's text (a name, a class, a room, a number) set into a line of the program's own
+// words: its mixedRun when it holds a left-to-right letter or a digit, so that "Smith, J."
+// and "B-12." keep their signs at their own ends; a text of right-to-left words and signs
+// alone reads the same without an isolate and is given as it is.
+std::string userRun(std::string_view text);
+// Names joined by `separator` (a class given as "<grade> · <class>"): each name a userRun
+// when the text mixes right-to-left letters with left-to-right ones; else as it is, so
+// that a text of one script reads in its own direction as a whole.
+std::string userRuns(std::string_view text, std::string_view separator);
+
 // A file or folder path shown left to right as a whole, each part between separators a
 // mixedRun, so the leading "/" stays in front and Arabic folder names keep their order.
 std::string pathRun(std::string_view path);

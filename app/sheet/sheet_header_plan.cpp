@@ -1,5 +1,6 @@
 #include "sheet/sheet_header_plan.h"
 
+#include "core/bidi.h"
 #include "core/text.h"
 #include "model/record_fields.h"
 
@@ -55,17 +56,21 @@ SheetHeaderPlan SheetHeaderPlan::forContent(const model::ExamCanvasConfig& conte
 
   if (students) {
     const std::string cls = model::fields::trimmed(content.className);
-    std::string line = cls.empty() ? "الصف:" : cls.find(" · ") != std::string::npos ? cls : "الصف / " + cls;
+    std::string line = cls.empty()                            ? "الصف:"
+                       : cls.find(" · ") != std::string::npos ? userRuns(cls, " · ")
+                                                              : "الصف / " + userRun(cls);
     add(HeaderPart::classLine, {944, 68, 198, 48}, std::move(line));
   }
 
   const std::string committee = model::fields::trimmed(content.committeeNumber.value_or(""));
   if (statics) {
     const std::string course = model::fields::trimmed(content.courseName);
-    add(HeaderPart::courseLine, {944, 118, 198, 62}, course.empty() ? "المادة:" : "المادة / " + course);
+    add(HeaderPart::courseLine, {944, 118, 198, 62},
+        course.empty() ? "المادة:" : "المادة / " + userRun(course));
     if (!committee.empty())
       add(HeaderPart::committee, {312, 28, 592, 30},
-          startsWith(committee, "لجنة") || startsWith(committee, "اللجنة") ? committee : "لجنة " + committee);
+          startsWith(committee, "لجنة") || startsWith(committee, "اللجنة") ? committee
+                                                                           : "لجنة " + userRun(committee));
     add(HeaderPart::examTitle, {312, committee.empty() ? 34.0 : 62.0, 592, 40},
         content.examName.empty() ? "الامتحان" : content.examName);
     add(HeaderPart::nameLabel, {844, 155, 60, 28}, "الاسم:");

@@ -1,4 +1,5 @@
 #include "roster_fixtures.h"
+#include "support/placed_words.h"
 #include "support/temp_folder.h"
 
 #include "committees/services/committee_docs_pdf_service.h"
@@ -172,6 +173,74 @@ TEST(CommitteeDocsPdf, ReceiptPrintsRulesForMissingFieldsAndTotals) {
   const Pdf empty(build(CommitteeDocType::receipt, {}));
   EXPECT_EQ(empty.pages(), 1);
   EXPECT_TRUE(empty.text(0).contains(QStringLiteral("٠")));
+}
+
+// A school that types some names in Latin letters ending in a sign: one committee of
+// such names in the room "B-12.", with an Arabic name among them.
+CommitteeRoster latinRoster() {
+  CommitteeRoster r = roster("4", 0, "B-12.");
+  const QStringList names = {QStringLiteral("Mr. Smith Jr."), QStringLiteral("Smith, J."),
+                             QStringLiteral("(Ali) Hassan."), testing::arabicName,
+                             QStringLiteral("Alexander Maximilian Worthington Fitzgerald Montgomery.")};
+  for (int i = 0; i < names.size(); ++i) {
+    CommitteeMember m = testing::rosterMember(i, "Grade 3.");
+    m.name = names[i].toStdString();
+    m.leafName = "B-12.";
+    r.members.push_back(m);
+  }
+  return r;
+}
+
+// Every document reads the names as typed where they stand on the page: "Jr." whole and
+// no word that starts with the sign of its end; the Arabic name comes back unchanged; a
+// Latin name too long for its sticker keeps its start and loses its end, with "…".
+TEST(CommitteeDocsPdf, LatinNamesReadInTheirOwnOrder) {
+  const CommitteeRoster r = latinRoster();
+  const auto readsWhole = [](const testing::PlacedWords& words, const char* kind) {
+    SCOPED_TRACE(kind);
+    for (const auto& [name, last] : {std::pair{"Mr. Smith Jr.", "Jr."}, std::pair{"Smith, J.", "J."},
+                                     std::pair{"(Ali) Hassan.", "Hassan."}})
+      EXPECT_TRUE(words.lineWith(0, QString::fromUtf8(last)).contains(QString::fromUtf8(name)))
+          << name << " | " << words.lineWith(0, QString::fromUtf8(last)).toStdString();
+    EXPECT_FALSE(words.find(0, QStringLiteral("B-12.")).isEmpty());
+    EXPECT_TRUE(words.signsAtTheStart(0).isEmpty()) << words.signsAtTheStart(0).join(' ').toStdString();
+  };
+
+  const QByteArray rosterPdf = build(CommitteeDocType::roster, {r});
+  const testing::PlacedWords roster(rosterPdf);
+  readsWhole(roster, "roster");
+  // From the left: the class cell "١. B-12." with its ordinal at the cell's start (the
+  // right), then the grade.
+  const QString row = roster.lineWith(0, QStringLiteral("Jr."));
+  EXPECT_TRUE(row.contains(QStringLiteral("B-12. . ١ Grade 3."))) << row.toStdString();
+  EXPECT_TRUE(roster.text(0).contains(testing::arabicName)) << roster.text(0).toStdString();
+
+  const testing::PlacedWords stickers(build(CommitteeDocType::stickers, {r}));
+  readsWhole(stickers, "stickers");
+  // The long name on the fifth sticker (second row, middle cell): its start from the
+  // cell's inner edge, its end cut with "…" before the cell's other edge.
+  const double cw = (kit::pdf::kA4Width - 28 - 12) / 3, ch = (kit::pdf::kA4Height - 28 - 42) / 8;
+  const QRectF cell(kit::pdf::kA4Width - 14 - 2 * cw - 6, 14 + ch + 6, cw, ch);
+  const QRectF first = stickers.find(0, QStringLiteral("Alexander"));
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_GE(first.left(), cell.left() + 7);
+  const QString line = stickers.lineWith(0, QStringLiteral("Alexander"), cell.left(), cell.right());
+  EXPECT_TRUE(line.startsWith(QStringLiteral("Alexander Maximilian"))) << line.toStdString();
+  EXPECT_TRUE(line.endsWith(QChar(0x2026))) << line.toStdString();
+  EXPECT_TRUE(stickers.find(0, QStringLiteral("Montgomery.")).isEmpty());
+  for (const testing::PlacedWord& w : stickers.words(0))
+    if (w.box.intersects(cell)) {
+      EXPECT_LE(w.box.right(), cell.right() - 7) << w.text.toStdString();
+    }
+
+  const testing::PlacedWords receipt(build(CommitteeDocType::receipt, {r}));
+  EXPECT_FALSE(receipt.find(0, QStringLiteral("B-12.")).isEmpty());
+  EXPECT_TRUE(receipt.signsAtTheStart(0).isEmpty());
+
+  const testing::PlacedWords sign(build(CommitteeDocType::sign, {r}));
+  EXPECT_TRUE(sign.lineWith(0, QStringLiteral("3.")).contains(QStringLiteral("Grade 3.")));
+  EXPECT_FALSE(sign.find(0, QStringLiteral("B-12.")).isEmpty());
+  EXPECT_TRUE(sign.signsAtTheStart(0).isEmpty());
 }
 
 TEST(CommitteeDocsPdf, RefusesNoRostersAndLogosThatAreNotPictures) {

@@ -1,10 +1,13 @@
 #include "roster_fixtures.h"
+#include "support/glyph_direction.h"
 #include "support/temp_folder.h"
 
 #include "committees/services/committee_docs_png_service.h"
+#include "kit/services/pdf/report_fonts.h"
 #include "store/app_directories.h"
 #include "store/preferences_store.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -136,6 +139,30 @@ TEST_F(CommitteeDocsPngTest, FailuresStopAndKeepWhatWasWritten) {
   calls = 0;
   EXPECT_ANY_THROW(failing.exportSignsPng({roster("1", 1)}, "مدرسة"));
   EXPECT_EQ(calls, 0);
+}
+
+// A Latin name and grade read in their own order on the picture: the full stop that ends
+// them is the last ink at the right of their line, not the first at the left.
+TEST_F(CommitteeDocsPngTest, LatinNameAndGradeEndWithTheirOwnSign) {
+  CommitteeMember member = rosterMember(0, "Grade 3.");
+  member.name = "Mr. Smith Jr.";
+  const QImage sticker = CommitteeDocsPngService::stickerImage(member, "4", structure);
+  const double ratio = CommitteeDocsPngService::kPixelRatio;
+  QImage points(1, 1, QImage::Format_RGB32);
+  points.setDotsPerMeterX(2835); // measured as the sticker measures, one unit a point
+  points.setDotsPerMeterY(2835);
+  const auto fonts = kit::pdf::ReportFonts::load();
+  const auto stop = [&](const QFont& font) {
+    return static_cast<int>(QFontMetricsF(font, &points).horizontalAdvance(QStringLiteral(".")) * ratio);
+  };
+  // The band's text (inside the 16-unit padding and the band's own 8 and 6) and the
+  // name's line under the band.
+  const auto area = [&](double left, double top, double width, double height) {
+    return sticker.copy(QRectF(left * ratio, top * ratio, width * ratio, height * ratio).toRect());
+  };
+  EXPECT_EQ(testing::drawnShortMarkEnd(area(24, 22, 432, 27), stop(fonts.bold(20))), Qt::RightEdge) << "band";
+  EXPECT_EQ(testing::drawnShortMarkEnd(area(16, 63, 448, 29.7), stop(fonts.bold(22))), Qt::RightEdge)
+      << "name";
 }
 
 // A sticker with a name too long for two lines and a door sign, written to

@@ -72,3 +72,26 @@ TEST(Bidi, ParagraphMarksAndStrippingLeaveOtherBytesAlone) {
   EXPECT_EQ(withoutBidiControls(mixedRun(odd)), odd);
   EXPECT_EQ(withoutBidiControls("\u202Bأ\u202C\u200F"), "أ");
 }
+
+// A user's text set into the program's own Arabic words: isolated when it holds a Latin
+// letter or a digit, as it is when it is of Arabic words alone; names joined by a
+// separator are isolated one by one only where the scripts mix.
+TEST(Bidi, UserTextsAreIsolatedOnlyWhereTheyNeedIt) {
+  struct Case {
+    std::string text, one, joined;
+  };
+  const std::vector<Case> cases{
+      {"Mr. Smith Jr.", "<L>Mr. Smith Jr.<P>", "<L>Mr. Smith Jr.<P>"},
+      {"2024-15", "<L>2024-15<P>", "<L>2024-15<P>"},
+      {"محمد عبد الله", "محمد عبد الله", "محمد عبد الله"},
+      {"", "", ""},
+      {"Grade 3 · B", "<L>Grade 3 · B<P>", "<L>Grade 3 · B<P>"},
+      {"الثالث · B-12.", "<F>الثالث · <L>B-12<P>.<P>", "الثالث · <L>B-12.<P>"},
+      {"الأول · شعبة ٢", "<F>الأول · شعبة <L>٢<P><P>", "الأول · <F>شعبة <L>٢<P><P>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bidiTestMarks(userRun(c.text)), c.one) << c.text;
+    EXPECT_EQ(bidiTestMarks(userRuns(c.text, " · ")), c.joined) << c.text;
+    EXPECT_EQ(withoutBidiControls(userRuns(c.text, " · ")), c.text);
+  }
+}

@@ -1,3 +1,4 @@
+#include "core/bidi.h"
 #include "sheet/sheet_header_plan.h"
 #include "support/blank_table.h"
 
@@ -16,7 +17,13 @@ model::ExamCanvasConfig student(std::string id = "912345") {
   return c;
 }
 
+// The text as read, without the isolates that keep a user's name apart.
 std::string textOf(const SheetHeaderPlan& plan, HeaderPart part) {
+  const HeaderText* t = plan.find(part);
+  return t ? withoutBidiControls(t->text) : "<none>";
+}
+
+std::string isolatedTextOf(const SheetHeaderPlan& plan, HeaderPart part) {
   const HeaderText* t = plan.find(part);
   return t ? t->text : "<none>";
 }
@@ -54,6 +61,28 @@ TEST(SheetHeaderPlan, ClassCourseAndTitleTexts) {
   EXPECT_EQ(textOf(plan, HeaderPart::courseLine), "المادة:");
   EXPECT_EQ(textOf(plan, HeaderPart::examTitle), "الامتحان");
   EXPECT_EQ(textOf(plan, HeaderPart::schoolName), "<none>");
+}
+
+// A Latin name after an Arabic label stands apart in its own direction, so that its signs
+// stay at its ends ("المادة / Math, Part 2."); an Arabic name is set as it is; names
+// joined by " · " are set apart one by one when they mix the two scripts.
+TEST(SheetHeaderPlan, LatinNamesAfterArabicLabelsAreIsolated) {
+  model::ExamCanvasConfig content = student();
+  content.courseName = "Math, Part 2.";
+  content.className = "Grade 5 (A)";
+  content.committeeNumber = "B-12.";
+  SheetHeaderPlan plan = SheetHeaderPlan::forContent(content, OmrHeaderLayer::full);
+  EXPECT_EQ(isolatedTextOf(plan, HeaderPart::courseLine), "المادة / " + ltrRun("Math, Part 2."));
+  EXPECT_EQ(isolatedTextOf(plan, HeaderPart::classLine), "الصف / " + ltrRun("Grade 5 (A)"));
+  EXPECT_EQ(isolatedTextOf(plan, HeaderPart::committee), "لجنة " + ltrRun("B-12."));
+  content = student();
+  content.className = "الصف الثالث · B-12.";
+  plan = SheetHeaderPlan::forContent(content, OmrHeaderLayer::full);
+  EXPECT_EQ(isolatedTextOf(plan, HeaderPart::classLine), "الصف الثالث · " + ltrRun("B-12."));
+  EXPECT_EQ(isolatedTextOf(plan, HeaderPart::courseLine), "المادة / الرياضيات");
+  content.className = "Grade 3 · B";
+  plan = SheetHeaderPlan::forContent(content, OmrHeaderLayer::full);
+  EXPECT_EQ(isolatedTextOf(plan, HeaderPart::classLine), ltrRun("Grade 3 · B"));
 }
 
 // Names pasted with a blank that is not ASCII print as without it; a name of such

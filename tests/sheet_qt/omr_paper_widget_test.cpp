@@ -4,6 +4,12 @@
 #include "sheet/keyqr/key_qr_codec.h"
 #include "sheet/services/qr_painter.h"
 #include "sheet/sheet_student.h"
+#include "support/placed_words.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
@@ -220,6 +226,41 @@ TEST(OmrPaperWidget, HeaderLinesReadInThePagesDirection) {
       EXPECT_EQ(art.copy(rightEnd) == music.copy(rightEnd), language == "ar");
     }
   }
+}
+
+// A school that types its names in Latin letters: on an Arabic sheet every header text
+// reads in its own order, alone ("St. John's School, Inc.") or after an Arabic label
+// ("المادة / Math, Part 2.", "الصف / Grade 5 (A)", "لجنة B-12."). Read back as the words
+// stand on the page, from the sheet painted as a vector PDF.
+TEST(OmrPaperWidget, LatinHeaderTextsReadInTheirOwnOrder) {
+  SheetStudent student{"Mr. Smith Jr.", "912345", "Grade 5 (A)", "B-12.", 17};
+  model::ExamCanvasConfig content = student.applyTo(examContent("student_exam.json"));
+  content.paperSettings.schoolName = "St. John's School, Inc.";
+  content.courseName = "Math, Part 2.";
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(150); // one sheet pixel a dot: A4 is 1240 x 1754
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    OmrPaperWidget(content, 0).paint(painter);
+  }
+  const veskar::testing::PlacedWords words(pdf);
+  ASSERT_EQ(words.pages(), 1);
+  for (const auto& [text, last] :
+       {std::pair{"St. John's School, Inc.", "Inc."}, std::pair{"Grade 5 (A)", "(A)"},
+        std::pair{"Mr. Smith Jr.", "Jr."}, std::pair{"Part 2.", "2."}})
+    EXPECT_TRUE(words.lineWith(0, QString::fromUtf8(last)).contains(QString::fromUtf8(text)))
+        << text << " | " << words.lineWith(0, QString::fromUtf8(last)).toStdString();
+  // The course may wrap after "Math,": its words still follow one another.
+  const QRectF math = words.find(0, QStringLiteral("Math,"));
+  ASSERT_FALSE(math.isEmpty());
+  EXPECT_TRUE(math.bottom() < words.find(0, QStringLiteral("Part")).top() ||
+              math.right() < words.find(0, QStringLiteral("Part")).left());
+  EXPECT_FALSE(words.find(0, QStringLiteral("B-12.")).isEmpty());
+  EXPECT_TRUE(words.signsAtTheStart(0).isEmpty()) << words.signsAtTheStart(0).join(' ').toStdString();
 }
 
 TEST(OmrHeaderLayers, StaticBaseHasNoStudentPartsAndTheOverlayCompletesIt) {

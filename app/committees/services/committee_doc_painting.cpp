@@ -1,5 +1,6 @@
 #include "committees/services/committee_doc_painting.h"
 
+#include "core/bidi.h"
 #include "core/text.h"
 
 namespace veskar::committees {
@@ -13,6 +14,27 @@ QString qs(const std::string& text) {
 
 QString ar(const std::string& value) {
   return QString::fromStdString(toArabicDigits(value));
+}
+
+QString run(const std::string& text) {
+  return QString::fromStdString(userRun(text));
+}
+
+QString numberRun(const std::string& number) {
+  return run(toArabicDigits(number));
+}
+
+QString leafLabelText(const CommitteeMember& member) {
+  return ar(std::to_string(member.leafOrdinal)) + QStringLiteral(". ") + run(member.leafName);
+}
+
+QString leafLineText(const CommitteeMember& member, const std::string& tierSingular) {
+  if (member.leafLine(tierSingular) == member.leafName) return qs(member.leafName);
+  return run(tierSingular) + QStringLiteral(": ") + leafLabelText(member);
+}
+
+QString numberLineText(const std::string& label, const std::string& number) {
+  return run(label) + QStringLiteral(": ") + numberRun(number);
 }
 
 QColor stickerTint(Argb color) {
@@ -51,11 +73,13 @@ void paintSticker(PageCanvas& canvas, const ReportFonts& fonts, const QRectF& ce
     y += committeeDocPaintingLineBox(points);
   };
   line(qs(member.name), fonts.bold(11), 11);
-  line(qs(structure.studentNumberLabel + ": ") + ar(member.displayNumber), fonts.regular(9), 9);
+  line(numberLineText(structure.studentNumberLabel, member.displayNumber), fonts.regular(9), 9);
   const QRectF both(inner.left(), y, inner.width(), committeeDocPaintingLineBox(9));
-  canvas.text(both, QStringLiteral("اللجنة: ") + ar(committeeNumber), fonts.regular(9),
-              Qt::AlignRight | Qt::AlignVCenter);
-  canvas.text(both, qs(member.leafLine(structure.leafTier().singular)), fonts.regular(9),
+  const QString committee = QStringLiteral("اللجنة: ") + ar(committeeNumber);
+  canvas.text(both, committee, fonts.regular(9), Qt::AlignRight | Qt::AlignVCenter);
+  // The class takes the rest of the line, cut before it reaches the committee.
+  canvas.text(both.adjusted(0, 0, -(canvas.textWidth(committee, fonts.regular(9)) + 6), 0),
+              leafLineText(member, structure.leafTier().singular), fonts.regular(9),
               Qt::AlignLeft | Qt::AlignVCenter);
   y += committeeDocPaintingLineBox(9);
   line(QStringLiteral("رقم الجلوس: ") + ar(member.seatNumber), fonts.bold(10), 10);

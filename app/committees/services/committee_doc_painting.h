@@ -20,6 +20,21 @@ inline QString ar(long long value) {
   return ar(std::to_string(value));
 }
 
+// A user's text (a name, a class, a number label) set into a line of the documents' own
+// words: isolated in its own direction (core userRun), so that "Smith, J." keeps its signs
+// at its ends.
+QString run(const std::string& text);
+// A number a user typed (a student number such as "2024-15"), with Arabic-Indic digits,
+// read left to right as typed wherever it stands.
+QString numberRun(const std::string& number);
+// The leaf as a roster cell prints it: the ordinal, ". " and the leaf's name isolated.
+QString leafLabelText(const CommitteeMember& member);
+// The leaf's line on a sticker (CommitteeMember::leafLine) with the tier's and the
+// leaf's names isolated; the leaf's name alone reads in its own direction.
+QString leafLineText(const CommitteeMember& member, const std::string& tierSingular);
+// The sticker's number line "<label>: <number>", the label and the number isolated.
+QString numberLineText(const std::string& label, const std::string& number);
+
 // A grade colour blended towards white by 0.78 (the sticker band).
 QColor stickerTint(Argb color);
 

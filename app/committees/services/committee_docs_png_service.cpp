@@ -63,7 +63,9 @@ double box(double points) {
 }
 
 // The name in at most two lines, the second ending in an ellipsis when the rest is longer.
-QStringList twoLines(const QString& name, const QFont& font, double width, const QPaintDevice* device) {
+// Both lines read in the direction of the whole name.
+QStringList twoLines(const QString& name, const QFont& font, double width, const QPaintDevice* device,
+                     Qt::LayoutDirection direction) {
   const QFontMetricsF m(font, device);
   if (m.horizontalAdvance(name) <= width) return {name};
   const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -74,16 +76,16 @@ QStringList twoLines(const QString& name, const QFont& font, double width, const
     if (m.horizontalAdvance(next) > width && !first.isEmpty()) break;
     first = next;
   }
-  if (m.horizontalAdvance(first) > width) first = elideAtEnd(first, m, width, Qt::RightToLeft);
+  if (m.horizontalAdvance(first) > width) first = elideAtEnd(first, m, width, direction);
   const QString rest = words.mid(used).join(QLatin1Char(' '));
   if (rest.isEmpty()) return {first};
-  return {first, elideAtEnd(rest, m, width, Qt::RightToLeft)};
+  return {first, elideAtEnd(rest, m, width, direction)};
 }
 
+// One line cut at its own end with "…" when it is wider than the box (the canvas does it).
 void elidedLine(PageCanvas& canvas, const QRectF& r, const QString& text, const QFont& font,
                 Qt::Alignment align) {
-  const QFontMetricsF m(font, canvas.painter().device());
-  canvas.text(r, elideAtEnd(text, m, r.width(), Qt::RightToLeft), font, align | Qt::AlignVCenter);
+  canvas.text(r, text, font, align | Qt::AlignVCenter);
 }
 
 // A name that is free in the set: the name, else "<stem>_2.png", "<stem>_3.png", ...
@@ -187,18 +189,22 @@ QImage CommitteeDocsPngService::stickerImage(const CommitteeMember& member,
              Qt::AlignRight);
   y += band + 8;
   const QFont nameFont = fonts.bold(22);
-  for (const QString& line : twoLines(qs(member.name), nameFont, inner.width(), &picture.image)) {
-    canvas.text(QRectF(inner.left(), y, inner.width(), box(22)), line, nameFont);
+  const QString name = qs(member.name);
+  const Qt::LayoutDirection nameDirection = firstStrongDirection(name, Qt::RightToLeft);
+  for (const QString& line : twoLines(name, nameFont, inner.width(), &picture.image, nameDirection)) {
+    canvas.text(QRectF(inner.left(), y, inner.width(), box(22)), line, nameFont,
+                Qt::AlignRight | Qt::AlignVCenter, Qt::black, nameDirection);
     y += box(22);
   }
   elidedLine(canvas, QRectF(inner.left(), y, inner.width(), box(18)),
-             QStringLiteral("رقم الطالب: ") + ar(member.displayNumber), fonts.regular(18), Qt::AlignRight);
+             QStringLiteral("رقم الطالب: ") + numberRun(member.displayNumber), fonts.regular(18),
+             Qt::AlignRight);
   y += box(18);
   const double half = (inner.width() - 8) / 2;
   elidedLine(canvas, QRectF(inner.right() - half, y, half, box(18)),
              QStringLiteral("اللجنة: ") + ar(committeeNumber), fonts.regular(18), Qt::AlignRight);
   elidedLine(canvas, QRectF(inner.left(), y, half, box(18)),
-             qs(member.leafLine(structure.leafTier().singular)), fonts.regular(18), Qt::AlignLeft);
+             leafLineText(member, structure.leafTier().singular), fonts.regular(18), Qt::AlignLeft);
   canvas.text(QRectF(inner.left(), inner.bottom() - box(20), inner.width(), box(20)),
               QStringLiteral("رقم الجلوس: ") + ar(member.seatNumber), fonts.bold(20));
   return picture.finish();

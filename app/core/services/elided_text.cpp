@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <vector>
 
 namespace veskar {
@@ -162,6 +163,22 @@ Qt::LayoutDirection readingDirection(QStringView text, Qt::LayoutDirection aroun
   }
   if (!other) return around;
   return around == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
+}
+
+Qt::LayoutDirection firstStrongDirection(QStringView text, Qt::LayoutDirection none) {
+  int depth = 0;
+  for (qsizetype i = 0, n = 1; i < text.size(); i += n) {
+    const char32_t c = elidedTextCodePointAt(text, i, n);
+    if (opensIsolate(c)) {
+      ++depth;
+    } else if (QChar::direction(c) == QChar::DirPDI) {
+      depth = std::max(0, depth - 1);
+    } else if (depth == 0) {
+      if (const Strong s = strongOf(c); s != Strong::none)
+        return s == Strong::ltr ? Qt::LeftToRight : Qt::RightToLeft;
+    }
+  }
+  return none;
 }
 
 QString openDirectionRuns(QStringView text) {

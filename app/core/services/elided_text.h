@@ -14,6 +14,11 @@ namespace veskar {
 // Latin line), so that the signs at its ends stay there.
 Qt::LayoutDirection readingDirection(QStringView text, Qt::LayoutDirection around);
 
+// The direction of a paragraph holding `text`: that of its first letter outside isolates
+// (a user's name, a class, a room reads in its own), else `none` (numbers and signs alone
+// keep the direction of the place they stand in).
+Qt::LayoutDirection firstStrongDirection(QStringView text, Qt::LayoutDirection none);
+
 // The isolates (U+2066..U+2068) and embeddings (U+202A, U+202B, U+202D, U+202E) that
 // `text` opens and leaves open, outermost first. Put in front of a later piece of the same
 // text (its next line), they give that piece the direction it has in the whole.

@@ -1,5 +1,6 @@
 #include "reports/services/report_pdf.h"
 
+#include "core/bidi.h"
 #include "core/services/blank_text.h"
 #include "core/services/elided_text.h"
 #include "core/services/whole_file.h"
@@ -18,6 +19,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <map>
@@ -81,10 +83,15 @@ ReportTheme loadReportTheme(const ReportFonts& fonts) {
 
 void drawText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
               const QColor& color, bool wrap) {
+  drawText(painter, rect, alignment, text, font, color, wrap, firstStrongDirection(text, Qt::RightToLeft));
+}
+
+void drawText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
+              const QColor& color, bool wrap, Qt::LayoutDirection direction) {
   painter.save();
   painter.setFont(font);
   painter.setPen(color);
-  painter.setLayoutDirection(Qt::RightToLeft);
+  painter.setLayoutDirection(direction);
   painter.drawText(rect, textFlags(alignment, wrap), text);
   painter.restore();
 }
@@ -104,7 +111,34 @@ double textWidth(const QFont& font, const QString& text) {
 
 QString elidedText(const QFont& font, const QString& text, double width) {
   const QMutexLocker lock(&metricsMutex());
-  return elideAtEnd(text, QFontMetricsF(font, &metricsDevice()), width, Qt::RightToLeft);
+  return elideAtEnd(text, QFontMetricsF(font, &metricsDevice()), width,
+                    firstStrongDirection(text, Qt::RightToLeft));
+}
+
+QStringList cellLines(const QFont& font, const QString& text, double width) {
+  if (text.isEmpty()) return {};
+  const QMutexLocker lock(&metricsMutex());
+  const QFontMetricsF metrics(font, &metricsDevice());
+  const Qt::LayoutDirection direction = firstStrongDirection(text, Qt::RightToLeft);
+  QTextLayout layout(text, font, &metricsDevice());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  option.setTextDirection(direction);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    const QString part = trimBlanks(QStringView(text).mid(line.textStart(), line.textLength()));
+    if (part.isEmpty()) continue;
+    // A word longer than the cell keeps its start and loses its end, in its own direction.
+    const QString carried = openDirectionRuns(QStringView(text).left(line.textStart()));
+    lines << (metrics.horizontalAdvance(part) > width
+                  ? elideAtEnd(carried + part, metrics, width, direction).mid(carried.size())
+                  : part);
+  }
+  layout.endLayout();
+  return lines;
 }
 
 ReportDocument::ReportDocument(ReportTheme theme, Margins margins, Decor header, Decor footer)
@@ -158,14 +192,20 @@ void ReportDocument::addTable(const Table& table) {
     spans[at] = {x, table.columns[at].width};
     x += table.columns[at].width;
   }
-  // Every cell wraps at its width and its row grows to the tallest cell: a text is never
-  // set smaller or cut.
-  const auto rowBlock = [=](const std::vector<QString>& cells, const QFont& font, double minHeight,
-                            std::optional<QColor> fill) {
+  // Every cell wraps between words at its width and its row grows to the tallest cell: a
+  // text is never set smaller; only a word longer than the whole cell is cut, with "…".
+  const auto rowBlock = [=](const std::vector<QString>& given, const QFont& font, double minHeight,
+                            std::optional<QColor> fill, double padX) {
     double height = minHeight;
-    for (std::size_t c = 0; c < table.columns.size() && c < cells.size(); ++c)
-      height = std::max(height,
-                        textHeight(font, spans[c].second - 2 * table.padX, cells[c], true) + 2 * table.padY);
+    std::vector<QString> cells;
+    std::vector<Qt::LayoutDirection> directions;
+    for (std::size_t c = 0; c < table.columns.size() && c < given.size(); ++c) {
+      const double width = spans[c].second - 2 * padX;
+      // The lines of a cell as one text: its own direction, line by line.
+      cells.push_back(cellLines(font, given[c], width).join(QChar::LineSeparator));
+      directions.push_back(firstStrongDirection(given[c], Qt::RightToLeft));
+      height = std::max(height, textHeight(font, width, cells.back(), true) + 2 * table.padY);
+    }
     Block block;
     block.height = height;
     block.paint = [=](QPainter& painter, const QRectF& rect) {
@@ -176,9 +216,9 @@ void ReportDocument::addTable(const Table& table) {
         const QRectF cell(rect.left() + spans[c].first, rect.top(), spans[c].second, height);
         painter.drawRect(cell);
         if (c < cells.size())
-          drawText(painter, cell.adjusted(table.padX, table.padY, -table.padX, -table.padY),
+          drawText(painter, cell.adjusted(padX, table.padY, -padX, -table.padY),
                    (table.columns[c].alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, cells[c], font,
-                   Qt::black, true);
+                   Qt::black, true, directions[c]);
       }
       painter.restore();
     };
@@ -187,16 +227,17 @@ void ReportDocument::addTable(const Table& table) {
   std::vector<QString> headers;
   for (const auto& column : table.columns)
     headers.push_back(column.header);
-  const Block headerRow = rowBlock(headers, headerFont, table.headerMinHeight, table.headerFill);
+  const Block headerRow =
+      rowBlock(headers, headerFont, table.headerMinHeight, table.headerFill, table.headerPadX);
   // The header row never stands alone at the foot of a page.
   const double firstRow =
-      table.rows.empty() ? 0 : rowBlock(table.rows[0], bodyFont, table.rowMinHeight, {}).height;
+      table.rows.empty() ? 0 : rowBlock(table.rows[0], bodyFont, table.rowMinHeight, {}, table.padX).height;
   if (y_ + headerRow.height + firstRow > bottom() && y_ > top()) newPage();
   addBlock(headerRow);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const bool shaded = r % 2 == 1;
     Block row = rowBlock(table.rows[r], bodyFont, table.rowMinHeight,
-                         shaded ? std::optional<QColor>(table.shade) : std::nullopt);
+                         shaded ? std::optional<QColor>(table.shade) : std::nullopt, table.padX);
     if (y_ + row.height > bottom()) {
       newPage();
       addBlock(headerRow);
@@ -293,9 +334,10 @@ std::filesystem::path saveReportPdf(const QByteArray& bytes, const model::ExamCa
 
 Block titleBlock(const ReportTheme& theme, double width, const QString& title,
                  const std::vector<QString>& parts) {
+  // Each part is a user's text (an exam, a course, a class): isolated in its own direction.
   QStringList kept;
   for (const QString& part : parts)
-    if (!isBlankText(part)) kept << trimBlanks(part);
+    if (!isBlankText(part)) kept << userRunsText(trimBlanks(part));
   const QString subtitle = kept.join(QStringLiteral("  •  "));
   const QFont titleFont = theme.font(17, true);
   const QFont subFont = theme.font(11);
@@ -311,6 +353,14 @@ Block titleBlock(const ReportTheme& theme, double width, const QString& title,
                Qt::AlignHCenter | Qt::AlignTop, subtitle, subFont, QColor(0x61, 0x61, 0x61), true);
   };
   return block;
+}
+
+QString userRunText(const QString& text) {
+  return QString::fromStdString(userRun(text.toStdString()));
+}
+
+QString userRunsText(const QString& text) {
+  return QString::fromStdString(userRuns(text.toStdString(), " · "));
 }
 
 QString arabicDigits(const QString& text) {

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <functional>
@@ -56,15 +57,21 @@ ReportTheme loadReportTheme(const ReportFonts& fonts = ReportFonts::standard());
 inline constexpr double kPageWidth = 595.28;
 inline constexpr double kPageHeight = 841.89;
 
-// Draws `text` in `rect` with absolute alignment (never mirrored), as right-to-left
-// text; gives nothing.
+// Draws `text` in `rect` with absolute alignment (never mirrored), in the direction of
+// its first letter (right to left without one): a Latin name keeps its signs at its own
+// ends wherever it is aligned.
 void drawText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
               const QColor& color, bool wrap = false);
+void drawText(QPainter& painter, const QRectF& rect, int alignment, const QString& text, const QFont& font,
+              const QColor& color, bool wrap, Qt::LayoutDirection direction);
 // The height `text` takes at `width` (wrapped when asked).
 double textHeight(const QFont& font, double width, const QString& text, bool wrap = false);
 double textWidth(const QFont& font, const QString& text);
-// The text cut to `width`, its end marked with an ellipsis.
+// The text cut to `width`, its own end marked with an ellipsis.
 QString elidedText(const QFont& font, const QString& text, double width);
+// The lines of a table cell `width` wide: wrapped between words, a word longer than the
+// cell cut at its own end with "…".
+QStringList cellLines(const QFont& font, const QString& text, double width);
 
 // Something painted across the content width at the place the flow gives it.
 struct Block {
@@ -87,6 +94,9 @@ struct Table {
   double headerPoints = 10, bodyPoints = 9.5;
   double headerMinHeight = 24, rowMinHeight = 19;
   double padX = 5, padY = 3;
+  // The header row's inner space at the sides: a column's one-word title ("موضوعي") takes
+  // what the data rows keep free.
+  double headerPadX = 2;
   QColor headerFill{0xE0, 0xE0, 0xE0};
   QColor shade{0xF5, 0xF5, 0xF5};
   QColor grid{0x9E, 0x9E, 0x9E};
@@ -161,6 +171,11 @@ std::filesystem::path saveReportPdf(const QByteArray& bytes, const model::ExamCa
 // 11-point line of the non-empty parts joined by "  •  ", 4 points lower.
 Block titleBlock(const ReportTheme& theme, double width, const QString& title,
                  const std::vector<QString>& parts);
+
+// A user's text set into a line of the report's own words (core userRun), and a class
+// given as "<grade> · <class>" (core userRuns).
+QString userRunText(const QString& text);
+QString userRunsText(const QString& text);
 
 // Arabic-Indic digits.
 QString arabicDigits(const QString& text);

@@ -74,7 +74,8 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
   const double smallHeight = textHeight(small, 0, "ا");
   if (!card.studentNumber.empty()) {
     drawText(painter, QRectF(stack.left(), sy, stack.width(), smallHeight), Qt::AlignRight | Qt::AlignVCenter,
-             numberLabel + ": " + arabicDigits(card.studentNumber), small, kStudentCardsPdfServiceGrey61);
+             userRunText(numberLabel) + ": " + userRunText(arabicDigits(card.studentNumber)), small,
+             kStudentCardsPdfServiceGrey61);
     sy += smallHeight;
   }
   if (!card.className.empty())
@@ -107,7 +108,7 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
              q(ExportColumnData::fmtScore(*card.percentage, true)) + "%", pctFont, Qt::black);
     if (!card.grade.empty())
       drawText(painter, QRectF(in.left(), top + pctHeight, in.width() / 2, gradeHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, "التقدير: " + q(card.grade), small,
+               Qt::AlignLeft | Qt::AlignVCenter, "التقدير: " + userRunText(q(card.grade)), small,
                kStudentCardsPdfServiceGrey61);
   }
   y += l.score + 8;

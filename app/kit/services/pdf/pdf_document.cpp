@@ -1,5 +1,6 @@
 #include "kit/services/pdf/pdf_document.h"
 
+#include "core/services/elided_text.h"
 #include "kit/services/background_job.h"
 
 #include <QDateTime>
@@ -49,16 +50,25 @@ QByteArray PdfDocument::finish() {
 
 void PageCanvas::text(const QRectF& box, const QString& text, const QFont& font, Qt::Alignment align,
                       const QColor& color) {
+  this->text(box, text, font, align, color, firstStrongDirection(text, Qt::RightToLeft));
+}
+
+void PageCanvas::text(const QRectF& box, const QString& text, const QFont& font, Qt::Alignment align,
+                      const QColor& color, Qt::LayoutDirection direction) {
   if (text.isEmpty()) return;
+  const QFontMetricsF metrics(font, painter_->device());
+  const QString shown = metrics.horizontalAdvance(text) > box.width()
+                            ? elideAtEnd(text, metrics, box.width(), direction)
+                            : text;
   painter_->save();
   // Clipped at the sides only: tall Arabic glyphs may reach above and below a tight row.
   painter_->setClipRect(box.adjusted(0, -box.height(), 0, box.height()), Qt::IntersectClip);
   painter_->setFont(font);
   painter_->setPen(color);
   QTextOption option(align | Qt::AlignAbsolute);
-  option.setTextDirection(Qt::RightToLeft);
+  option.setTextDirection(direction);
   option.setWrapMode(QTextOption::NoWrap);
-  painter_->drawText(box, text, option);
+  painter_->drawText(box, shown, option);
   painter_->restore();
 }
 

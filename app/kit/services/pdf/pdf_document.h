@@ -46,10 +46,16 @@ public:
   virtual ~PageCanvas() = default;
   QPainter& painter() { return *painter_; }
 
-  // One line of text in the box, clipped at its edges. Right, left and centre are
-  // meant as on the page (never mirrored); vertical alignment as given.
+  // One line of text in the box. Right, left and centre are meant as on the page (never
+  // mirrored); vertical alignment as given. The text reads in the direction of its first
+  // letter (right to left without one): a Latin name keeps its signs at its own ends
+  // wherever it is aligned. Wider than the box, it is cut at its own end with "…".
   void text(const QRectF& box, const QString& text, const QFont& font,
             Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter, const QColor& color = Qt::black);
+  // The same in the given direction (a line of a text wrapped over several lines reads
+  // in the direction of the whole).
+  void text(const QRectF& box, const QString& text, const QFont& font, Qt::Alignment align,
+            const QColor& color, Qt::LayoutDirection direction);
   // The width of one line of text in points.
   double textWidth(const QString& text, const QFont& font) const;
   // Height of one line of the font in points.

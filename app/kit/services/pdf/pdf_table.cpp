@@ -1,6 +1,7 @@
 #include "kit/services/pdf/pdf_table.h"
 
 #include "core/services/blank_text.h"
+#include "core/services/elided_text.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -33,7 +34,7 @@ QStringList PdfTable::cellLines(PageCanvas& doc, const QString& text, const QFon
   QTextLayout layout(text, font, device);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTextDirection(Qt::RightToLeft);
+  option.setTextDirection(firstStrongDirection(text, Qt::RightToLeft));
   layout.setTextOption(option);
   QStringList lines;
   layout.beginLayout();
@@ -76,11 +77,14 @@ void PdfTable::drawRow(PageCanvas& doc, const std::vector<double>& edges, double
   for (std::size_t i = 0; i < columns_.size() && i < lines.size(); ++i) {
     // The cell's lines as one block in the middle of the row.
     const QStringList& cell = lines[i];
+    // Every line of a wrapped cell reads in the direction of the cell's whole text.
+    const Qt::LayoutDirection direction = firstStrongDirection(cell.join(QLatin1Char(' ')), Qt::RightToLeft);
     const double x = edges[i + 1] + style_.sidePadding;
     const double width = edges[i] - edges[i + 1] - 2 * style_.sidePadding;
     double y = top + (height - static_cast<double>(cell.size()) * lineBox) / 2;
     for (const QString& line : cell) {
-      doc.text(QRectF(x, y, width, lineBox), line, font, columns_[i].align | Qt::AlignVCenter);
+      doc.text(QRectF(x, y, width, lineBox), line, font, columns_[i].align | Qt::AlignVCenter, Qt::black,
+               direction);
       y += lineBox;
     }
   }
