@@ -10,13 +10,13 @@ namespace veskar::kit {
 ColorScheme ColorScheme::light() {
   return ColorScheme{
       .brightness = Brightness::light,
-      .primary = 0xFF1D4ED8,
+      .primary = 0xFF3B82F6,
       .onPrimary = 0xFFFFFFFF,
       .primaryContainer = 0xFF60A5FA,
-      .onPrimaryContainer = 0xFF1E40AF,
+      .onPrimaryContainer = 0xFF2563EB,
       .secondary = 0xFF64748B,
       .onSecondary = 0xFFFFFFFF,
-      .error = 0xFFB91C1C,
+      .error = 0xFFEF4444,
       .onError = 0xFFFFFFFF,
       .surface = 0xFFF8FAFC,
       .onSurface = 0xFF111827,
@@ -37,16 +37,14 @@ ColorScheme ColorScheme::light() {
 ColorScheme ColorScheme::dark() {
   return ColorScheme{
       .brightness = Brightness::dark,
-      // A light accent that reads as text on every dark surface and on its own faint
-      // tints; the text on a filled accent is dark.
-      .primary = 0xFF93C5FD,
-      .onPrimary = 0xFF111827,
+      .primary = 0xFF3B82F6,
+      .onPrimary = 0xFFFFFFFF,
       .primaryContainer = 0xFF2563EB,
       .onPrimaryContainer = 0xFF60A5FA,
       .secondary = 0xFF64748B,
       .onSecondary = 0xFFFFFFFF,
-      .error = 0xFFF87171,
-      .onError = 0xFF111827,
+      .error = 0xFFEF4444,
+      .onError = 0xFFFFFFFF,
       .surface = 0xFF1F2128,
       .onSurface = 0xFFF9FAFB,
       .surfaceContainerHighest = 0xFF2D313A,
@@ -70,13 +68,21 @@ const ColorScheme& ColorScheme::of(Brightness brightness) {
 }
 
 Argb StatusColors::success(Brightness b) {
-  return b == Brightness::light ? 0xFF166534 : 0xFF34D399;
+  return b == Brightness::light ? 0xFF16A34A : 0xFF34D399;
 }
 Argb StatusColors::warning(Brightness b) {
-  return b == Brightness::light ? 0xFF92400E : 0xFFFFB74D;
+  return b == Brightness::light ? 0xFFB26A00 : 0xFFFFB74D;
 }
 Argb StatusColors::error(Brightness b) {
-  return b == Brightness::light ? 0xFFB91C1C : 0xFFF87171;
+  return b == Brightness::light ? 0xFFDC2626 : 0xFFF87171;
+}
+
+Argb ColorScheme::words(Argb color) const {
+  return readableOn(color, surfaceContainerHighest);
+}
+
+Argb ColorScheme::filledUnder(Argb color, Argb wordsColor) {
+  return readableOn(color, wordsColor);
 }
 
 const std::array<TextStyleSpec, 15>& textStyleSpecs() {

@@ -12,7 +12,8 @@ using Argb = std::uint32_t;
 enum class Brightness { light, dark };
 
 // The colour roles of one theme. Screens refer to these roles by name; the text
-// colour is `onSurface`.
+// colour is `onSurface`. A role holds the colour itself, the one a fill, tint, bar,
+// ring, dot or symbol takes; words in a role's colour take words() of it.
 struct ColorScheme {
   Brightness brightness;
   Argb primary;
@@ -42,10 +43,18 @@ struct ColorScheme {
   static ColorScheme light();
   static ColorScheme dark();
   static const ColorScheme& of(Brightness brightness);
+
+  // The shade in which words in `color` (a role, a status colour) read at 4.5:1 on
+  // every ground of this theme: readableOn its highest surface container, the darkest
+  // ground of the light theme and the lightest of the dark one.
+  Argb words(Argb color) const;
+  // The fill of a filled button or chip of `color` on which its words in `wordsColor`
+  // read at 4.5:1: `color` itself where they do, else a darker (or lighter) shade of it.
+  static Argb filledUnder(Argb color, Argb wordsColor);
 };
 
-// Status colours in the shade that reads well on the given brightness (the light
-// theme takes the darker shades).
+// Status colours for the given brightness (the light theme takes the darker ones).
+// Like the roles, each is the colour of a mark; words in it take ColorScheme::words.
 struct StatusColors {
   static Argb success(Brightness brightness);
   static Argb warning(Brightness brightness);

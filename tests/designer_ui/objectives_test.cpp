@@ -5,6 +5,7 @@
 #include "designer/ui/objectives_editor.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 
 #include "support/drawn_text_runs.h"
 #include "support/painted_colour.h"
@@ -206,7 +207,8 @@ TEST_F(PageTest, ToolbarShowsTheTitleSubtitleAndUnsavedMarker) {
 }
 
 // A theme chosen while the designer is open reaches the bar: its surface and the unsaved
-// marker's warning colour are the new theme's.
+// marker's colours are the new theme's: the dot in the warning colour itself, the words in
+// the shade of it that reads.
 TEST_F(PageTest, TheToolbarFollowsAThemeChangedWhileOpen) {
   open();
   makeDirty();
@@ -217,8 +219,12 @@ TEST_F(PageTest, TheToolbarFollowsAThemeChangedWhileOpen) {
     veskar::testing::DialogDriver::settle();
     const auto& scheme = kit::AppTheme::current().scheme();
     EXPECT_EQ(bar->grab().toImage().pixelColor(bar->width() / 2, 4), kit::toQColor(scheme.surface));
-    EXPECT_EQ(bar->dirtyLabel()->palette().color(QPalette::WindowText),
-              QColor::fromRgba(kit::StatusColors::warning(scheme.brightness)));
+    const QColor warning = QColor::fromRgba(kit::StatusColors::warning(scheme.brightness));
+    EXPECT_EQ(bar->dirtyLabel()->palette().color(QPalette::WindowText), kit::wordsOf(warning));
+    EXPECT_TRUE(veskar::testing::paintsColour(bar->dirtyLabel(), warning)) << "the dot";
+    if (!dark) {
+      EXPECT_NE(kit::wordsOf(warning), warning);
+    }
   }
 }
 

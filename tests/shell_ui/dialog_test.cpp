@@ -146,8 +146,9 @@ TEST_F(DialogTest, ConfirmDialogDefaultsToADestructiveDeleteWithCancel) {
   EXPECT_EQ(confirm->text(), "حذف");
   EXPECT_EQ(confirm->accessibleDescription(), "إجراء لا يمكن التراجع عنه");
   EXPECT_EQ(confirm->property("tone").toString(), "error");
-  // Drawn in the scheme's error colour through the style sheet.
-  EXPECT_EQ(confirm->palette().color(QPalette::ButtonText).rgba(), AppTheme::current().scheme().error);
+  // Words in the scheme's error colour through the style sheet, in its shade that reads.
+  const ColorScheme& scheme = AppTheme::current().scheme();
+  EXPECT_EQ(confirm->palette().color(QPalette::ButtonText).rgba(), scheme.words(scheme.error));
   EXPECT_EQ(route->findChild<QLabel*>("confirmDialogTitle")->text(), "حذف الامتحان");
   // The cancelling button stands first, at the right.
   EXPECT_GT(cancel->mapTo(window_.get(), QPoint()).x(), confirm->mapTo(window_.get(), QPoint()).x());
@@ -158,7 +159,7 @@ TEST_F(DialogTest, ConfirmDialogDefaultsToADestructiveDeleteWithCancel) {
       window_.get(), "نقل", "نقل الامتحان؟", [&](auto v) { results.push_back(v); }, "لا", "نقل", false);
   confirm = route->findChild<QPushButton*>("confirmDialogConfirm");
   EXPECT_TRUE(confirm->accessibleDescription().isEmpty());
-  EXPECT_EQ(confirm->palette().color(QPalette::ButtonText).rgba(), AppTheme::current().scheme().primary);
+  EXPECT_EQ(confirm->palette().color(QPalette::ButtonText).rgba(), scheme.words(scheme.primary));
   QTest::mouseClick(route->findChild<QPushButton*>("confirmDialogCancel"), Qt::LeftButton);
   flush();
 

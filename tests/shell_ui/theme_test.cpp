@@ -26,14 +26,14 @@ struct RoleRow {
 };
 
 const RoleRow kRoles[] = {
-    {"primary", &ColorScheme::primary, 0xFF1D4ED8, 0xFF93C5FD},
-    {"onPrimary", &ColorScheme::onPrimary, 0xFFFFFFFF, 0xFF111827},
+    {"primary", &ColorScheme::primary, 0xFF3B82F6, 0xFF3B82F6},
+    {"onPrimary", &ColorScheme::onPrimary, 0xFFFFFFFF, 0xFFFFFFFF},
     {"primaryContainer", &ColorScheme::primaryContainer, 0xFF60A5FA, 0xFF2563EB},
-    {"onPrimaryContainer", &ColorScheme::onPrimaryContainer, 0xFF1E40AF, 0xFF60A5FA},
+    {"onPrimaryContainer", &ColorScheme::onPrimaryContainer, 0xFF2563EB, 0xFF60A5FA},
     {"secondary", &ColorScheme::secondary, 0xFF64748B, 0xFF64748B},
     {"onSecondary", &ColorScheme::onSecondary, 0xFFFFFFFF, 0xFFFFFFFF},
-    {"error", &ColorScheme::error, 0xFFB91C1C, 0xFFF87171},
-    {"onError", &ColorScheme::onError, 0xFFFFFFFF, 0xFF111827},
+    {"error", &ColorScheme::error, 0xFFEF4444, 0xFFEF4444},
+    {"onError", &ColorScheme::onError, 0xFFFFFFFF, 0xFFFFFFFF},
     {"surface", &ColorScheme::surface, 0xFFF8FAFC, 0xFF1F2128},
     {"onSurface", &ColorScheme::onSurface, 0xFF111827, 0xFFF9FAFB},
     {"surfaceContainerHighest", &ColorScheme::surfaceContainerHighest, 0xFFF1F5F9, 0xFF2D313A},
@@ -74,20 +74,57 @@ TEST(AppTheme, PaletteCarriesTheSchemeRoles) {
   }
 }
 
-// Text in the accent and the error colour reads on every surface of its theme, and the
-// text on a filled accent or error button reads on the fill.
-TEST(AppTheme, AccentAndErrorReadAsTextOnEverySurfaceAndUnderTheirOwnText) {
+// The colours of marks, as the design states them: the accent, the error colour and the
+// three status colours, in both brightnesses.
+TEST(AppTheme, TheMarkColoursAreTheStatedOnesInBothBrightnesses) {
+  struct Mark {
+    const char* name;
+    Argb light, dark;
+    Argb (*of)(Brightness);
+  };
+  const Mark marks[] = {
+      {"accent", 0xFF3B82F6, 0xFF3B82F6, [](Brightness b) { return ColorScheme::of(b).primary; }},
+      {"error", 0xFFEF4444, 0xFFEF4444, [](Brightness b) { return ColorScheme::of(b).error; }},
+      {"success", 0xFF16A34A, 0xFF34D399, &StatusColors::success},
+      {"warning", 0xFFB26A00, 0xFFFFB74D, &StatusColors::warning},
+      {"status error", 0xFFDC2626, 0xFFF87171, &StatusColors::error},
+  };
+  for (const Mark& m : marks) {
+    EXPECT_EQ(m.of(Brightness::light), m.light) << m.name << " light";
+    EXPECT_EQ(m.of(Brightness::dark), m.dark) << m.name << " dark";
+  }
+}
+
+// Words in a mark's colour take the shade that reads at 4.5:1 on every ground of the
+// theme (the colour itself where it reads), and the white words of a filled accent or
+// error button read on its fill, a shade of the colour.
+TEST(AppTheme, WordsInAMarksColourReadOnEveryGroundAndOnAFilledButton) {
   for (const ColorScheme& s : {ColorScheme::light(), ColorScheme::dark()}) {
     const char* theme = s.brightness == Brightness::light ? "light" : "dark";
-    for (Argb surface :
-         {s.surface, s.surfaceContainerHighest, s.background, s.pageBackground, s.appBarBackground}) {
-      EXPECT_GE(contrastRatio(s.primary, surface), 4.5) << theme << " accent on " << std::hex << surface;
-      EXPECT_GE(contrastRatio(s.error, surface), 4.5) << theme << " error on " << std::hex << surface;
+    for (const Argb mark : {s.primary, s.error, StatusColors::success(s.brightness),
+                            StatusColors::warning(s.brightness), StatusColors::error(s.brightness)}) {
+      const Argb words = s.words(mark);
+      bool readsItself = true;
+      for (Argb ground :
+           {s.surface, s.surfaceContainerHighest, s.background, s.pageBackground, s.appBarBackground}) {
+        EXPECT_GE(contrastRatio(words, ground), 4.5)
+            << theme << std::hex << " words of " << mark << " on " << ground;
+        readsItself = readsItself && contrastRatio(mark, ground) >= 4.5;
+      }
+      if (readsItself) {
+        EXPECT_EQ(words, mark) << theme << std::hex << " " << mark;
+      }
     }
-    EXPECT_GE(contrastRatio(s.onPrimary, s.primary), 4.5) << theme;
-    EXPECT_GE(contrastRatio(s.onError, s.error), 4.5) << theme;
-    EXPECT_EQ(textOnFill(s.primary), s.onPrimary) << theme;
+    for (const auto& [fill, on] : {std::pair{s.primary, s.onPrimary}, std::pair{s.error, s.onError}}) {
+      const Argb under = ColorScheme::filledUnder(fill, on);
+      EXPECT_GE(contrastRatio(on, under), 4.5) << theme << std::hex << " on " << under;
+      EXPECT_LT(contrastRatio(on, under), 5.5) << theme << std::hex << " " << under << " darkened too far";
+    }
   }
+  // In the light theme the stated accent, error and status colours are too light for words.
+  const ColorScheme light = ColorScheme::light();
+  EXPECT_NE(light.words(light.primary), light.primary);
+  EXPECT_NE(light.words(StatusColors::success(Brightness::light)), StatusColors::success(Brightness::light));
 }
 
 TEST(AppTheme, ContrastRatiosAreTheReadabilityGuidelinesFigures) {
@@ -119,11 +156,11 @@ TEST(AppTheme, ATextShadeOnATintReadsAndStaysCloseToItsColour) {
 TEST(AppColors, StatusColoursFollowTheBrightnessOfThePalette) {
   const QPalette light = AppTheme::lightTheme().palette();
   const QPalette dark = AppTheme::darkTheme().palette();
-  EXPECT_EQ(AppColors::successOf(light).rgba(), 0xFF166534u);
+  EXPECT_EQ(AppColors::successOf(light).rgba(), 0xFF16A34Au);
   EXPECT_EQ(AppColors::successOf(dark).rgba(), 0xFF34D399u);
-  EXPECT_EQ(AppColors::warningOf(light).rgba(), 0xFF92400Eu);
+  EXPECT_EQ(AppColors::warningOf(light).rgba(), 0xFFB26A00u);
   EXPECT_EQ(AppColors::warningOf(dark).rgba(), 0xFFFFB74Du);
-  EXPECT_EQ(AppColors::errorOf(light).rgba(), 0xFFB91C1Cu);
+  EXPECT_EQ(AppColors::errorOf(light).rgba(), 0xFFDC2626u);
   EXPECT_EQ(AppColors::errorOf(dark).rgba(), 0xFFF87171u);
 }
 
@@ -230,7 +267,9 @@ bool themeTestNear(const QColor& a, const QColor& b) {
 TEST(AppTheme, ButtonsNeverPutTheirTextColourOnThePrimaryFill) {
   for (const AppTheme& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
     installAppTheme(theme);
-    const QColor primary = QColor::fromRgba(theme.scheme().primary);
+    // A filled button's fill: the shade of the primary colour its white words read on.
+    const QColor primary =
+        QColor::fromRgba(ColorScheme::filledUnder(theme.scheme().primary, theme.scheme().onPrimary));
     struct Row {
       const char* variant;
       const char* tone;
@@ -260,6 +299,32 @@ TEST(AppTheme, ButtonsNeverPutTheirTextColourOnThePrimaryFill) {
       EXPECT_EQ(themeTestNear(inside, primary), row.filled)
           << (row.variant ? row.variant : "-") << " " << (row.tone ? row.tone : "-")
           << (row.flat ? " flat" : "") << " " << inside.name().toStdString();
+    }
+  }
+  installAppTheme(AppTheme::lightTheme());
+}
+
+// An outlined button's border is the mark's colour itself, its words the shade that reads.
+TEST(AppTheme, AnOutlinedButtonIsRingedInTheMarkAndWordedInItsShade) {
+  for (const AppTheme& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+    installAppTheme(theme);
+    const ColorScheme& s = theme.scheme();
+    for (const auto& [tone, mark] : {std::pair{"primary", s.primary}, std::pair{"error", s.error}}) {
+      QPushButton button(QStringLiteral("إلغاء"));
+      button.setProperty("variant", "outlined");
+      button.setProperty("tone", tone);
+      const QImage picture = themeTestButtonPicture(button, 160);
+      // The border's solid pixel halfway down the start edge, and the words' strongest ink.
+      bool ring = false;
+      for (int x = 0; x < 3; ++x)
+        ring = ring || themeTestNear(picture.pixelColor(picture.width() - 1 - x, picture.height() / 2),
+                                     QColor::fromRgba(mark));
+      EXPECT_TRUE(ring) << tone << " " << (s.brightness == Brightness::light ? "light" : "dark");
+      bool words = false;
+      for (int y = 0; y < picture.height() && !words; ++y)
+        for (int x = 8; x < picture.width() - 8 && !words; ++x)
+          words = picture.pixelColor(x, y).rgba() == s.words(mark);
+      EXPECT_TRUE(words) << tone;
     }
   }
   installAppTheme(AppTheme::lightTheme());

@@ -424,8 +424,9 @@ void CommitteeDetailPane::rebuild() {
   details_->setVisible(!details.empty());
   occupancy_->setText(
       committeeDetailPaneQs(ltrRun(std::to_string(assigned_) + " / " + std::to_string(committee_.capacity))));
-  occupancy_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1")
-                                .arg(occupancyColor(this, assigned_, committee_.capacity).name()));
+  occupancy_->setStyleSheet(
+      QStringLiteral("font-weight: bold; color: %1")
+          .arg(kit::wordsOf(occupancyColor(this, assigned_, committee_.capacity)).name()));
   std::vector<GroupCount> kept;
   for (const auto& c : composition_)
     if (c.count > 0) kept.push_back(c);

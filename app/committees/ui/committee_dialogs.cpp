@@ -115,8 +115,10 @@ struct Panel {
     error = new QLabel(frame);
     error->setObjectName("dialogError");
     error->setWordWrap(true);
-    error->setStyleSheet(
-        "color: " + kit::cssColor(kit::StatusColors::error(kit::AppTheme::current().brightness())) + ";");
+    error->setStyleSheet("color: " +
+                         kit::cssColor(kit::wordsOf(QColor::fromRgba(
+                             kit::StatusColors::error(kit::AppTheme::current().brightness())))) +
+                         ";");
     error->hide();
     column->addWidget(error);
     if (confirmLabel.isEmpty()) return;

@@ -87,11 +87,12 @@ void CommitteeListItem::present(const model::Committee& c, int assigned, bool se
   setProperty("committeeId", committeeListItemQs(c.id));
   const QColor tone = occupancyColor(this, assigned, c.capacity);
   const QColor primary = palette().color(QPalette::Highlight);
-  setStyleSheet(
-      selected ? QStringLiteral("#committeeListItem { background: %1; border-right: 3px solid %2; }")
-                     .arg(QColor(primary.red(), primary.green(), primary.blue(), 30).name(QColor::HexArgb),
-                          primary.name())
-               : QString());
+  const QColor tint =
+      selected ? QColor(primary.red(), primary.green(), primary.blue(), 30) : QColor(Qt::transparent);
+  setStyleSheet(selected
+                    ? QStringLiteral("#committeeListItem { background: %1; border-right: 3px solid %2; }")
+                          .arg(tint.name(QColor::HexArgb), primary.name())
+                    : QString());
   name_->setText(committeeListItemQs(c.name));
   setAccessibleName(committeeListItemQs(c.name));
   QFont f = name_->font();
@@ -99,7 +100,9 @@ void CommitteeListItem::present(const model::Committee& c, int assigned, bool se
   name_->setFont(f);
   occupancy_->setText(
       committeeListItemQs(ltrRun(std::to_string(assigned) + " / " + std::to_string(c.capacity))));
-  occupancy_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(tone.name()));
+  // The bar keeps the occupancy colour; the count beside it is words, in its readable shade.
+  occupancy_->setStyleSheet(
+      QStringLiteral("font-weight: bold; color: %1").arg(kit::wordsOf(tone, tint).name()));
   std::vector<std::string> parts;
   // The room and the supervisor as typed ("B-12.", "Mr. Smith Jr."), each in its own direction.
   if (!c.room.empty()) parts.push_back("القاعة: " + mixedRun(c.room));

@@ -4,16 +4,61 @@
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veskar::designer {
+namespace {
+
+// The unsaved marker: its words in the label's colour, its dot "●" in a colour of its own
+// (the warning colour itself, where the words take the shade that reads).
+class CanvasToolbarDirtyMarker : public QLabel {
+public:
+  using QLabel::QLabel;
+  void setDotColor(const QColor& color) {
+    dot_ = color;
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    const QString words = text();
+    QTextLayout layout(words, font());
+    QTextOption option(Qt::AlignLeading);
+    option.setTextDirection(layoutDirection());
+    layout.setTextOption(option);
+    const qsizetype at = words.indexOf(QChar(0x25CF));
+    if (at >= 0 && dot_.isValid()) {
+      QTextLayout::FormatRange range;
+      range.start = static_cast<int>(at);
+      range.length = 1;
+      range.format.setForeground(dot_);
+      layout.setFormats({range});
+    }
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    const QRect box = contentsRect();
+    line.setLineWidth(box.width());
+    layout.endLayout();
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, QPointF(box.left(), box.top() + (box.height() - line.height()) / 2.0));
+  }
+
+private:
+  QColor dot_;
+};
+
+} // namespace
 
 CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   setObjectName("canvasToolbar");
@@ -43,7 +88,7 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   // Small and muted on one line, cut with an ellipsis before it would widen the title.
   subtitle_ = new kit::LineClampLabel({}, 1);
   subtitle_->setObjectName("toolbarSubtitle");
-  dirty_ = new QLabel;
+  dirty_ = new CanvasToolbarDirtyMarker;
   dirty_->setObjectName("toolbarDirty");
   for (QWidget* w : {static_cast<QWidget*>(subtitle_), static_cast<QWidget*>(dirty_)}) {
     QFont f = w->font();
@@ -108,9 +153,9 @@ void CanvasToolbar::applyLook() {
   back_->setIcon(kit::arrowIcon(kit::Heading::back, ink, back_));
   // Labels take their colour from the style sheet.
   subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(kit::cssColor(scheme.onSurfaceVariant)));
-  dirty_->setStyleSheet(
-      QStringLiteral("color: %1;")
-          .arg(kit::cssColor(QColor::fromRgba(kit::StatusColors::warning(scheme.brightness)))));
+  const QColor warning = QColor::fromRgba(kit::StatusColors::warning(scheme.brightness));
+  dirty_->setStyleSheet(QStringLiteral("color: %1;").arg(kit::cssColor(kit::wordsOf(warning))));
+  static_cast<CanvasToolbarDirtyMarker*>(dirty_)->setDotColor(warning);
   objectives_->setIcon(kit::icon("flag", kit::toQColor(scheme.primary)));
   more_->setIcon(kit::icon("more_vert", ink));
   menu_->actions().front()->setIcon(kit::icon("flag", ink));

@@ -83,7 +83,9 @@ void DesignerTabButton::applyLook() {
   const QColor ink = kit::toQColor(scheme.onSurface);
   const QColor iconOff = kit::faded(ink, bottomBar_ ? 0.45 : 0.75);
   const QColor labelOff = kit::faded(ink, bottomBar_ ? 0.45 : 0.80);
-  setColors(tabStripMix(iconOff, primary, highlight_), tabStripMix(labelOff, primary, highlight_));
+  // The chosen tab's symbol is the primary colour itself, its label the shade that reads.
+  setColors(tabStripMix(iconOff, primary, highlight_),
+            tabStripMix(labelOff, kit::wordsOf(primary), highlight_));
   QFont font = kit::AppTheme::current().font();
   if (bottomBar_) {
     font.setPixelSize(12);

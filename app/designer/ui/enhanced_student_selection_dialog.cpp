@@ -349,7 +349,9 @@ void EnhancedStudentSelectionDialog::buildFilters(QVBoxLayout* column) {
                      "color: %2; }"
                      "QToolButton:checked { background-color: %3; color: %4; }")
           .arg(kit::cssColor(kit::faded(grades::Look::outline(), 0.7)), kit::cssColor(grades::Look::text()),
-               kit::cssColor(grades::Look::primary()), kit::cssColor(grades::Look::onPrimary())));
+               kit::cssColor(kit::ColorScheme::filledUnder(grades::Look::primary().rgba(),
+                                                           grades::Look::onPrimary().rgba())),
+               kit::cssColor(grades::Look::onPrimary())));
   inner->addLayout(heading);
   connect(academicMode_, &QToolButton::clicked, this,
           [this] { model_->onModeChanged(StudentFilterMode::academic); });
@@ -473,7 +475,7 @@ void EnhancedStudentSelectionDialog::buildSelectionBar(QVBoxLayout* column) {
   all->setObjectName("selectAll");
   all->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; padding: 6px 14px; }")
                          .arg(kit::cssColor(kit::faded(grades::Look::primary(), 0.14)),
-                              kit::cssColor(grades::Look::primary())));
+                              kit::cssColor(kit::wordsOf(grades::Look::primary()))));
   auto* none = new QPushButton(QStringLiteral("مسح التحديد"), selectionBar_);
   none->setObjectName("clearSelection");
   none->setProperty("variant", "text");
@@ -547,7 +549,7 @@ void EnhancedStudentSelectionDialog::refreshTiers() {
     QFont all;
     all.setBold(true);
     combo->setItemData(0, all, Qt::FontRole);
-    combo->setItemData(0, grades::Look::primary(), Qt::ForegroundRole);
+    combo->setItemData(0, kit::wordsOf(grades::Look::primary()), Qt::ForegroundRole);
     int current = 0;
     for (std::size_t k = 0; k < options[i].size(); ++k) {
       combo->addItem(text(options[i][k].name));
@@ -628,7 +630,7 @@ void EnhancedStudentSelectionDialog::refresh() {
       external
           ? QStringLiteral(
                 "QToolButton { color: %1; background-color: %2; border-radius: 14px; padding: 4px 10px; }")
-                .arg(kit::cssColor(grades::Look::primary()),
+                .arg(kit::cssColor(kit::wordsOf(grades::Look::primary())),
                      kit::cssColor(kit::faded(grades::Look::primary(), 0.14)))
           : QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 14px; padding: 4px 10px; }")
                 .arg(kit::cssColor(kit::faded(grades::Look::outline(), 0.7))));
@@ -644,7 +646,7 @@ void EnhancedStudentSelectionDialog::refresh() {
     states_->setCurrentIndex(0);
   } else if (model_->error()) {
     errorText_->setText(text(*model_->error()));
-    grades::setTextColor(errorText_, grades::Look::error());
+    grades::setTextColor(errorText_, kit::wordsOf(grades::Look::error()));
     states_->setCurrentIndex(1);
   } else if (!anyLoaded) {
     emptyText_->setText(academic

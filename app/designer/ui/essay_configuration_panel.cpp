@@ -112,8 +112,8 @@ EssayConfigurationPanel::EssayConfigurationPanel(const ExamSection& section, con
                      "padding: 6px 12px; }"
                      " QPushButton:disabled { background-color: %3; color: %4; }")
           .arg(kit::cssColor(kit::faded(grades::Look::primary(), 0.12)),
-               kit::cssColor(grades::Look::primary()), kit::cssColor(kit::faded(grades::Look::muted(), 0.12)),
-               kit::cssColor(grades::Look::muted())));
+               kit::cssColor(kit::wordsOf(grades::Look::primary())),
+               kit::cssColor(kit::faded(grades::Look::muted(), 0.12)), kit::cssColor(grades::Look::muted())));
   line->addWidget(note);
   // The title beside its icon, the room left over after it, in either direction.
   line->addWidget(title);
@@ -233,7 +233,7 @@ void EssayConfigurationPanel::rebuildList() {
       more->setStyleSheet(
           QStringLiteral(
               "QPushButton { color: %1; background: transparent; border: none; padding: 4px 6px; }")
-              .arg(kit::cssColor(grades::Look::primary())));
+              .arg(kit::cssColor(kit::wordsOf(grades::Look::primary()))));
       connect(more, &QPushButton::clicked, this, [this, end] { insertAt(end); });
       groupColumn->addWidget(more, 0, Qt::AlignLeading);
     }

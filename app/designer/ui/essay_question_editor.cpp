@@ -66,7 +66,7 @@ Stepper* counter(int maximum, QWidget* parent) {
   stepper->setTint(grades::Look::primary(), grades::Look::muted());
   stepper->valueLabel()->setStyleSheet(
       QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px; }")
-          .arg(kit::cssColor(grades::Look::primary()),
+          .arg(kit::cssColor(kit::wordsOf(grades::Look::primary())),
                kit::cssColor(kit::faded(grades::Look::primary(), 0.3))));
   return stepper;
 }
@@ -154,7 +154,8 @@ void EssayTypeSelector::restyle() {
                        " background-color: %2; color: %3; font-weight: %4; }")
             .arg(kit::cssColor(on ? grades::Look::primary() : grades::Look::outline()),
                  kit::cssColor(on ? kit::faded(grades::Look::primary(), 0.12) : QColor(Qt::transparent)),
-                 kit::cssColor(on ? grades::Look::primary() : grades::Look::text()), on ? "600" : "400"));
+                 kit::cssColor(on ? kit::wordsOf(grades::Look::primary()) : grades::Look::text()),
+                 on ? "600" : "400"));
   }
 }
 

@@ -186,7 +186,7 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
       new QLabel(QStringLiteral("تنبيه: بعض النطاقات متداخلة — سيُحتسب السؤال المتداخل ضمن أكثر من هدف."));
   bannerText->setObjectName("overlapBannerText");
   bannerText->setWordWrap(true);
-  kit::setLabelColor(bannerText, warning);
+  kit::setLabelColor(bannerText, kit::wordsOf(warning, tint)); // the tint and icon keep the colour itself
   bannerRow->addWidget(bannerIcon);
   bannerRow->addWidget(bannerText, 1);
   column->addWidget(banner_);

@@ -183,7 +183,8 @@ void SettingsSegmented::restyle() {
         QStringLiteral("QToolButton { padding: 0 14px; font-weight: 700; border: 1px solid %1; "
                        "background: %2; color: %3; %4 }")
             .arg(kit::cssColor(SettingsTokens::border(this)),
-                 on ? kit::cssColor(scheme.primary) : kit::cssColor(SettingsTokens::surfaceSunk(this)),
+                 on ? kit::cssColor(kit::ColorScheme::filledUnder(scheme.primary, scheme.onPrimary))
+                    : kit::cssColor(SettingsTokens::surfaceSunk(this)),
                  on ? kit::cssColor(scheme.onPrimary) : kit::cssColor(SettingsTokens::textSecondary(this)),
                  radius));
   }

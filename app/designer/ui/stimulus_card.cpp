@@ -132,7 +132,7 @@ StimulusCard::StimulusCard(const model::StimulusImage& image, const QString& cap
   caption_ = new grades::ElidedLabel(caption, this);
   caption_->setObjectName("stimulusCaption");
   caption_->setFont(grades::lookFont(12, QFont::Bold));
-  grades::setTextColor(caption_, grades::Look::primary());
+  grades::setTextColor(caption_, kit::wordsOf(grades::Look::primary()));
   line->addWidget(caption_, 1);
   line->addWidget(action("up", QStringLiteral("تحريك للأعلى"), "arrow_upward", std::move(actions.onMoveUp)));
   line->addWidget(

@@ -365,7 +365,7 @@ void AnswerSheet::showCounter() {
   counter_->setText(digits(std::to_string(keyed_) + "/" + std::to_string(inputs_.section.count)));
   const bool full = keyed_ == inputs_.section.count;
   counter_->setFont(lookFont(14, full ? QFont::Bold : QFont::Medium));
-  setTextColor(counter_, full ? Look::primary() : Look::muted());
+  setTextColor(counter_, full ? kit::wordsOf(Look::primary()) : Look::muted());
 }
 
 void AnswerSheet::restyle() {

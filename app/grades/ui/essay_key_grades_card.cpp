@@ -170,7 +170,7 @@ void EssayKeyRow::refresh(bool rebuild) {
   setTextColor(label_, Look::text());
   summary_->setText(summaryText());
   summary_->setFont(lookFont(13, QFont::Bold));
-  setTextColor(summary_, Look::primary());
+  setTextColor(summary_, kit::wordsOf(Look::primary()));
   const bool dense = !compact_;
 
   const int max = static_cast<int>(question_.maxMark);

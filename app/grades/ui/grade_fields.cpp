@@ -151,7 +151,7 @@ void MarkField::setLabel(const QString& label) {
 void MarkField::restyle() {
   QFont font = lookFont(options_.fontSize, QFont::DemiBold);
   field_->setFont(font);
-  const QColor color = options_.emphasised ? Look::primary() : Look::text();
+  const QColor color = options_.emphasised ? kit::wordsOf(Look::primary()) : Look::text();
   field_->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding: 0px; margin: 0px; "
                                        "background: transparent; color: %1; }")
                             .arg(color.name(QColor::HexArgb)));
@@ -208,7 +208,7 @@ void GhostIconButton::paintEvent(QPaintEvent*) {
     kit::icon(symbol_.view(), ink).paint(&p, QRect(rect().center() - box.center(), box.size()));
     return;
   }
-  p.setPen(ink);
+  p.setPen(highlighted_ ? kit::wordsOf(ink) : ink); // the tint and symbol keep the colour itself
   p.setFont(lookFont(13, QFont::DemiBold));
   p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -97,9 +97,8 @@ void GradesHeader::showWarning() {
 }
 
 void GradesHeader::restyle() {
-  const QColor amber = faded(Look::amber(), 0.9);
-  setTextColor(warningText_, amber);
-  warningIcon_->setPixmap(kit::icon("error_outline", amber).pixmap(narrow_ ? 14 : 16));
+  setTextColor(warningText_, kit::wordsOf(Look::amber()));
+  warningIcon_->setPixmap(kit::icon("error_outline", faded(Look::amber(), 0.9)).pixmap(narrow_ ? 14 : 16));
   QFont warningFont = lookFont(narrow_ ? 11 : 12);
   warningText_->setFont(warningFont);
   showWarning(); // its line height follows the font's size
@@ -160,7 +159,7 @@ QString EssayReserveBanner::text() const {
 }
 
 void EssayReserveBanner::restyle() {
-  setTextColor(text_, Look::error());
+  setTextColor(text_, kit::wordsOf(Look::error()));
   icon_->setPixmap(kit::appIcon(kit::AppIcon::warning, Look::error()).pixmap(18));
 }
 

@@ -270,7 +270,7 @@ void GradingScaleDialog::restyle() {
   intro_->setFont(lookFont(12));
   setTextColor(intro_, Look::muted());
   error_->setFont(lookFont(12));
-  setTextColor(error_, Look::error());
+  setTextColor(error_, kit::wordsOf(Look::error()));
   for (auto* minimum : previewMinimums_) {
     minimum->setFont(lookFont(12));
     setTextColor(minimum, Look::muted());

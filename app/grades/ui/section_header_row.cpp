@@ -93,7 +93,7 @@ void SectionHeaderRow::refresh() {
   count_->setText(countText());
   const bool complete = countComplete();
   count_->setFont(lookFont(12, complete ? QFont::Bold : QFont::Medium));
-  setTextColor(count_, complete ? Look::primary() : faded(Look::muted(), 0.7));
+  setTextColor(count_, complete ? kit::wordsOf(Look::primary()) : faded(Look::muted(), 0.7));
   mark_->setFieldWidth(inputs_.compact ? 84 : 96);
   mark_->setLabel(QStringLiteral("درجة قسم ") + title);
 }

@@ -63,10 +63,10 @@ QPalette AppTheme::palette() const {
   set(QPalette::PlaceholderText, s.hintText);
   set(QPalette::Button, s.surfaceContainerHighest);
   set(QPalette::ButtonText, s.onSurface);
-  set(QPalette::BrightText, s.error);
-  set(QPalette::Highlight, s.primary);
+  set(QPalette::BrightText, s.words(s.error));
+  set(QPalette::Highlight, s.primary); // the primary colour of marks, as screens ask it of the palette
   set(QPalette::HighlightedText, s.onPrimary);
-  set(QPalette::Link, s.primary);
+  set(QPalette::Link, s.words(s.primary));
   set(QPalette::LinkVisited, s.primaryContainer);
   set(QPalette::ToolTipBase, s.surface); // AppColors reads the brightness from it
   set(QPalette::ToolTipText, s.onSurface);
@@ -101,7 +101,12 @@ QString AppTheme::styleSheet() const {
     css += selector + QStringLiteral(" { ") + body + QStringLiteral(" }\n");
   };
   const QString text = cssColor(s.onSurface);
+  // The primary colour itself (rings, bars, tints), the shade its words take, and the
+  // fill of a filled button, on which its white words read.
   const QString primary = cssColor(s.primary);
+  const QString primaryWords = cssColor(s.words(s.primary));
+  const Argb primaryFill = ColorScheme::filledUnder(s.primary, s.onPrimary);
+  const Argb errorFill = ColorScheme::filledUnder(s.error, s.onError);
   const QString outline = cssColor(s.outline);
 
   // A label's text colour and every widget's font are the application palette's and
@@ -142,30 +147,30 @@ QString AppTheme::styleSheet() const {
   // the label at the far end.
   rule("QPushButton", QString("background-color: %1; color: %2; border: none; border-radius: 8px; "
                               "padding: 12px 24px; text-align: center;")
-                          .arg(primary, cssColor(s.onPrimary)));
-  rule("QPushButton:hover", "background-color: " + cssColor(toQColor(s.primary).darker(112)) + ";");
+                          .arg(cssColor(primaryFill), cssColor(s.onPrimary)));
+  rule("QPushButton:hover", "background-color: " + cssColor(toQColor(primaryFill).darker(112)) + ";");
   rule("QPushButton:disabled",
        QString("background-color: %1; color: %2;")
            .arg(cssColor(withOpacity(s.onSurface, 0.12)), cssColor(withOpacity(s.onSurface, 0.38))));
-  // The outlined button's border is 1.5 px in its text colour: style sheets draw whole
-  // pixels only, so the kit draws it over the edge kept here (kit/ui/theme_decorations.h),
+  // The outlined button's border is 1.5 px in the colour of its words: style sheets draw
+  // whole pixels only, so the kit draws it over the edge kept here (kit/ui/theme_decorations.h),
   // the button as large as a raised one.
   rule("QPushButton[variant=\"outlined\"]",
        QString("background-color: transparent; color: %1; border: 1px solid transparent; padding: 11px 23px;")
-           .arg(primary));
+           .arg(primaryWords));
   rule("QPushButton[variant=\"text\"]",
-       QString("background-color: transparent; color: %1; padding: 12px 16px;").arg(primary));
+       QString("background-color: transparent; color: %1; padding: 12px 16px;").arg(primaryWords));
   rule("QPushButton[variant=\"outlined\"]:hover, QPushButton[variant=\"text\"]:hover",
        "background-color: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
   // A flat button is a text button: primary text on no fill.
-  rule("QPushButton[flat=\"true\"]", QString("background-color: transparent; color: %1;").arg(primary));
+  rule("QPushButton[flat=\"true\"]", QString("background-color: transparent; color: %1;").arg(primaryWords));
   rule("QPushButton[flat=\"true\"]:hover",
        "background-color: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
-  rule("QPushButton[tone=\"error\"]", "color: " + cssColor(s.error) + ";");
-  rule("QPushButton[tone=\"primary\"]", "color: " + primary + ";");
+  rule("QPushButton[tone=\"error\"]", "color: " + cssColor(s.words(s.error)) + ";");
+  rule("QPushButton[tone=\"primary\"]", "color: " + primaryWords + ";");
   rule("QPushButton[tone=\"muted\"]", "color: " + cssColor(s.onSurfaceVariant) + ";");
   rule("QPushButton[tone=\"error\"][variant=\"raised\"]",
-       "background-color: " + cssColor(s.error) + "; color: " + cssColor(s.onError) + ";");
+       "background-color: " + cssColor(errorFill) + "; color: " + cssColor(s.onError) + ";");
   // A tone colours the text of a button that is not filled, so a toned button without a
   // variant is a text button: never a coloured label on the primary fill. A raised
   // button keeps its fill and takes a text colour that reads on it.
@@ -177,11 +182,11 @@ QString AppTheme::styleSheet() const {
   rule("QPushButton[tone=\"primary\"]:hover, QPushButton[tone=\"muted\"]:hover",
        "background-color: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
   rule("QPushButton[tone=\"error\"][variant=\"raised\"]:hover",
-       "background-color: " + cssColor(toQColor(s.error).darker(112)) + ";");
+       "background-color: " + cssColor(toQColor(errorFill).darker(112)) + ";");
   rule("QPushButton[tone=\"primary\"][variant=\"raised\"]",
-       QString("background-color: %1; color: %2;").arg(primary, cssColor(s.onPrimary)));
+       QString("background-color: %1; color: %2;").arg(cssColor(primaryFill), cssColor(s.onPrimary)));
   rule("QPushButton[tone=\"primary\"][variant=\"raised\"]:hover",
-       "background-color: " + cssColor(toQColor(s.primary).darker(112)) + ";");
+       "background-color: " + cssColor(toQColor(primaryFill).darker(112)) + ";");
   rule("QPushButton[tone=\"muted\"][variant=\"raised\"]",
        QString("background-color: %1; color: %2;").arg(cssColor(s.surfaceContainerHighest), text));
   // Disabled buttons that are not filled grey their text (and outline) on no fill.
@@ -204,7 +209,7 @@ QString AppTheme::styleSheet() const {
   const QString tools = "QToolButton[variant=\"text\"], QToolButton[variant=\"outlined\"]";
   rule(tools, QString("background-color: transparent; color: %1; border: none; border-radius: 8px; "
                       "padding: 6px 10px;")
-                  .arg(primary));
+                  .arg(primaryWords));
   rule("QToolButton[variant=\"outlined\"]", QString("border: 1px solid %1;").arg(outline));
   rule("QToolButton[variant=\"text\"]:hover, QToolButton[variant=\"outlined\"]:hover, "
        "QToolButton[variant=\"text\"]:pressed, QToolButton[variant=\"outlined\"]:pressed",
@@ -260,7 +265,7 @@ QString AppTheme::styleSheet() const {
                                "border-bottom: 2px solid transparent; padding: 8px 14px;")
                            .arg(cssColor(s.onSurfaceVariant)));
   rule("QTabBar::tab:selected",
-       QString("color: %1; border-bottom: 2px solid %1; font-weight: 700;").arg(primary));
+       QString("color: %1; border-bottom: 2px solid %2; font-weight: 700;").arg(primaryWords, primary));
   rule("QTabBar::tab:hover", "background: " + cssColor(withOpacity(s.primary, 0.08)) + ";");
 
   // Chips.
@@ -269,7 +274,7 @@ QString AppTheme::styleSheet() const {
                "padding: 8px 12px;")
            .arg(cssColor(s.surfaceContainerHighest), text, outline));
   rule("QPushButton[chip=\"true\"]:checked",
-       QString("background-color: %1; color: %2;").arg(primary, cssColor(s.onPrimary)));
+       QString("background-color: %1; color: %2;").arg(cssColor(primaryFill), cssColor(s.onPrimary)));
 
   // Floating action button.
   rule("QPushButton[fab=\"true\"]", "border-radius: 16px; padding: 16px;");

@@ -1,6 +1,7 @@
 #include "kit/ui/app_menu.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/theme_look.h"
 
 #include <QAction>
 #include <QStyleOptionMenuItem>
@@ -12,10 +13,12 @@ constexpr const char* kDestructive = "destructive";
 
 // The style sheet gives every item the menu's text colour and has no selector for one
 // item: a destructive item is drawn as the style's "default" kind of item, which the
-// menu's own rule colours (these menus have no default action otherwise).
+// menu's own rule colours (these menus have no default action otherwise). Its symbol takes
+// the error colour itself, its words the shade of it that reads on the chosen item's tint.
 AppMenu::AppMenu(QWidget* parent) : QMenu(parent) {
+  const QColor chosen = faded(AppTheme::current().color(&ColorScheme::primary), 0.12);
   setStyleSheet(QStringLiteral("QMenu::item:default { color: %1; font-weight: normal; }")
-                    .arg(destructiveColor().name(QColor::HexRgb)));
+                    .arg(wordsOf(destructiveColor(), chosen).name(QColor::HexRgb)));
 }
 
 void AppMenu::markDestructive(QAction* action) {

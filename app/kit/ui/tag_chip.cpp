@@ -31,8 +31,11 @@ TagChip::TagChip(const QString& label, std::optional<QColor> color, const QIcon&
   f.setPixelSize(12);
   f.setWeight(QFont::DemiBold);
   label_->setFont(f);
-  // Its colour holds inside a button too (a tag beside a choice's title).
-  setLabelColor(label_, this->color());
+  // The tint and the symbol keep the chip's colour; its words take the shade of it that
+  // reads on the tint. The colour holds inside a button too (a tag beside a choice's title).
+  const QColor tint = faded(this->color(), 0.12);
+  const Argb ground = over(tint.rgba(), AppTheme::current().scheme().surface);
+  setLabelColor(label_, QColor::fromRgba(readableOn(this->color().rgba(), ground)));
   label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   row->addWidget(label_, 1);
 }
@@ -44,8 +47,7 @@ QColor TagChip::color() const {
 void TagChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QColor fill = color();
-  fill.setAlphaF(0.12f);
+  const QColor fill = faded(color(), 0.12);
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
   const qreal r = height() / 2.0;
@@ -67,8 +69,8 @@ StatFigure::StatFigure(const QString& value, const QString& label, std::optional
   vf.setBold(true);
   value_->setFont(vf);
   value_->setAlignment(Qt::AlignHCenter);
-  if (color)
-    setLabelColor(value_, *color);
+  if (color) // a figure is words: the shade of its colour that reads
+    setLabelColor(value_, wordsOf(*color));
   else
     setLabelColor(value_, &ColorScheme::onSurface);
 

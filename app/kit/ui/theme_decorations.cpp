@@ -16,7 +16,7 @@
 namespace veskar::kit {
 namespace {
 
-// The outlined button's border: 1.5 px in the button's text colour, corner radius 8.
+// The outlined button's border: 1.5 px in the colour its words are a shade of, corner radius 8.
 constexpr double kOutlinedBorderWidth = 1.5;
 
 // Draws the outlined button's border over the button once the button has painted: its
@@ -37,7 +37,7 @@ protected:
     static_cast<QObject*>(button)->event(event); // the button as its style draws it
     QPainter painter(button);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(buttonTextColor(button), kOutlinedBorderWidth));
+    painter.setPen(QPen(markOf(buttonTextColor(button)), kOutlinedBorderWidth));
     painter.setBrush(Qt::NoBrush);
     const double half = kOutlinedBorderWidth / 2;
     painter.drawRoundedRect(QRectF(button->rect()).adjusted(half, half, -half, -half), 8 - half, 8 - half);

@@ -108,6 +108,24 @@ void setRowAtStart(QWidget* row) {
   row->style()->polish(row);
 }
 
+QColor wordsOf(const QColor& mark) {
+  return toQColor(AppTheme::current().scheme().words(mark.rgba()));
+}
+
+QColor wordsOf(const QColor& mark, const QColor& ground) {
+  const ColorScheme& s = AppTheme::current().scheme();
+  return toQColor(readableOn(s.words(mark.rgba()), over(ground.rgba(), s.surface)));
+}
+
+QColor markOf(const QColor& words) {
+  const ColorScheme& s = AppTheme::current().scheme();
+  const Argb marks[] = {s.primary, s.error, StatusColors::success(s.brightness),
+                        StatusColors::warning(s.brightness), StatusColors::error(s.brightness)};
+  for (const Argb mark : marks)
+    if (words.alpha() == 255 && s.words(mark) == words.rgba()) return toQColor(mark);
+  return words;
+}
+
 QColor buttonTextColor(const QWidget* button) {
   const QPalette::ColorGroup group = !button->isEnabled()       ? QPalette::Disabled
                                      : button->isActiveWindow() ? QPalette::Active

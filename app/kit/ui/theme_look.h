@@ -22,6 +22,18 @@ QColor faded(QColor color, double opacity);
 // The text and icon colour that reads on a fill of `fill` (white or a near black).
 QColor onFill(const QColor& fill);
 
+// Words in the colour of a mark (a role of the installed theme, a status colour): the
+// shade that reads on the theme's grounds (ColorScheme::words). The mark keeps `mark`.
+QColor wordsOf(const QColor& mark);
+// The same words on `ground` (a tint is seen over the theme's surface): taken further from
+// the ground where that ground asks for more.
+QColor wordsOf(const QColor& mark, const QColor& ground);
+
+// The mark beside words in `words`: the role or status colour of the installed theme
+// whose words take that shade, else `words` itself (an outline drawn in a button's text
+// colour keeps the colour the words are a shade of).
+QColor markOf(const QColor& words);
+
 // The installed theme's font at `pixelSize` and `weight`.
 QFont themeFont(int pixelSize, QFont::Weight weight = QFont::Normal);
 

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 #include "library/ui/library_icons.h"
 
 #include <QHBoxLayout>
@@ -45,8 +46,13 @@ ExamActionsSheet::ExamActionsSheet(Params params, QWidget* parent) : QWidget(par
   const RowColour purple{0xFF9C27B0, shade(0xFF8E24AA, 0xFFCE93D8)};
   const RowColour orange{0xFFFF9800, shade(0xFF9A3412, 0xFFFFB74D)};
   const RowColour green{0xFF4CAF50, shade(0xFF166534, 0xFF81C784)};
-  const RowColour primary{theme.scheme().primary, theme.color(&ColorScheme::primary)};
-  const RowColour error{theme.scheme().error, theme.color(&ColorScheme::error)};
+  // The theme's own colours: words in them read on the row's tint.
+  const auto themeRow = [&](kit::Argb ColorScheme::*role) {
+    const QColor stated = theme.color(role);
+    return RowColour{stated.rgba(), kit::wordsOf(stated, kit::faded(stated, 0.10))};
+  };
+  const RowColour primary = themeRow(&ColorScheme::primary);
+  const RowColour error = themeRow(&ColorScheme::error);
   if (!params.archived) {
     addRow("edit", primary, LibraryIcon::editNote, "تعديل المعلومات", params.onEditInfo);
     addRow("move", teal, LibraryIcon::moveFile, "نقل إلى مجلد", params.onMove);

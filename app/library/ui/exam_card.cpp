@@ -110,7 +110,7 @@ ExamCard::ExamCard(Params params, QWidget* parent)
   status_->setFont(statusFont);
   status_->setLineHeight(1.5);
   QPalette tinted = status_->palette();
-  tinted.setColor(QPalette::WindowText, statusColor_);
+  tinted.setColor(QPalette::WindowText, kit::wordsOf(statusColor_)); // the dot keeps the colour itself
   status_->setPalette(tinted);
   statusRow->addWidget(status_, 1);
   column->addLayout(statusRow);

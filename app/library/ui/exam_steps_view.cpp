@@ -94,11 +94,12 @@ QWidget* stepTile(int number, const QString& title, ExamStepState state, const s
   row->setContentsMargins(12, 8, 12, 8);
   row->addStrut(64 - 8 - 8);
   const QColor color = colorFor(state);
-  // A pending step's number and subtitle: the outline colour is a border's, too faint to
-  // read as text; they take the muted text colour over the outline's tint.
+  // The badge's tint keeps the state colour; its number or check and the subtitle are
+  // words in it, in the shade that reads. A pending step's: the outline colour is a
+  // border's, too faint to read as text; they take the muted text colour over its tint.
   const QColor ink = state == ExamStepState::pending
                          ? kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant)
-                         : color;
+                         : kit::wordsOf(color, QColor(color.red(), color.green(), color.blue(), 28));
   auto* badge = new QLabel(state == ExamStepState::done ? QStringLiteral("✓") : QString::number(number));
   badge->setObjectName("stepBadge");
   badge->setAlignment(Qt::AlignCenter);
@@ -391,7 +392,7 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
   const bool faded = !params_.countLabel && !params_.onTap && params_.count < 1;
   end->setStyleSheet(QStringLiteral("font-weight:600;color:%1;")
                          .arg(faded ? kit::AppTheme::current().color(&kit::ColorScheme::outline).name()
-                                    : examStepsViewPrimary().name()));
+                                    : kit::wordsOf(examStepsViewPrimary()).name()));
   row->addWidget(end);
   if (params_.onDelete) {
     auto* more = new QToolButton(this);

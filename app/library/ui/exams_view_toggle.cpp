@@ -43,7 +43,7 @@ ExamsCompactViewToggle::ExamsCompactViewToggle(ExamsView current, std::function<
                 "font-weight: 500; %3 }"
                 "QPushButton:checked { background-color: %4; color: %5; }")
             .arg(cssColor(text), cssColor(theme.color(&ColorScheme::outline)), corners,
-                 cssColor(theme.color(&ColorScheme::primary)),
+                 cssColor(ColorScheme::filledUnder(theme.scheme().primary, theme.scheme().onPrimary)),
                  cssColor(theme.color(&ColorScheme::onPrimary))));
     connect(button, &QPushButton::clicked, this, [button, selected, view, onChange] {
       if (selected) {

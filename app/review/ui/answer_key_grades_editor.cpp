@@ -78,8 +78,8 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
           adopt->setStyleSheet(
               QStringLiteral(
                   "QPushButton{background:transparent;border:1px solid %1;border-radius:8px;padding:5px 12px;"
-                  "color:%1;}")
-                  .arg(ReviewLook::primary().name()));
+                  "color:%2;}")
+                  .arg(ReviewLook::primary().name(), ReviewLook::primaryWords().name()));
           head->addWidget(adopt);
         }
         layout->addLayout(head);
@@ -127,7 +127,7 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
         save->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
                            "padding:7px 16px;font-weight:600;}")
-                .arg(ReviewLook::primary().name(), kit::onFill(ReviewLook::primary()).name()));
+                .arg(ReviewLook::primaryFill().name(), kit::onFill(ReviewLook::primaryFill()).name()));
         QObject::connect(cancel, &QPushButton::clicked, body, [close] { close.dismiss(); });
         QObject::connect(save, &QPushButton::clicked, body, [close, working, panel] {
           if (*panel) (*panel)->commitPendingEdit(); // a mark typed just before saving counts

@@ -18,9 +18,6 @@
 namespace veskar::review {
 namespace {
 
-QColor compactResultsSheetsBlue() {
-  return Tone::of(colors::accent);
-}
 QColor compactResultsSheetsRed() {
   return Tone::of(colors::danger);
 }
@@ -40,7 +37,7 @@ QWidget* shell(kit::IconName icon, const QString& title, const std::vector<QWidg
   auto* head = new QHBoxLayout;
   auto* iconLabel = new QToolButton(body);
   iconLabel->setObjectName("sheetIcon");
-  iconLabel->setIcon(kit::icon(icon.view(), compactResultsSheetsBlue()));
+  iconLabel->setIcon(kit::icon(icon.view(), Tone::mark(colors::accent)));
   iconLabel->setIconSize(QSize(24, 24));
   iconLabel->setAutoRaise(true);
   iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -55,14 +55,15 @@ QPushButton* button(const QString& text, const QString& name, bool filled) {
   b->setMinimumHeight(36);
   if (filled) {
     b->setDefault(true);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
-                                    "padding:6px 16px;font-weight:600;}")
-                         .arg(ReviewLook::primary().name(), kit::onFill(ReviewLook::primary()).name()));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
+                       "padding:6px 16px;font-weight:600;}")
+            .arg(ReviewLook::primaryFill().name(), kit::onFill(ReviewLook::primaryFill()).name()));
   } else {
     b->setFlat(true);
     b->setStyleSheet(
         QStringLiteral("QPushButton{background:transparent;color:%1;border:none;padding:6px 12px;}")
-            .arg(ReviewLook::primary().name()));
+            .arg(ReviewLook::primaryWords().name()));
   }
   return b;
 }

@@ -89,9 +89,9 @@ QPushButton* dialogButton(const QString& text, const QString& name, bool filled)
   b->setStyleSheet(
       filled ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
                               "padding:6px 14px;}")
-                   .arg(ReviewLook::primary().name(), kit::onFill(ReviewLook::primary()).name())
+                   .arg(ReviewLook::primaryFill().name(), kit::onFill(ReviewLook::primaryFill()).name())
              : QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:6px 10px;}")
-                   .arg(ReviewLook::primary().name()));
+                   .arg(ReviewLook::primaryWords().name()));
   return b;
 }
 

@@ -87,7 +87,7 @@ void ExamCorrectionScreen::finalizeFlow() {
         confirm->setStyleSheet(
             QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:8px;"
                            "padding:6px 16px;}")
-                .arg(ReviewLook::primary().name(), kit::onFill(ReviewLook::primary()).name()));
+                .arg(ReviewLook::primaryFill().name(), kit::onFill(ReviewLook::primaryFill()).name()));
         QObject::connect(cancel, &QPushButton::clicked, body, [close] { close(false); });
         QObject::connect(confirm, &QPushButton::clicked, body, [close] { close(true); });
         row->addWidget(cancel);

@@ -175,7 +175,7 @@ QColor masteryTextColor(ObjectiveMastery tier) {
   case ObjectiveMastery::weak:
     break;
   }
-  return Tone::error();
+  return kit::wordsOf(Tone::error());
 }
 
 ObjectiveCard::ObjectiveCard(const ObjectiveResult& r, QWidget* parent)

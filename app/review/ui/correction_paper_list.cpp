@@ -196,7 +196,7 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   keyIcon->setPixmap(kit::icon("vpn_key", ReviewLook::primary()).pixmap(16, 16));
   pinnedHead->addWidget(keyIcon);
   auto* pinnedTitle = textLabel(QStringLiteral("ورقة مفتاح الإجابة"), 13, QFont::Bold, pinned_);
-  setLabelColor(pinnedTitle, ReviewLook::primary());
+  setLabelColor(pinnedTitle, ReviewLook::primaryWords());
   pinnedHead->addWidget(pinnedTitle, 1);
   pinnedLayout->addLayout(pinnedHead);
   pinnedModel_ = new PaperListModel(this);

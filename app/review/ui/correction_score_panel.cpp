@@ -57,8 +57,8 @@ CorrectionScorePanel::CorrectionScorePanel(model::ScannedPaper paper, SharedRost
       link->setIcon(kit::icon("link", Tone::primary()));
       link->setStyleSheet(
           QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 4px 10px;"
-                         " color: %1; background: transparent; }")
-              .arg(Tone::primary().name()));
+                         " color: %2; background: transparent; }")
+              .arg(Tone::primary().name(), kit::wordsOf(Tone::primary()).name()));
       connect(link, &QPushButton::clicked, this, [this] { pickStudent(); });
       row->addWidget(link);
     }

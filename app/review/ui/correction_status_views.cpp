@@ -35,9 +35,13 @@ QColor correctionStatusBlue() {
 QColor correctionSignalBlue() {
   return qc(colors::accent);
 }
-// The darker red, which reads under white text on both themes.
+// The red of the disc, its ring and the symbols of the error view.
+QColor correctionSignalRed() {
+  return qc(colors::danger);
+}
+// The red's fill under white words: the darker shade on which they read, on both themes.
 QColor correctionStatusRed() {
-  return QColor::fromRgba(kit::StatusColors::error(kit::AppTheme::current().brightness()));
+  return qc(kit::ColorScheme::filledUnder(colors::danger, 0xFFFFFFFF));
 }
 
 void fill(QWidget* host, QWidget* content) {
@@ -279,7 +283,7 @@ void CorrectionScanningView::build(const std::optional<correction::ScanProgress>
                      "QProgressBar::chunk { background: %2; border-radius: 4px; }")
           .arg(kit::cssColor(withOpacity(correctionSignalBlue(), 0.15)), correctionSignalBlue().name()));
   stack->addWidget(bar_, 0, Qt::AlignHCenter);
-  auto* stop = new QPushButton(kit::icon("stop_circle", correctionStatusRed()),
+  auto* stop = new QPushButton(kit::icon("stop_circle", Tone::mark(colors::danger)),
                                QStringLiteral("إيقاف المسح (يُحتفظ بما تم تصحيحه)"), action);
   stop->setObjectName("stopScanButton");
   stop->setFlat(true);
@@ -305,7 +309,7 @@ CorrectionErrorView::CorrectionErrorView(const QString& message, std::function<v
   setObjectName("correctionErrorView");
   StatusScaffold::Params params;
   params.icon = "error_outline";
-  params.accent = correctionStatusRed();
+  params.accent = correctionSignalRed();
   params.title = QStringLiteral("تعذّر التصحيح");
   params.message = message.isEmpty() ? QStringLiteral("حدث خطأ غير متوقع أثناء المعالجة.") : message;
   auto* retry = primaryButton(QStringLiteral("إعادة المحاولة"), "refresh", correctionStatusRed(), nullptr);
@@ -351,7 +355,7 @@ CorrectionErrorView::CorrectionErrorView(const QString& message, std::function<v
 CorrectionEmptyView::CorrectionEmptyView(std::function<void()> onPickFolder, QWidget* parent)
     : QWidget(parent) {
   setObjectName("correctionEmptyView");
-  const QColor slate = Tone::of(colors::slate);
+  const QColor slate = qc(colors::slate);
   kit::EmptyState::Params params;
   params.icon = kit::icon("inbox", slate);
   params.iconColor = slate;

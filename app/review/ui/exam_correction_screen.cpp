@@ -528,12 +528,12 @@ kit::AppDialogRoute* ExamCorrectionScreen::askLeave(QWidget* context, std::funct
           auto* b = new QPushButton(label);
           b->setObjectName(name);
           b->setCursor(Qt::PointingHandCursor);
-          b->setStyleSheet(
-              filled ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;"
-                                      "border-radius:8px;padding:6px 14px;}")
-                           .arg(ReviewLook::primary().name(), kit::onFill(ReviewLook::primary()).name())
-                     : QStringLiteral("QPushButton{color:%1;border:none;padding:6px 10px;}")
-                           .arg(ReviewLook::primary().name()));
+          b->setStyleSheet(filled ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;"
+                                                   "border-radius:8px;padding:6px 14px;}")
+                                        .arg(ReviewLook::primaryFill().name(),
+                                             kit::onFill(ReviewLook::primaryFill()).name())
+                                  : QStringLiteral("QPushButton{color:%1;border:none;padding:6px 10px;}")
+                                        .arg(ReviewLook::primaryWords().name()));
           QObject::connect(b, &QPushButton::clicked, body, [close, c = choice] { close(c); });
           row->addWidget(b);
         }

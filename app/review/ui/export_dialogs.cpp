@@ -37,9 +37,9 @@ QPushButton* filled(const QString& text, const QString& name) {
   b->setCursor(Qt::PointingHandCursor);
   b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%3;border:none;border-radius:8px;"
                                   "padding:7px 16px;font-weight:600;}QPushButton:disabled{background:%2;}")
-                       .arg(ReviewLook::primary().name(),
-                            faded(ReviewLook::primary(), 0.35).name(QColor::HexArgb),
-                            kit::onFill(ReviewLook::primary()).name()));
+                       .arg(ReviewLook::primaryFill().name(),
+                            faded(ReviewLook::primaryFill(), 0.35).name(QColor::HexArgb),
+                            kit::onFill(ReviewLook::primaryFill()).name()));
   return b;
 }
 

@@ -12,6 +12,13 @@ using kit::ColorScheme;
 QColor ReviewLook::primary() {
   return AppTheme::current().color(&ColorScheme::primary);
 }
+QColor ReviewLook::primaryWords() {
+  return kit::wordsOf(primary());
+}
+QColor ReviewLook::primaryFill() {
+  const ColorScheme& s = AppTheme::current().scheme();
+  return QColor::fromRgba(ColorScheme::filledUnder(s.primary, s.onPrimary));
+}
 QColor ReviewLook::primaryContainer() {
   return AppTheme::current().color(&ColorScheme::primaryContainer);
 }
@@ -34,16 +41,16 @@ bool ReviewLook::dark() {
   return AppTheme::current().brightness() == kit::Brightness::dark;
 }
 QColor ReviewLook::red() {
-  return QColor::fromRgba(kit::StatusColors::error(AppTheme::current().brightness()));
+  return kit::wordsOf(QColor::fromRgba(kit::StatusColors::error(AppTheme::current().brightness())));
 }
 QColor ReviewLook::amber() {
-  return QColor::fromRgba(kit::StatusColors::warning(AppTheme::current().brightness()));
+  return kit::wordsOf(QColor::fromRgba(kit::StatusColors::warning(AppTheme::current().brightness())));
 }
 QColor ReviewLook::blue() {
   return primary();
 }
 QColor ReviewLook::green() {
-  return QColor::fromRgba(kit::StatusColors::success(AppTheme::current().brightness()));
+  return kit::wordsOf(QColor::fromRgba(kit::StatusColors::success(AppTheme::current().brightness())));
 }
 
 QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {

@@ -17,6 +17,8 @@ namespace veskar::review {
 // Colours of the installed theme and the fixed signal colours of the correction screens.
 struct ReviewLook {
   static QColor primary();
+  static QColor primaryWords(); // words in the primary colour, in the shade that reads
+  static QColor primaryFill();  // a filled button's fill, on which its white words read
   static QColor primaryContainer();
   static QColor text();
   static QColor muted();
@@ -25,11 +27,11 @@ struct ReviewLook {
   static QColor page();
   static bool dark();
 
-  // Signal colours in the shade that reads as text on the theme's surfaces.
+  // Words in the status colours, in the shade that reads on the theme's surfaces.
   static QColor red();   // destructive, failed
   static QColor amber(); // edit mode, warnings
-  static QColor blue();  // accent
   static QColor green();
+  static QColor blue(); // the accent itself: tints and symbols (words in it: kit::wordsOf)
   static QColor orange() { return QColor::fromRgba(0xFFC2410C); }
 };
 

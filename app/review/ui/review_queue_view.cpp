@@ -59,7 +59,7 @@ QPushButton* fixButton(const QString& label, bool destructive) {
   // A destructive button's outline is the signal red itself, its words the red's shade
   // that reads as text.
   const QColor outline = destructive ? qc(colors::danger) : ReviewLook::primary();
-  const QColor words = destructive ? Tone::of(colors::danger) : ReviewLook::primary();
+  const QColor words = destructive ? Tone::of(colors::danger) : ReviewLook::primaryWords();
   b->setStyleSheet(
       QStringLiteral("QPushButton{background:transparent;border:1px solid %1;color:%2;border-radius:8px;"
                      "padding:4px 10px;}"

@@ -178,7 +178,7 @@ void rebuildRows(const std::shared_ptr<Picker>& picker, bool mayRead) {
   auto plainRow = [&](const model::Student& s) {
     if (const auto label = linkedLabel(picker->linked, s)) {
       return studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(*label)), "link", ReviewLook::primary(),
-                        ReviewLook::primary(), 0.7, tap(s));
+                        ReviewLook::primaryWords(), 0.7, tap(s));
     }
     return studentRow(s, qs(s.displayNumber()), "person", ReviewLook::muted(), ReviewLook::muted(), 1.0,
                       tap(s));
@@ -198,7 +198,7 @@ void rebuildRows(const std::shared_ptr<Picker>& picker, bool mayRead) {
     layout->addWidget(header(QStringLiteral("مرتبطون بأوراق أخرى (%1)").arg(elsewhere.size())));
     for (const auto& [s, label] : elsewhere)
       layout->addWidget(studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(label)), "link",
-                                   ReviewLook::primary(), ReviewLook::primary(), 0.7, tap(s)));
+                                   ReviewLook::primary(), ReviewLook::primaryWords(), 0.7, tap(s)));
   }
   if (!outside.empty()) {
     layout->addWidget(header(QStringLiteral("من خارج نطاق الاختبار (%1)").arg(outside.size())));

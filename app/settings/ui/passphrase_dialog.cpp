@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
 #include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_icons.h"
@@ -94,7 +95,7 @@ kit::AppDialogRoute* PassphraseDialog::show(QWidget* context, const QString& mes
       auto* error = new QLabel(body);
       error->setObjectName(QString(name) + "Error");
       QPalette red = error->palette();
-      red.setColor(QPalette::WindowText, kit::AppColors::errorOf(red));
+      red.setColor(QPalette::WindowText, kit::wordsOf(kit::AppColors::errorOf(red)));
       error->setPalette(red);
       error->hide();
       column->addWidget(error);

@@ -3,6 +3,7 @@
 #include "kit/school_colors.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/theme_look.h"
 #include "settings/ui/settings_cards.h"
 
 #include <QComboBox>
@@ -79,7 +80,8 @@ SchoolForm::SchoolForm(Params params, QWidget* parent) : QWidget(parent), params
   error_->setObjectName(params_.prefix + "Error");
   error_->setWordWrap(true);
   error_->setStyleSheet(
-      QStringLiteral("color: %1;").arg(kit::cssColor(AppTheme::current().color(&ColorScheme::error))));
+      QStringLiteral("color: %1;")
+          .arg(kit::cssColor(kit::wordsOf(AppTheme::current().color(&ColorScheme::error)))));
   error_->hide();
   column->addWidget(error_);
 

@@ -5,6 +5,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/file_dialogs.h"
+#include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
 #include "model/record_fields.h"
 #include "settings/school_profile_rules.h"
@@ -50,8 +51,8 @@ QLabel* profileErrorLabel(const QString& name, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
   label->setWordWrap(true);
-  label->setStyleSheet(
-      QStringLiteral("color: %1;").arg(kit::cssColor(AppTheme::current().color(&ColorScheme::error))));
+  label->setStyleSheet(QStringLiteral("color: %1;")
+                           .arg(kit::cssColor(kit::wordsOf(AppTheme::current().color(&ColorScheme::error)))));
   label->hide();
   return label;
 }

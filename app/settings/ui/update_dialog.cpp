@@ -7,6 +7,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_look.h"
 #include "settings/ui/settings_icons.h"
 
 #include <QEvent>
@@ -218,8 +219,9 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
     auto* error = new QLabel(body);
     error->setObjectName("updateError");
     error->setWordWrap(true);
-    error->setStyleSheet(QString("color: %1; border: 1px solid %1; border-radius: 8px; padding: 8px;")
-                             .arg(cssColor(role(&ColorScheme::error))));
+    error->setStyleSheet(
+        QString("color: %1; border: 1px solid %2; border-radius: 8px; padding: 8px;")
+            .arg(cssColor(kit::wordsOf(role(&ColorScheme::error))), cssColor(role(&ColorScheme::error))));
     error->hide();
     column->addWidget(error);
 

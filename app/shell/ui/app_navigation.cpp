@@ -1,6 +1,7 @@
 #include "shell/ui/app_navigation.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/theme_look.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -40,7 +41,8 @@ QString destinationStyle() {
       .arg(kit::cssColor(themeColor(&kit::ColorScheme::onSurfaceVariant)),
            kit::cssColor(themeColor(&kit::ColorScheme::onSurface, 0.06)),
            kit::cssColor(themeColor(&kit::ColorScheme::primary, 0.12)),
-           kit::cssColor(themeColor(&kit::ColorScheme::primary)),
+           kit::cssColor(kit::wordsOf(themeColor(&kit::ColorScheme::primary),
+                                      themeColor(&kit::ColorScheme::primary, 0.12))),
            kit::cssColor(themeColor(&kit::ColorScheme::onSurface, 0.38)));
 }
 

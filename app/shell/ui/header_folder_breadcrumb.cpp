@@ -36,7 +36,7 @@ QToolButton* crumbButton(const QString& name, bool current, QWidget* parent) {
   button->setStyleSheet(
       QString("QToolButton { background: transparent; border: none; padding: 2px 4px; color: %1; }"
               "QToolButton:hover { text-decoration: underline; }")
-          .arg(kit::cssColor(current ? textColor : primary)));
+          .arg(kit::cssColor(current ? textColor : kit::wordsOf(primary))));
   return button;
 }
 

@@ -5,6 +5,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/elevation.h"
+#include "kit/ui/theme_look.h"
 #include "shell/legal_section.h"
 #include "shell/services/terms_service.h"
 #include "shell/ui/shell_icons.h"
@@ -189,8 +190,8 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   hint_ = new QLabel("مرّر لأسفل لقراءة كامل النص", columnHost);
   hint_->setObjectName("termsScrollHint");
   hint_->setAlignment(Qt::AlignCenter);
-  hint_->setStyleSheet(
-      QString("color: %1; font-weight: 500;").arg(kit::cssColor(kit::AppColors::warningOf(palette()))));
+  hint_->setStyleSheet(QString("color: %1; font-weight: 500;")
+                           .arg(kit::cssColor(kit::wordsOf(kit::AppColors::warningOf(palette())))));
   column->addWidget(hint_);
 
   consentRow_ = new QWidget(columnHost);
@@ -218,8 +219,8 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   refuse_ = new QPushButton("رفض وخروج", columnHost);
   refuse_->setObjectName("termsRefuseButton");
   refuse_->setProperty("variant", "outlined");
-  const QString red = kit::cssColor(kit::AppColors::errorOf(palette()));
-  // An outlined button's border takes its text colour.
+  const QString red = kit::cssColor(kit::wordsOf(kit::AppColors::errorOf(palette())));
+  // An outlined button's border takes the colour its words are the readable shade of.
   refuse_->setStyleSheet(QString("QPushButton { color: %1; }").arg(red));
   connect(refuse_, &QPushButton::clicked, this, [this] {
     if (saving_) return;

@@ -377,7 +377,9 @@ QWidget* OrgStructureSetup::buildStepStrip(bool compact) {
     const bool on = i == current;
     number->setStyleSheet(QString("border-radius: 13px; border: 1.5px solid %1; background: %2; color: %3;")
                               .arg(cssOf(on ? primary : outline))
-                              .arg(on ? cssOf(primary) : QStringLiteral("transparent"))
+                              .arg(on ? cssOf(QColor::fromRgba(ColorScheme::filledUnder(
+                                            primary.rgba(), theme.scheme().onPrimary)))
+                                      : QStringLiteral("transparent"))
                               .arg(cssOf(on ? theme.color(&ColorScheme::onPrimary)
                                             : theme.color(&ColorScheme::onSurfaceVariant))));
     auto* name = new QLabel(QString::fromUtf8(stepName(static_cast<SetupStep>(i))), entry);

@@ -65,10 +65,14 @@ public:
     auto* circle = new QLabel(number, this);
     circle->setAlignment(Qt::AlignCenter);
     circle->setFixedSize(24, 24);
-    circle->setStyleSheet(QString("border-radius: 12px; border: 1.5px solid %1; background: %2; color: %3;")
-                              .arg(primary.name())
-                              .arg(current ? primary.name() : QStringLiteral("transparent"))
-                              .arg(current ? theme.color(&ColorScheme::onPrimary).name() : primary.name()));
+    circle->setStyleSheet(
+        QString("border-radius: 12px; border: 1.5px solid %1; background: %2; color: %3;")
+            .arg(primary.name())
+            .arg(current
+                     ? QColor::fromRgba(ColorScheme::filledUnder(primary.rgba(), theme.scheme().onPrimary))
+                           .name()
+                     : QStringLiteral("transparent"))
+            .arg(current ? theme.color(&ColorScheme::onPrimary).name() : kit::wordsOf(primary).name()));
     auto* text = new QLabel(label, this);
     if (current) text->setStyleSheet("font-weight: bold;");
     row->addWidget(circle);
@@ -331,7 +335,8 @@ QWidget* StudentImportDialog::buildReviewStep() {
             QStringLiteral(" — راجع تبويب الأخطاء قبل الاستيراد"),
         summary);
     rejected->setObjectName("importRejectedCount");
-    rejected->setStyleSheet(QString("color: %1; background: transparent;").arg(tone.name()));
+    rejected->setStyleSheet(
+        QString("color: %1; background: transparent;").arg(kit::wordsOf(tone, fill).name()));
     rejected->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     rejected->setWordWrap(true); // a narrow window wraps it rather than cut it
     texts->addWidget(rejected);

@@ -4,6 +4,7 @@
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
+#include "kit/ui/theme_look.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -118,7 +119,7 @@ void ImportReviewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     p->setBrush(fill);
     const qreal radius = at.mark.height() / 2.0;
     p->drawRoundedRect(QRectF(at.mark), radius, radius);
-    p->setPen(primary);
+    p->setPen(kit::wordsOf(primary, fill)); // the tint keeps the colour itself
     p->setFont(positionFont(option.font));
     p->drawText(at.mark, Qt::AlignCenter, QString::number(index.row() + 1));
   } else {
