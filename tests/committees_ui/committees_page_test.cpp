@@ -565,11 +565,42 @@ TEST_F(CommitteesPageTest, TheHeaderButtonStandsInsideTheBarLikeItsOtherControls
       EXPECT_EQ(box.height(), 36);
       EXPECT_NEAR(box.top(), header->height() - 1 - box.bottom(), 1) << "as much room above as below";
       EXPECT_GE(box.top(), 6);
-      for (const char* other : {"committeeSearch", "committeesMenu"})
-        if (auto* control = header->findChild<QWidget*>(other); control && step > 0) {
-          EXPECT_EQ(control->mapTo(header, control->rect().center()).y(), box.center().y()) << other;
+      // The bar's other controls, the statistics' breakdown button among them, take the
+      // same height on the same line.
+      for (const char* other : {"committeeSearch", "committeesMenu", "statBreakdown"})
+        if (auto* control = header->findChild<QWidget*>(other); control && control->isVisible()) {
+          EXPECT_EQ(control->height(), 36) << other;
+          EXPECT_NEAR(control->mapTo(header, control->rect().center()).y(), box.center().y(), 1) << other;
         }
+      if (step == 0) {
+        EXPECT_NE(header->findChild<QWidget*>("statBreakdown"), nullptr);
+      }
     }
+  }
+}
+
+// Compact or wide goes by the window's width, not the page's: beside a rail the page is
+// narrower than 800 in a window of 800 or more, and still lists the committees with the
+// chosen one beside them. Narrowed across 800 the window turns it compact, where opening
+// a committee pushes a page of its own; widened again it stands wide once more.
+TEST_F(CommitteesPageTest, TheArrangementFollowsTheWindowsWidthNotThePages) {
+  open(1000);
+  window_->layout()->setContentsMargins(250, 0, 0, 0); // the rail's room
+  createMixed(3);
+  clock_.advance(60000);
+  const std::string first = page->controller().state().committees.front().id;
+  for (const auto& [width, compact] : {std::pair{850, false}, {790, true}, {1000, false}, {780, true}}) {
+    SCOPED_TRACE(width);
+    window_->resize(width, 700);
+    settle(window_.get());
+    ASSERT_LT(page->width(), 800);
+    page->openCommittee(first);
+    settle(window_.get());
+    auto* stack = find<QStackedWidget>("committeesMasterDetail");
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->currentIndex(), compact ? 1 : 0);
+    EXPECT_NE(find("committeeDetailPane"), nullptr);
+    EXPECT_EQ(find("committeeList") != nullptr, !compact) << "the list beside the committee";
   }
 }
 

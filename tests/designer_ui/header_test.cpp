@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <map>
+
 using namespace veskar;
 using namespace veskar::designer;
 using namespace veskar::designer::testing;
@@ -355,6 +358,76 @@ TEST_F(HeaderTest, FieldNamesStayMuted) {
     ASSERT_TRUE(name->isVisible());
     EXPECT_EQ(name->palette().color(QPalette::WindowText), SettingsTokens::textSecondary(nullptr))
         << name->text().toStdString();
+  }
+}
+
+// The columns of `area` (in `shot`) that hold ink: pixels far from the area's commonest
+// colour.
+std::pair<int, int> headerInkColumns(const QImage& shot, const QRect& area) {
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      ++counts[shot.pixel(x, y)];
+  const QColor ground(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                        return a.second < b.second;
+                      })->first);
+  int first = -1, last = -1;
+  for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c(shot.pixel(x, y));
+      if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+              std::abs(c.blue() - ground.blue()) >
+          120) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  return {first, last};
+}
+
+// On an English paper the form stands left to right: each field's name and text begin
+// beside its badge, at the left, whatever the script of the text; back on an Arabic paper
+// they begin at the right, beside the badge there. The paper's language may change while
+// the form is shown.
+TEST_F(HeaderTest, EachFieldFollowsTheDirectionOfItsForm) {
+  show();
+  window_->resize(900, 400);
+  form_->examNameEdit()->setText(QStringLiteral("اختبار الفيزياء"));
+  form_->courseNameEdit()->setText(QStringLiteral("Physics"));
+  form_->classNameEdit()->setText(QStringLiteral("الصف الأول"));
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    form_->parentWidget()->setLayoutDirection(direction);
+    QApplication::processEvents();
+    if (const QByteArray dir = qgetenv("VESKAR_SCREENS_DIR"); !dir.isEmpty()) {
+      EXPECT_TRUE(form_->grab().save(
+          QString::fromLocal8Bit(dir) +
+          QStringLiteral("/designer-header-form-%1.png").arg(direction == Qt::LeftToRight ? "en" : "ar")));
+    }
+    const QList<QFrame*> fields = form_->findChildren<QFrame*>("styledField");
+    ASSERT_EQ(fields.size(), 3);
+    for (QFrame* field : fields) {
+      auto* edit = field->findChild<QLineEdit*>();
+      auto* caption = field->findChild<QLabel*>("fieldLabel");
+      QLabel* badge = nullptr;
+      for (QLabel* label : field->findChildren<QLabel*>())
+        if (label != caption) badge = label;
+      ASSERT_TRUE(edit && caption && badge);
+      SCOPED_TRACE(caption->text().toStdString());
+      const QImage shot = field->grab().toImage();
+      const bool ltr = direction == Qt::LeftToRight;
+      EXPECT_EQ(badge->geometry().center().x() < field->width() / 2, ltr) << "the badge at the start";
+      for (QWidget* part : {static_cast<QWidget*>(caption), static_cast<QWidget*>(edit)}) {
+        const QRect area(part->mapTo(field, QPoint(0, 0)), part->size());
+        const auto [first, last] = headerInkColumns(shot, area);
+        ASSERT_GE(first, 0) << part->metaObject()->className();
+        // Beside the badge: within a few pixels of the text's own start.
+        const int gap = ltr ? first - badge->geometry().right() : badge->geometry().left() - last;
+        EXPECT_GE(gap, 0) << part->metaObject()->className();
+        EXPECT_LT(gap, 24) << part->metaObject()->className();
+      }
+    }
   }
 }
 

@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,6 +120,44 @@ TEST(ThemeControls, LabelsInsideARowDrawnAsAButtonKeepTheirColours) {
 
 // Unticked check boxes and radio buttons show a 2 px outline in the muted text colour,
 // ticked ones the primary colour, in both themes.
+// A line field left at its default alignment stands at the start side of its own
+// direction, its cursor there while it is empty, and follows that direction when it
+// changes: polished on a right-to-left page, then moved into a form laid out left to
+// right (an English paper's), then that form turned back. A field aligned on purpose
+// keeps its own alignment throughout.
+TEST(ThemeControls, ALineFieldStandsAtTheStartOfItsOwnDirection) {
+  installControlsTheme(false);
+  ControlsPage c;
+  auto* form = c.add(new QWidget);
+  auto* formColumn = new QVBoxLayout(form);
+  auto* plain = c.add(new QLineEdit);
+  auto* centred = c.add(new QLineEdit);
+  centred->setAlignment(Qt::AlignCenter);
+  c.show();
+  const auto cursorSide = [](QLineEdit* field) {
+    field->setFocus();
+    QApplication::processEvents();
+    const int x = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    return x > field->width() * 3 / 4 ? "right" : x < field->width() / 4 ? "left" : "middle";
+  };
+  c.page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&c.page));
+  EXPECT_STREQ(cursorSide(plain), "right");
+  formColumn->addWidget(plain);
+  formColumn->addWidget(centred);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
+    form->setLayoutDirection(direction);
+    QApplication::processEvents();
+    EXPECT_STREQ(cursorSide(plain), direction == Qt::LeftToRight ? "left" : "right");
+    EXPECT_EQ(centred->alignment(), Qt::AlignCenter);
+  }
+  // Aligned by its owner since, the field keeps that alignment.
+  plain->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+  form->setLayoutDirection(Qt::RightToLeft);
+  form->setLayoutDirection(Qt::LeftToRight);
+  EXPECT_EQ(plain->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
+}
+
 TEST(ThemeControls, CheckBoxesAndRadioButtonsTakeTheTheme) {
   for (const bool dark : {false, true}) {
     SCOPED_TRACE(dark ? "dark" : "light");

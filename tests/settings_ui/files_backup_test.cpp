@@ -7,6 +7,7 @@
 #include "kit/ui/theme_installer.h"
 #include "settings/ui/backup_section.h"
 #include "settings/ui/files_backup_section.h"
+#include "settings/ui/reset_data_section.h"
 #include "settings/ui/settings_page.h"
 #include "settings_home.h"
 #include "store/file_name_rules.h"
@@ -356,6 +357,118 @@ TEST_F(FilesBackupUi, ThePassphraseSheetLeavesAScrolledPageWhereItWas) {
     EXPECT_EQ(scroll->verticalScrollBar()->value(), where);
     EXPECT_TRUE(inView());
   }
+}
+
+// A button that is disabled while its work runs hands its focus on, and the Settings page
+// scrolled to whatever took it. Each flow is started by a click on its button, on a page
+// scrolled to the button (or at its top when the button shows there); the file and folder
+// dialogs are windows of their own, which take the activation from the page's window as
+// the real ones do. The page stays where it was, behind each flow's next dialog and
+// after the flow.
+TEST_F(FilesBackupUi, BusyButtonsLeaveAScrolledSettingsPageWhereItWas) {
+  BackupTarget target = context.target();
+  const fs::path backup = BackupService::createBackup(target, "long enough");
+  std::ofstream(dirs.backupsPath() / "old.json") << "{}";
+  fs::create_directories(root / "elsewhere");
+  const auto asADialogWould = [](const QString& chosen) {
+    QWidget dialog;
+    dialog.resize(300, 200);
+    dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    return chosen;
+  };
+  context.pickFile = [&](QWidget*, const QString&, const QString&, const QString&) {
+    return asADialogWould(pickedFile);
+  };
+  context.pickFolder = [&](QWidget*, const QString&) { return asADialogWould(pickedFolder); };
+  std::vector<int> resetExits;
+  struct Flow {
+    const char* button;
+    QString file, folder;
+    std::function<void()> toNextDialog; // after the click, up to the dialog behind which the page is checked
+    std::function<void()> finish;       // ends the flow, the button enabled again or the restart asked
+  };
+  const auto click = [this](const char* name) {
+    waitFor(name);
+    QTest::mouseClick(find(name), Qt::LeftButton);
+  };
+  const std::vector<Flow> flows = {
+      {"restoreBackupButton",
+       QString::fromStdString(backup.string()),
+       {},
+       [&] { waitFor("confirmDialogMessage"); },
+       [&] {
+         click("confirmDialogCancel");
+         waitUntil([&] { return find("restoreBackupButton")->isEnabled(); });
+       }},
+      {"importLegacyButton",
+       QString::fromStdString((dirs.backupsPath() / "old.json").string()),
+       {},
+       [&] { click("confirmDialogConfirm"); },
+       [&] { waitUntil([&] { return find("importLegacyButton")->isEnabled(); }); }},
+      {"changeLocationButton",
+       {},
+       QString::fromStdString((root / "elsewhere").string()),
+       [&] { click("confirmDialogConfirm"); },
+       [&] { waitUntil([&] { return find("changeLocationButton")->isEnabled(); }); }},
+      {"resetButton",
+       {},
+       {},
+       [&] {
+         waitFor("resetConfirmField");
+         find<QLineEdit>("resetConfirmField")->setText(QStringLiteral("حذف"));
+         click("resetConfirm");
+       },
+       [&] { waitFor("restartButton"); }},
+  };
+  window.resize(1024, 700);
+  for (const Flow& flow : flows) {
+    SCOPED_TRACE(flow.button);
+    pickedFile = flow.file;
+    pickedFolder = flow.folder;
+    SettingsPageContext pageContext;
+    pageContext.filesAndBackupSection = [this] { return new FilesAndBackupSection(context); };
+    pageContext.resetSection = [&] {
+      return new ResetDataSection({[this] {
+                                     return ResetTarget{recordStore.get(), &dirs, prefs.get()};
+                                   },
+                                   [&](int code) { resetExits.push_back(code); }});
+    };
+    // A tall section at the end, so that the page scrolls.
+    pageContext.schoolsSection = [] {
+      auto* tall = new QWidget;
+      tall->setMinimumHeight(1200);
+      tall->setFocusPolicy(Qt::StrongFocus);
+      return tall;
+    };
+    auto page = std::make_unique<SettingsPage>(pageContext, &window);
+    page->setGeometry(window.rect());
+    window.show();
+    page->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* scroll = page->findChild<QScrollArea*>("settingsScroll");
+    auto* button = page->findChild<QPushButton*>(flow.button);
+    ASSERT_TRUE(scroll && button);
+    waitUntil([&] { return button->isEnabled(); });
+    const auto inView = [&] {
+      const QRect shown(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+      return scroll->viewport()->rect().contains(shown);
+    };
+    if (!inView())
+      scroll->verticalScrollBar()->setValue(button->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+    ASSERT_TRUE(inView());
+    const int where = scroll->verticalScrollBar()->value();
+    QTest::mouseClick(button, Qt::LeftButton);
+    flow.toNextDialog();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), where) << "behind the dialog";
+    flow.finish();
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), where) << "after the flow";
+    EXPECT_TRUE(inView());
+  }
+  EXPECT_TRUE(resetExits.empty());
 }
 
 // Under the compact width the two buttons of the location and of the backups stack at full

@@ -1,5 +1,6 @@
 #include "committees/ui/committee_stats_bar.h"
 
+#include "committees/ui/committees_header_metrics.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/flow_layout.h"
@@ -200,6 +201,7 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
   setAccessibleName(menu_->toolTip()); // what the bar stands for when it takes the focus
   menu_->setPopupMode(QToolButton::InstantPopup);
   menu_->setProperty("variant", "outlined"); // the kit's outlined look, without a native arrow box
+  menu_->setFixedHeight(kCommitteesHeaderControlHeight); // as tall as the header's other controls
   // The keyboard's place, as the pane's other buttons show it.
   menu_->setStyleSheet(
       QStringLiteral("QToolButton#statBreakdown:focus { border: 2px solid %1; padding: 5px 9px; }")

@@ -7,6 +7,7 @@
 #include "committees/ui/committee_list_item.h"
 #include "committees/ui/committee_menu_entry.h"
 #include "committees/ui/committee_stats_bar.h"
+#include "committees/ui/committees_header_metrics.h"
 #include "core/arabic_count.h"
 #include "core/arabic_text.h"
 #include "core/failure_text.h"
@@ -67,10 +68,6 @@ QString inQuotes(const std::string& s) {
 } // namespace
 
 namespace {
-
-// The height of the header's controls (its search field, its icon buttons): each stands
-// inside the bar with the bar's room above and below it.
-constexpr int kCommitteesHeaderControlHeight = 36;
 
 // A raised header button with its symbol before its label, as tall as the header's other
 // controls.
@@ -145,21 +142,24 @@ CommitteesPage::~CommitteesPage() {
   controller_->dispose();
 }
 
+// Compact or wide by the window's width, as every screen decides it: a page narrower
+// than the window (beside the home's rail) is still wide in a window 800 wide or more.
 bool CommitteesPage::compact() const {
-  return width() < 800;
+  return kit::ResponsiveContext::isCompact(this);
 }
 
 void CommitteesPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (compact() != wasCompact_) {
-    wasCompact_ = compact();
-    rebuild();
-  }
+  if (stack_ && builtCompact_ != compact()) rebuild();
 }
 
 void CommitteesPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  publishHeader();
+  // Built before it stood in its window, the page takes that window's arrangement.
+  if (stack_ && builtCompact_ != compact())
+    rebuild();
+  else
+    publishHeader();
 }
 
 QString CommitteesPage::headerKey() const {
@@ -227,6 +227,7 @@ std::vector<kit::HeaderAction> CommitteesPage::headerActions() {
           kit::icon("more_vert", kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant)));
       button->setToolTip(QStringLiteral("خيارات اللجان"));
       button->setProperty("variant", "text");
+      button->setFixedHeight(kCommitteesHeaderControlHeight);
       button->setPopupMode(QToolButton::InstantPopup);
       auto* menu = new QMenu(button);
       menu->setObjectName("committeesMenuList");

@@ -102,7 +102,6 @@ private:
   model::OrgStructure structure_;
   QString query_;
   std::optional<std::string> selectedId_;
-  bool wasCompact_ = false;
   QVBoxLayout* layout_;
   QPointer<QWidget> body_;
   QPointer<QStackedWidget> stack_;

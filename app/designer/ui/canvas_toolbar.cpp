@@ -1,6 +1,7 @@
 #include "designer/ui/canvas_toolbar.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
@@ -188,7 +189,7 @@ void CanvasToolbar::setInputs(const Inputs& in) {
   subtitleRow_->setVisible(!sub.isEmpty() || in.isDirty);
   objectives_->setVisible(!in.isCompact);
   save_->setVisible(in.isCompact);
-  save_->setEnabled(!in.isBusy);
+  kit::setEnabledKeepingFocus(this, {save_}, !in.isBusy);
   more_->setVisible(in.isCompact);
 }
 

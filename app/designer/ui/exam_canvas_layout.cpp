@@ -9,6 +9,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/empty_state.h"
@@ -415,9 +416,9 @@ void ExamCanvasLayout::refreshUsage() {
 }
 
 void ExamCanvasLayout::refreshBusy() {
-  printButton_->setEnabled(!inputs_.isBusy);
-  saveButton_->setEnabled(!inputs_.isBusy);
-  compactPrint_->setEnabled(!inputs_.isBusy);
+  // The focus of a button disabled meanwhile stays with the layout, not with the next
+  // field of the panel, which its scroll would follow.
+  kit::setEnabledKeepingFocus(this, {printButton_, saveButton_, compactPrint_}, !inputs_.isBusy);
   compactPrint_->setText(inputs_.isBusy ? QStringLiteral("جارٍ التحضير للطباعة…") : QStringLiteral("طباعة"));
   // Busy, a turning ring in the primary colour stands where the print icon stood: beside
   // the text, not over it.

@@ -23,9 +23,33 @@ namespace veskar::designer {
 
 namespace {
 
+// The frame of a field: its name and its text begin at the start side of the form's
+// direction, beside the badge, whatever their script (a plain label or line field places
+// an Arabic text at the right of a form laid out left to right for an English paper).
+class StyledFieldFrame : public QFrame {
+public:
+  StyledFieldFrame(QLabel* caption, QLineEdit* edit) : caption_(caption), edit_(edit) {}
+  void alignToStart() {
+    const Qt::Alignment start = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    caption_->setAlignment(start | Qt::AlignVCenter);
+    edit_->setAlignment(start | Qt::AlignVCenter);
+  }
+
+protected:
+  void changeEvent(QEvent* event) override {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) alignToStart();
+  }
+
+private:
+  QLabel* caption_;
+  QLineEdit* edit_;
+};
+
 // A dense filled field with its label inside and a small tinted badge with the icon.
 QWidget* styledField(const QString& label, kit::IconName icon, QLineEdit* edit, bool readOnly) {
-  auto* frame = new QFrame;
+  auto* caption = new QLabel(label);
+  auto* frame = new StyledFieldFrame(caption, edit);
   frame->setObjectName("styledField");
   const auto& scheme = kit::AppTheme::current().scheme();
   frame->setStyleSheet(
@@ -45,7 +69,6 @@ QWidget* styledField(const QString& label, kit::IconName icon, QLineEdit* edit, 
   badge->setPixmap(kit::icon(icon.view(), kit::toQColor(scheme.primary)).pixmap(16, 16));
   auto* column = new QVBoxLayout;
   column->setSpacing(0);
-  auto* caption = new QLabel(label);
   caption->setObjectName("fieldLabel");
   QFont f = caption->font();
   f.setPixelSize(11);
@@ -57,6 +80,7 @@ QWidget* styledField(const QString& label, kit::IconName icon, QLineEdit* edit, 
   column->addWidget(edit);
   row->addWidget(badge);
   row->addLayout(column, 1);
+  frame->alignToStart();
   return frame;
 }
 

@@ -19,6 +19,21 @@
 namespace veskar::kit {
 namespace {
 
+// The alignment the style gave a line field, on that field: while the field keeps it,
+// it is the style's to change.
+constexpr char kStartAligned[] = "veskarStartAlignment";
+
+bool alignedByStyle(const QLineEdit* field) {
+  const QVariant given = field->property(kStartAligned);
+  return given.isValid() && field->alignment() == Qt::Alignment(given.toInt());
+}
+
+void alignToStart(QLineEdit* field) {
+  const Qt::Alignment start = field->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+  field->setAlignment(start | Qt::AlignAbsolute | (field->alignment() & Qt::AlignVertical_Mask));
+  field->setProperty(kStartAligned, static_cast<int>(field->alignment()));
+}
+
 // The application's style with the theme's check boxes and radio buttons: a 2 px outline
 // in the muted text colour, the primary colour when ticked (a filled box with a white
 // tick, a ring around a dot), faded when disabled. Everything else is the style's own.
@@ -29,7 +44,9 @@ public:
   // A line field left at its default alignment places its text, and its cursor while it is
   // empty, by the direction of that text: an empty field has none and shows its cursor at
   // the left edge while its Arabic hint stands at the right. Such fields stand at the start
-  // side of their window's direction instead; a field aligned on purpose keeps its own.
+  // side of their own direction instead, and follow it when it changes (a form laid out
+  // left to right for an English paper, a field moved into such a form); a field aligned
+  // on purpose keeps its own.
   void polish(QWidget* widget) override {
     QProxyStyle::polish(widget);
     auto* field = qobject_cast<QLineEdit*>(widget);
@@ -37,11 +54,26 @@ public:
         qobject_cast<QComboBox*>(field->parentWidget()))
       return;
     const Qt::Alignment align = field->alignment();
-    if ((align & Qt::AlignAbsolute) || (align & Qt::AlignHorizontal_Mask) != Qt::AlignLeft) return;
-    const Qt::Alignment start = field->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    field->setAlignment(start | Qt::AlignAbsolute | (align & Qt::AlignVertical_Mask));
+    const bool leftAlone =
+        !(align & Qt::AlignAbsolute) && (align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+    if (!leftAlone && !alignedByStyle(field)) return;
+    alignToStart(field);
+    field->removeEventFilter(this); // one filter, also when the field is polished again
+    field->installEventFilter(this);
   }
   using QProxyStyle::polish;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutDirectionChange) {
+      if (auto* field = qobject_cast<QLineEdit*>(watched)) {
+        if (alignedByStyle(field))
+          alignToStart(field);
+        else // aligned by its owner since
+          field->setProperty(kStartAligned, QVariant());
+      }
+    }
+    return QProxyStyle::eventFilter(watched, event);
+  }
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {

@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/font_icon.h"
 #include "review/ui/review_look.h"
@@ -85,7 +86,7 @@ FailedView::FailedView(std::vector<model::ProcessingError> errors, int marksFoun
 
 void FailedView::setBusy(bool busy) {
   busy_ = busy;
-  button_->setEnabled(!busy);
+  kit::setEnabledKeepingFocus(this, {button_}, !busy); // the pane around stays where it was
   button_->setText(busy ? kBusy : kButton);
   ring_->setVisible(busy);
 }

@@ -5,6 +5,7 @@
 #include "core/services/blank_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/theme_look.h"
 #include "settings/services/app_version.h"
@@ -124,14 +125,14 @@ void AboutSection::_loadVersion() {
 void AboutSection::_checkForUpdates() {
   if (checking_) return;
   checking_ = true;
-  checkRow_->setEnabled(false);
+  kit::setEnabledKeepingFocus(this, {checkRow_}, false); // the page stays where it was
   checkEnd_->setCurrentIndex(1);
   static NoUpdateService none;
   UpdateService* service = context_.updates != nullptr ? context_.updates : &none;
   QPointer<AboutSection> self(this);
   const auto stop = [self] {
     self->checking_ = false;
-    self->checkRow_->setEnabled(true);
+    kit::setEnabledKeepingFocus(self, {self->checkRow_}, true);
     self->checkEnd_->setCurrentIndex(0);
   };
   try {

@@ -6,6 +6,7 @@
 #include "core/arabic_count.h"
 #include "core/bidi.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/confirm_dialog.h"
 #include "settings/backup_errors.h"
@@ -162,12 +163,8 @@ BackupSection::BackupSection(FilesBackupContext context, QWidget* parent)
 
 void BackupSection::setBusy(bool busy) {
   busy_ = busy;
-  // Qt hands the focus of a button it disables to the next widget in the focus chain,
-  // and the Settings page's scroll area then scrolls to that widget, far from here: the
-  // focus stays in the section instead, and the page where it was.
-  if (busy && (backupButton_->hasFocus() || restoreButton_->hasFocus())) setFocus(Qt::OtherFocusReason);
-  backupButton_->setEnabled(!busy);
-  restoreButton_->setEnabled(!busy);
+  // The focus stays in the section, and the Settings page where it was.
+  kit::setEnabledKeepingFocus(this, {backupButton_, restoreButton_}, !busy);
   // The archive icon turns into a small spinner while a backup or restore runs.
   kit::ButtonSpinner::setSpinning(backupButton_, busy);
 }

@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/file_dialogs.h"
@@ -217,12 +218,12 @@ void DirectoryInfoCard::showState() {
   kindPill_->setText(custom_ ? QStringLiteral("مخصص") : QStringLiteral("افتراضي"));
   sizePill_->setText(loading_ ? QStringLiteral("…")
                               : QString::fromStdString(store::formatBytes(static_cast<int64_t>(size_))));
-  change_->setEnabled(!moving_);
+  // The focus stays in the card, and the Settings page where it was.
+  kit::setEnabledKeepingFocus(this, {change_, clean_}, !moving_);
+  kit::setEnabledKeepingFocus(this, {reset_}, !moving_ && custom_);
+  kit::setEnabledKeepingFocus(this, {import_}, !importing_);
   change_->setText(moving_ ? QStringLiteral("جاري النقل…") : QStringLiteral("تغيير الموقع"));
   kit::ButtonSpinner::setSpinning(change_, moving_);
-  reset_->setEnabled(!moving_ && custom_);
-  clean_->setEnabled(!moving_);
-  import_->setEnabled(!importing_);
   import_->setText(importing_ ? QStringLiteral("جاري الاستعادة…")
                               : QStringLiteral("استيراد نسخة قديمة (JSON)"));
   kit::ButtonSpinner::setSpinning(import_, importing_);

@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/theme_look.h"
 #include "settings/ui/restart_dialog.h"
@@ -189,7 +190,8 @@ ResetDataSection::ResetDataSection(Context context, QWidget* parent)
 
 void ResetDataSection::setBusy(bool busy) {
   busy_ = busy;
-  button_->setEnabled(!busy);
+  // The focus stays in the section, and the Settings page where it was.
+  kit::setEnabledKeepingFocus(this, {button_}, !busy);
   button_->setText(busy ? QStringLiteral("جاري الحذف…") : QStringLiteral("حذف جميع البيانات"));
   kit::ButtonSpinner::setSpinning(button_, busy);
 }
