@@ -5,6 +5,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/elided_combo_box.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/theme_installer.h"
@@ -366,6 +367,34 @@ TEST_F(DetailPaneTest, ASmallPaneWrapsItsLinesAndScrollsWhole) {
       EXPECT_GT(paneBar->value(), 0) << "the pane went back past the list";
     }
   }
+}
+
+// A composition cell cuts its class's name only where the name is wider than the room the
+// cell gives it, with "…" and the whole name as tooltip.
+TEST_F(DetailPaneTest, ACompositionCellCutsItsClassOnlyPastItsRoom) {
+  std::vector<GroupCount> names = composition();
+  names[0].label = "الصف الثاني المتوسط العام";
+  names[1].label = "الصف الأول المتوسط — الشعبة العلمية المتقدمة للطلاب المتفوقين";
+  pane->setCommittee(committee, 120, names, members120());
+  QTest::mouseClick(find<QPushButton>("compositionToggle"), Qt::LeftButton);
+  QApplication::processEvents();
+  const auto labels = find("compositionDetails")->findChildren<kit::LineClampLabel*>("compositionLabel");
+  ASSERT_EQ(labels.size(), 3);
+  for (kit::LineClampLabel* label : labels) {
+    SCOPED_TRACE(label->text().toStdString());
+    const bool fits = label->naturalWidth() <= label->width();
+    EXPECT_EQ(label->isElided(), !fits);
+    ASSERT_EQ(label->shownLines().size(), 1);
+    const QString shown = label->shownLines().front();
+    EXPECT_EQ(shown == label->text(), fits);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    if (!fits) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+      EXPECT_EQ(label->toolTip(), label->text());
+    }
+  }
+  EXPECT_FALSE(labels[0]->isElided()) << "a class name that fits its cell shows whole";
+  EXPECT_TRUE(labels[1]->isElided());
 }
 
 TEST_F(DetailPaneTest, CompositionBarOpensTheCellsOfGroupsWithStudents) {

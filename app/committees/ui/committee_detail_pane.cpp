@@ -450,9 +450,9 @@ void CommitteeDetailPane::rebuild() {
     auto* dot = new QLabel(cell);
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
-    auto* label = new QLabel(cell);
-    label->setText(kit::elided(committeeDetailPaneQs(c.label), label->fontMetrics(), 150, label));
-    label->setToolTip(committeeDetailPaneQs(c.label));
+    // Cut with "…" at the width it is laid out in, its whole text then its tooltip.
+    auto* label = new kit::LineClampLabel(committeeDetailPaneQs(c.label), 1, cell);
+    label->setObjectName("compositionLabel");
     auto* count = new QLabel(committeeDetailPaneQs(std::to_string(c.count)), cell);
     count->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(color.name()));
     VESKAR_GCC12_STRING_COPY_BEGIN
