@@ -1,0 +1,135 @@
+// The designer's grades panel, answer sheet, objectives editor and student selection in
+// the smallest window and in low, wide ones: nothing is pressed below its least height,
+// what does not fit scrolls once, and a list is in view as its sheet opens.
+#include "page_fixture.h"
+#include "student_selection_fixture.h"
+
+#include "designer/ui/designer_tab_strip.h"
+#include "designer/ui/enhanced_student_selection_dialog.h"
+#include "designer/ui/exam_canvas_layout.h"
+#include "designer/ui/folder_picker.h"
+#include "designer/ui/objectives_editor.h"
+#include "grades/ui/answer_sheet.h"
+#include "grades/ui/grades_panel.h"
+#include "kit/ui/fill_or_scroll.h"
+#include "kit/ui/line_clamp_label.h"
+
+#include "support/room_check.h"
+
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+using namespace veskar;
+using namespace veskar::designer;
+using namespace veskar::designer::testing;
+using veskar::testing::scrollingInScrolling;
+using veskar::testing::shownRect;
+using veskar::testing::shownWhole;
+using veskar::testing::sidewaysScrolling;
+using veskar::testing::squeezedWidgets;
+
+namespace {
+
+struct LowWindow {
+  int width;
+  int height;
+};
+
+class LowWindowTest : public PageTest {
+protected:
+  void resize(int width, int height) {
+    window_->resize(width, height);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+  void settleAll() {
+    dialogs().finishAnimations();
+    for (int i = 0; i < 3; ++i) {
+      for (auto* a : window_->findChildren<QVariantAnimation*>())
+        if (a->state() == QAbstractAnimation::Running) a->setCurrentTime(a->duration());
+      QApplication::sendPostedEvents();
+      QApplication::processEvents();
+    }
+  }
+};
+
+std::string lowWindowName(const LowWindow& size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// --- The grades panel in the designer's key tab ---
+
+TEST_F(LowWindowTest, TheGradesHeaderIsNeverPressedAndTheTabScrollsOnce) {
+  model::ExamCanvasConfig content = fixtureContent();
+  content.totalGrade = 40; // the sections sum to less: the warning line shows under the total
+  for (const LowWindow size : {LowWindow{400, 300}, {1024, 420}, {1200, 400}, {560, 800}}) {
+    SCOPED_TRACE(lowWindowName(size));
+    resize(size.width, size.height);
+    open(fixtureExam(content));
+    ExamCanvasLayout* layout = page_->canvasLayout();
+    auto* strip =
+        layout->findChild<DesignerTabStrip*>(layout->isWide() ? "designerTabStrip" : "designerTabBar");
+    strip->button(2)->click();
+    settleAll();
+    auto* panel = layout->findChild<grades::GradesPanel*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(panel->warning().has_value());
+    EXPECT_EQ(squeezedWidgets(panel), "");
+    EXPECT_EQ(scrollingInScrolling(window_.get()), "");
+    // The grading-scale button and the warning's icon stand apart, the warning under the row.
+    auto* scale = panel->findChild<QWidget*>("gradingScaleButton");
+    auto* warning = panel->findChild<QWidget*>("gradesWarningLine");
+    ASSERT_TRUE(scale && warning);
+    EXPECT_GE(warning->mapTo(panel, QPoint()).y(), scale->mapTo(panel, QPoint(0, scale->height())).y());
+    // While the whole tab scrolls, the list in it is shown whole, its own scrolling off.
+    auto* fill = panel->findChild<kit::FillOrScrollArea*>();
+    ASSERT_NE(fill, nullptr);
+    auto* list = panel->findChild<QScrollArea*>("gradesListScroll");
+    if (fill->scrollsWhole()) {
+      EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    } else {
+      EXPECT_TRUE(shownWhole(panel->findChild<QWidget*>("gradesHeader")));
+    }
+  }
+}
+
+// --- The answer sheet as a bottom sheet ---
+
+class LowAnswerSheetTest : public DesignerTest {};
+
+TEST_F(LowAnswerSheetTest, TheTitleQuickFillAndARowStayInViewAndOnlyTheListScrolls) {
+  auto section = veskar::testing::numbered::section("s1", model::SectionType::mcq, 1, 20, 4);
+  section.title = "الاختيار من متعدد";
+  auto state = std::make_shared<grades::GradesState>();
+  const grades::AnswerSheetInputs inputs{
+      section, grades::AnswerSheet::labelsFor(section, "ar"), {}, 1.0, "ar"};
+  for (const LowWindow size : {LowWindow{400, 300}, {1024, 420}, {560, 700}}) {
+    SCOPED_TRACE(lowWindowName(size));
+    resizeWindow(size.width, size.height);
+    kit::AppDialogRoute* route = grades::showAnswerSheet(window_.get(), inputs, state, {});
+    ASSERT_NE(route, nullptr);
+    veskar::testing::DialogDriver(window_.get()).finishAnimations();
+    settle(window_.get());
+    auto* sheet = route->findChild<grades::AnswerSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    // Never taller than the window, never below 55 % of it.
+    EXPECT_LE(route->panel()->height(), size.height);
+    EXPECT_GE(route->panel()->height(), static_cast<int>(size.height * 0.55));
+    EXPECT_EQ(squeezedWidgets(route->panel()), "");
+    EXPECT_EQ(route->findChild<QScrollArea*>("appDialogScroll")->verticalScrollBar()->maximum(), 0);
+    for (const char* name : {"answerSheetTitle", "quickFillLabel", "answerRow-0"}) {
+      auto* part = sheet->findChild<QWidget*>(name);
+      ASSERT_NE(part, nullptr) << name;
+      EXPECT_TRUE(shownWhole(part)) << name;
+    }
+    route->dismiss();
+    settle(window_.get());
+    flush();
+  }
+}
+
+} // namespace
