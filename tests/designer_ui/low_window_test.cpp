@@ -132,4 +132,63 @@ TEST_F(LowAnswerSheetTest, TheTitleQuickFillAndARowStayInViewAndOnlyTheListScrol
   }
 }
 
+// --- The objectives editor ---
+
+class LowObjectivesTest : public LowWindowTest {
+protected:
+  static model::ExamObjective objective(std::string id, std::string name, std::int64_t from,
+                                        std::int64_t to) {
+    model::ExamObjective o;
+    o.id = std::move(id);
+    o.name = std::move(name);
+    o.startQuestion = from;
+    o.endQuestion = to;
+    return o;
+  }
+};
+
+TEST_F(LowObjectivesTest, ALongNameStaysInItsTileAndTheListScrollsOnce) {
+  model::ExamCanvasConfig content = fixtureContent();
+  content.objectives = {
+      objective("a", "الهندسة", 1, 5),
+      objective("b",
+                "فهم العلاقات بين الزوايا المتكونة من قاطع لمستقيمين متوازيين وتطبيقها في حل المسائل "
+                "الهندسية والبراهين",
+                6, 10),
+      objective("c",
+                "Pythagoras_theorem_applications_in_right_triangles_distances_between_points_on_the_"
+                "coordinate_plane_and_the_converse_of_the_theorem_in_proofs",
+                11, 15)};
+  for (const LowWindow size : {LowWindow{400, 300}, {1024, 420}, {560, 800}}) {
+    SCOPED_TRACE(lowWindowName(size));
+    resize(size.width, size.height);
+    open(fixtureExam(content));
+    page_->editObjectives();
+    settleAll();
+    auto* route = dialogs().top();
+    ASSERT_NE(route, nullptr);
+    auto* editor = route->panel()->findChild<ObjectivesEditor*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(squeezedWidgets(route->panel()), "");
+    EXPECT_EQ(sidewaysScrolling(route->panel()), "");
+    EXPECT_EQ(scrollingInScrolling(route->panel()), "");
+    // Every tile's buttons stand inside the sheet; a name too long for two lines ends in "…".
+    const int sheetRight = route->panel()->width();
+    for (auto* remove : editor->findChildren<QPushButton*>("objectiveDelete")) {
+      const QPoint at = remove->mapTo(route->panel(), QPoint());
+      EXPECT_GE(at.x(), 0);
+      EXPECT_LE(at.x() + remove->width(), sheetRight);
+    }
+    auto names = editor->findChildren<kit::LineClampLabel*>("objectiveName");
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_TRUE(names[2]->isElided());
+    // The first tile is in view as the sheet opens, where the room holds one.
+    if (!editor->findChild<kit::FillOrScrollArea*>()->scrollsWhole()) {
+      EXPECT_TRUE(shownWhole(editor->findChild<QWidget*>("objectiveTile-0")));
+    }
+    route->dismiss();
+    settleAll();
+  }
+}
+
 } // namespace
