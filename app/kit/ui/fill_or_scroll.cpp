@@ -39,6 +39,19 @@ public:
     updateGeometry();
     return true;
   }
+  // The height that shows all the filler holds, at the width it has.
+  int measureFull() const {
+    const int width = this->width() > 0 ? this->width() : filler_->sizeHint().width();
+    int full = 0;
+    if (fullHeight_) {
+      full = fullHeight_(width);
+    } else if (auto* area = qobject_cast<QAbstractScrollArea*>(filler_)) {
+      full = FillOrScrollArea::fullHeightOf(area);
+    } else {
+      full = filler_->sizeHint().height();
+    }
+    return std::max(full, least_);
+  }
   // Measures the full height again (what the filler holds changed, or its width).
   bool remeasure() {
     if (!whole_) return false;
@@ -61,18 +74,6 @@ protected:
   }
 
 private:
-  int measureFull() const {
-    const int width = this->width() > 0 ? this->width() : filler_->sizeHint().width();
-    int full = 0;
-    if (fullHeight_) {
-      full = fullHeight_(width);
-    } else if (auto* area = qobject_cast<QAbstractScrollArea*>(filler_)) {
-      full = FillOrScrollArea::fullHeightOf(area);
-    } else {
-      full = filler_->sizeHint().height();
-    }
-    return std::max(full, least_);
-  }
   // The parts of the filler that scroll up and down by themselves (not one inside
   // another), with the way they scroll when they do.
   std::vector<std::pair<QAbstractScrollArea*, Qt::ScrollBarPolicy>>& ownScrolling() {
@@ -203,12 +204,19 @@ int FillOrScrollArea::leastColumnHeightAt(int width) const {
   return h - slot_->shownHeight() + slot_->least();
 }
 
+// As tall as the column with all the filler holds: a dialog round it that has the room
+// shows every row without scrolling.
+int FillOrScrollArea::wholeColumnHeightAt(int width) const {
+  const int least = leastColumnHeightAt(width);
+  return slot_->isHidden() ? least : least - slot_->least() + slot_->measureFull();
+}
+
 QSize FillOrScrollArea::sizeHint() const {
   const QWidget* content = widget();
   if (content == nullptr) return QScrollArea::sizeHint();
   const int f = 2 * frameWidth();
   const int width = content->sizeHint().width();
-  return {width + f, leastColumnHeightAt(width) + f};
+  return {width + f, wholeColumnHeightAt(width) + f};
 }
 
 QSize FillOrScrollArea::minimumSizeHint() const {
@@ -228,7 +236,7 @@ bool FillOrScrollArea::hasHeightForWidth() const {
 
 int FillOrScrollArea::heightForWidth(int width) const {
   const int f = 2 * frameWidth();
-  return leastColumnHeightAt(std::max(1, width - f)) + f;
+  return wholeColumnHeightAt(std::max(1, width - f)) + f;
 }
 
 bool FillOrScrollArea::event(QEvent* event) {

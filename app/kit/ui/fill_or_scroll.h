@@ -52,6 +52,7 @@ protected:
 private:
   int columnHeightAt(int width) const;
   int leastColumnHeightAt(int width) const;
+  int wholeColumnHeightAt(int width) const;
   void layOut();
 
   QWidget* filler_;
