@@ -191,4 +191,73 @@ TEST_F(LowObjectivesTest, ALongNameStaysInItsTileAndTheListScrollsOnce) {
   }
 }
 
+// --- The student selection ---
+
+struct LowFolders : FolderPicker {
+  void pickFolder(QWidget*, const QString&, std::function<void(std::optional<QString>)> done) override {
+    done(std::nullopt);
+  }
+};
+
+class LowSelectionTest : public DesignerTest {
+protected:
+  EnhancedStudentSelectionDialog* open(int width, int height) {
+    resizeWindow(width, height);
+    EnhancedStudentSelectionDialog::Options options{school_, loads_.executor(),
+                                                    std::make_shared<LowFolders>()};
+    route_ = EnhancedStudentSelectionDialog::show(
+        window_.get(), "school", "/exports", std::nullopt, [](std::optional<StudentSelectionResult>) {},
+        options);
+    veskar::testing::DialogDriver(window_.get()).finishAnimations();
+    loads_.runAll();
+    settle(window_.get());
+    return route_ ? route_->findChild<EnhancedStudentSelectionDialog*>() : nullptr;
+  }
+  std::shared_ptr<FakeSchool> school_ = sampleSchool();
+  HeldLoads loads_;
+  kit::AppDialogRoute* route_ = nullptr;
+};
+
+TEST_F(LowSelectionTest, TheFiltersKeepTheirHeightAndTheListIsInViewOnOpening) {
+  for (int i = 0; i < 40; ++i)
+    school_->pupil("x" + std::to_string(i), "c2", "طالب " + std::to_string(i), std::to_string(2000 + i));
+  struct Case {
+    LowWindow size;
+    // A sheet with the room for the list and a few lines above it keeps the list in view,
+    // under the filters or under their own scrolling.
+    bool listFills;
+  };
+  for (const auto& [size, listFills] :
+       {Case{{1024, 500}, true}, Case{{1200, 400}, false}, Case{{560, 800}, true}, Case{{560, 700}, true},
+        Case{{420, 800}, true}, Case{{400, 300}, false}, Case{{1024, 420}, true}, Case{{1200, 800}, true}}) {
+    SCOPED_TRACE(lowWindowName(size));
+    EnhancedStudentSelectionDialog* dialog = open(size.width, size.height);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(squeezedWidgets(route_->panel()), "");
+    EXPECT_EQ(scrollingInScrolling(route_->panel()), "");
+    // The mode switch and every tier field can be used.
+    for (const char* name : {"modeAcademic", "modeCommittee", "tier-0", "tier-1", "tier-2"}) {
+      auto* w = dialog->findChild<QWidget*>(name);
+      ASSERT_NE(w, nullptr) << name;
+      EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name;
+    }
+    // A sheet opens with rows of its list in view whenever the filters leave it the room:
+    // its list fills the rest of the sheet.
+    QListView* list = dialog->list();
+    ASSERT_TRUE(list->isVisible());
+    auto* fill = dialog->findChild<kit::FillOrScrollArea*>();
+    EXPECT_EQ(fill->scrollsWhole(), !listFills);
+    if (listFills) {
+      EXPECT_GE(shownRect(list->viewport()).height(), list->sizeHintForRow(0));
+      const int listBottom = list->mapTo(route_->panel(), QPoint(0, list->height())).y();
+      EXPECT_LE(listBottom, dialog->exportButton()->mapTo(route_->panel(), QPoint()).y());
+    } else {
+      EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    }
+    route_->dismiss();
+    settle(window_.get());
+    flush();
+  }
+}
+
 } // namespace

@@ -69,7 +69,7 @@ inline std::string scrollingInScrolling(QWidget* root) {
     for (QWidget* up = inner->parentWidget(); up != nullptr && up != root->parentWidget();
          up = up->parentWidget()) {
       auto* outer = qobject_cast<QAbstractScrollArea*>(up);
-      if (outer != nullptr && scrolls(outer))
+      if (outer != nullptr && outer->viewport()->isAncestorOf(inner) && scrolls(outer))
         out << QStringLiteral("%1 in %2").arg(inner->objectName(), outer->objectName());
     }
   }

@@ -27,7 +27,26 @@ public:
   QWidget* filler() const { return filler_; }
   int least() const { return least_; }
   bool whole() const { return whole_; }
-  int shownHeight() const { return whole_ ? full_ : least_; }
+  bool pinned() const { return holder_ != nullptr; }
+  int shownHeight() const { return pinned() ? 0 : whole_ ? full_ : least_; }
+
+  // Stands the filler in `holder` (out of the column, which then sees no height of it), or
+  // back in the slot (none). Returns whether that changed.
+  bool pinTo(QWidget* holder) {
+    if (holder == holder_) return false;
+    const bool hidden = filler_->testAttribute(Qt::WA_WState_ExplicitShowHide) && filler_->isHidden();
+    holder_ = holder;
+    moving_ = true;
+    filler_->setParent(holder != nullptr ? holder : this);
+    if (holder == nullptr) filler_->setGeometry(rect());
+    filler_->setVisible(!hidden);
+    moving_ = false;
+    updateGeometry();
+    return true;
+  }
+  // Whether the filler is being moved between the slot and a holder (its hiding then is
+  // no hiding of the filler's own).
+  bool moving() const { return moving_; }
 
   // Returns whether the height the column sees changed.
   bool setWhole(bool whole) {
@@ -68,7 +87,7 @@ public:
 protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
-    filler_->setGeometry(rect());
+    if (!pinned()) filler_->setGeometry(rect());
     // The full height is taken at the width the filler has.
     if (event->size().width() != event->oldSize().width()) remeasure();
   }
@@ -105,6 +124,8 @@ private:
   FillOrScrollArea::FullHeight fullHeight_;
   bool whole_ = false;
   int full_ = 0;
+  QWidget* holder_ = nullptr;
+  bool moving_ = false;
   std::vector<std::pair<QAbstractScrollArea*, Qt::ScrollBarPolicy>> policies_;
 };
 
@@ -200,8 +221,18 @@ int FillOrScrollArea::columnHeightAt(int width) const {
 // column sees of it now.
 int FillOrScrollArea::leastColumnHeightAt(int width) const {
   const int h = columnHeightAt(width);
-  if (!slot_->whole() || slot_->isHidden()) return h;
+  if (slot_->isHidden()) return h;
   return h - slot_->shownHeight() + slot_->least();
+}
+
+bool FillOrScrollArea::listPinned() const {
+  return slot_->pinned();
+}
+
+void FillOrScrollArea::setPinsList(bool pins) {
+  if (pins == pinsList_) return;
+  pinsList_ = pins;
+  layOut();
 }
 
 // As tall as the column with all the filler holds: a dialog round it that has the room
@@ -245,7 +276,7 @@ bool FillOrScrollArea::event(QEvent* event) {
 }
 
 bool FillOrScrollArea::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == filler_ &&
+  if (watched == filler_ && !slot_->moving() &&
       (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
     slot_->setVisible(event->type() == QEvent::ShowToParent);
   } else if (event->type() == QEvent::LayoutRequest) {
@@ -264,6 +295,12 @@ void FillOrScrollArea::resizeEvent(QResizeEvent* event) {
   layOut();
 }
 
+void FillOrScrollArea::placePinned() {
+  if (!slot_->pinned()) return;
+  const QRect view = viewport()->geometry();
+  filler_->setGeometry(view.x(), view.bottom() + 1, view.width(), slot_->least());
+}
+
 // The column across the whole width, as tall as the room, when that holds it with the
 // filler at its least; else beside a scroll bar, as tall as it is with the filler whole.
 void FillOrScrollArea::layOut() {
@@ -274,12 +311,27 @@ void FillOrScrollArea::layOut() {
   const int full = std::max(1, width() - f);
   const int room = std::max(0, height() - f);
   const bool fits = leastColumnHeightAt(full) <= room;
+  const int inner = std::max(1, full - verticalScrollBar()->sizeHint().width());
+  const bool pin = !fits && pinsList_ && !slot_->isHidden() && room - slot_->least() >= kPinnedTopLeast;
   if (fits) {
     slot_->setWhole(false);
+    slot_->pinTo(nullptr);
+    setViewportMargins(0, 0, 0, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     content->resize(full, room);
+  } else if (pin) {
+    // The parts above scroll by themselves over the list, which keeps its least height
+    // under them, in view.
+    slot_->setWhole(false);
+    slot_->pinTo(this);
+    setViewportMargins(0, 0, 0, slot_->least());
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    content->resize(inner, columnHeightAt(inner));
+    placePinned();
+    filler_->raise();
   } else {
-    const int inner = std::max(1, full - verticalScrollBar()->sizeHint().width());
+    slot_->pinTo(nullptr);
+    setViewportMargins(0, 0, 0, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     slot_->setWhole(true);
     // Laid out at its width first: the filler's full height is taken at the width it has.

@@ -31,6 +31,12 @@ public:
 
   // Whether the whole column scrolls now (the room is lower than it needs).
   bool scrollsWhole() const;
+  // A sheet keeps its list in view as it opens: on a room too low for the column with the
+  // list at its least height, the parts above the list scroll by themselves and the list
+  // stands under them at that height (while they keep at least a few lines of room; lower
+  // still, the whole column scrolls). Off unless set.
+  void setPinsList(bool pins);
+  bool listPinned() const;
   QWidget* filler() const { return filler_; }
   // What the filler shows changed in a way the area does not see (another tab or page):
   // its full height is measured again.
@@ -54,10 +60,14 @@ private:
   int leastColumnHeightAt(int width) const;
   int wholeColumnHeightAt(int width) const;
   void layOut();
+  void placePinned();
+  // The least room the parts above a pinned list keep.
+  static constexpr int kPinnedTopLeast = 96;
 
   QWidget* filler_;
   FillOrScrollSlot* slot_;
   bool laying_ = false;
+  bool pinsList_ = false;
 };
 
 } // namespace veskar::kit
