@@ -3,6 +3,7 @@
 
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/busy_ring.h"
+#include "kit/ui/fill_or_scroll.h"
 #include "kit/ui/font_icon.h"
 #include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/student_import_dialog.h"
@@ -11,8 +12,10 @@
 #include "support/drawn_text_runs.h"
 #include "support/glyph_direction.h"
 #include "support/icon_search.h"
+#include "support/room_check.h"
 
 #include <QListView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -311,7 +314,9 @@ TEST_F(ImportDialogTest, EscapeDuringTheReadClosesWithoutWaiting) {
 }
 
 // The content is 520 high, or the window's height less 120 when that is less, also when
-// the window changes size while the dialog is open, down to the smallest window.
+// the window changes size while the dialog is open, down to the smallest window. A dialog
+// whose buttons and margins leave it less (a centred dialog keeps its distance from the
+// window's edges) takes what is left rather than scroll round its content.
 TEST_F(ImportDialogTest, TheContentIsAsHighAsTheWindowAllows) {
   resizeWindow(1200, 800);
   open();
@@ -320,13 +325,25 @@ TEST_F(ImportDialogTest, TheContentIsAsHighAsTheWindowAllows) {
   const struct {
     QSize window;
     int height;
-  } cases[] = {
-      {{1200, 800}, 520}, {{1024, 700}, 520}, {{800, 560}, 440}, {{400, 300}, 180}, {{1200, 800}, 520}};
+    bool whole; // the dialog has the room for that height
+  } cases[] = {{{1200, 800}, 520, true},
+               {{1024, 700}, 520, true},
+               {{800, 560}, 440, false},
+               {{400, 300}, 180, true},
+               {{1200, 800}, 520, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.window.height());
     resizeWindow(c.window.width(), c.window.height());
     settle(window_.get());
-    EXPECT_EQ(content->height(), c.height);
+    if (c.whole) {
+      EXPECT_EQ(content->height(), c.height);
+    } else {
+      EXPECT_LT(content->height(), c.height);
+      EXPECT_GT(content->height(), c.height - 80);
+    }
+    auto* scroll = topRoute()->panel()->findChild<QScrollArea*>("appDialogScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
   }
 }
 
@@ -377,6 +394,49 @@ TEST_F(ImportDialogTest, TheChosenNameIsCutToTwoLinesInsideTheDialog) {
       topRoute()->dismiss();
       settle(window_.get());
     }
+  }
+}
+
+// The review step on a low window: the card, summary and tabs keep their height; while the
+// room holds them and a few rows, the rows fill the rest and scroll, and below that the whole
+// step scrolls as one with its rows shown whole in it, never one scroll inside another.
+TEST_F(ImportDialogTest, TheReviewStepKeepsItsPartsWholeAndScrollsOnce) {
+  std::vector<std::vector<std::string>> rows = {{"الاسم", "رقم الوزارة"}};
+  for (int i = 0; i < 30; ++i)
+    rows.push_back({"طالب " + std::to_string(i), std::to_string(100 + i)});
+  rows.push_back({"مكرر", "100"});
+  const struct {
+    QSize window;
+    bool rowsFill;
+  } cases[] = {{{400, 300}, false}, {{1024, 420}, false}, {{560, 800}, true}, {{1024, 700}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()));
+    resizeWindow(c.window.width(), c.window.height());
+    open();
+    choose(workbook("thirty.xlsx", rows));
+    ASSERT_EQ(dialog()->step(), StudentImportDialog::ImportStep::review);
+    QWidget* panel = topRoute()->panel();
+    EXPECT_EQ(veskar::testing::squeezedWidgets(panel), "");
+    EXPECT_EQ(veskar::testing::scrollingInScrolling(panel), "");
+    auto* step = find<kit::FillOrScrollArea>("importReviewStep");
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->scrollsWhole(), !c.rowsFill);
+    for (const char* name : {"importErrorList", "importStudentList"}) {
+      auto* list = find<QListView>(name);
+      find<QTabWidget>("importTabs")->setCurrentWidget(list);
+      settle(window_.get());
+      if (c.rowsFill) {
+        // The summary stays in view above rows that fill the rest.
+        EXPECT_TRUE(veskar::testing::shownWhole(find("importValidCount"))) << name;
+        EXPECT_GE(veskar::testing::shownRect(list->viewport()).height(), list->sizeHintForRow(0)) << name;
+      } else {
+        // Shown whole inside the scrolling step: all its rows, none scrolled within it.
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << name;
+        EXPECT_GE(list->viewport()->height(), list->model()->rowCount() * list->sizeHintForRow(0)) << name;
+      }
+    }
+    topRoute()->dismiss();
+    settle(window_.get());
   }
 }
 

@@ -10,6 +10,7 @@
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/elided_combo_box.h"
+#include "kit/ui/fill_or_scroll.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
@@ -40,6 +41,10 @@ namespace {
 constexpr int kBodyWidth = 700;
 constexpr int kWindowMargin = 12;
 constexpr int kTierFieldWidth = 200;
+// The least height of the list while it scrolls under the filters: a row and more.
+constexpr int kListLeast = 120;
+// The page of the list's states that shows the students.
+constexpr int kListPage = 3;
 // The card's inner width from which the tier fields stand side by side.
 constexpr int kTierRowMinWidth = 424;
 
@@ -263,7 +268,11 @@ void EnhancedStudentSelectionDialog::build() {
   auto* body = new QWidget(this);
   body->setObjectName("studentSelectionBody");
   body_ = body;
-  auto* column = new QVBoxLayout(body);
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  auto* parts = new QWidget(body);
+  parts->setObjectName("studentSelectionParts");
+  auto* column = new QVBoxLayout(parts);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
   buildFilters(column);
@@ -271,6 +280,25 @@ void EnhancedStudentSelectionDialog::build() {
   buildFolder(column);
   buildSelectionBar(column);
   buildList(column);
+  // The filters and fields keep their place and height while the list fills the rest of
+  // the body and scrolls; a body too low for them and a few rows scrolls whole, the list
+  // shown whole in it.
+  auto* fill = new kit::FillOrScrollArea(
+      parts, states_, kListLeast,
+      [this](int) {
+        if (states_->currentIndex() != kListPage) return states_->currentWidget()->sizeHint().height();
+        // The list and what its card puts round it.
+        const QWidget* card = states_->currentWidget();
+        const int around = card->height() > 0 ? card->height() - list_->height() : 2;
+        return kit::FillOrScrollArea::fullHeightOf(list_) + around;
+      },
+      body);
+  fill->setStyleSheet(grades::scrollAreaStyle());
+  // The form opens with its list in view: on a body too low for the filters and the list,
+  // the filters scroll above the list rather than push it out of view.
+  fill->setPinsList(true);
+  connect(states_, &QStackedWidget::currentChanged, fill, &kit::FillOrScrollArea::measureAgain);
+  bodyLayout->addWidget(fill);
   outer->addWidget(body, 1);
 
   auto* actionsBar = new QFrame(this);
@@ -493,10 +521,6 @@ void EnhancedStudentSelectionDialog::buildSelectionBar(QVBoxLayout* column) {
 void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
   states_ = new QStackedWidget(this);
   states_->setObjectName("studentListStates");
-  // On a low window the list gives up its height first (it scrolls); the filters and the
-  // fields above it keep theirs. It keeps room for the loading ring: in the dialog form
-  // on a 700-pixel window that leaves the filters their whole height.
-  states_->setMinimumHeight(48);
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);
   loadingColumn->addWidget(new kit::BusyRing(32, loading, grades::Look::primary()), 0, Qt::AlignCenter);

@@ -5,7 +5,9 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/fill_or_scroll.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
@@ -20,6 +22,11 @@ namespace veskar::designer {
 using model::ExamObjective;
 
 namespace {
+
+// The least height of the list while it scrolls under the explanation: a tile.
+constexpr int kTileLeast = 64;
+// The lines a tile gives an objective's name.
+constexpr int kNameLines = 2;
 
 QString objectivesEditorQs(const std::string& s) {
   return QString::fromStdString(s);
@@ -153,8 +160,13 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
     : QFrame(parent), objectives_(content.objectives), nowMs_(std::move(nowMs)),
       maxQuestion_(maxQuestionNumber(content)) {
   setObjectName("objectivesEditor");
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(10);
   // 16 from the sheet's sides, as its heading and its buttons stand.
-  auto* column = new QVBoxLayout(this);
+  auto* body = new QWidget(this);
+  body->setObjectName("objectivesBody");
+  auto* column = new QVBoxLayout(body);
   column->setContentsMargins(16, 0, 16, 0);
   column->setSpacing(10);
   auto* title = new QLabel(QStringLiteral("الأهداف التعليمية"));
@@ -192,8 +204,11 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   column->addWidget(banner_);
 
   scroll_ = new QScrollArea;
+  scroll_->setObjectName("objectivesList");
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // A long name wraps or is cut in its tile: the list never scrolls sideways.
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget;
   tiles_ = new QVBoxLayout(list);
   tiles_->setContentsMargins(0, 0, 0, 0);
@@ -221,6 +236,9 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   emptyColumn->addWidget(emptyText);
   emptyColumn->addStretch(1);
   column->addWidget(empty_, 1);
+  // The title, explanation and banner stay while the list fills the rest and scrolls; a
+  // window too low for them and a tile scrolls them all as one.
+  outer->addWidget(new kit::FillOrScrollArea(body, scroll_, kTileLeast, {}, this), 1);
 
   auto* add =
       new QPushButton(appIcon(kit::AppIcon::add, kit::toQColor(kit::AppTheme::current().scheme().primary)),
@@ -240,7 +258,7 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   buttons->addWidget(save, 1);
   QWidget* bar = kit::dialogActions(buttons);
   bar->setObjectName("objectivesActions");
-  column->addWidget(bar);
+  outer->addWidget(bar);
   rebuild();
 }
 
@@ -310,7 +328,9 @@ void ObjectivesEditor::rebuild() {
                                          : QStringLiteral("1px solid transparent")));
     auto* row = new QHBoxLayout(tile);
     auto* texts = new QVBoxLayout;
-    auto* name = new QLabel(o.name.empty() ? QStringLiteral("(بدون اسم)") : objectivesEditorQs(o.name));
+    // Two lines at most, the rest cut with "…": the tile never grows wider than the sheet.
+    auto* name = new kit::LineClampLabel(
+        o.name.empty() ? QStringLiteral("(بدون اسم)") : objectivesEditorQs(o.name), kNameLines);
     name->setObjectName("objectiveName");
     // The name and the description read in their own direction but stand on the start
     // side, under one another and beside the range, a Latin one too.

@@ -142,6 +142,9 @@ AnswerSheet::AnswerSheet(bool inlineForm, const AnswerSheetInputs& inputs, std::
   readKey();
   syncRows();
   restyle();
+  // As a bottom sheet the list keeps a whole row in view under the title and quick fill.
+  if (scroll_ != nullptr && !rows_.empty())
+    scroll_->setMinimumHeight(rows_.front().widget->sizeHint().height() + 2 * scroll_->frameWidth());
 }
 
 void AnswerSheet::buildQuickFill(QVBoxLayout* column) {
@@ -406,12 +409,21 @@ kit::AppDialogRoute* showAnswerSheet(QWidget* context, const AnswerSheetInputs& 
   if (route == nullptr || sheet == nullptr) return route;
   // The sheet is of its own height, whatever its rows ask: 55 % of the window, or the room
   // above the on-screen keyboard when that is less. The title and the quick fill stay put;
-  // the list of questions fills the rest and scrolls.
-  const kit::AppDialogRoute::HeightRule height = [](QSize window, bool) {
-    return std::max(0,
-                    std::min(static_cast<int>(window.height() * 0.55), window.height() - keyboardHeight()));
-  };
+  // the list of questions fills the rest and scrolls. On a low window 55 % would leave the
+  // list no row: the sheet is then as tall as its handle, title, quick fill and one row.
   QPointer<AnswerSheet> guarded(sheet);
+  QPointer<QFrame> panel(route->panel());
+  const kit::AppDialogRoute::HeightRule height = [guarded, panel](QSize window, bool) {
+    int least = 0;
+    if (guarded && panel) {
+      const QWidget* grip = panel->findChild<QWidget*>("appSheetGrip");
+      const QMargins border = panel->contentsMargins();
+      least = guarded->minimumSizeHint().height() + (grip ? grip->sizeHint().height() : 0) + border.top() +
+              border.bottom();
+    }
+    const int share = std::max(static_cast<int>(window.height() * 0.55), least);
+    return std::max(0, std::min(share, window.height() - keyboardHeight()));
+  };
   const auto followKeyboard = [route, guarded, height] {
     route->setStatedHeight(height);
     if (guarded) guarded->setContentsMargins(0, 0, 0, keyboardHeight());

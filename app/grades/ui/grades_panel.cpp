@@ -9,6 +9,7 @@
 #include "grades/ui/grading_scale_dialog.h"
 #include "grades/ui/section_header_row.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/fill_or_scroll.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +18,11 @@
 #include <QVariantAnimation>
 
 namespace veskar::grades {
+
+namespace {
+// The least height of the list of sections while it scrolls under the header: a row.
+constexpr int kListLeast = 64;
+} // namespace
 
 GradesPanel::Tier GradesPanel::tierFor(int width) {
   if (width < 600) return Tier::compact;
@@ -33,12 +39,18 @@ GradesPanel::GradesPanel(const model::ExamCanvasConfig& config, GradesPanelCallb
   loadGrades(config_, *state_);
   setLayoutDirection(directionFor(config_.paperSettings.language));
 
-  auto* column = new QVBoxLayout(this);
+  // The header and banner stay above the list, which fills the rest and scrolls; a panel
+  // too low for them and a row of the list scrolls whole instead.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* body = new QWidget(this);
+  body->setObjectName("gradesPanelBody");
+  auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   warning_ = new SumWarning(this);
-  header_ = new GradesHeader(state_.get(), warning_, this);
-  banner_ = new EssayReserveBanner(this);
+  header_ = new GradesHeader(state_.get(), warning_, body);
+  banner_ = new EssayReserveBanner(body);
   column->addWidget(header_);
   column->addWidget(banner_);
 
@@ -48,7 +60,8 @@ GradesPanel::GradesPanel(const model::ExamCanvasConfig& config, GradesPanelCallb
   listLayout_->setContentsMargins(0, 0, 0, 16);
   listLayout_->setSpacing(0);
   listLayout_->addStretch(1);
-  scroll_ = new QScrollArea(this);
+  scroll_ = new QScrollArea(body);
+  scroll_->setObjectName("gradesListScroll");
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -56,11 +69,14 @@ GradesPanel::GradesPanel(const model::ExamCanvasConfig& config, GradesPanelCallb
   scroll_->setWidget(list_);
   list_->setAutoFillBackground(false);
   column->addWidget(scroll_, 1);
-  empty_ = new QLabel(QStringLiteral("لا توجد أسئلة"), this);
+  empty_ = new QLabel(QStringLiteral("لا توجد أسئلة"), body);
   empty_->setObjectName("gradesEmpty");
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setProperty("muted", true);
   column->addWidget(empty_, 1);
+  auto* fill = new kit::FillOrScrollArea(body, scroll_, kListLeast, {}, this);
+  fill->setStyleSheet(scrollAreaStyle());
+  outer->addWidget(fill);
 
   connect(header_, &GradesHeader::totalChanged, this, [this](double mark) {
     state_->examTotal = mark;

@@ -10,6 +10,7 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/file_dialogs.h"
+#include "kit/ui/fill_or_scroll.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -117,6 +119,10 @@ QString lastComponent(const QString& path) {
   return cut < 0 ? path : path.mid(cut + 1);
 }
 
+// The least height of the review's rows under its tabs while they scroll by themselves:
+// the tab bar and two rows.
+constexpr int kImportRowsLeast = 120;
+
 // 520 high, and never higher than the window less 120.
 int importContentHeight(int windowHeight) {
   return std::clamp(windowHeight - 120, 0, 520);
@@ -139,6 +145,33 @@ public:
 private:
   QPointer<QObject> watched_;
   std::function<void()> onResize_;
+};
+
+// The dialog's content, as high as the window allows it (importContentHeight): it asks for
+// that height and takes it where the dialog has the room; a dialog lower than that (a low
+// window leaves it less once its buttons and margins are placed) lays it out lower, down
+// to its parts' least height, and the step inside scrolls rather than the dialog round it.
+class ImportContentBox : public QWidget {
+public:
+  explicit ImportContentBox(QWidget* content) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+  }
+  void setHeight(int height) {
+    height_ = height;
+    setMaximumHeight(height);
+    updateGeometry();
+  }
+  QSize sizeHint() const override { return {QWidget::sizeHint().width(), height_}; }
+  QSize minimumSizeHint() const override {
+    const QSize least = QWidget::minimumSizeHint();
+    return {least.width(), std::min(least.height(), height_)};
+  }
+  bool hasHeightForWidth() const override { return false; }
+
+private:
+  int height_ = 0;
 };
 
 } // namespace
@@ -299,7 +332,7 @@ QWidget* StudentImportDialog::buildFileStep() {
 
 QWidget* StudentImportDialog::buildReviewStep() {
   const ImportResult& r = *result_;
-  auto* box = new QWidget(body_);
+  auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
@@ -372,7 +405,18 @@ QWidget* StudentImportDialog::buildReviewStep() {
     tabs->setCurrentIndex(1);
   }
   column->addWidget(tabs, 1);
-  return box;
+  // The card and summary stay while the rows fill the rest and scroll; a window too low for
+  // them and a few rows scrolls the whole step, its rows shown whole in it.
+  auto* step = new kit::FillOrScrollArea(
+      box, tabs, kImportRowsLeast,
+      [tabs](int) {
+        const auto* rows = qobject_cast<const QAbstractScrollArea*>(tabs->currentWidget());
+        return tabs->tabBar()->sizeHint().height() + (rows ? kit::FillOrScrollArea::fullHeightOf(rows) : 0);
+      },
+      body_);
+  step->setObjectName("importReviewStep");
+  connect(tabs, &QTabWidget::currentChanged, step, &kit::FillOrScrollArea::measureAgain);
+  return step;
 }
 
 void StudentImportDialog::goTo(ImportStep step) {
@@ -482,18 +526,19 @@ kit::AppDialogRoute* StudentImportDialog::show(QWidget* context, Params params) 
     auto* dialog = new StudentImportDialog(params, close);
     auto* guard = new kit::UnsavedChangesGuard([dialog] { return dialog->dirty(); }, dialog,
                                                [close] { close.dismiss(); });
+    auto* box = new ImportContentBox(guard);
     // The content is 520 high, or the window's height less 120 when that is less, as the
     // window is now and whenever it changes size while the dialog is open.
     if (QWidget* window = ctx ? ctx->window() : nullptr) {
-      const auto fit = [guard, window] { guard->setFixedHeight(importContentHeight(window->height())); };
+      const auto fit = [box, window] { box->setHeight(importContentHeight(window->height())); };
       fit();
-      window->installEventFilter(new WindowResizeWatch(window, fit, guard));
+      window->installEventFilter(new WindowResizeWatch(window, fit, box));
     } else {
-      guard->setFixedHeight(importContentHeight(520 + 120));
+      box->setHeight(importContentHeight(520 + 120));
     }
     // 600 wide on a wide window; a narrower one narrows it within its margins.
     if (close.route) close.route->setStatedWidth(600);
-    return guard;
+    return box;
   };
   return kit::showAppDialog<bool>(context, builder);
 }

@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/elided_button.h"
 #include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
@@ -127,8 +128,14 @@ kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, con
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (int i = 0; i < paths.size(); ++i) {
-      auto* row = textButton(paths[i], "leafPickerRow", list);
+      // A path longer than the row is cut at its end with "…" (whole as the tooltip).
+      auto* row = new kit::ElidedButton(paths[i], list);
+      row->setObjectName("leafPickerRow");
+      row->setProperty("variant", "text");
+      row->setCursor(Qt::PointingHandCursor);
       row->setStyleSheet("padding: 10px 12px;");
+      // As wide as the list, whatever its path: a long one is cut, never widens the list.
+      row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
       kit::setRowAtStart(row);
       QObject::connect(row, &QPushButton::clicked, row, [close, i] { close(i); });
       rows->addWidget(row);
@@ -136,9 +143,11 @@ kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, con
     auto* scroll = new QScrollArea(box);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
-    // Up to eight rows in view; the list scrolls beyond them, inside the dialog.
-    scroll->setMinimumHeight(std::min(static_cast<int>(paths.size()) * 44, 360));
+    // Up to eight rows in view; the list scrolls beyond them, inside the dialog. A low window
+    // leaves it fewer, down to two, before the dialog itself scrolls.
+    scroll->setMinimumHeight(std::min(static_cast<int>(paths.size()), 2) * 44);
     scroll->setMaximumHeight(360);
     column->addWidget(scroll, 1);
     auto* cancel = textButton(QStringLiteral("إلغاء"), "leafPickerCancel", box);

@@ -1,0 +1,66 @@
+// The leaf picker with paths longer than its rows, in the smallest window and a roomy one.
+#include "students_ui_fixture.h"
+
+#include "kit/ui/bidi_text.h"
+#include "kit/ui/elided_button.h"
+#include "students/ui/students_widgets.h"
+
+#include "support/room_check.h"
+
+namespace veskar::students {
+namespace {
+
+using testing::settle;
+
+class LeafPickerRoomTest : public testing::StudentsUiTest {};
+
+// A path wider than its row is cut at its end with "…" (whole as the tooltip); the rows
+// never make the list scroll sideways, and a low window keeps the picker whole.
+TEST_F(LeafPickerRoomTest, ALongPathIsCutWithAnEllipsisAndNothingScrollsSideways) {
+  const QString arrow = QStringLiteral(" › ");
+  const QString longPath =
+      QStringLiteral("المرحلة الابتدائية") + arrow + QStringLiteral("الصف الثاني المتوسط العام") + arrow +
+      QStringLiteral("شعبة العلوم الطبيعية والرياضيات المتقدمة") + arrow + QStringLiteral("فصل أ");
+  const QStringList paths = {QStringLiteral("المرحلة الابتدائية") + arrow + QStringLiteral("أ"),
+                             longPath,
+                             longPath + arrow + QStringLiteral("ب"),
+                             QStringLiteral("منازل"),
+                             QStringLiteral("فصل ج"),
+                             QStringLiteral("فصل د")};
+  for (const QSize window : {QSize(400, 300), QSize(1024, 700)}) {
+    SCOPED_TRACE(std::to_string(window.width()));
+    resizeWindow(window.width(), window.height());
+    int chosen = -1;
+    showLeafPicker(window_.get(), QStringLiteral("انقل \"منى\" إلى"), paths,
+                   [&chosen](int i) { chosen = i; });
+    settle(window_.get());
+    QWidget* panel = topRoute()->panel();
+    EXPECT_EQ(veskar::testing::sidewaysScrolling(panel), "");
+    EXPECT_EQ(veskar::testing::squeezedWidgets(panel), "");
+    EXPECT_EQ(veskar::testing::scrollingInScrolling(panel), "");
+    const auto rows = panel->findChildren<kit::ElidedButton*>("leafPickerRow");
+    ASSERT_EQ(rows.size(), paths.size());
+    for (int i = 0; i < rows.size(); ++i) {
+      kit::ElidedButton* row = rows[i];
+      EXPECT_LE(row->mapTo(panel, QPoint(row->width(), 0)).x(), panel->width());
+      EXPECT_GE(row->mapTo(panel, QPoint()).x(), 0);
+      if (row->isElided()) {
+        EXPECT_TRUE(kit::withoutBidiControls(row->text()).contains(QChar(0x2026))) << i;
+        EXPECT_EQ(row->toolTip(), paths[i]);
+      } else {
+        EXPECT_EQ(row->text(), paths[i]) << i;
+      }
+    }
+    // The longest path is cut; a short one shows whole.
+    EXPECT_TRUE(rows[2]->isElided());
+    EXPECT_FALSE(rows[3]->isElided());
+    // The first row shows whole as the picker opens, and a click on it picks it.
+    EXPECT_TRUE(veskar::testing::shownWhole(rows[0]));
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    settle(window_.get());
+    EXPECT_EQ(chosen, 0);
+  }
+}
+
+} // namespace
+} // namespace veskar::students
