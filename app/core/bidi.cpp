@@ -120,6 +120,12 @@ std::string mixedRun(std::string_view name) {
   return autoRun(inner);
 }
 
+std::string sentenceRun(std::string_view name) {
+  for (std::size_t i = 0, length = 1; i < name.size(); i += length)
+    if (bidiIsLtrAnchor(bidiCodePointAt(name, i, length))) return mixedRun(name);
+  return std::string(name);
+}
+
 std::string pathRun(std::string_view path) {
   std::string inner;
   inner.reserve(path.size() + 32);

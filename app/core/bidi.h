@@ -24,6 +24,13 @@ std::string autoRun(std::string_view text);
 // (a mixedRun, an autoRun) is returned as it is.
 std::string mixedRun(std::string_view name);
 
+// A user's own words (a name, a label, a file name, a number typed) set into an Arabic
+// sentence: their mixedRun, so that they read in their own direction with the signs at
+// their ends ("Mr. Smith Jr." keeps its period after "Jr") and a count beside them stays
+// with its noun. Words without a Latin letter or a digit read the same in the sentence
+// without an isolate and are returned as they are.
+std::string sentenceRun(std::string_view name);
+
 // A file or folder path shown left to right as a whole, each part between separators a
 // mixedRun, so the leading "/" stays in front and Arabic folder names keep their order.
 std::string pathRun(std::string_view path);
