@@ -97,15 +97,24 @@ TEST_F(ExamsPageTest, LatinNamesReadInTheirOwnOrderWhereverThePageNamesThem) {
                              QStringLiteral(" 30")))
       << cards.toStdString();
 
-  page_->showExamActions(library_.exams[0]);
-  settle();
-  click("examAction_archive");
+  const Exam smith = library_.exams[0];
+  const Exam ali = library_.exams[1];
+  // The newest actions sheet's row: the one before it may still be closing.
+  const auto act = [&](const Exam& exam, const char* row) {
+    page_->showExamActions(exam);
+    settle();
+    const auto rows = window_->findChildren<QAbstractButton*>(row);
+    ASSERT_FALSE(rows.isEmpty()) << row;
+    QTest::mouseClick(rows.back(), Qt::LeftButton);
+    settle();
+  };
+  act(smith, "examAction_archive");
   EXPECT_TRUE(shown("archived").contains(QStringLiteral("Mr. Smith Jr.")));
 
-  page_->showExamActions(library_.exams[1]);
-  settle();
-  click("examAction_delete");
-  EXPECT_TRUE(shown("asked to delete").contains(QStringLiteral("(Ali) Hassan.")));
+  act(ali, "examAction_delete");
+  shown("asked to delete");
+  ASSERT_NE(topRoute(), nullptr);
+  EXPECT_TRUE(drawnLines(topRoute()).join('\n').contains(QStringLiteral("(Ali) Hassan.")));
   click("confirmDialogConfirm");
   EXPECT_TRUE(shown("deleted").contains(QStringLiteral("(Ali) Hassan.")));
 
@@ -116,8 +125,9 @@ TEST_F(ExamsPageTest, LatinNamesReadInTheirOwnOrderWhereverThePageNamesThem) {
     settle();
     window_->findChildren<QMenu*>("itemMenu").back()->findChild<QAction*>(item)->trigger();
     settle();
-    EXPECT_TRUE(shown(item).contains(QStringLiteral("Smith, J."))) << item;
+    shown(item);
     ASSERT_NE(topRoute(), nullptr) << item;
+    EXPECT_TRUE(drawnLines(topRoute()).join('\n').contains(QStringLiteral("Smith, J."))) << item;
     topRoute()->dismiss();
     settle();
   }
