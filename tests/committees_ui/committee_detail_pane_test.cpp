@@ -3,6 +3,7 @@
 #include "committees/ui/committee_filter_box.h"
 #include "committees/ui/committee_member_rows.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elided_combo_box.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
@@ -293,14 +294,16 @@ TEST_F(DetailPaneTest, DividerCompactPageSizeAndACutGradeEntry) {
   EXPECT_EQ(box.pixelColor(box.width() / 2, 2).rgb(), behind) << "the page size has a fill";
 
   // Cut with an ellipsis: "…", or three dots where the face has no ellipsis.
-  const auto cut = [](const QString& text) {
+  const auto cut = [](const QString& shown) {
+    const QString text = kit::withoutBidiControls(shown);
     return text.endsWith(QChar(0x2026)) || text.endsWith(QStringLiteral("..."));
   };
   auto* grade = find<kit::ElidedComboBox>("gradeFilter");
   ASSERT_NE(grade, nullptr);
   grade->setCurrentIndex(1);
   QApplication::processEvents();
-  EXPECT_EQ(grade->shownText(), grade->currentText()) << "an entry that fits is cut";
+  EXPECT_EQ(kit::withoutBidiControls(grade->shownText()), grade->currentText())
+      << "an entry that fits is cut";
   std::vector<GroupCount> longNames = composition();
   longNames[0].label = "الصف الأول المتوسط — الشعبة العلمية المتقدمة للطلاب المتفوقين";
   pane->setCommittee(committee, 120, longNames, members120());

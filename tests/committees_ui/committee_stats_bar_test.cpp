@@ -2,6 +2,7 @@
 
 #include "committees/ui/committee_stats_bar.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 
@@ -114,7 +115,7 @@ TEST_F(CommitteeStatsBarTest, BreakdownHasAColumnPerStageAndTheFiguresCountTheSe
       auto* heading = column->findChild<QLabel*>("breakdownHeading");
       c.heading = heading && heading->isVisible() ? heading->text() : QString();
       for (QWidget* row : column->findChildren<QWidget*>("breakdownRow"))
-        c.rows.push_back({row->findChild<QLabel*>("breakdownName")->text(),
+        c.rows.push_back({kit::withoutBidiControls(row->findChild<QLabel*>("breakdownName")->text()),
                           row->findChild<QLabel*>("breakdownTotal")->text(),
                           row->findChild<QLabel*>("breakdownExternal")->text()});
       c.x = column->mapTo(view, QPoint(0, 0)).x();

@@ -8,6 +8,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elided_combo_box.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
@@ -601,7 +602,8 @@ TEST_F(StudentSelectionDialogTest, ALongNodeNameIsCutInTheClosedField) {
     auto* stage = in<kit::ElidedComboBox>(dialog, "tier-0");
     EXPECT_EQ(stage->currentText(), QString(veskar::testing::longnames::kSchool));
     const QString shown = stage->shownText();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
+    const QString read = kit::withoutBidiControls(shown);
+    EXPECT_TRUE(read.endsWith(QChar(0x2026)) || read.endsWith("...")) << shown.toStdString();
     QStyleOptionComboBox option;
     option.initFrom(stage);
     option.rect = stage->rect();
@@ -616,7 +618,7 @@ TEST_F(StudentSelectionDialogTest, ALongNodeNameIsCutInTheClosedField) {
     loads_.runAll();
     settle(window_.get());
     if (committee->fontMetrics().horizontalAdvance(committee->currentText()) > committee->width()) {
-      EXPECT_NE(committee->shownText(), committee->currentText());
+      EXPECT_NE(kit::withoutBidiControls(committee->shownText()), committee->currentText());
     }
     EXPECT_LE(committee->width(), dialog->width()) << "the field stays inside the dialog";
     route_->dismiss();

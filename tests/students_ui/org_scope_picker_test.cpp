@@ -248,7 +248,7 @@ TEST_F(OrgScopePickerTest, ANameIsWholeOrCutWithAnEllipsisAtTheFieldsOwnRoom) {
     const QString shown = choice->shownText();
     EXPECT_LE(metrics.horizontalAdvance(shown), room);
     if (metrics.horizontalAdvance(name) <= room - 2) {
-      EXPECT_EQ(shown, name) << "it fits";
+      EXPECT_EQ(kit::withoutBidiControls(shown), name) << "it fits";
     } else {
       const QString cut = kit::withoutBidiControls(shown); // a mark holds a Latin name's "…" at its end
       EXPECT_TRUE(cut.endsWith(QChar(0x2026)) || cut.endsWith("...")) << shown.toStdString();
