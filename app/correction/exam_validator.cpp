@@ -1,6 +1,7 @@
 #include "correction/exam_validator.h"
 
 #include "core/arabic_count.h"
+#include "core/bidi.h"
 #include "core/text.h"
 #include "sheet/bubble_layout.h"
 
@@ -61,8 +62,10 @@ std::string twoDecimals(double value) {
   return std::string(buffer, end);
 }
 
+// A section's title as the teacher wrote it, in quotes, reading in its own direction
+// inside the Arabic message ("Part A." keeps its period at its end).
 std::string quoted(const ExamSection& section) {
-  return "\"" + section.title + "\"";
+  return "\"" + userRun(section.title) + "\"";
 }
 
 ValidationIssue sectionIssue(ValidationSeverity severity, std::string code, std::string message,

@@ -1,6 +1,7 @@
 #include "library/library_texts.h"
 
 #include "core/arabic_count.h"
+#include "core/bidi.h"
 #include "core/text.h"
 #include "model/record_fields.h"
 
@@ -12,7 +13,7 @@ std::string examSubtitle(const model::Exam& exam) {
   if (exam.config) {
     for (const std::string* name : {&exam.config->courseName, &exam.config->className}) {
       std::string t = model::fields::trimmed(*name);
-      if (!t.empty()) parts.push_back(std::move(t));
+      if (!t.empty()) parts.push_back(userRun(t));
     }
   }
   parts.push_back(countedNoun(exam.questionCount(), nouns::question));

@@ -11,7 +11,8 @@
 namespace veskar::library {
 
 // "<course> · <class> · <n> سؤال": the course and class names trimmed, each only when
-// not empty, with their separators.
+// not empty, with their separators; each name a run of its own direction (userRun), so
+// that "Grade 3." keeps its period and the count stays beside its noun. For the screen.
 std::string examSubtitle(const model::Exam& exam);
 
 // The figures an exam's progress reads; all zero without correction figures.

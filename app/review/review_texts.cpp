@@ -1,6 +1,7 @@
 #include "review/review_texts.h"
 
 #include "core/arabic_count.h"
+#include "core/bidi.h"
 #include "core/text.h"
 
 #include <cstdio>
@@ -38,10 +39,10 @@ std::optional<std::string> detailLineOf(const model::ScannedPaper& paper, Review
   case ReviewIssue::failed:
     return "لم تُقرأ الورقة — الصورة محفوظة";
   case ReviewIssue::unlinked:
-    if (!barcode.empty()) return "الرمز المقروء: " + barcode + " · لا يطابق أحدًا";
+    if (!barcode.empty()) return "الرمز المقروء: " + userRun(barcode) + " · لا يطابق أحدًا";
     return "لم يُقرأ رمز على الورقة";
   case ReviewIssue::duplicatePaper:
-    return "الرمز " + barcode + " مكرر على ورقة أخرى";
+    return "الرمز " + userRun(barcode) + " مكرر على ورقة أخرى";
   case ReviewIssue::duplicateAnswer: {
     if (!paper.scoring) return std::nullopt;
     std::string line;
@@ -67,8 +68,11 @@ std::string savedCorrectionSubtitle(const model::SavedScanSession& session) {
   localtime_r(&seconds, &tm);
   char date[32];
   std::snprintf(date, sizeof date, "%04d/%02d/%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-  return session.label + " — " + countedNoun(static_cast<std::int64_t>(session.papers.size()), nouns::paper) +
-         "، آخر تعديل " + date + " — بدون إعادة مسح";
+  // The label is the teacher's: a run of its own, so that a Latin one does not take the
+  // count away from its noun.
+  return userRun(session.label) + " — " +
+         countedNoun(static_cast<std::int64_t>(session.papers.size()), nouns::paper) + "، آخر تعديل " + date +
+         " — بدون إعادة مسح";
 }
 
 } // namespace veskar::review

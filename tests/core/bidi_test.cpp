@@ -52,6 +52,20 @@ TEST(Bidi, MixedNamesIsolateEachLeftToRightStretch) {
   }
 }
 
+// Set into an Arabic sentence, a name with a Latin letter or a digit is isolated; Arabic
+// words and signs alone are left byte for byte.
+TEST(Bidi, ANameInASentenceIsIsolatedWhenItHoldsLatinLettersOrDigits) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Mr. Smith Jr.", "<L>Mr. Smith Jr.<P>"},
+      {"الصف 3", "<F>الصف <L>3<P><P>"},
+      {"١٢.", "<L>١٢.<P>"},
+      {"الصف (أ).", "الصف (أ)."},
+      {"", ""},
+  };
+  for (const auto& [name, shown] : cases)
+    EXPECT_EQ(bidiTestMarks(userRun(name)), shown) << name;
+}
+
 TEST(Bidi, PathsReadLeftToRightWithTheirSeparatorsInFront) {
   EXPECT_EQ(bidiTestMarks(pathRun("/home/u/النتائج 1/a.xlsx")),
             "<L>/<L>home<P>/<L>u<P>/<F>النتائج <L>1<P><P>/<L>a.xlsx<P><P>");

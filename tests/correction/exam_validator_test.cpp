@@ -1,3 +1,4 @@
+#include "core/bidi.h"
 #include "correction/exam_validator.h"
 #include "sheet/bubble_layout.h"
 
@@ -15,6 +16,11 @@ using veskar::model::PaperTemplate;
 using veskar::model::SectionType;
 
 namespace {
+
+// A message as read, without the isolates around the names it quotes.
+std::string shown(const ValidationIssue& issue) {
+  return veskar::withoutBidiControls(issue.message);
+}
 
 ExamSection mcq(std::string id, std::int64_t count, std::int64_t start = 1, std::string title = "الأول") {
   ExamSection s;
@@ -78,12 +84,24 @@ TEST(ExamValidator, SectionWithoutAnyKeyGetsOneMissingIssueWithoutIndex) {
   const auto report = ExamValidator::validate(c);
   ASSERT_EQ(codes(report), std::vector<std::string>{"answer_key_missing"});
   const auto& issue = report.issues[0];
-  EXPECT_EQ(issue.message, "قسم \"الأول\" بدون مفتاح إجابة — لن تُحتسب درجاته حتى تحدّد الإجابات أو تُعتمد من "
-                           "ورقة نموذج الإجابة الممسوحة.");
+  EXPECT_EQ(shown(issue), "قسم \"الأول\" بدون مفتاح إجابة — لن تُحتسب درجاته حتى تحدّد الإجابات أو تُعتمد من "
+                          "ورقة نموذج الإجابة الممسوحة.");
   EXPECT_EQ(issue.severity, ValidationSeverity::high);
   EXPECT_EQ(issue.sectionId, "s");
   EXPECT_EQ(issue.sectionTitle, "الأول");
   EXPECT_EQ(issue.questionIndex, std::nullopt);
+}
+
+// A title in Latin letters that ends in a sign keeps the sign at its end inside the Arabic
+// message: it stands in a run of its own between the quotes; the stored title is as typed.
+TEST(ExamValidator, AQuotedTitleIsARunOfItsOwn) {
+  ExamCanvasConfig c;
+  c.sections = {mcq("s", 30, 1, "Part A.")};
+  const auto report = ExamValidator::validate(c);
+  ASSERT_EQ(report.issues.size(), 1u);
+  EXPECT_NE(report.issues[0].message.find("\"\u2066Part A.\u2069\""), std::string::npos)
+      << report.issues[0].message;
+  EXPECT_EQ(report.issues[0].sectionTitle, "Part A.");
 }
 
 TEST(ExamValidator, PartlyMissingKeyIsCountedInArabicIndicDigitsWithAShortList) {
@@ -104,7 +122,7 @@ TEST(ExamValidator, PartlyMissingKeyIsCountedInArabicIndicDigitsWithAShortList) 
   for (const auto& c : cases) {
     const auto report = ExamValidator::validate(keyedExcept(30, c.unanswered));
     ASSERT_EQ(codes(report), std::vector<std::string>{"answer_key_missing"}) << c.message;
-    EXPECT_EQ(report.issues[0].message, c.message);
+    EXPECT_EQ(shown(report.issues[0]), c.message);
     EXPECT_EQ(report.issues[0].questionIndex, c.index);
   }
 }
@@ -118,7 +136,7 @@ TEST(ExamValidator, KeyValuesOutsideTheOptionsAreOutOfRange) {
   c.answerKey["s-07"] = 9; // not the form a key is written in
   const auto report = ExamValidator::validate(c);
   ASSERT_EQ(codes(report), std::vector<std::string>{"answer_key_out_of_range"});
-  EXPECT_EQ(report.issues[0].message,
+  EXPECT_EQ(shown(report.issues[0]),
             "قسم \"الأول\": إجابتان خارج نطاق الخيارات المتاحة (٤) — السؤال ٣، ٦. غيّر "
             "عدد الخيارات أو أعد تحديد هذه الإجابات.");
   EXPECT_EQ(report.issues[0].questionIndex, 2);
@@ -134,12 +152,12 @@ TEST(ExamValidator, ZeroMarksComeFirstThenMissingThenOutOfRange) {
   EXPECT_EQ(codes(report), (std::vector<std::string>{"zero_mark_question", "zero_mark_question",
                                                      "zero_mark_question", "answer_key_missing",
                                                      "answer_key_out_of_range", "zero_mark_question"}));
-  EXPECT_EQ(report.issues[0].message, "السؤال 11 في قسم \"الأول\" درجته صفر.");
+  EXPECT_EQ(shown(report.issues[0]), "السؤال 11 في قسم \"الأول\" درجته صفر.");
   EXPECT_EQ(report.issues[2].questionIndex, 2);
-  EXPECT_EQ(report.issues[3].message, "قسم \"الأول\": ١ من ٣ أسئلة بدون إجابة نموذجية (السؤال ١٣).");
+  EXPECT_EQ(shown(report.issues[3]), "قسم \"الأول\": ١ من ٣ أسئلة بدون إجابة نموذجية (السؤال ١٣).");
   EXPECT_EQ(report.issues[3].questionIndex, 2);
   EXPECT_EQ(report.issues[4].questionIndex, 0);
-  EXPECT_EQ(report.issues[5].message, "السؤال 2 في قسم \"الثاني\" درجته صفر.");
+  EXPECT_EQ(shown(report.issues[5]), "السؤال 2 في قسم \"الثاني\" درجته صفر.");
   EXPECT_EQ(report.issues[5].sectionId, "b");
 }
 
@@ -164,7 +182,7 @@ TEST(ExamValidator, MarkTotalAllowsACentPerGradedSection) {
       continue;
     }
     ASSERT_EQ(codes(report), std::vector<std::string>{"mark_total_mismatch"});
-    EXPECT_EQ(report.issues[0].message, *c.message);
+    EXPECT_EQ(shown(report.issues[0]), *c.message);
     EXPECT_EQ(report.issues[0].sectionId, std::nullopt);
   }
 }
@@ -194,7 +212,7 @@ TEST(ExamValidator, PassingScoreOutsideZeroToHundredIsShownWithADecimal) {
       continue;
     }
     ASSERT_EQ(codes(report), std::vector<std::string>{"passing_score_out_of_range"});
-    EXPECT_EQ(report.issues[0].message, "درجة النجاح (" + *c.shown + ") يجب أن تكون بين 0 و100.");
+    EXPECT_EQ(shown(report.issues[0]), "درجة النجاح (" + *c.shown + ") يجب أن تكون بين 0 و100.");
     EXPECT_EQ(report.issues[0].severity, ValidationSeverity::medium);
   }
 }
@@ -223,7 +241,7 @@ TEST(ExamValidator, SheetSpaceChecksComeLastAndOverflowIsCritical) {
     later.answerKey["a-" + std::to_string(j)] = later.answerKey["b-" + std::to_string(j)] = 1;
   auto report = ExamValidator::validate(later);
   ASSERT_EQ(codes(report), std::vector<std::string>{"bubbles_on_later_page"});
-  EXPECT_EQ(report.issues[0].message,
+  EXPECT_EQ(shown(report.issues[0]),
             "الأسئلة ٢١، ٢٢، ٢٣، ٢٤، ٢٥، ٢٦ وغيرها تقع في صفحة ثانية ولن تُصحَّح آليًا.");
   EXPECT_FALSE(report.hasCritical());
 
@@ -235,8 +253,8 @@ TEST(ExamValidator, SheetSpaceChecksComeLastAndOverflowIsCritical) {
             (std::vector<std::string>{"answer_key_missing", "passing_score_out_of_range", "page_overflow"}));
   EXPECT_TRUE(report.hasCritical());
   ASSERT_EQ(report.critical().size(), 1u);
-  EXPECT_EQ(report.critical()[0].message, "الأسئلة أكثر من المساحة المتاحة في الورقة — سيتم قصّها عند الطباعة "
-                                          "بينما يبقى قالب المسح يتوقعها، فتُصحَّح فارغة لكل الطلاب.");
+  EXPECT_EQ(shown(report.critical()[0]), "الأسئلة أكثر من المساحة المتاحة في الورقة — سيتم قصّها عند الطباعة "
+                                         "بينما يبقى قالب المسح يتوقعها، فتُصحَّح فارغة لكل الطلاب.");
   EXPECT_EQ(report.high().size(), 1u);
   EXPECT_EQ(report.medium().size(), 1u);
 }
@@ -297,8 +315,8 @@ TEST(ExamValidator, BillionQuestionSectionIsReportedWithoutEnumeratingIt) {
   c.answerKey = {{"h-1", 0}};
   const auto report = ExamValidator::validate(c);
   EXPECT_EQ(codes(report), (std::vector<std::string>{"answer_key_missing", "page_overflow"}));
-  EXPECT_EQ(report.issues[0].message, "قسم \"الأول\": ٩٩٩٩٩٩٩٩٩٩٩٩ من ١٠٠٠٠٠٠٠٠٠٠٠٠ سؤال بدون إجابة نموذجية "
-                                      "(الأسئلة ١، ٣، ٤، ٥، ٦، ٧ وغيرها).");
+  EXPECT_EQ(shown(report.issues[0]), "قسم \"الأول\": ٩٩٩٩٩٩٩٩٩٩٩٩ من ١٠٠٠٠٠٠٠٠٠٠٠٠ سؤال بدون إجابة نموذجية "
+                                     "(الأسئلة ١، ٣، ٤، ٥، ٦، ٧ وغيرها).");
 }
 
 TEST(ExamValidatorForScan, MatchingLayoutWithoutKeyGivesOnlyTheNoKeyIssue) {
@@ -310,7 +328,7 @@ TEST(ExamValidatorForScan, MatchingLayoutWithoutKeyGivesOnlyTheNoKeyIssue) {
   const auto report = ExamValidator::validateForScan(std::nullopt, c, layout);
   ASSERT_EQ(codes(report), std::vector<std::string>{"no_answer_key"});
   EXPECT_EQ(report.issues[0].severity, ValidationSeverity::high);
-  EXPECT_EQ(report.issues[0].message, "لا يوجد نموذج إجابة لهذا الامتحان — سيتم كشف الأوراق دون تصحيحها.");
+  EXPECT_EQ(shown(report.issues[0]), "لا يوجد نموذج إجابة لهذا الامتحان — سيتم كشف الأوراق دون تصحيحها.");
   EXPECT_TRUE(ExamValidator::validateForScan(keyOf(30), c, layout).issues.empty());
 }
 
@@ -324,14 +342,14 @@ TEST(ExamValidatorForScan, LayoutAndKeyMismatchesAreCritical) {
                                                      "answer_key_length_mismatch"}));
   for (const auto& issue : report.issues)
     EXPECT_EQ(issue.severity, ValidationSeverity::critical);
-  EXPECT_EQ(report.issues[0].message,
+  EXPECT_EQ(shown(report.issues[0]),
             "قسم \"الأول\" يحتوي على 30 سؤالًا في الإعداد الحالي، لكن 25 في تخطيط الأوراق الممسوحة — يبدو أن "
             "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
   EXPECT_EQ(report.issues[0].sectionId, "a");
-  EXPECT_EQ(report.issues[1].message,
+  EXPECT_EQ(shown(report.issues[1]),
             "قسم \"الثاني\" يحتوي على 10 أسئلة في الإعداد الحالي، لكن 0 في تخطيط الأوراق الممسوحة — يبدو أن "
             "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
-  EXPECT_EQ(report.issues[2].message,
+  EXPECT_EQ(shown(report.issues[2]),
             "عدد الأسئلة في نموذج الإجابة (25) لا يطابق عدد الأسئلة في تخطيط الأوراق (40).");
   EXPECT_EQ(report.issues[2].sectionId, std::nullopt);
 }

@@ -9,6 +9,7 @@
 #include "designer/ui/stepper.h"
 #include "grades/ui/designer_look.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
@@ -434,7 +435,7 @@ TEST_F(EssayPanelTest, AnswerAreaSteppersShowWhatPrintsAndStopAtTheirLimits) {
   click(panel_->row(2)->header());
   auto* numbers = editor(2)->findChild<EssayNumberCustomizer*>();
   ASSERT_NE(numbers, nullptr);
-  EXPECT_EQ(numbers->shownText(), "12");
+  EXPECT_EQ(kit::withoutBidiControls(numbers->shownText()), "12");
   EXPECT_EQ(plain(numbers->rangeLabel()->text()), "2 - 8");
   EXPECT_EQ(numbers->tagText(), "عامودي");
   EXPECT_FALSE(numbers->plusButton()->isEnabled());
@@ -442,7 +443,7 @@ TEST_F(EssayPanelTest, AnswerAreaSteppersShowWhatPrintsAndStopAtTheirLimits) {
   EXPECT_EQ(question(2)["verticalAnswerCount"], 8);
   click(chip(2, EssayAnswerType::horizontalNumber));
   numbers = editor(2)->findChild<EssayNumberCustomizer*>();
-  EXPECT_EQ(numbers->shownText(), "4");
+  EXPECT_EQ(kit::withoutBidiControls(numbers->shownText()), "4");
   EXPECT_EQ(plain(numbers->rangeLabel()->text()), "2 - 10");
   EXPECT_EQ(numbers->tagText(), "أفقي");
 }

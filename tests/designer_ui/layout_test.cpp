@@ -15,6 +15,7 @@
 #include "designer/ui/table_question_types.h"
 #include "grades/ui/grades_panel.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/button_spinner.h"
 #include "sheet/bubble_layout.h"
@@ -203,7 +204,7 @@ TEST_F(LayoutTest, WideButtonsShrinkToTheirIcons) {
   open();
   resize(1280);
   auto* print = layout()->findChild<QPushButton*>("printButton");
-  EXPECT_EQ(print->text(), "طباعة");
+  EXPECT_EQ(kit::withoutBidiControls(print->text()), "طباعة");
   resize(820);
   if (print->width() < 86) {
     EXPECT_TRUE(print->text().isEmpty());

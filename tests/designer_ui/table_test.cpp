@@ -7,6 +7,7 @@
 #include "designer/ui/exam_canvas_layout.h"
 #include "designer/ui/questions_setup_tab.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "sheet/bubble_layout.h"
 
 #include "support/painted_colour.h"
@@ -272,14 +273,14 @@ TEST_F(PageTest, TabLabelsAreOneLineCutWithAnEllipsis) {
                 kit::AppTheme::current().font().family());
       EXPECT_DOUBLE_EQ(header->font().pointSizeF() / 0.75, 11.5); // pixels
     }
-    EXPECT_EQ(header->shownCaption(), "الترويسة");
+    EXPECT_EQ(kit::withoutBidiControls(header->shownCaption()), "الترويسة");
     EXPECT_TRUE(header->toolTip().isEmpty());
     const int oneLine = header->height();
     strip->setFixedWidth(120);
     QApplication::processEvents();
     EXPECT_TRUE(header->isCaptionElided());
     // The start of the label, then the ellipsis (three dots where the font has no "…").
-    const QString shown = header->shownCaption();
+    const QString shown = kit::withoutBidiControls(header->shownCaption());
     EXPECT_TRUE(shown.startsWith(QStringLiteral("ال"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
     EXPECT_EQ(header->toolTip(), "الترويسة");

@@ -7,9 +7,13 @@
 #include "kit/ui/path_label.h"
 #include "kit/ui/print_export/export_dialogs.h"
 #include "support/dialog_driver.h"
+#include "support/drawn_order.h"
 #include "support/glyph_direction.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
 
@@ -185,6 +189,68 @@ TEST(CutText, ALatinNameOverTwoLinesReadsInItsOwnDirectionOnBoth) {
     EXPECT_EQ(drawnShortMarkEnd(shot.copy(0, 0, shot.width(), lineHeight), cutTextMarkWidth(*label, '-')),
               Qt::RightEdge);
     delete label;
+  }
+}
+
+// A name shown alone through elided, in a label, a button and a row a right-to-left
+// painter draws, on a right-to-left window: a Latin name that fits reads in its own order ("Mr. Smith Jr."
+// with its period after "Jr") on the start side, the right; an Arabic one is left byte
+// for byte as it is; cut, a Latin name keeps its start and ends in "…".
+TEST(CutText, ANameShownAloneReadsInItsOwnOrderOnTheStartSide) {
+  using veskar::testing::drawnLines;
+  using veskar::testing::drawnRuns;
+  const QStringList latin = veskar::testing::latinNamesEndingInSigns();
+  const QStringList names = latin + veskar::testing::arabicNamesBesideThem();
+  QWidget window;
+  window.setLayoutDirection(Qt::RightToLeft);
+  window.resize(400, 120);
+  auto* label = new QLabel(&window);
+  label->setGeometry(0, 0, 400, 30);
+  auto* button = new QPushButton(&window);
+  button->setGeometry(0, 40, 400, 30);
+  struct Row : QWidget {
+    using QWidget::QWidget;
+    QString name;
+    int room = 400;
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setLayoutDirection(layoutDirection()); // as the rows of the lists paint
+      p.drawText(QRect(0, 0, room, height()), Qt::AlignLeading | Qt::AlignVCenter,
+                 elided(name, p.fontMetrics(), room, this));
+    }
+  };
+  auto* row = new Row(&window);
+  row->setGeometry(0, 80, 400, 30);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const bool isLatin = latin.contains(name);
+    label->setText(elided(name, label->fontMetrics(), label->width(), label));
+    button->setText(elided(name, button->fontMetrics(), button->width() - 24, button));
+    row->name = name;
+    row->room = 400;
+    if (!isLatin) {
+      EXPECT_EQ(label->text(), name) << "Arabic is left as it is";
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{label, button, row}) {
+      const QStringList lines = drawnLines(w);
+      EXPECT_EQ(veskar::testing::misreadNames(lines, names), QStringList()) << w->metaObject()->className();
+      EXPECT_EQ(lines.join('\n'),
+                veskar::testing::seenFromLeft(name, isLatin ? Qt::LeftToRight : Qt::RightToLeft))
+          << w->metaObject()->className();
+    }
+    // The label keeps it on its start side.
+    qreal right = 0;
+    for (const auto& run : drawnRuns(label))
+      right = std::max(right, run.right);
+    EXPECT_GT(right, label->width() - 12) << "at the right";
+    if (!isLatin) continue;
+    // Cut: its start and then "…", at the right of what is kept.
+    row->room = row->fontMetrics().horizontalAdvance(name) * 2 / 3;
+    const QString shown = drawnLines(row).join('\n');
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
   }
 }
 

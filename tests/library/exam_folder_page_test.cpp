@@ -7,6 +7,7 @@
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/page_route.h"
 #include "kit/ui/theme_installer.h"
+#include "support/drawn_order.h"
 #include "support/glyph_direction.h"
 #include "support/held_job.h"
 #include "support/painted_colour.h"
@@ -220,6 +221,27 @@ TEST_F(ExamFolderPageTest, DeletingTheExamClosesThePageAfterTheLibraryDeletedIt)
   settle();
   ASSERT_EQ(deleted_.size(), 1u);
   EXPECT_EQ(closed.count(), 1);
+}
+
+// A course and class typed in Latin letters that end in a sign: the header's line reads
+// "رياضيات · Grade 3. · 30 سؤالًا" in that order, the count beside its noun, and the
+// deletion confirmation names the exam in its own order.
+TEST_F(ExamFolderPageTest, LatinNamesReadInTheirOwnOrderInTheHeaderAndTheConfirmation) {
+  using veskar::testing::drawnLines;
+  using veskar::testing::seenFromLeft;
+  const Exam exam = sampleExam("e1", "Mr. Smith Jr.", "رياضيات", "Grade 3.", 30);
+  open(exam);
+  auto* line = window_->findChild<QWidget*>("examFolderHeaderLine");
+  ASSERT_NE(line, nullptr);
+  const QString shown = drawnLines(line).join('\n');
+  EXPECT_EQ(shown, seenFromLeft(QStringLiteral("سؤالًا"), Qt::RightToLeft) +
+                       QStringLiteral(" 30 · Grade 3. · ") +
+                       seenFromLeft(QStringLiteral("رياضيات"), Qt::RightToLeft));
+  page_->confirmDelete();
+  settle();
+  const QStringList asked = drawnLines(window_.get());
+  EXPECT_TRUE(asked.join('\n').contains(QStringLiteral("Mr. Smith Jr.")));
+  EXPECT_EQ(veskar::testing::misreadNames(asked, veskar::testing::latinNamesEndingInSigns()), QStringList());
 }
 
 TEST_F(ExamFolderPageTest, BackIsTheBackArrowOfTheOtherScreensAndTheStepsPointOnward) {

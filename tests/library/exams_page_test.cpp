@@ -11,6 +11,7 @@
 #include "library/ui/exams_grid_view.h"
 #include "library/ui/exams_page.h"
 #include "library/ui/library_openers.h"
+#include "support/drawn_order.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -50,7 +51,8 @@ TEST(ExamsFolderDeletion, TheMessageListsEightNamesThenCountsTheRest) {
   FolderDeletionPreview preview;
   for (int i = 0; i < 10; ++i)
     preview.exams.push_back(sampleExam(std::to_string(i), "امتحان " + std::to_string(i)));
-  const QString text = folderDeletionMessage(sampleFolder("f", "الفصل"), preview);
+  const QString text =
+      veskar::kit::withoutBidiControls(folderDeletionMessage(sampleFolder("f", "الفصل"), preview));
   const QString head = QStringLiteral("هل تريد حذف مجلد \"الفصل\"؟\n\n");
   EXPECT_TRUE(text.startsWith(
       head + QStringLiteral("⚠️ سيتم حذف كل ما بداخله نهائياً:")));
@@ -60,6 +62,75 @@ TEST(ExamsFolderDeletion, TheMessageListsEightNamesThenCountsTheRest) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n   – (+2 أخرى)")));
   EXPECT_TRUE(
       folderDeletionMessage(sampleFolder("f", "فارغ"), {}).endsWith(QStringLiteral("\n\nالمجلد فارغ.")));
+}
+
+// A school whose teachers type names in Latin letters that end in a sign: every line of
+// the page that names a folder or an exam draws the name in its own order ("Mr. Smith
+// Jr." with its period after "Jr"), Arabic names right to left as before, and the card's
+// question count beside its noun.
+TEST_F(ExamsPageTest, LatinNamesReadInTheirOwnOrderWhereverThePageNamesThem) {
+  using veskar::testing::drawnLines;
+  using veskar::testing::misreadNames;
+  const QStringList names =
+      veskar::testing::latinNamesEndingInSigns() + veskar::testing::arabicNamesBesideThem();
+  library_.folders = {sampleFolder("f", "Smith, J.", std::nullopt, 0),
+                      sampleFolder("g", "B-12.", std::nullopt, 1),
+                      sampleFolder("h", "الصف (أ)", std::nullopt, 2)};
+  library_.exams = {sampleExam("a", "Mr. Smith Jr.", "Math 1.", "Grade 3.", 30, false, "f"),
+                    sampleExam("b", "(Ali) Hassan.", "رياضيات.", "", 30, false, "f"),
+                    sampleExam("c", "أحمد محمد", "", "", 5, false, "f")};
+  nav_.setFolder("f");
+  open();
+  // Whatever the window shows at a moment: the page, a dialog or a toast on it.
+  const auto shown = [&](const char* what) {
+    SCOPED_TRACE(what);
+    QStringList lines = drawnLines(window_.get());
+    if (QFrame* toast = veskar::kit::AppToast::current()) lines += drawnLines(toast);
+    EXPECT_EQ(misreadNames(lines, names), QStringList());
+    return lines.join('\n');
+  };
+  // The cards: the course and class keep their signs and the count stays with its noun.
+  const QString cards = shown("cards");
+  EXPECT_TRUE(cards.contains(QStringLiteral("Mr. Smith Jr.")));
+  EXPECT_TRUE(cards.contains(QStringLiteral("Grade 3.")));
+  EXPECT_TRUE(cards.contains(veskar::testing::seenFromLeft(QStringLiteral("سؤالًا"), Qt::RightToLeft) +
+                             QStringLiteral(" 30")))
+      << cards.toStdString();
+
+  const Exam smith = library_.exams[0];
+  const Exam ali = library_.exams[1];
+  // The newest actions sheet's row: the one before it may still be closing.
+  const auto act = [&](const Exam& exam, const char* row) {
+    page_->showExamActions(exam);
+    settle();
+    const auto rows = window_->findChildren<QAbstractButton*>(row);
+    ASSERT_FALSE(rows.isEmpty()) << row;
+    QTest::mouseClick(rows.back(), Qt::LeftButton);
+    settle();
+  };
+  act(smith, "examAction_archive");
+  EXPECT_TRUE(shown("archived").contains(QStringLiteral("Mr. Smith Jr.")));
+
+  act(ali, "examAction_delete");
+  shown("asked to delete");
+  ASSERT_NE(topRoute(), nullptr);
+  EXPECT_TRUE(drawnLines(topRoute()).join('\n').contains(QStringLiteral("(Ali) Hassan.")));
+  click("confirmDialogConfirm");
+  EXPECT_TRUE(shown("deleted").contains(QStringLiteral("(Ali) Hassan.")));
+
+  nav_.goRoot();
+  settle();
+  for (const char* item : {"menu_move", "menu_delete"}) {
+    page_->showFolderMenu(*nav_.find("f"), QPoint(50, 50));
+    settle();
+    window_->findChildren<QMenu*>("itemMenu").back()->findChild<QAction*>(item)->trigger();
+    settle();
+    shown(item);
+    ASSERT_NE(topRoute(), nullptr) << item;
+    EXPECT_TRUE(drawnLines(topRoute()).join('\n').contains(QStringLiteral("Smith, J."))) << item;
+    topRoute()->dismiss();
+    settle();
+  }
 }
 
 TEST_F(ExamsPageTest, SearchFiltersOnlyTheCardsAndIsEmptiedWhenTheFolderChanges) {

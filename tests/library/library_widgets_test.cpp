@@ -1,5 +1,6 @@
 #include "library_ui_fixture.h"
 
+#include "core/bidi.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/elided_button.h"
 #include "kit/ui/grid_tile_card.h"
@@ -65,7 +66,7 @@ TEST(LibraryTexts, CardSubtitleLeavesOutBlankPartsAndTheirSeparators) {
       {sampleExam("c", "ج", "علوم", "الرابع", 1), "علوم · الرابع · سؤال واحد"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(examSubtitle(c.exam), c.subtitle);
+    EXPECT_EQ(veskar::withoutBidiControls(examSubtitle(c.exam)), c.subtitle);
 }
 
 TEST(LibraryTexts, FileKindsLabelsAndTrimming) {

@@ -1,5 +1,7 @@
+#include "core/bidi.h"
 #include "omr/pdf/scanned_page_job.h"
 #include "omr/services/scanned_pdf_expander.h"
+#include "support/drawn_order.h"
 #include "support/log_capture.h"
 #include "support/wait.h"
 
@@ -198,8 +200,9 @@ TEST(ScannedPdfExpander, APdfOfTooManyPagesIsLeftOutAndTheUserIsTold) {
   LogCapture log;
   EXPECT_TRUE(
       ScannedPdfExpander::expandHere({dir.filePath("scan.pdf")}, dir.filePath("a"), {}, tell).isEmpty());
-  EXPECT_EQ(told, QStringList{"لم يُقرأ الملف «scan.pdf»: فيه 1001 صفحة، والحد 1000 صفحة لملف PDF واحد. "
-                              "قسّمه إلى ملفات أصغر."});
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(QString::fromStdString(withoutBidiControls(told[0].toStdString())),
+            "لم يُقرأ الملف «scan.pdf»: فيه 1001 صفحة، والحد 1000 صفحة لملف PDF واحد. قسّمه إلى ملفات أصغر.");
   told.clear();
   const QStringList out = ScannedPdfExpander::expandHere({dir.filePath("three.pdf"), dir.filePath("two.pdf")},
                                                          dir.filePath("b"), {}, tell, 2);
@@ -207,6 +210,17 @@ TEST(ScannedPdfExpander, APdfOfTooManyPagesIsLeftOutAndTheUserIsTold) {
   EXPECT_TRUE(out.value(0).endsWith("two_p0001.jpg"));
   EXPECT_EQ(told, QStringList{ScannedPdfExpander::tooManyPagesMessage("three.pdf", 3, 2)});
   EXPECT_EQ(QDir(dir.filePath("b")).entryList(QDir::Files).size(), 2);
+}
+
+// The refusal names the file as it is written, laid out in the right-to-left paragraph
+// of a message: "20240305.pdf", not "pdf.20240305".
+TEST(ScannedPdfExpander, TheRefusalNamesTheFileInItsOwnOrder) {
+  const QStringList names{"20240305.pdf", "05-03-2024_scan.pdf", "(Ali) Hassan..pdf"};
+  for (const QString& name : names) {
+    const QString line = veskar::testing::drawnLine(ScannedPdfExpander::tooManyPagesMessage(name, 1001),
+                                                    QFont(), Qt::RightToLeft);
+    EXPECT_EQ(veskar::testing::misreadNames({line}, {name}), QStringList()) << line.toStdString();
+  }
 }
 
 TEST(ScannedPdfExpander, IsPdfLooksAtTheLastExtensionOnly) {

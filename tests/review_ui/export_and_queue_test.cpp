@@ -1,12 +1,16 @@
 #include "panel_fixture.h"
 
+#include "core/arabic_count.h"
+#include "core/bidi.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 #include "review/review_texts.h"
+#include "review/ui/correction_dialogs.h"
 #include "review/ui/export_choice_dialogs.h"
 #include "review/ui/review_queue_cards.h"
 
 #include "support/dialog_driver.h"
+#include "support/drawn_order.h"
 #include "support/painted_colour.h"
 #include "support/scored_papers.h"
 
@@ -100,8 +104,10 @@ TEST_F(ExportAndQueueTest, DetailLinesOfEachIssue) {
   EXPECT_EQ(detailLineOf(scoredPaper("b.jpg"), ReviewIssue::unlinked), "لم يُقرأ رمز على الورقة");
   auto coded = scoredPaper("c.jpg");
   coded.detection.detectedBarcode = "4411";
-  EXPECT_EQ(detailLineOf(coded, ReviewIssue::unlinked), "الرمز المقروء: 4411 · لا يطابق أحدًا");
-  EXPECT_EQ(detailLineOf(coded, ReviewIssue::duplicatePaper), "الرمز 4411 مكرر على ورقة أخرى");
+  EXPECT_EQ(withoutBidiControls(*detailLineOf(coded, ReviewIssue::unlinked)),
+            "الرمز المقروء: 4411 · لا يطابق أحدًا");
+  EXPECT_EQ(withoutBidiControls(*detailLineOf(coded, ReviewIssue::duplicatePaper)),
+            "الرمز 4411 مكرر على ورقة أخرى");
   EXPECT_EQ(detailLineOf(scoredPaper("d.jpg"), ReviewIssue::failed), "لم تُقرأ الورقة — الصورة محفوظة");
   EXPECT_EQ(issueShortLabel(ReviewIssue::uncertain), "تحتاج تدقيق");
 
@@ -116,12 +122,57 @@ TEST_F(ExportAndQueueTest, DetailLinesOfEachIssue) {
   EXPECT_EQ(empty->findChild<kit::LineClampLabel*>("emptyQueueText")->text(), "لا توجد أوراق تحتاج مراجعة");
 }
 
+// A session label and a student's name typed in Latin letters that end in a sign read in
+// their own order in the chooser of a saved correction and in a paper's deletion
+// confirmation, and the paper count stays beside its noun.
+TEST_F(ExportAndQueueTest, LatinLabelsAndNamesReadInTheirOwnOrder) {
+  using veskar::testing::drawnLines;
+  using veskar::testing::seenFromLeft;
+  const QStringList names =
+      veskar::testing::latinNamesEndingInSigns() + veskar::testing::arabicNamesBesideThem();
+  veskar::testing::DialogDriver driver(window_.get());
+  for (const std::string label : {"B-12.", "Smith, J.", "الصف (أ)"}) {
+    SCOPED_TRACE(label);
+    model::SavedScanSession session;
+    session.label = label;
+    session.papers.resize(30);
+    session.updatedAt = *DateTime::parse("2025-03-07T10:00:00");
+    askCorrectionChoice(window_.get(), session, [](std::optional<CorrectChoice>) {});
+    settle(window_.get());
+    const QStringList lines = drawnLines(window_.get());
+    EXPECT_EQ(veskar::testing::misreadNames(lines, names), QStringList());
+    const QString counted = QString::fromStdString(countedNoun(30, nouns::paper));
+    ASSERT_TRUE(counted.startsWith(QStringLiteral("30 ")));
+    EXPECT_TRUE(
+        lines.join('\n').contains(seenFromLeft(counted.mid(3), Qt::RightToLeft) + QStringLiteral(" 30")))
+        << lines.join('\n').toStdString();
+    ASSERT_TRUE(driver.dismiss());
+    flush();
+  }
+
+  for (const std::string name : {"Mr. Smith Jr.", "(Ali) Hassan.", "أحمد محمد"}) {
+    SCOPED_TRACE(name);
+    model::ScannedPaper paper;
+    paper.fileName = "20240305.png";
+    paper.matchedStudent = model::Student{};
+    paper.matchedStudent->name = name;
+    confirmDeletePaper(window_.get(), &paper, [](bool) {});
+    settle(window_.get());
+    const QStringList lines = drawnLines(window_.get());
+    EXPECT_EQ(veskar::testing::misreadNames(lines, names), QStringList());
+    EXPECT_TRUE(lines.join('\n').contains(seenFromLeft(
+        QString::fromStdString(name), name[0] == '(' || name[0] == 'M' ? Qt::LeftToRight : Qt::RightToLeft)));
+    ASSERT_TRUE(driver.dismiss());
+    flush();
+  }
+}
+
 TEST_F(ExportAndQueueTest, ChooserAnswersAndSubtitle) {
   model::SavedScanSession session;
   session.label = "الفترة الأولى";
   session.papers.resize(3);
   session.updatedAt = *DateTime::parse("2025-03-07T10:00:00");
-  EXPECT_EQ(savedCorrectionSubtitle(session),
+  EXPECT_EQ(withoutBidiControls(savedCorrectionSubtitle(session)),
             "الفترة الأولى — 3 أوراق، آخر تعديل 2025/03/07 — بدون إعادة مسح");
 
   std::vector<std::optional<CorrectChoice>> answers;

@@ -1,10 +1,12 @@
 #include "panel_fixture.h"
 
+#include "kit/ui/bidi_text.h"
 #include "review/ui/correction_insights_panel.h"
 #include "review/ui/correction_item_analysis_panel.h"
 #include "review/ui/correction_objectives_panel.h"
 #include "review/ui/correction_stats_panel.h"
 
+#include "support/drawn_order.h"
 #include "support/painted_colour.h"
 #include "support/scored_papers.h"
 
@@ -371,7 +373,9 @@ TEST_F(InsightsPanelTest, ObjectiveCardsTiersAndRemedialPlan) {
   EXPECT_EQ(masteryColor(correction::ObjectiveMastery::weak), Tone::error());
 
   // Weakest first: the empty range at 0, then 25 %, then 50 %.
-  const QStringList plan = textsIn(panel, "remedialLine");
+  QStringList plan = textsIn(panel, "remedialLine");
+  for (QString& line : plan)
+    line = kit::withoutBidiControls(line); // as read
   ASSERT_EQ(plan.size(), 3);
   EXPECT_EQ(plan[0], "• خطة علاجية مقترحة: إعادة تدريس «» (الأسئلة 5–12) ونسبة الإتقان الحالية 0٪.");
   EXPECT_TRUE(plan[1].contains("«التطبيق»"));
@@ -380,6 +384,20 @@ TEST_F(InsightsPanelTest, ObjectiveCardsTiersAndRemedialPlan) {
   panel->setInputs(papers, objectivesOf({objective("الفهم", 2, 2)}));
   EXPECT_EQ(find<QWidget>("remedialPlan"), nullptr);
   EXPECT_EQ(textIn(panel, "remedialText"), "لا توجد أهداف ضعيفة — جميع الأهداف عند مستوى مقبول فأعلى.");
+}
+
+// An objective named in Latin letters that ends in a sign keeps its sign at its end
+// between the quotes of the remedial line.
+TEST_F(InsightsPanelTest, ALatinObjectiveReadsInItsOwnOrderInTheRemedialLine) {
+  auto* panel = place(new CorrectionObjectivesPanel(
+      strongDistractor(), objectivesOf({objective("Fractions, Part 2.", 1, 1), objective("Math 1.", 3, 3)})));
+  ASSERT_EQ(textsIn(panel, "remedialLine").size(), 2);
+  const QStringList lines = veskar::testing::drawnLines(panel);
+  const QString all = lines.join('\n');
+  // Seen from the left, the quotes of a right-to-left line mirror back to the same pair.
+  for (const char* name : {"«Fractions, Part 2.»", "«Math 1.»"})
+    EXPECT_TRUE(all.contains(QString::fromUtf8(name))) << name << " in " << all.toStdString();
+  EXPECT_EQ(veskar::testing::misreadNames(lines, {"Fractions, Part 2.", "Math 1."}), QStringList());
 }
 
 } // namespace

@@ -419,7 +419,7 @@ TEST_F(KeyExportFlows, NoteAndDeleteOfOnePaper) {
   ASSERT_TRUE(driver.click("paperNoteSave")); // empty: no note
   EXPECT_FALSE(screen_->controller()->state().papers[0].note);
   confirmDeletePaperFlow(*screen_);
-  EXPECT_TRUE(driver.text().contains("سيتم حذف ورقة «علي» من النتائج."));
+  EXPECT_TRUE(kit::withoutBidiControls(driver.text()).contains("سيتم حذف ورقة «علي» من النتائج."));
   driver.dismiss();
   EXPECT_EQ(screen_->controller()->state().papers.size(), 2u);
   confirmDeletePaperFlow(*screen_);

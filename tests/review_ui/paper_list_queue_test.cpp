@@ -306,7 +306,8 @@ protected:
     for (auto* card : view->findChildren<QueueCard*>()) {
       QStringList parts;
       for (const char* name : {"queueName", "queueIssue", "queueDetail"}) {
-        if (auto* label = card->findChild<kit::LineClampLabel*>(name)) parts << label->text();
+        if (auto* label = card->findChild<kit::LineClampLabel*>(name))
+          parts << kit::withoutBidiControls(label->text()); // as read
       }
       texts << parts.join(" | ");
     }
@@ -364,7 +365,9 @@ TEST_F(QueueTest, DesktopRowsShowTheSelectionTheDetailFollows) {
   ASSERT_NE(column(), nullptr);
   EXPECT_NE(column()->findChild<QWidget*>("bulkRow"), nullptr);
   const auto rows = [&] { return column()->findChildren<QueueRow*>(); };
-  const auto detailTitle = [&] { return view->findChild<kit::LineClampLabel*>("reviewDetailTitle")->text(); };
+  const auto detailTitle = [&] {
+    return kit::withoutBidiControls(view->findChild<kit::LineClampLabel*>("reviewDetailTitle")->text());
+  };
   const auto detailFixes = [&] {
     QStringList names;
     for (auto* b : view->findChild<QWidget*>("reviewDetail")->findChildren<QPushButton*>())

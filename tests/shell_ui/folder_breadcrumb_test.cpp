@@ -1,7 +1,9 @@
 // The folder path in the header is one row that scrolls when it is wider than its
 // strip, every folder in it whole and one click away.
+#include "kit/ui/bidi_text.h"
 #include "library/services/folder_nav_controller.h"
 #include "shell/ui/header_folder_breadcrumb.h"
+#include "support/drawn_order.h"
 #include "support/glyph_direction.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 
 #include <memory>
 
+using veskar::kit::withoutBidiControls;
 using veskar::library::FolderNavController;
 using veskar::shell::HeaderFolderBreadcrumb;
 
@@ -60,7 +63,7 @@ TEST(FolderBreadcrumb, AWideStripShowsTheWholePath) {
     ASSERT_NE(f.button(name), nullptr) << name;
     EXPECT_TRUE(f.inView(f.button(name))) << name;
   }
-  EXPECT_EQ(f.button("crumbSchool")->text(), "مدرسة النور الثانوية للبنين");
+  EXPECT_EQ(withoutBidiControls(f.button("crumbSchool")->text()), "مدرسة النور الثانوية للبنين");
   EXPECT_FALSE(f.strip->horizontalScrollBar()->isVisible());
 }
 
@@ -80,7 +83,7 @@ TEST(FolderBreadcrumb, ANarrowStripScrollsThroughEveryFolderWhole) {
       QToolButton* crumb = f.button(name);
       ASSERT_NE(crumb, nullptr) << name;
       EXPECT_TRUE(crumb->isVisibleTo(f.strip.get())) << name;
-      EXPECT_EQ(crumb->text(), whole) << name;
+      EXPECT_EQ(withoutBidiControls(crumb->text()), whole) << name;
       EXPECT_GE(crumb->width(), crumb->sizeHint().width()) << name << " is not squeezed";
     }
     EXPECT_TRUE(f.strip->findChildren<QMenu*>().isEmpty()) << "nothing folds into a menu";
@@ -119,8 +122,32 @@ TEST(FolderBreadcrumb, ANameLongerThanACrumbIsCutAndKeepsItWholeAsTooltip) {
   QApplication::processEvents();
   auto* crumb = strip.findChild<QToolButton*>("crumb_a");
   ASSERT_NE(crumb, nullptr);
-  EXPECT_NE(crumb->text().toStdString(), "مجلد " + longName) << "cut";
+  EXPECT_NE(withoutBidiControls(crumb->text()).toStdString(), "مجلد " + longName) << "cut";
   EXPECT_EQ(crumb->toolTip().toStdString(), "مجلد " + longName);
+}
+
+// Folders named in Latin letters that end in a sign read in their own order in the
+// right-to-left path, whole or cut, and the Arabic ones right to left.
+TEST(FolderBreadcrumb, LatinNamesReadInTheirOwnOrder) {
+  FolderNavController folders;
+  const std::vector<veskar::model::ExamFolder> tree = {
+      breadcrumbFolder("a", "Smith, J.", std::nullopt), breadcrumbFolder("b", "الصف (أ)", "a"),
+      breadcrumbFolder("c", "B-12.", "b"),
+      breadcrumbFolder("d", "Mr. Smith Jr. " + std::string(40, 'x') + ".", "c")};
+  folders.load("s1", [tree](const std::string&) { return tree; });
+  folders.setFolder("d");
+  HeaderFolderBreadcrumb strip(&folders, "(Ali) Hassan.");
+  strip.setLayoutDirection(Qt::RightToLeft);
+  strip.resize(1400, 48);
+  strip.show();
+  QApplication::processEvents();
+  const QStringList lines = veskar::testing::drawnLines(&strip);
+  const QString all = lines.join('\n');
+  for (const char* name : {"Smith, J.", "B-12.", "(Ali) Hassan.", "Mr. Smith Jr. xx"})
+    EXPECT_TRUE(all.contains(QString::fromUtf8(name))) << name << " in " << all.toStdString();
+  EXPECT_EQ(veskar::testing::misreadNames(lines, veskar::testing::latinNamesEndingInSigns() +
+                                                     veskar::testing::arabicNamesBesideThem()),
+            QStringList());
 }
 
 } // namespace

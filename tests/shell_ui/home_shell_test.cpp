@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/empty_state.h"
 #include "kit/ui/header_actions_controller.h"
 #include "kit/ui/line_clamp_label.h"
@@ -314,7 +315,7 @@ TEST_F(HomeShellTest, NestedFolderPathGoesUpOnBackAndHomeOnTheSchoolName) {
   EXPECT_EQ(home->header()->findChild<LineClampLabel*>("headerTitle"), nullptr);
   QStringList path;
   for (auto* b : home->header()->findChildren<QToolButton*>()) {
-    if (b->objectName().startsWith("crumb")) path << b->text();
+    if (b->objectName().startsWith("crumb")) path << withoutBidiControls(b->text());
   }
   EXPECT_EQ(path, (QStringList{"مدرسة النور", "الفصل الأول", "الرياضيات"}));
 

@@ -2,6 +2,7 @@
 // the card writes the registry, and the home page hears of it from the registry alone.
 #include "shell_fixture.h"
 
+#include "kit/ui/bidi_text.h"
 #include "settings/ui/schools_section.h"
 #include "settings/ui/settings_page.h"
 #include "shell/ui/app_header.h"
@@ -105,7 +106,7 @@ protected:
     home_->folderController()->setFolder("a");
     TempPrefs::settle();
     auto* crumb = home_->header()->findChild<QToolButton*>("crumbSchool");
-    return crumb != nullptr ? crumb->text() : QString();
+    return crumb != nullptr ? veskar::kit::withoutBidiControls(crumb->text()) : QString();
   }
   QString examsView() const {
     auto* view = home_->findChild<QLabel*>("examsView");

@@ -8,6 +8,7 @@
 #include "grades/ui/grade_fields.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "model/scoring/question_type_config.h"
@@ -323,7 +324,7 @@ void AnswerSheet::confirmFillAll(std::int64_t option) {
     fillAll(option);
     return;
   }
-  const QString title = qs(inputs_.section.title);
+  const QString title = kit::userRun(qs(inputs_.section.title));
   static const ArabicNoun existingAnswer{
       "إجابة موجودة واحدة", "إجابتان موجودتان", "إجابات موجودة", "إجابة موجودة", "", "إجابتين موجودتين"};
   QString heading, message, confirm;

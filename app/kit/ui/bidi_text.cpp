@@ -20,6 +20,26 @@ QString bidiTextThrough(const QString& text, F&& f) {
   return QString::fromStdString(f(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
 }
 
+// Whether `text` holds a letter or a digit that a paragraph of `direction` would not
+// read in its own way: a Latin letter or any digit in a right-to-left one, an Arabic
+// letter or digit in a left-to-right one.
+bool readsOtherwiseIn(const QString& text, Qt::LayoutDirection direction) {
+  return std::any_of(text.begin(), text.end(), [direction](QChar c) {
+    switch (c.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+      return direction == Qt::RightToLeft;
+    case QChar::DirR:
+    case QChar::DirAL:
+      return direction == Qt::LeftToRight;
+    case QChar::DirAN:
+      return true;
+    default:
+      return false;
+    }
+  });
+}
+
 } // namespace
 
 QString ltrRun(const QString& text) {
@@ -32,6 +52,10 @@ QString autoRun(const QString& text) {
 
 QString mixedRun(const QString& name) {
   return bidiTextThrough(name, [](std::string_view s) { return veskar::mixedRun(s); });
+}
+
+QString userRun(const QString& name) {
+  return bidiTextThrough(name, [](std::string_view s) { return veskar::userRun(s); });
 }
 
 QString pathRun(const QString& path) {
@@ -57,7 +81,13 @@ QString elided(const QString& text, const QFontMetrics& metrics, int width, cons
   const Qt::LayoutDirection direction =
       widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
   // The text is a run of its own whether it is cut or not, so that the signs at its ends
-  // stay there and the text around it does not take its numbers.
+  // stay there and the text around it does not take its numbers. A text with no letter
+  // nor digit of the other direction reads the same without: it is left as it is.
+  if (!readsOtherwiseIn(text, direction)) {
+    const QString shown = elideAtEnd(text, metrics, width, direction);
+    if (cut) *cut = shown != text;
+    return shown;
+  }
   const QString run = mixedRun(text);
   const QString shown = elideAtEnd(run, metrics, width, direction);
   if (cut) *cut = shown != run;

@@ -12,6 +12,7 @@ namespace veskar::kit {
 QString ltrRun(const QString& text);
 QString autoRun(const QString& text);
 QString mixedRun(const QString& name);
+QString userRun(const QString& name);
 QString pathRun(const QString& path);
 // The text as a paragraph in the direction of `widget`'s window (the application's
 // direction without a widget).
@@ -19,12 +20,13 @@ QString paragraph(const QString& text, const QWidget* widget = nullptr);
 QString withoutBidiControls(const QString& text);
 
 // `text`, a name or a line of the screens, on one line of at most `width` where `widget`
-// shows it (in the widget's direction): always isolated as mixedRun isolates a name, so
-// that it reads in its own direction whether cut or not; when longer, cut at its end with
-// "…" standing at the end of the run it cuts (core/services/elided_text.h). In a label,
-// the mark of the label's direction goes in front, so that the label keeps the text on its
-// start side. Every one-line text of the screens that may be cut goes through here.
-// `cut`, when given, tells whether the text was cut (the shown text never equals `text`).
+// shows it (in the widget's direction): isolated as mixedRun isolates a name, so that it
+// reads in its own direction whether cut or not, unless it holds no letter or digit of
+// the other direction (then it reads the same as it is, and is left so); when longer, cut
+// at its end with "…" standing at the end of the run it cuts
+// (core/services/elided_text.h). In a label, an isolated text gets the mark of the
+// label's direction in front, so that the label keeps it on its start side. Every
+// one-line text of the screens that may be cut goes through here.
 QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget = nullptr,
                bool* cut = nullptr);
 

@@ -179,16 +179,9 @@ ExamFolderHeader::ExamFolderHeader(const Exam& exam, std::function<void()> onEdi
   divider->setObjectName("examFolderHeaderDivider");
   divider->setFrameShape(QFrame::HLine);
   column->addWidget(divider);
-  QStringList parts;
-  if (exam.config) {
-    const QString course = q(model::fields::trimmed(exam.config->courseName));
-    const QString cls = q(model::fields::trimmed(exam.config->className));
-    if (!course.isEmpty()) parts << course;
-    if (!cls.isEmpty()) parts << cls;
-  }
-  parts << QString::fromStdString(countedNoun(exam.questionCount(), nouns::question));
-  // A long subject and class are cut at the end of the line, whole in the tooltip.
-  auto* line = new kit::LineClampLabel(parts.join(QStringLiteral(" · ")), 1, this);
+  // The line of the exam's card: a long subject and class are cut at the end of the
+  // line, whole in the tooltip.
+  auto* line = new kit::LineClampLabel(q(examSubtitle(exam)), 1, this);
   line->setObjectName("examFolderHeaderLine");
   kit::setLabelColor(line, &kit::ColorScheme::onSurfaceVariant); // muted, as on the exam's card
   row->addWidget(line, 1);

@@ -8,6 +8,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/elided_button.h"
 #include "kit/ui/empty_state.h"
@@ -72,7 +73,7 @@ Exam ExamsPageActions::createNewExam() {
 void ExamsPageActions::showDeleteConfirmation(QWidget* context, const QString& name,
                                               std::function<void(bool)> onResult) {
   kit::ConfirmDialog::show(context, QStringLiteral("تأكيد الحذف"),
-                           QStringLiteral("هل تريد حذف ") + name + "؟",
+                           QStringLiteral("هل تريد حذف ") + kit::userRun(name) + "؟",
                            [onResult](std::optional<bool> answer) {
                              if (onResult) onResult(answer.value_or(false));
                            });
@@ -103,7 +104,7 @@ QString folderDeletionMessage(const ExamFolder& folder, const FolderDeletionPrev
   static const ArabicNoun uploadedFile{"ملف مرفوع واحد", "ملفان مرفوعان", "ملفات مرفوعة", "ملف مرفوع",
                                        "ملفًا مرفوعًا"};
   static const ArabicNoun test{"اختبار واحد", "اختباران", "اختبارات", "اختبار", "اختبارًا"};
-  QString text = QStringLiteral("هل تريد حذف مجلد \"") + examsPageQ(folder.name) + "\"؟";
+  QString text = QStringLiteral("هل تريد حذف مجلد \"") + kit::userRun(examsPageQ(folder.name)) + "\"؟";
   if (preview.isEmpty()) return text + QStringLiteral("\n\nالمجلد فارغ.");
   text += QStringLiteral("\n\n⚠️ سيتم حذف كل ما بداخله نهائياً:");
   if (preview.subfolderCount > 0)
@@ -114,7 +115,7 @@ QString folderDeletionMessage(const ExamFolder& folder, const FolderDeletionPrev
   if (!preview.exams.empty()) {
     text += QStringLiteral("\n• ") + folderDeletionCount(preview.exams.size(), test) + QStringLiteral(":");
     for (std::size_t i = 0; i < preview.exams.size() && i < 8; ++i)
-      text += QStringLiteral("\n   – ") + examsPageQ(preview.exams[i].name());
+      text += QStringLiteral("\n   – ") + kit::userRun(examsPageQ(preview.exams[i].name()));
     if (preview.exams.size() > 8)
       text +=
           QStringLiteral("\n   – (+") + QString::number(preview.exams.size() - 8) + QStringLiteral(" أخرى)");
@@ -423,8 +424,8 @@ QWidget* ExamsPage::buildEmptyContent() {
   if (!query.empty()) {
     // However long the query, the line wraps (anywhere, at the last line cut with "…") in
     // the page's width and never widens the page.
-    auto* label =
-        new kit::LineClampLabel(QStringLiteral("لا توجد نتائج لـ \"") + examsPageQ(query) + "\"", 3);
+    auto* label = new kit::LineClampLabel(
+        QStringLiteral("لا توجد نتائج لـ \"") + kit::userRun(examsPageQ(query)) + "\"", 3);
     label->setObjectName("examsNoResults");
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -559,8 +560,8 @@ bool ExamsPage::deleteExamWithUndo(const Exam& exam) {
   if (!write([&] { controller_->deleteExam(exam); })) return false;
   QPointer<ExamsController> controller(controller_.get());
   const std::string id = exam.id;
-  AppToast::showAction(QStringLiteral("تم حذف \"") + examsPageQ(exam.name()) + "\"", QStringLiteral("تراجع"),
-                       [controller, id] {
+  AppToast::showAction(QStringLiteral("تم حذف \"") + kit::userRun(examsPageQ(exam.name())) + "\"",
+                       QStringLiteral("تراجع"), [controller, id] {
                          if (controller) controller->undoDeleteExam(id);
                        });
   return true;

@@ -3,6 +3,7 @@
 #include "core/services/file_opener.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/input_dialog.h"
 #include "library/library_texts.h"
@@ -27,8 +28,9 @@ namespace {
 QString examsPageItemsQ(const std::string& s) {
   return QString::fromStdString(s);
 }
+// A name of the teacher's in quotes, reading in its own direction inside the sentence.
 QString quoted(const std::string& s) {
-  return "\"" + examsPageItemsQ(s) + "\"";
+  return "\"" + kit::userRun(examsPageItemsQ(s)) + "\"";
 }
 
 // Opens the actions sheet of `exam`; each action closes the sheet, then runs.
@@ -136,7 +138,7 @@ void ExamsPage::duplicateExam(const Exam& exam) {
 void ExamsPage::archiveExam(const Exam& exam) {
   try {
     controller_->archiveExam(exam);
-    AppToast::showSuccess(QStringLiteral("تم أرشفة ") + examsPageItemsQ(exam.name()));
+    AppToast::showSuccess(QStringLiteral("تم أرشفة ") + kit::userRun(examsPageItemsQ(exam.name())));
   } catch (const ExamsWriteBlockedException&) {
     showWriteBlockedRefusal();
   } catch (const std::exception&) {
@@ -159,7 +161,7 @@ void ExamsPage::deleteExam(const Exam& exam) {
 void ExamsPage::restoreExam(const Exam& exam) {
   try {
     controller_->restoreExam(exam);
-    AppToast::showSuccess(QStringLiteral("تمت استعادة ") + examsPageItemsQ(exam.name()));
+    AppToast::showSuccess(QStringLiteral("تمت استعادة ") + kit::userRun(examsPageItemsQ(exam.name())));
   } catch (const ExamsWriteBlockedException&) {
     showWriteBlockedRefusal();
   } catch (const std::exception&) {
@@ -321,7 +323,7 @@ void ExamsPage::moveFile(const ExternalFile& file) {
 void ExamsPage::deleteFile(const ExternalFile& file) {
   QPointer<ExamsPage> self(this);
   kit::ConfirmDialog::show(this, QStringLiteral("حذف الملف"),
-                           QStringLiteral("هل تريد حذف «") + examsPageItemsQ(file.name) +
+                           QStringLiteral("هل تريد حذف «") + kit::userRun(examsPageItemsQ(file.name)) +
                                QStringLiteral("»؟"),
                            [self, file](std::optional<bool> confirmed) {
                              if (!self || !confirmed.value_or(false)) return;

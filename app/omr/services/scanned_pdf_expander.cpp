@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/arabic_count.h"
+#include "core/bidi.h"
 #include "core/services/worker_pool.h"
 #include "omr/pdf/scanned_page_job.h"
 
@@ -63,8 +64,10 @@ bool ScannedPdfExpander::isPdf(const QString& path) {
 }
 
 QString ScannedPdfExpander::tooManyPagesMessage(const QString& pdfFileName, int pages, int maxPages) {
+  // The file's name reads in its own direction: "20240305.pdf", not "pdf.20240305".
+  const QString name = QString::fromStdString(userRun(pdfFileName.toStdString()));
   return QStringLiteral("لم يُقرأ الملف «%1»: فيه %2، والحد %3 لملف PDF واحد. قسّمه إلى ملفات أصغر.")
-      .arg(pdfFileName, QString::fromStdString(countedNoun(pages, nouns::page)),
+      .arg(name, QString::fromStdString(countedNoun(pages, nouns::page)),
            QString::fromStdString(countedNoun(maxPages, nouns::page)));
 }
 

@@ -1,6 +1,7 @@
 #include "review/ui/correction_dialogs.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/font_icon.h"
 #include "review/paper_display_name.h"
@@ -81,7 +82,7 @@ QHBoxLayout* buttonRow(QVBoxLayout* layout) {
 
 AppDialogRoute* confirmDeletePaper(QWidget* context, const model::ScannedPaper* paper,
                                    std::function<void(bool)> onAnswer) {
-  const QString name = paper ? qs(paperDisplayName(*paper)) : QStringLiteral("هذه الورقة");
+  const QString name = paper ? kit::userRun(qs(paperDisplayName(*paper))) : QStringLiteral("هذه الورقة");
   return kit::ConfirmDialog::show(
       context, QStringLiteral("حذف هذه الورقة؟"),
       QStringLiteral("سيتم حذف ورقة «%1» من النتائج. لا يمكن التراجع عن هذا الإجراء.").arg(name),

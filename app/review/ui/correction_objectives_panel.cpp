@@ -2,6 +2,7 @@
 
 #include "correction/session_analytics.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/icon_view.h"
@@ -143,9 +144,9 @@ QWidget* remedialPlan(const ObjectiveResults& weak, QWidget* parent) {
   headLine->addStretch(1);
   column->addWidget(head);
   for (const auto& r : weak) {
-    const QString line = QStringLiteral("• خطة علاجية مقترحة: إعادة تدريس «") + u8q(r.objective.name) +
-                         QStringLiteral("» (الأسئلة ") + rangeText(r) +
-                         QStringLiteral(") ونسبة الإتقان الحالية ") +
+    const QString line = QStringLiteral("• خطة علاجية مقترحة: إعادة تدريس «") +
+                         kit::userRun(u8q(r.objective.name)) + QStringLiteral("» (الأسئلة ") +
+                         rangeText(r) + QStringLiteral(") ونسبة الإتقان الحالية ") +
                          QString::number(std::lround(r.mastery * 100)) + QStringLiteral("٪.");
     column->addWidget(text(line, onContainer, 12, QFont::Normal, box, "remedialLine", 4));
   }

@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "correction/correction_roster.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
@@ -529,8 +530,9 @@ QWidget* ReviewQueueView::desktopBody() {
   auto* detailLayout = new QVBoxLayout(detail);
   auto* head = new QHBoxLayout;
   // One line: a long name is cut with "…" and shows whole in the tooltip.
-  auto* headText = new kit::LineClampLabel(
-      qs(paperDisplayName(selected->paper)) + QStringLiteral(" — ") + issueLabel(selected->issue), 1, detail);
+  auto* headText = new kit::LineClampLabel(kit::userRun(qs(paperDisplayName(selected->paper))) +
+                                               QStringLiteral(" — ") + issueLabel(selected->issue),
+                                           1, detail);
   headText->setFont(reviewFont(15, QFont::Bold));
   headText->setObjectName(QStringLiteral("reviewDetailTitle"));
   head->addWidget(headText, 1);

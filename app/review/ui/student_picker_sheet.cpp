@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/font_icon.h"
@@ -177,8 +178,8 @@ void rebuildRows(const std::shared_ptr<Picker>& picker, bool mayRead) {
   };
   auto plainRow = [&](const model::Student& s) {
     if (const auto label = linkedLabel(picker->linked, s)) {
-      return studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(*label)), "link", ReviewLook::primary(),
-                        ReviewLook::primaryWords(), 0.7, tap(s));
+      return studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(kit::userRun(qs(*label))), "link",
+                        ReviewLook::primary(), ReviewLook::primaryWords(), 0.7, tap(s));
     }
     return studentRow(s, qs(s.displayNumber()), "person", ReviewLook::muted(), ReviewLook::muted(), 1.0,
                       tap(s));
@@ -197,8 +198,8 @@ void rebuildRows(const std::shared_ptr<Picker>& picker, bool mayRead) {
   if (!elsewhere.empty()) {
     layout->addWidget(header(QStringLiteral("مرتبطون بأوراق أخرى (%1)").arg(elsewhere.size())));
     for (const auto& [s, label] : elsewhere)
-      layout->addWidget(studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(qs(label)), "link",
-                                   ReviewLook::primary(), ReviewLook::primaryWords(), 0.7, tap(s)));
+      layout->addWidget(studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(kit::userRun(qs(label))),
+                                   "link", ReviewLook::primary(), ReviewLook::primaryWords(), 0.7, tap(s)));
   }
   if (!outside.empty()) {
     layout->addWidget(header(QStringLiteral("من خارج نطاق الاختبار (%1)").arg(outside.size())));
@@ -303,7 +304,7 @@ kit::AppDialogRoute* showStudentPickerSheet(QWidget* context, std::vector<model:
           kit::ConfirmDialog::show(
               body, QStringLiteral("نقل الربط؟"),
               QStringLiteral("الطالب «%1» مرتبط حاليًا بورقة «%2». هل تريد نقله إلى هذه الورقة؟")
-                  .arg(qs(student.name), qs(*label)),
+                  .arg(kit::userRun(qs(student.name)), kit::userRun(qs(*label))),
               [sheet, close, student](std::optional<bool> yes) {
                 if (yes && *yes && sheet) close(student);
               },

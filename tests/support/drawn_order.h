@@ -1,0 +1,234 @@
+#pragma once
+
+// Reading text back in the order it is drawn. A widget (its children too) or a laid-out
+// line is painted on a device that keeps, instead of pixels, every run of glyphs with
+// where it stands; the runs of one line, read from the left, give the line as a reader
+// sees it (a right-to-left run's letters turned around and its brackets mirrored). A
+// name the school typed must show there as it is written: "Mr. Smith Jr." with its
+// period after "Jr", an Arabic name right to left.
+
+#include <QFont>
+#include <QGraphicsEffect>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStringList>
+#include <QTextItem>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace veskar::testing {
+
+// Names typed in Latin letters that end in a sign, as real schools type them.
+inline QStringList latinNamesEndingInSigns() {
+  return {QStringLiteral("Mr. Smith Jr."), QStringLiteral("Smith, J."), QStringLiteral("B-12."),
+          QStringLiteral("(Ali) Hassan."), QStringLiteral("Math 1."),   QStringLiteral("Grade 3."),
+          QStringLiteral("20240305.pdf")};
+}
+
+// Arabic names beside them, one with brackets and one that ends in a sign.
+inline QStringList arabicNamesBesideThem() {
+  return {QString::fromUtf8("أحمد محمد"), QString::fromUtf8("الصف (أ)"), QString::fromUtf8("رياضيات.")};
+}
+
+// One run of glyphs as drawn: where it stands on the device, its letters in their logical
+// order and whether it runs right to left.
+struct DrawnRun {
+  qreal left = 0;
+  qreal right = 0;
+  qreal baseline = 0;
+  QString text;
+  bool rightToLeft = false;
+};
+
+class DrawnRunsEngine : public QPaintEngine {
+public:
+  DrawnRunsEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawTextItem(const QPointF& at, const QTextItem& item) override {
+    QString text = item.text();
+    // The direction controls are drawn as runs of no width wherever the layout put them.
+    text.removeIf([](QChar c) {
+      const ushort u = c.unicode();
+      return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    });
+    if (text.isEmpty()) return;
+    const QTransform toDevice = painter()->deviceTransform();
+    const QPointF start = toDevice.map(at);
+    const QPointF end = toDevice.map(at + QPointF(item.width(), 0));
+    runs.push_back({std::min(start.x(), end.x()), std::max(start.x(), end.x()), start.y(), text,
+                    (item.renderFlags() & QTextItem::RightToLeft) != 0});
+  }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawRects(const QRectF*, int) override {}
+  void drawLines(const QLineF*, int) override {}
+  void drawEllipse(const QRectF&) override {}
+  Type type() const override { return QPaintEngine::User; }
+
+  std::vector<DrawnRun> runs;
+};
+
+class DrawnRunsDevice : public QPaintDevice {
+public:
+  DrawnRunsDevice(QSize size, QPaintEngine* engine) : size_(size), engine_(engine) {}
+  QPaintEngine* paintEngine() const override { return engine_; }
+
+protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+    case PdmWidth:
+      return size_.width();
+    case PdmHeight:
+      return size_.height();
+    case PdmWidthMM:
+      return size_.width() * 254 / 960;
+    case PdmHeightMM:
+      return size_.height() * 254 / 960;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+      return 96;
+    case PdmDevicePixelRatio:
+      return 1;
+    case PdmDevicePixelRatioScaled:
+      return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+    case PdmDepth:
+      return 32;
+    case PdmNumColors:
+      return std::numeric_limits<int>::max();
+    default:
+      return 0;
+    }
+  }
+
+private:
+  QSize size_;
+  QPaintEngine* engine_;
+};
+
+// `text` as a reader sees it from the left when it runs in `direction`: a right-to-left
+// text's letters turned around, its brackets and quotes mirrored.
+inline QString seenFromLeft(const QString& text, Qt::LayoutDirection direction) {
+  if (direction == Qt::LeftToRight) return text;
+  QString out;
+  out.reserve(text.size());
+  for (auto it = text.crbegin(); it != text.crend(); ++it)
+    out += it->mirroredChar();
+  return out;
+}
+
+// The lines the runs make, each read from the left: runs on one baseline, a gap wider
+// than `gap` between two of them starting another line (another widget on the row).
+inline QStringList drawnLinesOf(std::vector<DrawnRun> runs, qreal gap = 12) {
+  std::map<long, std::vector<DrawnRun>> byBaseline;
+  for (DrawnRun& r : runs)
+    byBaseline[std::lround(r.baseline)].push_back(std::move(r));
+  QStringList lines;
+  for (auto& [baseline, row] : byBaseline) {
+    std::sort(row.begin(), row.end(), [](const DrawnRun& a, const DrawnRun& b) { return a.left < b.left; });
+    QString line;
+    qreal reached = row.front().left;
+    for (const DrawnRun& r : row) {
+      if (r.left > reached + gap && !line.isEmpty()) {
+        lines << line;
+        line.clear();
+      }
+      line += seenFromLeft(r.text, r.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+      reached = std::max(reached, r.right);
+    }
+    lines << line;
+  }
+  return lines;
+}
+
+// The runs of glyphs `widget` and its children draw, in the widget's coordinates. A
+// graphics effect (a toast's fade) would draw its widget as a picture: the effects are
+// off while the runs are taken.
+inline std::vector<DrawnRun> drawnRuns(QWidget* widget) {
+  std::vector<QGraphicsEffect*> effects;
+  QList<QWidget*> all = widget->findChildren<QWidget*>();
+  all.prepend(widget);
+  for (QWidget* w : all)
+    if (QGraphicsEffect* effect = w->graphicsEffect(); effect && effect->isEnabled()) {
+      effect->setEnabled(false);
+      effects.push_back(effect);
+    }
+  DrawnRunsEngine engine;
+  DrawnRunsDevice device(widget->size(), &engine);
+  widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (QGraphicsEffect* effect : effects)
+    effect->setEnabled(true);
+  return std::move(engine.runs);
+}
+
+// The lines `widget` and its children draw, each read from the left.
+inline QStringList drawnLines(QWidget* widget) {
+  return drawnLinesOf(drawnRuns(widget));
+}
+
+// `text` laid out in a paragraph of `direction`, wide enough for one line, read from
+// the left.
+inline QString drawnLine(const QString& text, const QFont& font, Qt::LayoutDirection direction) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setTextDirection(direction);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e5);
+  layout.endLayout();
+  DrawnRunsEngine engine;
+  DrawnRunsDevice device(QSize(100000, 200), &engine);
+  {
+    QPainter painter(&device);
+    layout.draw(&painter, QPointF(0, 0));
+  }
+  return drawnLinesOf(std::move(engine.runs), 1e9).value(0);
+}
+
+// The names of `names` that a line of `lines` shows out of their own order: somewhere
+// in the line stand exactly the name's letters and signs, but not in the order the name
+// reads in its own direction (a Latin name's period drawn at its left, a date before the
+// file name it starts, an Arabic name read left to right). A name cut to fit is not
+// looked for.
+inline QStringList misreadNames(const QStringList& lines, const QStringList& names) {
+  QStringList out;
+  const auto sorted = [](QString s) {
+    std::sort(s.begin(), s.end());
+    return s;
+  };
+  for (const QString& name : names) {
+    const bool arabic =
+        std::any_of(name.begin(), name.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    const QString seen = seenFromLeft(name, arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString letters = sorted(seen);
+    for (const QString& line : lines) {
+      if (line.contains(seen)) continue;
+      bool there = false;
+      for (qsizetype at = 0; !there && at + name.size() <= line.size(); ++at)
+        there = sorted(line.mid(at, name.size())) == letters;
+      if (there) {
+        out << QStringLiteral("%1 in \"%2\"").arg(name, line);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+} // namespace veskar::testing
