@@ -122,20 +122,24 @@ TEST_F(CommitteeDialogsTest, SeparateHomeStudyRangesFollowThePresentOnes) {
 }
 
 // A grade named in Latin letters that ends in a sign keeps it at its end in its row's
-// line and in its home-study row, the count beside its noun.
+// line and in its home-study row, at the start of the Arabic line with its count after it.
 TEST_F(CommitteeDialogsTest, ALatinGradeNameReadsInItsOwnOrderInTheSeatRows) {
+  using veskar::testing::drawnInOrder;
+  using veskar::testing::drawnLeftOf;
   dialogs::assignSeats(window_.get(), {group("g1", "Grade 3.", 10, 4)}, structure, [](auto) {});
-  for (const bool separate : {false, true}) {
-    SCOPED_TRACE(separate);
-    if (separate) click("separateHomeStudy");
-    for (const char* row : {"seatRow_g1", "homeStart_g1"}) {
-      if (!separate && QString(row) == "homeStart_g1") continue;
-      QWidget* at = find(row);
-      ASSERT_NE(at, nullptr) << row;
-      const auto runs = veskar::testing::drawnRuns(at->parentWidget());
-      EXPECT_TRUE(veskar::testing::drawnInOrder(runs, "Grade 3.")) << veskar::testing::drawnTexts(runs);
-    }
-  }
+  const auto runsOf = [this](const char* name) {
+    QWidget* at = find(name);
+    EXPECT_NE(at, nullptr) << name;
+    return at ? veskar::testing::drawnRuns(at->parentWidget()) : std::vector<veskar::testing::DrawnRun>{};
+  };
+  auto runs = runsOf("seatRow_g1");
+  EXPECT_TRUE(drawnInOrder(runs, "Grade 3.")) << veskar::testing::drawnTexts(runs);
+  EXPECT_TRUE(drawnLeftOf(runs, "طلاب", "Grade")) << veskar::testing::drawnTexts(runs);
+  click("separateHomeStudy");
+  runs = runsOf("homeStart_g1");
+  EXPECT_TRUE(drawnInOrder(runs, "Grade 3.")) << veskar::testing::drawnTexts(runs);
+  EXPECT_TRUE(drawnLeftOf(runs, "4", "Grade"))
+      << "the count after the name: " << veskar::testing::drawnTexts(runs);
 }
 
 // Each start field keeps its name above it once the suggestion has filled it (a name

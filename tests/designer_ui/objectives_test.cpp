@@ -169,7 +169,7 @@ TEST_F(ObjectivesTest, LatinNamesAndDescriptionsStandOnTheStartSide) {
     ASSERT_NE(tile, nullptr);
     // The right end of the drawn text of `label` in the tile; `text` is drawn in its order.
     const auto drawnRight = [tile](const char* label, const QString& text) {
-      auto* l = tile->findChild<QLabel*>(label);
+      auto* l = tile->findChild<QWidget*>(label); // a label, or a label cut to its lines
       if (l == nullptr) return -1.0;
       const auto runs = veskar::testing::drawnRuns(l);
       EXPECT_TRUE(veskar::testing::drawnInOrder(runs, text))

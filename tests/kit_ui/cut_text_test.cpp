@@ -3,23 +3,28 @@
 // its start.
 #include "core/services/elided_text.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/elided_combo_box.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/path_label.h"
 #include "kit/ui/print_export/export_dialogs.h"
 #include "support/dialog_driver.h"
 #include "support/drawn_order.h"
+#include "support/drawn_text_runs.h"
 #include "support/glyph_direction.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace veskar::kit {
 namespace {
@@ -252,6 +257,35 @@ TEST(CutText, ANameShownAloneReadsInItsOwnOrderOnTheStartSide) {
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
   }
+}
+
+// The open list of a drop-down in a right-to-left window draws each entry in its own
+// direction, also under a style whose list lays its entries out in the list's direction
+// (the Windows one): "Mr. Smith Jr." keeps its period at its end, the Arabic entry reads
+// as before.
+TEST(ElidedComboBox, TheOpenListDrawsEachEntryInItsOwnDirection) {
+  std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+  ASSERT_NE(windows, nullptr);
+  QWidget window;
+  window.setLayoutDirection(Qt::RightToLeft);
+  window.resize(400, 300);
+  auto* combo = new ElidedComboBox(&window);
+  combo->setStyle(windows.get());
+  combo->setGeometry(20, 20, 300, 32);
+  const QStringList names = {QStringLiteral("Mr. Smith Jr."), QStringLiteral("(Ali) Hassan."),
+                             QStringLiteral("أحمد علي")};
+  combo->addItems(names);
+  window.show();
+  combo->showPopup();
+  QApplication::processEvents();
+  ASSERT_TRUE(combo->view()->isVisible());
+  const auto runs = veskar::testing::drawnRuns(combo->view()->viewport());
+  for (const QString& name : names)
+    EXPECT_TRUE(veskar::testing::drawnInOrder(runs, name))
+        << name.toStdString() << " in " << veskar::testing::drawnTexts(runs);
+  EXPECT_EQ(combo->currentText(), names.front()) << "the entry itself is the name as typed";
+  combo->hidePopup();
+  combo->setStyle(nullptr);
 }
 
 // Wherever the cut falls, a cut path shows its "…" at the line's left edge: also when

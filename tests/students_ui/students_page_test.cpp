@@ -77,7 +77,7 @@ TEST_F(PageTest, TheNodeDialogOffersChipsForAClassAndColoursForAGrade) {
   page->addNode(grade1);
   settle(window_.get());
   EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("nodeDialogTitle")->text()), "إضافة فصل");
-  EXPECT_EQ(find<QLabel>("nodeQuickCaption")->text(), "فصل سريع:");
+  EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("nodeQuickCaption")->text()), "فصل سريع:");
   EXPECT_EQ(find("nodeColorPicker"), nullptr);
   EXPECT_EQ(find<QLabel>("nodeNameFieldLabel")->text(), "اسم الفصل");
   // Every chip keeps its rounded ends, however narrow its letter: its corner shows the

@@ -49,6 +49,9 @@ public:
   }
   void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
   void drawPath(const QPainterPath&) override {}
+  // Qt's own forms of the two call each other: one of them must end the round.
+  using QPaintEngine::drawPolygon;
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
   void drawTextItem(const QPointF& at, const QTextItem& item) override {
     const QString text = withoutMarks(item.text());
     if (text.isEmpty()) return;
@@ -141,6 +144,18 @@ inline bool drawnInOrder(const std::vector<DrawnRun>& runs, const QString& name)
   for (const QString& piece : drawnPieces(runs, !name.isRightToLeft()))
     if (piece.contains(name)) return true;
   return false;
+}
+
+// Whether the first run that holds `left` stands left of the first run that holds `right`
+// (both drawn): the order of two parts of one line as a reader sees them.
+inline bool drawnLeftOf(const std::vector<DrawnRun>& runs, const QString& left, const QString& right) {
+  const DrawnRun* a = nullptr;
+  const DrawnRun* b = nullptr;
+  for (const DrawnRun& run : runs) {
+    if (!a && run.text.contains(left)) a = &run;
+    if (!b && run.text.contains(right)) b = &run;
+  }
+  return a && b && a->box.center().x() < b->box.center().x();
 }
 
 // The right end of the text drawn, -1 without any.

@@ -1,6 +1,7 @@
 #include "students/ui/node_dialog.h"
 
 #include "core/services/blank_text.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/unsaved_changes_guard.h"
@@ -31,7 +32,7 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
   name_ = new QLineEdit(params_.initialName, this);
   name_->setObjectName("nodeNameField");
   if (params_.isLeaf) {
-    auto* caption = new QLabel(params_.tierLabel + QStringLiteral(" سريع:"), this);
+    auto* caption = new QLabel(kit::mixedRun(params_.tierLabel) + QStringLiteral(" سريع:"), this);
     caption->setObjectName("nodeQuickCaption");
     caption->setProperty("fieldLabel", true);
     caption->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);

@@ -279,9 +279,10 @@ QWidget* StudentImportDialog::destinationCard() {
   card->setTextFormat(Qt::RichText);
   card->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   card->setContentsMargins(12, 10, 12, 10);
-  card->setText(QStringLiteral("سيُضاف الطلاب إلى <b>%1 «%2»</b>")
-                    .arg(studentImportDialogQ(params_.structure.leafTier().singular).toHtmlEscaped(),
-                         params_.nodeName.toHtmlEscaped()));
+  card->setText(
+      QStringLiteral("سيُضاف الطلاب إلى <b>%1 «%2»</b>")
+          .arg(kit::mixedRun(studentImportDialogQ(params_.structure.leafTier().singular)).toHtmlEscaped(),
+               kit::mixedRun(params_.nodeName).toHtmlEscaped()));
   return card;
 }
 
@@ -298,7 +299,7 @@ QWidget* StudentImportDialog::buildFileStep() {
   column->addWidget(heading);
   column->addWidget(
       wrappedLabel(QStringLiteral("عمود لاسم الطالب وآخر لـ«") +
-                       studentImportDialogQ(params_.structure.studentNumberLabel) +
+                       kit::mixedRun(studentImportDialogQ(params_.structure.studentNumberLabel)) +
                        QStringLiteral("». حمّل النموذج الجاهز إن لم يكن لديك ملف بالتنسيق الصحيح — "
                                       "الصفوف غير الصالحة ستُعرض عليك قبل الاستيراد."),
                    "importHint", content));
@@ -388,8 +389,9 @@ QWidget* StudentImportDialog::buildReviewStep() {
       static_cast<int>(shownStudents), [self, shownStudents, label](int i) -> ImportReviewRow {
         if (!self || !self->result_ || self->result_->students.size() != shownStudents) return {};
         const auto& s = self->result_->students[static_cast<std::size_t>(i)];
-        return {studentImportDialogQ(s.name),
-                s.academicNumber ? studentImportDialogQ(*s.academicNumber) : QStringLiteral("بدون ") + label};
+        return {studentImportDialogQ(s.name), s.academicNumber
+                                                  ? studentImportDialogQ(*s.academicNumber)
+                                                  : QStringLiteral("بدون ") + kit::mixedRun(label)};
       });
   tabs->addTab(importReviewList(students, ImportRowMark::position, "importStudentList", tabs),
                QStringLiteral("الطلاب (%1)").arg(r.students.size()));
