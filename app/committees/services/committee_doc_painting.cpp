@@ -20,8 +20,8 @@ QString run(const std::string& text) {
   return QString::fromStdString(userRun(text));
 }
 
-QString numberRun(const std::string& number) {
-  return run(toArabicDigits(number));
+QString numberText(const std::string& number) {
+  return QString::fromStdString(numberRun(toArabicDigits(number)));
 }
 
 QString leafLabelText(const CommitteeMember& member) {
@@ -34,7 +34,7 @@ QString leafLineText(const CommitteeMember& member, const std::string& tierSingu
 }
 
 QString numberLineText(const std::string& label, const std::string& number) {
-  return run(label) + QStringLiteral(": ") + numberRun(number);
+  return run(label) + QStringLiteral(": ") + numberText(number);
 }
 
 QColor stickerTint(Argb color) {

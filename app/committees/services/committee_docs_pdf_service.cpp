@@ -161,7 +161,7 @@ void buildRosters(ListPages& pages, const std::vector<CommitteeRoster>& rosters,
       std::vector<std::vector<QString>> rows;
       for (int r = ranges[i].start; r < ranges[i].end; ++r) {
         const CommitteeMember& m = members[static_cast<std::size_t>(r)];
-        rows.push_back({ar(r + 1), qs(m.name), numberRun(m.displayNumber), qs(m.groupName), leafLabelText(m),
+        rows.push_back({ar(r + 1), qs(m.name), numberText(m.displayNumber), qs(m.groupName), leafLabelText(m),
                         ar(m.seatNumber)});
       }
       y = table.draw(pages.doc, y, pages.left, pages.right, rows, pages.bottom, pages.top) + 6;
