@@ -126,6 +126,18 @@ std::string userRun(std::string_view text) {
   return std::string(text);
 }
 
+std::string numberRun(std::string_view number) {
+  if (number.empty()) return {};
+  for (std::size_t i = 0, length = 1; i < number.size(); i += length)
+    if (bidiIsRtlLetter(bidiCodePointAt(number, i, length))) return userRun(number);
+  std::string out(kBidiLri);
+  out.append("\xE2\x80\xAD"); // U+202D left-to-right override
+  out.append(number);
+  out.append("\xE2\x80\xAC"); // U+202C pop directional formatting
+  out.append(kBidiPdi);
+  return out;
+}
+
 std::string userRuns(std::string_view text, std::string_view separator) {
   bool rtl = false;
   for (std::size_t i = 0, length = 1; i < text.size() && !rtl; i += length)

@@ -29,6 +29,11 @@ std::string mixedRun(std::string_view name);
 // and "B-12." keep their signs at their own ends; a text of right-to-left words and signs
 // alone reads the same without an isolate and is given as it is.
 std::string userRun(std::string_view text);
+// A number a user typed ("2024-15", in Arabic-Indic digits on the printed pages): read
+// left to right character by character, as typed, wherever it stands (an isolated
+// left-to-right override: Arabic-Indic digits around a sign swap places in a mere
+// isolate); its userRun when it holds a right-to-left letter. Empty stays empty.
+std::string numberRun(std::string_view number);
 // Names joined by `separator` (a class given as "<grade> · <class>"): each name a userRun
 // when the text mixes right-to-left letters with left-to-right ones; else as it is, so
 // that a text of one script reads in its own direction as a whole.

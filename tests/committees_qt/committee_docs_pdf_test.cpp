@@ -186,6 +186,7 @@ CommitteeRoster latinRoster() {
     CommitteeMember m = testing::rosterMember(i, "Grade 3.");
     m.name = names[i].toStdString();
     m.leafName = "B-12.";
+    if (i == 0) m.displayNumber = "2024-15";
     r.members.push_back(m);
   }
   return r;
@@ -213,6 +214,8 @@ TEST(CommitteeDocsPdf, LatinNamesReadInTheirOwnOrder) {
   // right), then the grade.
   const QString row = roster.lineWith(0, QStringLiteral("Jr."));
   EXPECT_TRUE(row.contains(QStringLiteral("B-12. . ١ Grade 3."))) << row.toStdString();
+  // The student number as typed, in Arabic-Indic digits.
+  EXPECT_TRUE(row.contains(QStringLiteral("٢٠٢٤-١٥"))) << row.toStdString();
   EXPECT_TRUE(roster.text(0).contains(testing::arabicName)) << roster.text(0).toStdString();
 
   const testing::PlacedWords stickers(build(CommitteeDocType::stickers, {r}));

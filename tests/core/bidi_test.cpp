@@ -9,11 +9,12 @@ using namespace veskar;
 
 namespace {
 
-// Writes the controls as <L> (U+2066), <F> (U+2068), <P> (U+2069), <R> (U+200F), <M> (U+200E)
-// so that a failure shows where each one sits.
+// Writes the controls as <L> (U+2066), <F> (U+2068), <P> (U+2069), <R> (U+200F), <M> (U+200E),
+// U+202D (<O>), U+202C (<D>) so that a failure shows where each one sits.
 std::string bidiTestMarks(const std::string& text) {
   static const std::vector<std::pair<std::string, std::string>> marks{
-      {"\u2066", "<L>"}, {"\u2068", "<F>"}, {"\u2069", "<P>"}, {"\u200F", "<R>"}, {"\u200E", "<M>"}};
+      {"\u2066", "<L>"}, {"\u2068", "<F>"}, {"\u2069", "<P>"}, {"\u200F", "<R>"},
+      {"\u200E", "<M>"}, {"\u202D", "<O>"}, {"\u202C", "<D>"}};
   std::string out = text;
   for (const auto& [from, to] : marks) {
     for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
@@ -108,4 +109,14 @@ TEST(Bidi, UserTextsAreIsolatedOnlyWhereTheyNeedIt) {
     EXPECT_EQ(bidiTestMarks(userRuns(c.text, " · ")), c.joined) << c.text;
     EXPECT_EQ(withoutBidiControls(userRuns(c.text, " · ")), c.text);
   }
+}
+
+// A typed number reads as typed even in Arabic-Indic digits, where an isolate alone would
+// swap the parts around its sign; a number with an Arabic letter is a name like any other.
+TEST(Bidi, TypedNumbersReadAsTyped) {
+  EXPECT_EQ(bidiTestMarks(numberRun("٢٠٢٤-١٥")), "<L><O>٢٠٢٤-١٥<D><P>");
+  EXPECT_EQ(bidiTestMarks(numberRun("S-12")), "<L><O>S-12<D><P>");
+  EXPECT_EQ(bidiTestMarks(numberRun("ع-١٢")), "<F>ع-<L>١٢<P><P>");
+  EXPECT_EQ(numberRun(""), "");
+  EXPECT_EQ(withoutBidiControls(numberRun("٢٠٢٤-١٥")), "٢٠٢٤-١٥");
 }

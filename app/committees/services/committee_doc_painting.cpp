@@ -20,8 +20,8 @@ QString run(const std::string& text) {
   return QString::fromStdString(userRun(text));
 }
 
-QString numberRun(const std::string& number) {
-  return run(toArabicDigits(number));
+QString numberText(const std::string& number) {
+  return QString::fromStdString(numberRun(toArabicDigits(number)));
 }
 
 QString leafLabelText(const CommitteeMember& member) {
@@ -34,7 +34,7 @@ QString leafLineText(const CommitteeMember& member, const std::string& tierSingu
 }
 
 QString numberLineText(const std::string& label, const std::string& number) {
-  return run(label) + QStringLiteral(": ") + numberRun(number);
+  return run(label) + QStringLiteral(": ") + numberText(number);
 }
 
 QColor stickerTint(Argb color) {
@@ -106,8 +106,19 @@ void paintSign(PageCanvas& canvas, const ReportFonts& fonts, const QSizeF& page,
   double ly = lines.top();
   const auto pair = [&](const QString& label, const QString& value) {
     const QRectF r(lines.left(), ly + 3, lines.width(), row - 6);
-    canvas.text(r, label, fonts.bold(14), Qt::AlignRight | Qt::AlignVCenter);
-    canvas.text(r, value, fonts.regular(14), Qt::AlignLeft | Qt::AlignVCenter);
+    // A name too long for the line beside its value is cut: each keeps at least half.
+    const double gap = 12, labelWidth = canvas.textWidth(label, fonts.bold(14)),
+                 valueWidth = canvas.textWidth(value, fonts.regular(14));
+    const double half = (r.width() - gap) / 2;
+    double labelRoom = r.width(), valueRoom = r.width();
+    if (labelWidth + gap + valueWidth > r.width()) {
+      valueRoom = labelWidth < half ? r.width() - gap - labelWidth : std::min(valueWidth, half);
+      labelRoom = r.width() - gap - valueRoom;
+    }
+    canvas.text(r.adjusted(r.width() - labelRoom, 0, 0, 0), label, fonts.bold(14),
+                Qt::AlignRight | Qt::AlignVCenter);
+    canvas.text(r.adjusted(0, 0, valueRoom - r.width(), 0), value, fonts.regular(14),
+                Qt::AlignLeft | Qt::AlignVCenter);
     ly += row;
   };
   pair(QStringLiteral("مقرها"),

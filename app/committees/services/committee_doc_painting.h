@@ -25,8 +25,8 @@ inline QString ar(long long value) {
 // at its ends.
 QString run(const std::string& text);
 // A number a user typed (a student number such as "2024-15"), with Arabic-Indic digits,
-// read left to right as typed wherever it stands.
-QString numberRun(const std::string& number);
+// read left to right as typed wherever it stands (core numberRun).
+QString numberText(const std::string& number);
 // The leaf as a roster cell prints it: the ordinal, ". " and the leaf's name isolated.
 QString leafLabelText(const CommitteeMember& member);
 // The leaf's line on a sticker (CommitteeMember::leafLine) with the tier's and the

@@ -51,14 +51,20 @@ struct ListPages {
                    int pageIndex) {
     const double firstLine = std::max(logo.isNull() ? 0.0 : 22.0, lineBox(12));
     const QRectF row(left, y, width(), firstLine);
+    const QString committee = QStringLiteral("اللجنة: ") + ar(committeeNumber);
+    doc.text(row, committee, f().bold(12), Qt::AlignLeft | Qt::AlignVCenter);
+    // The school's name, cut before it reaches the logo and the committee.
     const QString school = qs(header.schoolName);
-    doc.text(row, school, f().bold(12), Qt::AlignRight | Qt::AlignVCenter);
-    if (!logo.isNull()) {
-      const double schoolWidth = school.isEmpty() ? 0 : doc.textWidth(school, f().bold(12)) + 6;
-      doc.image(QRectF(right - schoolWidth - 22, y + (firstLine - 22) / 2, 22, 22), logo);
-    }
-    doc.text(row, QStringLiteral("اللجنة: ") + ar(committeeNumber), f().bold(12),
-             Qt::AlignLeft | Qt::AlignVCenter);
+    const double room =
+        width() - doc.textWidth(committee, f().bold(12)) - 12 - (logo.isNull() ? 0.0 : 22.0 + 6);
+    const double schoolWidth =
+        school.isEmpty() ? 0 : std::min(doc.textWidth(school, f().bold(12)), std::max(0.0, room));
+    doc.text(QRectF(right - schoolWidth, y, schoolWidth, firstLine), school, f().bold(12),
+             Qt::AlignRight | Qt::AlignVCenter);
+    if (!logo.isNull())
+      doc.image(
+          QRectF(right - schoolWidth - (school.isEmpty() ? 0 : 6) - 22, y + (firstLine - 22) / 2, 22, 22),
+          logo);
     y += firstLine + 4;
     doc.text(QRectF(left, y, width(), lineBox(15)), title, f().bold(15), Qt::AlignHCenter | Qt::AlignVCenter);
     y += lineBox(15);
@@ -161,7 +167,7 @@ void buildRosters(ListPages& pages, const std::vector<CommitteeRoster>& rosters,
       std::vector<std::vector<QString>> rows;
       for (int r = ranges[i].start; r < ranges[i].end; ++r) {
         const CommitteeMember& m = members[static_cast<std::size_t>(r)];
-        rows.push_back({ar(r + 1), qs(m.name), numberRun(m.displayNumber), qs(m.groupName), leafLabelText(m),
+        rows.push_back({ar(r + 1), qs(m.name), numberText(m.displayNumber), qs(m.groupName), leafLabelText(m),
                         ar(m.seatNumber)});
       }
       y = table.draw(pages.doc, y, pages.left, pages.right, rows, pages.bottom, pages.top) + 6;

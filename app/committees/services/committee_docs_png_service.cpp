@@ -197,7 +197,7 @@ QImage CommitteeDocsPngService::stickerImage(const CommitteeMember& member,
     y += box(22);
   }
   elidedLine(canvas, QRectF(inner.left(), y, inner.width(), box(18)),
-             QStringLiteral("رقم الطالب: ") + numberRun(member.displayNumber), fonts.regular(18),
+             QStringLiteral("رقم الطالب: ") + numberText(member.displayNumber), fonts.regular(18),
              Qt::AlignRight);
   y += box(18);
   const double half = (inner.width() - 8) / 2;

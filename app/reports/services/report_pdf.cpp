@@ -359,6 +359,10 @@ QString userRunText(const QString& text) {
   return QString::fromStdString(userRun(text.toStdString()));
 }
 
+QString numberRunText(const QString& number) {
+  return QString::fromStdString(numberRun(number.toStdString()));
+}
+
 QString userRunsText(const QString& text) {
   return QString::fromStdString(userRuns(text.toStdString(), " · "));
 }

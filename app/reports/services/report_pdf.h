@@ -176,6 +176,8 @@ Block titleBlock(const ReportTheme& theme, double width, const QString& title,
 // given as "<grade> · <class>" (core userRuns).
 QString userRunText(const QString& text);
 QString userRunsText(const QString& text);
+// A number a user typed, read as typed (core numberRun).
+QString numberRunText(const QString& number);
 
 // Arabic-Indic digits.
 QString arabicDigits(const QString& text);
