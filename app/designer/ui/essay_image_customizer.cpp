@@ -84,7 +84,7 @@ void RatioSegment::paintEvent(QPaintEvent*) {
   p.drawPath(path);
   // The chosen segment's tint keeps the primary colour; its words take the shade that reads
   // there, over the settings panel's own faint tint of it.
-  const QColor words = kit::wordsOf(primary, kit::faded(primary, 0.18));
+  const QColor words = kit::wordsOf(primary, kit::faded(primary, 0.24));
   const QColor ink = isChecked() ? words : grades::Look::text();
   p.setPen(ink);
   p.setFont(grades::lookFont(13, QFont::Bold));
