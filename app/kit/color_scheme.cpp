@@ -78,7 +78,7 @@ Argb StatusColors::error(Brightness b) {
 }
 
 Argb ColorScheme::words(Argb color) const {
-  return readableOn(color, surfaceContainerHighest);
+  return readableOn(color, surfaceContainerHighest, 5.0);
 }
 
 Argb ColorScheme::filledUnder(Argb color, Argb wordsColor) {

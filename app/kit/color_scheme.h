@@ -46,7 +46,8 @@ struct ColorScheme {
 
   // The shade in which words in `color` (a role, a status colour) read at 4.5:1 on
   // every ground of this theme: readableOn its highest surface container, the darkest
-  // ground of the light theme and the lightest of the dark one.
+  // ground of the light theme and the lightest of the dark one, aimed at 5:1 so that the
+  // faint tints and stripes a row may carry still leave them above 4.5:1.
   Argb words(Argb color) const;
   // The fill of a filled button or chip of `color` on which its words in `wordsColor`
   // read at 4.5:1: `color` itself where they do, else a darker (or lighter) shade of it.

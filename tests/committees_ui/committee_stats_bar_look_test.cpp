@@ -1,6 +1,7 @@
 // The statistics bar's menu button looks like the kit's other buttons.
 #include "committees/ui/committee_stats_bar.h"
 #include "kit/ui/theme_installer.h"
+#include "kit/ui/theme_look.h"
 
 #include <QApplication>
 #include <QImage>
@@ -35,9 +36,9 @@ TEST(CommitteeStatsBarLook, TheGradesMenuIsAnOutlinedKitButtonNotANativeOne) {
   auto* menu = bar.findChild<QToolButton*>("statBreakdown");
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(menu->isVisible());
-  // Its label is drawn in the primary colour, as the kit's outlined buttons draw theirs;
-  // a native button draws a grey bevel and dark text.
-  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  // Its label is drawn in the primary colour's words shade, as the kit's outlined buttons
+  // draw theirs; a native button draws a grey bevel and dark text.
+  const QColor primary = kit::wordsOf(kit::AppTheme::current().color(&kit::ColorScheme::primary));
   const QImage picture = menu->grab().toImage();
   int inPrimary = 0;
   for (int y = 0; y < picture.height(); ++y)

@@ -5,6 +5,7 @@
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
+#include "kit/ui/theme_look.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -89,8 +90,9 @@ TEST_F(CommitteeStatsBarTest, BreakdownHasAColumnPerStageAndTheFiguresCountTheSe
   EXPECT_EQ(value("statAssigned"), "60");
   EXPECT_EQ(value("statUnassigned"), "0");
   auto* unseated = child<kit::StatFigure>(bar, "statUnassigned")->valueLabel();
-  EXPECT_GT(pixelsNear(unseated, kit::AppColors::successOf(bar->palette())), 0);
-  EXPECT_EQ(pixelsNear(unseated, kit::AppColors::warningOf(bar->palette())), 0);
+  // A figure is words: the shade of the success colour that reads, not the warning's.
+  EXPECT_GT(pixelsNear(unseated, kit::wordsOf(kit::AppColors::successOf(bar->palette()))), 0);
+  EXPECT_EQ(pixelsNear(unseated, kit::wordsOf(kit::AppColors::warningOf(bar->palette()))), 0);
 
   auto* menuButton = child<QToolButton>(bar, "statBreakdown");
   const QString tier = QString::fromStdString(structure.tiers[structure.tiers.size() - 2].plural);
@@ -260,7 +262,7 @@ TEST_F(CommitteeStatsBarTest, FiguresAreTheSharedStatFigures) {
   }
   EXPECT_EQ(
       child<kit::StatFigure>(bar, "statUnassigned")->valueLabel()->palette().color(QPalette::WindowText),
-      kit::AppColors::warningOf(bar->palette()));
+      kit::wordsOf(kit::AppColors::warningOf(bar->palette())));
   // Whole in the header: drawn at its own size, each figure as tall as it asks.
   EXPECT_LE(bar->sizeHint().height(), kHeaderRoom);
   EXPECT_DOUBLE_EQ(bar->scale(), 1.0);

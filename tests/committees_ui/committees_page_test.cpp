@@ -699,7 +699,7 @@ TEST_P(CommitteesScreens, WideAndCompact) {
 }
 
 // At the window's opening size the header bar's grades menu is the kit's outlined button:
-// its label drawn in the primary colour over the page, with its own "▾" and no native box.
+// its label drawn in the primary colour's words shade over the page, with its own "▾" and no native box.
 TEST_P(CommitteesScreens, TheGradesMenuIsAnOutlinedKitButtonAtTheOpeningWindow) {
   const bool dark = GetParam();
   kit::installAppTheme(dark ? kit::AppTheme::darkTheme() : kit::AppTheme::lightTheme());
@@ -715,7 +715,7 @@ TEST_P(CommitteesScreens, TheGradesMenuIsAnOutlinedKitButtonAtTheOpeningWindow) 
   const QImage image = window_->grab().toImage();
   ASSERT_FALSE(image.isNull());
   const QRect place(menu->mapTo(window_.get(), QPoint()), menu->size());
-  const QColor primary = kit::AppTheme::current().color(&kit::ColorScheme::primary);
+  const QColor primary = kit::wordsOf(kit::AppTheme::current().color(&kit::ColorScheme::primary));
   const QColor page =
       image.pixelColor(place.center().x(), place.top() >= 3 ? place.top() - 3 : place.bottom() + 3);
   const auto near = [](const QColor& a, const QColor& b, int tolerance) {

@@ -197,7 +197,8 @@ TEST_F(GradeControlsTest, TheSectionCountFollowsTheLanguage) {
   row_->setInputs(inputs);
   EXPECT_EQ(count->text(), QStringLiteral("١٠/١٠ إجابة"));
   EXPECT_TRUE(row_->countComplete());
-  EXPECT_EQ(count->palette().color(QPalette::WindowText), Look::primary());
+  EXPECT_EQ(count->palette().color(QPalette::WindowText), kit::wordsOf(Look::primary()))
+      << "words: the shade";
   inputs.keyed = 3;
   inputs.language = "en";
   row_->setInputs(inputs);

@@ -714,7 +714,7 @@ TEST_F(StudentSelectionDialogTest, TheSearchAndTheFolderAreNamedAboveThem) {
 // "الكل" is the primary colour as the chosen entry of a tier without a pick: in the
 // closed field, and highlighted in the open list; a chosen node reads plain.
 TEST_F(StudentSelectionDialogTest, AllKeepsItsColourAsTheChosenEntry) {
-  const QColor primary = grades::Look::primary();
+  const QColor primary = kit::wordsOf(grades::Look::primary()); // words in it: the shade that reads
   for (const QSize window : {QSize(1200, 800), QSize(1024, 700)}) {
     SCOPED_TRACE(window.width());
     EnhancedStudentSelectionDialog* dialog = open(window.width(), window.height());

@@ -245,7 +245,7 @@ TEST_F(PageTest, ATabHighlightFadesInOver200Milliseconds) {
       const QColor shown = window_->grab().toImage().pixelColor(probe);
       expectColor(shown, tabStripBlend(plain, primary, compact ? t : 0.12 * t));
     }
-    EXPECT_EQ(tab->captionColor(), primary);
+    EXPECT_EQ(tab->captionColor(), kit::wordsOf(primary)) << "the caption is words: the shade that reads";
     EXPECT_TRUE(tab->font().bold());
     // Moving on fades the first tab out as the next fades in.
     strip->setSelectedId(kKeyTab);

@@ -147,7 +147,9 @@ TEST(Elevation, ShadowsReachPastAParentThatEndsAtTheView) {
     EXPECT_NE(image.pixel(40 + 200 + 1, 40 + 22), surface);          // in the row, before its neighbour
     EXPECT_EQ(image.pixel(40 + 204, 40 + 22), surface);              // not over the neighbour beside
     EXPECT_EQ(image.pixel(x, 88 + 2), surface);                      // nor over the card below the row
-    EXPECT_EQ(image.pixel(40 + 100, 40 + 22 - 8), toQColor(AppTheme::current().scheme().primary).rgb());
+    const ColorScheme& scheme = AppTheme::current().scheme(); // the button's fill under its white words
+    EXPECT_EQ(image.pixel(40 + 100, 40 + 22 - 8),
+              toQColor(ColorScheme::filledUnder(scheme.primary, scheme.onPrimary)).rgb());
 
     // The row moves: the shadow goes with it; hidden, the shadow goes too.
     row->move(40, 200);

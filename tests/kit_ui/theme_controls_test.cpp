@@ -113,7 +113,10 @@ TEST(ThemeControls, LabelsInsideARowDrawnAsAButtonKeepTheirColours) {
     EXPECT_TRUE(paintsColour(subtitle, controlsRole(&ColorScheme::onSurfaceVariant)));
     EXPECT_FALSE(paintsColour(subtitle, controlsRole(&ColorScheme::onSurface)));
     EXPECT_TRUE(paintsColour(row->findChild<QWidget*>("choiceTitle"), controlsRole(&ColorScheme::onSurface)));
-    EXPECT_TRUE(paintsColour(tag->findChild<QWidget*>("tagChipLabel"), blue));
+    // The tag's tint is its colour; its words the shade of it that reads on the tint.
+    const Argb tagGround = over(withOpacity(blue.rgba(), 0.12), AppTheme::current().scheme().surface);
+    EXPECT_TRUE(
+        paintsColour(tag->findChild<QWidget*>("tagChipLabel"), toQColor(readableOn(blue.rgba(), tagGround))));
     EXPECT_TRUE(paintsColour(note, controlsRole(&ColorScheme::error)));
   }
 }
@@ -261,7 +264,7 @@ TEST(ThemeControls, ASheetsHeadingIsCutAndItsRowsStandAtTheStart) {
   EXPECT_LE(route->panel()->width(), p.page.width());
   // The row's label stands in the start (right) half of the row.
   ASSERT_NE(row, nullptr);
-  const int middle = paintedMiddle(row, controlsRole(&ColorScheme::primary));
+  const int middle = paintedMiddle(row, wordsOf(controlsRole(&ColorScheme::primary)));
   ASSERT_GE(middle, 0);
   EXPECT_GT(middle, row->width() * 3 / 4) << middle << " of " << row->width();
   route->dismiss();

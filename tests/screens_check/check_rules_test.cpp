@@ -10,6 +10,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/shadow_underlay.h"
 #include "kit/ui/theme_installer.h"
+#include "kit/ui/theme_look.h"
 #include "kit/ui/whole_text_tooltip.h"
 
 #include <QApplication>
@@ -346,7 +347,7 @@ const CheckRulesCase kCheckRulesCases[] = {
        toggle->setCheckable(true);
        toggle->setChecked(true);
        toggle->setStyleSheet("QPushButton { background: #ffffff; color: #1b1b1f; border: none; padding: 6px "
-                             "16px; } QPushButton:checked { background: #1d4ed8; color: #ffffff; }");
+                             "16px; } QPushButton:checked { background: #326fd1; color: #ffffff; }");
        w->layout()->addWidget(toggle);
      }},
     {"checked toggle blue on the accent", "contrast",
@@ -355,7 +356,7 @@ const CheckRulesCase kCheckRulesCases[] = {
        toggle->setCheckable(true);
        toggle->setChecked(true);
        toggle->setStyleSheet("QPushButton { background: #ffffff; color: #1b1b1f; border: none; padding: 6px "
-                             "16px; } QPushButton:checked { background: #1d4ed8; color: #3b82f6; }");
+                             "16px; } QPushButton:checked { background: #326fd1; color: #3b82f6; }");
        w->layout()->addWidget(toggle);
      }},
     // What a person sees is judged, under a widget that paints nothing over it too; what
@@ -905,10 +906,25 @@ const SurfaceRulesCase kSurfaceRulesCases[] = {
        content->setStyleSheet("QWidget#content { background: #2d313a; }");
        surfaceRulesScroll(pane, content);
      }},
-    {"badge in the light theme's shades", false, "",
+    {"badge in the light theme's status colours", false, "",
      [](QWidget*, QWidget* pane) {
-       surfaceRulesAddBadge(pane, [](const QWidget*) { return surfaceRulesShade(0xFFB91C1C); });
-       surfaceRulesAddBadge(pane, [](const QWidget*) { return surfaceRulesShade(0xFF166534); });
+       surfaceRulesAddBadge(pane, [](const QWidget*) { return surfaceRulesShade(0xFFDC2626); });
+       surfaceRulesAddBadge(pane, [](const QWidget*) { return surfaceRulesShade(0xFF16A34A); });
+     }},
+    // The theme's own marks are judged by the colours stated for them: a tint or ring in
+    // the shade their words take is a fault.
+    {"badge tinted in the words' shade of the warning colour", false, "signal",
+     [](QWidget*, QWidget* pane) {
+       surfaceRulesAddBadge(pane, [](const QWidget*) {
+         return veskar::kit::wordsOf(
+             QColor::fromRgba(veskar::kit::StatusColors::warning(veskar::kit::Brightness::light)));
+       });
+     }},
+    {"ring and symbol in the theme's primary colour", false, "",
+     [](QWidget*, QWidget* pane) { surfaceRulesMark(pane, 0xFF3B82F6, 0xFF3B82F6); }},
+    {"ring in the words' shade of the theme's primary colour", true, "signal",
+     [](QWidget*, QWidget* pane) {
+       surfaceRulesMark(pane, veskar::kit::ColorScheme::dark().words(0xFF3B82F6), 0xFF3B82F6);
      }},
     {"badge in the dark theme's error colour on the light theme", false, "status",
      [](QWidget*, QWidget* pane) {
@@ -918,7 +934,7 @@ const SurfaceRulesCase kSurfaceRulesCases[] = {
      [](QWidget*, QWidget* pane) {
        auto* tint = new QFrame(pane);
        tint->setObjectName("tint");
-       tint->setStyleSheet("QFrame#tint { background: rgba(22, 101, 52, 36); border-radius: 8px; }");
+       tint->setStyleSheet("QFrame#tint { background: rgba(22, 163, 74, 36); border-radius: 8px; }");
        tint->setFixedSize(120, 32);
        pane->layout()->addWidget(tint);
      }},

@@ -355,20 +355,49 @@ void otherThemeShadeFaults(QWidget* window, const ShadeRecorder& recorder,
   }
 }
 
+// The theme's colours of marks as the design states them: the accent, the error colour
+// and the three status colours of each brightness. They are written out here, not read
+// from the theme, so that a theme whose roles hold their text shades is judged too.
+struct StatedMark {
+  const char* name;
+  kit::Argb light;
+  kit::Argb dark;
+  kit::Argb kit::ColorScheme::*role; // the role that holds it, or none for a status colour
+  kit::Argb (*status)(Brightness);
+};
+constexpr StatedMark kStatedMarks[] = {
+    {"primary", 0xFF3B82F6, 0xFF3B82F6, &kit::ColorScheme::primary, nullptr},
+    {"error", 0xFFEF4444, 0xFFEF4444, &kit::ColorScheme::error, nullptr},
+    {"success", 0xFF16A34A, 0xFF34D399, nullptr, &kit::StatusColors::success},
+    {"warning", 0xFFB26A00, 0xFFFFB74D, nullptr, &kit::StatusColors::warning},
+    {"status error", 0xFFDC2626, 0xFFF87171, nullptr, &kit::StatusColors::error},
+};
+
 // The text shades of the stated signal colours in the theme in force. A shade that is a
-// colour of the theme itself (a role, a status colour, a neutral of the correction views)
-// is that colour wherever it is drawn, and is not judged.
+// colour of the theme itself (a role, a neutral of the correction views, a filled
+// button's darker fill) is that colour wherever it is drawn, and is not judged. The
+// theme's marks are judged by their stated colours: the shades their words take on the
+// theme's grounds, and what the theme holds for one of them where that is not the stated
+// colour itself, are text shades.
 std::vector<SignalShade> signalTextShades(const kit::AppTheme& theme) {
   const kit::ColorScheme& c = theme.scheme();
   const Brightness b = theme.brightness();
   const review::CorrectionPalette& neutral = review::CorrectionPalette::of(b);
-  const kit::Argb own[] = {c.primary,
+  std::vector<kit::Argb> stated;
+  for (const StatedMark& m : kStatedMarks)
+    stated.push_back(b == Brightness::dark ? m.dark : m.light);
+  const kit::Argb own[] = {stated[0],
+                           stated[1],
+                           stated[2],
+                           stated[3],
+                           stated[4],
+                           kit::ColorScheme::filledUnder(stated[0], c.onPrimary),
+                           kit::ColorScheme::filledUnder(stated[1], c.onError),
                            c.onPrimary,
                            c.primaryContainer,
                            c.onPrimaryContainer,
                            c.secondary,
                            c.onSecondary,
-                           c.error,
                            c.onError,
                            c.surface,
                            c.onSurface,
@@ -381,23 +410,33 @@ std::vector<SignalShade> signalTextShades(const kit::AppTheme& theme) {
                            c.appBarBackground,
                            c.hintText,
                            c.inputErrorBorder,
-                           kit::StatusColors::success(b),
-                           kit::StatusColors::warning(b),
-                           kit::StatusColors::error(b),
                            neutral.textSecondary,
                            neutral.textTertiary,
                            neutral.border,
                            neutral.surfaceSunk,
                            neutral.surfaceRaised};
   std::vector<SignalShade> out;
-  for (const review::colors::TextShades& s : review::colors::kTextShades) {
-    const QRgb shade = surfaceRulesOpaque(b == Brightness::dark ? s.dark : s.light);
+  const auto add = [&](kit::Argb signal, kit::Argb textShade) {
+    const QRgb shade = surfaceRulesOpaque(textShade);
     const bool themeColour = std::any_of(std::begin(own), std::end(own),
                                          [&](kit::Argb a) { return surfaceRulesOpaque(a) == shade; });
-    if (shade == surfaceRulesOpaque(s.signal) || themeColour) continue;
+    if (shade == surfaceRulesOpaque(signal) || themeColour) return;
     auto known = std::find_if(out.begin(), out.end(), [&](const SignalShade& o) { return o.shade == shade; });
     if (known == out.end()) known = out.insert(out.end(), {shade, {}});
-    known->signalColours.push_back(surfaceRulesOpaque(s.signal));
+    std::vector<QRgb>& colours = known->signalColours;
+    if (std::find(colours.begin(), colours.end(), surfaceRulesOpaque(signal)) == colours.end())
+      colours.push_back(surfaceRulesOpaque(signal));
+  };
+  for (const review::colors::TextShades& s : review::colors::kTextShades)
+    add(s.signal, b == Brightness::dark ? s.dark : s.light);
+  const kit::Argb grounds[] = {c.surface, c.surfaceContainerHighest, c.background, c.pageBackground,
+                               c.appBarBackground};
+  for (std::size_t i = 0; i < std::size(kStatedMarks); ++i) {
+    const StatedMark& m = kStatedMarks[i];
+    add(stated[i], m.role ? c.*m.role : m.status(b));
+    add(stated[i], c.words(stated[i]));
+    for (const kit::Argb ground : grounds)
+      add(stated[i], kit::readableOn(stated[i], ground));
   }
   return out;
 }

@@ -4,7 +4,9 @@
 // surface under it, never the page colour where it stands on a surface; no status colour
 // of the theme that is not in force (its success, warning or error shade) appears on the
 // screen; and a stated signal colour keeps itself on rings, tints and marks, where it is
-// not drawn in the darker (or lighter) shade its words take.
+// not drawn in the darker (or lighter) shade its words take. The theme's own marks (its
+// accent, error and status colours) are judged against the colours the design states for
+// them, whatever the theme holds.
 
 #include <QImage>
 #include <QString>

@@ -112,18 +112,15 @@ TEST_F(SettingsThemeIcons, EveryIconFollowsTheThemeInForce) {
     useTheme(isDark);
     const kit::ColorScheme& now = isDark ? dark : light;
     const kit::ColorScheme& other = isDark ? light : dark;
-    for (QWidget* icon : {bin, warning}) {
+    // The error and primary colours of marks, and the white on a filled button, are the
+    // same in both themes: those icons keep them; the muted chevron follows the theme.
+    for (QWidget* icon : {bin, warning})
       EXPECT_TRUE(paintsColour(icon, QColor::fromRgba(now.error))) << icon->objectName().toStdString();
-      EXPECT_FALSE(paintsColour(icon, QColor::fromRgba(other.error))) << icon->objectName().toStdString();
-    }
     EXPECT_TRUE(paintsColour(addDot, QColor::fromRgba(now.primary)));
-    EXPECT_FALSE(paintsColour(addDot, QColor::fromRgba(other.primary)));
     EXPECT_TRUE(paintsColour(chevron, QColor::fromRgba(now.onSurfaceVariant)));
     EXPECT_FALSE(paintsColour(chevron, QColor::fromRgba(other.onSurfaceVariant)));
     EXPECT_TRUE(imageHas(iconImage(resetButton), QColor::fromRgba(now.error)));
-    EXPECT_FALSE(imageHas(iconImage(resetButton), QColor::fromRgba(other.error)));
     EXPECT_TRUE(imageHas(iconImage(change), QColor::fromRgba(now.onPrimary)));
-    EXPECT_FALSE(imageHas(iconImage(change), QColor::fromRgba(other.onPrimary)));
   }
 }
 

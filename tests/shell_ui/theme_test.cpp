@@ -96,7 +96,7 @@ TEST(AppTheme, TheMarkColoursAreTheStatedOnesInBothBrightnesses) {
 }
 
 // Words in a mark's colour take the shade that reads at 4.5:1 on every ground of the
-// theme (the colour itself where it reads), and the white words of a filled accent or
+// theme (the colour itself where it reads with room to spare), and the white words of a filled accent or
 // error button read on its fill, a shade of the colour.
 TEST(AppTheme, WordsInAMarksColourReadOnEveryGroundAndOnAFilledButton) {
   for (const ColorScheme& s : {ColorScheme::light(), ColorScheme::dark()}) {
@@ -104,14 +104,12 @@ TEST(AppTheme, WordsInAMarksColourReadOnEveryGroundAndOnAFilledButton) {
     for (const Argb mark : {s.primary, s.error, StatusColors::success(s.brightness),
                             StatusColors::warning(s.brightness), StatusColors::error(s.brightness)}) {
       const Argb words = s.words(mark);
-      bool readsItself = true;
       for (Argb ground :
-           {s.surface, s.surfaceContainerHighest, s.background, s.pageBackground, s.appBarBackground}) {
+           {s.surface, s.surfaceContainerHighest, s.background, s.pageBackground, s.appBarBackground})
         EXPECT_GE(contrastRatio(words, ground), 4.5)
             << theme << std::hex << " words of " << mark << " on " << ground;
-        readsItself = readsItself && contrastRatio(mark, ground) >= 4.5;
-      }
-      if (readsItself) {
+      // Aimed at 5:1 on the darkest (lightest) ground: a colour that reads so is its own.
+      if (contrastRatio(mark, s.surfaceContainerHighest) >= 5.0) {
         EXPECT_EQ(words, mark) << theme << std::hex << " " << mark;
       }
     }

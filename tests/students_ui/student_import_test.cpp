@@ -5,6 +5,7 @@
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/fill_or_scroll.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/theme_look.h"
 #include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/student_import_dialog.h"
 #include "students/ui/student_import_rows.h"
@@ -194,7 +195,9 @@ TEST_F(ImportDialogTest, ReviewRowsLeadWithThePositionOrAnErrorIconAndStackTheir
     const QColor muted = kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant);
     EXPECT_GT(inked(picture, at.second, muted, 60), 10) << "the second line muted below it";
     if (c.tab == 0) {
-      EXPECT_GT(inked(picture, at.mark, primary, 40), 8) << "the position in the primary colour";
+      // The position's words in the shade of the primary colour that reads on its tint.
+      EXPECT_GT(inked(picture, at.mark, kit::wordsOf(primary, kit::faded(primary, 0.14)), 40), 8)
+          << "the position in the primary colour's words shade";
       EXPECT_NE(picture.pixelColor(at.mark.center() + QPoint(0, 9)),
                 picture.pixelColor(row.left() + 4, row.center().y()))
           << "the circle is filled apart from the row";

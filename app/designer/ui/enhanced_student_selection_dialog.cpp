@@ -503,7 +503,8 @@ void EnhancedStudentSelectionDialog::buildSelectionBar(QVBoxLayout* column) {
   all->setObjectName("selectAll");
   all->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; padding: 6px 14px; }")
                          .arg(kit::cssColor(kit::faded(grades::Look::primary(), 0.14)),
-                              kit::cssColor(kit::wordsOf(grades::Look::primary()))));
+                              kit::cssColor(kit::wordsOf(grades::Look::primary(),
+                                                         kit::faded(grades::Look::primary(), 0.14)))));
   auto* none = new QPushButton(QStringLiteral("مسح التحديد"), selectionBar_);
   none->setObjectName("clearSelection");
   none->setProperty("variant", "text");

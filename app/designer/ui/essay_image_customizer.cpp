@@ -82,12 +82,15 @@ void RatioSegment::paintEvent(QPaintEvent*) {
   p.setPen(QPen(kit::faded(grades::Look::outline(), 0.7), 1));
   p.setBrush(isChecked() ? kit::faded(primary, 0.14) : QColor(Qt::transparent));
   p.drawPath(path);
-  const QColor ink = isChecked() ? primary : grades::Look::text();
+  // The chosen segment's tint keeps the primary colour; its words take the shade that reads
+  // there, over the settings panel's own faint tint of it.
+  const QColor words = kit::wordsOf(primary, kit::faded(primary, 0.24));
+  const QColor ink = isChecked() ? words : grades::Look::text();
   p.setPen(ink);
   p.setFont(grades::lookFont(13, QFont::Bold));
   const QRectF top(box.left(), box.top() + 6, box.width(), box.height() / 2 - 4);
   p.drawText(top, Qt::AlignHCenter | Qt::AlignBottom, text());
-  p.setPen(isChecked() ? primary : grades::Look::muted());
+  p.setPen(isChecked() ? words : grades::Look::muted());
   p.setFont(grades::lookFont(11));
   const QRectF bottom(box.left(), box.center().y() + 2, box.width(), box.height() / 2 - 6);
   p.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, sub_);

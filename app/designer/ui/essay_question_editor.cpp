@@ -154,7 +154,9 @@ void EssayTypeSelector::restyle() {
                        " background-color: %2; color: %3; font-weight: %4; }")
             .arg(kit::cssColor(on ? grades::Look::primary() : grades::Look::outline()),
                  kit::cssColor(on ? kit::faded(grades::Look::primary(), 0.12) : QColor(Qt::transparent)),
-                 kit::cssColor(on ? kit::wordsOf(grades::Look::primary()) : grades::Look::text()),
+                 kit::cssColor(
+                     on ? kit::wordsOf(grades::Look::primary(), kit::faded(grades::Look::primary(), 0.12))
+                        : grades::Look::text()),
                  on ? "600" : "400"));
   }
 }

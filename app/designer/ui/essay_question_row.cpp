@@ -147,9 +147,14 @@ EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& sect
   badge_->setObjectName("essayRowNumber");
   badge_->setAlignment(Qt::AlignCenter);
   badge_->setFont(grades::lookFont(12, QFont::Bold));
-  badge_->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 6px; }")
-                            .arg(kit::cssColor(kit::faded(grades::Look::primary(), 0.12)),
-                                 kit::cssColor(grades::Look::primary())));
+  // The number's words read on its tint over the open row's header, the theme's highest surface.
+  const QColor tint = kit::faded(grades::Look::primary(), 0.12);
+  const kit::Argb header = kit::AppTheme::current().scheme().surfaceContainerHighest;
+  badge_->setStyleSheet(
+      QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 6px; }")
+          .arg(kit::cssColor(tint),
+               kit::cssColor(
+                   kit::wordsOf(grades::Look::primary(), QColor::fromRgba(kit::over(tint.rgba(), header))))));
   typeIcon_ = new QLabel(header_);
   typeIcon_->setObjectName("essayRowTypeIcon");
   typeLabel_ = new QLabel(header_);

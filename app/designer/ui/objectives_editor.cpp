@@ -102,7 +102,8 @@ ObjectiveDialog::ObjectiveDialog(std::int64_t maxQuestion, std::string id, std::
   error_->setObjectName("objectiveError");
   error_->setWordWrap(true);
   error_->setStyleSheet(
-      QStringLiteral("color: %1;").arg(kit::cssColor(kit::AppTheme::current().scheme().error)));
+      QStringLiteral("color: %1;")
+          .arg(kit::cssColor(kit::wordsOf(kit::AppTheme::current().color(&kit::ColorScheme::error)))));
   error_->hide();
   column->addWidget(error_);
   outer->addWidget(body);

@@ -25,7 +25,9 @@ void AnswerOptionCircle::paintOption(QPainter& p, const QRectF& slot, const QStr
   p.setRenderHint(QPainter::Antialiasing);
   const QColor primary = Look::primary();
   const QColor outline = faded(Look::outline(), 0.35);
-  QColor fill = primary;
+  // A chosen circle is filled like a filled button: the shade of the primary colour on
+  // which its white letter reads.
+  QColor fill = QColor::fromRgba(kit::ColorScheme::filledUnder(primary.rgba(), Look::onPrimary().rgba()));
   fill.setAlphaF(static_cast<float>(level));
   p.setBrush(fill);
   p.setPen(level >= 1.0 ? QPen(Qt::NoPen) : QPen(mix(outline, primary, level), 1.2));

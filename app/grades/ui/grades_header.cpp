@@ -159,7 +159,7 @@ QString EssayReserveBanner::text() const {
 }
 
 void EssayReserveBanner::restyle() {
-  setTextColor(text_, kit::wordsOf(Look::error()));
+  setTextColor(text_, kit::wordsOf(Look::error(), faded(Look::error(), Look::dark() ? 0.18 : 0.10)));
   icon_->setPixmap(kit::appIcon(kit::AppIcon::warning, Look::error()).pixmap(18));
 }
 

@@ -97,9 +97,15 @@ QWidget* stepTile(int number, const QString& title, ExamStepState state, const s
   // The badge's tint keeps the state colour; its number or check and the subtitle are
   // words in it, in the shade that reads. A pending step's: the outline colour is a
   // border's, too faint to read as text; they take the muted text colour over its tint.
+  const kit::ColorScheme& scheme = kit::AppTheme::current().scheme();
+  // What the badge stands on: its tint over the tile's (the chosen tile's primary tint).
+  const kit::Argb tileGround =
+      selected ? kit::over(kit::withOpacity(scheme.primary, 30 / 255.0), scheme.surface) : scheme.surface;
+  const QColor badgeGround =
+      QColor::fromRgba(kit::over(kit::withOpacity(color.rgba(), 28 / 255.0), tileGround));
   const QColor ink = state == ExamStepState::pending
                          ? kit::AppTheme::current().color(&kit::ColorScheme::onSurfaceVariant)
-                         : kit::wordsOf(color, QColor(color.red(), color.green(), color.blue(), 28));
+                         : kit::wordsOf(color, badgeGround);
   auto* badge = new QLabel(state == ExamStepState::done ? QStringLiteral("✓") : QString::number(number));
   badge->setObjectName("stepBadge");
   badge->setAlignment(Qt::AlignCenter);

@@ -196,7 +196,8 @@ CorrectionPaperList::CorrectionPaperList(Callbacks callbacks, bool compact, QWid
   keyIcon->setPixmap(kit::icon("vpn_key", ReviewLook::primary()).pixmap(16, 16));
   pinnedHead->addWidget(keyIcon);
   auto* pinnedTitle = textLabel(QStringLiteral("ورقة مفتاح الإجابة"), 13, QFont::Bold, pinned_);
-  setLabelColor(pinnedTitle, ReviewLook::primaryWords());
+  setLabelColor(pinnedTitle,
+                kit::wordsOf(ReviewLook::primary(), faded(ReviewLook::primaryContainer(), 0.22)));
   pinnedHead->addWidget(pinnedTitle, 1);
   pinnedLayout->addLayout(pinnedHead);
   pinnedModel_ = new PaperListModel(this);

@@ -31,6 +31,10 @@ QWidget* bannerStrip(const CorrectionBanner& banner, bool stacked) {
   auto* strip = new QFrame;
   strip->setObjectName(QStringLiteral("banner_") + banner.id);
   const QColor tint = banner.blue ? ReviewLook::blue() : ReviewLook::orange();
+  // The strip's tint, outlines and symbol keep the colour; a filled button takes the shade
+  // its white words read on, and words the shade that reads on the strip.
+  const QColor filledTint = QColor::fromRgba(kit::ColorScheme::filledUnder(tint.rgba(), 0xFFFFFFFF));
+  const QColor tintWords = kit::wordsOf(tint, faded(tint, 0.12));
   strip->setStyleSheet(
       QStringLiteral("#banner_%1{background:%2;border-bottom:1px solid %3;}")
           .arg(banner.id, faded(tint, 0.12).name(QColor::HexArgb), faded(tint, 0.35).name(QColor::HexArgb)));
@@ -59,10 +63,10 @@ QWidget* bannerStrip(const CorrectionBanner& banner, bool stacked) {
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(spec.filled ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;"
                                                        "border-radius:8px;padding:5px 12px;}")
-                                            .arg(tint.name(), kit::onFill(tint).name())
+                                            .arg(filledTint.name(), kit::onFill(filledTint).name())
                                       : QStringLiteral("QPushButton{color:%1;background:transparent;border:"
-                                                       "1px solid %1;border-radius:8px;padding:5px 10px;}")
-                                            .arg(tint.name()));
+                                                       "1px solid %2;border-radius:8px;padding:5px 10px;}")
+                                            .arg(tintWords.name(), tint.name()));
     QObject::connect(button, &QPushButton::clicked, strip, [run = spec.onTap] {
       if (run) run();
     });

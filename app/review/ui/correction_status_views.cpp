@@ -27,9 +27,13 @@
 namespace veskar::review {
 namespace {
 
-// The blue of text and of buttons with white text on it.
+// The blue of text.
 QColor correctionStatusBlue() {
   return Tone::of(colors::accent);
+}
+// The blue of a filled button: the shade on which its white words read.
+QColor correctionFillBlue() {
+  return qc(kit::ColorScheme::filledUnder(colors::accent, 0xFFFFFFFF));
 }
 // The blue of the disc, rings, bars and the icons that stand for the views.
 QColor correctionSignalBlue() {
@@ -113,7 +117,7 @@ QWidget* readyBatchList(const std::vector<store::PrintBatch>& batches,
     go->setObjectName(i == 0 ? "scanBatchPrimary" : "scanBatchTonal");
     go->setProperty("strong", i == 0);
     go->setCursor(Qt::PointingHandCursor);
-    go->setStyleSheet(i == 0 ? primaryButtonStyle(correctionStatusBlue()) : tonalStyle());
+    go->setStyleSheet(i == 0 ? primaryButtonStyle(correctionFillBlue()) : tonalStyle());
     QObject::connect(go, &QPushButton::clicked, row, [onScanBatch, batch] {
       if (onScanBatch) onScanBatch(batch);
     });
@@ -159,11 +163,11 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
     stack->setSpacing(10);
     stack->addWidget(readyBatchList(readyBatches, onScanBatch));
     auto* other =
-        new QPushButton(kit::icon("scanner", correctionStatusBlue()), QStringLiteral("إحضار مجلد آخر"));
+        new QPushButton(kit::icon("scanner", correctionSignalBlue()), QStringLiteral("إحضار مجلد آخر"));
     other->setObjectName("pickFolderButton");
-    other->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 14px;"
+    other->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %2; border-radius: 14px;"
                                         " padding: 8px 16px; background: transparent; font-weight: bold; }")
-                             .arg(correctionStatusBlue().name()));
+                             .arg(correctionSignalBlue().name(), correctionStatusBlue().name()));
     connect(other, &QPushButton::clicked, this, pick);
     stack->addWidget(other, 0, Qt::AlignHCenter);
     params.action = action;
@@ -172,7 +176,7 @@ CorrectionIdleView::CorrectionIdleView(std::function<void()> onPickFolder, std::
     params.message = QStringLiteral(
         "بعد أن يؤدي الطلاب الاختبار، امسح أوراقهم ضوئيًا ثم أفلت مجلد الصور هنا أو اختره يدويًا.");
     auto* button =
-        primaryButton(QStringLiteral("اختر مجلد الأوراق"), "scanner", correctionStatusBlue(), nullptr);
+        primaryButton(QStringLiteral("اختر مجلد الأوراق"), "scanner", correctionFillBlue(), nullptr);
     button->setObjectName("pickFolderButton");
     connect(button, &QPushButton::clicked, this, pick);
     params.action = button;

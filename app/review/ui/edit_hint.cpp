@@ -62,7 +62,9 @@ CompactResultsEditHint::CompactResultsEditHint(std::function<void()> onFinish, Q
   text->setObjectName("editHintText");
   text->setFont(reviewFont(13, QFont::DemiBold));
   QPalette palette = text->palette();
-  palette.setColor(QPalette::WindowText, ReviewLook::amber());
+  // Words in amber read on the strip's tint at its strongest pulse.
+  const QColor words = kit::wordsOf(ReviewLook::amber(), faded(stripAmber(), 0.26));
+  palette.setColor(QPalette::WindowText, words);
   text->setPalette(palette);
   row->addWidget(text, 1);
   finish_ = new QPushButton(QStringLiteral("إنهاء"), this);
@@ -70,7 +72,7 @@ CompactResultsEditHint::CompactResultsEditHint(std::function<void()> onFinish, Q
   finish_->setProperty("variant", "text");
   finish_->setCursor(Qt::PointingHandCursor);
   finish_->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 4px 10px; font-weight: 700; }")
-                             .arg(kit::cssColor(ReviewLook::amber())));
+                             .arg(kit::cssColor(words)));
   connect(finish_, &QPushButton::clicked, this, [this] {
     if (onFinish_) onFinish_();
   });

@@ -169,11 +169,14 @@ QueueChip::QueueChip(const QString& label, bool selected, std::function<void()> 
     : QPushButton(label, parent), selected_(selected) {
   setObjectName("queueChip");
   setCursor(Qt::PointingHandCursor);
-  const QColor blue = Tone::of(colors::accent);
+  // The chosen chip's tint and outline keep the accent; its words take the accent's text shade.
+  const QColor blue = qc(colors::accent);
+  const QColor tint = withOpacity(blue, 0.14);
   setStyleSheet(selected
-                    ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2;"
+                    ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                      " border-radius: 14px; padding: 4px 12px; font-weight: bold; }")
-                          .arg(withOpacity(blue, 0.14).name(QColor::HexArgb), blue.name())
+                          .arg(tint.name(QColor::HexArgb),
+                               kit::wordsOf(Tone::of(colors::accent), tint).name(), blue.name())
                     : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
                                      " border-radius: 14px; padding: 4px 12px; }")
                           .arg(Tone::text().name(), Tone::border().name()));
@@ -197,7 +200,7 @@ QWidget* correctionChooser(const model::SavedScanSession& session,
                                       &Tone::secondary);
     button->setObjectName(name);
     if (suggested) {
-      auto* tag = new kit::TagChip(QStringLiteral("مُقترح"), Tone::of(signal), {}, button);
+      auto* tag = new kit::TagChip(QStringLiteral("مُقترح"), qc(signal), {}, button);
       tag->setObjectName("suggestedTag");
       tag->setAttribute(Qt::WA_TransparentForMouseEvents);
       button->titleLine()->insertWidget(1, tag, 0, Qt::AlignVCenter);

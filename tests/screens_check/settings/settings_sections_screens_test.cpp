@@ -6,6 +6,7 @@
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/theme_installer.h"
+#include "kit/ui/theme_look.h"
 #include "screen_check.h"
 #include "settings/ui/files_backup_section.h"
 #include "settings/ui/reset_data_section.h"
@@ -179,7 +180,7 @@ TEST_F(SettingsSectionsScreens, PassphraseMessageMutedAndErrorsRed) {
       ASSERT_NE(message, nullptr);
       EXPECT_TRUE(veskar::testing::paintsColour(message, theme.color(&kit::ColorScheme::onSurfaceVariant)));
       EXPECT_FALSE(veskar::testing::paintsColour(message, theme.color(&kit::ColorScheme::onSurface)));
-      const QColor red = kit::toQColor(kit::StatusColors::error(theme.brightness()));
+      const QColor red = kit::wordsOf(kit::toQColor(kit::StatusColors::error(theme.brightness())));
       for (const char* name : {"passphraseFieldError", "confirmFieldError"}) {
         auto* error = view->findChild<QLabel*>(name);
         ASSERT_NE(error, nullptr) << name;
