@@ -1,7 +1,7 @@
 #include "synthetic_scan.h"
 
-#include "omr/layout/template_generator.h"
 #include "sheet/bubble_layout.h"
+#include "sheet/essay_key_marks.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
@@ -54,6 +54,23 @@ const SheetFill* findFill(const SheetFills& fills, const std::string& key, int o
   return f == it->second.end() ? nullptr : &f->second;
 }
 
+// The label the printed sheet carries in a grade bubble (a whole value, or a fraction's
+// two digits: "25" for a quarter), in the Western digits the drawing font has.
+std::string printedGradeLabel(const veskar::sheet::EssayGradeRow& row, double value) {
+  std::string out;
+  const std::string printed = veskar::sheet::gradeBubbleLabel(row, value);
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const auto b = static_cast<unsigned char>(printed[i]);
+    // U+0660..U+0669 are D9 A0..D9 A9 in UTF-8.
+    if (b == 0xD9 && i + 1 < printed.size()) {
+      out.push_back(char('0' + (static_cast<unsigned char>(printed[++i]) - 0xA0)));
+    } else {
+      out.push_back(printed[i]);
+    }
+  }
+  return out;
+}
+
 // Draws on a page `scale` times the sheet's 150 dpi; positions in sheet pixels.
 class Painter {
 public:
@@ -101,20 +118,38 @@ public:
   }
 
   // A printed label in black, centred: glyphs `height` sheet pixels high, no
-  // wider than `maxWidth`.
+  // wider than `maxWidth`. Drawn eight times finer and brought down to the page,
+  // so that its strokes keep the printed weight at every resolution instead of a
+  // whole number of pixels.
   void label(double cx, double cy, const std::string& text, double height, double maxWidth) {
-    const int thickness = std::max(1, int(std::lround(height / 5 * scale_)));
-    double fontScale = height * scale_ / 22.0; // Hershey simplex capitals are 22 units high
+    constexpr int kFine = 8;
+    const double fine = scale_ * kFine;
+    const int thickness = std::max(1, int(std::lround(height / 5 * fine)));
+    double fontScale = height * fine / 22.0; // Hershey simplex capitals are 22 units high
     int baseline = 0;
     cv::Size size = cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, fontScale, thickness, &baseline);
-    if (size.width > maxWidth * scale_) {
-      fontScale *= maxWidth * scale_ / size.width;
+    if (size.width > maxWidth * fine) {
+      fontScale *= maxWidth * fine / size.width;
       size = cv::getTextSize(text, cv::FONT_HERSHEY_SIMPLEX, fontScale, thickness, &baseline);
     }
-    const cv::Point origin(int(std::lround(cx * scale_ - size.width / 2.0)),
-                           int(std::lround(cy * scale_ + size.height / 2.0)));
-    cv::putText(page_, text, origin, cv::FONT_HERSHEY_SIMPLEX, fontScale, cv::Scalar(0), thickness,
+    // The label's box on the page, whole pixels, and the same box drawn finer.
+    const int side = int(std::ceil(std::max(height, maxWidth) * scale_)) + 4;
+    const int left = int(std::floor(cx * scale_)) - side / 2;
+    const int top = int(std::floor(cy * scale_)) - side / 2;
+    cv::Mat ink(side * kFine, side * kFine, CV_8UC1, cv::Scalar(0));
+    const cv::Point origin(int(std::lround((cx * scale_ - left) * kFine - size.width / 2.0)),
+                           int(std::lround((cy * scale_ - top) * kFine + size.height / 2.0)));
+    cv::putText(ink, text, origin, cv::FONT_HERSHEY_SIMPLEX, fontScale, cv::Scalar(255), thickness,
                 cv::LINE_AA);
+    cv::Mat shown;
+    cv::resize(ink, shown, cv::Size(side, side), 0, 0, cv::INTER_AREA);
+    const cv::Rect box = cv::Rect(left, top, side, side) & cv::Rect(0, 0, page_.cols, page_.rows);
+    for (int y = box.y; y < box.y + box.height; ++y)
+      for (int x = box.x; x < box.x + box.width; ++x) {
+        const int cover = shown.at<uint8_t>(y - top, x - left);
+        uint8_t& p = page_.at<uint8_t>(y, x);
+        p = uint8_t(std::min<int>(p, 255 - cover));
+      }
   }
 
   // The printed bubble (black outline, black label inside) with the student's
@@ -141,7 +176,7 @@ public:
       }
     }
     if (!text.empty() && !(fill && fill->kind == SheetFill::Kind::full))
-      label(cx, cy, text, diameter * 0.28, diameter * 0.6);
+      label(cx, cy, text, diameter * 0.25, diameter * 0.6);
     ring(cx, cy, r - 1, 1.4);
   }
 
@@ -247,8 +282,7 @@ cv::Mat drawSheet(const ExamCanvasConfig& content, const SheetFills& fills, int 
             block.sectionId + "::grade::" + std::to_string(question.number) + "::" + std::to_string(row);
         for (size_t v = 0; v < g.values.size(); ++v)
           bubble(g.x + double(v) * (g.bubbleSize + 6) + g.bubbleSize / 2, g.y + g.bubbleSize / 2,
-                 g.bubbleSize, findFill(fills, key, int(v)),
-                 veskar::omr::TemplateGenerator::gradeValueLabel(g.values[v]));
+                 g.bubbleSize, findFill(fills, key, int(v)), printedGradeLabel(g, g.values[v]));
       }
   if (filled) *filled = count;
   return page;

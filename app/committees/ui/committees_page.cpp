@@ -16,6 +16,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/empty_state.h"
@@ -726,7 +727,7 @@ void CommitteesPage::runExport(CommitteeDocType type, CommitteeExportFormat form
 void CommitteesPage::cancelExport() {
   if (!exporting_) return;
   worker_.cancel();
-  cancelExport_->setEnabled(false);
+  kit::setEnabledKeepingFocus(this, {cancelExport_}, false); // the list keeps its place
   busyBar_->setRange(0, 0);
   busyBar_->setFormat(QStringLiteral("جارٍ الإلغاء…"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/busy_focus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,7 +90,7 @@ void ProgressDialogView::setBusy() {
 
 void ProgressDialogView::showCancelling() {
   cancel_->setText(QStringLiteral("جارٍ الإلغاء…"));
-  cancel_->setEnabled(false);
+  setEnabledKeepingFocus(this, {cancel_}, false); // the focus stays in the dialog
 }
 
 } // namespace veskar::kit
