@@ -70,6 +70,8 @@ SplashPage::SplashPage(kit::Navigator& navigator, Params params, QWidget* parent
   content->setObjectName("splashContent");
   auto* column = new QVBoxLayout(content);
   column->setAlignment(Qt::AlignCenter);
+  // Centred, it needs no margin above or below: the smallest window holds it whole.
+  column->setContentsMargins(16, 0, 16, 0);
   column->setSpacing(0);
   column->addStretch(1);
 
