@@ -152,4 +152,39 @@ TEST(ScoringStats, EmptyForUnscoredAndVoidedElseFourInOrder) {
   EXPECT_EQ(scoringStatsOf(scoredPaper("a.jpg", total(9, 20, 9, 3, 2, 1)))[3].count, 1);
 }
 
+// The columns of ink `w` paints, drawn alone on white: its left- and rightmost.
+std::pair<int, int> statsPanelInkColumns(QWidget* w) {
+  QImage image(w->size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  int left = image.width(), right = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 160) left = std::min(left, x), right = std::max(right, x);
+  return {left, right};
+}
+
+// In the insights column (260 px) a 100-point exam's figures stand whole in their cells:
+// what is drawn is the whole number, not a part of it behind "…".
+TEST_F(StatsPanelTest, AHundredPointExamsFiguresAreDrawnWholeInTheNarrowColumn) {
+  resizeWindow(260, 620);
+  auto* panel = place(new CorrectionStatsPanel(
+      share({scoredPaper("a.jpg", total(100, 100, 50, 0, 0, 0)), scoredPaper("b.jpg", total(99.5, 100))})));
+  settle(window_.get());
+  EXPECT_EQ(summaryOf(panel), (std::vector<QString>{"99.50", "100.00", "0.25", "99.75", "1"}));
+  for (int i = 0; i < 4; ++i) {
+    auto* value = panel->findChild<kit::LineClampLabel*>(QStringLiteral("summaryValue-%1").arg(i));
+    ASSERT_NE(value, nullptr);
+    SCOPED_TRACE(value->text().toStdString());
+    EXPECT_FALSE(value->isElided());
+    EXPECT_EQ(value->shownLines(), QStringList{value->text()});
+    // The ink drawn spans the number as its font sets it, inside the cell.
+    const auto [left, right] = statsPanelInkColumns(value);
+    const int ink = QFontMetrics(value->font()).tightBoundingRect(value->text()).width();
+    EXPECT_GE(right - left + 1, ink - 2);
+    EXPECT_GE(left, 0);
+    EXPECT_LT(right, value->width());
+  }
+}
+
 } // namespace

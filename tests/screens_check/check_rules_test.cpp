@@ -4,6 +4,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/font_icon.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -244,6 +246,61 @@ void checkRulesDialogOfBody(QWidget* window, bool ownScroll) {
     scroll->setWidget(body);
     scroll->setMinimumHeight(body->sizeHint().height() + 48);
     return scroll;
+  });
+}
+
+// A part of a fixed height `box` holding a frame that needs `least`: a layout too low for
+// its parts gives them less than they need.
+void checkRulesBoxOfFrame(QWidget* window, int box, int least) {
+  auto* holder = new QWidget(window);
+  holder->setFixedHeight(box);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  // Its least height is its hint's, as a text's or a button's is (an explicit minimum
+  // Qt keeps, whatever the layout).
+  class LeastHeightFrame : public QFrame {
+  public:
+    LeastHeightFrame(int least, QWidget* parent) : QFrame(parent), least_(least) {}
+    QSize minimumSizeHint() const override { return {10, least_}; }
+    QSize sizeHint() const override { return {10, least_}; }
+
+  private:
+    int least_;
+  };
+  column->addWidget(new LeastHeightFrame(least, holder));
+  window->layout()->addWidget(holder);
+  window->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+// A one-line label 300 wide showing a class's name cut at `cutAt`, its whole name as
+// tooltip.
+void checkRulesCutLabel(QWidget* window, int cutAt) {
+  const QString name = QString::fromUtf8("الصف الثاني المتوسط العام");
+  auto* label = new QLabel(window);
+  label->setFixedWidth(300);
+  label->setText(veskar::kit::elided(name, label->fontMetrics(), cutAt, label));
+  label->setToolTip(label->text() == name ? QString() : name);
+  window->layout()->addWidget(label);
+  window->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+// A sheet whose list of a few rows stands under a block taller than the window (out of
+// view as the sheet opens), or above it.
+void checkRulesSheetWithList(QWidget* window, bool listFirst) {
+  window->resize(400, 300);
+  window->show();
+  veskar::kit::showAppSheet<int>(window, [listFirst](const veskar::kit::DialogCloser<int>&) -> QWidget* {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* block = new QFrame;
+    block->setMinimumHeight(500);
+    auto* list = new QListWidget;
+    list->addItems({QString::fromUtf8("الأول"), QString::fromUtf8("الثاني")});
+    list->setFixedHeight(90);
+    column->addWidget(listFirst ? static_cast<QWidget*>(list) : block);
+    column->addWidget(listFirst ? static_cast<QWidget*>(block) : list);
+    return body;
   });
 }
 
@@ -592,6 +649,14 @@ const CheckRulesCase kCheckRulesCases[] = {
     {"list scrolling in a page that does not", "", [](QWidget* w) { checkRulesListInPage(w, false); }},
     {"list scrolling in a page that scrolls too", "nested",
      [](QWidget* w) { checkRulesListInPage(w, true); }},
+    {"frame at its least height", "", [](QWidget* w) { checkRulesBoxOfFrame(w, 160, 150); }},
+    {"frame pressed below its least height", "squeezed",
+     [](QWidget* w) { checkRulesBoxOfFrame(w, 100, 150); }},
+    {"name cut at the label's own width", "", [](QWidget* w) { checkRulesCutLabel(w, 300); }},
+    {"name cut at a width narrower than its label", "fit", [](QWidget* w) { checkRulesCutLabel(w, 60); }},
+    {"sheet opening with its list in view", "", [](QWidget* w) { checkRulesSheetWithList(w, true); }},
+    {"sheet opening with its list below its fold", "list",
+     [](QWidget* w) { checkRulesSheetWithList(w, false); }},
     {"warning while painting", "warning",
      [](QWidget*) { qWarning("QFont::setPointSize: Point size <= 0 (0)"); }},
     // Qt draws both corners of a side square when their radii are longer than the side.

@@ -3,6 +3,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "shown_part.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QLabel>
@@ -22,6 +23,9 @@ namespace {
 // Spare height a line of text may stand in before it is a gap a person sees: what the
 // rounding of a layout's shares leaves.
 constexpr int kHeightRulesSpare = 6;
+// Height a widget may lack before it is squeezed: what the rounding of a layout's shares
+// takes.
+constexpr int kHeightRulesSqueezeSlack = 2;
 
 bool heightRulesIsPanel(const QWidget* w) {
   return w->objectName() == QLatin1String("appDialogPanel") ||
@@ -190,12 +194,85 @@ void heightRulesNested(QWidget* window, std::vector<SurfaceFault>& out) {
   }
 }
 
+// The item of `layout` (or of a layout inside it) that holds `w`.
+QLayoutItem* heightRulesItemOf(QLayout* layout, const QWidget* w) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == w) return item;
+    if (QLayout* sub = item->layout())
+      if (QLayoutItem* found = heightRulesItemOf(sub, w)) return found;
+  }
+  return nullptr;
+}
+
+// Whether `w` is a part of a scroll area or of a tab bar, placed by the area itself.
+bool heightRulesIsAreaPart(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  if (qobject_cast<const QScrollBar*>(w)) return true;
+  auto* area = parent ? qobject_cast<const QAbstractScrollArea*>(parent) : nullptr;
+  return area != nullptr && w != area->viewport();
+}
+
+// A widget a layout gave less height than the least it can be laid out in: its least
+// height (its minimum, or its minimum size hint) or, for one that lays its content out by
+// its width, the height it needs at the width it has. Qt squeezes so when nothing above
+// the widget scrolls: its text is cut to a sliver, its buttons lose their words.
+void heightRulesSqueezed(QWidget* window, std::vector<SurfaceFault>& out) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->isWindow() || w->window() != window || !w->isVisibleTo(window) || w->width() <= 0 ||
+        w->height() <= 0 || heightRulesIsAreaPart(w))
+      continue;
+    QWidget* parent = w->parentWidget();
+    if (parent == nullptr || parent->layout() == nullptr) continue;
+    QLayoutItem* item = heightRulesItemOf(parent->layout(), w);
+    if (item == nullptr || item->isEmpty()) continue;
+    int least = item->minimumSize().height();
+    // A text laid out by its width needs its lines. (What a part that holds others asks
+    // at its width is the height it likes, not its least; a scroll area's is its
+    // content's.)
+    if (item->hasHeightForWidth() && w->layout() == nullptr && !qobject_cast<QAbstractScrollArea*>(w))
+      least = std::max(least, item->heightForWidth(w->width()));
+    least = std::min(least, w->maximumHeight());
+    if (w->height() + kHeightRulesSqueezeSlack >= least) continue;
+    out.push_back({w, "squeezed",
+                   QString("is laid out %1 px high, below the %2 px it needs at its width %3")
+                       .arg(w->height())
+                       .arg(least)
+                       .arg(w->width())});
+  }
+}
+
+// The least of a sheet's list that must be on view as the sheet opens: about a row.
+constexpr int kHeightRulesListInView = 40;
+
+// A list a sheet shows (a view of rows, or a part that scrolls its rows by itself) stands
+// on view as the sheet opens: not below the fold of the sheet's own scroll, not a strip.
+void heightRulesSheetList(QWidget* window, std::vector<SurfaceFault>& out) {
+  for (QWidget* panel : window->findChildren<QWidget*>()) {
+    if (panel->objectName() != QLatin1String("appSheetPanel") || !panel->isVisibleTo(window)) continue;
+    for (QAbstractScrollArea* list : panel->findChildren<QAbstractScrollArea*>()) {
+      if (list->objectName() == QLatin1String("appDialogScroll") || !list->isVisibleTo(window) ||
+          list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        continue;
+      if (!qobject_cast<QAbstractItemView*>(list) && !qobject_cast<QScrollArea*>(list)) continue;
+      const int shown = shownPart(list, window).height();
+      if (shown >= std::min(list->height(), kHeightRulesListInView)) continue;
+      out.push_back({list, "list",
+                     QString("shows %1 px of its %2 as the sheet opens: the list is out of view")
+                         .arg(std::max(0, shown))
+                         .arg(list->height())});
+    }
+  }
+}
+
 } // namespace
 
 std::vector<SurfaceFault> heightFaults(QWidget* window) {
   std::vector<SurfaceFault> out;
   heightRulesSpare(window, out);
   heightRulesNested(window, out);
+  heightRulesSqueezed(window, out);
+  heightRulesSheetList(window, out);
   return out;
 }
 

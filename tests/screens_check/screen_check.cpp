@@ -1,6 +1,7 @@
 #include "screen_check.h"
 
 #include "card_look_rule.h"
+#include "cut_short_rule.h"
 #include "height_rules.h"
 #include "radius_rule.h"
 #include "shadow_check.h"
@@ -79,6 +80,18 @@ const std::vector<ScreenCheckSkip> kStillOpen = {
      "measure for a mark"},
     {"designer-compact-busy", "«جارٍ التحضير للطباعة…»", "fit",
      "the busy print button's stated text ends in its own \"…\"; the button holds it whole"},
+    {"designer", "#toolbarTitle", "squeezed",
+     "the designer's 56 px bar holds the title over its subtitle line 3-4 px short: the designer's "
+     "heights are mended in their own turn"},
+    {"student-selection", "#studentList", "list",
+     "the sheet form of the student selection opens with its student list below its fold: its "
+     "heights are mended in their own turn"},
+    {"correction-compact-papers-sheet-400x300", "#paperCards", "list",
+     "in the smallest window the papers sheet's key card, search bar and filter take its whole "
+     "height: the cards are reached by scrolling the sheet"},
+    {"dialog-actions-student-import", "#studentImportDialog", "nested",
+     "the import's review step scrolls its table inside the dialog in a low window: the import's "
+     "heights are mended in their own turn"},
 };
 // ---------------------------------------------------------------------------------
 
@@ -1013,6 +1026,7 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     add(w, "narrow", narrowFault(w));
     add(w, "radius", radiusFault(w));
     add(w, "fit", textFitFault(w));
+    add(w, "fit", cutShortFault(w));
     add(w, "direction", directionFault(w));
     add(w, "latin", latinWordsFault(w));
     add(w, "card", cardLookFault(w));

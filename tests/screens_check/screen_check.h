@@ -33,6 +33,19 @@ inline constexpr ScreenSize kWideWindow{1440, 900, "1440"};
 inline constexpr ScreenSize kOpeningWindow{1200, 800, "1200"};
 inline constexpr ScreenSize kSmallestWindow{1024, 700, "1024"};
 
+// The windows that give a screen least room: the smallest the program allows, a low wide
+// one (a laptop's with the taskbar and a browser's bars), and a narrow tall one in which
+// sheets take the whole width. A screen drawn in them must lay nothing out below its least
+// height: what does not fit scrolls, once.
+inline constexpr ScreenSize kTinyWindow{400, 300, "400x300"};
+inline constexpr ScreenSize kLowWideWindow{1024, 420, "1024x420"};
+inline constexpr ScreenSize kNarrowTallWindow{560, 800, "560x800"};
+
+// The three windows of least room.
+inline std::vector<ScreenSize> leastRoomSizes() {
+  return {kTinyWindow, kLowWideWindow, kNarrowTallWindow};
+}
+
 // The three desktop windows, then `more` (a screen's own narrow or phone sizes).
 inline std::vector<ScreenSize> screenSizes(std::initializer_list<ScreenSize> more = {}) {
   std::vector<ScreenSize> out{kWideWindow, kOpeningWindow, kSmallestWindow};

@@ -687,7 +687,13 @@ AppDialogRoute* stickerSize(QWidget* context, std::function<void(std::optional<S
         printNotice(QStringLiteral("اطبع بالحجم الفعلي (١٠٠٪) — لا تختر \"احتواء ضمن الصفحة\" حتى يتطابق "
                                    "قياس الملصق مع الطاولة."),
                     column));
-    p.body->addWidget(column, 0, Qt::AlignLeading);
+    // At the start of a row, not aligned in the body: the row measures the column's
+    // height at the column's own width, where its texts wrap, not at the body's.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(column, 1);
+    row->addStretch(0);
+    p.body->addLayout(row);
     QObject::connect(p.cancel, &QPushButton::clicked, p.frame, [close] { close.dismiss(); });
     QObject::connect(p.confirm, &QPushButton::clicked, p.frame,
                      [=] { close(large->isChecked() ? StickerSize::large : StickerSize::standard); });

@@ -47,11 +47,12 @@ QPixmap validationSeverityPixmap(correction::ValidationSeverity severity, qreal 
 }
 
 // The list of issues: as high as its rows at the width it has, at most 320; the rest
-// scrolls.
+// scrolls. In a window too low for the dialog it gives up its room first, down to a few
+// rows, so that the list scrolls and not the dialog round it as well.
 class ValidationIssuesScroll : public QScrollArea {
 public:
   ValidationIssuesScroll() {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
   }

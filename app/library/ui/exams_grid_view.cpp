@@ -35,6 +35,28 @@ void ExamsGridView::resizeEvent(QResizeEvent* event) {
     compact_ = compact;
     rebuild();
   }
+  applyWhole();
+}
+
+void ExamsGridView::setStandsWhole(bool whole) {
+  if (whole == whole_) return;
+  whole_ = whole;
+  applyWhole();
+}
+
+void ExamsGridView::applyWhole() {
+  if (scroll_ == nullptr || scroll_->widget() == nullptr) return;
+  if (!whole_) {
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setMinimumHeight(0);
+    return;
+  }
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QWidget* cards = scroll_->widget();
+  const int inner = std::max(1, scroll_->viewport()->width());
+  const int h = cards->hasHeightForWidth() ? cards->heightForWidth(inner) : cards->sizeHint().height();
+  const int whole = h + 2 * scroll_->frameWidth();
+  if (scroll_->minimumHeight() != whole) scroll_->setMinimumHeight(whole);
 }
 
 void ExamsGridView::rebuild() {
@@ -103,6 +125,7 @@ void ExamsGridView::rebuild() {
   content_ = scroll_;
   layout()->addWidget(scroll_);
   scroll_->verticalScrollBar()->setValue(scrolled);
+  applyWhole();
 }
 
 std::vector<ExamCard*> ExamsGridView::cards() const {

@@ -46,15 +46,22 @@ public:
   std::vector<ExamCard*> cards() const;
   ExamCard* cardOf(const std::string& examId) const;
   bool isCompactLayout() const { return compact_; }
+  // Whether the cards stand whole, as high as they need, in a page that scrolls them
+  // (a window too low for the list to scroll by itself under what stands above it);
+  // else the list fills the height it is given and scrolls.
+  void setStandsWhole(bool whole);
+  bool standsWhole() const { return whole_; }
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
   void rebuild();
+  void applyWhole();
 
   Params params_;
   bool compact_ = false;
+  bool whole_ = false;
   QScrollArea* scroll_ = nullptr;
   QPointer<QWidget> content_;
 };

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -166,7 +167,23 @@ ExamsPage::ExamsPage(Params params, QWidget* parent) : QWidget(parent), params_(
   connect(params_.folders, &FolderNavController::changed, this, &ExamsPage::scheduleRebuild);
   lastFolder_ = params_.folders->currentFolderId();
 
-  layout_ = new QVBoxLayout(this);
+  // The page scrolls only in a window too low for its tool line, its folders and a card
+  // of the list: the cards then stand whole and scroll with it (fitToWindow).
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  pageScroll_ = new QScrollArea(this);
+  pageScroll_->setObjectName("examsPageScroll");
+  pageScroll_->setFrameShape(QFrame::NoFrame);
+  pageScroll_->setWidgetResizable(true);
+  pageScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pageScroll_->viewport()->setAutoFillBackground(false);
+  pageScroll_->viewport()->installEventFilter(this);
+  frame->addWidget(pageScroll_);
+  auto* holder = new QWidget(pageScroll_);
+  holder->setObjectName("examsPageHolder");
+  holder->setAutoFillBackground(false);
+  pageScroll_->setWidget(holder);
+  layout_ = new QVBoxLayout(holder);
   layout_->setContentsMargins(16, 12, 16, 12);
   search_ = new QLineEdit(this);
   search_->setObjectName("examsSearch");
@@ -300,7 +317,7 @@ void ExamsPage::rebuild() {
     content_->hide();
     content_->deleteLater();
   }
-  auto* content = new QWidget(this);
+  auto* content = new QWidget(layout_->parentWidget());
   content_ = content;
   content->setObjectName("examsPageContent");
   layout_->addWidget(content);
@@ -333,6 +350,31 @@ void ExamsPage::rebuild() {
   column->addWidget(grid_, 1);
   content->show();
   if (typing) search_->setFocus(Qt::OtherFocusReason);
+  fitToWindow();
+}
+
+// The least height of a card of the list under the tool line and the folders.
+constexpr int kExamsPageListLeast = 120;
+
+void ExamsPage::fitToWindow() {
+  if (grid_ == nullptr || content_ == nullptr) return;
+  auto* column = static_cast<QVBoxLayout*>(content_->layout());
+  const QMargins around = layout_->contentsMargins();
+  const int width = pageScroll_->viewport()->width() - around.left() - around.right();
+  int others = around.top() + around.bottom();
+  for (int i = 0; i < column->count(); ++i) {
+    QLayoutItem* item = column->itemAt(i);
+    if (item->isEmpty() || item->widget() == grid_) continue;
+    others += (item->hasHeightForWidth() ? item->heightForWidth(width) : item->minimumSize().height()) +
+              column->spacing();
+  }
+  grid_->setStandsWhole(pageScroll_->viewport()->height() < others + kExamsPageListLeast);
+}
+
+bool ExamsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pageScroll_->viewport() && event->type() == QEvent::Resize)
+    QTimer::singleShot(0, this, [this] { fitToWindow(); });
+  return QWidget::eventFilter(watched, event);
 }
 
 QWidget* ExamsPage::buildToolLine(bool compact) {

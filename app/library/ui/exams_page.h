@@ -18,6 +18,7 @@
 #include <string>
 
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace veskar::store {
@@ -121,12 +122,14 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void load();
   void loadCorrectionStats();
   void scheduleRebuild();
   void rebuild();
+  void fitToWindow();
   // The cards of the current search, without rebuilding the tool line.
   void refilter();
   QWidget* buildToolLine(bool compact);
@@ -162,7 +165,8 @@ private:
   std::optional<std::string> lastFolder_;
   ExamsView lastView_ = ExamsView::exams;
   std::map<std::string, correction::ExamCorrectionStats> stats_;
-  QVBoxLayout* layout_ = nullptr;
+  QVBoxLayout* layout_ = nullptr; // of the page's content, inside pageScroll_
+  QScrollArea* pageScroll_ = nullptr;
   QPointer<QWidget> content_;
   QLineEdit* search_ = nullptr;
   QPointer<ExamsGridView> grid_;

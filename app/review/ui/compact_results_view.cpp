@@ -64,6 +64,16 @@ void compactResultsViewDrop(QWidget* widget) {
 // How far the bottom bar's shadow reaches above it.
 constexpr int kBarShadowHeight = 8;
 
+// The paper's place: it fills the height the header and banners leave, and asks for
+// no more than the paper's least height, which it keeps however low the window.
+class CompactResultsPaperPlace : public QWidget {
+public:
+  static constexpr int kLeastHeight = 240;
+  using QWidget::QWidget;
+  QSize sizeHint() const override { return {QWidget::sizeHint().width(), kLeastHeight}; }
+  QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), kLeastHeight}; }
+};
+
 class HeaderFrame : public QWidget {
 public:
   using QWidget::QWidget;
@@ -227,9 +237,26 @@ void CompactResultsBottomBar::placeShadow() {
 CompactResultsView::CompactResultsView(CompactResultsInputs inputs, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)) {
   setObjectName("compactResultsView");
-  auto* column = new QVBoxLayout(this);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSpacing(0);
+  // Everything above the bar scrolls, once, in a window too low for it with the paper at
+  // its least height; the bar stays in view.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("compactResultsScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* page = new QWidget(scroll);
+  page->setObjectName("compactResultsPage");
+  page->setAutoFillBackground(false);
+  scroll->setWidget(page);
+  frame->addWidget(scroll, 1);
+  auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  page_ = column;
   const CompactResultsInputs& in = inputs_;
   const int count = in.papers ? static_cast<int>(in.papers->size()) : 0;
 
@@ -239,7 +266,7 @@ CompactResultsView::CompactResultsView(CompactResultsInputs inputs, QWidget* par
       if (const auto& f = inputs_.*operation) f();
     };
   };
-  auto* header = new HeaderFrame(this);
+  auto* header = new HeaderFrame(page);
   header->setObjectName("compactResultsHeader");
   headerColumn_ = new QVBoxLayout(header);
   headerColumn_->setContentsMargins(0, 4, 0, 6);
@@ -284,12 +311,17 @@ CompactResultsView::CompactResultsView(CompactResultsInputs inputs, QWidget* par
 
   placeBanners(std::exchange(inputs_.banners, nullptr));
   placeHint();
-  detail_ = in.detail ? in.detail : new QWidget(this);
-  column->addWidget(detail_, 1);
+  auto* paperPlace = new CompactResultsPaperPlace(page);
+  paperPlace->setObjectName("compactPaperPlace");
+  paperPlace_ = new QVBoxLayout(paperPlace);
+  paperPlace_->setContentsMargins(0, 0, 0, 0);
+  detail_ = in.detail ? in.detail : new QWidget(paperPlace);
+  paperPlace_->addWidget(detail_);
+  column->addWidget(paperPlace, 1);
   bar_ = new CompactResultsBottomBar(
       count, in.reviewCount, [this] { openPaperSheet(); }, call(&CompactResultsInputs::onOpenReview),
       call(&CompactResultsInputs::onOpenPaperList), call(&CompactResultsInputs::onOpenStats), this);
-  column->addWidget(bar_);
+  frame->addWidget(bar_);
 }
 
 namespace {
@@ -340,7 +372,7 @@ void CompactResultsView::placeHeaderRows() {
 
 // The banner column under the header, or none.
 void CompactResultsView::placeBanners(QWidget* banners) {
-  auto* column = static_cast<QVBoxLayout*>(layout());
+  QVBoxLayout* column = page_;
   if (banners_) {
     compactResultsViewReplace(column, banners_, banners);
   } else if (banners) {
@@ -361,8 +393,8 @@ void CompactResultsView::placeHint() {
   hint_ = inputs_.makeEditHint([this] {
     if (inputs_.onToggleEditMode) inputs_.onToggleEditMode();
   });
-  hint_->setParent(this);
-  auto* column = static_cast<QVBoxLayout*>(layout());
+  hint_->setParent(page_->parentWidget());
+  QVBoxLayout* column = page_;
   column->insertWidget(banners_ ? 2 : 1, hint_);
 }
 
@@ -387,7 +419,7 @@ void CompactResultsView::setInputs(CompactResultsInputs in) {
   }
   placeHint();
   if (detail && detail != detail_) {
-    compactResultsViewReplace(static_cast<QVBoxLayout*>(layout()), detail_, detail);
+    compactResultsViewReplace(paperPlace_, detail_, detail);
     detail_ = detail;
   }
   inputs_.detail = detail_;

@@ -132,6 +132,8 @@ private:
   QPointer<QWidget> banners_;
   QPointer<QWidget> hint_;
   QPointer<QWidget> detail_;
+  QVBoxLayout* page_ = nullptr; // header, banners, hint and the paper's place, over the bar
+  QVBoxLayout* paperPlace_ = nullptr;
   CompactResultsBottomBar* bar_ = nullptr;
 };
 

@@ -69,7 +69,7 @@ private:
 TallyColumn::TallyColumn(const QString& label, Argb color, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
+  column->setSpacing(2);
   column->addStretch(1);
   countText_ = new ToneText(QStringLiteral("0"), &Tone::text, 13, QFont::Bold, 1, this);
   countText_->setObjectName("tallyCount");
@@ -113,12 +113,14 @@ CorrectionStatsPanel::CorrectionStatsPanel(SharedPapers papers, QWidget* parent)
   column->setContentsMargins(10, 10, 10, 10);
   column->setSpacing(12);
 
-  // Summary: five cells in reading order.
+  // Summary: five cells in reading order, each as wide as its figure or label, with equal
+  // room between them and at the ends: a narrow column keeps every figure whole.
   auto* summary = card(body);
   summary->setObjectName("statsSummary");
   auto* cells = new QHBoxLayout(summary);
-  cells->setContentsMargins(6, 10, 6, 10);
-  cells->setSpacing(2);
+  cells->setContentsMargins(4, 10, 4, 10);
+  cells->setSpacing(0);
+  cells->addStretch(1);
   const std::array<const char*, 5> labels{"أقل", "أعلى", "المعياري", "المتوسط", "كاملة"};
   for (std::size_t i = 0; i < labels.size(); ++i) {
     auto* cell = new QWidget(summary);
@@ -128,13 +130,16 @@ CorrectionStatsPanel::CorrectionStatsPanel(SharedPapers papers, QWidget* parent)
     summary_[i] = new ToneText(QString(), &Tone::text, 14, QFont::Bold, 1, cell);
     summary_[i]->setObjectName(QStringLiteral("summaryValue-%1").arg(i));
     summary_[i]->setAlignment(Qt::AlignHCenter);
+    // A figure reads left to right: cut, it keeps its start and ends in "…".
+    summary_[i]->setLayoutDirection(Qt::LeftToRight);
     auto* caption = new ToneText(u8q(labels[i]), &Tone::muted, 11, QFont::Normal, 1, cell);
     caption->setObjectName(QStringLiteral("summaryLabel-%1").arg(i));
     caption->setAlignment(Qt::AlignHCenter);
     stack->addWidget(summary_[i]);
     stack->addWidget(caption);
     if (i == 2) cell->setToolTip(kDeviationTip);
-    cells->addWidget(cell, 1);
+    cells->addWidget(cell);
+    cells->addStretch(1);
   }
   column->addWidget(summary);
 
@@ -161,7 +166,8 @@ CorrectionStatsPanel::CorrectionStatsPanel(SharedPapers papers, QWidget* parent)
   talliesCard->setObjectName("statsTallies");
   talliesCard->setFixedHeight(kCardHeight);
   auto* bars = new QHBoxLayout(talliesCard);
-  bars->setContentsMargins(8, 10, 8, 10);
+  // The tallest column (count, an 80 px bar and label) stands whole in the card's height.
+  bars->setContentsMargins(8, 4, 8, 4);
   const std::array<std::pair<const char*, Argb>, 4> tallies{
       {{"تكرار", colors::orange}, {"فارغ", colors::blue}, {"خاطئ", colors::red}, {"صحيح", colors::green}}};
   for (std::size_t i = 0; i < tallies.size(); ++i) {

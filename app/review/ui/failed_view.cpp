@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace veskar::review {
@@ -34,25 +35,40 @@ FailedView::FailedView(std::vector<model::ProcessingError> errors, int marksFoun
                        QWidget* parent)
     : QWidget(parent), onRescan_(std::move(onRescan)) {
   setObjectName("failedView");
-  auto* outer = new QVBoxLayout(this);
+  // Centred where there is room; in a place too low for it, it scrolls rather than press
+  // its title and button to slivers.
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("failedViewScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  frame->addWidget(scroll);
+  auto* content = new QWidget(scroll);
+  content->setObjectName("failedViewContent");
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(content);
   outer->setContentsMargins(24, 24, 24, 24);
   outer->addStretch(1);
 
-  auto* icon = new QLabel(this);
+  auto* icon = new QLabel(content);
   icon->setObjectName("failedViewIcon");
   icon->setPixmap(kit::icon("broken_image", ReviewLook::muted()).pixmap(56, 56));
   icon->setAlignment(Qt::AlignCenter);
   outer->addWidget(icon);
   outer->addSpacing(12);
 
-  auto* title = textLabel(kTitle, 17, QFont::Bold, this);
+  auto* title = textLabel(kTitle, 17, QFont::Bold, content);
   title->setObjectName("failedViewTitle");
   title->setAlignment(Qt::AlignCenter);
   outer->addWidget(title);
   outer->addSpacing(8);
 
   for (const QString& line : reasonLines(errors, marksFound)) {
-    auto* label = textLabel(line, 13, QFont::Normal, this);
+    auto* label = textLabel(line, 13, QFont::Normal, content);
     label->setObjectName("failedViewReason");
     label->setAlignment(Qt::AlignCenter);
     setLabelColor(label, ReviewLook::muted());
@@ -60,7 +76,7 @@ FailedView::FailedView(std::vector<model::ProcessingError> errors, int marksFoun
   }
   outer->addSpacing(16);
 
-  button_ = new QPushButton(kButton, this);
+  button_ = new QPushButton(kButton, content);
   button_->setObjectName("failedViewRescan");
   button_->setIcon(kit::icon("scanner", kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)));
   button_->setCursor(Qt::PointingHandCursor);
@@ -68,7 +84,7 @@ FailedView::FailedView(std::vector<model::ProcessingError> errors, int marksFoun
   auto* buttonRow = new QHBoxLayout;
   buttonRow->addStretch(1);
   buttonRow->addWidget(button_);
-  ring_ = new kit::BusyRing(18, this);
+  ring_ = new kit::BusyRing(18, content);
   ring_->hide();
   buttonRow->addWidget(ring_, 0, Qt::AlignVCenter);
   buttonRow->addStretch(1);
@@ -76,7 +92,7 @@ FailedView::FailedView(std::vector<model::ProcessingError> errors, int marksFoun
   outer->addSpacing(8);
 
   auto* hint = textLabel(QStringLiteral("اختر صورة أوضح لنفس الورقة — دون الحاجة لإعادة مسح الدفعة كلها"), 12,
-                         QFont::Normal, this);
+                         QFont::Normal, content);
   hint->setObjectName("failedViewHint");
   hint->setAlignment(Qt::AlignCenter);
   setLabelColor(hint, ReviewLook::muted());

@@ -76,12 +76,17 @@ struct DownloadState {
   QString error;
 };
 
+// The room round the notes in their box.
+constexpr int kUpdateNotesPadding = 10;
+
 // The notes in full: as tall as they need up to `UpdateDialog::notesMaxHeight`,
 // scrolling beyond it.
 class NotesBox : public QScrollArea {
 public:
   NotesBox(QLabel* notes, QWidget* parent) : QScrollArea(parent), notes_(notes) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // It asks for the notes' height and, in a window too low for the dialog, gives up
+    // room down to a few lines before anything else is pressed: it scrolls by itself.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
   }
@@ -102,10 +107,10 @@ public:
     showBarOnlyWhenNeeded();
     QScrollArea::resizeEvent(event);
   }
-  // Its least height is no measure of the width it happens to have before it is laid out.
+  // At least a line of the notes with the padding round it.
   QSize minimumSizeHint() const override {
     return {QScrollArea::minimumSizeHint().width(),
-            std::min(notes_->minimumSizeHint().height() + 2 * frameWidth(), UpdateDialog::notesMaxHeight)};
+            notes_->fontMetrics().height() + 2 * kUpdateNotesPadding + 2 * frameWidth()};
   }
 
 private:
@@ -192,7 +197,7 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
       notes->setWordWrap(true);
       notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
       notes->setAlignment(Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute);
-      notes->setStyleSheet("background: transparent; padding: 10px;");
+      notes->setStyleSheet(QString("background: transparent; padding: %1px;").arg(kUpdateNotesPadding));
       auto* box = new NotesBox(notes, body);
       box->setObjectName("updateNotesBox");
       box->setWidgetResizable(true);

@@ -50,6 +50,16 @@ private:
 SplashPage::SplashPage(kit::Navigator& navigator, QWidget* parent)
     : SplashPage(navigator, Params{}, parent) {}
 
+namespace {
+
+// A gap between the parts that gives way, down to none, in a window too low for all of
+// it: the badge, the name and the ring keep their height and never overlap.
+QSpacerItem* splashGap(int height) {
+  return new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Maximum);
+}
+
+} // namespace
+
 SplashPage::SplashPage(kit::Navigator& navigator, Params params, QWidget* parent)
     : QWidget(parent), navigator_(navigator), params_(std::move(params)) {
   setObjectName("splashPage");
@@ -60,6 +70,8 @@ SplashPage::SplashPage(kit::Navigator& navigator, Params params, QWidget* parent
   content->setObjectName("splashContent");
   auto* column = new QVBoxLayout(content);
   column->setAlignment(Qt::AlignCenter);
+  // Centred, it needs no margin above or below: the smallest window holds it whole.
+  column->setContentsMargins(16, 0, 16, 0);
   column->setSpacing(0);
   column->addStretch(1);
 
@@ -80,21 +92,21 @@ SplashPage::SplashPage(kit::Navigator& navigator, Params params, QWidget* parent
   shadow->setColor(QColor(0, 0, 0, 70));
   badge->setGraphicsEffect(shadow);
   column->addWidget(badge, 0, Qt::AlignHCenter);
-  column->addSpacing(28);
+  column->addSpacerItem(splashGap(28));
 
   auto* name = new QLabel("تلمار", content);
   name->setObjectName("splashTitle");
   name->setAlignment(Qt::AlignCenter);
   name->setStyleSheet("color: white; font-size: 44px; font-weight: 700; background: transparent;");
   column->addWidget(name);
-  column->addSpacing(8);
+  column->addSpacerItem(splashGap(8));
 
   auto* subtitle = new QLabel("برنامج متخصص لإدارة الامتحانات", content);
   subtitle->setObjectName("splashSubtitle");
   subtitle->setAlignment(Qt::AlignCenter);
   subtitle->setStyleSheet("color: rgba(255, 255, 255, 217); font-size: 18px; background: transparent;");
   column->addWidget(subtitle);
-  column->addSpacing(40);
+  column->addSpacerItem(splashGap(40));
   column->addWidget(new Spinner(content), 0, Qt::AlignHCenter);
   column->addStretch(1);
   stack_->addWidget(content);

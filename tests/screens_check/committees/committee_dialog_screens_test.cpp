@@ -92,6 +92,9 @@ std::vector<DialogLook> committeeDialogLooks() {
   for (const bool dark : {false, true})
     for (const auto& size : veskar::testing::screenSizes({{420, 820, "compact"}}))
       out.push_back({dark, size});
+  // The windows of least room, in the light theme.
+  for (const auto& size : veskar::testing::leastRoomSizes())
+    out.push_back({false, size});
   return out;
 }
 

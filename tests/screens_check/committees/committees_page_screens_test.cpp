@@ -7,7 +7,9 @@
 #include "support/long_names.h"
 
 #include <QSize>
+
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace veskar::committees {
 namespace {
@@ -15,8 +17,12 @@ namespace {
 class CommitteesPageScreens : public testing::CommitteesPageTest, public ::testing::WithParamInterface<bool> {
 protected:
   void shootAtBothSizes(const QString& what) {
-    for (const QSize size :
-         {veskar::testing::kOpeningWindow.size(), veskar::testing::kSmallestWindow.size()}) {
+    std::vector<QSize> sizes{veskar::testing::kOpeningWindow.size(), veskar::testing::kSmallestWindow.size()};
+    // The windows of least room, in the light theme.
+    if (!GetParam())
+      for (const auto& size : veskar::testing::leastRoomSizes())
+        sizes.push_back(size.size());
+    for (const QSize size : sizes) {
       window_->resize(size);
       testing::settle(window_.get());
       veskar::testing::checkScreen(window_.get(), QStringLiteral("committees-%1-%2x%3-%4.png")

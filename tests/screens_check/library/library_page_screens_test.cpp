@@ -80,7 +80,10 @@ TEST_P(ExamsPageScreens, RootFolderArchiveAndFolderDeletion) {
   stats_ = {{"e1", corrected}};
   open();
   bool archived = false;
-  for (const auto& size : screenSizes({{799, 800, "799"}})) {
+  for (const auto& size : screenSizes({{799, 800, "799"},
+                                       veskar::testing::kTinyWindow,
+                                       veskar::testing::kLowWideWindow,
+                                       veskar::testing::kNarrowTallWindow})) {
     SCOPED_TRACE(size.name);
     page_->setView(ExamsView::exams);
     nav_.goRoot();

@@ -30,6 +30,8 @@ protected:
     installAppTheme(GetParam() == Brightness::dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
     suffix_ = GetParam() == Brightness::dark ? "-dark.png" : "-light.png";
   }
+  // The exam's action sheets and its information sheet over the window, in `size`.
+  void sheets(const veskar::testing::ScreenSize& size);
   QString suffix_;
 };
 
@@ -77,37 +79,52 @@ TEST_P(LibraryScreensTest, GridWideAndCompactWithFolderAndFileTiles) {
   }
 }
 
+void LibraryScreensTest::sheets(const veskar::testing::ScreenSize& size) {
+  QWidget* window = window_.get();
+  const QString& suffix = suffix_;
+  for (const bool archived : {false, true}) {
+    const auto builder = [archived](const veskar::kit::DialogCloser<int>&) -> QWidget* {
+      ExamActionsSheet::Params p;
+      p.exam = sampleExams().front();
+      p.archived = archived;
+      p.onEditInfo = p.onMove = p.onCopy = p.onArchive = p.onRestore = p.onDelete = [] {};
+      return new ExamActionsSheet(p);
+    };
+    auto* route = veskar::kit::showAppSheet<int>(window, builder);
+    settle();
+    EXPECT_FALSE(libraryScreensCheck(
+                     window, QString(archived ? "library-archived-actions-" : "library-exam-actions-") +
+                                 size.name + suffix)
+                     .isNull());
+    route->dismiss();
+    settle();
+  }
+  ExamInfoServices services;
+  auto* route = openExamInfoEditor(window, sampleExams().front(), "s1", {}, std::nullopt, services, {});
+  settle();
+  EXPECT_FALSE(
+      libraryScreensCheck(window, QString("library-info-sheet-%1%2").arg(size.name, suffix)).isNull());
+  route->dismiss();
+  settle();
+}
+
 TEST_P(LibraryScreensTest, ActionSheetsAndTheInformationSheet) {
   fillLibrary(window_.get(), false);
   for (const auto& size : veskar::testing::screenSizes()) {
     resizeWindow(size.width, size.height);
     settle();
-    for (const bool archived : {false, true}) {
-      const auto builder = [archived](const veskar::kit::DialogCloser<int>&) -> QWidget* {
-        ExamActionsSheet::Params p;
-        p.exam = sampleExams().front();
-        p.archived = archived;
-        p.onEditInfo = p.onMove = p.onCopy = p.onArchive = p.onRestore = p.onDelete = [] {};
-        return new ExamActionsSheet(p);
-      };
-      auto* route = veskar::kit::showAppSheet<int>(window_.get(), builder);
-      settle();
-      EXPECT_FALSE(libraryScreensCheck(window_.get(), QString(archived ? "library-archived-actions-"
-                                                                       : "library-exam-actions-") +
-                                                          size.name + suffix_)
-                       .isNull());
-      route->dismiss();
-      settle();
-    }
-    ExamInfoServices services;
-    auto* route =
-        openExamInfoEditor(window_.get(), sampleExams().front(), "s1", {}, std::nullopt, services, {});
+    sheets(size);
+  }
+}
+
+// The same sheets in the windows of least room (over an empty page): their buttons whole,
+// what does not fit above them scrolls.
+TEST_P(LibraryScreensTest, SheetsWithLeastRoom) {
+  if (suffix_.contains("dark")) GTEST_SKIP() << "the light theme shows the layout";
+  for (const auto& size : veskar::testing::leastRoomSizes()) {
+    resizeWindow(size.width, size.height);
     settle();
-    EXPECT_FALSE(
-        libraryScreensCheck(window_.get(), QString("library-info-sheet-%1%2").arg(size.name, suffix_))
-            .isNull());
-    route->dismiss();
-    settle();
+    sheets(size);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "review/ui/correction_top_bar.h"
 #include "review/ui/desktop_results_pane.h"
 #include "review/ui/export_choice_dialogs.h"
+#include "review/ui/failed_view.h"
 #include "review/ui/paper_card_delegate.h"
 #include "review/ui/review_queue_cards.h"
 
@@ -213,6 +214,23 @@ TEST_P(CorrectionScreens, CompactViewAndSheets) {
   snap("compact-check");
   check->openBatchSheet();
   snap("compact-batch-sheet");
+}
+
+// In the windows of least room: a paper that could not be read, with its reasons and its
+// rescan button (the compact results around it are shot with the whole screen).
+TEST_P(CorrectionScreens, FailedViewWithLeastRoom) {
+  if (GetParam()) GTEST_SKIP() << "the light theme shows the layout";
+  useTheme(GetParam());
+  for (const auto& size : veskar::testing::leastRoomSizes()) {
+    resizeWindow(size.width, size.height);
+    veskar::model::ProcessingError error;
+    error.type = veskar::model::ProcessingErrorType::registrationMarksNotFound;
+    error.message = "registration marks";
+    auto* failed = place(new FailedView({error}, 2, [](std::function<void(bool)>) {}));
+    snap(QString("failed-view-%1").arg(size.name));
+    delete failed;
+    flush();
+  }
 }
 
 TEST_P(CorrectionScreens, ExportDialogsQueueAndChooser) {

@@ -346,6 +346,20 @@ TEST_F(CorrectionShots, EntryQueueEditorExportAndCompact) {
     shoot("review-queue-compact" + theme + ".png");
     queue->close();
     flushDeletes();
+    if (!dark) {
+      // The smallest window: the compact results, a paper that could not be read, the
+      // papers sheet.
+      window()->resize(veskar::testing::kTinyWindow.size());
+      flushDeletes();
+      shoot("correction-compact-results-400x300" + theme + ".png");
+      screen_->controller()->selectPaper(3);
+      flushDeletes();
+      shoot("correction-compact-failed-400x300" + theme + ".png");
+      screen_->showPapersSheet();
+      shoot("correction-compact-papers-sheet-400x300" + theme + ".png");
+      dialogs().dismiss();
+      flushDeletes();
+    }
     screen_->leave();
     flushDeletes();
   }

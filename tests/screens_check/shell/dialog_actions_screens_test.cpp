@@ -140,27 +140,32 @@ std::vector<ActionsCase> actionsCases() {
 
 TEST(DialogActionsScreens, TheFeaturesDialogsKeepTheirButtonsInViewOutsideTheScrolledContent) {
   kit::installAppTheme(kit::AppTheme::lightTheme());
-  const auto size = veskar::testing::kSmallestWindow;
-  for (const ActionsCase& dialog : actionsCases()) {
-    SCOPED_TRACE(dialog.name);
-    QWidget window;
-    window.resize(size.size());
-    window.setAutoFillBackground(true);
-    window.show();
-    kit::AppDialogRoute* route = dialog.open(&window);
-    ASSERT_NE(route, nullptr);
-    for (auto* animation : window.findChildren<QPropertyAnimation*>())
-      animation->setCurrentTime(animation->duration());
-    QApplication::processEvents();
-    for (const char* name : dialog.buttons)
-      EXPECT_TRUE(wholeOutsideTheScroll(route, route->findChild<QPushButton*>(name))) << name;
-    // The confirming action is the last and the only filled one; the others are text.
-    for (std::size_t i = 0; i + 1 < dialog.buttons.size(); ++i)
-      if (auto* button = route->findChild<QPushButton*>(dialog.buttons[i])) {
-        EXPECT_FALSE(kit::isThemeRaisedButton(button)) << dialog.buttons[i] << " is filled";
-      }
-    veskar::testing::checkScreen(&window, QString("dialog-actions-%1-%2-light").arg(dialog.name, size.name));
-    route->dismiss();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  std::vector<veskar::testing::ScreenSize> sizes{veskar::testing::kSmallestWindow};
+  for (const auto& size : veskar::testing::leastRoomSizes())
+    sizes.push_back(size);
+  for (const auto& size : sizes)
+    for (const ActionsCase& dialog : actionsCases()) {
+      SCOPED_TRACE(dialog.name);
+      SCOPED_TRACE(size.name);
+      QWidget window;
+      window.resize(size.size());
+      window.setAutoFillBackground(true);
+      window.show();
+      kit::AppDialogRoute* route = dialog.open(&window);
+      ASSERT_NE(route, nullptr);
+      for (auto* animation : window.findChildren<QPropertyAnimation*>())
+        animation->setCurrentTime(animation->duration());
+      QApplication::processEvents();
+      for (const char* name : dialog.buttons)
+        EXPECT_TRUE(wholeOutsideTheScroll(route, route->findChild<QPushButton*>(name))) << name;
+      // The confirming action is the last and the only filled one; the others are text.
+      for (std::size_t i = 0; i + 1 < dialog.buttons.size(); ++i)
+        if (auto* button = route->findChild<QPushButton*>(dialog.buttons[i])) {
+          EXPECT_FALSE(kit::isThemeRaisedButton(button)) << dialog.buttons[i] << " is filled";
+        }
+      veskar::testing::checkScreen(&window,
+                                   QString("dialog-actions-%1-%2-light").arg(dialog.name, size.name));
+      route->dismiss();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -159,10 +159,13 @@ TEST_P(HomeScreensTest, StartScreen) {
   FakeNavigator navigator;
   TempPrefs prefs;
   TermsService terms([&]() -> veskar::store::PreferencesStore& { return prefs.store(); });
-  for (const auto& size : screenSizes()) {
+  for (const auto& size : screenSizes({veskar::testing::kTinyWindow})) {
     SplashPage splash(navigator, {clock.factory(), &terms, {}});
     splash.resize(size.size());
     splash.show();
+    // Its parts fit the window: it is not held taller than the window by its least height.
+    EXPECT_EQ(splash.size(), size.size()) << size.name << ": " << splash.width() << "x" << splash.height()
+                                          << " for its least height " << splash.minimumSizeHint().height();
     homeScreensCheck(&splash, QString("start-screen-%1%2").arg(size.name, suffix_));
   }
 }
@@ -182,7 +185,10 @@ TEST_P(HomeScreensTest, StartupErrorView) {
 TEST_P(HomeScreensTest, TermsGate) {
   TempPrefs prefs;
   TermsService terms([&]() -> veskar::store::PreferencesStore& { return prefs.store(); });
-  for (const auto& size : screenSizes({{420, 760, "compact"}})) {
+  for (const auto& size : screenSizes({{420, 760, "compact"},
+                                       veskar::testing::kTinyWindow,
+                                       veskar::testing::kLowWideWindow,
+                                       veskar::testing::kNarrowTallWindow})) {
     const QString name = QString("terms-gate-%1").arg(size.name);
     TermsGatePage::Params params;
     params.terms = &terms;
@@ -192,7 +198,7 @@ TEST_P(HomeScreensTest, TermsGate) {
     gate.show();
     TempPrefs::settle();
     homeScreensCheck(&gate, QString(name) + suffix_);
-    if (size.width > 800) {
+    if (size.width > 800 && size.height > 500) {
       // Read to the end and ticked.
       QScrollBar* bar = gate.documents()->verticalScrollBar();
       bar->setValue(bar->maximum());
