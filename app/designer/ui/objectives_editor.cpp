@@ -24,7 +24,7 @@ using model::ExamObjective;
 namespace {
 
 // The least height of the list while it scrolls under the explanation: a tile.
-constexpr int kTileLeast = 64;
+constexpr int kTileLeast = 80;
 // The lines a tile gives an objective's name.
 constexpr int kNameLines = 2;
 
@@ -239,7 +239,10 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   column->addWidget(empty_, 1);
   // The title, explanation and banner stay while the list fills the rest and scrolls; a
   // window too low for them and a tile scrolls them all as one.
-  outer->addWidget(new kit::FillOrScrollArea(body, scroll_, kTileLeast, {}, this), 1);
+  auto* fill = new kit::FillOrScrollArea(body, scroll_, kTileLeast, {}, this);
+  // Lower, the title and explanation scroll above a tile of the list, which stays in view.
+  fill->setPinsList(true);
+  outer->addWidget(fill, 1);
 
   auto* add =
       new QPushButton(appIcon(kit::AppIcon::add, kit::toQColor(kit::AppTheme::current().scheme().primary)),

@@ -69,7 +69,8 @@ public:
     } else {
       full = filler_->sizeHint().height();
     }
-    return std::max(full, least_);
+    // Never taller than a widget may be (a list of a few hundred thousand rows).
+    return std::clamp(full, least_, QWIDGETSIZE_MAX / 2);
   }
   // Measures the full height again (what the filler holds changed, or its width).
   bool remeasure() {

@@ -217,7 +217,9 @@ std::vector<StatedSizeCase> statedSizeCases() {
        },
        Part::content, nullptr, exactly([](QSize s) { return std::min(600, s.width() - 32); }),
        exactly([](QSize s) { return std::min(520, s.height() - 120); })},
-      // Its height follows a window lower than 640 too.
+      // Its height follows a window lower than 640 too; where a centred dialog's buttons
+      // and margins leave less than that, it takes what they leave (the students' tests
+      // check that the dialog then does not scroll round it).
       {"student-import-low",
        [structure](QWidget* w) {
          students::StudentImportDialog::Params params;
@@ -229,7 +231,7 @@ std::vector<StatedSizeCase> statedSizeCases() {
        Part::content,
        nullptr,
        {},
-       exactly([](QSize s) { return std::min(520, s.height() - 120); }),
+       atMost([](QSize s) { return std::min(520, s.height() - 120); }),
        {veskar::testing::kSmallestWindow, kLowWindow}},
       {"student-form",
        [structure](QWidget* w) { students::StudentFormDialog::show(w, {}, {}, structure); },
