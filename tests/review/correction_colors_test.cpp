@@ -60,8 +60,8 @@ TEST(CorrectionColors, EverySignalHasAShadeThatReadsInEachTheme) {
   }
 }
 
-TEST(CorrectionColors, TheAccentShadeIsTheThemesAccentAndUnknownColoursStayAsTheyAre) {
-  EXPECT_EQ(colors::readable(colors::accent, Brightness::light), veskar::kit::ColorScheme::light().primary);
-  EXPECT_EQ(colors::readable(colors::accent, Brightness::dark), veskar::kit::ColorScheme::dark().primary);
+TEST(CorrectionColors, TheAccentIsTheThemesAccentAndUnknownColoursStayAsTheyAre) {
+  EXPECT_EQ(colors::accent, veskar::kit::ColorScheme::light().primary);
+  EXPECT_EQ(colors::accent, veskar::kit::ColorScheme::dark().primary);
   EXPECT_EQ(colors::readable(0xFF123456, Brightness::dark), 0xFF123456u);
 }
