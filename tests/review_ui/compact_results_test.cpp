@@ -1,6 +1,7 @@
 #include "panel_fixture.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_caption_button.h"
 #include "kit/ui/line_clamp_label.h"
@@ -151,7 +152,7 @@ TEST_F(CompactResultsTest, ThePillShowsItsUpAndDownMarkAndBarLabelsStayOnOneLine
     EXPECT_LE(b->fontMetrics().horizontalAdvance(b->shownCaption()), b->width());
     if (!b->isCaptionElided()) continue;
     ++cut;
-    const QString shown = b->shownCaption();
+    const QString shown = kit::withoutBidiControls(b->shownCaption());
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith("...")) << shown.toStdString();
     EXPECT_EQ(b->toolTip(), b->text());
   }
