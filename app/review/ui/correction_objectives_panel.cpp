@@ -145,8 +145,8 @@ QWidget* remedialPlan(const ObjectiveResults& weak, QWidget* parent) {
   column->addWidget(head);
   for (const auto& r : weak) {
     const QString line = QStringLiteral("• خطة علاجية مقترحة: إعادة تدريس «") +
-                         kit::userRun(u8q(r.objective.name)) + QStringLiteral("» (الأسئلة ") +
-                         rangeText(r) + QStringLiteral(") ونسبة الإتقان الحالية ") +
+                         kit::userRun(u8q(r.objective.name)) + QStringLiteral("» (الأسئلة ") + rangeText(r) +
+                         QStringLiteral(") ونسبة الإتقان الحالية ") +
                          QString::number(std::lround(r.mastery * 100)) + QStringLiteral("٪.");
     column->addWidget(text(line, onContainer, 12, QFont::Normal, box, "remedialLine", 4));
   }

@@ -198,8 +198,8 @@ void rebuildRows(const std::shared_ptr<Picker>& picker, bool mayRead) {
   if (!elsewhere.empty()) {
     layout->addWidget(header(QStringLiteral("مرتبطون بأوراق أخرى (%1)").arg(elsewhere.size())));
     for (const auto& [s, label] : elsewhere)
-      layout->addWidget(studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(kit::userRun(qs(label))),
-                                   "link", ReviewLook::primary(), ReviewLook::primaryWords(), 0.7, tap(s)));
+      layout->addWidget(studentRow(s, QStringLiteral("مرتبط بورقة «%1»").arg(kit::userRun(qs(label))), "link",
+                                   ReviewLook::primary(), ReviewLook::primaryWords(), 0.7, tap(s)));
   }
   if (!outside.empty()) {
     layout->addWidget(header(QStringLiteral("من خارج نطاق الاختبار (%1)").arg(outside.size())));
