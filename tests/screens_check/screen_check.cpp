@@ -13,8 +13,8 @@
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/whole_text_tooltip.h"
 #include "latin_words_rule.h"
-#include "recording_device.h"
 #include "ring_rule.h"
+#include "support/recording_device.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

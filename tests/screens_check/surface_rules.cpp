@@ -2,8 +2,8 @@
 
 #include "kit/color_scheme.h"
 #include "kit/services/app_theme.h"
-#include "recording_device.h"
 #include "review/correction_colors.h"
+#include "support/recording_device.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

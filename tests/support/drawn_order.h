@@ -7,6 +7,8 @@
 // name the school typed must show there as it is written: "Mr. Smith Jr." with its
 // period after "Jr", an Arabic name right to left.
 
+#include "support/recording_device.h"
+
 #include <QFont>
 #include <QGraphicsEffect>
 #include <QPaintDevice>
@@ -81,45 +83,6 @@ public:
   std::vector<DrawnRun> runs;
 };
 
-class DrawnRunsDevice : public QPaintDevice {
-public:
-  DrawnRunsDevice(QSize size, QPaintEngine* engine) : size_(size), engine_(engine) {}
-  QPaintEngine* paintEngine() const override { return engine_; }
-
-protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-    case PdmWidth:
-      return size_.width();
-    case PdmHeight:
-      return size_.height();
-    case PdmWidthMM:
-      return size_.width() * 254 / 960;
-    case PdmHeightMM:
-      return size_.height() * 254 / 960;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-      return 96;
-    case PdmDevicePixelRatio:
-      return 1;
-    case PdmDevicePixelRatioScaled:
-      return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-    case PdmDepth:
-      return 32;
-    case PdmNumColors:
-      return std::numeric_limits<int>::max();
-    default:
-      return 0;
-    }
-  }
-
-private:
-  QSize size_;
-  QPaintEngine* engine_;
-};
-
 // `text` as a reader sees it from the left when it runs in `direction`: a right-to-left
 // text's letters turned around, its brackets and quotes mirrored.
 inline QString seenFromLeft(const QString& text, Qt::LayoutDirection direction) {
@@ -168,7 +131,7 @@ inline std::vector<DrawnRun> drawnRuns(QWidget* widget) {
       effects.push_back(effect);
     }
   DrawnRunsEngine engine;
-  DrawnRunsDevice device(widget->size(), &engine);
+  RecordingDevice device(widget->size(), &engine);
   widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
   for (QGraphicsEffect* effect : effects)
     effect->setEnabled(true);
@@ -193,7 +156,7 @@ inline QString drawnLine(const QString& text, const QFont& font, Qt::LayoutDirec
   line.setLineWidth(1e5);
   layout.endLayout();
   DrawnRunsEngine engine;
-  DrawnRunsDevice device(QSize(100000, 200), &engine);
+  RecordingDevice device(QSize(100000, 200), &engine);
   {
     QPainter painter(&device);
     layout.draw(&painter, QPointF(0, 0));

@@ -30,6 +30,7 @@
 #include "store/library/external_file_repository.h"
 #include "store/session/scan_session_repository_impl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
