@@ -104,16 +104,31 @@ std::string mixedRun(std::string_view name) {
     copied = runEnd;
     runStart = std::string_view::npos;
   };
+  // An isolate already in the name (a name set in by userRun) is one neutral piece here:
+  // its letters are its own, and a stretch never starts or ends inside it.
+  int depth = 0;
+  bool anyIsolate = false;
+  bool anyAnchor = false;
   for (std::size_t i = 0, length = 1; i < name.size(); i += length) {
     const char32_t c = bidiCodePointAt(name, i, length);
-    if (bidiIsRtlLetter(c)) {
+    if (c >= 0x2066 && c <= 0x2068) {
+      ++depth;
+      anyIsolate = true;
+    } else if (c == 0x2069 && depth > 0) {
+      --depth;
+    } else if (depth > 0) {
+      continue;
+    } else if (bidiIsRtlLetter(c)) {
       anyRtl = true;
       closeRun();
     } else if (bidiIsLtrAnchor(c)) {
+      anyAnchor = true;
       if (runStart == std::string_view::npos) runStart = i;
       runEnd = i + length;
     }
   }
+  // Isolated pieces and signs alone read in the direction of the line they stand in.
+  if (!anyRtl && !anyAnchor && anyIsolate) return std::string(name);
   if (!anyRtl) return ltrRun(name);
   closeRun();
   inner.append(name.substr(copied));

@@ -21,7 +21,9 @@ std::string autoRun(std::string_view text);
 // every stretch from a Latin letter or digit to the last Latin letter or digit before the
 // next Arabic letter is made an ltrRun, and the whole is an autoRun. A name with no
 // right-to-left letter is one ltrRun. A text that already is one isolate from end to end
-// (a mixedRun, an autoRun) is returned as it is.
+// (a mixedRun, an autoRun) is returned as it is. Isolates inside the name (names set into
+// a path by userRun) are neutral pieces: what they hold is not looked at, and a name of
+// isolated pieces and signs alone is returned as it is.
 std::string mixedRun(std::string_view name);
 
 // A user's text (a name, a class, a room, a number) set into a line of the program's own

@@ -41,8 +41,13 @@ TEST(Bidi, MixedNamesIsolateEachLeftToRightStretch) {
       // Arabic-Indic digits make a stretch of their own as well.
       {"كشف ١–٤", "<F>كشف <L>١–٤<P><P>"},
       {"كشف", "<F>كشف<P>"},
-      // An isolate that closes before the end is not the whole text: it is isolated again.
-      {"\u2066Ali\u2069 علي", "<F><L><L>Ali<P><P> علي<P>"},
+      // An isolate that closes before the end is not the whole text: the whole is isolated,
+      // the isolate inside stays one piece of it.
+      {"\u2066Ali\u2069 علي", "<F><L>Ali<P> علي<P>"},
+      // Names isolated one by one in a path: nothing is isolated across them, and a path of
+      // isolated names and signs alone reads in the line's direction.
+      {"\u2066Grade 3.\u2069 \u2066›\u2069 الشعبة", "<F><L>Grade 3.<P> <L>›<P> الشعبة<P>"},
+      {"\u2066B-12.\u2069 \u2066›\u2069 \u2066Grade 3.\u2069", "<L>B-12.<P> <L>›<P> <L>Grade 3.<P>"},
   };
   for (const Case& c : cases) {
     const std::string shown = mixedRun(c.name);

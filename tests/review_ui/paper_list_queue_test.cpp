@@ -68,6 +68,43 @@ TEST_F(PaperListTest, OnlyTheKeySheetShowsThePinnedBlockAndNoCards) {
   EXPECT_EQ(list->emptyText()->text(), "لا توجد أوراق مطابقة");
 }
 
+// A list too low for a card below the key's block, the count line and the filter (a
+// sheet in the smallest window) lists the key sheet first among its cards, with no delete
+// zone; grown again, the key goes back to its block. With no other card the block stays.
+TEST_F(PaperListTest, ALowListLeadsItsCardsWithTheKeySheet) {
+  auto* list = make();
+  const correction::PaperList papers{paperWithAnswers("a.png", "100", 2),
+                                     paperWithAnswers("k.png", "000000", 2),
+                                     paperWithAnswers("b.png", "200", 2)};
+  list->setPapers(papers, 0, {});
+  for (const int height : {600, 220, 600}) {
+    SCOPED_TRACE(height);
+    list->resize(300, height);
+    QApplication::processEvents();
+    const bool low = height < 300;
+    EXPECT_EQ(list->keyAmongCards(), low);
+    EXPECT_EQ(list->pinnedBlock()->isVisible(), !low);
+    ASSERT_EQ(list->model()->rowCount(), low ? 3 : 2);
+    EXPECT_EQ(list->model()->paperIndexAt(0), low ? 1 : 0);
+    EXPECT_EQ(list->model()->isKeyRow(0), low);
+    EXPECT_FALSE(list->model()->isKeyRow(1));
+    // The cards are on view: at least one whole card's height.
+    EXPECT_GE(list->view()->viewport()->height(), low ? 60 : 200);
+  }
+  // A tap on the key's card among the cards chooses the key sheet.
+  list->resize(300, 220);
+  QApplication::processEvents();
+  QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {},
+                    list->view()->visualRect(list->model()->index(0)).center());
+  ASSERT_FALSE(selected.empty());
+  EXPECT_EQ(selected.back(), 1);
+  EXPECT_TRUE(deleted.empty());
+  list->setPapers({papers[1]}, 0, {});
+  QApplication::processEvents();
+  EXPECT_TRUE(list->pinnedBlock()->isVisible());
+  EXPECT_EQ(list->model()->rowCount(), 0);
+}
+
 // The list stands on the surface colour, which it paints itself: in the dark theme it is
 // not the page colour around it.
 TEST_F(PaperListTest, TheListStandsOnTheSurfaceColour) {

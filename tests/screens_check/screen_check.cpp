@@ -83,15 +83,6 @@ const std::vector<ScreenCheckSkip> kStillOpen = {
     {"designer", "#toolbarTitle", "squeezed",
      "the designer's 56 px bar holds the title over its subtitle line 3-4 px short: the designer's "
      "heights are mended in their own turn"},
-    {"student-selection", "#studentList", "list",
-     "the sheet form of the student selection opens with its student list below its fold: its "
-     "heights are mended in their own turn"},
-    {"correction-compact-papers-sheet-400x300", "#paperCards", "list",
-     "in the smallest window the papers sheet's key card, search bar and filter take its whole "
-     "height: the cards are reached by scrolling the sheet"},
-    {"dialog-actions-student-import", "#studentImportDialog", "nested",
-     "the import's review step scrolls its table inside the dialog in a low window: the import's "
-     "heights are mended in their own turn"},
 };
 // ---------------------------------------------------------------------------------
 

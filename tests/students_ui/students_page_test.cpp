@@ -1,6 +1,7 @@
 // The students page: its bodies, header actions and every flow of the header and the
 // tree, over a temporary store seeded with the fixture school.
 #include "students_page_fixture.h"
+#include "support/drawn_text_runs.h"
 #include "support/painted_colour.h"
 
 #include "kit/ui/bidi_text.h"
@@ -158,6 +159,30 @@ TEST_F(PageTest, LeavesAreListedWithTheirPathAndASingleLeafLeavesNowhereToMove) 
   settle(window_.get());
   EXPECT_EQ(toast(), "لا يوجد فصل آخر لنقل الطالب إليه");
   EXPECT_TRUE(routes().empty());
+}
+
+// Names typed in Latin letters stand in a leaf's path in their own order, their final
+// signs where they were typed, beside the Arabic ones.
+TEST_F(PageTest, ALeafPathReadsEachLatinNameInItsOwnOrder) {
+  structures.save(kOtherSchool, model::OrgStructure::defaults());
+  open(kOtherSchool);
+  const auto stage = controller()->addNode("Stage B-12.", std::nullopt, 0);
+  const auto grade = controller()->addNode("Grade 3.", stage->id, 0);
+  controller()->addNode("(Ali) Hassan.", grade->id, 0);
+  controller()->addNode("الشعبة (أ)", grade->id, 0);
+  settle(window_.get());
+  pressHeader("إضافة طالب");
+  const auto rows = window_->findChildren<QPushButton*>("leafPickerRow");
+  ASSERT_EQ(rows.size(), 2);
+  for (QPushButton* row : rows) {
+    row->resize(std::max(row->width(), row->sizeHint().width()), row->height());
+    const auto runs = veskar::testing::drawnRuns(row);
+    for (const char* name : {"Stage B-12.", "Grade 3."})
+      EXPECT_TRUE(veskar::testing::drawnInOrder(runs, QString::fromUtf8(name)))
+          << name << ": " << veskar::testing::drawnTexts(runs);
+  }
+  EXPECT_TRUE(veskar::testing::drawnInOrder(veskar::testing::drawnRuns(rows[0]), "(Ali) Hassan."))
+      << veskar::testing::drawnTexts(veskar::testing::drawnRuns(rows[0]));
 }
 
 TEST_F(PageTest, DeletingANodeAsksWithTheCountOnlyWhenStudentsLieBelow) {

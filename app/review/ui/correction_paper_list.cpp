@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -158,7 +159,7 @@ PaperListCardsView* cardView(QWidget* parent, PaperListModel* model, bool deleta
         data.paper = model->paperAt(index.row());
         const int seat = index.data(PaperListModel::SeatRole).toInt();
         if (seat > 0) data.seatNumber = seat;
-        data.deletable = deletable;
+        data.deletable = deletable && !model->isKeyRow(index.row());
         return data;
       },
       view);
@@ -319,6 +320,19 @@ void CorrectionPaperList::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), ReviewLook::surface());
 }
 
+void CorrectionPaperList::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  if (keyFitsAboveCards() == keyAmongCards_) rebuild();
+}
+
+// Whether a card's height is left for the cards below the key's block, the count line and
+// the filter.
+bool CorrectionPaperList::keyFitsAboveCards() const {
+  const int heads = pinned_->sizeHint().height() + toolbar_->height() +
+                    (searchOpen_ ? 0 : filterWrap_->sizeHint().height());
+  return height() - heads >= pinnedView_->height();
+}
+
 void CorrectionPaperList::setPapers(correction::PaperList papers, int selectedIndex,
                                     correction::SeatByStudentId seats) {
   papers_ = std::move(papers);
@@ -380,8 +394,13 @@ void CorrectionPaperList::rebuild() {
   const int pinned = correction::pinnedKeyIndex(papers_);
   const auto listable = correction::listablePapers(papers_, pinned);
   auto entries = correction::filteredPaperEntries(papers_, pinned, filter_, query_, seats_);
+  const bool empty = entries.empty();
+  // Only a list laid out knows whether its key fits above its cards.
+  if (testAttribute(Qt::WA_Resized)) keyAmongCards_ = !keyFitsAboveCards();
+  const bool keyLeads = keyAmongCards_ && pinned >= 0 && !empty;
+  if (keyLeads) entries.insert(entries.begin(), {pinned, &papers_[static_cast<size_t>(pinned)]});
 
-  pinned_->setVisible(pinned >= 0);
+  pinned_->setVisible(pinned >= 0 && !keyLeads);
   if (pinned >= 0) {
     pinnedModel_->setEntries(papers_, {{pinned, &papers_[static_cast<size_t>(pinned)]}}, &seats_,
                              selectedIndex_);
@@ -415,7 +434,7 @@ void CorrectionPaperList::rebuild() {
   rebuildFilterMenu();
 
   const int scroll = view_->verticalScrollBar()->value();
-  const bool empty = entries.empty();
+  model_->setKeyIndex(keyLeads ? pinned : -1);
   model_->setEntries(papers_, std::move(entries), &seats_, selectedIndex_);
   body_->setCurrentIndex(empty ? 1 : 0);
   const int row = model_->rowOfPaper(selectedIndex_);

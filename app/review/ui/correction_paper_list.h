@@ -39,19 +39,26 @@ public:
   const veskar::model::ScannedPaper* paperAt(int row) const;
   int paperIndexAt(int row) const;
   int rowOfPaper(int paperIndex) const;
+  // The key sheet listed among the cards (it is never deleted from the list): its index
+  // in the session's papers, -1 when none is.
+  void setKeyIndex(int paperIndex) { keyIndex_ = paperIndex; }
+  bool isKeyRow(int row) const { return keyIndex_ >= 0 && paperIndexAt(row) == keyIndex_; }
 
 private:
   correction::PaperList papers_; // keeps the entries' papers alive
   std::vector<correction::PaperEntry> entries_;
   correction::SeatByStudentId seats_;
   int selected_ = -1;
+  int keyIndex_ = -1;
 };
 
 // The list of a correction's papers: the pinned key sheet, a count line with search,
 // a filter menu with counts and one card per paper by urgency. Selecting and deleting
 // are callbacks with the paper's index in the session's papers. A model/view list:
 // a state change updates the rows; selection and scroll position stay. It stands on
-// the theme's surface colour, which it paints itself.
+// the theme's surface colour, which it paints itself. In a list too low to show a card
+// below its pinned block, count line and filter (a sheet in the smallest window), the key
+// sheet's card leaves its block and leads the cards, so that they are on view.
 class CorrectionPaperList : public QFrame {
   Q_OBJECT
 public:
@@ -76,15 +83,19 @@ public:
   PaperListModel* model() const { return model_; }
   QComboBox* filterMenu() const { return filterMenu_; }
   QWidget* pinnedBlock() const { return pinned_; }
+  // Whether the key sheet's card leads the cards instead of standing in its block.
+  bool keyAmongCards() const { return keyAmongCards_; }
   QLabel* emptyText() const { return empty_; }
 
   static QString filterLabel(correction::PaperFilter filter);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void rebuild();
+  bool keyFitsAboveCards() const;
   void rebuildFilterMenu();
   void askDelete(int paperIndex);
 
@@ -96,6 +107,7 @@ private:
   bool searchOpen_ = false;
   std::string query_;
   bool updating_ = false;
+  bool keyAmongCards_ = false;
 
   QWidget* pinned_;
   PaperListModel* pinnedModel_;

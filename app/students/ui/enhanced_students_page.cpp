@@ -290,9 +290,10 @@ std::vector<std::pair<model::OrgNode, QString>> EnhancedStudentsPage::allLeaves(
   std::vector<std::pair<model::OrgNode, QString>> out;
   std::function<void(const model::OrgNode&, const QString&, int)> walk = [&](const model::OrgNode& n,
                                                                              const QString& path, int depth) {
-    const QString here = path.isEmpty()
-                             ? q(n.name)
-                             : path + " " + kit::chevronText(kit::Heading::onward, this) + " " + q(n.name);
+    // Each name reads in its own direction inside the Arabic path ("Grade 3." keeps its period).
+    const QString name = kit::userRun(q(n.name));
+    const QString here =
+        path.isEmpty() ? name : path + " " + kit::chevronText(kit::Heading::onward, this) + " " + name;
     if (controller_->isLeafTier(n.tierIndex)) {
       out.emplace_back(n, here);
       return;
