@@ -290,9 +290,11 @@ std::vector<std::pair<model::OrgNode, QString>> EnhancedStudentsPage::allLeaves(
   std::vector<std::pair<model::OrgNode, QString>> out;
   std::function<void(const model::OrgNode&, const QString&, int)> walk = [&](const model::OrgNode& n,
                                                                              const QString& path, int depth) {
-    const QString here = path.isEmpty()
-                             ? q(n.name)
-                             : path + " " + kit::chevronText(kit::Heading::onward, this) + " " + q(n.name);
+    // Each name a user's run: a class "B-12." keeps its period at its own end between the
+    // chevrons of an Arabic path.
+    const QString name = kit::userRun(q(n.name));
+    const QString here =
+        path.isEmpty() ? name : path + " " + kit::chevronText(kit::Heading::onward, this) + " " + name;
     if (controller_->isLeafTier(n.tierIndex)) {
       out.emplace_back(n, here);
       return;
