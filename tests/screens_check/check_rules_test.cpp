@@ -685,6 +685,22 @@ const CheckRulesCase kCheckRulesCases[] = {
        bar->setFixedHeight(40);
        w->layout()->addWidget(bar);
      }},
+    // A name the school typed reads in its own order in a line of the program's words: set
+    // in as it is, a Latin name's final sign takes the line's direction and stands at its
+    // left (".Mr. Smith Jr"); as a user's run it stays at its end.
+    {"Latin name with its period drawn at its left", "order",
+     [](QWidget* w) { checkRulesLabel(w, QString::fromUtf8("الطالب: Mr. Smith Jr.")); }},
+    {"file name with its extension drawn first", "order",
+     [](QWidget* w) { checkRulesLabel(w, QString::fromUtf8("ورقة مصورة: 20240305.pdf")); }},
+    {"Latin names as user's runs beside Arabic ones", "",
+     [](QWidget* w) {
+       using veskar::kit::userRun;
+       checkRulesLabel(w, QString::fromUtf8("الطالب: ") + userRun("Mr. Smith Jr."));
+       checkRulesLabel(w, QString::fromUtf8("الصف: ") + userRun("B-12.") + QString::fromUtf8("، ") +
+                              userRun(QString::fromUtf8("الصف (أ)")));
+       checkRulesLabel(w, QString::fromUtf8("ورقة مصورة: ") + userRun("20240305.pdf"));
+       checkRulesLabel(w, QString::fromUtf8("أحمد محمد"));
+     }},
     // A busy ring turns: the kit's rings do, a fixed arc drawn by hand does not.
     {"ring drawn as a fixed arc", "ring",
      [](QWidget* w) { w->layout()->addWidget(new CheckRulesStillArc(w)); }},

@@ -13,6 +13,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/whole_text_tooltip.h"
 #include "latin_words_rule.h"
+#include "names_order_rule.h"
 #include "ring_rule.h"
 #include "support/recording_device.h"
 
@@ -1037,6 +1038,8 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
   faults << shadowFaults(window, picture, screen);
   for (const RingFault& fault : stillRingFaults(window))
     add(fault.widget, "ring", fault.why);
+  for (const QString& why : namesOrderFaults(window))
+    add(window, "order", why);
   return faults;
 }
 

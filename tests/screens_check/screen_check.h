@@ -3,8 +3,8 @@
 // The check every screen of the screen tests goes through: each window on screen is
 // laid out, painted and inspected for text that does not fit, widgets out of reach,
 // dialogs wider than the narrowest window, rounded corners Qt draws square, text too
-// faint to read, Qt warnings, left-to-right leftovers in Arabic text, and busy rings
-// that do not turn.
+// faint to read, Qt warnings, left-to-right leftovers in Arabic text, busy rings that
+// do not turn, and names the school typed drawn out of their own order.
 // With VESKAR_SCREENS_DIR set, the pictures are also written there (scripts/screens.sh).
 
 #include <QImage>

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace veskar::testing {
 
@@ -58,6 +59,23 @@ inline nlohmann::ordered_json readJsonFile(const std::filesystem::path& file) {
 #ifdef VESKAR_TEST_DATA
 inline void seedFixtureSchool(store::RecordStore& recordStore) {
   seedBoxes(recordStore, readJsonFile(fixtureSchoolFile()));
+}
+
+// Some of the fixture school's names as a school types them in Latin letters, beside the
+// Arabic ones kept (support/drawn_order.h): three students of class one-a ("Mr. Smith Jr.",
+// "Smith, J.", "(Ali) Hassan."), class one-b "B-12." and the second grade "Grade 3.".
+inline void seedLatinNames(store::RecordStore& recordStore) {
+  const nlohmann::ordered_json school = readJsonFile(fixtureSchoolFile());
+  nlohmann::ordered_json boxes;
+  for (const auto& [box, local, name] :
+       {std::tuple{"students", "st03", "Mr. Smith Jr."}, std::tuple{"students", "st05", "Smith, J."},
+        std::tuple{"students", "st06", "(Ali) Hassan."}, std::tuple{"org_nodes", "class1b", "B-12."},
+        std::tuple{"org_nodes", "grade2", "Grade 3."}}) {
+    nlohmann::ordered_json record = school.at(box).at(fixtureId(local));
+    record["name"] = name;
+    boxes[box][fixtureId(local)] = std::move(record);
+  }
+  seedBoxes(recordStore, boxes);
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include "designer/ui/student_list_model.h"
 
+#include "core/bidi.h"
 #include "designer/services/student_selection_model.h"
 #include "grades/ui/designer_look.h"
 #include "kit/ui/bidi_text.h"
@@ -37,7 +38,8 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const {
     return line;
   }
   case PathRole:
-    return QString::fromStdString(entry.displayPath());
+    // The names of the path each a user's run where they mix scripts ("المرحلة / B-12.").
+    return QString::fromStdString(userRuns(entry.displayPath(), " / "));
   case StudentIdRole:
     return QString::fromStdString(entry.student.id);
   default:

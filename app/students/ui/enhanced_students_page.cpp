@@ -290,7 +290,8 @@ std::vector<std::pair<model::OrgNode, QString>> EnhancedStudentsPage::allLeaves(
   std::vector<std::pair<model::OrgNode, QString>> out;
   std::function<void(const model::OrgNode&, const QString&, int)> walk = [&](const model::OrgNode& n,
                                                                              const QString& path, int depth) {
-    // Each name reads in its own direction inside the Arabic path ("Grade 3." keeps its period).
+    // Each name a user's run: a class "B-12." keeps its period at its own end between the
+    // chevrons of an Arabic path.
     const QString name = kit::userRun(q(n.name));
     const QString here =
         path.isEmpty() ? name : path + " " + kit::chevronText(kit::Heading::onward, this) + " " + name;

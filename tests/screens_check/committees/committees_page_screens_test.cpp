@@ -6,8 +6,11 @@
 #include "screen_check.h"
 #include "support/long_names.h"
 
+#include "kit/ui/app_dialog.h"
+
 #include <QSize>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -53,6 +56,63 @@ TEST_P(CommitteesPageScreens, EmptyAndWithACommitteeOpen) {
   clock_.advance(60000); // the toasts have gone
   shootAtBothSizes("page");
 }
+
+// Students of the school named in Latin letters beside Arabic ones (a class "B-12.", a
+// grade "Grade 3."), seated in committees one of which is "Math 1." in room "B-12.", in
+// the opening window and the smallest, light: the list, the open committee's members and
+// the dialogs on one member and on the committee show each name in its own order.
+class CommitteesLatinScreens : public testing::CommitteesPageTest,
+                               public ::testing::WithParamInterface<veskar::testing::ScreenSize> {
+protected:
+  void shot(const QString& what) {
+    veskar::testing::checkScreen(
+        window_.get(), QStringLiteral("committees-latin-%1-%2-light.png").arg(what, GetParam().name));
+  }
+  void closeDialogs() {
+    for (auto* route : window_->findChildren<kit::AppDialogRoute*>())
+      route->dismiss();
+    testing::settle(window_.get());
+  }
+};
+
+TEST_P(CommitteesLatinScreens, ListMembersAndDialogs) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  veskar::testing::seedLatinNames(*recordStore.service);
+  open(1200);
+  underHeader();
+  createMixed(2);
+  auto first = page->controller().state().committees.front();
+  first.name = "Math 1.";
+  first.room = "B-12.";
+  first.supervisor = "Mr. Smith Jr.";
+  ASSERT_TRUE(page->controller().updateCommittee(first));
+  page->openCommittee(first.id);
+  clock_.advance(60000); // the toasts have gone
+  window_->resize(GetParam().size());
+  testing::settle(window_.get());
+  shot("page");
+
+  const auto roster = page->controller().state().rosterByCommittee.at(first.id);
+  const auto latin = std::find_if(roster.begin(), roster.end(),
+                                  [](const CommitteeMember& m) { return m.name == "Smith, J."; });
+  ASSERT_NE(latin, roster.end());
+  page->moveStudentFlow(first, *latin);
+  testing::settle(window_.get());
+  shot("move-student");
+  closeDialogs();
+  page->editCommitteeFlow(first);
+  testing::settle(window_.get());
+  shot("edit");
+  closeDialogs();
+  page->deleteCommitteeFlow(first);
+  testing::settle(window_.get());
+  shot("delete");
+  closeDialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CommitteesLatinScreens,
+                         ::testing::Values(veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow),
+                         [](const auto& info) { return std::string("W") + info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Themes, CommitteesPageScreens, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Dark" : "Light"); });

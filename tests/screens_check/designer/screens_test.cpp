@@ -234,6 +234,34 @@ TEST_P(PageScreens, ObjectivesAndToolbar) {
   delete bar;
 }
 
+// An exam "Math 1." of class "B-12." with objectives named in Latin letters beside an
+// Arabic one, in the opening window and the smallest desktop one, light: the toolbar, the
+// header form and the objectives read each name in its own order.
+TEST_P(PageScreens, LatinNamesReadInTheirOwnOrder) {
+  if (GetParam()) GTEST_SKIP() << "the light theme shows the names";
+  veskar::model::ExamCanvasConfig c = fixtureContent();
+  c.examName = "Math 1.";
+  c.courseName = "Math 1.";
+  c.className = "B-12.";
+  for (auto [a, b, name] : {std::tuple{1, 5, "Grade 3."}, {6, 10, "Smith, J."}, {11, 15, "رياضيات."}}) {
+    veskar::model::ExamObjective o;
+    o.id = name;
+    o.name = name;
+    o.startQuestion = a;
+    o.endQuestion = b;
+    c.objectives.push_back(o);
+  }
+  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kSmallestWindow}) {
+    const QString suffix = QString("-latin-%1%2").arg(size.name, this->suffix());
+    resize(size.width, size.height);
+    open(fixtureExam(c));
+    veskar::testing::checkScreen(shot(), "designer-header" + suffix);
+    page_->editObjectives();
+    veskar::testing::checkScreen(shot(), "designer-objectives" + suffix);
+    dialogs().dismiss();
+  }
+}
+
 // An essay question answered with a picture, open in the essay tab of the window the
 // program opens at: the settings panel is below 800 pixels, so the frames are the
 // narrow ones.

@@ -87,6 +87,49 @@ TEST_P(StudentSelectionScreens, ResizedAcrossTheWidthItKeepsTheChoices) {
   flush();
 }
 
+// Students, a class and a committee named in Latin letters beside Arabic ones, in the
+// opening window's dialog and the smallest window's sheet, light: each name in its own
+// order, by structure and by committee.
+class StudentSelectionLatinScreens : public DesignerTest,
+                                     public ::testing::WithParamInterface<veskar::testing::ScreenSize> {};
+
+TEST_P(StudentSelectionLatinScreens, DialogAndSheetByStructureAndCommittee) {
+  const auto& size = GetParam();
+  useTheme(false);
+  auto school = sampleSchool();
+  school->node("c4", "g2", 2, "B-12.", 1);
+  school->pupil("p7", "c4", "Mr. Smith Jr.", "1007", false, 6);
+  school->pupil("p8", "c4", "Smith, J.", std::nullopt, false, 7);
+  school->pupil("p9", "c4", "(Ali) Hassan.", "1009", false, 8);
+  school->pupil("p10", "c4", "أحمد محمد", "1010", false, 9);
+  school->halls = {{"k1", "Grade 3.", "B-12.", 20, 0, {}, {}, {}}};
+  school->seatList = {{"a7", "p7", "k1", 1}, {"a8", "p8", "k1", 2}, {"a9", "p9", "k1", 3}};
+  HeldLoads loads;
+  resizeWindow(size.width, size.height);
+  const EnhancedStudentSelectionDialog::Options options{school, loads.executor(), {}};
+  auto* route = EnhancedStudentSelectionDialog::show(window_.get(), "school", "/home/teacher/exports/Math 1.",
+                                                     std::string("c4"), {}, options);
+  ASSERT_NE(route, nullptr);
+  loads.runAll();
+  auto* dialog = route->findChild<EnhancedStudentSelectionDialog*>();
+  veskar::testing::checkScreen(shot(window_.get()),
+                               QString("student-selection-latin-academic-%1-light.png").arg(size.name));
+  QTest::mouseClick(dialog->findChild<QToolButton*>("modeCommittee"), Qt::LeftButton);
+  auto* combo = dialog->findChild<QComboBox*>("committee");
+  combo->setCurrentIndex(0);
+  emit combo->activated(0);
+  loads.runAll();
+  veskar::testing::checkScreen(shot(window_.get()),
+                               QString("student-selection-latin-committee-%1-light.png").arg(size.name));
+  route->dismiss();
+  settle(window_.get());
+  flush();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StudentSelectionLatinScreens,
+                         ::testing::Values(veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow),
+                         [](const auto& info) { return std::string("W") + info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(Themes, StudentSelectionScreens, ::testing::Values(false, true));
 
 } // namespace

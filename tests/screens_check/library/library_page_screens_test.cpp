@@ -232,6 +232,74 @@ TEST_P(ExamFolderPageScreens, BackArrowAndOnwardStepArrows) {
   shot(QString("exam-folder-arrows-%1").arg(size.name));
 }
 
+// Names typed in Latin letters beside Arabic ones: a folder "Smith, J.", exams "Math 1." of
+// class "B-12.", a file "20240305.pdf", in the opening window and the smallest, light. The
+// page, the exam's action sheet, the move dialog and the folder's deletion show each in
+// its own order.
+TEST_P(ExamsPageScreens, LatinNamesReadInTheirOwnOrder) {
+  if (GetParam() == Brightness::dark) GTEST_SKIP() << "the light theme shows the names";
+  library_.folders = {sampleFolder("t1", "Smith, J.", std::nullopt, 0),
+                      sampleFolder("t2", "الصف (أ)", std::nullopt, 1)};
+  library_.exams = {sampleExam("e1", "Math 1.", "Math 1.", "B-12.", 20, true, "t1"),
+                    sampleExam("e2", "Grade 3.", "رياضيات.", "الصف (أ)", 30, false),
+                    sampleExam("e3", "أحمد محمد", "Math 1.", "Grade 3.", 10, true)};
+  library_.files = {{"f1", "20240305.pdf", "/x/20240305.pdf", {}, {}}};
+  open();
+  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow}) {
+    SCOPED_TRACE(size.name);
+    page_->setView(ExamsView::exams);
+    nav_.goRoot();
+    resizePage(size.width, size.height);
+    shot(QString("exams-page-latin-root-%1").arg(size.name));
+    nav_.setFolder("t1");
+    settle();
+    shot(QString("exams-page-latin-folder-%1").arg(size.name));
+    page_->showExamActions(library_.exams[0]);
+    settle();
+    shot(QString("exams-page-latin-exam-actions-%1").arg(size.name));
+    closeTop();
+    nav_.goRoot();
+    settle();
+    for (const char* choice : {"menu_move", "menu_delete"}) {
+      page_->showFolderMenu(*nav_.find(choice == std::string("menu_move") ? "t2" : "t1"), QPoint(200, 150));
+      settle();
+      QMenu* menu = window_->findChildren<QMenu*>("itemMenu").back();
+      QTest::mouseClick(menu, Qt::LeftButton, {},
+                        menu->actionGeometry(menu->findChild<QAction*>(choice)).center());
+      settle();
+      ASSERT_NE(topRoute(), nullptr) << choice;
+      shot(QString("exams-page-latin-folder-%1-%2").arg(QString(choice).mid(5), size.name));
+      closeTop();
+    }
+  }
+}
+
+// An exam "Math 1." of class "B-12." whose printed file is "20240305.pdf", in the opening
+// window and the smallest, light: its header, steps and deletion read each name in its
+// own order.
+TEST_P(ExamFolderPageScreens, LatinNamesReadInTheirOwnOrder) {
+  if (GetParam() == Brightness::dark) GTEST_SKIP() << "the light theme shows the names";
+  const Exam exam = sampleExam("e1", "Math 1.", "Math 1.", "B-12.", 20, true);
+  writeFolderFile(directories().getPrintDirPath(exam) / "20240305.pdf");
+  writeFolderFile(directories().getScansDirPath(exam) / "scan_1.png");
+  open(exam);
+  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow}) {
+    SCOPED_TRACE(size.name);
+    resizePage(size.width, size.height);
+    shot(QString("exam-folder-latin-%1").arg(size.name));
+    if (auto* print = window_->findChild<QPushButton*>("stepTile_2"); print && print->isVisible()) {
+      QTest::mouseClick(print, Qt::LeftButton);
+      settle();
+      shot(QString("exam-folder-latin-print-%1").arg(size.name));
+    }
+    page_->confirmDelete();
+    settle();
+    ASSERT_NE(topRoute(), nullptr);
+    shot(QString("exam-folder-latin-delete-%1").arg(size.name));
+    closeTop();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, ExamsPageScreens, ::testing::Values(Brightness::light, Brightness::dark),
                          [](const auto& info) { return info.param == Brightness::dark ? "Dark" : "Light"; });
 INSTANTIATE_TEST_SUITE_P(Themes, ExamFolderPageScreens,

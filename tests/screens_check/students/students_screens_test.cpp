@@ -337,6 +337,84 @@ TEST_P(StudentsScreens, TreeCardsCastTheirShadowUnderThem) {
   EXPECT_GE(under, 2) << "a gap between two cards and the space under the last";
 }
 
+// A school that types some names in Latin letters: students "Mr. Smith Jr.", "Smith, J."
+// and "(Ali) Hassan." beside Arabic ones, a class "B-12." and a grade "Grade 3.", in the
+// opening window and the smallest, light. The tree, a search, the student's dialogs and
+// the import's review show each name in its own order.
+class StudentsLatinScreens : public testing::StudentsPageTest,
+                             public ::testing::WithParamInterface<veskar::testing::ScreenSize> {
+protected:
+  void SetUp() override {
+    StudentsPageTest::SetUp();
+    useTheme(false);
+    veskar::testing::seedLatinNames(*recordStore.service);
+    resizeWindow(GetParam().width, GetParam().height);
+  }
+  void save(const QString& what) {
+    veskar::testing::checkScreen(shot(), what + "-latin-" + GetParam().name + "-light.png");
+  }
+  void closeAll() {
+    for (auto* r : routes())
+      r->dismiss();
+    settle(window_.get());
+  }
+  model::Student student(const char* local) const {
+    for (const auto& s : storedStudents())
+      if (s.id == fixtureId(local)) return s;
+    ADD_FAILURE() << "no student " << local;
+    return {};
+  }
+};
+
+TEST_P(StudentsLatinScreens, TreeDialogsAndImport) {
+  open();
+  expandAll();
+  save("students-tree");
+  testing::typeText(find<QLineEdit>("studentsSearchField"), "Smith");
+  settle(window_.get());
+  save("students-search");
+  page->findChild<StudentsSearchSortBar*>()->clearAction()->trigger();
+  settle(window_.get());
+
+  const model::OrgNode leaf = *controller()->nodeById(fixtureId("class1a"));
+  page->editStudent(leaf, student("st03"));
+  settle(window_.get());
+  save("student-form-edit");
+  closeAll();
+  page->moveStudent(leaf, student("st05"));
+  settle(window_.get());
+  save("student-move");
+  closeAll();
+  page->deleteStudent(leaf, student("st06"));
+  settle(window_.get());
+  save("student-delete-confirm");
+  closeAll();
+  page->deleteNode(*controller()->nodeById(fixtureId("class1b")));
+  settle(window_.get());
+  save("node-delete-confirm");
+  closeAll();
+
+  page->importStudents(*controller()->nodeById(fixtureId("class1b")));
+  settle(window_.get());
+  const auto file = root.path() / "latin.xlsx";
+  students::workbook::writeTextWorkbook(file, "Students",
+                                        {{"الاسم", "رقم الوزارة"},
+                                         {"Mr. Smith Jr.", "1"},
+                                         {"Smith, J.", "2"},
+                                         {"(Ali) Hassan.", "3"},
+                                         {"أحمد محمد", "4"}});
+  files.answers = {QString::fromStdU16String(file.u16string())};
+  QTest::mouseClick(find<QPushButton>("importChooseFile"), Qt::LeftButton);
+  while (find<StudentImportDialog>("studentImportDialog")->busy())
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  dismissToast();
+  save("student-import-review");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StudentsLatinScreens,
+                         ::testing::Values(veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow),
+                         [](const auto& info) { return std::string("W") + info.param.name; });
+
 std::vector<StudentsScreensLook> studentsScreensLooks() {
   std::vector<StudentsScreensLook> out;
   for (const bool dark : {false, true})
