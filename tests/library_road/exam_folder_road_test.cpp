@@ -213,7 +213,11 @@ TEST_F(ExamFolderRoad, SheetsPrintedForTwoStudentsAreScannedCorrectedAndListedAs
   // The correct step lists the saved result with both papers scored, out of the class.
   const auto classSize =
       store::StudentRepository().getByNodes(kFixtureSchoolId, {fixtureId("class1a")}).size();
-  auto* result = window_->findChild<library::SectionRow*>("resultRow");
+  // The step's rows are laid out anew once the reload has come back; on a loaded machine
+  // that can take a while.
+  library::SectionRow* result = nullptr;
+  (void)QTest::qWaitFor(
+      [&] { return (result = window_->findChild<library::SectionRow*>("resultRow")) != nullptr; }, 10000);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->findChild<QLabel*>("sectionRowCount")->text(), QStringLiteral("2 من %1").arg(classSize));
   EXPECT_EQ(page_->controller().missingStudents().size(), classSize - 2);
