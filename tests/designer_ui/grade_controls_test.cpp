@@ -13,6 +13,9 @@
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 using namespace veskar::grades;
 using namespace veskar;
 using veskar::designer::testing::DesignerTest;
@@ -203,6 +206,53 @@ TEST_F(GradeControlsTest, TheSectionCountFollowsTheLanguage) {
   inputs.language = "en";
   row_->setInputs(inputs);
   EXPECT_EQ(count->text(), QStringLiteral("3/10 إجابة"));
+}
+
+// The columns of ink `label` draws, rendered alone on white, in `window`'s coordinates.
+std::pair<int, int> gradeControlsInk(QWidget* label, QWidget* window) {
+  QImage image(label->size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  int left = image.width(), right = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 200) left = std::min(left, x), right = std::max(right, x);
+  const int at = label->mapTo(window, QPoint()).x();
+  return {at + left, at + right};
+}
+
+// The sum warning and the essay banner are Arabic sentences: on an English paper, whose
+// panel stands left to right, as on an Arabic one, their words stand at the right and
+// their icon beside them, not at the far end of the line; the panel's language may
+// change while they show.
+TEST_F(GradeControlsTest, AWarningsIconStandsBesideItsWordsOnEitherPaper) {
+  auto* banner = new EssayReserveBanner(window_.get());
+  window_->layout()->addWidget(banner);
+  banner->setValues(20, 20);
+  warning_.setValue(QStringLiteral("مجموع درجات الأقسام (20.05) أكبر من الدرجة الكلية للاختبار (20.00)."));
+  resizeWindow(900, 700);
+  auto* warningText = find<QLabel>("gradesWarningText");
+  auto* bannerText = banner->findChild<QLabel*>("essayReserveText");
+  const auto iconBeside = [](QLabel* words) {
+    for (QLabel* label : words->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      if (label != words) return label;
+    return static_cast<QLabel*>(nullptr);
+  };
+  ASSERT_TRUE(warningText && bannerText && iconBeside(warningText) && iconBeside(bannerText));
+  QWidget* w = window_.get();
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    window_->setLayoutDirection(direction);
+    QApplication::processEvents();
+    for (QLabel* words : {warningText, bannerText}) {
+      SCOPED_TRACE(words->objectName().toStdString());
+      QLabel* icon = iconBeside(words);
+      const int iconLeft = icon->mapTo(w, QPoint()).x();
+      const auto [left, right] = gradeControlsInk(words, w);
+      EXPECT_GT(iconLeft, right) << "the icon leads the Arabic words, at their right";
+      EXPECT_LE(iconLeft - right, 16) << "beside them";
+    }
+  }
 }
 
 TEST(EssayReserveWarning, ShowsOnlyWhenTheEssaysTakeTheWholeTotal) {

@@ -8,11 +8,16 @@
 #include "review/ui/correction_results_body.h"
 #include "review/ui/correction_status_chip.h"
 #include "review/ui/edit_hint.h"
+#include "review/ui/failed_view.h"
 #include "review/ui/zoom_controls.h"
+#include "support/room_check.h"
+#include "support/scanned_papers.h"
 
 #include <QBuffer>
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace veskar::review::testing {
@@ -266,6 +271,34 @@ TEST_F(CompactLayout, ThePaperKeepsItsZoomAcrossTapsAndCheckMode) {
   flushDeletes();
   EXPECT_EQ(paperKey(), "p2.png");
   EXPECT_DOUBLE_EQ(paperView()->scale(), 1.0);
+}
+
+// A paper that could not be read, in the smallest window where the compact results scroll
+// above their bar and in a low desktop window where nothing around it scrolls: its reasons
+// and rescan button scroll once, never inside another part that scrolls, nothing of it is
+// pressed below its height, and the button can be scrolled to and pressed.
+TEST_F(CompactLayout, AFailedPaperScrollsOnceInALowWindow) {
+  open(args());
+  scanPapers({twoAnswers("p1.png", "100"), veskar::testing::papers::failedPaper("p2.png"),
+              twoAnswers("p3.png", "200")});
+  for (const QSize size : {QSize(400, 300), QSize(1200, 320), QSize(560, 420)}) {
+    SCOPED_TRACE(size.width());
+    window()->resize(size);
+    flushDeletes();
+    screen_->controller()->selectPaper(1);
+    flushDeletes();
+    auto* failed = window()->findChild<FailedView*>();
+    ASSERT_NE(failed, nullptr);
+    ASSERT_TRUE(failed->isVisible());
+    EXPECT_EQ(veskar::testing::scrollingInScrolling(window()), "");
+    EXPECT_EQ(veskar::testing::squeezedWidgets(window()), "");
+    // Scrolled to by whichever part scrolls, the button shows whole.
+    QPushButton* button = failed->rescanButton();
+    for (QWidget* up = button->parentWidget(); up != nullptr; up = up->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(button, 0, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(veskar::testing::shownWhole(button));
+  }
 }
 
 } // namespace

@@ -104,6 +104,14 @@ void ElidedLabel::elide() {
   setToolTip(cut ? full_ : QString());
 }
 
+void followWordsDirection(QWidget* row, const QString& words) {
+  if (words.isRightToLeft()) {
+    row->setLayoutDirection(Qt::RightToLeft);
+  } else {
+    row->unsetLayoutDirection();
+  }
+}
+
 Qt::LayoutDirection directionFor(std::string_view language) {
   return language == "ar" || language == "math" ? Qt::RightToLeft : Qt::LeftToRight;
 }

@@ -72,6 +72,12 @@ private:
   std::optional<Qt::Alignment> logical_; // the alignment as asked, in the label's direction
 };
 
+// Lays out a row of an icon and words in the words' own direction: Qt places a label's
+// Arabic words at the right whatever the row's direction, so in the left-to-right panel
+// of an English paper the icon at the row's start would stand at the far left, away
+// from them. Words of no direction of their own leave the row to its parent's.
+void followWordsDirection(QWidget* row, const QString& words);
+
 // The direction of the grades editor for a paper language: right to left for "ar"
 // and "math".
 Qt::LayoutDirection directionFor(std::string_view language);

@@ -92,6 +92,9 @@ void GradesHeader::setState(GradesState* state) {
 void GradesHeader::showWarning() {
   const auto& value = warning_->value();
   warningLine_->setVisible(value.has_value());
+  // The icon leads the words in their own direction: beside them, at the right of an
+  // Arabic warning, in the left-to-right panel of an English paper too.
+  followWordsDirection(warningLine_, value.value_or(QString()));
   // Lines 1.35 times the font's size apart.
   kit::setLineHeightText(warningText_, value.value_or(QString()), kWarningLineHeight);
 }
@@ -151,6 +154,7 @@ EssayReserveBanner::EssayReserveBanner(QWidget* parent) : QFrame(parent) {
 void EssayReserveBanner::setValues(double reserved, double total) {
   const auto text = essayReserveWarning(reserved, total);
   text_->setText(text.value_or(QString()));
+  followWordsDirection(this, text.value_or(QString())); // the icon beside the words
   setVisible(text.has_value());
 }
 

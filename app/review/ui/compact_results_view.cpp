@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -65,13 +66,17 @@ void compactResultsViewDrop(QWidget* widget) {
 constexpr int kBarShadowHeight = 8;
 
 // The paper's place: it fills the height the header and banners leave, and asks for
-// no more than the paper's least height, which it keeps however low the window.
+// the paper's least height, which it keeps however low the window; a view that asks for
+// more (a paper that could not be read, shown whole in the part that scrolls) has it.
 class CompactResultsPaperPlace : public QWidget {
 public:
   static constexpr int kLeastHeight = 240;
   using QWidget::QWidget;
   QSize sizeHint() const override { return {QWidget::sizeHint().width(), kLeastHeight}; }
-  QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), kLeastHeight}; }
+  QSize minimumSizeHint() const override {
+    const QSize own = QWidget::minimumSizeHint();
+    return {own.width(), std::max(kLeastHeight, own.height())};
+  }
 };
 
 class HeaderFrame : public QWidget {

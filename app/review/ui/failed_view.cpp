@@ -12,10 +12,71 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veskar::review {
+
+namespace {
+
+// Scrolls the view's content where nothing around it scrolls (a low desktop window, the
+// review queue's pane). Inside a part that scrolls already (the compact results, which
+// scroll above their bar in a low window) it shows the content whole and asks for its
+// height instead: one part scrolls, never one inside the other.
+class FailedViewScroll : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+
+  QSize minimumSizeHint() const override {
+    const QSize own = QScrollArea::minimumSizeHint();
+    return withinScroll() ? QSize(own.width(), wholeHeight()) : own;
+  }
+  QSize sizeHint() const override {
+    const QSize own = QScrollArea::sizeHint();
+    return withinScroll() ? QSize(own.width(), std::max(own.height(), wholeHeight())) : own;
+  }
+
+protected:
+  bool event(QEvent* event) override {
+    // Where it stands is known once it is shown (the detail it is in may be placed, or
+    // moved between the wide and the compact screen, after it was made).
+    if (event->type() == QEvent::Show) follow();
+    return QScrollArea::event(event);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    // Its lines wrap at its width: a new width asks for a new height.
+    if (withinScroll() && event->size().width() != event->oldSize().width()) updateGeometry();
+  }
+
+private:
+  bool withinScroll() const {
+    for (const QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+      const auto* area = qobject_cast<const QAbstractScrollArea*>(up);
+      if (area != nullptr && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+          area->viewport()->isAncestorOf(this))
+        return true;
+    }
+    return false;
+  }
+  int wholeHeight() const {
+    const QWidget* content = widget();
+    if (content == nullptr) return 0;
+    const int width = this->width() > 0 ? this->width() : content->sizeHint().width();
+    return content->hasHeightForWidth() ? content->heightForWidth(width)
+                                        : content->minimumSizeHint().height();
+  }
+  void follow() {
+    const Qt::ScrollBarPolicy policy = withinScroll() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+    updateGeometry();
+  }
+};
+
+} // namespace
 
 QStringList FailedView::reasonLines(const std::vector<model::ProcessingError>& errors, int marksFound) {
   for (const auto& error : errors) {
@@ -36,10 +97,10 @@ FailedView::FailedView(std::vector<model::ProcessingError> errors, int marksFoun
     : QWidget(parent), onRescan_(std::move(onRescan)) {
   setObjectName("failedView");
   // Centred where there is room; in a place too low for it, it scrolls rather than press
-  // its title and button to slivers.
+  // its title and button to slivers (or stands whole in what scrolls around it).
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
+  auto* scroll = new FailedViewScroll(this);
   scroll->setObjectName("failedViewScroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
