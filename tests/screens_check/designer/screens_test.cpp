@@ -20,6 +20,20 @@
 using namespace veskar::designer;
 using namespace veskar::designer::testing;
 
+namespace {
+
+// An objective over questions `first` to `last`, its id its name.
+veskar::model::ExamObjective objectiveOf(int first, int last, const char* name) {
+  veskar::model::ExamObjective o;
+  o.id = name;
+  o.name = name;
+  o.startQuestion = first;
+  o.endQuestion = last;
+  return o;
+}
+
+} // namespace
+
 TEST_P(PageScreens, LeaveDialog) {
   open();
   makeDirty();
@@ -176,13 +190,8 @@ TEST_P(PageScreens, ObjectivesAndToolbar) {
     veskar::testing::checkScreen(shot(), "designer-objectives-empty" + suffix);
     dialogs().dismiss();
     for (auto [a, b, name] : {std::tuple{1, 5, "الهندسة"}, {5, 10, "الجبر"}, {11, 15, "الإحصاء"}}) {
-      veskar::model::ExamObjective o;
-      o.id = name;
-      o.name = name;
-      o.startQuestion = a;
-      o.endQuestion = b;
-      if (a == 11) o.description = "قراءة الجداول والرسوم البيانية";
-      c.objectives.push_back(o);
+      c.objectives.push_back(objectiveOf(a, b, name));
+      if (a == 11) c.objectives.back().description = "قراءة الجداول والرسوم البيانية";
     }
     open(fixtureExam(c));
     page_->editObjectives();
@@ -243,14 +252,8 @@ TEST_P(PageScreens, LatinNamesReadInTheirOwnOrder) {
   c.examName = "Math 1.";
   c.courseName = "Math 1.";
   c.className = "B-12.";
-  for (auto [a, b, name] : {std::tuple{1, 5, "Grade 3."}, {6, 10, "Smith, J."}, {11, 15, "رياضيات."}}) {
-    veskar::model::ExamObjective o;
-    o.id = name;
-    o.name = name;
-    o.startQuestion = a;
-    o.endQuestion = b;
-    c.objectives.push_back(o);
-  }
+  for (auto [a, b, name] : {std::tuple{1, 5, "Grade 3."}, {6, 10, "Smith, J."}, {11, 15, "رياضيات."}})
+    c.objectives.push_back(objectiveOf(a, b, name));
   for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kSmallestWindow}) {
     const QString suffix = QString("-latin-%1%2").arg(size.name, this->suffix());
     resize(size.width, size.height);

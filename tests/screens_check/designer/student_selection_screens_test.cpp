@@ -20,7 +20,34 @@ using namespace veskar::designer::testing;
 
 namespace {
 
-class StudentSelectionScreens : public DesignerTest, public ::testing::WithParamInterface<bool> {};
+// Opens the selection for `school`'s `scope` in the window as it is, and checks it by
+// structure, then by the first committee; the pictures are named by `structure` and
+// `committee`.
+class SelectionShots : public DesignerTest {
+protected:
+  void checkByStructureAndCommittee(const std::shared_ptr<FakeSchool>& school, const std::string& folder,
+                                    const std::string& scope, const QString& structure,
+                                    const QString& committee) {
+    HeldLoads loads;
+    const EnhancedStudentSelectionDialog::Options options{school, loads.executor(), {}};
+    auto* route = EnhancedStudentSelectionDialog::show(window_.get(), "school", folder, scope, {}, options);
+    ASSERT_NE(route, nullptr);
+    loads.runAll();
+    auto* dialog = route->findChild<EnhancedStudentSelectionDialog*>();
+    veskar::testing::checkScreen(shot(window_.get()), structure);
+    QTest::mouseClick(dialog->findChild<QToolButton*>("modeCommittee"), Qt::LeftButton);
+    auto* combo = dialog->findChild<QComboBox*>("committee");
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    loads.runAll();
+    veskar::testing::checkScreen(shot(window_.get()), committee);
+    route->dismiss();
+    settle(window_.get());
+    flush();
+  }
+};
+
+class StudentSelectionScreens : public SelectionShots, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StudentSelectionScreens, DialogAndSheetByStructureAndCommittee) {
   const bool dark = GetParam();
@@ -29,28 +56,12 @@ TEST_P(StudentSelectionScreens, DialogAndSheetByStructureAndCommittee) {
   school->halls = {{"k1", "لجنة ١", "القاعة الكبرى", 20, 0, {}, {}, {}}};
   school->seatList = {{"a4", "p4", "k1", 3}, {"a1", "p1", "k1", 7}, {"a5", "p5", "k1", 4}};
   for (const auto& size : veskar::testing::screenSizes({{420, 840, "compact"}})) {
-    HeldLoads loads;
     resizeWindow(size.width, size.height);
-    const EnhancedStudentSelectionDialog::Options options{school, loads.executor(), {}};
-    auto* route = EnhancedStudentSelectionDialog::show(window_.get(), "school", "/home/teacher/exports/math",
-                                                       std::string("g1"), {}, options);
-    ASSERT_NE(route, nullptr);
-    loads.runAll();
-    auto* dialog = route->findChild<EnhancedStudentSelectionDialog*>();
     const QString form = QString(size.width < 800 ? "sheet-" : "dialog-") + size.name;
     const QString theme = dark ? "dark" : "light";
-    veskar::testing::checkScreen(shot(window_.get()),
-                                 QString("student-selection-%1-academic-%2.png").arg(form, theme));
-    QTest::mouseClick(dialog->findChild<QToolButton*>("modeCommittee"), Qt::LeftButton);
-    auto* combo = dialog->findChild<QComboBox*>("committee");
-    combo->setCurrentIndex(0);
-    emit combo->activated(0);
-    loads.runAll();
-    veskar::testing::checkScreen(shot(window_.get()),
+    checkByStructureAndCommittee(school, "/home/teacher/exports/math", "g1",
+                                 QString("student-selection-%1-academic-%2.png").arg(form, theme),
                                  QString("student-selection-%1-committee-%2.png").arg(form, theme));
-    route->dismiss();
-    settle(window_.get());
-    flush();
   }
 }
 
@@ -90,7 +101,7 @@ TEST_P(StudentSelectionScreens, ResizedAcrossTheWidthItKeepsTheChoices) {
 // Students, a class and a committee named in Latin letters beside Arabic ones, in the
 // opening window's dialog and the smallest window's sheet, light: each name in its own
 // order, by structure and by committee.
-class StudentSelectionLatinScreens : public DesignerTest,
+class StudentSelectionLatinScreens : public SelectionShots,
                                      public ::testing::WithParamInterface<veskar::testing::ScreenSize> {};
 
 TEST_P(StudentSelectionLatinScreens, DialogAndSheetByStructureAndCommittee) {
@@ -104,26 +115,10 @@ TEST_P(StudentSelectionLatinScreens, DialogAndSheetByStructureAndCommittee) {
   school->pupil("p10", "c4", "أحمد محمد", "1010", false, 9);
   school->halls = {{"k1", "Grade 3.", "B-12.", 20, 0, {}, {}, {}}};
   school->seatList = {{"a7", "p7", "k1", 1}, {"a8", "p8", "k1", 2}, {"a9", "p9", "k1", 3}};
-  HeldLoads loads;
   resizeWindow(size.width, size.height);
-  const EnhancedStudentSelectionDialog::Options options{school, loads.executor(), {}};
-  auto* route = EnhancedStudentSelectionDialog::show(window_.get(), "school", "/home/teacher/exports/Math 1.",
-                                                     std::string("c4"), {}, options);
-  ASSERT_NE(route, nullptr);
-  loads.runAll();
-  auto* dialog = route->findChild<EnhancedStudentSelectionDialog*>();
-  veskar::testing::checkScreen(shot(window_.get()),
-                               QString("student-selection-latin-academic-%1-light.png").arg(size.name));
-  QTest::mouseClick(dialog->findChild<QToolButton*>("modeCommittee"), Qt::LeftButton);
-  auto* combo = dialog->findChild<QComboBox*>("committee");
-  combo->setCurrentIndex(0);
-  emit combo->activated(0);
-  loads.runAll();
-  veskar::testing::checkScreen(shot(window_.get()),
+  checkByStructureAndCommittee(school, "/home/teacher/exports/Math 1.", "c4",
+                               QString("student-selection-latin-academic-%1-light.png").arg(size.name),
                                QString("student-selection-latin-committee-%1-light.png").arg(size.name));
-  route->dismiss();
-  settle(window_.get());
-  flush();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StudentSelectionLatinScreens,
