@@ -81,9 +81,6 @@ const std::vector<ScreenCheckSkip> kStillOpen = {
      "measure for a mark"},
     {"designer-compact-busy", "«جارٍ التحضير للطباعة…»", "fit",
      "the busy print button's stated text ends in its own \"…\"; the button holds it whole"},
-    {"designer", "#toolbarTitle", "squeezed",
-     "the designer's 56 px bar holds the title over its subtitle line 3-4 px short: the designer's "
-     "heights are mended in their own turn"},
 };
 // ---------------------------------------------------------------------------------
 

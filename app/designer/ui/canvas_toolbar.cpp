@@ -80,6 +80,9 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   bold.setBold(true);
   bold.setPixelSize(16);
   title_->setFont(bold);
+  // Lines as high as the letters' ink needs, not the font's full spacing: the title and its
+  // line under it stand in the 56 px bar.
+  title_->setLineHeight(1.3);
   title_->setMinimumWidth(40);
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   subtitleRow_ = new QWidget;
@@ -96,6 +99,7 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
     f.setPixelSize(12);
     w->setFont(f);
   }
+  subtitle_->setLineHeight(1.3);
   subtitleLine->addWidget(subtitle_);
   subtitleLine->addWidget(dirty_);
   subtitleLine->addStretch(1);
