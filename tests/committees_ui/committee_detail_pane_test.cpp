@@ -123,6 +123,31 @@ TEST_F(DetailPaneTest, PagerWalksThePagesAndFiltersGoBackToTheFirst) {
   }
 }
 
+// Walked from the keys, the step that reaches the last or the first page is disabled
+// there: the focus stays with the pager, not handed on to the next control of the chain
+// (the pane's scroll, the page menu), and goes back to that step once it is enabled again.
+TEST_F(DetailPaneTest, TheKeysStayWithThePagerAtEitherEnd) {
+  pane->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+  const auto inThePager = [this] {
+    QWidget* f = QApplication::focusWidget();
+    return f != nullptr && (f == find("pager") || find("pager")->isAncestorOf(f));
+  };
+  for (const auto& [step, pages] : {std::pair{"pagerNext", 2}, std::pair{"pagerPrevious", 2}}) {
+    SCOPED_TRACE(step);
+    find(step)->setFocus();
+    for (int i = 0; i < pages; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+      QApplication::processEvents();
+      EXPECT_TRUE(inThePager()) << i;
+    }
+    EXPECT_FALSE(find(step)->isEnabled());
+  }
+  EXPECT_EQ(range(), "1–50 من 120");
+  QTest::mouseClick(find<QToolButton>("pagerNext"), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), find("pagerPrevious"));
+}
+
 TEST_F(DetailPaneTest, AllOnOnePageDisablesEveryStep) {
   find<QComboBox>("pageSize")->setCurrentIndex(2); // "الكل"
   EXPECT_EQ(find<QComboBox>("pageSize")->currentText(), QStringLiteral("الكل"));

@@ -15,7 +15,10 @@
 #include "support/icon_search.h"
 #include "support/room_check.h"
 
+#include <QApplication>
 #include <QListView>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -45,6 +48,7 @@ protected:
     params.files = &files;
     params.onImport = [this](const std::vector<veskar::model::Student>& students) {
       imported.push_back(students.size());
+      focusedDuringImport = QApplication::focusWidget();
       return importSucceeds;
     };
     StudentImportDialog::show(window_.get(), params);
@@ -68,6 +72,7 @@ protected:
   testing::FakeFileDialogs files;
   std::vector<std::size_t> imported;
   bool importSucceeds = true;
+  QPointer<QWidget> focusedDuringImport;
 };
 
 TEST_F(ImportDialogTest, TheTemplateIsSavedAndTheReviewStepWaitsForARead) {
@@ -276,6 +281,35 @@ TEST_F(ImportDialogTest, TheStepStripIsUsedFromTheKeyboard) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   settle(window_.get());
   EXPECT_EQ(dialog()->step(), StudentImportDialog::ImportStep::review);
+}
+
+// The buttons are drawn anew for the busy spell of a read or an import and after it: the
+// keys stay in the dialog meanwhile, not on the title's close button (a second Space would
+// close the dialog), and a failed import gives them back to its button.
+TEST_F(ImportDialogTest, TheKeysStayWithTheButtonThatStartedTheWork) {
+  importSucceeds = false;
+  open();
+  auto* chooseButton = find<QPushButton>("importChooseFile");
+  chooseButton->setFocus();
+  files.answers = {workbook("two.xlsx", {{"الاسم"}, {"منى"}, {"هدى"}})};
+  QTest::keyClick(chooseButton, Qt::Key_Space);
+  ASSERT_TRUE(dialog()->busy());
+  const auto inTheDialogBesidesClose = [this](const QWidget* w) {
+    return w != nullptr && topRoute()->isAncestorOf(w) && w != find("importDialogTitleClose");
+  };
+  EXPECT_TRUE(inTheDialogBesidesClose(QApplication::focusWidget())) << "while the workbook is read";
+  while (dialog()->busy())
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  settle(window_.get());
+  ASSERT_EQ(dialog()->step(), StudentImportDialog::ImportStep::review);
+  EXPECT_TRUE(inTheDialogBesidesClose(QApplication::focusWidget())) << "on the review step";
+
+  importButton()->setFocus();
+  QTest::keyClick(importButton(), Qt::Key_Space);
+  settle(window_.get());
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_TRUE(inTheDialogBesidesClose(focusedDuringImport)) << "while the students are imported";
+  EXPECT_EQ(QApplication::focusWidget(), importButton()) << "after the import failed";
 }
 
 TEST_F(ImportDialogTest, AFailedImportKeepsTheDialogAndEscapeAsksWhenDirty) {

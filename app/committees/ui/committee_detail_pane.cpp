@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/elided_combo_box.h"
 #include "kit/ui/empty_state.h"
@@ -547,10 +548,10 @@ void CommitteeDetailPane::rebuild() {
   pager_->setVisible(total > 0);
   range_->setText(committeeDetailPaneQs(ltrRun(std::to_string(start + 1) + "–" + std::to_string(end))) +
                   QStringLiteral(" من %1").arg(total));
-  first_->setEnabled(page_ > 0);
-  previous_->setEnabled(page_ > 0);
-  next_->setEnabled(page_ < pages - 1);
-  last_->setEnabled(page_ < pages - 1);
+  // The first or last page reached from the keys disables the step that reached it: the
+  // pager keeps the focus (not the next control of the chain, nor the pane scrolled to it).
+  kit::setEnabledKeepingFocus(pager_, {first_, previous_}, page_ > 0);
+  kit::setEnabledKeepingFocus(pager_, {next_, last_}, page_ < pages - 1);
   // A right-to-left run inside the button laid out the other way (see buildPager).
   pageMenu_->setText(QChar(0x2067) + QStringLiteral("%1 من %2").arg(page_ + 1).arg(pages) + QChar(0x2069));
   auto* menu = new QMenu(pageMenu_);

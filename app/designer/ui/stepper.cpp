@@ -69,7 +69,7 @@ void Stepper::setTint(const QColor& accent, const QColor& muted) {
 void Stepper::relayout() {
   auto* row = static_cast<QHBoxLayout*>(layout());
   while (row->count() > 0)
-    row->takeAt(0);
+    delete row->takeAt(0); // the item only: the buttons and the value are added again
   const bool plusFirst = order_ == Order::plusFirst;
   row->addWidget(plusFirst ? plus_ : minus_);
   row->addWidget(label_);

@@ -20,7 +20,6 @@
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -194,6 +193,15 @@ StudentImportDialog::StudentImportDialog(Params params, kit::DialogCloser<bool> 
 StudentImportDialog::~StudentImportDialog() = default;
 
 void StudentImportDialog::rebuild() {
+  // The keys stay where they were: the dialog holds them while the old controls go (Qt
+  // would hand them on to the next control of the chain, the title's close button), and
+  // the new control of the same name takes them back once it is enabled.
+  QWidget* focused = window()->focusWidget();
+  if (focused && focused != this && !focused->objectName().isEmpty() &&
+      ((body_ && body_->isAncestorOf(focused)) || (actions_ && actions_->isAncestorOf(focused)))) {
+    keysTo_ = focused->objectName();
+    setFocus(Qt::OtherFocusReason);
+  }
   if (body_) {
     body_->hide();
     body_->deleteLater();
@@ -245,6 +253,26 @@ void StudentImportDialog::rebuild() {
   const int buttonsAt = column_->indexOf(actions_);
   column_->insertWidget(buttonsAt < 0 ? column_->count() : buttonsAt, body_, 1);
   body_->show();
+  if (!keysTo_.isEmpty() && window()->focusWidget() == this) {
+    QWidget* again = newestControl(keysTo_);
+    if (again == nullptr) {
+      keysTo_.clear(); // gone with its step: the dialog keeps the keys
+    } else if (again->isEnabled()) {
+      keysTo_.clear();
+      again->setFocus(Qt::OtherFocusReason);
+    }
+  }
+}
+
+QWidget* StudentImportDialog::newestControl(const QString& name) const {
+  // The buttons row still holds the old buttons until they are deleted: the new ones
+  // came into it after them.
+  for (QWidget* part : {body_, static_cast<QWidget*>(actions_)}) {
+    if (part == nullptr) continue;
+    const QList<QWidget*> named = part->findChildren<QWidget*>(name);
+    if (!named.isEmpty()) return named.back();
+  }
+  return nullptr;
 }
 
 QWidget* StudentImportDialog::buildStepStrip() {
@@ -424,15 +452,9 @@ QWidget* StudentImportDialog::buildReviewStep() {
 void StudentImportDialog::goTo(ImportStep step) {
   if (busy_) return;
   if (step == ImportStep::review && !result_) return;
-  // Shown from the strip's keys, the strip keeps them.
-  const QWidget* focused = QApplication::focusWidget();
-  const QString entry = focused && focused->objectName().startsWith(QLatin1String("importStep"))
-                            ? focused->objectName()
-                            : QString();
+  // Shown from the strip's keys, the strip keeps them (rebuild() gives them back).
   step_ = step;
   rebuild();
-  if (entry.isEmpty()) return;
-  if (auto* again = body_->findChild<QWidget*>(entry)) again->setFocus(Qt::OtherFocusReason);
 }
 
 void StudentImportDialog::downloadTemplate() {

@@ -61,6 +61,8 @@ private:
   void read(const QString& path);
   void readDone(std::optional<ImportResult> result, const QString& error);
   void rebuild();
+  // The control of the rebuilt content or buttons named `name`, or null.
+  QWidget* newestControl(const QString& name) const;
   QWidget* buildStepStrip();
   QWidget* buildFileStep();
   QWidget* buildReviewStep();
@@ -76,6 +78,9 @@ private:
   QWidget* body_ = nullptr;
   // The buttons of the step shown, kept in view under the content by the dialog.
   QPointer<QWidget> actions_;
+  // The name of the control that had the keys as the content was last rebuilt: the new
+  // control of that name takes them back as soon as it is enabled (after a busy spell).
+  QString keysTo_;
   // Reads and checks the workbook off the UI thread; a dialog that closes asks it to stop
   // and never waits for it.
   kit::BackgroundJob reader_;
