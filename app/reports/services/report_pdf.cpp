@@ -5,6 +5,7 @@
 #include "core/services/elided_text.h"
 #include "core/services/whole_file.h"
 #include "core/text.h"
+#include "kit/services/pdf/cell_lines.h"
 #include "kit/services/pdf/report_fonts.h"
 #include "reports/report_files.h"
 #include "store/app_directories.h"
@@ -19,8 +20,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <map>
 
@@ -116,29 +115,8 @@ QString elidedText(const QFont& font, const QString& text, double width) {
 }
 
 QStringList cellLines(const QFont& font, const QString& text, double width) {
-  if (text.isEmpty()) return {};
   const QMutexLocker lock(&metricsMutex());
-  const QFontMetricsF metrics(font, &metricsDevice());
-  const Qt::LayoutDirection direction = firstStrongDirection(text, Qt::RightToLeft);
-  QTextLayout layout(text, font, &metricsDevice());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WordWrap);
-  option.setTextDirection(direction);
-  layout.setTextOption(option);
-  QStringList lines;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    const QString part = trimBlanks(QStringView(text).mid(line.textStart(), line.textLength()));
-    if (part.isEmpty()) continue;
-    // A word longer than the cell keeps its start and loses its end, in its own direction.
-    const QString carried = openDirectionRuns(QStringView(text).left(line.textStart()));
-    lines << (metrics.horizontalAdvance(part) > width
-                  ? elideAtEnd(carried + part, metrics, width, direction).mid(carried.size())
-                  : part);
-  }
-  layout.endLayout();
-  return lines;
+  return kit::pdf::cellLines(text, font, &metricsDevice(), width, kit::pdf::LongWord::cutAtEnd);
 }
 
 ReportDocument::ReportDocument(ReportTheme theme, Margins margins, Decor header, Decor footer)

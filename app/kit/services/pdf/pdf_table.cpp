@@ -1,10 +1,8 @@
 #include "kit/services/pdf/pdf_table.h"
 
-#include "core/services/blank_text.h"
-#include "core/services/elided_text.h"
+#include "kit/services/pdf/cell_lines.h"
 
-#include <QFontMetricsF>
-#include <QTextLayout>
+#include "core/services/elided_text.h"
 
 #include <algorithm>
 #include <numeric>
@@ -28,23 +26,7 @@ double PdfTable::heightOf(const std::vector<QStringList>& lines, const QFont& fo
 }
 
 QStringList PdfTable::cellLines(PageCanvas& doc, const QString& text, const QFont& font, double width) {
-  if (text.isEmpty()) return {};
-  QPaintDevice* device = doc.painter().device();
-  if (width <= 0 || QFontMetricsF(font, device).horizontalAdvance(text) <= width) return {text};
-  QTextLayout layout(text, font, device);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTextDirection(firstStrongDirection(text, Qt::RightToLeft));
-  layout.setTextOption(option);
-  QStringList lines;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    const QString part = trimBlanks(QStringView(text).mid(line.textStart(), line.textLength()));
-    if (!part.isEmpty()) lines << part;
-  }
-  layout.endLayout();
-  return lines;
+  return pdf::cellLines(text, font, doc.painter().device(), width, LongWord::breakWithin);
 }
 
 std::vector<double> PdfTable::columnEdges(double left, double right) const {

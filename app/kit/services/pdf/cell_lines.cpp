@@ -1,0 +1,41 @@
+#include "kit/services/pdf/cell_lines.h"
+
+#include "core/services/blank_text.h"
+#include "core/services/elided_text.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+namespace veskar::kit::pdf {
+
+QStringList cellLines(const QString& text, const QFont& font, QPaintDevice* device, double width,
+                      LongWord longWord) {
+  if (text.isEmpty()) return {};
+  const QFontMetricsF metrics(font, device);
+  const bool breakWithin = longWord == LongWord::breakWithin;
+  if (breakWithin && (width <= 0 || metrics.horizontalAdvance(text) <= width)) return {text};
+  const Qt::LayoutDirection direction = firstStrongDirection(text, Qt::RightToLeft);
+  QTextLayout layout(text, font, device);
+  QTextOption option;
+  option.setWrapMode(breakWithin ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+  option.setTextDirection(direction);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    const QString part = trimBlanks(QStringView(text).mid(line.textStart(), line.textLength()));
+    if (part.isEmpty()) continue;
+    if (breakWithin || metrics.horizontalAdvance(part) <= width) {
+      lines << part;
+      continue;
+    }
+    // A word longer than the cell keeps its start and loses its end, in its own direction.
+    const QString carried = openDirectionRuns(QStringView(text).left(line.textStart()));
+    lines << elideAtEnd(carried + part, metrics, width, direction).mid(carried.size());
+  }
+  layout.endLayout();
+  return lines;
+}
+
+} // namespace veskar::kit::pdf
