@@ -753,11 +753,8 @@ struct PaintedText {
 // A paint engine that draws nothing and keeps each run of text handed to it, with the
 // pen and font it was drawn in: what a widget's paint event makes of the colour and font
 // its style sheet, palette and font give it.
-class TextRecordingEngine : public QPaintEngine {
+class TextRecordingEngine : public NothingDrawnEngine {
 public:
-  TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
   void updateState(const QPaintEngineState& state) override {
     if (state.state() & QPaintEngine::DirtyPen) pen_ = state.pen();
   }
@@ -773,15 +770,6 @@ public:
         toDevice.mapRect(QFontMetricsF(item.font()).tightBoundingRect(item.text()).translated(at));
     texts.push_back({item.text(), pen_.color(), item.font(), box, clip, ink});
   }
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-  void drawPath(const QPainterPath&) override {}
-  void drawRects(const QRectF*, int) override {}
-  void drawLines(const QLineF*, int) override {}
-  void drawEllipse(const QRectF&) override {}
-  Type type() const override { return QPaintEngine::User; }
 
   std::vector<PaintedText> texts;
 

@@ -188,25 +188,20 @@ struct SignalUse {
 // A paint engine that draws nothing and notes each pen and brush of a status shade that
 // a drawing call uses, and each ring, tint and mark in a signal's text shade, with the
 // widget being painted (the last one sent a paint event).
-class ShadeRecorder : public QPaintEngine, public QObject {
+class ShadeRecorder : public NothingDrawnEngine, public QObject {
 public:
   ShadeRecorder(const std::array<OtherShade, 3>& shades, std::vector<SignalShade> signalShades)
-      : QPaintEngine(QPaintEngine::AllFeatures), shades_(shades), signalShades_(std::move(signalShades)) {}
+      : shades_(shades), signalShades_(std::move(signalShades)) {}
 
   const std::vector<ShadeUse>& uses() const { return uses_; }
   const std::vector<SignalUse>& signalUses() const { return signalUses_; }
 
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  void updateState(const QPaintEngineState&) override {}
-  Type type() const override { return QPaintEngine::User; }
   void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF&) override {
     if (isSymbolSized(pixmap.size())) notePicture(r, pixmap.toImage());
   }
   void drawImage(const QRectF& r, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override {
     notePicture(r, image);
   }
-  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
   void drawTextItem(const QPointF&, const QTextItem&) override { notePen(); }
   void drawPath(const QPainterPath& path) override { noteShape(path.boundingRect()); }
   void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {

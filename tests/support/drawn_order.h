@@ -50,12 +50,8 @@ struct DrawnRun {
   bool rightToLeft = false;
 };
 
-class DrawnRunsEngine : public QPaintEngine {
+class DrawnRunsEngine : public NothingDrawnEngine {
 public:
-  DrawnRunsEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  void updateState(const QPaintEngineState&) override {}
   void drawTextItem(const QPointF& at, const QTextItem& item) override {
     QString text = item.text();
     // The direction controls are drawn as runs of no width wherever the layout put them.
@@ -70,15 +66,6 @@ public:
     runs.push_back({std::min(start.x(), end.x()), std::max(start.x(), end.x()), start.y(), text,
                     (item.renderFlags() & QTextItem::RightToLeft) != 0});
   }
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-  void drawPath(const QPainterPath&) override {}
-  void drawRects(const QRectF*, int) override {}
-  void drawLines(const QLineF*, int) override {}
-  void drawEllipse(const QRectF&) override {}
-  Type type() const override { return QPaintEngine::User; }
 
   std::vector<DrawnRun> runs;
 };

@@ -4,11 +4,31 @@
 // check's own, which records what is drawn instead of drawing it.
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QSize>
 
 #include <limits>
 
 namespace veskar::testing {
+
+// An engine that draws nothing at all: an engine that records some calls overrides them.
+class NothingDrawnEngine : public QPaintEngine {
+public:
+  NothingDrawnEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawTextItem(const QPointF&, const QTextItem&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawRects(const QRectF*, int) override {}
+  void drawLines(const QLineF*, int) override {}
+  void drawEllipse(const QRectF&) override {}
+  Type type() const override { return QPaintEngine::User; }
+};
 
 class RecordingDevice : public QPaintDevice {
 public:

@@ -14,10 +14,10 @@
 #include "settings/ui/passphrase_dialog.h"
 #include "students/ui/student_form_dialog.h"
 #include "students/ui/student_import_dialog.h"
+#include "support/dialog_driver.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QPropertyAnimation>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -153,9 +153,7 @@ TEST(DialogActionsScreens, TheFeaturesDialogsKeepTheirButtonsInViewOutsideTheScr
       window.show();
       kit::AppDialogRoute* route = dialog.open(&window);
       ASSERT_NE(route, nullptr);
-      for (auto* animation : window.findChildren<QPropertyAnimation*>())
-        animation->setCurrentTime(animation->duration());
-      QApplication::processEvents();
+      veskar::testing::DialogDriver(&window).finishAnimations();
       for (const char* name : dialog.buttons)
         EXPECT_TRUE(wholeOutsideTheScroll(route, route->findChild<QPushButton*>(name))) << name;
       // The confirming action is the last and the only filled one; the others are text.

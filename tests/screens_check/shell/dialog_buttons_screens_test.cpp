@@ -8,10 +8,10 @@
 #include "screen_check.h"
 #include "settings/ui/restart_dialog.h"
 #include "students/ui/node_dialog.h"
+#include "support/dialog_driver.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -76,9 +76,7 @@ TEST(DialogButtonsScreens, ButtonsStandWholeInsideTheDialogOutsideTheScrolledPar
       window.show();
       kit::AppDialogRoute* route = dialog.open(&window);
       ASSERT_NE(route, nullptr);
-      for (auto* animation : window.findChildren<QPropertyAnimation*>())
-        animation->setCurrentTime(animation->duration());
-      QApplication::processEvents();
+      veskar::testing::DialogDriver(&window).finishAnimations();
       const QRect panel = route->panel()->geometry();
       for (const char* name : dialog.buttons) {
         auto* button = route->findChild<QPushButton*>(name);
