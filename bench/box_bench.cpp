@@ -112,6 +112,44 @@ void BM_BoxScanAllKeysForOneSchool(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxScanAllKeysForOneSchool)->Unit(benchmark::kMicrosecond);
 
+// A correction session of about 300 papers saved 61 times (the most a box keeps before
+// it compacts): the open reads every frame and decodes the live one only.
+void BM_BoxOpenASessionSavedSixtyOneTimes(benchmark::State& state) {
+  static const fs::path folder = [] {
+    const fs::path f = fs::temp_directory_path() / ("veskar-box-bench-session-" + std::to_string(::getpid()));
+    fs::remove_all(f);
+    BoxStore store;
+    store.setFolder(f);
+    auto box = store.open("sessions", cipher());
+    std::mt19937 rng(7);
+    Json session = Json::object();
+    Json papers = Json::array();
+    for (int i = 0; i < 300; ++i)
+      papers.push_back(record(i, rng));
+    session["papers"] = std::move(papers);
+    for (int save = 0; save < 61; ++save) {
+      session["savedAt"] = save;
+      box->put("school1_exam1", session);
+    }
+    store.closeAll();
+    std::atexit([] { fs::remove_all(folder); });
+    return f;
+  }();
+  const BoxCipher c = cipher();
+  for (auto _ : state) {
+    BoxStore store;
+    store.setFolder(folder);
+    auto box = store.open("sessions", c);
+    benchmark::DoNotOptimize(box->size());
+    state.PauseTiming();
+    store.closeAll();
+    box.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(fs::file_size(folder / "sessions.hive"));
+}
+BENCHMARK(BM_BoxOpenASessionSavedSixtyOneTimes)->Unit(benchmark::kMillisecond);
+
 // The search behind a broken frame when nothing valid follows it, over the whole box
 // file: read with another key, every real frame header is a candidate whose checksum
 // fails, the worst a file of this size gives short of one crafted to look like frames.

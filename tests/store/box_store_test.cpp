@@ -250,6 +250,30 @@ TEST_F(BoxStoreTest, BoxThatCannotBeOpenedStaysByteIdentical) {
   }
 }
 
+// The checksums guard every frame; a value is decrypted and decoded only when its frame
+// is still live after the whole file is read, so a record saved many times costs one
+// decode at the open. A superseded frame is never decoded: one that the writer could
+// not have made (its checksum whole, its value not) is left to the compaction to drop.
+TEST_F(BoxStoreTest, OnlyTheLiveFrameOfAKeyIsDecodedAtTheOpen) {
+  const Bytes key = keyBytes();
+  const Bytes iv(16, 7);
+  Bytes badPadding = iv;
+  const Bytes block = reference_box::encryptBlocks(key, iv, Bytes(16, 0x11));
+  badPadding.insert(badPadding.end(), block.begin(), block.end());
+  Bytes f = boxWith({{"a", 1}});
+  fs::remove(file("items.hive"));
+  const Bytes unreadable = reference_box::frame(key, 1, reference_box::textKey("m"), badPadding);
+  f.insert(f.end(), unreadable.begin(), unreadable.end());
+  box_frame::appendValue(f, "m", Json("newer"), cipher);
+  writeBytes(file("items.hive"), f);
+
+  auto box = open(cipher);
+  EXPECT_EQ(box->get("a"), Json(1));
+  EXPECT_EQ(box->get("m"), Json("newer"));
+  EXPECT_EQ(box->supersededCount(), 1u);
+  EXPECT_EQ(box->writePosition(), f.size());
+}
+
 // One changed byte in a frame's length: inside the file it is damage, and the box is
 // refused untouched (cutting there would drop every later record and bring back a
 // deleted or older one); in the last frame it is the end of the last write, cut off.

@@ -134,12 +134,14 @@ void Box::load() {
       ioFailure("Cannot open", boxPath_, err);
     const Bytes file = readWholeBoxFile(file_, boxPath_);
 
+    // Every frame is checked and its key read; only the frames still live at the end
+    // are decrypted and decoded: a record saved many times is decoded once.
     size_t at = 0;
     while (at < file.size()) {
       damageAt = at;
-      std::optional<BoxFrame> decoded;
+      std::optional<box_frame::FrameHead> head;
       try {
-        decoded = box_frame::decode(file.data(), file.size(), at, cipher_);
+        head = box_frame::decodeHead(file.data(), file.size(), at, cipher_);
       } catch (const BoxTornTail& broken) {
         // A file with bytes but not one valid frame is damage (garbage, zeros, another
         // program's file), unless the bytes are the start of the first write, cut short:
@@ -156,20 +158,24 @@ void Box::load() {
         cutTornTail(file, at);
         break;
       }
-      BoxFrame& frame = *decoded;
-      auto it = index_.find(frame.key);
-      if (frame.value) {
+      auto it = index_.find(head->key);
+      if (head->valueBytes > 0) {
         if (it != index_.end()) {
           ++superseded_;
-          it->second = Entry{std::move(*frame.value), at, frame.length};
+          it->second = Entry{Value(), at, head->length};
         } else {
-          index_.emplace(std::move(frame.key), Entry{std::move(*frame.value), at, frame.length});
+          index_.emplace(std::move(head->key), Entry{Value(), at, head->length});
         }
       } else if (it != index_.end()) {
         ++superseded_;
         index_.erase(it);
       }
-      at += frame.length;
+      at += head->length;
+    }
+    for (auto& [key, entry] : index_) {
+      damageAt = entry.offset;
+      const auto live = box_frame::decodeHead(file.data(), file.size(), entry.offset, cipher_);
+      entry.value = box_frame::decodeValue(file.data(), entry.offset, live, cipher_);
     }
     writePos_ = at;
     damageAt.reset();

@@ -80,7 +80,7 @@ void appendDeletion(Bytes& out, const BoxKey& key, const BoxCipher& cipher) {
   appendFrame(out, key, cipher, [] {});
 }
 
-BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCipher& cipher) {
+FrameHead decodeHead(const uint8_t* file, size_t fileSize, size_t offset, const BoxCipher& cipher) {
   const size_t left = fileSize - offset;
   if (left < 4) throw BoxTornTail("The file ends inside a frame length", offset);
   const uint8_t* f = file + offset;
@@ -98,11 +98,11 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
   const size_t end = length - 4; // first byte of the checksum, relative to f
   if (end < 5) throw BoxCannotOpen("Frame without a key kind");
   size_t at = 4;
-  BoxFrame frame{BoxKey(int64_t{0}), std::nullopt, length};
+  FrameHead head{BoxKey(int64_t{0}), length, 0, 0};
   const uint8_t kind = f[at++];
   if (kind == 0) {
     if (end - at < 4) throw BoxCannotOpen("Frame key runs past its frame");
-    frame.key = BoxKey(getU32(f + at));
+    head.key = BoxKey(getU32(f + at));
     at += 4;
   } else if (kind == 1) {
     if (end - at < 1) throw BoxCannotOpen("Frame key runs past its frame");
@@ -110,9 +110,9 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
     if (end - at < n) throw BoxCannotOpen("Frame key runs past its frame");
     std::string text(reinterpret_cast<const char*>(f + at), n);
     at += n;
-    frame.key = BoxKey(std::move(text));
+    head.key = BoxKey(std::move(text));
     try {
-      frame.key.validate();
+      head.key.validate();
     } catch (const BoxRefused& e) {
       throw BoxCannotOpen(e.what());
     }
@@ -121,11 +121,26 @@ BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCi
   }
 
   if (at < end) {
-    const size_t valueBytes = end - at;
-    if (valueBytes < BoxCipher::ivSize + 16) throw BoxCannotOpen("Value shorter than a vector and one block");
-    const Bytes plain = cipher.decrypt(f + at, f + at + BoxCipher::ivSize, valueBytes - BoxCipher::ivSize);
-    frame.value = box_value::decode(plain);
+    head.valueAt = at;
+    head.valueBytes = end - at;
+    if (head.valueBytes < BoxCipher::ivSize + 16)
+      throw BoxCannotOpen("Value shorter than a vector and one block");
   }
+  return head;
+}
+
+nlohmann::ordered_json decodeValue(const uint8_t* file, size_t offset, const FrameHead& head,
+                                   const BoxCipher& cipher) {
+  const uint8_t* value = file + offset + head.valueAt;
+  const Bytes plain = cipher.decrypt(value, value + BoxCipher::ivSize, head.valueBytes - BoxCipher::ivSize);
+  return box_value::decode(plain);
+}
+
+BoxFrame decode(const uint8_t* file, size_t fileSize, size_t offset, const BoxCipher& cipher) {
+  FrameHead head = decodeHead(file, fileSize, offset, cipher);
+  BoxFrame frame{BoxKey(int64_t{0}), std::nullopt, head.length};
+  if (head.valueBytes > 0) frame.value = decodeValue(file, offset, head, cipher);
+  frame.key = std::move(head.key);
   return frame;
 }
 

@@ -32,6 +32,21 @@ void appendValue(Bytes& out, const BoxKey& key, const nlohmann::ordered_json& va
                  const std::optional<BoxCipher::Iv>& iv = std::nullopt);
 void appendDeletion(Bytes& out, const BoxKey& key, const BoxCipher& cipher);
 
+// The frame at `offset` of a file's bytes, checked and read up to its value: its key,
+// its length and where its encrypted value lies (none in a deletion frame). Throws as
+// decode() does, except for what only the value's decryption finds.
+struct FrameHead {
+  BoxKey key;
+  uint32_t length = 0;
+  size_t valueAt = 0;    // from the frame's start: the vector, then the ciphertext
+  size_t valueBytes = 0; // 0: a deletion frame
+};
+FrameHead decodeHead(const uint8_t* file, size_t fileSize, size_t offset, const BoxCipher& cipher);
+// The value of a value frame whose head was read at `offset`: decrypted and decoded.
+// Throws BoxCannotOpen when it cannot be read.
+nlohmann::ordered_json decodeValue(const uint8_t* file, size_t offset, const FrameHead& head,
+                                   const BoxCipher& cipher);
+
 // Decodes the frame at `offset` of a file's bytes. Throws BoxTornTail when the file ends
 // inside the frame, its length is below the smallest frame, or a frame other than the
 // first fails its checksum; BoxCannotOpen when the first frame fails its checksum
