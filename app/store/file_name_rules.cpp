@@ -91,6 +91,7 @@ std::string fitFileName(std::string_view stem, std::string_view tail) {
     kept.pop_back();
   return encodeUtf8(kept) + std::string(tail);
 }
+
 std::string formatBytes(std::int64_t bytes) {
   constexpr std::int64_t kKb = 1024, kMb = kKb * 1024, kGb = kMb * 1024;
   if (bytes < kKb) return ltrRun(std::to_string(bytes) + " B");

@@ -364,12 +364,13 @@ TEST(ExamValidatorForScan, SectionsPrintedAfterPageOneAreNoChangeAfterPrinting) 
   std::int64_t start = 1;
   for (int i = 0; i < 10; ++i, start += 20)
     c.sections.push_back(mcq("s" + std::to_string(i), 20, start, "قسم " + std::to_string(i + 1)));
-  const PaperTemplate printed = omr::TemplateGenerator::generate(c);
+  const PaperTemplate printed = veskar::omr::TemplateGenerator::generate(c);
   std::set<std::string> onPageOne;
   for (const auto& g : printed.sections)
     onPageOne.insert(g.sectionId);
   ASSERT_LT(onPageOne.size(), 2u + 10u) << "some sections must stand after page 1";
-  ASSERT_TRUE(std::ranges::count(codes(ExamValidator::validate(c)), "bubbles_on_later_page") == 1);
+  const auto checks = codes(ExamValidator::validate(c));
+  ASSERT_EQ(std::count(checks.begin(), checks.end(), "bubbles_on_later_page"), 1);
 
   const auto report = ExamValidator::validateForScan(keyOf(200), c, printed);
   EXPECT_TRUE(report.issues.empty()) << codes(report).size();

@@ -260,11 +260,15 @@ namespace {
 
 // Drags from one view point to another with the left button, as a hand does.
 void cropDrag(CropView* view, QPointF from, QPointF to) {
-  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+  QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
   QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
                    Qt::NoModifier);
   QApplication::sendEvent(view, &move);
-  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+  QMouseEvent release(QEvent::MouseButtonRelease, to, view->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view, &release);
 }
 
 } // namespace

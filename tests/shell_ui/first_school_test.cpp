@@ -144,7 +144,7 @@ TEST_F(FirstSchoolTest, ANameEndingInADotIsSavedAsTypedWithASafeFolder) {
   const auto schools = store::DatabaseManager::getAllDatabases();
   ASSERT_EQ(schools.size(), 1u);
   EXPECT_EQ(schools[0].name, "St. Mary's (Girls).");
-  EXPECT_EQ(dirs_.getSchoolPath(schools[0].name).filename().u8string(), u8"St. Mary's (Girls)");
+  EXPECT_EQ(dirs_.getSchoolPath(schools[0].name).filename(), fs::u8path("St. Mary's (Girls)"));
   EXPECT_TRUE(fs::is_directory(dirs_.getExamPapersPath(schools[0].name)));
   EXPECT_EQ(home->currentView(), "exams");
 }

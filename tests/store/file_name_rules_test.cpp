@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+using veskar::store::fitFileName;
 using veskar::store::formatBytes;
+using veskar::store::kFileNameMaxBytes;
 using veskar::store::sanitizeFileName;
 
 TEST(SanitizeFileName, FollowsTheSchoolFolderRule) {
