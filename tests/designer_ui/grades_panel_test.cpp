@@ -138,6 +138,7 @@ TEST_F(GradesPanelTest, TheTotalShowsAndDeliversAWholeNumber) {
 
 TEST_F(GradesPanelTest, ATwentyDigitTotalKeepsItsOwnNumberEverywhere) {
   open(sampleConfig());
+  activate(); // the field's focus comes and goes as on screen
   typeKeys(totalField(), "12345678901234567890");
   QTest::keyClick(totalField(), Qt::Key_Return); // the field lets the focus go
   clock_.advance(300);
