@@ -337,23 +337,23 @@ TEST(ExamValidatorForScan, MatchingLayoutWithoutKeyGivesOnlyTheNoKeyIssue) {
 
 TEST(ExamValidatorForScan, LayoutAndKeyMismatchesAreCritical) {
   ExamCanvasConfig c;
-  c.sections = {mcq("a", 30), mcq("b", 10, 31, "الثاني")};
+  c.sections = {mcq("a", 20), mcq("b", 10, 21, "الثاني")}; // both on page 1
   PaperTemplate layout;
-  layout.sections = {grid("a", "mcq", 25)};
+  layout.sections = {grid("a", "mcq", 15)};
   const auto report = ExamValidator::validateForScan(keyOf(25), c, layout);
   ASSERT_EQ(codes(report), (std::vector<std::string>{"layout_dimension_mismatch", "layout_dimension_mismatch",
                                                      "answer_key_length_mismatch"}));
   for (const auto& issue : report.issues)
     EXPECT_EQ(issue.severity, ValidationSeverity::critical);
   EXPECT_EQ(shown(report.issues[0]),
-            "قسم \"الأول\" يحتوي على 30 سؤالًا في الإعداد الحالي، لكن 25 في تخطيط الأوراق الممسوحة — يبدو أن "
+            "قسم \"الأول\" يحتوي على 20 سؤالًا في الإعداد الحالي، لكن 15 في تخطيط الأوراق الممسوحة — يبدو أن "
             "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
   EXPECT_EQ(report.issues[0].sectionId, "a");
   EXPECT_EQ(shown(report.issues[1]),
             "قسم \"الثاني\" يحتوي على 10 أسئلة في الإعداد الحالي، لكن 0 في تخطيط الأوراق الممسوحة — يبدو أن "
             "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
   EXPECT_EQ(shown(report.issues[2]),
-            "عدد الأسئلة في نموذج الإجابة (25) لا يطابق عدد الأسئلة في تخطيط الأوراق (40).");
+            "عدد الأسئلة في نموذج الإجابة (25) لا يطابق عدد الأسئلة في تخطيط الأوراق (30).");
   EXPECT_EQ(report.issues[2].sectionId, std::nullopt);
 }
 
