@@ -11,6 +11,9 @@ find_package(ZXing 1.4 REQUIRED)
 find_package(OpenSSL 3.0 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)
+# Where a user's name is cut (a folder name within the file system's limit), it is cut
+# between letters as ICU's grapheme rules tell them apart.
+find_package(ICU REQUIRED COMPONENTS uc)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)

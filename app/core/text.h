@@ -3,6 +3,7 @@
 #include "core/bidi.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -27,9 +28,20 @@ inline bool lessUtf16(std::string_view a, std::string_view b) {
 // integers in decimal, reals in their shortest round-trip form with ".0" when whole.
 std::string textForm(const nlohmann::ordered_json& value);
 
-// Halves away from zero (unlike cvRound, which rounds halves to even).
+// Halves away from zero (unlike cvRound, which rounds halves to even). A value past
+// the range of long long gives its nearest end, NaN gives 0: a typed 20-digit mark
+// never wraps round to a number of the other sign.
 inline long long roundHalfAway(double v) {
-  return std::llround(v);
+  if (std::isnan(v)) return 0;
+  const double whole = std::round(v);
+  if (whole >= 0x1p63) return std::numeric_limits<long long>::max();
+  if (whole < -0x1p63) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(whole);
+}
+
+// The same rounding kept as a double, for marks of any size: 1e20 stays 1e20.
+inline double wholeHalfAway(double v) {
+  return std::round(v);
 }
 
 } // namespace veskar

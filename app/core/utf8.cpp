@@ -1,5 +1,12 @@
 #include "core/utf8.h"
 
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
 namespace veskar {
 
 std::pair<char32_t, std::size_t> codePointAt(std::string_view text, std::size_t i) {
@@ -51,6 +58,31 @@ std::string encodeUtf8(std::u32string_view text) {
   for (const char32_t cp : text)
     appendUtf8(out, cp);
   return out;
+}
+
+std::size_t letterPrefixBytes(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text.size();
+  // The start of the code point that holds byte `maxBytes`: the cut when ICU cannot
+  // tell letters apart.
+  std::size_t atCodePoint = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t next = i + codePointAt(text, i).second;
+    if (next > maxBytes) break;
+    atCodePoint = i = next;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UText, decltype(&utext_close)> source(
+      utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
+  std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> letters(
+      ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status), &ubrk_close);
+  if (U_FAILURE(status)) return atCodePoint;
+  ubrk_setUText(letters.get(), source.get(), &status);
+  if (U_FAILURE(status)) return atCodePoint;
+  // Offsets over a UTF-8 text are byte offsets.
+  const auto limit = static_cast<int32_t>(std::min<std::size_t>(atCodePoint, INT32_MAX));
+  if (ubrk_isBoundary(letters.get(), limit)) return static_cast<std::size_t>(limit);
+  const int32_t before = ubrk_preceding(letters.get(), limit);
+  return before == UBRK_DONE || before < 0 ? 0 : static_cast<std::size_t>(before);
 }
 
 } // namespace veskar

@@ -21,4 +21,9 @@ std::string encodeUtf8(std::u32string_view text);
 // One code point's UTF-8 bytes appended to `out`.
 void appendUtf8(std::string& out, char32_t cp);
 
+// The length in bytes of the longest start of `text` that is at most `maxBytes` long
+// and ends between two letters as a reader sees them (grapheme clusters: a letter
+// keeps its marks, an emoji its joined parts). The whole text when it fits.
+std::size_t letterPrefixBytes(std::string_view text, std::size_t maxBytes);
+
 } // namespace veskar

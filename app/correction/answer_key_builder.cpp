@@ -1,5 +1,7 @@
 #include "correction/answer_key_builder.h"
 
+#include <algorithm>
+
 #include "correction/scan/paper_scoring.h"
 #include "omr/layout/template_generator.h"
 
@@ -25,9 +27,14 @@ bool failed(const ScannedPaper& paper) {
   return paper.detection.status == ProcessingStatus::failed;
 }
 
-// The answer count dedup compares: -1 for a failed page.
+// The answer count dedup compares: the questions read with a mark, -1 for a failed
+// page. Every page of a template has an entry for every question, blank or not, so a
+// blank second scan counts 0 and never takes the place of a filled paper.
 int answerCount(const ScannedPaper& paper) {
-  return failed(paper) ? -1 : static_cast<int>(paper.detection.answers.size());
+  if (failed(paper)) return -1;
+  return static_cast<int>(std::count_if(
+      paper.detection.answers.begin(), paper.detection.answers.end(),
+      [](const model::DetectedAnswer& a) { return a.status != model::DetectedAnswerStatus::blank; }));
 }
 
 } // namespace
@@ -37,8 +44,12 @@ std::string questionKeyText(const std::string& sectionId, std::int64_t questionN
 }
 
 const ScannedPaper* findKeySheet(const std::vector<ScannedPaper>& papers) {
+  // The key sheet of another exam is never read for this one's key, unless the teacher
+  // chose it.
   for (const ScannedPaper& paper : papers)
-    if (paper.isAnswerKey() && !failed(paper) && !paper.detection.answers.empty()) return &paper;
+    if (paper.isAnswerKey() && !failed(paper) && !paper.detection.answers.empty() &&
+        (paper.isDesignatedKey || !paper.detection.isKeySheetOfAnotherExam()))
+      return &paper;
   return nullptr;
 }
 

@@ -3,7 +3,9 @@
 #include "core/arabic_count.h"
 #include "core/bidi.h"
 #include "core/text.h"
+#include "omr/layout/template_generator.h"
 #include "sheet/bubble_layout.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <algorithm>
 #include <charconv>
@@ -250,6 +252,25 @@ std::int64_t addCapped(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
+// The key sheet's QR text past what a scan can read back: the key sheet would be taken
+// for a paper without a student. Said when the sheet is printed, not after the scan.
+void keyQrCheck(const ExamCanvasConfig& config, std::vector<ValidationIssue>& out) {
+  using veskar::sheet::KeyQrCodec;
+  std::size_t length = 0;
+  try {
+    length = KeyQrCodec::encodeKeyPayload(config).size();
+  } catch (const veskar::sheet::SheetContentError&) {
+    return; // no sheet can hold the content: the overflow check says so
+  }
+  if (length <= KeyQrCodec::kLongestReadableText) return;
+  out.push_back({ValidationSeverity::high, "key_qr_too_long",
+                 "رمز ورقة نموذج الإجابة أطول مما يُقرأ بعد المسح (" + std::to_string(length) +
+                     " حرفًا، والحد " + std::to_string(KeyQrCodec::kLongestReadableText) +
+                     ") — لن تُعرَف ورقة النموذج عند التصحيح، فحدّد المفتاح يدويًا. قصّر اسم الامتحان أو قلّل "
+                     "الأسئلة المقالية لتُقرأ.",
+                 std::nullopt, std::nullopt, std::nullopt});
+}
+
 ValidationReport ExamValidator::validate(const ExamCanvasConfig& config) {
   ValidationReport report;
   answerKeyCheck(config, report.issues);
@@ -257,6 +278,7 @@ ValidationReport ExamValidator::validate(const ExamCanvasConfig& config) {
   essayCheck(config, report.issues);
   passingScoreCheck(config, report.issues);
   pageChecks(config, report.issues);
+  keyQrCheck(config, report.issues);
   return report;
 }
 
@@ -264,13 +286,26 @@ ValidationReport ExamValidator::validateForScan(const std::optional<model::Answe
                                                 const ExamCanvasConfig& config,
                                                 const veskar::model::PaperTemplate& layout) {
   ValidationReport report;
+  // The recognition template reads page 1 only: the scanned layout is compared with the
+  // rows the current content puts on page 1, so a section printed on page 2 or later
+  // (reported by the later-page check) is no change after printing.
+  std::optional<veskar::model::PaperTemplate> current;
+  try {
+    current = omr::TemplateGenerator::generate(config);
+  } catch (const veskar::sheet::SheetContentError&) {
+    // No sheet could hold the content: every row counts, as printed in full.
+  }
+  const auto rowsOf = [](const veskar::model::PaperTemplate& t, const std::string& id) {
+    std::int64_t sum = 0;
+    for (const auto& grid : t.sections)
+      if (grid.sectionId == id && grid.sectionType != "flag" && !grid.isEssayGrade())
+        sum = addCapped(sum, grid.questionCount);
+    return sum;
+  };
   for (const ExamSection& section : config.sections) {
     if (!holdsBubbles(section)) continue;
-    std::int64_t sum = 0;
-    for (const auto& grid : layout.sections)
-      if (grid.sectionId == section.id && grid.sectionType != "flag" && !grid.isEssayGrade())
-        sum += grid.questionCount;
-    if (sum != section.count)
+    const std::int64_t sum = rowsOf(layout, section.id);
+    if (sum != (current ? rowsOf(*current, section.id) : section.count))
       report.issues.push_back(sectionIssue(
           ValidationSeverity::critical, "layout_dimension_mismatch",
           "قسم " + quoted(section) + " يحتوي على " +

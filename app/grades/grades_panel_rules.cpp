@@ -39,7 +39,7 @@ void loadGrades(const model::ExamCanvasConfig& config, GradesState& state) {
       questions[i] = value;
     }
   }
-  state.examTotal = static_cast<double>(roundHalfAway(config.totalGrade));
+  state.examTotal = wholeHalfAway(config.totalGrade);
   state.totalController()->setText(wholeNumber(state.examTotal));
 }
 

@@ -46,7 +46,12 @@ std::string twoDecimals(double mark) {
 }
 
 std::string wholeNumber(double mark) {
-  return std::to_string(roundHalfAway(mark));
+  // Printed from the double itself: a mark past 64 bits keeps its own digits.
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.0f", wholeHalfAway(mark));
+  std::string text = buffer;
+  if (text == "-0") text = "0";
+  return text;
 }
 
 std::string shortMark(double mark) {

@@ -191,6 +191,16 @@ std::optional<QrReading> readQr(const cv::Mat& grey) {
   return decodeQrAtScale(grey, 2);
 }
 
+// The name of the exam a key sheet's code names, when that exam is not the one the
+// template reads for; none for a student's code, an unreadable payload or a key sheet
+// of this exam.
+std::optional<std::string> keySheetOfAnotherExam(const std::string& text, const model::PaperTemplate& t) {
+  if (t.examId.empty() || !sheet::KeyQrCodec::isKeyPayload(text)) return std::nullopt;
+  const std::optional<sheet::KeyQrPayload> payload = sheet::KeyQrCodec::decodeKeyPayload(text);
+  if (!payload || payload->examId == t.examId) return std::nullopt;
+  return payload->examName;
+}
+
 bool forcesReview(model::ProcessingErrorType type) {
   switch (type) {
   case model::ProcessingErrorType::registrationMarksNotFound:
@@ -514,6 +524,9 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
         entry(model::ProcessingErrorType::barcodeNotFound, "Barcode not detected in expected region"));
   } else {
     barcode = sheet::KeyQrCodec::normalizeBarcode(code->text);
+    if (auto other = keySheetOfAnotherExam(code->text, t))
+      errors.push_back(entry(model::ProcessingErrorType::outdatedPaper,
+                             model::PaperProcessingResult::kKeySheetOfAnotherExam, std::move(*other)));
     if (code->mirrored && !mirrorSource)
       errors.push_back(
           entry(model::ProcessingErrorType::paperMirrored, "Paper appears to be scanned mirrored",

@@ -4,12 +4,14 @@
 #include "core/text.h"
 #include "core/utf8.h"
 
+#include <algorithm>
 #include <array>
 
 namespace veskar::store {
 namespace {
 
 constexpr std::size_t kMaxUtf16Units = 100;
+constexpr std::size_t kMaxNameBytes = kFileNameMaxBytes;
 
 bool isReservedDeviceName(const std::u32string& upper) {
   static const std::array<std::u32string, 4> plain{U"CON", U"PRN", U"AUX", U"NUL"};
@@ -60,20 +62,34 @@ std::string sanitizeFileName(std::string_view name) {
   trimTrailingDotsAndSpaces(s);
   if (s.empty()) return "untitled";
 
-  // Cut at 100 UTF-16 units without splitting a surrogate pair; a cut can expose
-  // a trailing space or dot, which Windows would drop from the folder name.
+  // Cut at 100 UTF-16 units and at the file system's 255 bytes, between two letters; a
+  // cut can expose a trailing space or dot, which Windows would drop from the name.
   std::size_t units = 0, keep = 0;
   for (; keep < s.size(); ++keep) {
     const std::size_t w = s[keep] >= 0x10000 ? 2 : 1;
     if (units + w > kMaxUtf16Units) break;
     units += w;
   }
-  if (keep < s.size()) {
-    s.resize(keep);
+  std::string out = encodeUtf8(s);
+  const std::size_t limit =
+      std::min(encodeUtf8(std::u32string_view(s).substr(0, keep)).size(), kMaxNameBytes);
+  if (out.size() > limit) {
+    out.resize(letterPrefixBytes(out, limit));
+    s = decodeUtf8(out);
     trimTrailingDotsAndSpaces(s);
     if (s.empty()) return "untitled";
+    out = encodeUtf8(s);
   }
-  return encodeUtf8(s);
+  return out;
+}
+
+std::string fitFileName(std::string_view stem, std::string_view tail) {
+  const std::size_t room = tail.size() >= kMaxNameBytes ? 0 : kMaxNameBytes - tail.size();
+  if (stem.size() <= room) return std::string(stem) + std::string(tail);
+  std::u32string kept = decodeUtf8(stem.substr(0, letterPrefixBytes(stem, room)));
+  while (!kept.empty() && (kept.back() == U'.' || isBlank(kept.back())))
+    kept.pop_back();
+  return encodeUtf8(kept) + std::string(tail);
 }
 
 std::string formatBytes(std::int64_t bytes) {

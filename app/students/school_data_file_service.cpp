@@ -4,6 +4,7 @@
 #include "core/json_reader.h"
 #include "core/platform.h"
 #include "model/school/org_structure.h"
+#include "store/file_name_rules.h"
 #include "store/registry/school_profile_service.h"
 
 #include <array>
@@ -71,7 +72,8 @@ std::string SchoolDataFileService::fileNameFor(const std::string& schoolName, co
   std::string name = schoolName;
   for (char& c : name)
     if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
-  return "بيانات " + name + " " + now.toLocal().toFileNameStamp() + ".json";
+  // A long school name is cut between two letters: the date and ".json" always stay.
+  return store::fitFileName("بيانات " + name, " " + now.toLocal().toFileNameStamp() + ".json");
 }
 
 std::filesystem::path SchoolDataFileService::exportSchool(const std::string& schoolId,

@@ -3,7 +3,6 @@
 #include "core/text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -24,20 +23,26 @@ std::vector<Student> filterRanked(const std::vector<Student>& students, const Fu
   return out;
 }
 
-// The value of a text of ASCII digits only that fits 64 bits.
-std::optional<unsigned long long> wholeNumber(std::string_view text) {
+// A text of ASCII digits only, of any length, without its leading zeros; none for
+// any other text.
+std::optional<std::string_view> digitsValue(std::string_view text) {
   if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
-  unsigned long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  const auto first = text.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
+// One strict weak order over every pair: whole numbers first, by value whatever their
+// length ("007" and "7" tie), then every other text by its code units.
 int compareNumbers(const Student& a, const Student& b) {
   const std::string x = a.displayNumber(), y = b.displayNumber();
-  const auto nx = wholeNumber(x), ny = wholeNumber(y);
-  if (nx && ny) return *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
+  const auto nx = digitsValue(x), ny = digitsValue(y);
+  if (nx && ny) {
+    if (nx->size() != ny->size()) return nx->size() < ny->size() ? -1 : 1;
+    const int c = nx->compare(*ny);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  if (nx || ny) return nx ? -1 : 1;
   return compareUtf16(x, y);
 }
 

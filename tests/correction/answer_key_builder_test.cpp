@@ -54,6 +54,35 @@ TEST(AnswerKeyBuilder, DedupKeepsOnePaperPerStudentAtTheFirstPosition) {
   EXPECT_EQ(files(dedupSameStudentPapers(failures)), (std::vector<std::string>{"b1", "c2"}));
 }
 
+// A page of `count` questions, the first `marked` of them with a mark, the rest blank
+// (a page read against a template has an entry for every question).
+model::ScannedPaper pageOf(const std::string& file, const std::string& barcode, int count, int marked) {
+  std::vector<model::DetectedAnswer> answers;
+  for (int n = 1; n <= count; ++n)
+    answers.push_back(n <= marked ? answer(n, {"أ"}) : answer(n));
+  return paper(file, barcode, std::move(answers));
+}
+
+TEST(AnswerKeyBuilder, DedupCountsMarkedQuestionsSoABlankRescanNeverWins) {
+  const struct {
+    std::vector<model::ScannedPaper> papers;
+    std::vector<std::string> kept;
+  } cases[] = {
+      // A blank second scan of the same sheet, after or before the filled one.
+      {{pageOf("filled", "A", 40, 30), pageOf("blank", "A", 40, 0)}, {"filled"}},
+      {{pageOf("blank", "A", 40, 0), pageOf("filled", "A", 40, 30)}, {"filled"}},
+      // A rescan as full as the first takes its place; one with fewer marks does not.
+      {{pageOf("first", "A", 40, 30), pageOf("again", "A", 40, 30)}, {"again"}},
+      {{pageOf("first", "A", 40, 30), pageOf("torn", "A", 40, 12)}, {"first"}},
+      // Two blank pages: the later, as before.
+      {{pageOf("b1", "A", 40, 0), pageOf("b2", "A", 40, 0)}, {"b2"}},
+      // A blank read page still replaces a failed one.
+      {{failedPaper("failed", "A"), pageOf("blank", "A", 40, 0)}, {"blank"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(files(dedupSameStudentPapers(c.papers)), c.kept) << c.papers.front().fileName;
+}
+
 TEST(AnswerKeyBuilder, DedupLeavesKeySheetsAndUnknownPapersInPlace) {
   model::ScannedPaper designated = paperWithAnswers("k2", "A", 5);
   designated.isDesignatedKey = true;
@@ -154,6 +183,25 @@ TEST(AnswerKeyBuilder, FindKeySheetTakesTheFirstReadSheetWithAnswers) {
   EXPECT_EQ(findKeySheet({papers[0], papers[1], papers[2]}), nullptr);
   EXPECT_EQ(findKeySheet({}), nullptr);
   EXPECT_FALSE(keyFromScannedSheet(content(), 1, {}));
+}
+
+TEST(AnswerKeyBuilder, TheKeySheetOfAnotherExamIsNeverAdoptedUnlessTheTeacherChoosesIt) {
+  model::ScannedPaper foreign = paper("other exam's key", "000000", {answer(1, {"د"}), answer(2, {"د"})});
+  foreign.detection.errors.push_back({model::ProcessingErrorType::outdatedPaper,
+                                      model::PaperProcessingResult::kKeySheetOfAnotherExam, "علوم"});
+  const model::ScannedPaper own = paper("own key", "000000", {answer(1, {"أ"}), answer(2, {"ب"})});
+  const model::ScannedPaper student = paper("p", "12", {answer(1, {"أ"}), answer(2, {"ب"})});
+
+  EXPECT_EQ(findKeySheet({student, foreign}), nullptr);
+  EXPECT_EQ(findKeySheet({foreign, own, student})->fileName, "own key");
+  const auto adopted = autoAdoptScannedKey(content(), {}, std::nullopt, std::nullopt, {student, foreign});
+  EXPECT_FALSE(adopted.key);
+  EXPECT_FALSE(adopted.papers.at(0).scoring);
+  EXPECT_FALSE(detectKeyConflict(content(), key({keyAnswer(1, {"أ"})}), {student, foreign}));
+
+  model::ScannedPaper chosen = foreign;
+  chosen.isDesignatedKey = true;
+  EXPECT_EQ(findKeySheet({student, chosen})->fileName, "other exam's key");
 }
 
 TEST(AnswerKeyBuilder, PerQuestionWeightsUsePrintedNumbersInsideTheSection) {

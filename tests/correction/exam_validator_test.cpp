@@ -1,11 +1,14 @@
 #include "core/bidi.h"
 #include "correction/exam_validator.h"
+#include "omr/layout/template_generator.h"
 #include "sheet/bubble_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <set>
 
 using namespace veskar::model;
 using namespace veskar::correction;
@@ -334,24 +337,55 @@ TEST(ExamValidatorForScan, MatchingLayoutWithoutKeyGivesOnlyTheNoKeyIssue) {
 
 TEST(ExamValidatorForScan, LayoutAndKeyMismatchesAreCritical) {
   ExamCanvasConfig c;
-  c.sections = {mcq("a", 30), mcq("b", 10, 31, "الثاني")};
+  c.sections = {mcq("a", 20), mcq("b", 10, 21, "الثاني")}; // both on page 1
   PaperTemplate layout;
-  layout.sections = {grid("a", "mcq", 25)};
+  layout.sections = {grid("a", "mcq", 15)};
   const auto report = ExamValidator::validateForScan(keyOf(25), c, layout);
   ASSERT_EQ(codes(report), (std::vector<std::string>{"layout_dimension_mismatch", "layout_dimension_mismatch",
                                                      "answer_key_length_mismatch"}));
   for (const auto& issue : report.issues)
     EXPECT_EQ(issue.severity, ValidationSeverity::critical);
   EXPECT_EQ(shown(report.issues[0]),
-            "قسم \"الأول\" يحتوي على 30 سؤالًا في الإعداد الحالي، لكن 25 في تخطيط الأوراق الممسوحة — يبدو أن "
+            "قسم \"الأول\" يحتوي على 20 سؤالًا في الإعداد الحالي، لكن 15 في تخطيط الأوراق الممسوحة — يبدو أن "
             "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
   EXPECT_EQ(report.issues[0].sectionId, "a");
   EXPECT_EQ(shown(report.issues[1]),
             "قسم \"الثاني\" يحتوي على 10 أسئلة في الإعداد الحالي، لكن 0 في تخطيط الأوراق الممسوحة — يبدو أن "
             "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
   EXPECT_EQ(shown(report.issues[2]),
-            "عدد الأسئلة في نموذج الإجابة (25) لا يطابق عدد الأسئلة في تخطيط الأوراق (40).");
+            "عدد الأسئلة في نموذج الإجابة (25) لا يطابق عدد الأسئلة في تخطيط الأوراق (30).");
   EXPECT_EQ(report.issues[2].sectionId, std::nullopt);
+}
+
+TEST(ExamValidatorForScan, SectionsPrintedAfterPageOneAreNoChangeAfterPrinting) {
+  // Ten sections of 20 questions: the sheet holds the first ones on page 1 and prints the
+  // rest on later pages, which the recognition template does not read.
+  ExamCanvasConfig c;
+  std::int64_t start = 1;
+  for (int i = 0; i < 10; ++i, start += 20)
+    c.sections.push_back(mcq("s" + std::to_string(i), 20, start, "قسم " + std::to_string(i + 1)));
+  const PaperTemplate printed = veskar::omr::TemplateGenerator::generate(c);
+  std::set<std::string> onPageOne;
+  for (const auto& g : printed.sections)
+    onPageOne.insert(g.sectionId);
+  ASSERT_LT(onPageOne.size(), 2u + 10u) << "some sections must stand after page 1";
+  const auto checks = codes(ExamValidator::validate(c));
+  ASSERT_EQ(std::count(checks.begin(), checks.end(), "bubbles_on_later_page"), 1);
+
+  const auto report = ExamValidator::validateForScan(keyOf(200), c, printed);
+  EXPECT_TRUE(report.issues.empty()) << codes(report).size();
+  EXPECT_FALSE(report.hasCritical());
+
+  // A section on page 1 changed after printing is still reported.
+  ExamCanvasConfig changed = c;
+  changed.sections[0].count = 25;
+  for (std::size_t i = 1; i < changed.sections.size(); ++i)
+    changed.sections[i].startNumber += 5;
+  const auto report2 = ExamValidator::validateForScan(keyOf(205), changed, printed);
+  ASSERT_FALSE(report2.issues.empty());
+  EXPECT_EQ(report2.issues[0].code, "layout_dimension_mismatch");
+  EXPECT_EQ(report2.issues[0].sectionId, "s0");
+  EXPECT_TRUE(report2.hasCritical());
 }
 
 TEST(ExamValidator, ZeroGradedHugeSectionListsOnlyWhatASheetCouldHold) {

@@ -136,6 +136,32 @@ TEST_F(GradesPanelTest, TheTotalShowsAndDeliversAWholeNumber) {
   EXPECT_EQ(totalField()->text(), "12");
 }
 
+TEST_F(GradesPanelTest, ATwentyDigitTotalKeepsItsOwnNumberEverywhere) {
+  open(sampleConfig());
+  activate(); // the field's focus comes and goes as on screen
+  typeKeys(totalField(), "12345678901234567890");
+  QTest::keyClick(totalField(), Qt::Key_Return); // the field lets the focus go
+  clock_.advance(300);
+  // The nearest double, 12345678901234567168, is what the field, the stored total, the
+  // warning and the distribution all use: never a number wrapped round 64 bits.
+  const double typed = 12345678901234567890.0;
+  EXPECT_EQ(totalField()->text(), "12345678901234567168");
+  ASSERT_FALSE(host_.deliveries.empty());
+  EXPECT_EQ(host_.deliveries.back().totalGrade, typed);
+  EXPECT_EQ(panel()->warning(), std::nullopt) << "the sections stay below such a total";
+
+  QTest::mouseClick(find<QWidget>("distributeTotalButton"), Qt::LeftButton);
+  const auto& spread = host_.deliveries.back();
+  EXPECT_EQ(spread.totalGrade, typed);
+  EXPECT_GT(spread.sectionGrades.at("a"), 1e18);
+  // Read back from the stored content, the total is the same.
+  EXPECT_EQ(totalField()->text(), "12345678901234567168");
+  close();
+  delete layout_;
+  open(spread);
+  EXPECT_EQ(totalField()->text(), "12345678901234567168");
+}
+
 TEST_F(GradesPanelTest, KeystrokesReachTheHostOnce300MsAfterTheLast) {
   open(sampleConfig());
   totalField()->setFocus();

@@ -255,3 +255,77 @@ TEST_F(PictureCropTest, BadFilesAndFailedCropsAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+// Drags from one view point to another with the left button, as a hand does.
+void cropDrag(CropView* view, QPointF from, QPointF to) {
+  QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
+  QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, view->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view, &release);
+}
+
+} // namespace
+
+TEST_F(PictureCropTest, ACornerDraggedOnAThinPictureMovesOnlyItsOwnEdges) {
+  struct Picture {
+    int width, height;
+  };
+  const Picture pictures[] = {{10, 600}, {5000, 20}, {800, 600}};
+  const std::optional<double> ratios[] = {std::nullopt, 1.0, 3.0};
+  const QSize views[] = {{400, 300}, {1200, 800}};
+  for (const QSize view : views) {
+    for (const Picture picture : pictures) {
+      for (const auto ratio : ratios) {
+        for (int corner = 0; corner < 4; ++corner) {
+          for (const bool outward : {true, false}) {
+            CropView crop;
+            crop.resize(view);
+            QImage image(picture.width, picture.height, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            crop.setImage(image, "png", ratio);
+            const QRectF bounds(0, 0, picture.width, picture.height);
+            const QRectF before = crop.cropRect();
+            const QRectF shown = crop.shownRect();
+            const qreal scale = shown.width() / picture.width;
+            const bool atLeft = corner == 0 || corner == 2, atTop = corner < 2;
+            const QPointF at(shown.x() + (atLeft ? before.left() : before.right()) * scale,
+                             shown.y() + (atTop ? before.top() : before.bottom()) * scale);
+            // The corner and the one opposite it, in picture pixels.
+            const QPointF fixed(atLeft ? before.right() : before.left(),
+                                atTop ? before.bottom() : before.top());
+            const qreal step = outward ? 40 : -3;
+            cropDrag(&crop, at, at + QPointF(atLeft ? -step : step, atTop ? -step : step));
+            const QRectF after = crop.cropRect();
+            const std::string where = std::to_string(view.width()) + " view, " +
+                                      std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                                      ", ratio " + std::to_string(ratio.value_or(0)) + ", corner " +
+                                      std::to_string(corner) + (outward ? " out" : " in");
+            constexpr double e = 1e-6;
+            EXPECT_GT(after.width(), 0) << where;
+            EXPECT_GT(after.height(), 0) << where;
+            EXPECT_GE(after.left(), -e) << where;
+            EXPECT_GE(after.top(), -e) << where;
+            EXPECT_LE(after.right(), bounds.right() + e) << where;
+            EXPECT_LE(after.bottom(), bounds.bottom() + e) << where;
+            // The opposite corner stays where it was.
+            EXPECT_NEAR(atLeft ? after.right() : after.left(), fixed.x(), 1e-3) << where;
+            EXPECT_NEAR(atTop ? after.bottom() : after.top(), fixed.y(), 1e-3) << where;
+            // Outward never shrinks the rectangle, inward never grows it.
+            const double area = after.width() * after.height(), was = before.width() * before.height();
+            if (outward)
+              EXPECT_GE(area, was - e) << where;
+            else
+              EXPECT_LE(area, was + e) << where;
+          }
+        }
+      }
+    }
+  }
+}

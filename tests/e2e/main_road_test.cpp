@@ -140,11 +140,15 @@ TEST_F(MainRoad, KeySheetReadsAsTheKeyOfTheExam) {
   EXPECT_EQ(road_->read.at(".").layout.source, OmrLayoutSource::examConfig);
 }
 
-TEST_F(MainRoad, ForeignKeySheetGivesThePrintedStructureOfItsExam) {
+TEST_F(MainRoad, AKeySheetOfAnotherExamIsReportedAndThePapersAreReadAsThisExams) {
   const ReadFolder& foreign = road_->read.at("foreign");
-  EXPECT_EQ(foreign.layout.source, OmrLayoutSource::embeddedKeyQr);
-  EXPECT_EQ(foreign.layout.paperTemplate.examId, foreignExam().examId);
-  EXPECT_FALSE(foreign.layout.answerKey.has_value());
+  EXPECT_EQ(foreign.layout.source, OmrLayoutSource::examConfig);
+  EXPECT_EQ(foreign.layout.paperTemplate.examId, roadExam().examId);
+  const ReadPage& key = road_->page("foreign", road_->truthPage("foreign", "key").at("file"));
+  EXPECT_EQ(key.result.detectedBarcode, "000000");
+  EXPECT_TRUE(key.result.isKeySheetOfAnotherExam());
+  EXPECT_EQ(key.result.otherExamName(), foreignExam().examName);
+  EXPECT_EQ(key.result.status, ProcessingStatus::needsReview);
   const CheckReport& r = road_->reports.at("foreign");
   EXPECT_EQ(r.pages, 4);
   EXPECT_EQ(r.wrongStudent + r.unmatched + r.clearWrong + r.failedPages, 0) << problems(r);

@@ -87,7 +87,7 @@ TEST(FolderIdentityProbe, UnreadableImagesAndStudentCodesAreNoKeySheet) {
 
 // Printed sheets read through the page pipeline's QR reading: the key sheet of
 // another exam is found among student sheets and gives the layout of its structure.
-TEST(FolderIdentityProbe, FindsAPrintedKeySheetAndItsStructureIsReadWith) {
+TEST(FolderIdentityProbe, FindsAPrintedKeySheetWhoseStructureIsNeverReadWith) {
   ExamCanvasConfig printed;
   printed.examId = "printed-exam";
   printed.sections = {section("p", SectionType::mcq, 1, 20, 5, 2)};
@@ -104,9 +104,10 @@ TEST(FolderIdentityProbe, FindsAPrintedKeySheetAndItsStructureIsReadWith) {
   const auto found = FolderIdentityProbe().probe(folder.path());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->examId, "printed-exam");
+  // Another exam's key sheet: the papers are read with the open exam's own layout.
   const ResolvedOmrLayout layout = OmrLayoutResolver().resolve(workedExam(), folder.path(), found);
-  EXPECT_EQ(layout.source, OmrLayoutSource::embeddedKeyQr);
-  EXPECT_EQ(layout.paperTemplate.sections, TemplateGenerator::generate(printed).sections);
+  EXPECT_EQ(layout.source, OmrLayoutSource::examConfig);
+  EXPECT_EQ(layout.paperTemplate.sections, TemplateGenerator::generate(workedExam()).sections);
 }
 
 } // namespace

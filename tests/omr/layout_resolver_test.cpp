@@ -207,49 +207,46 @@ TEST(AnswerKeySidecar, ForeignSideFileIsUsedWithAWarningNamingBothExams) {
                                                 "the papers with the side file."});
 }
 
-TEST(LayoutResolution, SideFileBeatsKeySheetWhichBeatsTheExam) {
+TEST(LayoutResolution, AKeySheetOfAnotherExamIsLoggedAndNeverAdopted) {
   const ExamCanvasConfig open = workedExam();
   ExamCanvasConfig printed;
   printed.examId = "printed-exam";
   printed.sections = {section("p", SectionType::mcq, 1, 30, 5, 3)};
-  const auto embedded = sheet::KeyQrCodec::decodeKeyPayload(sheet::KeyQrCodec::encodeKeyPayload(printed));
-  ASSERT_TRUE(embedded);
-
-  TempFolder folder;
-  LogCapture log;
-  const ResolvedOmrLayout fromKeySheet = OmrLayoutResolver().resolve(open, folder.path(), embedded);
-  EXPECT_EQ(fromKeySheet.source, OmrLayoutSource::embeddedKeyQr);
-  EXPECT_EQ(fromKeySheet.paperTemplate, TemplateGenerator::generate(embedded->toConfig()));
-  EXPECT_FALSE(fromKeySheet.answerKey);
-  EXPECT_FALSE(fromKeySheet.scoringConfig);
-  EXPECT_EQ(log.lines,
-            std::vector<std::string>{
-                "[warn] Scan folder belongs to exam \"printed-exam\" but the open exam is \"exam-7\" — "
-                "reading the papers with the printed structure from their answer-key QR, not the open "
-                "exam."});
-
-  folder.write("answer_key.json", foreignSidecar().dump());
-  EXPECT_EQ(OmrLayoutResolver().resolve(open, folder.path(), embedded).source,
-            OmrLayoutSource::answerKeySidecar);
-}
-
-TEST(LayoutResolution, KeySheetOfTheSameExamOrStructureIsIgnored) {
-  const ExamCanvasConfig open = workedExam();
   ExamCanvasConfig sameId;
   sameId.examId = open.examId;
-  sameId.sections = {section("p", SectionType::mcq, 1, 30, 5, 3)};
+  sameId.sections = printed.sections;
   ExamCanvasConfig sameStructure = open;
   sameStructure.examId = "copy-of-exam";
+  const struct {
+    const ExamCanvasConfig* printed;
+    bool logged;
+  } cases[] = {{&printed, true}, {&sameStructure, true}, {&sameId, false}};
   TempFolder folder;
-  for (const ExamCanvasConfig& printed : {sameId, sameStructure}) {
-    const auto embedded = sheet::KeyQrCodec::decodeKeyPayload(sheet::KeyQrCodec::encodeKeyPayload(printed));
+  for (const auto& c : cases) {
+    const auto embedded =
+        sheet::KeyQrCodec::decodeKeyPayload(sheet::KeyQrCodec::encodeKeyPayload(*c.printed));
     ASSERT_TRUE(embedded);
     LogCapture log;
     const ResolvedOmrLayout layout = OmrLayoutResolver().resolve(open, folder.path(), embedded);
-    EXPECT_EQ(layout.source, OmrLayoutSource::examConfig) << printed.examId;
-    EXPECT_TRUE(log.lines.empty());
+    // The open exam's own layout, key and rules, whatever the key sheet names.
+    EXPECT_EQ(layout.source, OmrLayoutSource::examConfig) << c.printed->examId;
+    EXPECT_EQ(layout.paperTemplate, TemplateGenerator::generate(open));
     EXPECT_TRUE(layout.answerKey);
+    if (c.logged) {
+      EXPECT_EQ(log.lines,
+                std::vector<std::string>{"[warn] Scan folder holds the answer-key sheet of exam \"" +
+                                         c.printed->examId +
+                                         "\" but the open exam is \"exam-7\" — the sheet is "
+                                         "reported and the papers are read with the open exam."});
+    } else {
+      EXPECT_TRUE(log.lines.empty());
+    }
   }
+  // A side file still comes first.
+  folder.write("answer_key.json", foreignSidecar().dump());
+  const auto embedded = sheet::KeyQrCodec::decodeKeyPayload(sheet::KeyQrCodec::encodeKeyPayload(printed));
+  EXPECT_EQ(OmrLayoutResolver().resolve(open, folder.path(), embedded).source,
+            OmrLayoutSource::answerKeySidecar);
 }
 
 TEST(LayoutResolution, ExamKeyCountsEveryStoredEntry) {

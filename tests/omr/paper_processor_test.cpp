@@ -220,8 +220,26 @@ TEST(PaperProcessor, PageWithoutQrIsReadTwiceAndKeepsTheFirstReadingForReview) {
 
 TEST(PaperProcessor, QrTextIsTrimmedAndAKeyPayloadReadsAsTheKeySheetBarcode) {
   const std::string payload = KeyQrCodec::encodeKeyPayload(exam());
-  EXPECT_EQ(PaperProcessor().process(scan({}, payload), sheet()).detectedBarcode, "000000");
+  const PaperProcessingResult own = PaperProcessor().process(scan({}, payload), sheet());
+  EXPECT_EQ(own.detectedBarcode, "000000");
+  EXPECT_FALSE(own.isKeySheetOfAnotherExam());
   EXPECT_EQ(PaperProcessor().process(scan({}, "  S-12 \n"), sheet()).detectedBarcode, "S-12");
+}
+
+TEST(PaperProcessor, TheKeySheetOfAnotherExamIsMarkedForReviewWithThatExamsName) {
+  ExamCanvasConfig other = exam();
+  other.examId = "exam-8";
+  other.examName = "علوم الصف الثامن";
+  const PaperProcessingResult r =
+      PaperProcessor().process(scan({}, KeyQrCodec::encodeKeyPayload(other)), sheet());
+  EXPECT_EQ(r.detectedBarcode, "000000") << "still a key sheet, never a student's paper";
+  EXPECT_TRUE(r.isKeySheetOfAnotherExam());
+  EXPECT_EQ(r.otherExamName(), "علوم الصف الثامن");
+  EXPECT_EQ(r.status, ProcessingStatus::needsReview);
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_EQ(r.errors.back().type, ProcessingErrorType::outdatedPaper);
+  EXPECT_EQ(r.errors.back().message, "Answer-key sheet of another exam");
+  expectAnswersAsDrawn(r);
 }
 
 TEST(PaperProcessor, UntouchedSheetIsReviewedAlthoughEveryBlankIsConfident) {

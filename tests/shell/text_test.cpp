@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,28 @@ TEST(Text, RoundingTakesHalvesAwayFromZero) {
   EXPECT_EQ(roundHalfAway(-2.5), -3);
   EXPECT_EQ(roundHalfAway(0.49999999999999994), 0);
   EXPECT_EQ(roundHalfAway(-0.4), 0);
+}
+
+TEST(Text, RoundingPastTheIntegerRangeStopsAtItsEnds) {
+  constexpr long long most = std::numeric_limits<long long>::max();
+  constexpr long long least = std::numeric_limits<long long>::min();
+  const struct {
+    double value;
+    long long rounded;
+  } cases[] = {
+      {12345678901234567890.0, most},
+      {1e300, most},
+      {std::numeric_limits<double>::infinity(), most},
+      {-1e20, least},
+      {0x1p63, most},
+      {-0x1p63, least}, // -2^63 itself fits
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {9007199254740993.0, 9007199254740992LL},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(roundHalfAway(c.value), c.rounded) << c.value;
+  EXPECT_EQ(wholeHalfAway(12345678901234567890.0), 12345678901234567890.0);
+  EXPECT_EQ(wholeHalfAway(-2.5), -3.0);
 }
 
 TEST(AppLogger, PrefixesOnlyTheFirstLine) {

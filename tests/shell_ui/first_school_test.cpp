@@ -118,10 +118,8 @@ TEST_F(FirstSchoolTest, RefusedNamesAreExplainedAndRegisterNothing) {
     QString typed;
     const char* message;
   };
-  for (const Case& c : std::vector<Case>{{"   ", "اكتب اسم المدرسة"},
-                                         {"مدرسة/النور", "لا يصلح هذا الاسم"},
-                                         {"AUX", "لا يصلح هذا الاسم"},
-                                         {QString(101, QChar(0x0645)), "طويل"}}) {
+  for (const Case& c :
+       std::vector<Case>{{"   ", "اكتب اسم المدرسة"}, {QString(101, QChar(0x0645)), "طويل"}}) {
     typeName(c.typed);
     QTest::mouseClick(field<QPushButton>("firstSchoolSave"), Qt::LeftButton);
     TempPrefs::settle();
@@ -136,6 +134,19 @@ TEST_F(FirstSchoolTest, RefusedNamesAreExplainedAndRegisterNothing) {
   typeInto(field<QLineEdit>("firstSchoolName"), "x");
   EXPECT_FALSE(field<QLabel>("firstSchoolError")->isVisible());
   EXPECT_TRUE(fs::is_empty(dirs_.schoolsPath()));
+}
+
+TEST_F(FirstSchoolTest, ANameEndingInADotIsSavedAsTypedWithASafeFolder) {
+  HomePage* home = open();
+  typeName("St. Mary's (Girls).");
+  QTest::keyClick(field<QLineEdit>("firstSchoolName"), Qt::Key_Return);
+  TempPrefs::settle();
+  const auto schools = store::DatabaseManager::getAllDatabases();
+  ASSERT_EQ(schools.size(), 1u);
+  EXPECT_EQ(schools[0].name, "St. Mary's (Girls).");
+  EXPECT_EQ(dirs_.getSchoolPath(schools[0].name).filename(), fs::u8path("St. Mary's (Girls)"));
+  EXPECT_TRUE(fs::is_directory(dirs_.getExamPapersPath(schools[0].name)));
+  EXPECT_EQ(home->currentView(), "exams");
 }
 
 TEST_F(FirstSchoolTest, SavingRegistersTheSchoolAndOpensItsExamsView) {

@@ -54,6 +54,29 @@ TEST(ExamFolderService, PathsFollowTheLayoutByteForByte) {
   EXPECT_FALSE(fs::exists(fx.exams())); // getters touch nothing
 }
 
+TEST(ExamFolderService, ANameLongerThanAFolderNameMayBeOpensACutFolder) {
+  ExamFolderFixture fx;
+  // 150 Arabic letters, each with a mark: 600 bytes, past the 255 bytes of one name.
+  std::string name = "اختبار ";
+  for (int i = 0; i < 150; ++i)
+    name += "\u0633\u064E";
+  const auto exam = namedExam(name);
+  const fs::path folder = fx.service->ensureExamFolder(exam);
+  EXPECT_TRUE(fs::is_directory(fx.service->getScansDirPath(exam)));
+  const std::string cut = folder.filename().string();
+  EXPECT_LE(cut.size(), 255u);
+  EXPECT_GE(cut.size(), 250u);
+  EXPECT_TRUE(name.starts_with(cut));
+  EXPECT_TRUE(cut.ends_with("\u0633\u064E")) << "a letter keeps its mark";
+  EXPECT_EQ(exam.name(), name) << "the exam keeps its whole name";
+  fx.service->writeExamJson(exam);
+  EXPECT_TRUE(fs::exists(folder / "exam.json"));
+  EXPECT_EQ(fx.service->listContents(exam).folderPath, folder);
+  // Another name with the same start would share that folder: it is refused.
+  EXPECT_TRUE(fx.service->nameConflicts(name + " الثاني"));
+  EXPECT_FALSE(fx.service->nameConflicts(name + " الثاني", name));
+}
+
 TEST(ExamFolderService, EnsureCreatesTheThreeStepsAndIsStable) {
   ExamFolderFixture fx;
   const auto exam = namedExam("علوم");

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+using veskar::store::fitFileName;
 using veskar::store::formatBytes;
+using veskar::store::kFileNameMaxBytes;
 using veskar::store::sanitizeFileName;
 
 TEST(SanitizeFileName, FollowsTheSchoolFolderRule) {
@@ -47,6 +51,44 @@ TEST(SanitizeFileName, CutsAtOneHundredUtf16Units) {
   EXPECT_EQ(sanitizeFileName(emoji), std::string(99, 'a'));
   // A cut that ends in a space drops the space, as Windows would.
   EXPECT_EQ(sanitizeFileName(std::string(99, 'a') + " bcd"), std::string(99, 'a'));
+}
+
+// n copies of a text.
+std::string times(int n, std::string_view text) {
+  std::string out;
+  for (int i = 0; i < n; ++i)
+    out += text;
+  return out;
+}
+
+TEST(SanitizeFileName, StaysWithinTheFileSystemsBytesBetweenTwoLetters) {
+  // 100 letters of three bytes each would be 300 bytes: cut at 255, between letters.
+  const std::string han = times(100, "\u6F22");
+  EXPECT_EQ(sanitizeFileName(han), times(85, "\u6F22"));
+  // A letter with its two marks stays whole or goes whole: at 100 units and at 255 bytes.
+  const std::string letter = "\u0628\u064E\u0651"; // 3 units, 6 bytes
+  EXPECT_EQ(sanitizeFileName(times(99, "a") + letter), times(99, "a"));
+  EXPECT_EQ(sanitizeFileName(times(97, "a") + letter), times(97, "a") + letter);
+  EXPECT_EQ(sanitizeFileName(times(50, letter)), times(33, letter)) << "99 units";
+}
+
+TEST(FitFileName, KeepsTheTailAndCutsTheStemBetweenLetters) {
+  const std::string arabic = times(200, "\u0639"); // 400 bytes
+  struct Case {
+    std::string stem, tail, expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"ورقة", ".jpg", "ورقة.jpg"},
+           {arabic, "_p0001.jpg", times(122, "\u0639") + "_p0001.jpg"}, // 244 + 10 bytes
+           {times(60, "\U0001F469\u200D\U0001F4BB"), " (2).png",
+            times(22, "\U0001F469\u200D\U0001F4BB") + " (2).png"},
+           {times(124, "\u0639") + " ." + arabic, ".json",
+            times(124, "\u0639") + ".json"}, // the cut's end trimmed
+       }) {
+    const std::string name = fitFileName(c.stem, c.tail);
+    EXPECT_EQ(name, c.expected) << c.stem.size();
+    EXPECT_LE(name.size(), kFileNameMaxBytes);
+  }
 }
 
 TEST(FormatBytes, UsesOneDecimalWithHalvesUpInsideIsolates) {

@@ -53,12 +53,15 @@ TEST_F(SchoolSetup, NamesAreCheckedAgainstLengthFolderRulesAndTheOtherSchools) {
            {hundred, nullptr},
            {hundred + "x", "طويل"},
            {std::string(50, 'x') + "\xF0\x9F\x98\x80" + std::string(49, 'x'), "طويل"}, // 101 UTF-16 units
-           {"مدرسة/النور", "لمجلد"},
-           {"CON", "لمجلد"},
-           {"com3.school", "لمجلد"},
-           {".مدرسة", "لمجلد"},
-           {"مدرسة.", "لمجلد"},
-           {"مدرسة?", "لمجلد"},
+           // Names the folder rules change are kept; their folders take the safe form.
+           {"مدرسة/النور", nullptr},
+           {"CON", nullptr},
+           {"com3.school", nullptr},
+           {".مدرسة", nullptr},
+           {"مدرسة.", nullptr},
+           {"مدرسة?", nullptr},
+           {"Alfajr School.", "أخرى بهذا الاسم"}, // its folder would be the other school's
+           {"مدرسة  النور", nullptr},             // normalised before it is checked, not here
            {"مدرسة النور", "أخرى بهذا الاسم"},
            {"ALFAJR SCHOOL", "أخرى بهذا الاسم"}, // one folder on Windows
            {"مدرسة النور الثانوية", nullptr},
@@ -97,6 +100,28 @@ TEST_F(SchoolSetup, TheFirstSchoolIsRegisteredActiveWithItsFolders) {
   const auto refused = registerNewSchool("مدرسة الفجر", 0xFF2563EB, dirs, kWhen);
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(DatabaseManager::getAllDatabases().size(), 2u);
+}
+
+TEST_F(SchoolSetup, ANameTheFolderRulesChangeKeepsItsOwnTextAndItsFolderIsSafe) {
+  struct Case {
+    const char* name;
+    const char* folder;
+  };
+  for (const Case& c : std::vector<Case>{{"St. Mary's (Girls).", "St. Mary's (Girls)"},
+                                         {"مدرسة/النور ", "مدرسة_النور"},
+                                         {"AUX", "_AUX"},
+                                         {"..الأمل", "الأمل"}}) {
+    DatabaseManager::resetForTesting();
+    DatabaseManager::initialize(*prefs, {}, kWhen);
+    const auto change = registerNewSchool(c.name, 0xFF2563EB, dirs, kWhen);
+    ASSERT_TRUE(change.ok()) << c.name << ": " << change.error;
+    EXPECT_EQ(change.school->name, normalizedSchoolName(c.name));
+    EXPECT_EQ(DatabaseManager::getActiveDatabase(), change.school);
+    EXPECT_EQ(dirs.getSchoolPath(change.school->name), dirs.schoolsPath() / fs::u8path(c.folder));
+    EXPECT_TRUE(fs::is_directory(dirs.getExamScansPath(change.school->name))) << c.name;
+    fs::remove_all(dirs.schoolsPath());
+    prefs->remove(DatabaseManager::kDatabasesKey);
+  }
 }
 
 TEST_F(SchoolSetup, FoldersThatCannotBeMadeLeaveNoSchoolBehind) {

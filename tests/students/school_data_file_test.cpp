@@ -110,6 +110,14 @@ TEST_F(SchoolDataFile, FileNamesReplaceForbiddenCharacters) {
   EXPECT_EQ(SchoolDataFileService::fileNameFor("أ/ب:ج", at), "بيانات أ_ب_ج 2024-05-01T10-20-30.json");
   EXPECT_EQ(SchoolDataFileService::fileNameFor(R"(a\b*c?d"e<f>g|h)", at),
             "بيانات a_b_c_d_e_f_g_h 2024-05-01T10-20-30.json");
+  // A school's longest name in letters of three bytes: cut between letters, the date kept.
+  std::string longName;
+  for (int i = 0; i < 100; ++i)
+    longName += "\u5B66";
+  const std::string name = SchoolDataFileService::fileNameFor(longName, at);
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_TRUE(name.starts_with("بيانات \u5B66")) << name;
+  EXPECT_TRUE(name.ends_with("\u5B66 2024-05-01T10-20-30.json")) << name;
   EXPECT_TRUE(SchoolDataFileService::isSchoolId(kA));
   for (const char* bad : {"abc", "", "3F2A9C1E-7B4D-4E8A-9C2F-1D5E6A7B8C90",
                           "3f2a9c1e_7b4d-4e8a-9c2f-1d5e6a7b8c90", "3f2a9c1e-7b4d-4e8a-9c2f-1d5e6a7b8c9g"})

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace veskar::students {
@@ -96,11 +97,34 @@ TEST(VisibleStudents, Sorts) {
   EXPECT_EQ(kSortClass.show("سارة", StudentSort::numberAsc), (Ids{"n3", "n1"}));
 }
 
-TEST(VisibleStudents, NumbersTooLongForSixtyFourBitsCompareAsText) {
+TEST(VisibleStudents, NumbersOfAnyLengthSortByValueBeforeEveryText) {
+  // Two numbers past 64 bits, short ones, leading zeros and texts that begin with digits.
   const ClassView view({student("x", "x", "99999999999999999999", 0),
-                        student("y", "y", "100000000000000000000", 1), student("z", "z", "3", 2)});
-  // "100..." < "3" < "999..." as texts; 3 against either long one is a text comparison too.
-  EXPECT_EQ(view.show("", StudentSort::numberAsc), (Ids{"y", "z", "x"}));
+                        student("y", "y", "100000000000000000000", 1), student("z", "z", "3", 2),
+                        student("t", "t", "2ب", 3), student("z7", "z7", "007", 4), student("s", "s", "7", 5),
+                        student("a", "a", "A1", 6), student("zero", "zero", "0", 7),
+                        student("n", "n", "10a", 8)});
+  const Ids ascending{"zero", "z", "z7", "s", "x", "y", "n", "t", "a"};
+  EXPECT_EQ(view.show("", StudentSort::numberAsc), ascending);
+  // Descending swaps the pair, so students that tie ("007" and "7") still keep the class order.
+  EXPECT_EQ(view.show("", StudentSort::numberDesc), (Ids{"a", "t", "n", "y", "x", "z7", "s", "z", "zero"}));
+
+  // Every subset in every starting order gives the same relative order: a strict weak
+  // order, which std::stable_sort needs (a circle such as 3 < 2ب < 10 < 3 had none).
+  std::vector<Student> list = view.students;
+  std::sort(list.begin(), list.end(), [](const Student& a, const Student& b) { return a.id < b.id; });
+  do {
+    const ClassView shuffled(list);
+    const Ids got = shuffled.show("", StudentSort::numberAsc);
+    Ids expected;
+    for (const auto& id : ascending)
+      if (id != "z7" && id != "s") expected.push_back(id);
+    Ids withoutTies;
+    for (const auto& id : got)
+      if (id != "z7" && id != "s") withoutTies.push_back(id);
+    ASSERT_EQ(withoutTies, expected);
+  } while (std::next_permutation(list.begin(), list.begin() + 5,
+                                 [](const Student& a, const Student& b) { return a.id < b.id; }));
 }
 
 TEST(VisibleStudents, IncompleteFirstKeepsTheRestInOrder) {

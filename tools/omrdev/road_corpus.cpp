@@ -844,7 +844,8 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
       Json{{"path", "."}, {"examId", exam.examId}, {"expectSource", "examConfig"}, {"pages", pages}});
 
   if (options.specialPages) {
-    // Another exam's key sheet and papers in a folder of their own.
+    // Another exam's key sheet among papers of this exam, in a folder of their own: the
+    // papers are read with this exam's layout and the stray key sheet is only reported.
     const ExamCanvasConfig& other = foreignExam();
     const std::filesystem::path sub = folder / "foreign";
     std::filesystem::create_directories(sub);
@@ -857,7 +858,8 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
       cv::Mat sheet =
           paintSheet(keyContent, scan.dpi, OmrPaperWidget::filledFromAnswerKey(other.answerKey), true);
       writeBytes(sub / "page_001.png", drawPage(other, sheet, {}, scan, rng));
-      std::vector<DrawnQuestion> questions = keyAnswers(other);
+      // Read with this exam's layout, only its flags stand where the truth knows them.
+      std::vector<DrawnQuestion> questions;
       questions.push_back(DrawnQuestion{"flag_absent", -1, {}, {}, true});
       questions.push_back(DrawnQuestion{"flag_cheater", -2, {}, {}, true});
       foreignPages.push_back(Json{{"file", "page_001.png"},
@@ -874,12 +876,12 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
       Scan scan = drawScan(rng, options.profile);
       std::mt19937 strayRng(options.seed * 2246822519u + unsigned(i) * 40503u + 3);
       std::vector<DrawnQuestion> questions =
-          studentAnswers(other, rng, options.unclearShare, false, strayRng, options.strayShare);
+          studentAnswers(exam, rng, options.unclearShare, false, strayRng, options.strayShare);
       questions.push_back(DrawnQuestion{"flag_absent", -1, {}, {}, true});
       questions.push_back(DrawnQuestion{"flag_cheater", -2, {}, {}, true});
-      cv::Mat sheet = paintSheet(studentContent(other, student), scan.dpi, std::nullopt, false);
+      cv::Mat sheet = paintSheet(studentContent(exam, student), scan.dpi, std::nullopt, false);
       const std::string name = "page_00" + std::to_string(i + 2) + (scan.jpeg ? ".jpg" : ".png");
-      writeBytes(sub / name, drawPage(other, sheet, questions, scan, rng));
+      writeBytes(sub / name, drawPage(exam, sheet, questions, scan, rng));
       foreignPages.push_back(Json{{"file", name},
                                   {"kind", "student"},
                                   {"barcode", barcodeOf(student)},
@@ -890,8 +892,8 @@ Json writeCorpus(const std::filesystem::path& folder, const CorpusOptions& optio
       progress();
     }
     truth["folders"].push_back(Json{{"path", "foreign"},
-                                    {"examId", other.examId},
-                                    {"expectSource", "embeddedKeyQr"},
+                                    {"examId", exam.examId},
+                                    {"expectSource", "examConfig"},
                                     {"pages", foreignPages}});
   }
 

@@ -9,6 +9,7 @@
 #include "committees/services/committee_doc_painting.h"
 #include "committees/services/committee_docs_pdf_service.h"
 #include "kit/services/pdf/pdf_document.h"
+#include "store/file_name_rules.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -90,9 +91,10 @@ void elidedLine(PageCanvas& canvas, const QRectF& r, const QString& text, const 
 
 // A name that is free in the set: the name, else "<stem>_2.png", "<stem>_3.png", ...
 std::string distinct(std::set<std::string>& taken, const std::string& stem) {
-  std::string name = stem + ".png";
+  // A committee number of many digits is cut so that the name fits the file system.
+  std::string name = store::fitFileName(stem, ".png");
   for (int n = 2; taken.count(name); ++n)
-    name = stem + "_" + std::to_string(n) + ".png";
+    name = store::fitFileName(stem, "_" + std::to_string(n) + ".png");
   taken.insert(name);
   return name;
 }

@@ -117,10 +117,14 @@ int CropView::gripAt(const QPointF& v) const {
   int grip = none;
   const bool withinY = v.y() > frame.top() - kGripReach && v.y() < frame.bottom() + kGripReach;
   const bool withinX = v.x() > frame.left() - kGripReach && v.x() < frame.right() + kGripReach;
-  if (withinY && std::abs(v.x() - frame.left()) < kGripReach) grip |= left;
-  if (withinY && std::abs(v.x() - frame.right()) < kGripReach) grip |= right;
-  if (withinX && std::abs(v.y() - frame.top()) < kGripReach) grip |= top;
-  if (withinX && std::abs(v.y() - frame.bottom()) < kGripReach) grip |= bottom;
+  // Of two edges within reach on one axis (a frame thinner than the reach, as on a
+  // picture of 10 x 600), only the nearer one is taken: a corner moves its own edges.
+  const qreal toLeft = std::abs(v.x() - frame.left()), toRight = std::abs(v.x() - frame.right());
+  const qreal toTop = std::abs(v.y() - frame.top()), toBottom = std::abs(v.y() - frame.bottom());
+  if (withinY && std::min(toLeft, toRight) < kGripReach)
+    grip |= toLeft < toRight || (toLeft == toRight && v.x() < frame.center().x()) ? left : right;
+  if (withinX && std::min(toTop, toBottom) < kGripReach)
+    grip |= toTop < toBottom || (toTop == toBottom && v.y() < frame.center().y()) ? top : bottom;
   if (grip == none && frame.contains(v)) grip = body;
   return grip;
 }
@@ -166,16 +170,21 @@ void CropView::dragTo(const QPointF& point) {
     setCropRect(r);
     return;
   }
-  // The edges under the grip follow the pointer, within the picture.
+  // The edges under the grip follow the pointer, within the picture. The least side is
+  // never more than the picture has (10 pixels on a picture 10 wide), and an edge
+  // dragged inwards never passes outwards to reach it (a frame already below it stays).
+  const QRectF& p = pressCrop_;
+  const double leastWidth = std::min(kMinimumSide, bounds.width());
+  const double leastHeight = std::min(kMinimumSide, bounds.height());
   if (grip_ & left)
-    r.setLeft(std::clamp(pressCrop_.left() + delta.x(), 0.0, pressCrop_.right() - kMinimumSide));
+    r.setLeft(std::clamp(p.left() + delta.x(), 0.0, std::max(p.left(), p.right() - leastWidth)));
   if (grip_ & right)
-    r.setRight(std::clamp(pressCrop_.right() + delta.x(), pressCrop_.left() + kMinimumSide, bounds.width()));
+    r.setRight(std::clamp(p.right() + delta.x(), std::min(p.right(), p.left() + leastWidth), bounds.width()));
   if (grip_ & top)
-    r.setTop(std::clamp(pressCrop_.top() + delta.y(), 0.0, pressCrop_.bottom() - kMinimumSide));
+    r.setTop(std::clamp(p.top() + delta.y(), 0.0, std::max(p.top(), p.bottom() - leastHeight)));
   if (grip_ & bottom)
     r.setBottom(
-        std::clamp(pressCrop_.bottom() + delta.y(), pressCrop_.top() + kMinimumSide, bounds.height()));
+        std::clamp(p.bottom() + delta.y(), std::min(p.bottom(), p.top() + leastHeight), bounds.height()));
   if (ratio_) {
     // Locked: the side being dragged decides, the other follows about the fixed
     // edge (or the middle when only one edge is dragged), and the whole is kept in.
@@ -210,7 +219,7 @@ void CropView::dragTo(const QPointF& point) {
     const double y = (grip_ & top) ? anchorY - h : (grip_ & bottom) ? anchorY : anchorY - h / 2;
     r = QRectF(x, y, w, h);
   }
-  setCropRect(r);
+  setCropRect(r.intersected(bounds));
 }
 
 void CropView::crop(std::function<void(std::optional<QByteArray>)> done) {

@@ -7,6 +7,7 @@
 #include "core/services/worker_pool.h"
 #include "store/app_directories.h"
 #include "store/exam_dir/exam_folder_names.h"
+#include "store/file_name_rules.h"
 #include "store/library/exam_folder_repository.h"
 #include "store/library/exam_repository.h"
 #include "store/library/external_file_repository.h"
@@ -70,7 +71,8 @@ fs::path examsControllerFreeName(const fs::path& target) {
   const std::string stem = target.stem().string();
   const std::string ext = target.extension().string();
   for (int n = 2;; ++n) {
-    fs::path candidate = target.parent_path() / (stem + " (" + std::to_string(n) + ")" + ext);
+    fs::path candidate =
+        target.parent_path() / veskar::store::fitFileName(stem, " (" + std::to_string(n) + ")" + ext);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
   }

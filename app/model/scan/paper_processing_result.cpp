@@ -88,4 +88,15 @@ bool PaperProcessingResult::operator==(const PaperProcessingResult& o) const {
          previewPath == o.previewPath;
 }
 
+bool PaperProcessingResult::isKeySheetOfAnotherExam() const {
+  return otherExamName().has_value();
+}
+
+std::optional<std::string> PaperProcessingResult::otherExamName() const {
+  for (const ProcessingError& e : errors)
+    if (e.type == ProcessingErrorType::outdatedPaper && e.message == kKeySheetOfAnotherExam)
+      return e.details.value_or("");
+  return std::nullopt;
+}
+
 } // namespace veskar::model

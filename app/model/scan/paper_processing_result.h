@@ -41,6 +41,14 @@ struct PaperProcessingResult {
 
   bool needsReview() const { return status == ProcessingStatus::needsReview || !flaggedQuestions.empty(); }
 
+  // The page is the answer-key sheet of another exam than the one it was read for (an
+  // `outdatedPaper` entry): it is reported, and neither its key nor its structure is
+  // taken. The entry's details hold that exam's name.
+  static constexpr const char* kKeySheetOfAnotherExam = "Answer-key sheet of another exam";
+  bool isKeySheetOfAnotherExam() const;
+  // The name of that other exam, or none.
+  std::optional<std::string> otherExamName() const;
+
   // A new result with these three replaced; everything else, image bytes and
   // preview path included, kept.
   PaperProcessingResult copyWith(std::optional<std::vector<DetectedAnswer>> answers = std::nullopt,

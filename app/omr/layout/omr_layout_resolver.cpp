@@ -5,7 +5,6 @@
 #include "core/text.h"
 #include "omr/layout/sidecar_limits.h"
 #include "omr/layout/template_generator.h"
-#include "sheet/keyqr/key_qr_codec.h"
 
 #include <algorithm>
 #include <fstream>
@@ -121,17 +120,13 @@ ResolvedOmrLayout OmrLayoutResolver::resolve(const model::ExamCanvasConfig& conf
                        " unreadable — falling back to exam config: " + error.what());
   }
 
-  if (embedded) {
-    const model::ExamCanvasConfig keyConfig = embedded->toConfig();
-    if (keyConfig.examId != config.examId &&
-        sheet::KeyQrCodec::structureHash(keyConfig) != sheet::KeyQrCodec::structureHash(config)) {
-      AppLogger::warning("Scan folder belongs to exam \"" + keyConfig.examId + "\" but the open exam is \"" +
-                         config.examId +
-                         "\" — reading the papers with the printed structure from their answer-key QR, not "
-                         "the open exam.");
-      return layoutFromConfig(keyConfig, OmrLayoutSource::embeddedKeyQr);
-    }
-  }
+  // A key sheet of another exam among the scans is never taken for this exam's layout:
+  // its pages are this exam's papers read wrongly otherwise. The sheet itself is
+  // reported on its page (PaperProcessingResult::isKeySheetOfAnotherExam).
+  if (embedded && embedded->examId != config.examId)
+    AppLogger::warning("Scan folder holds the answer-key sheet of exam \"" + embedded->examId +
+                       "\" but the open exam is \"" + config.examId +
+                       "\" — the sheet is reported and the papers are read with the open exam.");
   return layoutFromConfig(config, OmrLayoutSource::examConfig);
 }
 

@@ -15,8 +15,8 @@
 namespace veskar::omr {
 
 // Decides which layout a folder of scans is read with: an answer-key side file in the
-// folder; else the structure from a key sheet of another exam with another structure;
-// else the open exam's own content. Holds no state.
+// folder, else the open exam's own content. A key sheet of another exam found among the
+// scans (`embedded`) is logged, never adopted. Holds no state.
 class OmrLayoutResolver {
 public:
   static constexpr const char* kSidecarName = "answer_key.json";

@@ -5,6 +5,7 @@
 #include "core/bidi.h"
 #include "core/services/worker_pool.h"
 #include "omr/pdf/scanned_page_job.h"
+#include "store/file_name_rules.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,9 +29,15 @@ void warn(const QString& text) {
 // Within one expansion, a second PDF with an already used base name gets "_2",
 // "_3", ... so that its pages never replace the first one's.
 QString uniqueStem(const QString& base, QSet<QString>& used) {
-  QString stem = base;
+  // A long PDF name is cut between two letters so that "<stem>_p0001.jpg" fits one name.
+  const std::string page = "_p0001.jpg";
+  const auto fitted = [&page](const QString& stem, const QString& tail) {
+    const std::string name = store::fitFileName(stem.toStdString(), tail.toStdString() + page);
+    return QString::fromStdString(name.substr(0, name.size() - page.size()));
+  };
+  QString stem = fitted(base, QString());
   for (int n = 2; used.contains(stem); ++n)
-    stem = base + "_" + QString::number(n);
+    stem = fitted(base, "_" + QString::number(n));
   used.insert(stem);
   return stem;
 }

@@ -131,7 +131,7 @@ IdentityScoreRow::IdentityScoreRow(const model::ScannedPaper& paper, SharedRoste
   const QString dash(QChar(0x2014));
   const auto percent = ScannedPaperStatus::effectivePercentage(paper);
   const QString percentText =
-      voided || !percent || !std::isfinite(*percent) ? dash : QString::number(std::lround(*percent)) + '%';
+      voided || !percent || !std::isfinite(*percent) ? dash : QString::number(roundHalfAway(*percent)) + '%';
   row->addWidget(new CorrectionStatusChip(percentText, tint, this));
   row->addWidget(new CorrectionStatusChip(voided ? dash : u8q(paper.scoring->grade), tint, this));
 }

@@ -16,6 +16,7 @@
 #include "review/ui/correction_dialogs.h"
 #include "review/ui/exam_correction_screen.h"
 #include "review/ui/review_look.h"
+#include "store/file_name_rules.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -81,7 +82,8 @@ void expandScannedPdfs(const Screen& screen, std::vector<fs::path> pdfPaths, con
       pdfs << QString::fromStdString(pdf.string());
       continue;
     }
-    const std::string fresh = stem + "_" + std::to_string(hooks.nowMicros()) + pdf.extension().string();
+    const std::string fresh =
+        store::fitFileName(stem, "_" + std::to_string(hooks.nowMicros()) + pdf.extension().string());
     try {
       if (!staging->isValid()) throw std::runtime_error("no temporary folder");
       const fs::path copy = fs::path(staging->path().toStdString()) / fresh;
@@ -263,7 +265,9 @@ fs::path uniqueDestPath(const fs::path& directory, const std::string& fileName, 
   const fs::path plain = directory / fileName;
   if (!fs::exists(plain)) return plain;
   const fs::path name(fileName);
-  return directory / (name.stem().string() + "_" + std::to_string(micros) + name.extension().string());
+  // A name near the file system's limit is cut between two letters to take its number.
+  return directory /
+         store::fitFileName(name.stem().string(), "_" + std::to_string(micros) + name.extension().string());
 }
 
 void handleDroppedPaths(ExamCorrectionScreen& screen, const std::vector<fs::path>& paths) {

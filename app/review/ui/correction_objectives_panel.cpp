@@ -1,5 +1,6 @@
 #include "review/ui/correction_objectives_panel.h"
 
+#include "core/text.h"
 #include "correction/session_analytics.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/bidi_text.h"
@@ -147,7 +148,7 @@ QWidget* remedialPlan(const ObjectiveResults& weak, QWidget* parent) {
     const QString line = QStringLiteral("• خطة علاجية مقترحة: إعادة تدريس «") +
                          kit::userRun(u8q(r.objective.name)) + QStringLiteral("» (الأسئلة ") + rangeText(r) +
                          QStringLiteral(") ونسبة الإتقان الحالية ") +
-                         QString::number(std::lround(r.mastery * 100)) + QStringLiteral("٪.");
+                         QString::number(roundHalfAway(r.mastery * 100)) + QStringLiteral("٪.");
     column->addWidget(text(line, onContainer, 12, QFont::Normal, box, "remedialLine", 4));
   }
   return box;

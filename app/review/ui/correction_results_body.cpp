@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veskar::review {
 
 namespace {
@@ -102,6 +104,22 @@ std::vector<CorrectionBanner> correctionBanners(ExamCorrectionScreen& screen, bo
                                      .arg(n),
                        false,
                        {}});
+  }
+  const auto foreignKey = std::find_if(state.papers.begin(), state.papers.end(), [](const auto& paper) {
+    return !paper.isDesignatedKey && paper.detection.isKeySheetOfAnotherExam();
+  });
+  if (foreignKey != state.papers.end()) {
+    const std::string other = foreignKey->detection.otherExamName().value_or("");
+    const QString named =
+        other.empty() ? QString() : QStringLiteral(" «%1»").arg(QString::fromStdString(userRun(other)));
+    banners.push_back(
+        {QStringLiteral("foreignKeySheet"),
+         QStringLiteral(
+             "بين الأوراق الممسوحة ورقة نموذج إجابة لامتحان آخر%1 — لم يُعتمد منها مفتاح ولا تخطيط. "
+             "احذفها من القائمة، أو امسحها مع امتحانها.")
+             .arg(named),
+         false,
+         {}});
   }
   if (controller->layoutChanged()) {
     banners.push_back(

@@ -1,5 +1,6 @@
 #include "review/ui/correction_score_rail.h"
 
+#include "core/text.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/paper_card_rules.h"
 #include "review/scoring_stats.h"
@@ -90,7 +91,7 @@ void CorrectionScoreRail::buildStart(const model::ScannedPaper& paper, QWidget* 
   const auto percent = ScannedPaperStatus::effectivePercentage(paper);
   const QString dash(QChar(0x2014));
   const QString percentText =
-      voided || !percent || !std::isfinite(*percent) ? dash : QString::number(std::lround(*percent)) + '%';
+      voided || !percent || !std::isfinite(*percent) ? dash : QString::number(roundHalfAway(*percent)) + '%';
   stack->addWidget(pill(percentText, pass, column, "railPercent"));
   stack->addWidget(pill(voided ? dash : u8q(paper.scoring->grade), pass, column, "railGrade"));
 }

@@ -18,6 +18,10 @@ public:
   static constexpr std::string_view kPrefix = "VSKRK";
   // The barcode the key sheet stands for among scanned papers.
   static constexpr std::string_view kKeySheetBarcode = "000000";
+  // The longest QR text a key sheet printed by this program is read back from, on a
+  // clean page scanned at 600 dpi (measured with `omrdev keyqr limit`). A longer text
+  // prints, but the scanned sheet is not recognised as the key sheet.
+  static constexpr std::size_t kLongestReadableText = 780;
 
   // The QR text of a content. Negative numbers are written as 0. Throws
   // sheet::SheetContentError for an essay section of more questions than a sheet can

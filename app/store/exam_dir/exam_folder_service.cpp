@@ -9,6 +9,7 @@
 #include "store/exam_dir/exam_folder_files.h"
 #include "store/exam_dir/exam_folder_migration.h"
 #include "store/exam_dir/exam_folder_names.h"
+#include "store/file_name_rules.h"
 #include "store/folder_moves.h"
 #include "store/path_rules.h"
 
@@ -51,7 +52,12 @@ std::string ExamFolderService::sanitize(std::string_view name) {
   if (!out.empty() && out.back() == U' ') out.pop_back();
   if (out.empty()) return "unnamed_exam";
   if (out.find_first_not_of(U'.') == std::u32string::npos) std::fill(out.begin(), out.end(), U'_');
-  return encodeUtf8(out);
+  // A long name (about 127 Arabic letters) passes the 255 bytes one folder name may
+  // have: its folder takes its start, cut between two letters. The exam keeps its name.
+  const std::string folder = encodeUtf8(out);
+  if (folder.size() <= kFileNameMaxBytes) return folder;
+  const std::string cut = fitFileName(folder, "");
+  return cut.empty() ? "unnamed_exam" : cut;
 }
 
 fs::path ExamFolderService::examsFolder() const {

@@ -39,7 +39,7 @@ public:
   // The exam name as a directory name: < > : " / \ | ? * and U+0000..U+001F become
   // "_", white space runs one space, the ends trimmed; empty gives "unnamed_exam"; a
   // name of dots only has each dot replaced by "_" (it would name the exams folder or
-  // its parent).
+  // its parent); a name past 255 bytes is cut there between two letters.
   static std::string sanitize(std::string_view name);
 
   std::filesystem::path examsFolder() const;

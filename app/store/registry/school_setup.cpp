@@ -52,9 +52,8 @@ std::optional<std::string> schoolNameProblem(std::string_view name, const std::v
   if (schoolSetupUtf16Length(name) > kSchoolNameMaxLength)
     return "اسم المدرسة طويل: الحد " +
            countedNoun(static_cast<std::int64_t>(kSchoolNameMaxLength), nouns::letter) + ".";
-  if (sanitizeFileName(name) != name)
-    return "لا يصلح هذا الاسم اسمًا لمجلد المدرسة. تجنّب الرموز \\ / : * ? \" < > | والنقطة في أوله أو "
-           "آخره، والأسماء المحجوزة مثل CON وNUL.";
+  // The name stays as typed; its folder takes the safe form (sanitizeFileName), so two
+  // names that would share one folder are told apart here.
   const std::string key = schoolSetupFolderKey(name);
   for (const auto& other : schools) {
     if (other.id == exceptId) continue;

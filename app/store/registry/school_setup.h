@@ -19,8 +19,9 @@ inline constexpr std::size_t kSchoolNameMaxLength = 100;
 std::string normalizedSchoolName(std::string_view typed);
 
 // Why `name` (normalised) cannot name a school, as a message for the user, or none:
-// empty, longer than kSchoolNameMaxLength, already the name (or the folder) of another
-// registered school than `exceptId`, or changed by the folder-name rules.
+// empty, longer than kSchoolNameMaxLength, or already the name (or the folder) of another
+// registered school than `exceptId`. A name the folder-name rules change is kept: only
+// its folder takes the safe form.
 std::optional<std::string> schoolNameProblem(std::string_view name, const std::vector<DatabaseModel>& schools,
                                              std::string_view exceptId = {});
 
