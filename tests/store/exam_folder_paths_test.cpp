@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <gmock/gmock.h>
 
 using namespace veskar::testing;
@@ -110,12 +111,13 @@ TEST(ExamFolderService, WriteExamJsonWritesTheRecordIndented) {
   EXPECT_EQ(listTree(fx.exams() / "تاريخ").size(), 4u); // exam.json and the three steps
 }
 
-TEST(ExamFolderService, ANameTheFileSystemRefusesCreatesNothing) {
+TEST(ExamFolderService, AFolderTheFileSystemRefusesCreatesNothing) {
   ExamFolderFixture fx;
-  std::string name;
-  for (int i = 0; i < 200; ++i)
-    name += "ب"; // 400 bytes: longer than a file name may be
+  const auto exam = namedExam("أحياء");
+  fx.service->ensureExamFolder(namedExam("كيمياء")); // the exams folder exists
+  // A file where the exam's folder goes: the folder cannot be made.
+  std::ofstream(fx.exams() / "أحياء") << "x";
   const auto before = listTree(fx.tmp.path());
-  EXPECT_THROW(fx.service->ensureExamFolder(namedExam(name)), fs::filesystem_error);
+  EXPECT_THROW(fx.service->ensureExamFolder(exam), fs::filesystem_error);
   EXPECT_EQ(listTree(fx.tmp.path()), before);
 }

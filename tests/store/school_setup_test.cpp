@@ -61,7 +61,7 @@ TEST_F(SchoolSetup, NamesAreCheckedAgainstLengthFolderRulesAndTheOtherSchools) {
            {"مدرسة.", nullptr},
            {"مدرسة?", nullptr},
            {"Alfajr School.", "أخرى بهذا الاسم"}, // its folder would be the other school's
-           {"مدرسة  النور", nullptr},             // normalised before it is checked, not here
+           {"مدرسة  النور", "أخرى بهذا الاسم"},   // its folder would be the other school's
            {"مدرسة النور", "أخرى بهذا الاسم"},
            {"ALFAJR SCHOOL", "أخرى بهذا الاسم"}, // one folder on Windows
            {"مدرسة النور الثانوية", nullptr},

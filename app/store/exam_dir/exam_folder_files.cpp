@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace veskar::store {
 namespace fs = std::filesystem;
@@ -17,17 +18,18 @@ namespace fs = std::filesystem;
 void createDirectoryOrNothing(const fs::path& dir) {
   std::error_code ec;
   if (fs::is_directory(dir, ec)) return;
-  fs::path firstMissing = dir;
+  // The folders this call makes, innermost first: only they are taken back on a failure,
+  // never a file or folder that was there before.
+  std::vector<fs::path> missing;
   for (fs::path p = dir; !p.empty() && p != p.parent_path(); p = p.parent_path()) {
     if (fs::exists(fs::symlink_status(p, ec))) break;
-    firstMissing = p;
+    missing.push_back(p);
   }
   fs::create_directories(dir, ec);
   if (!ec) return;
-  for (fs::path p = dir;; p = p.parent_path()) {
+  for (const fs::path& p : missing) {
     std::error_code ignored;
-    fs::remove(p, ignored); // only empty folders go
-    if (p == firstMissing || p.empty() || p == p.parent_path()) break;
+    if (fs::is_directory(fs::symlink_status(p, ignored))) fs::remove(p, ignored); // only empty folders go
   }
   throw fs::filesystem_error("cannot create exam folder", dir, ec);
 }
