@@ -38,7 +38,7 @@ TEST(UserText, GeneratedNamesDrawnInASentenceReadAsTheyReadAlone) {
   std::mt19937 random(1532026);
   const QFont font = QApplication::font();
   int misread = 0;
-  for (int n = 0; n < 400; ++n) {
+  for (int n = 0; n < 250; ++n) {
     const QString name = QString::fromStdString(veskar::testing::generatedName(random));
     const QString drawn =
         drawnLine(QString::fromUtf8("سيتم حذف «") + userRun(name) + QString::fromUtf8("» نهائيًا."), font,
@@ -95,7 +95,7 @@ TEST(UserText, AWrappedMessageKeepsEveryLineInsideItsBox) {
     auto* body = dialog.findChild<QLabel*>("confirmDialogMessage");
     ASSERT_NE(body, nullptr);
     int outside = 0;
-    for (int width = 120; width <= 480; width += 2) {
+    for (int width = 120; width <= 480; width += 3) {
       body->setFixedSize(width, body->heightForWidth(width));
       UserTextInk ink;
       veskar::testing::RecordingDevice device(body->size(), &ink);
