@@ -522,12 +522,13 @@ TEST(FilePreview, ACutLatinCellEndsInItsEllipsisAtTheRight) {
 }
 
 // A number too long for its cell keeps its first digits and loses its end, the "…" at its
-// right ("1234567…", not "…890123" read as its start cut off), and a cell of two lines
-// typed in the workbook shows on the grid's lines, cut by the same rule.
+// right ("1234567…", not "…890123" read as its start cut off), as the kit cuts it.
 TEST(FilePreview, ACutNumberCellKeepsItsFirstDigits) {
   kit::installAppTheme(kit::AppTheme::lightTheme());
   TempFolder tmp("veskar-preview");
-  testing::writeText(tmp / "numbers.csv", "الرقم,الاسم\n123456789012345678901234567890,سلمى\n");
+  testing::writeText(tmp / "numbers.csv",
+                     "الرقم,الاسم\n"
+                     "123456789012345678901234567890123456789012345678901234567890,سلمى\n");
   FilePreviewPage page(qs(tmp / "numbers.csv"), "numbers.csv");
   page.resize(1024, 700);
   page.show();
