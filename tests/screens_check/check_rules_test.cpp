@@ -13,6 +13,7 @@
 #include "kit/ui/theme_installer.h"
 #include "kit/ui/theme_look.h"
 #include "kit/ui/whole_text_tooltip.h"
+#include "support/drawn_order.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -700,6 +701,27 @@ const CheckRulesCase kCheckRulesCases[] = {
                               userRun(QString::fromUtf8("الصف (أ)")));
        checkRulesLabel(w, QString::fromUtf8("ورقة مصورة: ") + userRun("20240305.pdf"));
        checkRulesLabel(w, QString::fromUtf8("أحمد محمد"));
+     }},
+    // A name that mixes Arabic with a Latin word and a bracket pair reads as it reads
+    // alone: its pair split by an isolate of the Latin stretch alone, the ")" turns and
+    // moves to the far end; a Latin-led name isolated by its Arabic word turns round.
+    {"mixed name whose bracket pair is split", "order",
+     [](QWidget* w) {
+       using veskar::kit::ltrRun;
+       checkRulesLabel(w, QString::fromUtf8("حذف «") + QChar(0x2068) + QString::fromUtf8("سلمى ") +
+                              ltrRun(QStringLiteral("Brown-Lee (3")) + QStringLiteral(")") + QChar(0x2069) +
+                              QString::fromUtf8("»"));
+     }},
+    {"Latin-led name turned round by its Arabic word", "order",
+     [](QWidget* w) {
+       checkRulesLabel(w, QString::fromUtf8("نقل ") + QChar(0x2067) + QString::fromUtf8("Omar عمر Said.") +
+                              QChar(0x2069));
+     }},
+    {"mixed names as user's runs", "",
+     [](QWidget* w) {
+       using veskar::kit::userRun;
+       for (const QString& name : veskar::testing::mixedNamesOfEveryShape())
+         checkRulesLabel(w, QString::fromUtf8("حذف «") + userRun(name) + QString::fromUtf8("» نهائيًا"));
      }},
     // A busy ring turns: the kit's rings do, a fixed arc drawn by hand does not.
     {"ring drawn as a fixed arc", "ring",

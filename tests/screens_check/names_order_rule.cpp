@@ -11,10 +11,17 @@ namespace veskar::testing {
 
 namespace {
 
-// The names the screens are fed: Latin ones that end in a sign and Arabic ones beside them.
+// The names the screens are fed: Latin ones that end in a sign, Arabic ones beside them and
+// names that mix the two with digits, signs and brackets.
 const QStringList& namesOrderNames() {
-  static const QStringList names = latinNamesEndingInSigns() + arabicNamesBesideThem();
+  static const QStringList names =
+      latinNamesEndingInSigns() + arabicNamesBesideThem() + mixedNamesOfEveryShape();
   return names;
+}
+
+// A letter or sign whichever way it is turned: a bracket drawn mirrored is still there.
+QChar namesOrderUnturned(QChar c) {
+  return std::min(c, c.mirroredChar());
 }
 
 // Whether `line` holds every letter and sign of some name: only such a line can show one,
@@ -22,21 +29,29 @@ const QStringList& namesOrderNames() {
 bool namesOrderMayHoldOne(const QString& line) {
   static const std::vector<QSet<QChar>> letters = [] {
     std::vector<QSet<QChar>> out;
-    for (const QString& name : namesOrderNames())
-      out.emplace_back(name.begin(), name.end());
+    for (const QString& name : namesOrderNames()) {
+      QSet<QChar> set;
+      for (const QChar c : name)
+        set.insert(namesOrderUnturned(c));
+      out.push_back(std::move(set));
+    }
     return out;
   }();
-  return std::any_of(letters.begin(), letters.end(), [&](const QSet<QChar>& set) {
-    return std::all_of(set.begin(), set.end(), [&](QChar c) { return line.contains(c); });
-  });
+  QSet<QChar> held;
+  for (const QChar c : line)
+    held.insert(namesOrderUnturned(c));
+  return std::any_of(letters.begin(), letters.end(),
+                     [&](const QSet<QChar>& set) { return held.contains(set); });
 }
 
 } // namespace
 
-// A name the school typed reads in its own order wherever a line of the program's words
-// holds it: "Mr. Smith Jr." with its period after "Jr", "20240305.pdf" with its date
-// first, an Arabic name from the right. The window is drawn once and each line it draws
-// is read from the left (a name cut with "…" is not looked for).
+// A name the school typed reads wherever a line of the program's words holds it exactly as
+// it reads alone, judged by GNU FriBidi (support/bidi_oracle.h) and not by a list of
+// readings: "Mr. Smith Jr." with its period after "Jr", "20240305.pdf" with its date first,
+// an Arabic name from the right, "سلمى Brown-Lee (3)" with its bracket pair whole. The
+// window is drawn once and each line it draws is read from the left (a name cut with "…"
+// is not looked for).
 QStringList namesOrderFaults(QWidget* window) {
   QStringList lines = drawnLines(window);
   lines.removeIf([](const QString& line) { return !namesOrderMayHoldOne(line); });

@@ -77,6 +77,26 @@ inline void seedLatinNames(store::RecordStore& recordStore) {
   }
   seedBoxes(recordStore, boxes);
 }
+
+// Some of the fixture school's names as schools type them mixing Arabic with Latin words,
+// digits, signs and brackets (support/drawn_order.h, mixedNamesOfEveryShape): students of
+// class one-a "سلمى Brown-Lee (3)", "Omar عمر Said." and one typed in a workbook cell of
+// two lines, "هالة سمير" over "Hala Samir"; class one-b "فصل 11 (ج)" and the second grade
+// "قاعة 5C/1".
+inline void seedMixedNames(store::RecordStore& recordStore) {
+  const nlohmann::ordered_json school = readJsonFile(fixtureSchoolFile());
+  nlohmann::ordered_json boxes;
+  for (const auto& [box, local, name] :
+       {std::tuple{"students", "st03", "سلمى Brown-Lee (3)"},
+        std::tuple{"students", "st05", "Omar عمر Said."},
+        std::tuple{"students", "st06", "هالة سمير\nHala Samir"},
+        std::tuple{"org_nodes", "class1b", "فصل 11 (ج)"}, std::tuple{"org_nodes", "grade2", "قاعة 5C/1"}}) {
+    nlohmann::ordered_json record = school.at(box).at(fixtureId(local));
+    record["name"] = name;
+    boxes[box][fixtureId(local)] = std::move(record);
+  }
+  seedBoxes(recordStore, boxes);
+}
 #endif
 
 } // namespace veskar::testing

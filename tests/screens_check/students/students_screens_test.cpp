@@ -415,6 +415,56 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StudentsLatinScreens,
                          ::testing::Values(veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow),
                          [](const auto& info) { return std::string("W") + info.param.name; });
 
+// A school that types names mixing Arabic with Latin words, digits and brackets (support/
+// fixture_school.h, seedMixedNames), one of them a workbook cell of two lines: the tree,
+// the deletion of such a student (its message wrapped inside the name) and the import's
+// review show each name as it reads alone, on one line in a one-line place.
+class StudentsMixedScreens : public StudentsLatinScreens {
+protected:
+  void SetUp() override {
+    StudentsPageTest::SetUp();
+    useTheme(false);
+    veskar::testing::seedMixedNames(*recordStore.service);
+    resizeWindow(GetParam().width, GetParam().height);
+  }
+  void save(const QString& what) {
+    veskar::testing::checkScreen(shot(), what + "-mixed-" + GetParam().name + "-light.png");
+  }
+};
+
+TEST_P(StudentsMixedScreens, TreeDeletionAndImport) {
+  open();
+  expandAll();
+  save("students-tree");
+  const model::OrgNode leaf = *controller()->nodeById(fixtureId("class1a"));
+  for (const char* local : {"st03", "st05", "st06"}) {
+    page->deleteStudent(leaf, student(local));
+    settle(window_.get());
+    save(QString("student-delete-confirm-") + local);
+    closeAll();
+  }
+
+  page->importStudents(*controller()->nodeById(fixtureId("class1b")));
+  settle(window_.get());
+  const auto file = root.path() / "mixed.xlsx";
+  students::workbook::writeTextWorkbook(file, "Students",
+                                        {{"الاسم", "رقم الوزارة"},
+                                         {"سلمى Brown-Lee (3)", "1"},
+                                         {"Omar عمر Said.", "2"},
+                                         {"هالة سمير\nHala Samir", "3"},
+                                         {"صورة (3).png", "98765432109876"}});
+  files.answers = {QString::fromStdU16String(file.u16string())};
+  QTest::mouseClick(find<QPushButton>("importChooseFile"), Qt::LeftButton);
+  while (find<StudentImportDialog>("studentImportDialog")->busy())
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  dismissToast();
+  save("student-import-review");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StudentsMixedScreens,
+                         ::testing::Values(veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow),
+                         [](const auto& info) { return std::string("W") + info.param.name; });
+
 std::vector<StudentsScreensLook> studentsScreensLooks() {
   std::vector<StudentsScreensLook> out;
   for (const bool dark : {false, true})
