@@ -1,4 +1,5 @@
 #include "roster_fixtures.h"
+#include "support/mixed_names.h"
 #include "support/placed_words.h"
 #include "support/temp_folder.h"
 
@@ -14,6 +15,7 @@
 #include <QPdfSelection>
 #include <QRegularExpression>
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace veskar::committees {
@@ -244,6 +246,44 @@ TEST(CommitteeDocsPdf, LatinNamesReadInTheirOwnOrder) {
   EXPECT_TRUE(sign.lineWith(0, QStringLiteral("3.")).contains(QStringLiteral("Grade 3.")));
   EXPECT_FALSE(sign.find(0, QStringLiteral("B-12.")).isEmpty());
   EXPECT_TRUE(sign.signsAtTheStart(0).isEmpty());
+}
+
+// Every document prints the names a school types mixing Arabic with Latin words, digits,
+// signs and brackets as each reads alone: a student "سلمى Baker-Lane (3)" keeps its bracket
+// pair round its number, a class "شعبة C (4)" likewise on the sticker, a room's code
+// "5C/3." its own digits beside its Latin letter.
+TEST(CommitteeDocsPdf, MixedNamesReadAsTheyReadAlone) {
+  CommitteeRoster r = roster("5", 0, testing::kCodeRoom);
+  for (int i = 0; i < 3; ++i) {
+    CommitteeMember m = testing::rosterMember(i, testing::kLatinLedGrade);
+    m.name = std::array{testing::kMixedStudent, testing::kLatinLedStudent, testing::kBracketLedStudent}[i];
+    m.leafName = "شعبة C (4)";
+    if (i == 0) m.displayNumber = "AB-12/3";
+    r.members.push_back(m);
+  }
+  const auto readsAlone = [](const testing::PlacedWords& words, const char* kind) {
+    SCOPED_TRACE(kind);
+    // Alone, a name led by an Arabic word reads from the right: its bracket pair at the left.
+    const QString student = words.lineWith(0, QStringLiteral("Baker-Lane"));
+    EXPECT_TRUE(student.contains(QStringLiteral("(3) Baker-Lane"))) << student.toStdString();
+    EXPECT_TRUE(words.lineWith(0, QStringLiteral("Saleh")).contains(QStringLiteral("Nour Saleh")));
+    // No Latin code parted by digits turned Arabic-Indic ("٥C/٣"), no bracket torn off.
+    static const QRegularExpression parted(
+        QStringLiteral("[\\x{0660}-\\x{0669}][A-Z]|/[\\x{0660}-\\x{0669}]"));
+    for (const testing::PlacedWord& w : words.words(0))
+      EXPECT_FALSE(w.text.startsWith(QStringLiteral("(Baker")) || parted.match(w.text).hasMatch())
+          << w.text.toStdString();
+  };
+  const testing::PlacedWords roster(build(CommitteeDocType::roster, {r}));
+  readsAlone(roster, "roster");
+  const testing::PlacedWords stickers(build(CommitteeDocType::stickers, {r}));
+  readsAlone(stickers, "stickers");
+  const QString leaf = stickers.lineWith(0, QStringLiteral("C"));
+  EXPECT_TRUE(leaf.contains(QStringLiteral("(4) C"))) << leaf.toStdString();
+  const testing::PlacedWords sign(build(CommitteeDocType::sign, {r}));
+  EXPECT_FALSE(sign.find(0, QStringLiteral("5C/3.")).isEmpty()) << sign.text(0).toStdString();
+  const testing::PlacedWords receipt(build(CommitteeDocType::receipt, {r}));
+  EXPECT_FALSE(receipt.find(0, QStringLiteral("5C/3.")).isEmpty()) << receipt.text(0).toStdString();
 }
 
 TEST(CommitteeDocsPdf, RefusesNoRostersAndLogosThatAreNotPictures) {

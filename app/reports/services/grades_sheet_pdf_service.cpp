@@ -144,7 +144,9 @@ QByteArray GradesSheetPdfService::buildPdf(const ReportTheme& theme, const Commi
         {QString::fromStdString(structure ? structure->tierLabel(structure->leafTierIndex()) : "الفصل"), 2,
          false, [](const GradeRow& r) { return userRunsText(QString::fromStdString(r.classLine)); }});
   if (committeeColumn)
-    columns.push_back({"اللجنة", 1, false, [](const GradeRow& r) { return arabicDigits(r.committee); }});
+    columns.push_back({"اللجنة", 1, false, [](const GradeRow& r) {
+                         return arabicDigitsOutsideLatinWords(QString::fromStdString(r.committee));
+                       }});
   if (essaySplit) {
     columns.push_back({"موضوعي", 1, false, [](const GradeRow& r) { return scoreText(r.objectiveSubtotal); }});
     columns.push_back({"مقالي", 1, false, [](const GradeRow& r) { return scoreText(r.essaySubtotal); }});

@@ -243,7 +243,7 @@ Table analysisTable(const ReportTheme& theme, double width, const std::vector<QS
          c == 0 ? firstAlignment : static_cast<int>(Qt::AlignHCenter | Qt::AlignVCenter)});
   for (auto& row : rows)
     for (auto& cell : row)
-      cell = arabicDigits(cell);
+      cell = arabicDigitsOutsideLatinWords(cell);
   table.rows = std::move(rows);
   return table;
 }
