@@ -1,5 +1,6 @@
 #include "panel_fixture.h"
 
+#include "core/bidi.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
@@ -124,7 +125,7 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
        matched(scored17, "2024001"),
        12,
        "سارة أحمد",
-       "2024001   •   مقعد 12",
+       veskar::userRun("2024001") + "   •   مقعد 12", // the number in its own run
        40,
        "17",
        4,
