@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <QTimer>
 #include <QToolButton>
+
 #include <algorithm>
 #include <iterator>
 #include <string>

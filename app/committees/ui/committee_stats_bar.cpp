@@ -230,6 +230,8 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
       if (!parent.empty()) {
         auto* heading = new QLabel(committeeStatsBarQs(parent), column);
         heading->setObjectName("breakdownHeading");
+        // At the column's start whatever the grade's first letter: a label aligns a text by it.
+        heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         QFont f = heading->font();
         f.setBold(true);
         f = kit::scaledFont(f, 0.85);
