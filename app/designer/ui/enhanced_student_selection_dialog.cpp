@@ -615,8 +615,10 @@ void EnhancedStudentSelectionDialog::refreshCommittees() {
   for (std::size_t k = 0; k < committees.size(); ++k) {
     const auto& committee = committees[k];
     const QString room = trimBlanks(text(committee.room));
+    // The committee and its room, each in its own direction beside the program's dash.
     committeeCombo_->addItem(room.isEmpty() ? text(committee.name)
-                                            : text(committee.name) + QStringLiteral(" — ") + room);
+                                            : kit::userRun(text(committee.name)) + QStringLiteral(" — ") +
+                                                  kit::userRun(room));
     if (model_->selectedCommittee() && model_->selectedCommittee()->id == committee.id)
       current = static_cast<int>(k);
   }
