@@ -91,24 +91,12 @@ std::string autoRun(std::string_view text) {
 
 std::string mixedRun(std::string_view name) {
   if (bidiIsOneIsolate(name)) return std::string(name);
-  std::string inner;
-  inner.reserve(name.size() + 16);
-  bool anyRtl = false;
-  std::size_t runStart = std::string_view::npos; // first anchor of the open stretch
-  std::size_t runEnd = 0;                        // byte after its last anchor
-  std::size_t copied = 0;                        // bytes of `name` already in `inner`
-  auto closeRun = [&] {
-    if (runStart == std::string_view::npos) return;
-    inner.append(name.substr(copied, runStart - copied));
-    inner.append(ltrRun(name.substr(runStart, runEnd - runStart)));
-    copied = runEnd;
-    runStart = std::string_view::npos;
-  };
-  // An isolate already in the name (a name set in by userRun) is one neutral piece here:
-  // its letters are its own, and a stretch never starts or ends inside it.
+  // What the name holds outside the isolates already in it (names set in by userRun): those
+  // are neutral pieces here, their letters their own.
   int depth = 0;
-  bool anyIsolate = false;
+  bool anyRtl = false;
   bool anyAnchor = false;
+  bool anyIsolate = false;
   for (std::size_t i = 0, length = 1; i < name.size(); i += length) {
     const char32_t c = bidiCodePointAt(name, i, length);
     if (c >= 0x2066 && c <= 0x2068) {
@@ -116,23 +104,18 @@ std::string mixedRun(std::string_view name) {
       anyIsolate = true;
     } else if (c == 0x2069 && depth > 0) {
       --depth;
-    } else if (depth > 0) {
-      continue;
-    } else if (bidiIsRtlLetter(c)) {
-      anyRtl = true;
-      closeRun();
-    } else if (bidiIsLtrAnchor(c)) {
-      anyAnchor = true;
-      if (runStart == std::string_view::npos) runStart = i;
-      runEnd = i + length;
+    } else if (depth == 0) {
+      anyRtl = anyRtl || bidiIsRtlLetter(c);
+      anyAnchor = anyAnchor || bidiIsLtrAnchor(c);
     }
   }
   // Isolated pieces and signs alone read in the direction of the line they stand in.
   if (!anyRtl && !anyAnchor && anyIsolate) return std::string(name);
   if (!anyRtl) return ltrRun(name);
-  closeRun();
-  inner.append(name.substr(copied));
-  return autoRun(inner);
+  // One isolate of the whole, nothing inside it: its first letter gives it its direction and
+  // the rest is laid out as in a paragraph of its own, so a bracket pair, a Latin word with
+  // its signs and a number keep the places they have when the name stands alone.
+  return autoRun(name);
 }
 
 std::string userRun(std::string_view text) {

@@ -17,19 +17,22 @@ std::string ltrRun(std::string_view text);
 // its direction, kept apart from the text around it (a name that may be Arabic or Latin).
 std::string autoRun(std::string_view text);
 
-// A name that may mix Arabic with left-to-right pieces ("النتائج - الكل 2026-12-15T02-10-56.xlsx"):
-// every stretch from a Latin letter or digit to the last Latin letter or digit before the
-// next Arabic letter is made an ltrRun, and the whole is an autoRun. A name with no
-// right-to-left letter is one ltrRun. A text that already is one isolate from end to end
-// (a mixedRun, an autoRun) is returned as it is. Isolates inside the name (names set into
-// a path by userRun) are neutral pieces: what they hold is not looked at, and a name of
-// isolated pieces and signs alone is returned as it is.
+// A name that may mix Arabic with left-to-right pieces ("أحمد Smith-Jones (2)", "Ali أحمد"),
+// set into a line of other words: it reads there exactly as it reads alone in a paragraph
+// of the direction of its first letter. The whole is one autoRun with nothing isolated
+// inside it, so a bracket pair, a Latin word with its signs and a number stay where they
+// stand when the name is alone. A name with no right-to-left letter is one ltrRun (the
+// same reading). A text that already is one isolate from end to end (a mixedRun, an
+// autoRun) is returned as it is. Isolates inside the name (names set into a path by
+// userRun) are neutral pieces: what they hold is not looked at, and a name of isolated
+// pieces and signs alone is returned as it is.
 std::string mixedRun(std::string_view name);
 
 // A user's text (a name, a class, a room, a number) set into a line of the program's own
-// words: its mixedRun when it holds a left-to-right letter or a digit, so that "Smith, J."
-// and "B-12." keep their signs at their own ends; a text of right-to-left words and signs
-// alone reads the same without an isolate and is given as it is.
+// words: its mixedRun when it holds a left-to-right letter or a digit, so that it reads
+// there as it reads alone ("Smith, J." and "B-12." keep their signs at their own ends); a
+// text of right-to-left words and signs alone reads the same without an isolate and is
+// given as it is, byte for byte.
 std::string userRun(std::string_view text);
 // A number a user typed ("2024-15", in Arabic-Indic digits on the printed pages): read
 // left to right character by character, as typed, wherever it stands (an isolated
