@@ -1,25 +1,30 @@
 #pragma once
 
 // Whether a user's text, drawn inside the program's lines, reads there exactly as it reads
-// alone in a line of its own direction (that of its first letter): the lines `widget`
-// draws, read from the left, hold the text as Qt draws it alone.
+// alone in a line of its own direction (that of its first letter): a line `widget` draws,
+// read from the left, holds the text as GNU FriBidi lays it out alone.
 
+#include "support/bidi_oracle.h"
 #include "support/drawn_order.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <string>
+
 namespace veskar::testing {
 
-// `text` drawn alone in a paragraph of its own first letter's direction, read from the left.
-inline QString drawnAlone(const QString& text, const QFont& font) {
-  return drawnLine(text, font, text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+// `text` as it reads alone in a line of its own direction, seen from the left.
+inline QString seenAlone(const QString& text) {
+  const std::u32string seen = bidiSeenAlone(bidiCodePoints(text.toStdString()));
+  return QString::fromUcs4(seen.data(), static_cast<qsizetype>(seen.size()));
 }
 
-// Empty when a line `widget` draws holds `text` as it reads alone; else the lines it draws.
+// Empty when a line `widget` draws holds `text` as it reads alone; else what it reads alone
+// and the lines drawn.
 inline QString readsAloneFault(QWidget* widget, const QString& text) {
-  const QString alone = drawnAlone(text, widget->font());
+  const QString alone = seenAlone(text);
   const QStringList lines = drawnLines(widget);
   for (const QString& line : lines)
     if (line.contains(alone)) return {};
