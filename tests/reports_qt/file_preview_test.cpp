@@ -5,6 +5,7 @@
 #include "reports/csv_table.h"
 #include "reports/ui/file_preview_page.h"
 #include "students/workbook/xlsx_file.h"
+#include "support/drawn_order.h"
 #include "support/glyph_direction.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
@@ -518,6 +519,31 @@ TEST(FilePreview, ACutLatinCellEndsInItsEllipsisAtTheRight) {
   const QImage shot = table->viewport()->grab(secondLine).toImage();
   EXPECT_EQ(veskar::testing::drawnShortMarkEnd(shot, table->fontMetrics().horizontalAdvance(QChar(0x2026))),
             Qt::RightEdge);
+}
+
+// A number too long for its cell keeps its first digits and loses its end, the "…" at its
+// right ("1234567…", not "…890123" read as its start cut off), and a cell of two lines
+// typed in the workbook shows on the grid's lines, cut by the same rule.
+TEST(FilePreview, ACutNumberCellKeepsItsFirstDigits) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  TempFolder tmp("veskar-preview");
+  testing::writeText(tmp / "numbers.csv", "الرقم,الاسم\n123456789012345678901234567890,سلمى\n");
+  FilePreviewPage page(qs(tmp / "numbers.csv"), "numbers.csv");
+  page.resize(1024, 700);
+  page.show();
+  ASSERT_NE(waitForTable(page), nullptr);
+  auto* table = page.findChild<QTableView*>("dataGridTable");
+  veskar::test::waitUntil([&] { return table->isVisible(); });
+  const QRect cell = table->visualRect(table->model()->index(0, 0));
+  std::vector<veskar::testing::DrawnRun> runs;
+  for (const auto& run : veskar::testing::drawnRuns(table->viewport()))
+    if (run.baseline > cell.top() && run.baseline < cell.bottom() && run.left >= cell.left() - 1 &&
+        run.right <= cell.right() + 1)
+      runs.push_back(run);
+  const QStringList lines = veskar::testing::drawnLinesOf(runs);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.first().startsWith(QStringLiteral("1234"))) << lines.join(" | ").toStdString();
+  EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.join(" | ").toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // name the school typed must show there as it is written: "Mr. Smith Jr." with its
 // period after "Jr", an Arabic name right to left.
 
+#include "support/bidi_oracle.h"
 #include "support/recording_device.h"
 
 #include <QFont>
@@ -40,6 +41,16 @@ inline QStringList arabicNamesBesideThem() {
   return {QString::fromUtf8("أحمد محمد"), QString::fromUtf8("الصف (أ)"), QString::fromUtf8("رياضيات.")};
 }
 
+// Names that mix Arabic with a Latin word, digits, signs or a bracket pair, one of each
+// shape schools type: Arabic with a Latin word and a closing bracket, Arabic with digits
+// and a bracket, a Latin code inside Arabic words, an Arabic file name with a copy number,
+// a Latin-led name holding an Arabic word, a number of digits alone.
+inline QStringList mixedNamesOfEveryShape() {
+  return {QString::fromUtf8("سلمى Brown-Lee (3)"), QString::fromUtf8("فصل 11 (ج)"),
+          QString::fromUtf8("قاعة 5C/1"),          QString::fromUtf8("صورة (3).png"),
+          QString::fromUtf8("Omar عمر Said."),     QStringLiteral("98765432109876")};
+}
+
 // One run of glyphs as drawn: where it stands on the device, its letters in their logical
 // order and whether it runs right to left.
 struct DrawnRun {
@@ -71,14 +82,29 @@ public:
 };
 
 // `text` as a reader sees it from the left when it runs in `direction`: a right-to-left
-// text's letters turned around, its brackets and quotes mirrored.
+// text's letters turned around, its brackets and quotes mirrored; a combining mark stays
+// after its letter.
 inline QString seenFromLeft(const QString& text, Qt::LayoutDirection direction) {
   if (direction == Qt::LeftToRight) return text;
   QString out;
   out.reserve(text.size());
-  for (auto it = text.crbegin(); it != text.crend(); ++it)
-    out += it->mirroredChar();
+  for (qsizetype end = text.size(); end > 0;) {
+    qsizetype start = end - 1;
+    while (start > 0 && text[start].category() == QChar::Mark_NonSpacing)
+      --start;
+    out += text[start].mirroredChar();
+    out += QStringView(text).mid(start + 1, end - start - 1);
+    end = start;
+  }
   return out;
+}
+
+// `text` as it reads alone, in a paragraph of the direction of its first letter, seen from
+// the left: the bidirectional algorithm of GNU FriBidi, not Qt's (support/bidi_oracle.h).
+inline QString seenAlone(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return QString::fromStdString(
+      bidiUtf8(bidiSeenAlone(bidiCodePoints({utf8.constData(), std::size_t(utf8.size())}))));
 }
 
 // The lines the runs make, each read from the left: runs on one baseline, a gap wider
@@ -153,25 +179,27 @@ inline QString drawnLine(const QString& text, const QFont& font, Qt::LayoutDirec
 
 // The names of `names` that a line of `lines` shows out of their own order: somewhere
 // in the line stand exactly the name's letters and signs, but not in the order the name
-// reads in its own direction (a Latin name's period drawn at its left, a date before the
-// file name it starts, an Arabic name read left to right). A name cut to fit is not
-// looked for.
+// reads alone (seenAlone: a Latin name's period drawn at its left, a date before the file
+// name it starts, an Arabic name read left to right, a bracket of "أحمد Smith (2)" turned
+// and moved to the far end). A name cut to fit is not looked for.
 inline QStringList misreadNames(const QStringList& lines, const QStringList& names) {
   QStringList out;
+  // The letters and signs of a piece whatever their order, a bracket the same which way
+  // it is turned.
   const auto sorted = [](QString s) {
+    for (QChar& c : s)
+      c = std::min(c, c.mirroredChar());
     std::sort(s.begin(), s.end());
     return s;
   };
   for (const QString& name : names) {
-    const bool arabic =
-        std::any_of(name.begin(), name.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
-    const QString seen = seenFromLeft(name, arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString seen = seenAlone(name);
     const QString letters = sorted(seen);
     for (const QString& line : lines) {
       if (line.contains(seen)) continue;
       bool there = false;
-      for (qsizetype at = 0; !there && at + name.size() <= line.size(); ++at)
-        there = sorted(line.mid(at, name.size())) == letters;
+      for (qsizetype at = 0; !there && at + seen.size() <= line.size(); ++at)
+        there = sorted(line.mid(at, seen.size())) == letters;
       if (there) {
         out << QStringLiteral("%1 in \"%2\"").arg(name, line);
         break;

@@ -1,8 +1,11 @@
 #include "core/services/elided_text.h"
 
+#include "core/services/blank_text.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <vector>
@@ -134,18 +137,71 @@ bool elidedTextNextJoins(QStringView text, qsizetype pos) {
   return joining != QChar::Joining_None && joining != QChar::Joining_Transparent;
 }
 
+bool elidedTextIsDigit(QChar c) {
+  const QChar::Direction d = c.direction();
+  return d == QChar::DirEN || d == QChar::DirAN;
+}
+
+// Where the number that the cut at `pos` falls in starts, or -1 when the cut falls in no
+// number: the digits before the cut and the signs that join them into one number (the
+// "-" and "/" of "2024-15" or "7/2"; only the ones that join Arabic-Indic digits, or digits
+// after an Arabic letter, which read as Arabic-Indic ones: "/" ":" "." ","), a sign just
+// before the cut counting when a digit follows it in the whole text.
+qsizetype elidedTextNumberStart(QStringView text, qsizetype pos) {
+  if (pos <= 0) return -1;
+  // The kind the digits read as: after an Arabic letter even European digits read as
+  // Arabic-Indic ones, and then fewer signs join them.
+  const auto arabicKind = [&](qsizetype at) {
+    for (qsizetype i = at - 1; i >= 0; --i) {
+      const QChar::Direction d = text[i].direction();
+      if (d == QChar::DirAL || d == QChar::DirAN) return true;
+      if (d == QChar::DirL || d == QChar::DirR || d == QChar::DirLRI || d == QChar::DirRLI ||
+          d == QChar::DirFSI || d == QChar::DirPDI)
+        return false;
+    }
+    return false;
+  };
+  const auto joins = [&](qsizetype at) { // the sign at `at`, between two digits
+    if (at <= 0 || at + 1 >= text.size()) return false;
+    if (!elidedTextIsDigit(text[at - 1]) || !elidedTextIsDigit(text[at + 1])) return false;
+    const QChar::Direction d = text[at].direction();
+    if (d == QChar::DirCS) return true;
+    return (d == QChar::DirES || d == QChar::DirET) && !arabicKind(at);
+  };
+  qsizetype start = pos;
+  while (start > 0 && (elidedTextIsDigit(text[start - 1]) || joins(start - 1)))
+    --start;
+  if (start == pos) return -1;
+  while (start < pos && !elidedTextIsDigit(text[start]))
+    ++start;
+  return start < pos ? start : -1;
+}
+
 // The first `pos` units of `text` ended by "…" placed and closed as elideAtEnd says.
 QString elidedTextCutAt(const QString& text, qsizetype pos, Qt::LayoutDirection paragraph) {
   const QStringView kept = QStringView(text).left(pos);
   const std::vector<ElidedTextRun> runs = openRunsOf(kept);
-  const Strong around = directionOf(runs.back(), text, paragraph);
-  const Strong cut = runs.back().last == Strong::none ? around : runs.back().last;
-  QString out = kept.toString();
-  if (elidedTextNextJoins(text, pos)) out += QChar(0x200D); // the last letter keeps its joined form
-  out += QChar(0x2026);
-  // A mark of the cut run's direction after the "…" holds it to that run: otherwise it
-  // would take the direction of the run around it and stand at the run's other end.
-  if (cut != around) out += QChar(cut == Strong::ltr ? 0x200E : 0x200F);
+  QString out;
+  const char32_t opener = runs.back().opener;
+  const qsizetype number = opener == 0x202D || opener == 0x202E ? -1 : elidedTextNumberStart(text, pos);
+  if (number >= 0) {
+    // A number keeps its first digits and reads left to right: the "…" stands at its right,
+    // the two kept together whatever the run around them.
+    out = kept.left(number).toString();
+    out += QChar(0x2066);
+    out += kept.mid(number);
+    out += QChar(0x2026);
+    out += QChar(kElidedTextPdi);
+  } else {
+    const Strong around = directionOf(runs.back(), text, paragraph);
+    const Strong cut = runs.back().last == Strong::none ? around : runs.back().last;
+    out = kept.toString();
+    if (elidedTextNextJoins(text, pos)) out += QChar(0x200D); // the last letter keeps its joined form
+    out += QChar(0x2026);
+    // A mark of the cut run's direction after the "…" holds it to that run: otherwise it
+    // would take the direction of the run around it and stand at the run's other end.
+    if (cut != around) out += QChar(cut == Strong::ltr ? 0x200E : 0x200F);
+  }
   for (std::size_t k = runs.size() - 1; k > 0; --k)
     out += QChar(opensIsolate(runs[k].opener) ? kElidedTextPdi : kElidedTextPdf);
   return out;
@@ -181,11 +237,38 @@ Qt::LayoutDirection firstStrongDirection(QStringView text, Qt::LayoutDirection n
   return none;
 }
 
-QString openDirectionRuns(QStringView text) {
+QString oneLine(const QString& text) {
+  const auto breaks = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == '\n' || u == '\r' || u == '\v' || u == '\f' || u == 0x0085 || u == 0x2028 || u == 0x2029;
+  };
+  if (std::none_of(text.begin(), text.end(), breaks)) return text;
   QString out;
-  const std::vector<ElidedTextRun> runs = openRunsOf(text);
-  for (std::size_t k = 1; k < runs.size(); ++k)
-    out += QChar(static_cast<char16_t>(runs[k].opener));
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!breaks(text[i])) {
+      out += text[i];
+    } else if (!(text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))) {
+      out += QLatin1Char(' ');
+    }
+  }
+  return out;
+}
+
+QString openDirectionRuns(QStringView text) {
+  return openDirectionRuns(text, text.size());
+}
+
+QString openDirectionRuns(QStringView text, qsizetype at) {
+  QString out;
+  const std::vector<ElidedTextRun> runs = openRunsOf(text.left(at));
+  for (std::size_t k = 1; k < runs.size(); ++k) {
+    char32_t opener = runs[k].opener;
+    // A first-strong isolate takes its direction from its first letter, which may stand
+    // before `at`: the piece after it keeps that direction.
+    if (opener == 0x2068) opener = firstStrongOfIsolate(text, runs[k].at) == Strong::rtl ? 0x2067 : 0x2066;
+    out += QChar(static_cast<char16_t>(opener));
+  }
   return out;
 }
 
@@ -193,8 +276,9 @@ namespace {
 
 // elideAtEnd with `advance` giving the width of a text.
 template <typename Advance>
-QString elidedTextThrough(const QString& text, Advance&& advance, qreal width,
+QString elidedTextThrough(const QString& whole, Advance&& advance, qreal width,
                           Qt::LayoutDirection paragraph) {
+  const QString text = oneLine(whole);
   if (advance(text) <= width) return text;
   if (advance(QString(QChar(0x2026))) > width) return {};
   std::vector<qsizetype> ends{0};
@@ -225,6 +309,41 @@ QString elideAtEnd(const QString& text, const QFontMetrics& metrics, int width,
                    Qt::LayoutDirection paragraph) {
   return elidedTextThrough(
       text, [&metrics](const QString& s) { return qreal(metrics.horizontalAdvance(s)); }, width, paragraph);
+}
+
+QStringList clampedLines(const QString& whole, const QFont& font, int width, int maxLines,
+                         Qt::LayoutDirection direction, bool* cut) {
+  if (cut) *cut = false;
+  QStringList out;
+  if (whole.isEmpty() || width <= 0) return out;
+  maxLines = std::max(1, maxLines);
+  // The lines are the place's own: a line break typed into the text reads as a space.
+  const QString text = oneLine(whole);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setTextDirection(direction);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    // Each line is drawn on its own: it starts with the isolates the lines before it left
+    // open, so that a name broken over two lines reads in its own direction on both.
+    const QString carried = openDirectionRuns(text, line.textStart());
+    if (out.size() == maxLines - 1) {
+      // The last allowed line holds everything that is left, cut to fit.
+      const QString rest = carried + text.mid(line.textStart()).simplified();
+      const QString shown = elideAtEnd(rest, QFontMetrics(font), width, direction);
+      if (cut) *cut = shown != rest;
+      out << shown;
+      break;
+    }
+    out << carried + trimBlanks(QStringView(text).mid(line.textStart(), line.textLength()));
+  }
+  layout.endLayout();
+  return out;
 }
 
 } // namespace veskar

@@ -80,15 +80,17 @@ QString elided(const QString& text, const QFontMetrics& metrics, int width, cons
   if (text.isEmpty()) return text;
   const Qt::LayoutDirection direction =
       widget ? widget->layoutDirection() : QGuiApplication::layoutDirection();
+  // One line: a line break typed into a name reads as a space.
+  const QString line = oneLine(text);
   // The text is a run of its own whether it is cut or not, so that the signs at its ends
   // stay there and the text around it does not take its numbers. A text with no letter
   // nor digit of the other direction reads the same without: it is left as it is.
-  if (!readsOtherwiseIn(text, direction)) {
-    const QString shown = elideAtEnd(text, metrics, width, direction);
-    if (cut) *cut = shown != text;
+  if (!readsOtherwiseIn(line, direction)) {
+    const QString shown = elideAtEnd(line, metrics, width, direction);
+    if (cut) *cut = shown != line;
     return shown;
   }
-  const QString run = mixedRun(text);
+  const QString run = mixedRun(line);
   const QString shown = elideAtEnd(run, metrics, width, direction);
   if (cut) *cut = shown != run;
   // A label lays a plain text out in the direction of its first letter outside the

@@ -20,11 +20,11 @@ QString paragraph(const QString& text, const QWidget* widget = nullptr);
 QString withoutBidiControls(const QString& text);
 
 // `text`, a name or a line of the screens, on one line of at most `width` where `widget`
-// shows it (in the widget's direction): isolated as mixedRun isolates a name, so that it
-// reads in its own direction whether cut or not, unless it holds no letter or digit of
-// the other direction (then it reads the same as it is, and is left so); when longer, cut
-// at its end with "…" standing at the end of the run it cuts
-// (core/services/elided_text.h). In a label, an isolated text gets the mark of the
+// shows it (in the widget's direction), a line break typed into it a space: isolated as
+// mixedRun isolates a name, so that it reads in its own direction whether cut or not,
+// unless it holds no letter or digit of the other direction (then it reads the same as it
+// is, and is left so); when longer, cut at its end with "…" standing at the end of the run
+// it cuts (core/services/elided_text.h). In a label, an isolated text gets the mark of the
 // label's direction in front, so that the label keeps it on its start side. Every
 // one-line text of the screens that may be cut goes through here.
 QString elided(const QString& text, const QFontMetrics& metrics, int width, const QWidget* widget = nullptr,

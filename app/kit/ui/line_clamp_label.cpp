@@ -1,6 +1,5 @@
 #include "kit/ui/line_clamp_label.h"
 
-#include "core/services/blank_text.h"
 #include "core/services/elided_text.h"
 
 #include <QEvent>
@@ -109,40 +108,17 @@ Qt::LayoutDirection LineClampLabel::textDirection() const {
 }
 
 LineClampLabel::Laid LineClampLabel::lay(int width) const {
+  bool cut = false;
   Laid out;
-  if (text_.isEmpty() || width <= 0) return out;
-  const Qt::LayoutDirection direction = textDirection();
-  QTextLayout layout(text_, font());
-  QTextOption option;
-  option.setTextDirection(direction);
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  for (;;) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    // Each line is drawn on its own: it starts with the isolates the lines before it left
-    // open, so that a name broken over two lines reads in its own direction on both.
-    const QString carried = openDirectionRuns(QStringView(text_).left(line.textStart()));
-    if (out.lines.size() == maxLines_ - 1) {
-      // The last allowed line holds everything that is left, cut to fit.
-      const QString rest = carried + text_.mid(line.textStart()).simplified();
-      const QString cut = elideAtEnd(rest, QFontMetrics(font()), width, direction);
-      out.elided = cut != rest;
-      out.lines << cut;
-      break;
-    }
-    out.lines << carried + trimBlanks(QStringView(text_).mid(line.textStart(), line.textLength()));
-  }
-  layout.endLayout();
+  out.lines = clampedLines(text_, font(), width, maxLines_, textDirection(), &cut);
+  out.elided = cut;
   return out;
 }
 
 int LineClampLabel::naturalWidth() const {
   if (text_.isEmpty()) return 0;
   // Measured as laid out, so that this width holds the text on one line.
-  QTextLayout layout(text_, font());
+  QTextLayout layout(oneLine(text_), font());
   QTextOption option;
   option.setTextDirection(textDirection());
   option.setWrapMode(QTextOption::NoWrap);

@@ -1,5 +1,7 @@
 #include "kit/ui/theme_installer.h"
 
+#include "core/services/wrap_breaks.h"
+
 #include "kit/ui/scroll_surface.h"
 #include "kit/ui/theme_decorations.h"
 #include "kit/ui/theme_look.h"
@@ -73,6 +75,25 @@ public:
       }
     }
     return QProxyStyle::eventFilter(watched, event);
+  }
+
+  // A wrapped label's lines stay inside its box, a user's name broken over two of them
+  // included (core/services/wrap_breaks.h).
+  void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                    const QString& text, QPalette::ColorRole textRole) const override {
+    const bool mnemonic =
+        (flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)) && text.contains(QLatin1Char('&'));
+    if (!(flags & Qt::TextWordWrap) || (flags & Qt::TextWrapAnywhere) || mnemonic ||
+        text.contains(QLatin1Char('\t'))) {
+      QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+      return;
+    }
+    const Qt::LayoutDirection direction = (flags & Qt::TextForceLeftToRight)   ? Qt::LeftToRight
+                                          : (flags & Qt::TextForceRightToLeft) ? Qt::RightToLeft
+                                                                               : painter->layoutDirection();
+    QProxyStyle::drawItemText(
+        painter, rect, flags, palette, enabled,
+        withWrapBreaks(text, painter->font(), painter->device(), rect.width(), direction), textRole);
   }
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

@@ -4,6 +4,7 @@
 #include "core/services/blank_text.h"
 #include "core/services/elided_text.h"
 #include "core/services/whole_file.h"
+#include "core/services/wrap_breaks.h"
 #include "core/text.h"
 #include "kit/services/pdf/cell_lines.h"
 #include "kit/services/pdf/report_fonts.h"
@@ -91,7 +92,9 @@ void drawText(QPainter& painter, const QRectF& rect, int alignment, const QStrin
   painter.setFont(font);
   painter.setPen(color);
   painter.setLayoutDirection(direction);
-  painter.drawText(rect, textFlags(alignment, wrap), text);
+  // A wrapped line stays inside its box, a name broken over two lines included.
+  painter.drawText(rect, textFlags(alignment, wrap),
+                   wrap ? withWrapBreaks(text, font, painter.device(), rect.width(), direction) : text);
   painter.restore();
 }
 

@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_bar.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/clamped_text_delegate.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/line_clamp_label.h"
 #include "reports/csv_table.h"
@@ -76,8 +77,10 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
   table_ = new QTableView(this);
   table_->setObjectName("dataGridTable");
   table_->setModel(model);
+  // Two lines at most, cut by the one rule: a name keeps its start, a number its first
+  // digits, the "…" at its own end.
   table_->setWordWrap(true);
-  table_->setTextElideMode(Qt::ElideRight);
+  table_->setItemDelegate(new kit::ClampedTextDelegate(2, table_));
   // Bold column titles on the theme's highest surface colour, the whole band past the last
   // column included. The weight is the section
   // rule's: a header with a style sheet paints its titles in the rule's font, not its own.

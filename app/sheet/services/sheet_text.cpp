@@ -98,7 +98,7 @@ void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, co
     probe.endLayout();
     const double lastWidth = metrics.horizontalAdvance(shown.mid(lastStart));
     if (more || lastWidth > box.width()) {
-      const QString carried = openDirectionRuns(QStringView(shown).left(lastStart));
+      const QString carried = openDirectionRuns(shown, lastStart);
       const QString last = elideAtEnd(carried + shown.mid(lastStart), metrics, box.width(), direction);
       shown = shown.left(lastStart) + last.mid(carried.size());
     }

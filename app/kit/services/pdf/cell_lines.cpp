@@ -26,13 +26,15 @@ QStringList cellLines(const QString& text, const QFont& font, QPaintDevice* devi
     line.setLineWidth(width);
     const QString part = trimBlanks(QStringView(text).mid(line.textStart(), line.textLength()));
     if (part.isEmpty()) continue;
+    // A line starts with the isolates the lines before it left open, so that a name broken
+    // over two lines reads on each in the direction it has in the whole.
+    const QString carried = openDirectionRuns(text, line.textStart());
     if (breakWithin || metrics.horizontalAdvance(part) <= width) {
-      lines << part;
+      lines << carried + part;
       continue;
     }
     // A word longer than the cell keeps its start and loses its end, in its own direction.
-    const QString carried = openDirectionRuns(QStringView(text).left(line.textStart()));
-    lines << elideAtEnd(carried + part, metrics, width, direction).mid(carried.size());
+    lines << elideAtEnd(carried + part, metrics, width, direction);
   }
   layout.endLayout();
   return lines;
