@@ -240,6 +240,7 @@ TEST_F(HeaderTest, SubjectSuggestionsOfTheSchoolOldestFirst) {
 // Picking one writes the subject itself into the field.
 TEST_F(HeaderTest, EverySuggestedSubjectReadsAsItReadsAlone) {
   const char* names[] = {"Physics (Adv.) 2024.", "كيمياء Chem-2 (B)", "Nour نور 3"};
+  subjects_.clear(); // the three alone, all in view
   for (int i = 0; i < 3; ++i)
     subjects_.push_back(subject("school-1", names[i], 10 + i));
   show();
