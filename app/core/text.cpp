@@ -45,8 +45,8 @@ std::string toArabicDigitsOutsideLatinWords(std::string_view text) {
     if (isWordBreakByte(text[start])) {
       end = start + 1;
     } else {
-      while (end < text.size() && !isWordBreakByte(text[end]))
-        latin = latin || isLatinLetterByte(text, end++);
+      for (; end < text.size() && !isWordBreakByte(text[end]); ++end)
+        if (isLatinLetterByte(text, end)) latin = true;
     }
     const std::string_view word = text.substr(start, end - start);
     out += latin ? std::string(word) : toArabicDigits(word);

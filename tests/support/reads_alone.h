@@ -10,17 +10,20 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <string>
+
 namespace veskar::testing {
 
 // Empty when a line `widget` draws holds `text` as it reads alone; else what it reads alone
 // and the lines drawn.
-inline QString readsAloneFault(QWidget* widget, const QString& text) {
+inline std::string readsAloneFault(QWidget* widget, const QString& text) {
   const QString alone = seenAlone(text);
   const QStringList lines = drawnLines(widget);
   for (const QString& line : lines)
     if (line.contains(alone)) return {};
   return QStringLiteral("\"%1\" alone reads \"%2\"; drawn: %3")
-      .arg(text, alone, lines.join(QStringLiteral(" | ")));
+      .arg(text, alone, lines.join(QStringLiteral(" | ")))
+      .toStdString();
 }
 
 } // namespace veskar::testing
