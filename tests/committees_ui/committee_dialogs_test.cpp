@@ -158,13 +158,15 @@ TEST_F(CommitteeDialogsTest, AGroupLabelReadsInTheRefusalsAsItReadsAlone) {
       return veskar::testing::readsAloneFault(find<QLabel>("dialogError"), QString::fromUtf8(label));
     };
     EXPECT_EQ(reads(), "") << "missing start";
-    type("seatStart_g1", "x");
-    click("dialogConfirm");
-    EXPECT_EQ(reads(), "") << "wrong start";
     type("seatStart_g1", "10");
     click("dialogConfirm");
     EXPECT_TRUE(error().startsWith(QStringLiteral("تداخل"))) << error().toStdString();
     EXPECT_EQ(reads(), "") << "overlap";
+    find<QLineEdit>("seatStart_g1")->selectAll();
+    type("seatStart_g1", "x");
+    click("dialogConfirm");
+    EXPECT_TRUE(error().startsWith(QStringLiteral("بداية"))) << error().toStdString();
+    EXPECT_EQ(reads(), "") << "wrong start";
     route->dismiss();
     flush();
   }
