@@ -12,12 +12,15 @@
 #include "support/painted_colour.h"
 #include "support/reads_alone.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace veskar;
 using namespace veskar::designer;
@@ -223,11 +226,16 @@ TEST_F(PageTest, TheToolbarNamesReadAsTheyReadAlone) {
       {veskar::testing::kLatinLedExam, veskar::testing::kMixedCourse, veskar::testing::kBracketClass},
       {veskar::testing::kCodeExam, veskar::testing::kCopyFile, veskar::testing::kDigitsClass},
   };
-  open();
-  CanvasToolbar* bar = page_->toolbar();
+  // A bar wide enough for every name whole.
+  auto bar = std::make_unique<CanvasToolbar>();
+  bar->setLayoutDirection(Qt::RightToLeft);
+  bar->resize(1400, 56);
+  bar->show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     bar->setInputs({QString::fromUtf8(c.title), QString::fromUtf8(c.course), QString::fromUtf8(c.className)});
+    QApplication::processEvents();
+    ASSERT_FALSE(bar->subtitleLabel()->isElided());
     EXPECT_EQ(veskar::testing::readsAloneFault(bar->titleLabel(), QString::fromUtf8(c.title)), "");
     for (const char* name : {c.course, c.className})
       EXPECT_EQ(veskar::testing::readsAloneFault(bar->subtitleLabel(), QString::fromUtf8(name)), "");
