@@ -74,8 +74,9 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
   const double smallHeight = textHeight(small, 0, "ا");
   if (!card.studentNumber.empty()) {
     drawText(painter, QRectF(stack.left(), sy, stack.width(), smallHeight), Qt::AlignRight | Qt::AlignVCenter,
-             userRunText(numberLabel) + ": " + numberRunText(arabicDigitsOutsideLatinWords(q(card.studentNumber))), small,
-             kStudentCardsPdfServiceGrey61);
+             userRunText(numberLabel) + ": " +
+                 numberRunText(arabicDigitsOutsideLatinWords(q(card.studentNumber))),
+             small, kStudentCardsPdfServiceGrey61);
     sy += smallHeight;
   }
   if (!card.className.empty())
