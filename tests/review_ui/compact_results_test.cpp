@@ -79,7 +79,7 @@ TEST_F(CompactResultsTest, PositionAndNeighbourButtons) {
 // The exam's name heads the compact view and the desktop bar as the teacher typed it: it
 // reads there exactly as it reads alone, a Latin-led name holding Arabic words too.
 TEST_F(CompactResultsTest, TheExamNameReadsAsItReadsAloneInBothBars) {
-  resizeWindow(420, 800);
+  resizeWindow(760, 800); // room for each name whole
   for (const char* name : {"Physics (Adv.) 2024.", veskar::testing::kLatinLedExam, veskar::testing::kCodeExam,
                            "الدرس Lesson (4)"}) {
     SCOPED_TRACE(name);

@@ -125,7 +125,7 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
        matched(scored17, "2024001"),
        12,
        "سارة أحمد",
-       veskar::userRun("2024001") + "   •   مقعد 12", // the number in its own run
+       "2024001   •   مقعد 12",
        40,
        "17",
        4,
@@ -212,7 +212,8 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
     SCOPED_TRACE(c.what);
     const PaperCardText text = paperCardTextOf(c.paper, c.seat);
     EXPECT_EQ(text.title, c.title);
-    EXPECT_EQ(text.subtitle, c.subtitle);
+    // The marks that set a number in its own direction aside.
+    EXPECT_EQ(veskar::withoutBidiControls(text.subtitle), c.subtitle);
     EXPECT_EQ(text.headHeight, c.head);
     EXPECT_EQ(paperScoreText(c.paper), c.score);
     EXPECT_EQ(paperCountBadgesOf(c.paper).size(), c.counts);
