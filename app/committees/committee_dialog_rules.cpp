@@ -1,6 +1,7 @@
 #include "committees/committee_dialog_rules.h"
 
 #include "committees/committee_rules.h"
+#include "core/bidi.h"
 
 #include <algorithm>
 #include <climits>
@@ -61,24 +62,27 @@ std::variant<SeatStarts, std::string> checkSeatStarts(const std::vector<SeatGrou
   };
   std::vector<Range> ranges;
   SeatStarts out;
+  // A group's label in the refusals reads as it was typed: "12-B" stays "12-B" between
+  // the Arabic words and quotation marks.
   const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
   for (const SeatGroup& g : groups) {
     const int count = separate ? g.total - g.external : g.total;
     const std::string text = textOf(starts, g.groupId);
-    if (trimmed(text).empty()) return "أدخل بداية أرقام الجلوس لـ" + quoted(g.label);
+    const std::string label = userRun(g.label);
+    if (trimmed(text).empty()) return "أدخل بداية أرقام الجلوس لـ" + quoted(label);
     const auto start = parseTypedNumber(text);
-    if (!start || *start < 1 || *start > INT_MAX) return "بداية غير صحيحة لـ" + quoted(g.label);
+    if (!start || *start < 1 || *start > INT_MAX) return "بداية غير صحيحة لـ" + quoted(label);
     out.starts[g.groupId] = static_cast<int>(*start);
     if (count > 0)
-      ranges.push_back({*start, *start + count - 1, hasHome(g, separate) ? g.label + " (حضوري)" : g.label});
+      ranges.push_back({*start, *start + count - 1, hasHome(g, separate) ? label + " (حضوري)" : label});
     if (!hasHome(g, separate)) continue;
     const std::string home = textOf(homeStarts, g.groupId);
-    if (trimmed(home).empty()) return "أدخل بداية أرقام جلوس منازل " + quoted(g.label);
+    if (trimmed(home).empty()) return "أدخل بداية أرقام جلوس منازل " + quoted(label);
     const auto homeStart = parseTypedNumber(home);
     if (!homeStart || *homeStart < 1 || *homeStart > INT_MAX)
-      return "بداية غير صحيحة لمنازل " + quoted(g.label);
+      return "بداية غير صحيحة لمنازل " + quoted(label);
     out.homeStudyStarts[g.groupId] = static_cast<int>(*homeStart);
-    ranges.push_back({*homeStart, *homeStart + g.external - 1, g.label + " (منازل)"});
+    ranges.push_back({*homeStart, *homeStart + g.external - 1, label + " (منازل)"});
   }
   std::stable_sort(ranges.begin(), ranges.end(),
                    [](const Range& a, const Range& b) { return a.start < b.start; });

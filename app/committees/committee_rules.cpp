@@ -1,6 +1,7 @@
 #include "committees/committee_rules.h"
 
 #include "core/arabic_text.h"
+#include "core/bidi.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -91,7 +92,9 @@ std::map<std::string, std::string> disambiguateLabels(const std::vector<GroupLab
     ++uses[g.name];
   std::map<std::string, std::string> out;
   for (const auto& g : groups)
-    out[g.nodeId] = (uses[g.name] == 1 || !g.parentName) ? g.name : *g.parentName + " — " + g.name;
+    // Two of the school's names joined by the program's dash: each reads in its own direction.
+    out[g.nodeId] =
+        (uses[g.name] == 1 || !g.parentName) ? g.name : userRun(*g.parentName) + " — " + userRun(g.name);
   return out;
 }
 

@@ -21,6 +21,42 @@ std::string toArabicDigits(std::string_view text) {
 
 namespace {
 
+bool isLatinLetterByte(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return true;
+  // U+00C0..U+024F (accented Latin letters, less the signs × and ÷): lead bytes C3..C9.
+  if (b < 0xC3 || b > 0xC9 || i + 1 >= text.size()) return false;
+  return !(b == 0xC3 && (static_cast<unsigned char>(text[i + 1]) == 0x97 ||
+                         static_cast<unsigned char>(text[i + 1]) == 0xB7));
+}
+
+bool isWordBreakByte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+std::string toArabicDigitsOutsideLatinWords(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = start;
+    bool latin = false;
+    if (isWordBreakByte(text[start])) {
+      end = start + 1;
+    } else {
+      for (; end < text.size() && !isWordBreakByte(text[end]); ++end)
+        if (isLatinLetterByte(text, end)) latin = true;
+    }
+    const std::string_view word = text.substr(start, end - start);
+    out += latin ? std::string(word) : toArabicDigits(word);
+    start = end;
+  }
+  return out;
+}
+
+namespace {
+
 // Decodes one code point; malformed bytes count as themselves (U+FFFD order is not needed).
 char32_t nextCodePoint(std::string_view s, size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);

@@ -13,6 +13,11 @@ namespace veskar {
 // Every ASCII digit 0-9 replaced by the Arabic-Indic digit of the same value
 // (U+0660..U+0669); nothing else changes.
 std::string toArabicDigits(std::string_view text);
+// The same for a text that may hold a user's code ("لجنة Room 7B/2"): a word (between
+// blanks) that holds a Latin letter keeps its digits as typed, so that the code reads
+// whole; Arabic-Indic digits beside Latin letters would part it into pieces that each
+// read in a different direction.
+std::string toArabicDigitsOutsideLatinWords(std::string_view text);
 
 // A–Z turned to a–z; every other byte (UTF-8 sequences included) unchanged.
 std::string asciiLower(std::string text);

@@ -1,5 +1,6 @@
 #include "review/paper_card_rules.h"
 
+#include "core/bidi.h"
 #include "correction/scan/paper_scoring.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/correction_colors.h"
@@ -26,7 +27,8 @@ PaperCardText paperCardTextOf(const model::ScannedPaper& paper, std::optional<in
   std::vector<std::string> parts;
   if (paper.matchedStudent) {
     std::string number = correction::studentNumberOf(paper);
-    if (!number.empty()) parts.push_back(std::move(number));
+    // The number in its own direction beside the program's words ("AB-12 · مقعد 3").
+    if (!number.empty()) parts.push_back(userRun(number));
   }
   if (seatNumber) parts.push_back("مقعد " + std::to_string(*seatNumber));
   for (std::size_t i = 0; i < parts.size(); ++i)

@@ -1,5 +1,7 @@
 #include "review/ready_batch_display.h"
 
+#include "core/bidi.h"
+
 namespace veskar::review {
 
 std::string batchKindLabel(store::PrintBatchKind kind) {
@@ -15,7 +17,8 @@ std::string batchKindLabel(store::PrintBatchKind kind) {
 }
 
 std::string displayTitle(const store::PrintBatch& batch) {
-  return batchKindLabel(batch.kind) + " — " + batch.label;
+  // The batch's own label in its own direction after the program's words.
+  return batchKindLabel(batch.kind) + " — " + userRun(batch.label);
 }
 
 } // namespace veskar::review

@@ -1,4 +1,6 @@
 #include "roster_fixtures.h"
+#include "support/bidi_oracle.h"
+#include "support/mixed_names.h"
 #include "support/placed_words.h"
 #include "support/temp_folder.h"
 
@@ -14,6 +16,7 @@
 #include <QPdfSelection>
 #include <QRegularExpression>
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace veskar::committees {
@@ -244,6 +247,67 @@ TEST(CommitteeDocsPdf, LatinNamesReadInTheirOwnOrder) {
   EXPECT_TRUE(sign.lineWith(0, QStringLiteral("3.")).contains(QStringLiteral("Grade 3.")));
   EXPECT_FALSE(sign.find(0, QStringLiteral("B-12.")).isEmpty());
   EXPECT_TRUE(sign.signsAtTheStart(0).isEmpty());
+}
+
+// A line of a page or a name without its Arabic letters (the reader of the pages gives
+// them one by one), spaces collapsed: what is left of a name's Latin words, digits, signs
+// and brackets, in the order a reader meets them from the left.
+QString withoutArabicLetters(QString text) {
+  text.removeIf([](QChar c) { return c.script() == QChar::Script_Arabic && c.isLetter(); });
+  return text.simplified();
+}
+
+// `name` as it reads alone in a line of its own direction (GNU FriBidi), without its
+// Arabic letters.
+QString seenAloneWithoutArabic(const char* name) {
+  const std::u32string seen = testing::bidiSeenAlone(testing::bidiCodePoints(name));
+  return withoutArabicLetters(QString::fromUcs4(seen.data(), static_cast<qsizetype>(seen.size())));
+}
+
+// Every document prints the names a school types mixing Arabic with Latin words, digits,
+// signs and brackets as each reads alone: a student "سلمى Baker-Lane (3)" keeps its bracket
+// pair with its Latin words, a class "شعبة C (4)" likewise on the sticker, a code "AB-12/3"
+// and a room's "5C/3" their own digits beside their Latin letters.
+TEST(CommitteeDocsPdf, MixedNamesReadAsTheyReadAlone) {
+  CommitteeRoster r = roster("5", 0, testing::kCodeRoom);
+  const std::array names{testing::kMixedStudent, testing::kLatinLedStudent, testing::kBracketLedStudent};
+  for (int i = 0; i < 3; ++i) {
+    CommitteeMember m = testing::rosterMember(i, testing::kLatinLedGrade);
+    m.name = names[static_cast<std::size_t>(i)];
+    m.leafName = "شعبة C (4)";
+    if (i == 0) m.displayNumber = "AB-12/3";
+    r.members.push_back(m);
+  }
+  // The line that holds `anchor` holds `name` as it reads alone.
+  const auto readsAlone = [](const testing::PlacedWords& words, const char* anchor, const char* name) {
+    const QString line = withoutArabicLetters(words.lineWith(0, QString::fromUtf8(anchor)));
+    EXPECT_TRUE(line.contains(seenAloneWithoutArabic(name)))
+        << name << " reads \"" << seenAloneWithoutArabic(name).toStdString()
+        << "\" alone; the line: " << line.toStdString();
+  };
+  // No Latin code parted by digits turned Arabic-Indic ("٥C/٣").
+  const auto noCodeParted = [](const testing::PlacedWords& words) {
+    static const QRegularExpression parted(
+        QStringLiteral("[\\x{0660}-\\x{0669}][A-Z]|[A-Z/-][\\x{0660}-\\x{0669}]"));
+    for (const testing::PlacedWord& w : words.words(0))
+      EXPECT_FALSE(parted.match(w.text).hasMatch()) << w.text.toStdString();
+  };
+  for (const CommitteeDocType type : {CommitteeDocType::roster, CommitteeDocType::stickers}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const testing::PlacedWords words(build(type, {r}));
+    readsAlone(words, "Baker-Lane", testing::kMixedStudent);
+    readsAlone(words, "Saleh", testing::kLatinLedStudent);
+    readsAlone(words, "(Ali)", testing::kBracketLedStudent);
+    readsAlone(words, "AB-12/3", "AB-12/3");
+    noCodeParted(words);
+    if (type == CommitteeDocType::stickers) readsAlone(words, "(4)", "شعبة C (4)");
+  }
+  for (const CommitteeDocType type : {CommitteeDocType::sign, CommitteeDocType::receipt}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const testing::PlacedWords words(build(type, {r}));
+    readsAlone(words, ".5C/3", testing::kCodeRoom);
+    noCodeParted(words);
+  }
 }
 
 TEST(CommitteeDocsPdf, RefusesNoRostersAndLogosThatAreNotPictures) {

@@ -10,7 +10,9 @@
 #include "kit/ui/line_clamp_label.h"
 
 #include "support/drawn_text_runs.h"
+#include "support/mixed_names.h"
 #include "support/painted_colour.h"
+#include "support/reads_alone.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -140,6 +142,34 @@ TEST_F(CommitteeDialogsTest, ALatinGradeNameReadsInItsOwnOrderInTheSeatRows) {
   EXPECT_TRUE(drawnInOrder(runs, "Grade 3.")) << veskar::testing::drawnTexts(runs);
   EXPECT_TRUE(drawnLeftOf(runs, "4", "Grade"))
       << "the count after the name: " << veskar::testing::drawnTexts(runs);
+}
+
+// A group's label in a refusal reads as it reads alone, in the message for a missing or
+// wrong start and in the overlap of two ranges.
+TEST_F(CommitteeDialogsTest, AGroupLabelReadsInTheRefusalsAsItReadsAlone) {
+  for (const char* label :
+       {"12-B", "Room 7C/4.", veskar::testing::kBracketClass, veskar::testing::kLatinLedGrade}) {
+    SCOPED_TRACE(label);
+    kit::AppDialogRoute* route = dialogs::assignSeats(
+        window_.get(), {group("g1", label, 30), group("g2", "الثاني", 25)}, structure, [](auto) {});
+    type("seatStart_g2", "1");
+    click("dialogConfirm");
+    const auto reads = [&] {
+      return veskar::testing::readsAloneFault(find<QLabel>("dialogError"), QString::fromUtf8(label));
+    };
+    EXPECT_EQ(reads(), "") << "missing start";
+    type("seatStart_g1", "10");
+    click("dialogConfirm");
+    EXPECT_TRUE(error().startsWith(QStringLiteral("تداخل"))) << error().toStdString();
+    EXPECT_EQ(reads(), "") << "overlap";
+    find<QLineEdit>("seatStart_g1")->selectAll();
+    type("seatStart_g1", "x");
+    click("dialogConfirm");
+    EXPECT_TRUE(error().startsWith(QStringLiteral("بداية"))) << error().toStdString();
+    EXPECT_EQ(reads(), "") << "wrong start";
+    route->dismiss();
+    flush();
+  }
 }
 
 // Each start field keeps its name above it once the suggestion has filled it (a name

@@ -2,6 +2,7 @@
 #include "page_fixture.h"
 
 #include "designer/ui/header_form.h"
+#include "support/reads_alone.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -232,6 +233,27 @@ TEST_F(HeaderTest, SubjectSuggestionsOfTheSchoolOldestFirst) {
   EXPECT_EQ(changes_, before + 1);
   EXPECT_GE(form_->subjectCompleter()->popup()->minimumWidth(), 160);
   EXPECT_LE(form_->subjectCompleter()->popup()->maximumHeight(), 200);
+}
+
+// Every subject in the list under the course field reads as it reads alone: a Latin one
+// with its period at its end, a mixed one with its bracket pair, in the right-to-left list.
+// Picking one writes the subject itself into the field.
+TEST_F(HeaderTest, EverySuggestedSubjectReadsAsItReadsAlone) {
+  const char* names[] = {"Physics (Adv.) 2024.", "كيمياء Chem-2 (B)", "Nour نور 3"};
+  subjects_.clear(); // the three alone, all in view
+  for (int i = 0; i < 3; ++i)
+    subjects_.push_back(subject("school-1", names[i], 10 + i));
+  show();
+  form_->courseNameEdit()->clear();
+  form_->courseNameEdit()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(list()->isVisible());
+  auto* view = qobject_cast<QAbstractItemView*>(list());
+  ASSERT_NE(view, nullptr);
+  for (const char* name : names)
+    EXPECT_EQ(veskar::testing::readsAloneFault(view->viewport(), QString::fromUtf8(name)), "");
+  emit form_->subjectCompleter()->activated(QString::fromUtf8(names[0]));
+  EXPECT_EQ(form_->courseNameEdit()->text(), QString::fromUtf8(names[0]));
 }
 
 TEST_F(HeaderTest, ANewSubjectIsStoredOnceWhenTheFieldIsLeft) {

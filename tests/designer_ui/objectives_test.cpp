@@ -8,14 +8,19 @@
 #include "kit/ui/theme_look.h"
 
 #include "support/drawn_text_runs.h"
+#include "support/mixed_names.h"
 #include "support/painted_colour.h"
+#include "support/reads_alone.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace veskar;
 using namespace veskar::designer;
@@ -204,6 +209,37 @@ TEST_F(PageTest, ToolbarShowsTheTitleSubtitleAndUnsavedMarker) {
   EXPECT_EQ(bar->dirtyLabel()->text(), " · ● غير محفوظ");
   EXPECT_TRUE(bar->objectivesButton()->isVisible());
   EXPECT_FALSE(bar->saveButton()->isVisible());
+}
+
+// The bar's title, course and class are the teacher's own words: each reads between the
+// bar's " · " exactly as it reads alone, whatever mix of Arabic, Latin, digits, signs and
+// brackets it holds.
+TEST_F(PageTest, TheToolbarNamesReadAsTheyReadAlone) {
+  struct Case {
+    const char* title;
+    const char* course;
+    const char* className;
+  };
+  const Case cases[] = {
+      {"اختبار الفيزياء", "الفيزياء", "12-B"},
+      {"Physics (Adv.) 2024.", "Physics (Adv.) 2024.", "الصف الأول"},
+      {veskar::testing::kLatinLedExam, veskar::testing::kMixedCourse, veskar::testing::kBracketClass},
+      {veskar::testing::kCodeExam, veskar::testing::kCopyFile, veskar::testing::kDigitsClass},
+  };
+  // A bar wide enough for every name whole.
+  auto bar = std::make_unique<CanvasToolbar>();
+  bar->setLayoutDirection(Qt::RightToLeft);
+  bar->resize(1400, 56);
+  bar->show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    bar->setInputs({QString::fromUtf8(c.title), QString::fromUtf8(c.course), QString::fromUtf8(c.className)});
+    QApplication::processEvents();
+    ASSERT_FALSE(bar->subtitleLabel()->isElided());
+    EXPECT_EQ(veskar::testing::readsAloneFault(bar->titleLabel(), QString::fromUtf8(c.title)), "");
+    for (const char* name : {c.course, c.className})
+      EXPECT_EQ(veskar::testing::readsAloneFault(bar->subtitleLabel(), QString::fromUtf8(name)), "");
+  }
 }
 
 // A theme chosen while the designer is open reaches the bar: its surface and the unsaved

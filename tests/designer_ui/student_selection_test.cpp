@@ -359,13 +359,15 @@ TEST_F(StudentSelectionDialogTest, CommitteesShowTheirRoomAndSeats) {
   QTest::mouseClick(in<QToolButton>(dialog, "modeCommittee"), Qt::LeftButton);
   EXPECT_EQ(dialog->listMessage(), QStringLiteral("اختر لجنة لعرض طلابها"));
   auto* combo = in<QComboBox>(dialog, "committee");
-  EXPECT_EQ(combo->itemText(0), QStringLiteral("لجنة ١ — القاعة الكبرى"));
+  // The names as typed, each in its own direction (the marks aside).
+  EXPECT_EQ(kit::withoutBidiControls(combo->itemText(0)), QStringLiteral("لجنة ١ — القاعة الكبرى"));
   EXPECT_EQ(combo->itemText(1), QStringLiteral("لجنة ٢"));
   combo->setCurrentIndex(0);
   emit combo->activated(0);
   loads_.runAll();
   EXPECT_EQ(dialog->list()->model()->rowCount(), 2);
-  EXPECT_EQ(dialog->list()->model()->index(0, 0).data(StudentListModel::NumberLineRole).toString(),
+  EXPECT_EQ(kit::withoutBidiControls(
+                dialog->list()->model()->index(0, 0).data(StudentListModel::NumberLineRole).toString()),
             QStringLiteral("رقم الوزارة: 1004  •  مقعد: 3"));
   EXPECT_EQ(dialog->exportButton()->text(), QStringLiteral("تصدير PDF (2)"));
 

@@ -5,6 +5,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/direction_glyphs.h"
+#include "kit/ui/font_icon.h"
 #include "kit/ui/page_route.h"
 #include "kit/ui/theme_installer.h"
 #include "support/drawn_order.h"
@@ -556,5 +557,28 @@ TEST_F(ExamFolderPageTest, ARowsSubtitleIsSmallAndTheHintIsARoundedBorderedBox) 
       expectRoundedOutline(window_.get(), hint);
       closePage();
     }
+  }
+}
+
+// A missing student's row names the student at the row's start, beside its icon, whatever
+// the name's first letter: a Latin name too, which a label would stand at its far end.
+TEST_F(ExamFolderPageTest, AMissingStudentsNameStandsBesideItsIcon) {
+  for (const char* name : {"سارة أحمد", "Smith, J.", "Nour Saleh نور", "(Ali) حسن."}) {
+    SCOPED_TRACE(name);
+    auto* row = new SectionRow({veskar::kit::icon("person_off", Qt::black), QString::fromUtf8(name), 0,
+                                QStringLiteral("لا توجد ورقة له في أي دفعة"), QStringLiteral("مفقودة")},
+                               window_.get());
+    row->setGeometry(0, 0, 600, 64);
+    row->show();
+    settle();
+    auto* title = row->findChild<QLabel*>("sectionRowTitle");
+    ASSERT_NE(title, nullptr);
+    const auto runs = veskar::testing::drawnRuns(title);
+    ASSERT_FALSE(runs.empty());
+    qreal right = 0;
+    for (const auto& run : runs)
+      right = std::max(right, run.right);
+    EXPECT_GT(right, title->width() - 8) << "drawn up to " << right << " of " << title->width();
+    delete row;
   }
 }

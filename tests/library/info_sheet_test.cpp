@@ -6,12 +6,18 @@
 #include "library/stored_json_list.h"
 #include "library/ui/exam_edit_info_sheet.h"
 #include "library/ui/library_icons.h"
+#include "support/reads_alone.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace veskar::library;
 using namespace veskar::library::testing;
@@ -254,6 +260,38 @@ TEST_F(InfoSheetTest, TheCourseFieldHoldsItsArrowAndEverySuggestionItsCheckCircl
     route_->dismiss();
     settle();
   }
+}
+
+// A subject in the "اختر مادة" list reads in its row exactly as it reads alone: a Latin one
+// keeps its final period at its end, a mixed one its bracket pair, an "&" stays itself.
+TEST_F(InfoSheetTest, EverySuggestedSubjectReadsAsItReadsAlone) {
+  const char* names[] = {"Physics (Adv.) 2024.", "كيمياء Chem-2 (B)", "Art & Design", "Nour نور 3"};
+  std::vector<std::string> stored;
+  for (int i = 0; i < 4; ++i)
+    stored.push_back(veskar::model::Subject{std::to_string(i), "s1", names[i],
+                                            veskar::DateTime::fromEpochMilliseconds(i + 1)}
+                         .toJson()
+                         .dump());
+  prefs().setString(SubjectManager::kPreferenceKey, joinJsonList(stored));
+  open(sampleExam("e1", "امتحان", "", "", 5));
+  sheet()->subjectsButton()->click();
+  settle();
+  veskar::kit::AppDialogRoute* list = topRoute();
+  ASSERT_NE(list, route_.data());
+  QPushButton* art = nullptr;
+  for (int i = 0; i < 4; ++i) {
+    auto* row = list->findChild<QPushButton*>(QString("suggestion_%1").arg(i));
+    ASSERT_NE(row, nullptr) << i;
+    const QString name = row->accessibleName(); // the list's order is its own
+    EXPECT_TRUE(std::find(std::begin(names), std::end(names), name.toStdString()) != std::end(names))
+        << name.toStdString();
+    EXPECT_EQ(veskar::testing::readsAloneFault(row, name), "");
+    if (name == QStringLiteral("Art & Design")) art = row;
+  }
+  ASSERT_NE(art, nullptr);
+  art->click();
+  settle();
+  EXPECT_EQ(sheet()->courseField()->text(), "Art & Design") << "the subject itself, without marks";
 }
 
 TEST_F(InfoSheetTest, ARefusedNameKeepsTheSheetOpenWithItsText) {

@@ -6,6 +6,7 @@
 #include "reports/results_export_service.h"
 #include "reports/services/grades_sheet_pdf_service.h"
 #include "reports/services/student_cards_pdf_service.h"
+#include "support/mixed_names.h"
 #include "support/placed_words.h"
 #include "support/results_fixture.h"
 
@@ -59,8 +60,11 @@ TEST(LatinNamesReports, GradesSheetReadsNamesClassesAndCommitteesInOrderAndCutsA
                                                          f.contexts, ResultsFilter::all, {}, papers);
   const PlacedWords words(pdf);
   expectNamesWhole(words);
-  for (const char* word : {"B-12.", "Grade", "B-١٢."})
+  // The class and the committee "B-12." alike: a word that holds a Latin letter keeps its
+  // digits as typed.
+  for (const char* word : {"B-12.", "Grade"})
     EXPECT_FALSE(words.find(0, QString::fromUtf8(word)).isEmpty()) << word;
+  EXPECT_TRUE(words.find(0, QStringLiteral("B-١٢.")).isEmpty());
   EXPECT_TRUE(words.text(0).contains(testing::arabicName)) << words.text(0).toStdString();
 
   // The name column: "الرقم" 0.7 at the right edge, then the name 3.4, out of 11.8 (number,
@@ -104,13 +108,35 @@ TEST(LatinNamesReports, CommitteeReportCellsAndAnalysisTitlesReadInOrder) {
       theme, {{"ali", "Smith, J."}, {"sara", "B-12."}, {"omar", "(Ali) Hassan."}}, f.config, {}, f.papers));
   EXPECT_TRUE(committees.lineWith(0, QStringLiteral("J.")).contains(QStringLiteral("Smith, J.")));
   EXPECT_TRUE(committees.lineWith(0, QStringLiteral("Hassan.")).contains(QStringLiteral("(Ali) Hassan.")));
-  EXPECT_FALSE(committees.find(0, QStringLiteral("B-١٢.")).isEmpty());
+  EXPECT_FALSE(committees.find(0, QStringLiteral("B-12.")).isEmpty());
   EXPECT_TRUE(committees.signsAtTheStart(0).isEmpty())
       << committees.signsAtTheStart(0).join(' ').toStdString();
   const PlacedWords items(ExamAnalysisService::buildItemAnalysisPdf(theme, f.config, {}, f.papers));
   for (const PlacedWords* words : {&committees, &items}) {
     const QString title = words->lineWith(0, QStringLiteral("Math"));
     EXPECT_TRUE(title.contains(QStringLiteral("Smith, J. • Math 1."))) << title.toStdString();
+  }
+}
+
+// A committee whose name holds a Latin code among Arabic words, "لجنة 5C/3", and one of
+// Arabic words and digits alone: the grades sheet's committee column and the committee
+// report print the code with its own digits, read whole as the name reads alone, and turn
+// the other name's digits Arabic-Indic.
+TEST(MixedNamesReports, CommitteeCodesKeepTheirDigitsInTheGradesSheetAndTheCommitteeReport) {
+  const auto f = testing::results::fixture();
+  const std::map<std::string, std::string> committees = {{"ali", testing::kCodeCommittee},
+                                                         {"sara", "لجنة 12"}};
+  const auto papers = inRosterOrder(f.papers, f.contexts);
+  const PlacedWords sheet(GradesSheetPdfService::buildPdf(loadReportTheme(), committees, f.config, f.contexts,
+                                                          ResultsFilter::all, {}, papers));
+  const PlacedWords report(
+      ExamAnalysisService::buildCommitteeErrorPdf(loadReportTheme(), committees, f.config, {}, f.papers));
+  for (const PlacedWords* words : {&sheet, &report}) {
+    EXPECT_FALSE(words->find(0, QStringLiteral("5C/3")).isEmpty()) << words->text(0).toStdString();
+    EXPECT_FALSE(words->find(0, QStringLiteral("١٢")).isEmpty()) << words->text(0).toStdString();
+    for (const auto& w : words->words(0))
+      EXPECT_FALSE(w.text.contains(QStringLiteral("C/")) && w.text != QStringLiteral("5C/3"))
+          << w.text.toStdString();
   }
 }
 

@@ -9,7 +9,10 @@
 #include "review/ui/compact_results_view.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/correction_status_chip.h"
+#include "review/ui/correction_top_bar.h"
 
+#include "support/mixed_names.h"
+#include "support/reads_alone.h"
 #include "support/scored_papers.h"
 
 #include <QPushButton>
@@ -70,6 +73,25 @@ TEST_F(CompactResultsTest, PositionAndNeighbourButtons) {
     EXPECT_EQ(view->findChild<QToolButton*>("previousPaperButton")->isEnabled(), c.previous);
     EXPECT_EQ(view->findChild<QToolButton*>("nextPaperButton")->isEnabled(), c.next);
     delete view;
+  }
+}
+
+// The exam's name heads the compact view and the desktop bar as the teacher typed it: it
+// reads there exactly as it reads alone, a Latin-led name holding Arabic words too.
+TEST_F(CompactResultsTest, TheExamNameReadsAsItReadsAloneInBothBars) {
+  resizeWindow(760, 800); // room for each name whole
+  for (const char* name : {"Physics (Adv.) 2024.", veskar::testing::kLatinLedExam, veskar::testing::kCodeExam,
+                           "الدرس Lesson (4)"}) {
+    SCOPED_TRACE(name);
+    auto in = inputs(scoredPaper("a.jpg", total(17, 20)), 0, 3);
+    in.title = QString::fromUtf8(name);
+    auto* view = place(new CompactResultsView(in));
+    EXPECT_EQ(veskar::testing::readsAloneFault(view->findChild<QWidget*>("compactTitle"), in.title), "");
+    delete view;
+    auto* bar = place(new CorrectionTopBar(QStringLiteral("امتحان"), {}, {}));
+    bar->setTitle(in.title);
+    EXPECT_EQ(veskar::testing::readsAloneFault(bar->findChild<QWidget*>("topBarTitle"), in.title), "");
+    delete bar;
   }
 }
 

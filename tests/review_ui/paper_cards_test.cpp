@@ -1,5 +1,6 @@
 #include "panel_fixture.h"
 
+#include "core/bidi.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 
@@ -211,7 +212,8 @@ TEST(PaperCardRules, TitlesSubtitlesScoresAndBadges) {
     SCOPED_TRACE(c.what);
     const PaperCardText text = paperCardTextOf(c.paper, c.seat);
     EXPECT_EQ(text.title, c.title);
-    EXPECT_EQ(text.subtitle, c.subtitle);
+    // The marks that set a number in its own direction aside.
+    EXPECT_EQ(veskar::withoutBidiControls(text.subtitle), c.subtitle);
     EXPECT_EQ(text.headHeight, c.head);
     EXPECT_EQ(paperScoreText(c.paper), c.score);
     EXPECT_EQ(paperCountBadgesOf(c.paper).size(), c.counts);

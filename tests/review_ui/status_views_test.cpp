@@ -1,5 +1,6 @@
 #include "panel_fixture.h"
 
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
 
 #include "review/ready_batch_display.h"
@@ -95,7 +96,8 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   EXPECT_EQ(statusViewsTextIn(idle, "statusTitle"), "دفعات جاهزة للتصحيح");
   const auto rows = idle->findChildren<QWidget*>("readyBatchRow");
   ASSERT_EQ(rows.size(), 4);
-  EXPECT_EQ(statusViewsTextIn(rows[0], "batchTitle"), "أوراق مطبوعة — الدفعة 1");
+  // The batch's label in its own run (its marks aside).
+  EXPECT_EQ(kit::withoutBidiControls(statusViewsTextIn(rows[0], "batchTitle")), "أوراق مطبوعة — الدفعة 1");
   EXPECT_EQ(statusViewsTextIn(rows[0], "batchCount"), "3 أوراق"); // the PDF is not counted
   EXPECT_EQ(statusViewsTextIn(rows[1], "batchTitle"), "أوراق ممسوحة — ممسوحة");
   // Each kind shows its symbol: a printed batch a document, scanned papers the document scanner.

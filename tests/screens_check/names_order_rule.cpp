@@ -1,6 +1,7 @@
 #include "names_order_rule.h"
 
 #include "support/drawn_order.h"
+#include "support/mixed_names.h"
 
 #include <QSet>
 #include <QWidget>
@@ -12,10 +13,14 @@ namespace veskar::testing {
 namespace {
 
 // The names the screens are fed: Latin ones that end in a sign, Arabic ones beside them and
-// names that mix the two with digits, signs and brackets.
+// names of every shape that mixes them (support/mixed_names.h).
 const QStringList& namesOrderNames() {
-  static const QStringList names =
-      latinNamesEndingInSigns() + arabicNamesBesideThem() + mixedNamesOfEveryShape();
+  static const QStringList names = [] {
+    QStringList out = latinNamesEndingInSigns() + arabicNamesBesideThem() + mixedNamesOfEveryShape();
+    for (const char* name : kMixedNamesToRead)
+      if (!out.contains(QString::fromUtf8(name))) out << QString::fromUtf8(name);
+    return out;
+  }();
   return names;
 }
 

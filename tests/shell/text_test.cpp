@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace veskar;
@@ -15,6 +16,24 @@ TEST(Text, ArabicDigitsReplaceOnlyAsciiDigits) {
   EXPECT_EQ(toArabicDigits("0123456789"), "٠١٢٣٤٥٦٧٨٩");
   EXPECT_EQ(toArabicDigits("بلا أرقام x"), "بلا أرقام x");
   EXPECT_EQ(toArabicDigits(""), "");
+}
+
+// A word that holds a Latin letter is a code the user typed: its digits stay as typed, so
+// that "7B/2" reads whole; every other digit turns Arabic-Indic.
+TEST(Text, ArabicDigitsLeaveTheWordsThatHoldALatinLetter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"لجنة Room 7B/2.", "لجنة Room 7B/2."},
+      {"لجنة 12", "لجنة ١٢"},
+      {"Room 12", "Room ١٢"}, // a number of its own beside a Latin word
+      {"قاعة 5C/3 - 14", "قاعة 5C/3 - ١٤"},
+      {"Bé9 9", "Bé9 ٩"},     // an accented Latin letter counts
+      {"9×9 9÷3", "٩×٩ ٩÷٣"}, // the signs × and ÷ are no letters
+      {"2024-05", "٢٠٢٤-٠٥"},
+      {"  a1\tب2\n3 ", "  a1\tب٢\n٣ "}, // tabs and line breaks part words too
+      {"", ""},
+  };
+  for (const auto& [typed, printed] : cases)
+    EXPECT_EQ(toArabicDigitsOutsideLatinWords(typed), printed) << typed;
 }
 
 TEST(Text, AsciiLowerChangesOnlyAsciiCapitals) {

@@ -6,9 +6,11 @@
 // store from the shell: omrdev store seed --hive DIR --keys DIR fixture_school.json.
 
 #include "store/record/record_store.h"
+#include "support/mixed_names.h"
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -61,16 +63,13 @@ inline void seedFixtureSchool(store::RecordStore& recordStore) {
   seedBoxes(recordStore, readJsonFile(fixtureSchoolFile()));
 }
 
-// Some of the fixture school's names as a school types them in Latin letters, beside the
-// Arabic ones kept (support/drawn_order.h): three students of class one-a ("Mr. Smith Jr.",
-// "Smith, J.", "(Ali) Hassan."), class one-b "B-12." and the second grade "Grade 3.".
-inline void seedLatinNames(store::RecordStore& recordStore) {
+// Gives records of the fixture school new names: each rename is the record's box, its local
+// name and the name it takes.
+inline void seedRenames(store::RecordStore& recordStore,
+                        std::initializer_list<std::tuple<const char*, const char*, const char*>> renames) {
   const nlohmann::ordered_json school = readJsonFile(fixtureSchoolFile());
   nlohmann::ordered_json boxes;
-  for (const auto& [box, local, name] :
-       {std::tuple{"students", "st03", "Mr. Smith Jr."}, std::tuple{"students", "st05", "Smith, J."},
-        std::tuple{"students", "st06", "(Ali) Hassan."}, std::tuple{"org_nodes", "class1b", "B-12."},
-        std::tuple{"org_nodes", "grade2", "Grade 3."}}) {
+  for (const auto& [box, local, name] : renames) {
     nlohmann::ordered_json record = school.at(box).at(fixtureId(local));
     record["name"] = name;
     boxes[box][fixtureId(local)] = std::move(record);
@@ -78,24 +77,34 @@ inline void seedLatinNames(store::RecordStore& recordStore) {
   seedBoxes(recordStore, boxes);
 }
 
-// Some of the fixture school's names as schools type them mixing Arabic with Latin words,
-// digits, signs and brackets (support/drawn_order.h, mixedNamesOfEveryShape): students of
-// class one-a "سلمى Brown-Lee (3)", "Omar عمر Said." and one typed in a workbook cell of
-// two lines, "هالة سمير" over "Hala Samir"; class one-b "فصل 11 (ج)" and the second grade
-// "قاعة 5C/1".
+// Some of the fixture school's names as a school types them in Latin letters, beside the
+// Arabic ones kept (support/drawn_order.h): three students of class one-a ("Mr. Smith Jr.",
+// "Smith, J.", "(Ali) Hassan."), class one-b "B-12." and the second grade "Grade 3.".
+inline void seedLatinNames(store::RecordStore& recordStore) {
+  seedRenames(recordStore, {{"students", "st03", "Mr. Smith Jr."},
+                            {"students", "st05", "Smith, J."},
+                            {"students", "st06", "(Ali) Hassan."},
+                            {"org_nodes", "class1b", "B-12."},
+                            {"org_nodes", "grade2", "Grade 3."}});
+}
+
+// The fixture school with names of every shape that mixes Arabic with Latin words, digits,
+// signs and brackets (support/mixed_names.h), the same records as seedLatinNames renamed
+// and three more: students of class one-a "سلمى Baker-Lane (3)" (Arabic, Latin and a
+// bracket pair at its end), "Nour Saleh نور" (Latin-led with an Arabic word) and
+// "(Ali) حسن." (a Latin bracket before Arabic words); a student of class two-a typed with a
+// line break, "منى\nKhalil"; class one-a "فصل 7C/2" (a Latin code inside Arabic words),
+// class one-b "شعبة 11 (ب)" (Arabic, digits and a bracket pair), class two-a "305" (digits
+// alone) and the second grade "Grade 2 الثاني".
 inline void seedMixedNames(store::RecordStore& recordStore) {
-  const nlohmann::ordered_json school = readJsonFile(fixtureSchoolFile());
-  nlohmann::ordered_json boxes;
-  for (const auto& [box, local, name] :
-       {std::tuple{"students", "st03", "سلمى Brown-Lee (3)"},
-        std::tuple{"students", "st05", "Omar عمر Said."},
-        std::tuple{"students", "st06", "هالة سمير\nHala Samir"},
-        std::tuple{"org_nodes", "class1b", "فصل 11 (ج)"}, std::tuple{"org_nodes", "grade2", "قاعة 5C/1"}}) {
-    nlohmann::ordered_json record = school.at(box).at(fixtureId(local));
-    record["name"] = name;
-    boxes[box][fixtureId(local)] = std::move(record);
-  }
-  seedBoxes(recordStore, boxes);
+  seedRenames(recordStore, {{"students", "st03", kMixedStudent},
+                            {"students", "st05", kLatinLedStudent},
+                            {"students", "st06", kBracketLedStudent},
+                            {"students", "st10", kLineBreakStudent},
+                            {"org_nodes", "class1a", kCodeClass},
+                            {"org_nodes", "class1b", kBracketClass},
+                            {"org_nodes", "class2a", kDigitsClass},
+                            {"org_nodes", "grade2", kLatinLedGrade}});
 }
 #endif
 

@@ -21,7 +21,8 @@ QString run(const std::string& text) {
 }
 
 QString numberText(const std::string& number) {
-  return QString::fromStdString(numberRun(toArabicDigits(number)));
+  // A number that holds a Latin letter ("AB-12/3") is a code: its digits stay as typed.
+  return QString::fromStdString(numberRun(toArabicDigitsOutsideLatinWords(number)));
 }
 
 QString leafLabelText(const CommitteeMember& member) {

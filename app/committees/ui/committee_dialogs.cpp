@@ -263,10 +263,11 @@ std::string withoutArticle(const std::string& word) {
 AppDialogRoute* createCommittees(QWidget* context, const model::OrgStructure& structure,
                                  std::function<void(std::optional<CreateCommitteesResult>)> done) {
   const std::size_t n = structure.tiers.size();
-  const std::string leafPlural = n ? withoutArticle(structure.tiers.back().plural) : "";
-  const std::string leafSingular = n ? structure.tiers.back().singular : "";
-  const std::string groupPlural = n >= 2 ? structure.tiers[n - 2].plural : "";
-  const std::string groupSingular = n >= 2 ? structure.tiers[n - 2].singular : "";
+  // The school's tier words, set into the dialog's sentences each in its own direction.
+  const std::string leafPlural = n ? userRun(withoutArticle(structure.tiers.back().plural)) : "";
+  const std::string leafSingular = n ? userRun(structure.tiers.back().singular) : "";
+  const std::string groupPlural = n >= 2 ? userRun(structure.tiers[n - 2].plural) : "";
+  const std::string groupSingular = n >= 2 ? userRun(structure.tiers[n - 2].singular) : "";
   const DialogBuilder<CreateCommitteesResult> build = [=](const DialogCloser<CreateCommitteesResult>& close) {
     Panel p(QStringLiteral("إضافة اللجان"), "createCommitteesDialog", QStringLiteral("إنشاء"));
     QLineEdit* count = p.field(QStringLiteral("عدد اللجان"), "committeeCountField");
@@ -362,9 +363,10 @@ AppDialogRoute* assignSeats(QWidget* context, const std::vector<GroupStat>& stat
     anyHome = anyHome || s.external > 0;
   }
   const std::size_t n = structure.tiers.size();
-  const std::string g = n >= 2 ? structure.tiers[n - 2].singular : "";
-  const std::string leafSingular = n ? structure.tiers.back().singular : "";
-  const std::string leafPlural = n ? structure.tiers.back().plural : "";
+  // The school's tier words, set into the dialog's sentences each in its own direction.
+  const std::string g = n >= 2 ? userRun(structure.tiers[n - 2].singular) : "";
+  const std::string leafSingular = n ? userRun(structure.tiers.back().singular) : "";
+  const std::string leafPlural = n ? userRun(structure.tiers.back().plural) : "";
   const DialogBuilder<AssignSeatsResult> build =
       [=](const DialogCloser<AssignSeatsResult>& close) -> QWidget* {
     Panel p(QStringLiteral("إسناد الطلاب (أرقام الجلوس)"), "assignSeatsDialog", QStringLiteral("إسناد"));

@@ -192,7 +192,8 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
   bar_->setObjectName("statDistribution");
   bar_->setToolTip(tip.join('\n'));
   const std::size_t tiers = structure.tiers.size();
-  const QString tier = committeeStatsBarQs(tiers >= 2 ? structure.tiers[tiers - 2].plural : std::string());
+  const QString tier =
+      kit::userRun(committeeStatsBarQs(tiers >= 2 ? structure.tiers[tiers - 2].plural : std::string()));
   menu_ = new QToolButton(line_);
   menu_->setObjectName("statBreakdown");
   menu_->setProperty("textStyle", "bodySmall");
@@ -229,6 +230,8 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
       if (!parent.empty()) {
         auto* heading = new QLabel(committeeStatsBarQs(parent), column);
         heading->setObjectName("breakdownHeading");
+        // At the column's start whatever the grade's first letter: a label aligns a text by it.
+        heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         QFont f = heading->font();
         f.setBold(true);
         f = kit::scaledFont(f, 0.85);

@@ -1,6 +1,7 @@
 #include "designer/ui/canvas_toolbar.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/busy_focus.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
@@ -176,14 +177,15 @@ void CanvasToolbar::changeEvent(QEvent* event) {
 }
 
 QString CanvasToolbar::subtitle(const QString& courseName, const QString& className) {
+  // Each name in its own direction: "12-B" after an Arabic course stays "12-B".
   QStringList parts;
-  if (!courseName.isEmpty()) parts << courseName;
-  if (!className.isEmpty()) parts << className;
+  if (!courseName.isEmpty()) parts << kit::userRun(courseName);
+  if (!className.isEmpty()) parts << kit::userRun(className);
   return parts.join(QStringLiteral(" · "));
 }
 
 void CanvasToolbar::setInputs(const Inputs& in) {
-  title_->setText(in.title);
+  title_->setText(kit::userRun(in.title));
   title_->setToolTip(in.title);
   const QString sub = subtitle(in.courseName, in.className);
   subtitle_->setText(sub);

@@ -7,6 +7,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/elided_combo_box.h"
@@ -614,8 +615,10 @@ void EnhancedStudentSelectionDialog::refreshCommittees() {
   for (std::size_t k = 0; k < committees.size(); ++k) {
     const auto& committee = committees[k];
     const QString room = trimBlanks(text(committee.room));
+    // The committee and its room, each in its own direction beside the program's dash.
     committeeCombo_->addItem(room.isEmpty() ? text(committee.name)
-                                            : text(committee.name) + QStringLiteral(" — ") + room);
+                                            : kit::userRun(text(committee.name)) + QStringLiteral(" — ") +
+                                                  kit::userRun(room));
     if (model_->selectedCommittee() && model_->selectedCommittee()->id == committee.id)
       current = static_cast<int>(k);
   }
@@ -674,10 +677,10 @@ void EnhancedStudentSelectionDialog::refresh() {
     grades::setTextColor(errorText_, kit::wordsOf(grades::Look::error()));
     states_->setCurrentIndex(1);
   } else if (!anyLoaded) {
-    emptyText_->setText(academic
-                            ? QStringLiteral("اختر ") + text(model_->structure().tiers.front().singular) +
-                                  QStringLiteral(" لعرض الطلاب")
-                            : QStringLiteral("اختر لجنة لعرض طلابها"));
+    emptyText_->setText(academic ? QStringLiteral("اختر ") +
+                                       kit::userRun(text(model_->structure().tiers.front().singular)) +
+                                       QStringLiteral(" لعرض الطلاب")
+                                 : QStringLiteral("اختر لجنة لعرض طلابها"));
     states_->setCurrentIndex(2);
   } else if (!anyShown) {
     states_->setCurrentIndex(4);

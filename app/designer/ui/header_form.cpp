@@ -8,6 +8,7 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "kit/ui/theme_look.h"
+#include "kit/ui/user_text_delegate.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -143,6 +144,8 @@ HeaderForm::HeaderForm(QString schoolId, SubjectSource subjects, std::function<v
   completer_->setCompletionMode(QCompleter::PopupCompletion);
   completer_->setMaxVisibleItems(8);
   completer_->popup()->setObjectName("subjectSuggestions");
+  // Each subject in its own direction: a Latin one keeps its signs at its own end.
+  completer_->popup()->setItemDelegate(new kit::UserTextDelegate(completer_->popup()));
   completer_->popup()->setMinimumWidth(160);
   completer_->popup()->setMaximumHeight(200);
   courseName_->setCompleter(completer_);

@@ -30,8 +30,10 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const {
   case Qt::CheckStateRole:
     return selection_->isSelected(entry.student.id) ? Qt::Checked : Qt::Unchecked;
   case NumberLineRole: {
-    QString line = QString::fromStdString(selection_->structure().studentNumberLabel) + QStringLiteral(": ") +
-                   QString::fromStdString(entry.student.displayNumber());
+    // The school's label and the student's number each in its own direction: "12-B" stays
+    // "12-B" after an Arabic label.
+    QString line = QString::fromStdString(userRun(selection_->structure().studentNumberLabel)) +
+                   QStringLiteral(": ") + QString::fromStdString(userRun(entry.student.displayNumber()));
     if (const auto seat = selection_->seats().find(entry.student.id); seat != selection_->seats().end()) {
       line += QStringLiteral("  •  مقعد: ") + QString::number(seat->second.seatNumber);
     }

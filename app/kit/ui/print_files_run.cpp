@@ -2,6 +2,7 @@
 
 #include "core/services/worker_pool.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/progress_dialog_view.h"
 #include "sheet/services/print_service.h"
 #include "sheet/services/sheet_render_error.h"
@@ -27,7 +28,8 @@ void showPrintProgress(ProgressDialogView& view, const QString& jobName, int don
     view.setBusy();
     return;
   }
-  view.setText(jobName + QStringLiteral(" — ") + QStringLiteral("الصفحة %1 من %2").arg(done).arg(total));
+  view.setText(userRun(jobName) + QStringLiteral(" — ") +
+               QStringLiteral("الصفحة %1 من %2").arg(done).arg(total));
   view.setFraction(done, total);
 }
 

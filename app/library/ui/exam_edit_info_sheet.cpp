@@ -4,6 +4,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/confirm_dialog.h"
+#include "kit/ui/elided_button.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
@@ -211,9 +212,11 @@ kit::AppDialogRoute* showSubjectSuggestions(QWidget* context, const std::vector<
       const bool selected = suggestions[i] == current;
       const QColor color =
           selected ? theme.color(&ColorScheme::primary) : theme.color(&ColorScheme::onSurfaceVariant);
-      auto* row = new QPushButton(
-          libraryIcon(selected ? LibraryIcon::checkCircleFilled : LibraryIcon::checkCircle, color),
-          suggestions[i]);
+      // A subject reads as it was typed ("Physics (Adv.)" keeps its period at its end, an
+      // "&" stays itself) and is cut at its own end in a narrow sheet.
+      auto* row = new kit::ElidedButton(suggestions[i]);
+      row->setIcon(libraryIcon(selected ? LibraryIcon::checkCircleFilled : LibraryIcon::checkCircle, color));
+      row->setCut(kit::ElidedButton::Cut::name);
       row->setObjectName(QString("suggestion_%1").arg(i));
       row->setProperty("selected", selected);
       row->setCheckable(true);

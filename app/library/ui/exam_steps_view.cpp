@@ -382,6 +382,9 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
   auto* title = new QLabel(params_.title, this);
   title->setObjectName("sectionRowTitle");
   title->setStyleSheet("font-weight:bold;");
+  // A label aligns a text by its first letter: a student's Latin name stands beside its
+  // icon, at the row's start, like an Arabic one.
+  title->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
   texts->addWidget(title);
   if (!params_.subtitle.isEmpty()) {
     auto* sub = new QLabel(params_.subtitle, this);

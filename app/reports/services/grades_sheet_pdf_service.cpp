@@ -136,7 +136,9 @@ QByteArray GradesSheetPdfService::buildPdf(const ReportTheme& theme, const Commi
       {"الرقم", 0.7, false, [](const GradeRow& r) { return arabicDigits(std::to_string(r.serial)); }},
       {"اسم الطالب", 3.4, true, [](const GradeRow& r) { return QString::fromStdString(r.name); }},
       {QString::fromStdString(structure ? structure->studentNumberLabel : "رقم الطالب"), 1.8, false,
-       [](const GradeRow& r) { return numberRunText(arabicDigits(r.studentNumber)); }},
+       [](const GradeRow& r) {
+         return numberRunText(arabicDigitsOutsideLatinWords(QString::fromStdString(r.studentNumber)));
+       }},
   };
   // A class such as "الصف الثالث المتوسط · فصل ب" wraps in its cell like any text.
   if (!commonClass)
@@ -144,7 +146,9 @@ QByteArray GradesSheetPdfService::buildPdf(const ReportTheme& theme, const Commi
         {QString::fromStdString(structure ? structure->tierLabel(structure->leafTierIndex()) : "الفصل"), 2,
          false, [](const GradeRow& r) { return userRunsText(QString::fromStdString(r.classLine)); }});
   if (committeeColumn)
-    columns.push_back({"اللجنة", 1, false, [](const GradeRow& r) { return arabicDigits(r.committee); }});
+    columns.push_back({"اللجنة", 1, false, [](const GradeRow& r) {
+                         return arabicDigitsOutsideLatinWords(QString::fromStdString(r.committee));
+                       }});
   if (essaySplit) {
     columns.push_back({"موضوعي", 1, false, [](const GradeRow& r) { return scoreText(r.objectiveSubtotal); }});
     columns.push_back({"مقالي", 1, false, [](const GradeRow& r) { return scoreText(r.essaySubtotal); }});

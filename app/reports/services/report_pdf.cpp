@@ -356,4 +356,8 @@ QString arabicDigits(const std::string& text) {
   return QString::fromStdString(toArabicDigits(text));
 }
 
+QString arabicDigitsOutsideLatinWords(const QString& text) {
+  return QString::fromStdString(toArabicDigitsOutsideLatinWords(text.toStdString()));
+}
+
 } // namespace veskar::reports

@@ -182,5 +182,8 @@ QString numberRunText(const QString& number);
 // Arabic-Indic digits.
 QString arabicDigits(const QString& text);
 QString arabicDigits(const std::string& text);
+// Arabic-Indic digits outside the words that hold a Latin letter: a cell that may hold a
+// user's code ("لجنة 7B/2") keeps the code whole (core toArabicDigitsOutsideLatinWords).
+QString arabicDigitsOutsideLatinWords(const QString& text);
 
 } // namespace veskar::reports

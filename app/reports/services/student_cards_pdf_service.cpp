@@ -74,8 +74,9 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
   const double smallHeight = textHeight(small, 0, "ا");
   if (!card.studentNumber.empty()) {
     drawText(painter, QRectF(stack.left(), sy, stack.width(), smallHeight), Qt::AlignRight | Qt::AlignVCenter,
-             userRunText(numberLabel) + ": " + numberRunText(arabicDigits(card.studentNumber)), small,
-             kStudentCardsPdfServiceGrey61);
+             userRunText(numberLabel) + ": " +
+                 numberRunText(arabicDigitsOutsideLatinWords(q(card.studentNumber))),
+             small, kStudentCardsPdfServiceGrey61);
     sy += smallHeight;
   }
   if (!card.className.empty())
@@ -243,7 +244,7 @@ Table analysisTable(const ReportTheme& theme, double width, const std::vector<QS
          c == 0 ? firstAlignment : static_cast<int>(Qt::AlignHCenter | Qt::AlignVCenter)});
   for (auto& row : rows)
     for (auto& cell : row)
-      cell = arabicDigits(cell);
+      cell = arabicDigitsOutsideLatinWords(cell);
   table.rows = std::move(rows);
   return table;
 }

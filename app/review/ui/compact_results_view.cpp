@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/bar_shadow.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_caption_button.h"
@@ -283,7 +284,7 @@ CompactResultsView::CompactResultsView(CompactResultsInputs inputs, QWidget* par
   back->setEnabled(static_cast<bool>(in.onBack));
   top->addWidget(back);
   title_ = new ToneText(
-      in.title, [] { return compactResultsViewBlue(); }, 16, QFont::Bold, 1, header);
+      kit::userRun(in.title), [] { return compactResultsViewBlue(); }, 16, QFont::Bold, 1, header);
   title_->setObjectName("compactTitle");
   top->addWidget(title_, 1);
   // Previous points to the start (right), next to the end (left).
@@ -412,7 +413,7 @@ void CompactResultsView::setInputs(CompactResultsInputs in) {
   QWidget* detail = in.detail;
   inputs_ = std::move(in);
   const int count = inputs_.papers ? static_cast<int>(inputs_.papers->size()) : 0;
-  title_->setText(inputs_.title);
+  title_->setText(kit::userRun(inputs_.title));
   previous_->setEnabled(static_cast<bool>(inputs_.onPrevious));
   next_->setEnabled(static_cast<bool>(inputs_.onNext));
   pill_->setText(positionLabel(inputs_.index, count));

@@ -1,5 +1,6 @@
 #include "review/ui/correction_score_panel.h"
 
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_view.h"
 #include "review/correction_colors.h"
@@ -46,7 +47,7 @@ CorrectionScorePanel::CorrectionScorePanel(model::ScannedPaper paper, SharedRost
     kind_ = Kind::unlinked;
     row->addWidget(new kit::IconView("person_off", Tone::mark(colors::orange700), 20, "personOff", this));
     const QString text = barcode && !barcode->empty()
-                             ? QStringLiteral("باركود %1 — غير مرتبط").arg(u8q(*barcode))
+                             ? QStringLiteral("باركود %1 — غير مرتبط").arg(kit::userRun(u8q(*barcode)))
                              : QStringLiteral("غير مرتبط بطالب");
     row->addWidget(correctionScorePanelLine(text, Tone::of(colors::orange800), 13, QFont::Normal, this,
                                             "identityTitle"));

@@ -1,6 +1,7 @@
 #include "review/ui/correction_top_bar.h"
 
 #include "kit/ui/app_icons.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "review/correction_colors.h"
@@ -180,8 +181,9 @@ CorrectionTopBar::CorrectionTopBar(const QString& title, std::vector<CorrectionA
     if (onBack) onBack();
   });
   leadRow->addWidget(back);
+  // The exam's name reads in its own direction, as it was typed.
   title_ = new ToneText(
-      title, [] { return correctionTopBarBlue(); }, 17, QFont::ExtraBold, 1, lead);
+      kit::userRun(title), [] { return correctionTopBarBlue(); }, 17, QFont::ExtraBold, 1, lead);
   title_->setObjectName("topBarTitle");
   leadRow->addWidget(title_, 1, Qt::AlignVCenter);
   row->addWidget(lead, 1);
@@ -210,7 +212,8 @@ ActionButton* CorrectionTopBar::button(const QString& label) const {
 }
 
 void CorrectionTopBar::setTitle(const QString& title) {
-  if (title_->text() != title) title_->setText(title);
+  const QString shown = kit::userRun(title);
+  if (title_->text() != shown) title_->setText(shown);
 }
 
 void CorrectionTopBar::setActions(std::vector<CorrectionAction> actions) {

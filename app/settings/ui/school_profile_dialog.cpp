@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/file_dialogs.h"
 #include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
@@ -89,10 +90,10 @@ SchoolProfileForm::SchoolProfileForm(Params params, QWidget* parent)
   title->setFont(headline);
   column->addWidget(title);
   // What the documents print of it: the school's name and logo; the rest is kept with it.
-  auto* subtitle =
-      new QLabel(params_.schoolName + QStringLiteral(" — بيانات الترويسة التي تُطبع على الكشوف والتقارير: اسم "
-                                                     "المدرسة وشعارها. وتُحفظ البيانات الأخرى مع المدرسة."),
-                 this);
+  auto* subtitle = new QLabel(kit::userRun(params_.schoolName) +
+                                  QStringLiteral(" — بيانات الترويسة التي تُطبع على الكشوف والتقارير: اسم "
+                                                 "المدرسة وشعارها. وتُحفظ البيانات الأخرى مع المدرسة."),
+                              this);
   subtitle->setObjectName("schoolProfileSubtitle");
   subtitle->setWordWrap(true);
   settingsCardsMute(subtitle);

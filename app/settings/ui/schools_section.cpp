@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "settings/ui/school_form.h"
 #include "settings/ui/school_profile_dialog.h"
 #include "settings/ui/settings_cards.h"
@@ -110,7 +111,7 @@ void SchoolsSection::rebuildRows() {
     if (!isActive) {
       row.onTap = [schoolId = school.id, name = row.title] {
         store::DatabaseManager::setActiveDatabase(schoolId);
-        kit::AppToast::showSuccess(QStringLiteral("تم التبديل إلى ") + name);
+        kit::AppToast::showSuccess(QStringLiteral("تم التبديل إلى ") + kit::userRun(name));
       };
     }
     auto* view = new SettingsRow(row);
@@ -139,7 +140,8 @@ void SchoolsSection::openAddDialog() {
     return store::registerNewSchool(name.toStdString(), color, dirs());
   };
   form.onSaved = [](const store::DatabaseModel& school) {
-    kit::AppToast::showSuccess(QStringLiteral("تمت إضافة ") + QString::fromStdString(school.name));
+    kit::AppToast::showSuccess(QStringLiteral("تمت إضافة ") +
+                               kit::userRun(QString::fromStdString(school.name)));
   };
   kit::showAppDialog<bool>(
       this, [form](const kit::DialogCloser<bool>& close) { return schoolsSectionDialog(form, close); });

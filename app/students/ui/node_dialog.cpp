@@ -57,7 +57,7 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
   // "اسم الصف": the article joins the tier's name, unless the name already has it.
   const QString tierWithArticle = params_.tierLabel.startsWith(QStringLiteral("ال"))
                                       ? params_.tierLabel
-                                      : QStringLiteral("ال") + params_.tierLabel;
+                                      : QStringLiteral("ال") + kit::userRun(params_.tierLabel);
   column->addWidget(labelledField(QStringLiteral("اسم ") + tierWithArticle, name_, {}));
   if (params_.showColorPicker) {
     auto* caption = new QLabel(QStringLiteral("اللون:"), this);

@@ -5,6 +5,7 @@
 #include "committees_page_fixture.h"
 #include "screen_check.h"
 #include "support/long_names.h"
+#include "support/mixed_names.h"
 
 #include "kit/ui/app_dialog.h"
 
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace veskar::committees {
@@ -57,16 +61,37 @@ TEST_P(CommitteesPageScreens, EmptyAndWithACommitteeOpen) {
   shootAtBothSizes("page");
 }
 
-// Students of the school named in Latin letters beside Arabic ones (a class "B-12.", a
-// grade "Grade 3."), seated in committees one of which is "Math 1." in room "B-12.", in
-// the opening window and the smallest, light: the list, the open committee's members and
-// the dialogs on one member and on the committee show each name in its own order.
-class CommitteesLatinScreens : public testing::CommitteesPageTest,
-                               public ::testing::WithParamInterface<veskar::testing::ScreenSize> {
+// The names a school types beside its Arabic ones, of one kind: its students, classes and
+// grade (fixture_school.h), the first committee's name, room and supervisor, and the
+// renamed student of that committee moved out of it.
+struct CommitteesNames {
+  const char* kind;
+  void (*seed)(store::RecordStore&);
+  const char* committee;
+  const char* room;
+  const char* supervisor;
+  const char* moved;
+};
+
+const CommitteesNames kCommitteesNames[] = {
+    {"latin", &veskar::testing::seedLatinNames, "Math 1.", "B-12.", "Mr. Smith Jr.", "Smith, J."},
+    {"mixed", &veskar::testing::seedMixedNames, veskar::testing::kCodeCommittee, veskar::testing::kCodeRoom,
+     "أ. Karim Nassar (2)", veskar::testing::kLatinLedStudent},
+};
+
+// Students of the school named in Latin letters, or mixing them with Arabic words, digits,
+// signs and brackets, beside Arabic ones, seated in committees, in the opening window and
+// the smallest, light: the list, the open committee's members and the dialogs on one
+// member and on the committee show each name in its own order.
+class CommitteesNamesScreens
+    : public testing::CommitteesPageTest,
+      public ::testing::WithParamInterface<std::tuple<veskar::testing::ScreenSize, CommitteesNames>> {
 protected:
+  const veskar::testing::ScreenSize& size() const { return std::get<0>(GetParam()); }
+  const CommitteesNames& names() const { return std::get<1>(GetParam()); }
   void shot(const QString& what) {
     veskar::testing::checkScreen(
-        window_.get(), QStringLiteral("committees-latin-%1-%2-light.png").arg(what, GetParam().name));
+        window_.get(), QStringLiteral("committees-%1-%2-%3-light.png").arg(names().kind, what, size().name));
   }
   void closeDialogs() {
     for (auto* route : window_->findChildren<kit::AppDialogRoute*>())
@@ -75,28 +100,34 @@ protected:
   }
 };
 
-TEST_P(CommitteesLatinScreens, ListMembersAndDialogs) {
+TEST_P(CommitteesNamesScreens, ListMembersAndDialogs) {
   kit::installAppTheme(kit::AppTheme::lightTheme());
-  veskar::testing::seedLatinNames(*recordStore.service);
+  names().seed(*recordStore.service);
   open(1200);
   underHeader();
   createMixed(2);
   auto first = page->controller().state().committees.front();
-  first.name = "Math 1.";
-  first.room = "B-12.";
-  first.supervisor = "Mr. Smith Jr.";
+  first.name = names().committee;
+  first.room = names().room;
+  first.supervisor = names().supervisor;
   ASSERT_TRUE(page->controller().updateCommittee(first));
   page->openCommittee(first.id);
   clock_.advance(60000); // the toasts have gone
-  window_->resize(GetParam().size());
+  window_->resize(size().size());
   testing::settle(window_.get());
   shot("page");
 
-  const auto roster = page->controller().state().rosterByCommittee.at(first.id);
-  const auto latin = std::find_if(roster.begin(), roster.end(),
-                                  [](const CommitteeMember& m) { return m.name == "Smith, J."; });
-  ASSERT_NE(latin, roster.end());
-  page->moveStudentFlow(first, *latin);
+  // The renamed student of the first committee, or of the second when the mixing seated
+  // them there.
+  std::optional<std::pair<model::Committee, CommitteeMember>> moved;
+  for (const auto& committee : page->controller().state().committees) {
+    const auto roster = page->controller().state().rosterByCommittee.at(committee.id);
+    const auto named = std::find_if(roster.begin(), roster.end(),
+                                    [&](const CommitteeMember& m) { return m.name == names().moved; });
+    if (named != roster.end() && !moved) moved.emplace(committee, *named);
+  }
+  ASSERT_TRUE(moved);
+  page->moveStudentFlow(moved->first, moved->second);
   testing::settle(window_.get());
   shot("move-student");
   closeDialogs();
@@ -110,9 +141,14 @@ TEST_P(CommitteesLatinScreens, ListMembersAndDialogs) {
   closeDialogs();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CommitteesLatinScreens,
-                         ::testing::Values(veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow),
-                         [](const auto& info) { return std::string("W") + info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, CommitteesNamesScreens,
+                         ::testing::Combine(::testing::Values(veskar::testing::kOpeningWindow,
+                                                              veskar::testing::kTinyWindow),
+                                            ::testing::ValuesIn(kCommitteesNames)),
+                         [](const auto& info) {
+                           return std::string("W") + std::get<0>(info.param).name + "_" +
+                                  std::get<1>(info.param).kind;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Themes, CommitteesPageScreens, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Dark" : "Light"); });

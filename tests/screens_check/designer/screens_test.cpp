@@ -1,5 +1,6 @@
 #include "screen_check.h"
 #include "screens.h"
+#include "support/mixed_names.h"
 
 #include "designer/ui/canvas_toolbar.h"
 #include "designer/ui/designer_tab_strip.h"
@@ -261,6 +262,30 @@ TEST_P(PageScreens, LatinNamesReadInTheirOwnOrder) {
     veskar::testing::checkScreen(shot(), "designer-header" + suffix);
     page_->editObjectives();
     veskar::testing::checkScreen(shot(), "designer-objectives" + suffix);
+    dialogs().dismiss();
+  }
+}
+
+// An exam of a Latin-led name holding an Arabic word, for a course that mixes Arabic with a
+// Latin code and a bracket pair and a class of digits and a bracket pair, with objectives
+// of such names, in the opening window and the smallest desktop one, light: the toolbar,
+// the header form and the objectives read each name as it reads alone.
+TEST_P(PageScreens, MixedNamesReadAsTheyReadAlone) {
+  using namespace veskar::testing;
+  if (GetParam()) GTEST_SKIP() << "the light theme shows the names";
+  veskar::model::ExamCanvasConfig c = fixtureContent();
+  c.examName = kLatinLedExam;
+  c.courseName = kMixedCourse;
+  c.className = kBracketClass;
+  for (auto [a, b, name] : {std::tuple{1, 5, kCodeExam}, {6, 10, kLatinLedGrade}, {11, 15, kMixedFolder}})
+    c.objectives.push_back(objectiveOf(a, b, name));
+  for (const auto& size : {kOpeningWindow, kSmallestWindow}) {
+    const QString suffix = QString("-mixed-%1%2").arg(size.name, this->suffix());
+    resize(size.width, size.height);
+    open(fixtureExam(c));
+    checkScreen(shot(), "designer-header" + suffix);
+    page_->editObjectives();
+    checkScreen(shot(), "designer-objectives" + suffix);
     dialogs().dismiss();
   }
 }

@@ -3,6 +3,7 @@
 #include "designer_fixture.h"
 #include "screen_check.h"
 #include "student_selection_fixture.h"
+#include "support/mixed_names.h"
 
 #include "designer/ui/enhanced_student_selection_dialog.h"
 #include "kit/ui/app_dialog.h"
@@ -119,6 +120,28 @@ TEST_P(StudentSelectionLatinScreens, DialogAndSheetByStructureAndCommittee) {
   checkByStructureAndCommittee(school, "/home/teacher/exports/Math 1.", "c4",
                                QString("student-selection-latin-academic-%1-light.png").arg(size.name),
                                QString("student-selection-latin-committee-%1-light.png").arg(size.name));
+}
+
+// Students, a class and a committee whose names mix Arabic with Latin words, digits, signs
+// and brackets, a student number with a Latin code, in the opening window's dialog and the
+// smallest window's sheet, light: each name as it reads alone, by structure and by
+// committee.
+TEST_P(StudentSelectionLatinScreens, MixedNamesByStructureAndCommittee) {
+  using namespace veskar::testing;
+  const auto& size = GetParam();
+  useTheme(false);
+  auto school = sampleSchool();
+  school->node("c4", "g2", 2, kBracketClass, 1);
+  school->pupil("p7", "c4", kMixedStudent, "AB-12/3", false, 6);
+  school->pupil("p8", "c4", kLatinLedStudent, std::nullopt, false, 7);
+  school->pupil("p9", "c4", kBracketLedStudent, "1009", false, 8);
+  school->pupil("p10", "c4", "أحمد محمد", "1010", false, 9);
+  school->halls = {{"k1", kCodeCommittee, kCodeRoom, 20, 0, {}, {}, {}}};
+  school->seatList = {{"a7", "p7", "k1", 1}, {"a8", "p8", "k1", 2}, {"a9", "p9", "k1", 3}};
+  resizeWindow(size.width, size.height);
+  checkByStructureAndCommittee(school, std::string("/home/teacher/exports/") + kLatinLedExam, "c4",
+                               QString("student-selection-mixed-academic-%1-light.png").arg(size.name),
+                               QString("student-selection-mixed-committee-%1-light.png").arg(size.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StudentSelectionLatinScreens,

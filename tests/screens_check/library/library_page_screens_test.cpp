@@ -6,6 +6,7 @@
 #include "library_screens_check.h"
 #include "support/glyph_direction.h"
 #include "support/long_names.h"
+#include "support/mixed_names.h"
 
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/theme_installer.h"
@@ -296,6 +297,77 @@ TEST_P(ExamFolderPageScreens, LatinNamesReadInTheirOwnOrder) {
     settle();
     ASSERT_NE(topRoute(), nullptr);
     shot(QString("exam-folder-latin-delete-%1").arg(size.name));
+    closeTop();
+  }
+}
+
+// Names that mix Arabic with Latin words, digits, signs and brackets: a folder
+// "الوحدة Term 2 (B)" and a Latin-led one, exams of such names, courses and classes, a
+// file "نموذج الإجابة (2).pdf", in the opening window and the smallest, light. The page,
+// the exam's action sheet, the move dialog and the folder's deletion show each as it
+// reads alone.
+TEST_P(ExamsPageScreens, MixedNamesReadAsTheyReadAlone) {
+  using namespace veskar::testing;
+  if (GetParam() == Brightness::dark) GTEST_SKIP() << "the light theme shows the names";
+  library_.folders = {sampleFolder("t1", kMixedFolder, std::nullopt, 0),
+                      sampleFolder("t2", kLatinLedExam, std::nullopt, 1)};
+  library_.exams = {sampleExam("e1", kLatinLedExam, kMixedCourse, kBracketClass, 20, true, "t1"),
+                    sampleExam("e2", kCodeExam, kMixedCourse, kDigitsClass, 30, false),
+                    sampleExam("e3", kDigitsClass, kLatinLedGrade, kCodeClass, 10, true)};
+  library_.files = {{"f1", kCopyFile, std::string("/x/") + kCopyFile, {}, {}}};
+  open();
+  for (const auto& size : {kOpeningWindow, kTinyWindow}) {
+    SCOPED_TRACE(size.name);
+    page_->setView(ExamsView::exams);
+    nav_.goRoot();
+    resizePage(size.width, size.height);
+    shot(QString("exams-page-mixed-root-%1").arg(size.name));
+    nav_.setFolder("t1");
+    settle();
+    shot(QString("exams-page-mixed-folder-%1").arg(size.name));
+    page_->showExamActions(library_.exams[0]);
+    settle();
+    shot(QString("exams-page-mixed-exam-actions-%1").arg(size.name));
+    closeTop();
+    nav_.goRoot();
+    settle();
+    for (const char* choice : {"menu_move", "menu_delete"}) {
+      page_->showFolderMenu(*nav_.find(choice == std::string("menu_move") ? "t2" : "t1"), QPoint(200, 150));
+      settle();
+      QMenu* menu = window_->findChildren<QMenu*>("itemMenu").back();
+      QTest::mouseClick(menu, Qt::LeftButton, {},
+                        menu->actionGeometry(menu->findChild<QAction*>(choice)).center());
+      settle();
+      ASSERT_NE(topRoute(), nullptr) << choice;
+      shot(QString("exams-page-mixed-folder-%1-%2").arg(QString(choice).mid(5), size.name));
+      closeTop();
+    }
+  }
+}
+
+// An exam of a Latin-led name, a mixed course and a class of digits and a bracket pair,
+// whose printed file is "نموذج الإجابة (2).pdf", in the opening window and the smallest,
+// light: its header, steps and deletion read each name as it reads alone.
+TEST_P(ExamFolderPageScreens, MixedNamesReadAsTheyReadAlone) {
+  using namespace veskar::testing;
+  if (GetParam() == Brightness::dark) GTEST_SKIP() << "the light theme shows the names";
+  const Exam exam = sampleExam("e1", kLatinLedExam, kMixedCourse, kBracketClass, 20, true);
+  writeFolderFile(directories().getPrintDirPath(exam) / std::filesystem::u8path(kCopyFile));
+  writeFolderFile(directories().getScansDirPath(exam) / "scan_1.png");
+  open(exam);
+  for (const auto& size : {kOpeningWindow, kTinyWindow}) {
+    SCOPED_TRACE(size.name);
+    resizePage(size.width, size.height);
+    shot(QString("exam-folder-mixed-%1").arg(size.name));
+    if (auto* print = window_->findChild<QPushButton*>("stepTile_2"); print && print->isVisible()) {
+      QTest::mouseClick(print, Qt::LeftButton);
+      settle();
+      shot(QString("exam-folder-mixed-print-%1").arg(size.name));
+    }
+    page_->confirmDelete();
+    settle();
+    ASSERT_NE(topRoute(), nullptr);
+    shot(QString("exam-folder-mixed-delete-%1").arg(size.name));
     closeTop();
   }
 }

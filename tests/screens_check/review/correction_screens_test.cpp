@@ -3,6 +3,7 @@
 #include "panel_fixture.h"
 #include "screen_check.h"
 #include "support/long_names.h"
+#include "support/mixed_names.h"
 
 #include "review/paper_display_name.h"
 #include "review/review_texts.h"
@@ -307,83 +308,118 @@ TEST_P(CorrectionScreens, ReviewCardsOfEachIssue) {
   }
 }
 
-// Students named in Latin letters beside Arabic ones, a scan "20240305.pdf" no student
-// is linked to, an exam "Math 1." and a batch "Grade 3.", light: the paper cards, the
-// review queue's cards and rows, the compact view with its papers sheet and the saved
-// correction's chooser read each name in its own order.
-TEST_P(CorrectionScreens, LatinNamesReadInTheirOwnOrder) {
+// The names of one kind a correction shows: three students and their numbers, a flagged
+// paper's note, a scan no student is linked to, the exam and a saved batch.
+struct CorrectionNames {
+  const char* kind;
+  const char* students[3];
+  const char* numbers[3];
+  const char* note;
+  const char* scan;
+  const char* exam;
+  const char* batch;
+};
+
+const CorrectionNames kCorrectionNames[] = {
+    {"latin",
+     {"Mr. Smith Jr.", "Smith, J.", "(Ali) Hassan."},
+     {"2024001", "2024002", "2024003"},
+     "Math 1.",
+     "20240305.pdf",
+     "Math 1.",
+     "Grade 3."},
+    {"mixed",
+     {veskar::testing::kMixedStudent, veskar::testing::kLatinLedStudent, veskar::testing::kBracketLedStudent},
+     {"AB-12/3", "2024002", "٢٠٢٤٠٠٣"},
+     veskar::testing::kCodeExam,
+     veskar::testing::kCopyFile,
+     veskar::testing::kLatinLedExam,
+     veskar::testing::kMixedFolder},
+};
+
+// Students named in Latin letters, or mixing them with Arabic words, digits, signs and
+// brackets, beside Arabic ones, a scan no student is linked to, an exam and a batch of
+// such names, light: the paper cards, the review queue's cards and rows, the compact view
+// with its papers sheet and the saved correction's chooser read each name as it reads
+// alone.
+TEST_P(CorrectionScreens, UsersNamesReadAsTheyReadAlone) {
   if (GetParam()) GTEST_SKIP() << "the light theme shows the names";
   useTheme(GetParam());
   using correction::ReviewIssue;
-  auto flagged = student(scoredPaper("b.jpg", total(9, 20, 9, 8, 2, 1)), "Smith, J.", "2024002");
-  flagged.note = "Math 1.";
-  flagged.detection.status = veskar::model::ProcessingStatus::needsReview;
-  const auto papers = share(
-      {student(scoredPaper("a.jpg", total(17.5, 20, 17, 2, 1, 0)), "Mr. Smith Jr.", "2024001"), flagged,
-       absent(student(scoredPaper("c.jpg", total(12, 20)), "(Ali) Hassan.", "2024003")),
-       student(scoredPaper("d.jpg", total(15, 20)), "أحمد محمد", "2024004"), scoredPaper("20240305.pdf")});
+  for (const CorrectionNames& names : kCorrectionNames) {
+    SCOPED_TRACE(names.kind);
+    const QString kind = QString::fromUtf8(names.kind);
+    auto flagged =
+        student(scoredPaper("b.jpg", total(9, 20, 9, 8, 2, 1)), names.students[1], names.numbers[1]);
+    flagged.note = names.note;
+    flagged.detection.status = veskar::model::ProcessingStatus::needsReview;
+    const auto papers = share(
+        {student(scoredPaper("a.jpg", total(17.5, 20, 17, 2, 1, 0)), names.students[0], names.numbers[0]),
+         flagged, absent(student(scoredPaper("c.jpg", total(12, 20)), names.students[2], names.numbers[2])),
+         student(scoredPaper("d.jpg", total(15, 20)), "أحمد محمد", "2024004"), scoredPaper(names.scan)});
 
-  resizeWindow(420, 560);
-  QStandardItemModel model;
-  for (std::size_t i = 0; i < papers->size(); ++i)
-    model.appendRow(new QStandardItem);
-  auto* view = place(new QListView);
-  view->setItemDelegate(new PaperCardDelegate(
-      [&](const QModelIndex& index) {
-        return PaperCardData{&(*papers)[static_cast<std::size_t>(index.row())], std::nullopt, true};
-      },
-      view));
-  view->setModel(&model);
-  snap("paper-list-latin");
-  delete view;
+    resizeWindow(420, 560);
+    QStandardItemModel model;
+    for (std::size_t i = 0; i < papers->size(); ++i)
+      model.appendRow(new QStandardItem);
+    auto* view = place(new QListView);
+    view->setItemDelegate(new PaperCardDelegate(
+        [&](const QModelIndex& index) {
+          return PaperCardData{&(*papers)[static_cast<std::size_t>(index.row())], std::nullopt, true};
+        },
+        view));
+    view->setModel(&model);
+    snap("paper-list-" + kind);
+    delete view;
 
-  for (const bool rows : {false, true}) {
-    auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    for (const auto& [p, issue] :
-         {std::pair{(*papers)[1], ReviewIssue::flagged}, std::pair{(*papers)[4], ReviewIssue::unlinked},
-          std::pair{(*papers)[0], ReviewIssue::uncertain}}) {
-      const QString name = QString::fromStdString(paperDisplayName(p));
-      const auto detail = detailLineOf(p, issue);
-      column->addWidget(rows ? static_cast<QueueEntry*>(new QueueRow(name, issue))
-                             : new QueueCard(name, issue,
-                                             detail ? std::optional<QString>(QString::fromStdString(*detail))
-                                                    : std::nullopt,
-                                             {}));
+    for (const bool rows : {false, true}) {
+      auto* list = new QWidget;
+      auto* column = new QVBoxLayout(list);
+      for (const auto& [p, issue] :
+           {std::pair{(*papers)[1], ReviewIssue::flagged}, std::pair{(*papers)[4], ReviewIssue::unlinked},
+            std::pair{(*papers)[0], ReviewIssue::uncertain}}) {
+        const QString name = QString::fromStdString(paperDisplayName(p));
+        const auto detail = detailLineOf(p, issue);
+        column->addWidget(
+            rows ? static_cast<QueueEntry*>(new QueueRow(name, issue))
+                 : new QueueCard(
+                       name, issue,
+                       detail ? std::optional<QString>(QString::fromStdString(*detail)) : std::nullopt, {}));
+      }
+      column->addStretch(1);
+      place(list);
+      resizeWindow(rows ? 300 : 420, 800);
+      snap((rows ? "review-rows-" : "review-cards-") + kind);
+      delete list;
     }
-    column->addStretch(1);
-    place(list);
-    resizeWindow(rows ? 300 : 420, 800);
-    snap(rows ? "review-rows-latin" : "review-cards-latin");
-    delete list;
-  }
 
-  for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow}) {
-    resizeWindow(size.width, size.height);
-    CompactResultsInputs in;
-    in.title = "Math 1.";
-    in.paper = (*papers)[1];
-    in.papers = papers;
-    in.index = 1;
-    in.reviewCount = 1;
-    in.detail = fakePage();
-    in.onPrevious = [] {};
-    in.onNext = [] {};
-    auto* compact = place(new CompactResultsView(in));
-    snap(QString("compact-latin-%1").arg(size.name));
-    compact->openPaperSheet();
-    snap(QString("compact-paper-sheet-latin-%1").arg(size.name));
-    veskar::testing::DialogDriver(window_.get()).dismiss();
-    delete compact;
-    flush();
-    veskar::model::SavedScanSession saved;
-    saved.label = "Grade 3.";
-    saved.papers.resize(4);
-    saved.updatedAt = *DateTime::parse("2025-03-07T10:00:00");
-    askCorrectionChoice(window_.get(), saved, {});
-    snap(QString("saved-correction-chooser-latin-%1").arg(size.name));
-    veskar::testing::DialogDriver(window_.get()).dismiss();
-    flush();
+    for (const auto& size : {veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow}) {
+      resizeWindow(size.width, size.height);
+      CompactResultsInputs in;
+      in.title = QString::fromUtf8(names.exam);
+      in.paper = (*papers)[1];
+      in.papers = papers;
+      in.index = 1;
+      in.reviewCount = 1;
+      in.detail = fakePage();
+      in.onPrevious = [] {};
+      in.onNext = [] {};
+      auto* compact = place(new CompactResultsView(in));
+      snap(QString("compact-%1-%2").arg(kind, size.name));
+      compact->openPaperSheet();
+      snap(QString("compact-paper-sheet-%1-%2").arg(kind, size.name));
+      veskar::testing::DialogDriver(window_.get()).dismiss();
+      delete compact;
+      flush();
+      veskar::model::SavedScanSession saved;
+      saved.label = names.batch;
+      saved.papers.resize(4);
+      saved.updatedAt = *DateTime::parse("2025-03-07T10:00:00");
+      askCorrectionChoice(window_.get(), saved, {});
+      snap(QString("saved-correction-chooser-%1-%2").arg(kind, size.name));
+      veskar::testing::DialogDriver(window_.get()).dismiss();
+      flush();
+    }
   }
 }
 

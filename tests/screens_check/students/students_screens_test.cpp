@@ -3,6 +3,7 @@
 #include "screen_check.h"
 #include "students_page_fixture.h"
 #include "support/long_names.h"
+#include "support/mixed_names.h"
 
 #include "kit/ui/cross_fade.h"
 #include "model/scoring/scoring_result.h"
@@ -22,6 +23,9 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace veskar::students {
 namespace {
@@ -337,21 +341,55 @@ TEST_P(StudentsScreens, TreeCardsCastTheirShadowUnderThem) {
   EXPECT_GE(under, 2) << "a gap between two cards and the space under the last";
 }
 
-// A school that types some names in Latin letters: students "Mr. Smith Jr.", "Smith, J."
-// and "(Ali) Hassan." beside Arabic ones, a class "B-12." and a grade "Grade 3.", in the
-// opening window and the smallest, light. The tree, a search, the student's dialogs and
-// the import's review show each name in its own order.
-class StudentsLatinScreens : public testing::StudentsPageTest,
-                             public ::testing::WithParamInterface<veskar::testing::ScreenSize> {
+// The names a school types beside its Arabic ones, of one kind: in Latin letters (students
+// "Mr. Smith Jr.", "Smith, J." and "(Ali) Hassan.", a class "B-12.", a grade "Grade 3.") or
+// mixing Arabic with Latin words, digits, signs and brackets (fixture_school.h
+// seedMixedNames). A word of a renamed student to search for, and the rows of a workbook
+// to import.
+struct StudentsNames {
+  const char* kind;
+  void (*seed)(store::RecordStore&);
+  const char* search;
+  std::vector<std::vector<std::string>> workbook;
+};
+
+const StudentsNames kStudentsNames[] = {
+    {"latin",
+     &veskar::testing::seedLatinNames,
+     "Smith",
+     {{"الاسم", "رقم الوزارة"},
+      {"Mr. Smith Jr.", "1"},
+      {"Smith, J.", "2"},
+      {"(Ali) Hassan.", "3"},
+      {"أحمد محمد", "4"}}},
+    {"mixed",
+     &veskar::testing::seedMixedNames,
+     "Baker",
+     {{"الاسم", "رقم الوزارة"},
+      {veskar::testing::kMixedStudent, "1"},
+      {veskar::testing::kLatinLedStudent, "AB-12/3"},
+      {veskar::testing::kBracketLedStudent, "3"},
+      {veskar::testing::kLineBreakStudent, "4"},
+      {"صورة (3).png", "98765432109876"}}},
+};
+
+// A school that types some names in Latin letters or mixed with Arabic ones, in the opening
+// window and the smallest, light. The tree, a search, the student's dialogs and the
+// import's review show each name in its own order.
+class StudentsNamesScreens
+    : public testing::StudentsPageTest,
+      public ::testing::WithParamInterface<std::tuple<veskar::testing::ScreenSize, StudentsNames>> {
 protected:
   void SetUp() override {
     StudentsPageTest::SetUp();
     useTheme(false);
-    veskar::testing::seedLatinNames(*recordStore.service);
-    resizeWindow(GetParam().width, GetParam().height);
+    names().seed(*recordStore.service);
+    resizeWindow(size().width, size().height);
   }
+  const veskar::testing::ScreenSize& size() const { return std::get<0>(GetParam()); }
+  const StudentsNames& names() const { return std::get<1>(GetParam()); }
   void save(const QString& what) {
-    veskar::testing::checkScreen(shot(), what + "-latin-" + GetParam().name + "-light.png");
+    veskar::testing::checkScreen(shot(), what + "-" + names().kind + "-" + size().name + "-light.png");
   }
   void closeAll() {
     for (auto* r : routes())
@@ -366,11 +404,11 @@ protected:
   }
 };
 
-TEST_P(StudentsLatinScreens, TreeDialogsAndImport) {
+TEST_P(StudentsNamesScreens, TreeDialogsAndImport) {
   open();
   expandAll();
   save("students-tree");
-  testing::typeText(find<QLineEdit>("studentsSearchField"), "Smith");
+  testing::typeText(find<QLineEdit>("studentsSearchField"), QString::fromUtf8(names().search));
   settle(window_.get());
   save("students-search");
   page->findChild<StudentsSearchSortBar*>()->clearAction()->trigger();
@@ -385,10 +423,13 @@ TEST_P(StudentsLatinScreens, TreeDialogsAndImport) {
   settle(window_.get());
   save("student-move");
   closeAll();
-  page->deleteStudent(leaf, student("st06"));
-  settle(window_.get());
-  save("student-delete-confirm");
-  closeAll();
+  // Each renamed student's deletion: its message wraps inside the name.
+  for (const char* local : {"st03", "st05", "st06"}) {
+    page->deleteStudent(leaf, student(local));
+    settle(window_.get());
+    save(QString("student-delete-confirm-") + local);
+    closeAll();
+  }
   page->deleteNode(*controller()->nodeById(fixtureId("class1b")));
   settle(window_.get());
   save("node-delete-confirm");
@@ -396,13 +437,8 @@ TEST_P(StudentsLatinScreens, TreeDialogsAndImport) {
 
   page->importStudents(*controller()->nodeById(fixtureId("class1b")));
   settle(window_.get());
-  const auto file = root.path() / "latin.xlsx";
-  students::workbook::writeTextWorkbook(file, "Students",
-                                        {{"الاسم", "رقم الوزارة"},
-                                         {"Mr. Smith Jr.", "1"},
-                                         {"Smith, J.", "2"},
-                                         {"(Ali) Hassan.", "3"},
-                                         {"أحمد محمد", "4"}});
+  const auto file = root.path() / (std::string(names().kind) + ".xlsx");
+  students::workbook::writeTextWorkbook(file, "Students", names().workbook);
   files.answers = {QString::fromStdU16String(file.u16string())};
   QTest::mouseClick(find<QPushButton>("importChooseFile"), Qt::LeftButton);
   while (find<StudentImportDialog>("studentImportDialog")->busy())
@@ -411,59 +447,14 @@ TEST_P(StudentsLatinScreens, TreeDialogsAndImport) {
   save("student-import-review");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, StudentsLatinScreens,
-                         ::testing::Values(veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow),
-                         [](const auto& info) { return std::string("W") + info.param.name; });
-
-// A school that types names mixing Arabic with Latin words, digits and brackets (support/
-// fixture_school.h, seedMixedNames), one of them a workbook cell of two lines: the tree,
-// the deletion of such a student (its message wrapped inside the name) and the import's
-// review show each name as it reads alone, on one line in a one-line place.
-class StudentsMixedScreens : public StudentsLatinScreens {
-protected:
-  void SetUp() override {
-    StudentsPageTest::SetUp();
-    useTheme(false);
-    veskar::testing::seedMixedNames(*recordStore.service);
-    resizeWindow(GetParam().width, GetParam().height);
-  }
-  void save(const QString& what) {
-    veskar::testing::checkScreen(shot(), what + "-mixed-" + GetParam().name + "-light.png");
-  }
-};
-
-TEST_P(StudentsMixedScreens, TreeDeletionAndImport) {
-  open();
-  expandAll();
-  save("students-tree");
-  const model::OrgNode leaf = *controller()->nodeById(fixtureId("class1a"));
-  for (const char* local : {"st03", "st05", "st06"}) {
-    page->deleteStudent(leaf, student(local));
-    settle(window_.get());
-    save(QString("student-delete-confirm-") + local);
-    closeAll();
-  }
-
-  page->importStudents(*controller()->nodeById(fixtureId("class1b")));
-  settle(window_.get());
-  const auto file = root.path() / "mixed.xlsx";
-  students::workbook::writeTextWorkbook(file, "Students",
-                                        {{"الاسم", "رقم الوزارة"},
-                                         {"سلمى Brown-Lee (3)", "1"},
-                                         {"Omar عمر Said.", "2"},
-                                         {"هالة سمير\nHala Samir", "3"},
-                                         {"صورة (3).png", "98765432109876"}});
-  files.answers = {QString::fromStdU16String(file.u16string())};
-  QTest::mouseClick(find<QPushButton>("importChooseFile"), Qt::LeftButton);
-  while (find<StudentImportDialog>("studentImportDialog")->busy())
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  dismissToast();
-  save("student-import-review");
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, StudentsMixedScreens,
-                         ::testing::Values(veskar::testing::kOpeningWindow, veskar::testing::kTinyWindow),
-                         [](const auto& info) { return std::string("W") + info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, StudentsNamesScreens,
+                         ::testing::Combine(::testing::Values(veskar::testing::kOpeningWindow,
+                                                              veskar::testing::kTinyWindow),
+                                            ::testing::ValuesIn(kStudentsNames)),
+                         [](const auto& info) {
+                           return std::string("W") + std::get<0>(info.param).name + "_" +
+                                  std::get<1>(info.param).kind;
+                         });
 
 std::vector<StudentsScreensLook> studentsScreensLooks() {
   std::vector<StudentsScreensLook> out;
