@@ -77,6 +77,8 @@ void DesktopResultsPane::placeHint(const DesktopPaneInputs& in) {
   const bool preview = in.hasProcessedPreview && in.hasProcessedPreview(in.paper);
   const bool wanted = in.editMode && preview && in.makeEditHint;
   if (!wanted) {
+    // "إنهاء" pressed from the keys goes with its hint: the pane keeps the keys.
+    kit::FocusHandover keys(hint_, this);
     retireWidget(hint_);
     hint_ = nullptr;
     return;
