@@ -114,7 +114,7 @@ TEST_F(LayoutTest, TheKeysStayWhereThePersonIsAcrossEightHundred) {
   open();
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  const auto focused = [&] { return QApplication::focusWidget(); };
+  const auto focused = [&] { return window_->focusWidget(); };
   // Key by key, as typed (Arabic letters included).
   const auto type = [&](const QString& text) {
     for (const QChar c : text)

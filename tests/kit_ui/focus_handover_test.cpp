@@ -97,8 +97,8 @@ TEST(FocusHandover, TheKeysGoToTheSameControlOfTheNewView) {
     QWidget* expected = std::string(c.keys) == "host"     ? h.host
                         : std::string(c.keys) == "before" ? h.before
                                                           : h.control(c.keys);
-    EXPECT_EQ(QApplication::focusWidget(), expected)
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(h.window.focusWidget(), expected)
+        << (h.window.focusWidget() ? h.window.focusWidget()->objectName().toStdString() : "none");
     if (c.focus) {
       for (const QPointer<QWidget>& w : passed)
         EXPECT_NE(w.data(), h.before) << "the keys never run to the button before the view";
@@ -113,7 +113,7 @@ TEST(FocusHandover, AFieldGoesOnWhereTheTypingWas) {
   field->setCursorPosition(3);
   h.rebuild(true, true);
   auto* again = static_cast<QLineEdit*>(h.control("name"));
-  ASSERT_EQ(QApplication::focusWidget(), again);
+  ASSERT_EQ(h.window.focusWidget(), again);
   EXPECT_EQ(again->cursorPosition(), 3);
   QTest::keyClick(again, Qt::Key_X);
   EXPECT_EQ(again->text(), QStringLiteral("الصxف الأول"));

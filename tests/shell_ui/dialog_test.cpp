@@ -12,11 +12,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -171,6 +173,39 @@ TEST_F(DialogTest, TheSecondClickOfADoubleClickThatOpenedARouteLeavesItAlone) {
     EXPECT_EQ(openRoutes(), 0);
     EXPECT_EQ(results, std::vector<std::optional<int>>{std::nullopt});
   }
+}
+
+// A control of a dialog that goes while it has the keys (its view made anew) leaves them
+// with the dialog: the next Tab stays among the dialog's controls, never reaching the page
+// behind the barrier.
+TEST_F(DialogTest, KeysLostInsideADialogStayWithIt) {
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  auto* behind = new QPushButton("خلف", window_.get());
+  behind->show();
+  QPointer<QPushButton> going;
+  AppDialogRoute* route = showAppDialog<int>(window_.get(), [&](const DialogCloser<int>&) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    going = new QPushButton("يذهب", body);
+    column->addWidget(going);
+    column->addWidget(new QPushButton("يبقى", body));
+    return body;
+  });
+  veskar::testing::DialogDriver(window_.get()).finishAnimations();
+  going->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(window_->focusWidget(), going.data());
+  delete going.data();
+  flush();
+  QApplication::processEvents();
+  ASSERT_NE(window_->focusWidget(), nullptr);
+  EXPECT_TRUE(route->isAncestorOf(window_->focusWidget()));
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(window_->focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(window_->focusWidget(), behind);
+    EXPECT_TRUE(route->isAncestorOf(window_->focusWidget()));
+  }
+  route->dismiss();
 }
 
 // The one-field dialog answers only through its buttons: Enter (the main keys' or the

@@ -144,8 +144,8 @@ TEST_F(SetupTest, ATemplateIsChosenFromTheKeyboard) {
 TEST_F(SetupTest, TheKeysGoOnWithTheSameControlOfTheNewStep) {
   open(false);
   activate();
-  const auto focused = [] {
-    QWidget* w = QApplication::focusWidget();
+  const auto focused = [this] {
+    QWidget* w = window_->focusWidget();
     return w ? w->objectName() : QString("none");
   };
   struct Press {
@@ -169,7 +169,7 @@ TEST_F(SetupTest, TheKeysGoOnWithTheSameControlOfTheNewStep) {
     auto* control = find(p.control);
     ASSERT_NE(control, nullptr);
     control->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(window_->focusWidget(), Qt::Key_Space);
     settle(window_.get());
     EXPECT_EQ(setup->step(), p.step);
     EXPECT_EQ(tierFields().size(), p.step == Step::tiers ? p.tiers : 0);
@@ -189,11 +189,11 @@ TEST_F(SetupTest, TypingGoesOnAcrossTheNarrowWidth) {
   field->setCursorPosition(1); // inside "صف"
   for (const int width : {420, 900, 519, 520}) {
     SCOPED_TRACE(width);
-    testing::typeText(QApplication::focusWidget(), QStringLiteral("ـ"));
+    testing::typeText(window_->focusWidget(), QStringLiteral("ـ"));
     resizeWindow(width, 700);
     settle(window_.get());
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "tierNameField1");
+    ASSERT_NE(window_->focusWidget(), nullptr);
+    EXPECT_EQ(window_->focusWidget()->objectName(), "tierNameField1");
   }
   EXPECT_EQ(find<QLineEdit>("tierNameField1")->text(), QStringLiteral("صــــف"));
 }
