@@ -107,6 +107,53 @@ TEST_F(LayoutTest, WidthPicksTheArrangement) {
   EXPECT_EQ(layout()->findChild<DesignerTabStrip*>("designerTabBar")->selectedId(), -1);
 }
 
+// Typing the exam's name while the window crosses 800 wide, either way: the letters go on
+// into the name field (the compact panel opens on its tab to hold it), never to the page's
+// toolbar. A bar button with the keys hands them to its like in the other arrangement.
+TEST_F(LayoutTest, TheKeysStayWhereThePersonIsAcrossEightHundred) {
+  open();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const auto focused = [&] { return window_->focusWidget(); };
+  // Key by key, as typed (Arabic letters included).
+  const auto type = [&](const QString& text) {
+    for (const QChar c : text)
+      QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+  };
+  auto* name = layout()->findChild<QLineEdit*>("examNameField");
+  ASSERT_NE(name, nullptr);
+  name->setFocus(Qt::TabFocusReason);
+  name->selectAll();
+  type(QStringLiteral("اختبار"));
+  for (const int width : {799, 1280, 560, 1024}) {
+    SCOPED_TRACE(width);
+    resize(width);
+    ASSERT_EQ(layout()->isWide(), width >= 800);
+    EXPECT_EQ(focused(), name) << (focused() ? focused()->objectName().toStdString() : "none");
+    EXPECT_TRUE(name->isVisible());
+    type(QStringLiteral(" ف"));
+  }
+  EXPECT_EQ(name->text(), QStringLiteral("اختبار ف ف ف ف"));
+  EXPECT_TRUE(layout()->isPanelOpen()) << "the compact panel holds the field typed in";
+
+  struct Hand {
+    int from;
+    const char* control;
+    const char* like;
+  };
+  for (const Hand& hand :
+       {Hand{1280, "printButton", "compactPrint"}, Hand{420, "compactPrint", "printButton"}}) {
+    SCOPED_TRACE(hand.control);
+    resize(hand.from);
+    open(); // the compact panel closed, as a page opens
+    auto* control = layout()->findChild<QWidget*>(hand.control);
+    ASSERT_TRUE(control->isVisible());
+    control->setFocus(Qt::TabFocusReason);
+    resize(hand.from >= 800 ? 420 : 1280);
+    EXPECT_EQ(focused(), layout()->findChild<QWidget*>(hand.like));
+  }
+}
+
 TEST_F(LayoutTest, CompactPanelOpensSwitchesAndCloses) {
   resize(420);
   open();

@@ -75,6 +75,69 @@ TEST_F(CompactLayout, PreviousAndNextOnlyWhereTheyLead) {
   EXPECT_EQ(compactView()->inputs().banners, nullptr);
 }
 
+// "الورقة التالية" pressed by Space brings the next paper in a new view: the keys stay with
+// that view's "الورقة التالية", so Space walks the papers one by one; at the last paper the
+// button is disabled and the screen keeps the keys (a Space asks nothing, the back button
+// does not take them). The same holds for "الورقة السابقة".
+TEST_F(CompactLayout, SpaceWalksThePapersWithTheKeysOnTheSameButton) {
+  open(args());
+  narrow(420);
+  scanPapers({twoAnswers("p1.png", "100"), twoAnswers("p2.png", "200"), twoAnswers("p3.png", "300")});
+  struct Step {
+    const char* button;
+    const char* paper;
+    bool keeps; // the button is still enabled there and has the keys
+  };
+  const std::vector<Step> walk = {{"nextPaperButton", "p2.png", true},
+                                  {"nextPaperButton", "p3.png", false},
+                                  {"previousPaperButton", "p2.png", true},
+                                  {"previousPaperButton", "p1.png", false}};
+  // The window's keyboard focus, which it keeps while another window is active.
+  for (const Step& step : walk) {
+    SCOPED_TRACE(std::string(step.button) + " to " + step.paper);
+    // Where the walk turns round, Tab brings the keys to the other button.
+    if (window()->focusWidget() != header(step.button)) header(step.button)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window()->focusWidget(), Qt::Key_Space);
+    flushDeletes();
+    EXPECT_EQ(paperKey(), step.paper);
+    ASSERT_NE(window()->focusWidget(), nullptr) << "the keys are kept";
+    if (step.keeps) {
+      EXPECT_EQ(window()->focusWidget(), header(step.button));
+    } else {
+      EXPECT_FALSE(header(step.button)->isEnabled());
+      EXPECT_EQ(window()->focusWidget(), screen_) << window()->focusWidget()->objectName().toStdString();
+      // A Space on the held keys does nothing: no paper moves, nothing asks to leave.
+      QTest::keyClick(window()->focusWidget(), Qt::Key_Space);
+      flushDeletes();
+      EXPECT_EQ(paperKey(), step.paper);
+      EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::compact);
+    }
+  }
+}
+
+// "إنهاء" pressed by Space leaves check mode and goes with its hint: the keys stay with
+// the paper's view (Qt would hand them on to the next control, and the next Space would
+// press it).
+TEST_F(CompactLayout, FinishingCheckModeFromTheKeysKeepsThemInTheView) {
+  open(args());
+  narrow(420);
+  scanPapers({twoAnswers("p1.png", "100"), twoAnswers("p2.png", "200")});
+  screen_->controller()->toggleEditMode();
+  flushDeletes();
+  auto* finish = compactView()->findChild<QAbstractButton*>("editHintFinish");
+  ASSERT_NE(finish, nullptr);
+  finish->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(finish, Qt::Key_Space);
+  flushDeletes();
+  EXPECT_FALSE(screen_->controller()->state().editMode);
+  // The window's keyboard focus, which it keeps while another window is active.
+  EXPECT_EQ(window()->focusWidget(), compactView());
+  QTest::keyClick(window()->focusWidget(), Qt::Key_Space);
+  flushDeletes();
+  EXPECT_FALSE(screen_->controller()->state().editMode) << "the next Space presses nothing";
+  EXPECT_EQ(paperKey(), "p1.png");
+}
+
 TEST_F(CompactLayout, WideningAndNarrowingKeepsSelectionAndEditMode) {
   open(args());
   scanPapers({twoAnswers("p1.png", "100"), twoAnswers("p2.png", "200")});

@@ -180,6 +180,38 @@ TEST_F(PaperView, ZoomByButtonsAndWheelAndPanByDrag) {
   EXPECT_DOUBLE_EQ(view->scale(), 1.0);
 }
 
+// The zoom buttons from the keys: Space on "تكبير" up to 8 times disables it under the
+// focus, and the panel keeps the keys (the next Space zooms nothing out, the next Tab
+// reaches "تصغير"); "ملء الشاشة" back at 1 keeps them in the panel as well.
+TEST_F(PaperView, ZoomButtonsKeepTheKeysAtTheirBounds) {
+  auto* detail = show(inputsOf(scoredPaper()));
+  auto* view = detail->interactiveView();
+  ZoomControls* controls = view->zoomControls();
+  const auto focused = [&] { return window()->focusWidget(); };
+  const auto press = [&] {
+    QTest::keyClick(focused(), Qt::Key_Space);
+    settle(window());
+  };
+  controls->zoomInButton()->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 8 && view->scale() < 8.0; ++i)
+    press();
+  ASSERT_DOUBLE_EQ(view->scale(), 8.0);
+  EXPECT_FALSE(controls->zoomInButton()->isEnabled());
+  EXPECT_EQ(focused(), controls) << "the keys stay in the panel, not on تصغير";
+  press();
+  EXPECT_DOUBLE_EQ(view->scale(), 8.0) << "the next Space zooms nothing out";
+  QTest::keyClick(focused(), Qt::Key_Tab);
+  EXPECT_EQ(focused(), controls->zoomOutButton());
+
+  controls->resetButton()->setFocus(Qt::TabFocusReason);
+  press();
+  ASSERT_DOUBLE_EQ(view->scale(), 1.0);
+  EXPECT_FALSE(controls->resetButton()->isEnabled());
+  EXPECT_EQ(focused(), controls) << "at 1 the keys stay in the panel";
+  QTest::keyClick(focused(), Qt::Key_Tab);
+  EXPECT_EQ(focused(), controls->zoomInButton());
+}
+
 TEST_F(PaperView, TapOnABubbleInEditModeOnly) {
   std::vector<correction::TappedBubble> taps;
   auto* detail =

@@ -12,11 +12,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -103,6 +105,107 @@ TEST_F(DialogTest, ADialogEndsWithItsValueOrWithNoneWhenDismissed) {
   route->dismiss(); // a second ending is ignored
 
   EXPECT_EQ(results, (std::vector<std::optional<int>>{7, std::nullopt, std::nullopt, std::nullopt, 3}));
+}
+
+// A double click on what opens a dialog or a sheet with one click: the second click lands
+// on the route (its barrier, or a button of its panel under the pointer) and does nothing
+// to it. The next click is a click like any other.
+TEST_F(DialogTest, TheSecondClickOfADoubleClickThatOpenedARouteLeavesItAlone) {
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  auto* opener = new QPushButton("افتح", window_.get());
+  int opened = 0;
+  int pressed = 0;
+  std::vector<std::optional<int>> results;
+  QObject::connect(opener, &QPushButton::clicked, [&] {
+    ++opened;
+    showAppDialog<int>(
+        window_.get(),
+        [&](const DialogCloser<int>& close) {
+          // A button as large as the panel: whatever of the panel lies under the pointer.
+          auto* inner = new QPushButton("تم");
+          inner->setObjectName("inner");
+          inner->setMinimumSize(360, 240);
+          QObject::connect(inner, &QPushButton::clicked, [&pressed, close] {
+            ++pressed;
+            close(1);
+          });
+          return inner;
+        },
+        [&](std::optional<int> v) { results.push_back(v); });
+  });
+  const auto openRoutes = [&] {
+    int n = 0;
+    for (auto* r : window_->findChildren<AppDialogRoute*>(Qt::FindDirectChildrenOnly))
+      n += r->isVisible() && !r->testAttribute(Qt::WA_TransparentForMouseEvents);
+    return n;
+  };
+  struct Case {
+    const char* name;
+    QSize window;
+    bool onPanel; // the double click's place ends under the panel, else on the barrier
+  };
+  for (const Case& c : {Case{"dialog, barrier", {1000, 700}, false}, Case{"dialog, panel", {1000, 700}, true},
+                        Case{"sheet, barrier", {420, 700}, false}, Case{"sheet, panel", {420, 700}, true}}) {
+    SCOPED_TRACE(c.name);
+    resizeWindow(c.window.width(), c.window.height());
+    opener->setGeometry(window_->rect());
+    opener->show();
+    // A dialog stands in the middle of a wide window, a sheet at the foot of a narrow one.
+    const bool sheet = c.window.width() < 800;
+    const QPoint middle(c.window.width() / 2, sheet ? c.window.height() - 60 : c.window.height() / 2);
+    const QPoint at = c.onPanel ? middle : QPoint(6, 6);
+    opened = pressed = 0;
+    results.clear();
+    QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, at);
+    veskar::testing::DialogDriver(window_.get()).finishAnimations();
+    flush();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(openRoutes(), 1) << "the second click closed nothing";
+    EXPECT_EQ(pressed, 0) << "nor pressed the panel's button";
+    auto* route = window_->findChild<AppDialogRoute*>();
+    const QRect panel = route->panel()->geometry();
+    ASSERT_EQ(panel.contains(at), c.onPanel) << "the place lies where the case says";
+    // A moment later a click is a click: on the barrier it closes the route.
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, QPoint(panel.left() / 2 + 2, 4));
+    veskar::testing::DialogDriver(window_.get()).finishAnimations();
+    flush();
+    EXPECT_EQ(openRoutes(), 0);
+    EXPECT_EQ(results, std::vector<std::optional<int>>{std::nullopt});
+  }
+}
+
+// A control of a dialog that goes while it has the keys (its view made anew) leaves them
+// with the dialog: the next Tab stays among the dialog's controls, never reaching the page
+// behind the barrier.
+TEST_F(DialogTest, KeysLostInsideADialogStayWithIt) {
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  auto* behind = new QPushButton("خلف", window_.get());
+  behind->show();
+  QPointer<QPushButton> going;
+  AppDialogRoute* route = showAppDialog<int>(window_.get(), [&](const DialogCloser<int>&) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    going = new QPushButton("يذهب", body);
+    column->addWidget(going);
+    column->addWidget(new QPushButton("يبقى", body));
+    return body;
+  });
+  veskar::testing::DialogDriver(window_.get()).finishAnimations();
+  going->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(window_->focusWidget(), going.data());
+  delete going.data();
+  flush();
+  QApplication::processEvents();
+  ASSERT_NE(window_->focusWidget(), nullptr);
+  EXPECT_TRUE(route->isAncestorOf(window_->focusWidget()));
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(window_->focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(window_->focusWidget(), behind);
+    EXPECT_TRUE(route->isAncestorOf(window_->focusWidget()));
+  }
+  route->dismiss();
 }
 
 // The one-field dialog answers only through its buttons: Enter (the main keys' or the

@@ -42,6 +42,11 @@ protected:
 
   static QPushButton* button(QWidget* page, const char* name) { return page->findChild<QPushButton*>(name); }
   static QCheckBox* consent(QWidget* page) { return page->findChild<QCheckBox*>("termsConsentBox"); }
+  // A scroll as the reader's: the end is judged once the event loop comes round.
+  static void scrollTo(QScrollBar* bar, int value) {
+    bar->setValue(value);
+    TempPrefs::settle();
+  }
 
   TempPrefs prefs_;
   int storeUses_ = 0;
@@ -120,9 +125,9 @@ TEST_F(TermsTest, LongDocumentsUnlockOnlyWithinTwentyFourPixelsOfTheEnd) {
   EXPECT_FALSE(box->isChecked());
   EXPECT_FALSE(gate->agreed());
 
-  bar->setValue(bar->maximum() - 25);
+  scrollTo(bar, bar->maximum() - 25);
   EXPECT_FALSE(gate->reachedEnd());
-  bar->setValue(bar->maximum() - 24);
+  scrollTo(bar, bar->maximum() - 24);
   EXPECT_TRUE(gate->reachedEnd());
   EXPECT_TRUE(box->isEnabled());
   EXPECT_FALSE(hint->isVisible());
@@ -132,7 +137,7 @@ TEST_F(TermsTest, LongDocumentsUnlockOnlyWithinTwentyFourPixelsOfTheEnd) {
   QTest::mouseClick(gate->findChild<QLabel*>("termsConsentText"), Qt::LeftButton);
   EXPECT_TRUE(gate->agreed());
   EXPECT_TRUE(accept->isEnabled());
-  bar->setValue(0);
+  scrollTo(bar, 0);
   EXPECT_TRUE(gate->reachedEnd());
   EXPECT_TRUE(accept->isEnabled());
   box->click();
@@ -163,8 +168,9 @@ TEST_F(TermsTest, InALowWindowThePageScrollsAndTheDocumentsEndIsReachedInIt) {
     while (page->value() < page->maximum() && endBelowView() > TermsGatePage::kEndSlack + 1)
       page->setValue(page->value() + 1);
     EXPECT_EQ(endBelowView(), TermsGatePage::kEndSlack + 1);
+    TempPrefs::settle();
     EXPECT_FALSE(gate->reachedEnd());
-    page->setValue(page->value() + 1);
+    scrollTo(page, page->value() + 1);
     EXPECT_TRUE(gate->reachedEnd());
     // The buttons are below the documents: scrolled to, they are whole and work.
     QPushButton* accept = button(gate.get(), "termsAcceptButton");
@@ -177,6 +183,74 @@ TEST_F(TermsTest, InALowWindowThePageScrollsAndTheDocumentsEndIsReachedInIt) {
     EXPECT_EQ(page->maximum(), 0);
     EXPECT_GT(gate->documents()->verticalScrollBar()->maximum(), 0);
   }
+}
+
+// How far the documents' end lies below what the window shows of them, in either
+// arrangement: the card's own scroll, or the documents whole in the page's scroll.
+int endBelowView(const TermsGatePage& gate) {
+  const QScrollArea* card = gate.documents();
+  const QWidget* pageView = gate.page()->viewport();
+  const QWidget* cardView = card->viewport();
+  const int cardEnd = card->widget()->mapTo(pageView, QPoint(0, card->widget()->height())).y();
+  const int cardBottom = cardView->mapTo(pageView, QPoint(0, cardView->height())).y();
+  return cardEnd - std::min(cardBottom, pageView->height());
+}
+
+// A resize is no reading: the documents count as read only once their end has been on
+// view, within 24 px, in the page as it is laid out at a size, whatever sizes the window
+// went through, with the documents at the top or scrolled part of the way.
+TEST_F(TermsTest, AResizeNeverCountsTheDocumentsAsRead) {
+  const std::vector<QSize> sequence = {{1200, 800}, {400, 300},  {1200, 800}, {560, 800},
+                                       {1024, 420}, {1366, 768}, {683, 364},  {1024, 700}};
+  struct Case {
+    const char* name;
+    QSize start;
+    double scrolled; // of the way down the documents' scroll at the start
+    std::vector<QSize> sizes;
+  };
+  const std::vector<Case> cases = {
+      {"at the top, the whole sequence", {1200, 800}, 0.0, sequence},
+      {"a third down, snapped to a quarter of the screen", {1200, 800}, 1.0 / 3, {{683, 364}, {400, 300}}},
+      {"a third down, the whole sequence", {1200, 800}, 1.0 / 3, sequence},
+      {"two thirds down", {1366, 768}, 2.0 / 3, sequence},
+      {"a low window made high", {1024, 420}, 0.0, {{1024, 700}}},
+      {"the smallest window made large", {400, 300}, 0.0, {{1200, 800}}},
+      {"the smallest window scrolled half way, made large", {400, 300}, 0.5, {{1200, 800}, {1024, 420}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto gate = showGate(c.start);
+    QScrollBar* bar = gate->page()->verticalScrollBar()->maximum() > 0
+                          ? gate->page()->verticalScrollBar()
+                          : gate->documents()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(static_cast<int>(bar->maximum() * c.scrolled));
+    TempPrefs::settle();
+    ASSERT_GT(endBelowView(*gate), TermsGatePage::kEndSlack) << "the end is not on view yet";
+    ASSERT_FALSE(gate->reachedEnd());
+    for (const QSize size : c.sizes) {
+      gate->resize(size);
+      TempPrefs::settle();
+      SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+      ASSERT_GT(endBelowView(*gate), TermsGatePage::kEndSlack) << "the end is not on view at this size";
+      EXPECT_FALSE(gate->reachedEnd());
+      EXPECT_TRUE(gate->findChild<QLabel*>("termsScrollHint")->isVisible());
+      EXPECT_FALSE(consent(gate.get())->isEnabled());
+      EXPECT_FALSE(button(gate.get(), "termsAcceptButton")->isEnabled());
+    }
+  }
+}
+
+// Made large enough for the documents whole in their card, the window shows their end:
+// that is read, as at a first frame.
+TEST_F(TermsTest, AWindowThatShowsTheWholeDocumentsCountsThemAsRead) {
+  auto gate = showGate({1200, 800});
+  ASSERT_FALSE(gate->reachedEnd());
+  gate->resize(900, 2600);
+  TempPrefs::settle();
+  EXPECT_LE(endBelowView(*gate), 0);
+  EXPECT_TRUE(gate->reachedEnd());
+  EXPECT_TRUE(consent(gate.get())->isEnabled());
 }
 
 TEST_F(TermsTest, DocumentsThatFitCountAsReadAfterTheFirstFrame) {

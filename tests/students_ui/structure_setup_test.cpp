@@ -139,6 +139,65 @@ TEST_F(SetupTest, ATemplateIsChosenFromTheKeyboard) {
   EXPECT_EQ(tierFields(), (QStringList{"برنامج", "دفعة", "مجموعة"}));
 }
 
+// The body made anew for a step, a tier added or removed, or the narrow form: the keys go
+// on with the same control, or the one that stands in its place.
+TEST_F(SetupTest, TheKeysGoOnWithTheSameControlOfTheNewStep) {
+  open(false);
+  activate();
+  const auto focused = [this] {
+    QWidget* w = window_->focusWidget();
+    return w ? w->objectName() : QString("none");
+  };
+  struct Press {
+    const char* control;
+    OrgStructureSetup::SetupStep step; // where it leads
+    int tiers;
+    const char* keys; // what has the keys after it
+  };
+  using Step = OrgStructureSetup::SetupStep;
+  const std::vector<Press> presses = {
+      {"setupForward", Step::tiers, 3, "setupForward"},  {"tierAdd", Step::tiers, 4, "tierAdd"},
+      {"tierAdd", Step::tiers, 5, "tierNameField3"},     // the button goes at five: the new tier's name
+      {"tierRemove4", Step::tiers, 4, "tierNameField3"}, // the last row went: the row above
+      {"tierRemove1", Step::tiers, 3, "tierRemove1"},    // the next tier's button, in the same place
+      {"tierRemove0", Step::tiers, 2, "tierNameField0"}, // disabled at two: its row's name
+      {"setupForward", Step::number, 2, "setupSave"},    {"setupBack", Step::tiers, 2, "setupBack"},
+      {"setupBack", Step::type, 2, "setupForward"}, // no way back from the first step
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.control);
+    auto* control = find(p.control);
+    ASSERT_NE(control, nullptr);
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window_->focusWidget(), Qt::Key_Space);
+    settle(window_.get());
+    EXPECT_EQ(setup->step(), p.step);
+    EXPECT_EQ(tierFields().size(), p.step == Step::tiers ? p.tiers : 0);
+    EXPECT_EQ(focused(), p.keys);
+  }
+}
+
+// Typing a tier's name while the setup crosses its narrow width, either way: the letters
+// go on into the same field, where the typing was.
+TEST_F(SetupTest, TypingGoesOnAcrossTheNarrowWidth) {
+  open(false);
+  activate();
+  setup->goTo(OrgStructureSetup::SetupStep::tiers);
+  settle(window_.get());
+  auto* field = find<QLineEdit>("tierNameField1");
+  field->setFocus(Qt::TabFocusReason);
+  field->setCursorPosition(1); // inside "صف"
+  for (const int width : {420, 900, 519, 520}) {
+    SCOPED_TRACE(width);
+    testing::typeText(window_->focusWidget(), QStringLiteral("ـ"));
+    resizeWindow(width, 700);
+    settle(window_.get());
+    ASSERT_NE(window_->focusWidget(), nullptr);
+    EXPECT_EQ(window_->focusWidget()->objectName(), "tierNameField1");
+  }
+  EXPECT_EQ(find<QLineEdit>("tierNameField1")->text(), QStringLiteral("صــــف"));
+}
+
 TEST_F(SetupTest, TheNarrowFormNamesTheStepInItsCaption) {
   open(false, 420);
   setup->goTo(OrgStructureSetup::SetupStep::tiers);

@@ -365,6 +365,40 @@ TEST_F(PageTest, EditingTheStructureRenamesTiersInADialog) {
   EXPECT_EQ(controller()->structure().leafTier().singular, "شعبة");
 }
 
+// The structure dialog made anew for a step from the keys, or for the narrow form of a
+// window resized across it: the keys stay in the dialog, on the same control, and Tab goes
+// round inside it, never to the page's search field behind it.
+TEST_F(PageTest, TheStructureDialogKeepsTheKeysThroughItsStepsAndWidths) {
+  activate();
+  open();
+  pressHeader("تعديل الهيكل");
+  kit::AppDialogRoute* route = topRoute();
+  ASSERT_NE(route, nullptr);
+  const auto inDialog = [&] {
+    QWidget* w = window_->focusWidget();
+    return w != nullptr && route->isAncestorOf(w);
+  };
+  find("setupForward")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window_->focusWidget(), Qt::Key_Space);
+  settle(window_.get());
+  ASSERT_EQ(find<OrgStructureSetup>("orgStructureSetup")->step(), OrgStructureSetup::SetupStep::tiers);
+  ASSERT_TRUE(inDialog());
+  EXPECT_EQ(window_->focusWidget()->objectName(), "setupForward");
+  auto* field = find<QLineEdit>("tierNameField1");
+  field->setFocus(Qt::TabFocusReason);
+  for (const QSize size : {QSize(500, 700), QSize(1200, 800), QSize(400, 300)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    settle(window_.get());
+    ASSERT_TRUE(inDialog());
+    EXPECT_EQ(window_->focusWidget()->objectName(), "tierNameField1");
+  }
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(window_->focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(inDialog()) << "Tab " << i + 1 << " left the dialog";
+  }
+}
+
 } // namespace
 } // namespace veskar::students
 

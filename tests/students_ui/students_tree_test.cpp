@@ -7,9 +7,12 @@
 #include "model/scoring/scoring_result.h"
 #include "students/ui/student_status_views.h"
 #include "students/ui/students_search_sort_bar.h"
+#include "support/dialog_driver.h"
 #include "support/drawn_text_runs.h"
 #include "support/icon_search.h"
 #include "support/long_names.h"
+
+#include <functional>
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -171,6 +174,48 @@ TEST_F(TreeTest, StudentRowsShowTheirExamsAndStatusAndTheSheetListsThem) {
   EXPECT_TRUE(chips.contains("لم تُرصد درجة"));
   EXPECT_EQ(find<QLabel>("studentExamsLine")->text(), "أدّى هذا الطالب امتحانين. الدرجات مأخوذة من التصحيح.");
   ASSERT_NE(find("studentStatusLegend"), nullptr) << "the legend once results are loaded";
+}
+
+// A double click where one click opens a dialog or a sheet (a student's row, its exam
+// count, its actions button): the first click opens it and the second, landing on the
+// barrier or on the panel under the pointer, leaves it open. A click on the barrier a
+// moment later still closes it.
+TEST_F(TreeTest, ADoubleClickOpensWhatOneClickOpensAndLeavesItOpen) {
+  results->stored = {session("E1", {paper(fixtureId("st01"), 17.5, 20, 87.5)})};
+  open();
+  activate();
+  expandAll();
+  struct Case {
+    const char* what;
+    std::function<QRect(int row)> place;
+    const char* opens; // an object of the dialog or sheet
+  };
+  const std::vector<Case> cases = {
+      {"the row", [&](int row) { return tree()->rowRect(row); }, "studentNameField"},
+      {"the exam count", [&](int row) { return tree()->examCountRect(row); }, "studentExamsSheet"},
+      {"the actions button", [&](int row) { return tree()->studentActionsRect(row); }, "treeActionsSheet"},
+  };
+  for (const int width : {1200, 420}) {
+    resizeWindow(width, 800);
+    settle(window_.get());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width));
+      const int row = rowOf("أحمد محمد علي");
+      tree()->list()->scrollTo(tree()->list()->model()->index(row, 0));
+      settle(window_.get());
+      const QRect place = c.place(row);
+      ASSERT_FALSE(place.isEmpty());
+      const QPoint at = tree()->list()->viewport()->mapTo(window_.get(), place.center());
+      QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, at);
+      settle(window_.get());
+      ASSERT_EQ(routes().size(), 1u);
+      EXPECT_NE(find(c.opens), nullptr);
+      QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+      veskar::testing::DialogDriver(window_.get()).finishAnimations();
+      settle(window_.get());
+      EXPECT_TRUE(routes().empty()) << "a click on the barrier closes it";
+    }
+  }
 }
 
 // The badges of a student row as the teacher sees them: the exam count led by its

@@ -193,10 +193,20 @@ void CanvasToolbar::setInputs(const Inputs& in) {
   dirty_->setText((sub.isEmpty() ? QString() : QStringLiteral(" · ")) + QStringLiteral("● غير محفوظ"));
   dirty_->setVisible(in.isDirty);
   subtitleRow_->setVisible(!sub.isEmpty() || in.isDirty);
+  // A button the other arrangement hides hands the keys to its like there: the
+  // objectives to the menu that holds them and back; the narrow bar's save to the bar (the
+  // wide arrangement saves from its panel). Qt would hand them on to the next control.
+  QWidget* had = window()->focusWidget();
+  QWidget* keys = nullptr;
+  if (had == objectives_ && in.isCompact) keys = more_;
+  if (had == more_ && !in.isCompact) keys = objectives_;
+  if (had == save_ && !in.isCompact) keys = this;
+  if (keys != nullptr) setFocus(Qt::OtherFocusReason);
   objectives_->setVisible(!in.isCompact);
   save_->setVisible(in.isCompact);
   kit::setEnabledKeepingFocus(this, {save_}, !in.isBusy);
   more_->setVisible(in.isCompact);
+  if (keys != nullptr && keys->isEnabled()) keys->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace veskar::designer

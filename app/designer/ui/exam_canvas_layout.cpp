@@ -13,6 +13,7 @@
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/focus_handover.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "model/scoring/question_type_config.h"
@@ -346,6 +347,13 @@ void ExamCanvasLayout::arrange() {
   const bool changed = wide != wide_ || preview_->parentWidget() == nullptr;
   wide_ = wide;
   if (changed) {
+    // The keys go on where the person is: a field of the panel being typed in stays the
+    // field typed in (the panel opens at once where it goes into the compact arrangement),
+    // and a button of one arrangement's bar hands them to its like in the other. The
+    // layout holds them while its parts move (Qt would hand them on to the page's
+    // toolbar, where a Space asks to leave).
+    const bool inPanel = scope_->isAncestorOf(window()->focusWidget());
+    kit::FocusHandover keys(this, this);
     preview_->setCompact(!wide);
     if (wide) {
       static_cast<QVBoxLayout*>(widePreviewBox_->layout())->addWidget(preview_);
@@ -362,11 +370,37 @@ void ExamCanvasLayout::arrange() {
       wideRoot_->hide();
       compactRoot_->show();
     }
+    // Moved, they show at once (not only once the event loop comes round).
+    for (QWidget* moved :
+         {static_cast<QWidget*>(preview_), static_cast<QWidget*>(gauge_), static_cast<QWidget*>(scope_)})
+      moved->show();
     if (questions_) questions_->setCompactMode(!wide);
     if (hasInputs_) showTab(selectedTab_);
+    if (!wide && inPanel && hasInputs_ && !panelOpen_) openPanelAtOnce();
+    layout()->activate(); // the arrangement shown has its height for the panel's
+    refreshCompact();
+    keys.to(wide ? wideRoot_ : compactRoot_, standInsFor(keys.name()));
     emit arrangementChanged(wide_);
+    return;
   }
   refreshCompact();
+}
+
+// The control of one arrangement that does what `name` did in the other.
+QStringList ExamCanvasLayout::standInsFor(const QString& name) {
+  if (name == QLatin1String("printButton")) return {QStringLiteral("compactPrint")};
+  if (name == QLatin1String("compactPrint")) return {QStringLiteral("printButton")};
+  return {};
+}
+
+// The compact panel open on the selected tab, settled, with no slide.
+void ExamCanvasLayout::openPanelAtOnce() {
+  panelOpen_ = true;
+  panelSettled_ = true;
+  animation_->stop();
+  animation_->setDirection(QAbstractAnimation::Forward);
+  animation_->setCurrentTime(kPanelMs);
+  showTab(selectedTab_);
 }
 
 void ExamCanvasLayout::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QPointer>
+#include <QStringList>
 
 #include <array>
 #include <deque>
@@ -103,6 +104,8 @@ private:
   void refreshUsage();
   void refreshBusy();
   void refreshCompact();
+  void openPanelAtOnce();
+  static QStringList standInsFor(const QString& name);
   void refreshEssayTab();
   void refreshDirection();
   const model::ExamSection* firstEssay() const;

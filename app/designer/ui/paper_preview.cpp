@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "sheet/bubble_layout.h"
@@ -158,8 +159,11 @@ void PaperPreview::refreshControls() {
   zoomIn_->setIcon(kit::icon("add", ink));
   zoomOut_->setIcon(kit::icon("remove", ink));
   zoomReset_->setIcon(kit::icon("fit_screen", ink));
-  zoomIn_->setEnabled(scale() < kMaxScale - 1e-9);
-  zoomOut_->setEnabled(isZoomed());
+  // A button pressed from the keys to its bound is disabled (or hidden) under the focus:
+  // its strip keeps the keys, not the next button or a field of the panel beside.
+  kit::setEnabledKeepingFocus(zoomPanel_, {zoomIn_}, scale() < kMaxScale - 1e-9);
+  if (isZoomed()) zoomReset_->setVisible(true);
+  kit::setEnabledKeepingFocus(zoomPanel_, {zoomOut_, zoomReset_}, isZoomed());
   zoomReset_->setVisible(isZoomed());
   const bool arabic = content_ && content_->paperSettings.language == "ar";
   const int page = currentPage() + 1;
@@ -169,8 +173,8 @@ void PaperPreview::refreshControls() {
   next_->setToolTip(arabic ? QStringLiteral("الصفحة التالية") : QStringLiteral("Next page"));
   previous_->setIcon(kit::chevronIcon(kit::Heading::back, Qt::white, switcher_));
   next_->setIcon(kit::chevronIcon(kit::Heading::onward, Qt::white, switcher_));
-  previous_->setEnabled(currentPage() >= 1);
-  next_->setEnabled(currentPage() < pageCount_ - 1);
+  kit::setEnabledKeepingFocus(switcher_, {previous_}, currentPage() >= 1);
+  kit::setEnabledKeepingFocus(switcher_, {next_}, currentPage() < pageCount_ - 1);
   switcher_->setVisible(pageCount_ > 1);
   relayout();
 }

@@ -312,6 +312,15 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
   setFocusPolicy(Qt::StrongFocus);
   setLayoutDirection(Qt::RightToLeft);
   focusBefore_ = QApplication::focusWidget();
+  // Keys lost inside the route (the control that had them went with a view made anew)
+  // come back to the panel: with none, the next Tab would reach the page behind it.
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (now != nullptr || old == nullptr || done_ || !isAncestorOf(old)) return;
+    QTimer::singleShot(0, this, [this] {
+      if (!done_ && isVisible() && this->window()->focusWidget() == nullptr)
+        panel_->setFocus(Qt::OtherFocusReason);
+    });
+  });
 
   panel_ = new QFrame(this);
   panel_->setObjectName(kind == Kind::sheet ? "appSheetPanel" : "appDialogPanel");
@@ -352,6 +361,12 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
   setGeometry(window->rect());
   compact_ = ResponsiveContext::isCompact(window);
   panel_->setProperty("compact", compact_);
+}
+
+// The fields go with the route: the keys they lose then come back to nothing.
+AppDialogRoute::~AppDialogRoute() {
+  disconnect(focusWatch_);
+  stopWatchingSecondClick();
 }
 
 void AppDialogRoute::setContent(QWidget* content) {
@@ -506,6 +521,14 @@ void AppDialogRoute::relayout() {
 }
 
 void AppDialogRoute::present() {
+  // The first click of a double click may open the route: its second click, a moment
+  // later, lands on it. The route watches the clicks given to it while a second click
+  // may still come.
+  watchingSecondClick_ = true;
+  qApp->installEventFilter(this);
+  QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
+    if (!swallowingRelease_) stopWatchingSecondClick();
+  });
   repolish(panel_);
   panel_->ensurePolished();
   const QRect target = targetGeometry();
@@ -555,6 +578,7 @@ void AppDialogRoute::requestDismiss() {
 void AppDialogRoute::complete(std::optional<std::any> value) {
   if (done_) return;
   done_ = true;
+  stopWatchingSecondClick();
   if (parentWidget()) parentWidget()->removeEventFilter(this);
   auto onClosed = std::move(onClosed_);
   onClosed_ = nullptr;
@@ -654,7 +678,41 @@ void AppDialogRoute::springBack() {
   slide_->start();
 }
 
+void AppDialogRoute::stopWatchingSecondClick() {
+  if (!watchingSecondClick_) return;
+  watchingSecondClick_ = false;
+  swallowingRelease_ = false;
+  qApp->removeEventFilter(this);
+}
+
+// The first press the route is given: a double click's second one (its first came before
+// the route opened) is let go with its release; any other ends the watch.
+bool AppDialogRoute::swallowsSecondClick(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseButtonRelease)
+    return false;
+  auto* target = qobject_cast<QWidget*>(watched);
+  if (target == nullptr || (target != this && !isAncestorOf(target))) return false;
+  // Where the platform gives the second press as a press as well, it is marked as the
+  // press that made a double click.
+  const bool second = type == QEvent::MouseButtonDblClick ||
+                      (type == QEvent::MouseButtonPress &&
+                       static_cast<QMouseEvent*>(event)->flags().testFlag(Qt::MouseEventCreatedDoubleClick));
+  if (second) {
+    swallowingRelease_ = true;
+    return true;
+  }
+  if (type == QEvent::MouseButtonRelease && swallowingRelease_) {
+    stopWatchingSecondClick();
+    return true;
+  }
+  if (type == QEvent::MouseButtonPress) stopWatchingSecondClick();
+  return false;
+}
+
 bool AppDialogRoute::eventFilter(QObject* watched, QEvent* event) {
+  if (watchingSecondClick_ && swallowsSecondClick(watched, event)) return true;
   if (watched == grip_ && grip_ != nullptr && dragByHandle(event)) return true;
   if (watched == parentWidget() && event->type() == QEvent::Resize) relayout();
   if (watched == panel_ && event->type() == QEvent::LayoutRequest && !fitPending_) {

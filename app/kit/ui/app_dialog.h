@@ -30,6 +30,7 @@ public:
   // None when `context` has no window to open in.
   static AppDialogRoute* open(QWidget* context, Kind kind, bool barrierDismissible, Completion onClosed,
                               const QString& sheetTitle = {});
+  ~AppDialogRoute() override;
   void setContent(QWidget* content);
   void present();
 
@@ -96,6 +97,8 @@ private:
   AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissible, Completion onClosed,
                  const QString& sheetTitle);
   bool dragByHandle(QEvent* event);
+  bool swallowsSecondClick(QObject* watched, QEvent* event);
+  void stopWatchingSecondClick();
   void springBack();
   void complete(std::optional<std::any> value);
   void handBackFocus();
@@ -128,6 +131,11 @@ private:
   QPointer<QWidget> initialFocus_;
   bool noFieldFocus_ = false;
   QPointer<QWidget> focusBefore_; // what had the focus as it opened: it gets it back
+  QMetaObject::Connection focusWatch_;
+  // A double click whose first click opened the route: its second click comes to the
+  // route (the barrier or a control under the pointer) and is let go.
+  bool watchingSecondClick_ = false;
+  bool swallowingRelease_ = false;
 };
 
 // What takes the keys typed as a dialog or sheet opens, stated by its builder on the

@@ -15,6 +15,7 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/focus_handover.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/mono_font.h"
 #include "kit/ui/page_route.h"
@@ -337,6 +338,9 @@ ExamStepActions ExamFolderPage::stepActions() {
 void ExamFolderPage::rebuild() {
   compact_ = kit::ResponsiveContext::isCompact(this);
   title_->setText(exam_.config ? q(exam_.config->examName) : QString());
+  // A step chosen from the keys, the folder read again or the other arrangement: the keys
+  // go on with the same control of the new body (the page holds them meanwhile).
+  kit::FocusHandover keys(body_, this);
   if (body_) {
     body_->hide();
     body_->deleteLater();
@@ -400,6 +404,7 @@ void ExamFolderPage::rebuild() {
     rebuildPushedDetail();
   }
   body->show();
+  keys.to(body);
 }
 
 // The step page shows what the side-by-side pane would: built again from the folder's

@@ -5,6 +5,7 @@
 #include "kit/ui/bar_shadow.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/direction_glyphs.h"
+#include "kit/ui/focus_handover.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_caption_button.h"
 #include "kit/ui/icon_name.h"
@@ -332,20 +333,18 @@ CompactResultsView::CompactResultsView(CompactResultsInputs inputs, QWidget* par
 
 namespace {
 
-// Puts `fresh` in the place of `old` in `layout` and deletes `old` later. Where the focus
-// was inside `old`, it goes to the widget of `fresh` with the same name.
+// Puts `fresh` in the place of `old` in `layout` and deletes `old` later. Where the keys
+// were inside `old`, they go to the same control of `fresh`.
 void compactResultsViewReplace(QBoxLayout* layout, QWidget* old, QWidget* fresh) {
-  QWidget* focused = QApplication::focusWidget();
-  const bool hadFocus = old && focused && (focused == old || old->isAncestorOf(focused));
-  const QString name = hadFocus ? focused->objectName() : QString();
+  kit::FocusHandover keys(old, layout->parentWidget());
   if (old) {
     const int at = layout->indexOf(old);
     if (fresh) layout->insertWidget(at, fresh);
     compactResultsViewDrop(old);
   }
-  if (!hadFocus || !fresh || name.isEmpty()) return;
-  QWidget* same = fresh->objectName() == name ? fresh : fresh->findChild<QWidget*>(name);
-  if (same) same->setFocus();
+  if (!fresh) return;
+  fresh->show();
+  keys.to(fresh);
 }
 
 } // namespace
@@ -391,6 +390,8 @@ void CompactResultsView::placeBanners(QWidget* banners) {
 void CompactResultsView::placeHint() {
   const bool wanted = inputs_.editMode && inputs_.makeEditHint;
   if (!wanted) {
+    // "إنهاء" pressed from the keys goes with its hint: the view keeps the keys.
+    kit::FocusHandover keys(hint_, this);
     compactResultsViewDrop(hint_);
     hint_ = nullptr;
     return;

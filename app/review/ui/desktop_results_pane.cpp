@@ -1,5 +1,6 @@
 #include "review/ui/desktop_results_pane.h"
 
+#include "kit/ui/focus_handover.h"
 #include "review/paper_card_rules.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/correction_score_rail.h"
@@ -52,6 +53,8 @@ DesktopResultsPane::DesktopResultsPane(DesktopPaneInputs in, QWidget* parent)
 
 void DesktopResultsPane::fillHeader(const DesktopPaneInputs& in) {
   auto* headerRow = static_cast<QHBoxLayout*>(header_->layout());
+  // The identity line made anew keeps the keys on its link action.
+  kit::FocusHandover keys(header_, this);
   while (auto* item = headerRow->takeAt(0)) {
     retireWidget(item->widget());
     delete item;
@@ -66,6 +69,7 @@ void DesktopResultsPane::fillHeader(const DesktopPaneInputs& in) {
   } else {
     headerRow->addStretch(1);
   }
+  keys.to(header_);
 }
 
 void DesktopResultsPane::placeHint(const DesktopPaneInputs& in) {
@@ -73,6 +77,8 @@ void DesktopResultsPane::placeHint(const DesktopPaneInputs& in) {
   const bool preview = in.hasProcessedPreview && in.hasProcessedPreview(in.paper);
   const bool wanted = in.editMode && preview && in.makeEditHint;
   if (!wanted) {
+    // "إنهاء" pressed from the keys goes with its hint: the pane keeps the keys.
+    kit::FocusHandover keys(hint_, this);
     retireWidget(hint_);
     hint_ = nullptr;
     return;
@@ -109,10 +115,12 @@ void DesktopResultsPane::update(DesktopPaneInputs in) {
   } else {
     QWidget* view = in.makePaperView ? in.makePaperView(in.paper) : new QWidget;
     view->setParent(page_);
+    kit::FocusHandover keys(view_, this);
     static_cast<QHBoxLayout*>(page_->layout())->replaceWidget(view_, view);
     retireWidget(view_);
     view_ = view;
     view_->show();
+    keys.to(view_);
   }
   actions_->setActions(std::move(in.actions));
 }
@@ -135,9 +143,13 @@ void DesktopResultsHost::showPaper(DesktopPaneInputs inputs) {
     pane_->update(std::move(inputs));
     return;
   }
+  // The keys go on with the same control of the new paper's pane.
+  kit::FocusHandover keys(pane_, this);
   retireWidget(pane_);
   pane_ = new DesktopResultsPane(std::move(inputs), this);
   layout()->addWidget(pane_);
+  pane_->show();
+  keys.to(pane_);
 }
 
 } // namespace veskar::review

@@ -9,6 +9,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/direction_glyphs.h"
+#include "kit/ui/focus_handover.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "kit/ui/responsive_context.h"
@@ -236,6 +237,10 @@ void ExamCorrectionScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void ExamCorrectionScreen::setBody(BodyKind kind, QWidget* body) {
+  // Another paper's compact view, the other arrangement, the next phase: the keys go on
+  // with the same control of the new body ("الورقة التالية" pressed by Space is there
+  // for the next press); the screen holds them while the old body goes.
+  kit::FocusHandover keys(body_, this);
   if (body_) {
     contentLayout_->removeWidget(body_);
     body_->hide();
@@ -256,6 +261,7 @@ void ExamCorrectionScreen::setBody(BodyKind kind, QWidget* body) {
     body->setParent(content_);
     contentLayout_->addWidget(body, 1);
     body->show();
+    keys.to(body);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/focus_handover.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/responsive_context.h"
@@ -210,6 +211,9 @@ void ReviewQueueView::rebuild() {
 
   title_->setText(QStringLiteral("المراجعة — %1 متبقية").arg(arabic(total_)));
   compact_ = kit::ResponsiveContext::isCompact(this);
+  // A fix, a filter, another paper or the other arrangement: the keys go on with the same
+  // control of the new body (the queue holds them while the old body goes).
+  kit::FocusHandover keys(body_, this);
   if (body_) {
     if (auto* scroll = body_->findChild<QScrollArea*>(QStringLiteral("reviewQueueScroll")))
       queueScroll_ = scroll->verticalScrollBar()->value();
@@ -226,6 +230,8 @@ void ReviewQueueView::rebuild() {
   }
   body_ = total_ == 0 ? new EmptyQueue : (compact_ ? compactBody() : desktopBody());
   bodyLayout_->addWidget(body_);
+  body_->show();
+  keys.to(body_);
   if (keptPaper_) keptPaper_->deleteLater(); // another paper, or none, is shown now
   keptPaper_ = nullptr;
   emit rebuilt();

@@ -1,5 +1,6 @@
 #include "review/ui/zoom_controls.h"
 
+#include "kit/ui/busy_focus.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "review/ui/review_look.h"
@@ -75,9 +76,11 @@ ZoomControls::ZoomControls(Actions actions, QWidget* parent) : QFrame(parent) {
 }
 
 void ZoomControls::setEnabledStates(bool canZoomIn, bool canZoomOut) {
-  in_->setEnabled(canZoomIn);
-  out_->setEnabled(canZoomOut);
-  reset_->setEnabled(canZoomOut);
+  // A button pressed from the keys to its bound (8 times, or back to 1) is disabled under
+  // the focus: the panel keeps the keys (Qt would hand them to the next button, which the
+  // next key would press, or out of the panel), and gives them back when it comes enabled.
+  kit::setEnabledKeepingFocus(this, {in_}, canZoomIn);
+  kit::setEnabledKeepingFocus(this, {out_, reset_}, canZoomOut);
 }
 
 void ZoomControls::paintEvent(QPaintEvent*) {

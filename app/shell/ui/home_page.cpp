@@ -1,6 +1,7 @@
 #include "shell/ui/home_page.h"
 
 #include "kit/ui/empty_state.h"
+#include "kit/ui/focus_handover.h"
 #include "kit/ui/responsive_context.h"
 #include "settings/ui/update_dialog.h"
 #include "shell/ui/app_header.h"
@@ -273,6 +274,11 @@ QWidget* HomePage::makeFirstSchoolPage() {
 }
 
 void HomePage::rebuild(bool newContent) {
+  // The keys stay where they were: a field of the content being typed in through a
+  // crossing of 800 wide, a folder opened or a theme switched, or a navigation button,
+  // which hands them to its like in the rail or the bottom bar. The page holds them while
+  // the frame is made anew.
+  kit::FocusHandover keys(this, this);
   // Take the content out while the frame around it is rebuilt.
   if (content_ != nullptr) contentHost_->layout()->removeWidget(content_);
   if (newContent && content_ != nullptr) {
@@ -366,6 +372,9 @@ void HomePage::rebuild(bool newContent) {
       row_->addWidget(sidebar_);
     }
   }
+  main_->show();
+  if (sidebar_ != nullptr) sidebar_->show();
+  keys.to(this);
 }
 
 } // namespace veskar::shell

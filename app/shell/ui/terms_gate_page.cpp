@@ -5,6 +5,7 @@
 #include "kit/ui/app_toast.h"
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/elevation.h"
+#include "kit/ui/settled_layout.h"
 #include "kit/ui/theme_look.h"
 #include "shell/legal_section.h"
 #include "shell/services/terms_service.h"
@@ -254,25 +255,41 @@ void TermsGatePage::showEvent(QShowEvent* event) {
   if (firstFrameChecked_) return;
   firstFrameChecked_ = true;
   // Once the first frame is laid out: documents that fit count as read at once.
+  onScroll();
+}
+
+// A scroll, a resize or the first frame: the end is judged once the event loop comes
+// round, on the page as laid out then. A scroll bar moves also while the page is laid out
+// anew (a card made higher or lower takes its bar's range and value with it), and a bar
+// read then tells of neither the old size nor the new one.
+void TermsGatePage::onScroll() {
+  if (!firstFrameChecked_ || judgePending_) return; // no scroll position before the first frame
+  judgePending_ = true;
   QTimer::singleShot(0, this, [this] {
-    fitToWindow();
-    onScroll();
+    judgePending_ = false;
+    judgeEnd();
   });
 }
 
-void TermsGatePage::onScroll() {
-  if (!firstFrameChecked_) return; // no scroll position before the first frame
+void TermsGatePage::judgeEnd() {
+  // The arrangement follows the room the window leaves, and then the page is laid out in
+  // it; a change of arrangement changes the room again (the page's own bar comes or goes).
+  kit::settlePendingLayouts();
+  for (int round = 0; round < 3 && fitToWindow(); ++round)
+    kit::settlePendingLayouts();
+  if (reachedEnd_ || !endOnView()) return;
+  reachedEnd_ = true;
+  refresh();
+}
+
+bool TermsGatePage::endOnView() const {
   if (withPage_) {
     // The documents stand whole in the page: their end is reached when it is on view.
     const int end = documents_->mapTo(page_->viewport(), QPoint(0, documents_->height())).y();
-    if (end > page_->viewport()->height() + kEndSlack) return;
-  } else {
-    const QScrollBar* bar = documents_->verticalScrollBar();
-    if (bar->maximum() > 0 && bar->value() < bar->maximum() - kEndSlack) return;
+    return end <= page_->viewport()->height() + kEndSlack;
   }
-  if (reachedEnd_) return;
-  reachedEnd_ = true;
-  refresh();
+  const QScrollBar* bar = documents_->verticalScrollBar();
+  return bar->maximum() <= 0 || bar->value() >= bar->maximum() - kEndSlack;
 }
 
 // The height of the column's parts other than the documents card at `width`, with the
@@ -295,36 +312,33 @@ int TermsGatePage::leastHeightBesideDocuments(int width) const {
 
 // In a window too low for the page with a documents card of its least height, the card
 // shows the documents whole and the page scrolls instead: one part scrolls, never one
-// inside another, and nothing is pressed below its height.
-void TermsGatePage::fitToWindow() {
+// inside another, and nothing is pressed below its height. Returns whether the page
+// changed (it is laid out again then).
+bool TermsGatePage::fitToWindow() {
   QWidget* viewport = page_->viewport();
   const QMargins around = page_->widget()->layout()->contentsMargins();
   const int width = std::min(TermsGateColumn::kWidth, viewport->width() - around.left() - around.right());
   const int room = viewport->height() - around.top() - around.bottom();
   const bool low = leastHeightBesideDocuments(width) + kDocumentsLeast > room;
+  bool changed = low != withPage_;
   if (low) {
     const int frame = 2 * documents_->frameWidth();
     const int whole = documents_->widget()->heightForWidth(std::max(1, width - frame)) + frame;
     if (!withPage_ || documents_->minimumHeight() != whole) {
       documents_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       documents_->setMinimumHeight(whole);
+      changed = true;
     }
   } else if (withPage_) {
     documents_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     documents_->setMinimumHeight(kDocumentsLeast);
   }
-  const bool changed = low != withPage_;
   withPage_ = low;
-  // The end is judged once the page is laid out in its new arrangement.
-  if (changed)
-    QTimer::singleShot(0, this, [this] { onScroll(); });
-  else
-    onScroll();
+  return changed;
 }
 
 bool TermsGatePage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == page_->viewport() && event->type() == QEvent::Resize)
-    QTimer::singleShot(0, this, [this] { fitToWindow(); });
+  if (watched == page_->viewport() && event->type() == QEvent::Resize) onScroll();
   // A click anywhere on the consent row other than the box flips the box.
   if ((watched == consentRow_ || watched == consentText_) && event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);

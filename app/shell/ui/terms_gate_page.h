@@ -50,7 +50,9 @@ protected:
 
 private:
   void onScroll();
-  void fitToWindow();
+  void judgeEnd();
+  bool endOnView() const;
+  bool fitToWindow();
   int leastHeightBesideDocuments(int width) const;
   void accept();
   void refresh();
@@ -60,6 +62,7 @@ private:
   bool reachedEnd_ = false;
   bool saving_ = false;
   bool firstFrameChecked_ = false;
+  bool judgePending_ = false;
 
   QScrollArea* page_ = nullptr;
   QWidget* column_ = nullptr;

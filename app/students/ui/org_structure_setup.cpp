@@ -7,11 +7,11 @@
 #include "kit/ui/cross_fade.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
+#include "kit/ui/focus_handover.h"
 #include "kit/ui/theme_look.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -230,16 +230,10 @@ void OrgStructureSetup::refreshLiveNames() {
 }
 
 void OrgStructureSetup::selectTemplate(OrgTemplate t) {
-  // Chosen from the keys, the new tile keeps them.
-  const QWidget* focused = QApplication::focusWidget();
-  const bool fromKeys = focused && focused->objectName().startsWith(QLatin1String("templateTile_"));
   draft_.selectTemplate(t, hasData_);
   label_ = orgStructureSetupQ(draft_.numberLabel);
   syncControllers();
   rebuild();
-  if (!fromKeys) return;
-  const QString name = "templateTile_" + orgStructureSetupQ(model::toString(t));
-  if (auto* tile = body_->findChild<QWidget*>(name)) tile->setFocus(Qt::OtherFocusReason);
 }
 
 void OrgStructureSetup::addTier() {
@@ -277,8 +271,29 @@ bool OrgStructureSetup::dirty() const {
   return false;
 }
 
+// The control of the new step or arrangement that stands where `name` stood, where that
+// one is gone or can no longer be used: the forward button turned "حفظ الهيكل" on the last
+// step, the forward button where the back button went (the first step), a removed tier's
+// name field or the one above it, the name field of a tier just added where "إضافة مستوى"
+// went.
+QStringList OrgStructureSetup::standInsFor(const QString& name) const {
+  if (name == QLatin1String("setupForward")) return {QStringLiteral("setupSave")};
+  if (name == QLatin1String("setupBack")) return {QStringLiteral("setupForward")};
+  if (name == QLatin1String("tierAdd"))
+    return {QStringLiteral("tierNameField%1").arg(static_cast<int>(draft_.tiers.size()) - 2)};
+  if (name.startsWith(QLatin1String("tierRemove"))) {
+    const int row = name.mid(static_cast<int>(qstrlen("tierRemove"))).toInt();
+    return {QStringLiteral("tierNameField%1").arg(row), QStringLiteral("tierNameField%1").arg(row - 1)};
+  }
+  return {};
+}
+
 void OrgStructureSetup::rebuild() {
   narrow_ = isNarrow();
+  // A step changed from the keys, a tier added or removed, a template chosen or the width
+  // crossing the narrow form's: the keys go on with the same control of the new body (the
+  // setup holds them meanwhile; in a dialog, they would otherwise leave the dialog).
+  kit::FocusHandover keys(body_, this);
   // The old step as shown (a cross-fade still running included) dissolves into the new.
   kit::CrossFade* fade = nullptr;
   if (fade_ && stepArea_ && stepArea_->isVisible()) {
@@ -323,6 +338,7 @@ void OrgStructureSetup::rebuild() {
   column_->addWidget(body_);
   body_->show();
   if (crossFade_) crossFade_->start();
+  keys.to(body_, standInsFor(keys.name()));
 }
 
 QWidget* OrgStructureSetup::buildStepStrip(bool compact) {

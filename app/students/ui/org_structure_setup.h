@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -71,6 +72,7 @@ private:
   void syncControllers();
   void refreshLiveNames();
   void rebuild();
+  QStringList standInsFor(const QString& name) const;
   QWidget* buildStepStrip(bool compact);
   QWidget* buildHint();
   QWidget* buildStep();
