@@ -379,9 +379,12 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
   symbol->setPixmap(params_.icon.pixmap(20, 20));
   row->addWidget(symbol);
   auto* texts = new QVBoxLayout;
-  auto* title = new QLabel(params_.title, this);
+  // One line at the row's start; a long name (a missing student's) is cut with "…".
+  auto* title = new kit::LineClampLabel(params_.title, 1, this);
   title->setObjectName("sectionRowTitle");
-  title->setStyleSheet("font-weight:bold;");
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
   texts->addWidget(title);
   if (!params_.subtitle.isEmpty()) {
     auto* sub = new QLabel(params_.subtitle, this);
