@@ -554,10 +554,12 @@ bool isLargeText(const QFont& font) {
 }
 
 // The most frequent colour of the ring of pixels just outside `rect` in the picture:
-// what lies behind a widget that paints a fill of its own, seen through or not.
+// what lies behind a widget that paints a fill of its own, seen through or not. The ring
+// is four pixels wide, so that a one-pixel line along one side (a bar's top rule over a
+// tab) does not pass for the ground.
 QRgb colourAround(const QImage& picture, const QRect& rect) {
   QHash<QRgb, int> counts;
-  const QRect ring = rect.adjusted(-2, -2, 2, 2);
+  const QRect ring = rect.adjusted(-4, -4, 4, 4);
   for (int y = ring.top(); y <= ring.bottom(); ++y)
     for (int x = ring.left(); x <= ring.right(); ++x)
       if (!rect.contains(x, y) && picture.rect().contains(x, y)) ++counts[picture.pixel(x, y) | 0xFF000000u];
