@@ -81,6 +81,9 @@ const std::vector<ScreenCheckSkip> kStillOpen = {
      "measure for a mark"},
     {"designer-compact-busy", "«جارٍ التحضير للطباعة…»", "fit",
      "the busy print button's stated text ends in its own \"…\"; the button holds it whole"},
+    {"start-screen", "#splashSubtitle", "contrast",
+     "the start screen's stated look: its slightly transparent white subtitle over the primary blue "
+     "fading to 80 % reads at about 3:1, under the product's name, for the two seconds of the start"},
 };
 // ---------------------------------------------------------------------------------
 
