@@ -114,7 +114,7 @@ TEST_F(CommitteeStatsBarTest, BreakdownHasAColumnPerStageAndTheFiguresCountTheSe
     auto* view = menu->findChild<QWidget*>("statBreakdownView");
     for (QWidget* column : view->findChildren<QWidget*>("breakdownColumn")) {
       Column c;
-      auto* heading = column->findChild<QLabel*>("breakdownHeading");
+      auto* heading = column->findChild<kit::LineClampLabel*>("breakdownHeading");
       c.heading = heading && heading->isVisible() ? heading->text() : QString();
       for (QWidget* row : column->findChildren<QWidget*>("breakdownRow"))
         c.rows.push_back({kit::withoutBidiControls(row->findChild<QLabel*>("breakdownName")->text()),

@@ -433,7 +433,7 @@ TEST_F(CommitteesPageTest, TypedNamesReadInTheirOwnOrderAcrossThePage) {
   settle(window_.get());
   page->openCommittee(c.id);
   settle(window_.get());
-  auto* title = find<QLabel>("detailPageTitle");
+  auto* title = find<kit::LineClampLabel>("detailPageTitle");
   ASSERT_NE(title, nullptr);
   const auto runs = drawnRuns(title);
   EXPECT_TRUE(drawnInOrder(runs, "Smith, J.")) << drawnTexts(runs);
@@ -805,7 +805,7 @@ TEST_P(CommitteesScreens, AnEditKeepsTheUsersPlace) {
   ASSERT_TRUE(page->controller().updateCommittee(edited));
   settle(window_.get());
   ASSERT_NE(find("detailBack"), nullptr);
-  EXPECT_EQ(find<QLabel>("detailPageTitle")->text(), QStringLiteral("لجنة القاعة الكبرى"));
+  EXPECT_EQ(find<kit::LineClampLabel>("detailPageTitle")->text(), QStringLiteral("لجنة القاعة الكبرى"));
 }
 
 // The page in the window the program opens at and in the smallest one, under its header:

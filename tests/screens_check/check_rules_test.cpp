@@ -358,6 +358,7 @@ const CheckRulesCase kCheckRulesCases[] = {
        dot.fill(Qt::darkGray);
        field->addAction(QIcon(dot), QLineEdit::LeadingPosition);
        field->setFixedWidth(field->fontMetrics().horizontalAdvance(name) + 24);
+       field->setToolTip(QString::fromUtf8("اسم الطالب")); // its own tooltip, not the whole text
        w->layout()->addWidget(field);
      }},
     {"field scrolling its text with the whole text as tooltip", "",

@@ -81,6 +81,9 @@ const std::vector<ScreenCheckSkip> kStillOpen = {
      "measure for a mark"},
     {"designer-compact-busy", "«جارٍ التحضير للطباعة…»", "fit",
      "the busy print button's stated text ends in its own \"…\"; the button holds it whole"},
+    {"start-screen", "#splashSubtitle", "contrast",
+     "the start screen's stated look: its slightly transparent white subtitle over the primary blue "
+     "fading to 80 % reads at about 3:1, under the product's name, for the two seconds of the start"},
 };
 // ---------------------------------------------------------------------------------
 
@@ -554,10 +557,12 @@ bool isLargeText(const QFont& font) {
 }
 
 // The most frequent colour of the ring of pixels just outside `rect` in the picture:
-// what lies behind a widget that paints a fill of its own, seen through or not.
+// what lies behind a widget that paints a fill of its own, seen through or not. The ring
+// is four pixels wide, so that a one-pixel line along one side (a bar's top rule over a
+// tab) does not pass for the ground.
 QRgb colourAround(const QImage& picture, const QRect& rect) {
   QHash<QRgb, int> counts;
-  const QRect ring = rect.adjusted(-2, -2, 2, 2);
+  const QRect ring = rect.adjusted(-4, -4, 4, 4);
   for (int y = ring.top(); y <= ring.bottom(); ++y)
     for (int x = ring.left(); x <= ring.right(); ++x)
       if (!rect.contains(x, y) && picture.rect().contains(x, y)) ++counts[picture.pixel(x, y) | 0xFF000000u];

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace veskar::kit;
 using namespace veskar::shell;
 using veskar::shell::testing::FakeClock;
@@ -351,6 +353,35 @@ TEST_F(TermsTest, FirstStartShowsTheGateThenGoesHomeOnceAccepted) {
   EXPECT_EQ(navigator.calls, std::vector<QString>{"replace /home"});
   EXPECT_EQ(splash.gate(), nullptr);
   EXPECT_EQ(prefs_.store().getInt("terms_accepted_version"), 1);
+}
+
+// The start screen's ground: in the light theme the primary blue at the top right, fading
+// to the same blue at 80 % at the bottom left (over the white page); in the dark theme the
+// theme's plain background.
+TEST_F(TermsTest, TheStartScreensGroundIsThePrimaryBlueFadingToEightyPercent) {
+  const auto near = [](QColor seen, QColor expected) {
+    return std::abs(seen.red() - expected.red()) <= 3 && std::abs(seen.green() - expected.green()) <= 3 &&
+           std::abs(seen.blue() - expected.blue()) <= 3;
+  };
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    installAppTheme(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    FakeClock clock;
+    FakeNavigator navigator;
+    SplashPage splash(navigator, {clock.factory(), &terms_, {}});
+    splash.resize(900, 600);
+    splash.show();
+    TempPrefs::settle();
+    const QImage image = splash.grab().toImage();
+    const QColor topRight = image.pixelColor(image.width() - 1, 0);
+    const QColor bottomLeft = image.pixelColor(0, image.height() - 1);
+    const QColor primary(0x3B, 0x82, 0xF6);
+    const QColor faded(qRound(0.8 * 0x3B + 0.2 * 255), qRound(0.8 * 0x82 + 0.2 * 255),
+                       qRound(0.8 * 0xF6 + 0.2 * 255));
+    const QColor ground = AppTheme::current().color(&ColorScheme::background);
+    EXPECT_TRUE(near(topRight, dark ? ground : primary)) << topRight.name().toStdString();
+    EXPECT_TRUE(near(bottomLeft, dark ? ground : faded)) << bottomLeft.name().toStdString();
+  }
 }
 
 TEST_F(TermsTest, AStartScreenThatIsGoneOpensNothing) {

@@ -4,6 +4,7 @@
 #include "support/drawn_text_runs.h"
 
 #include "kit/ui/cross_fade.h"
+#include "kit/ui/line_clamp_label.h"
 #include "students/org_structure_rules.h"
 #include "students/ui/org_structure_setup.h"
 
@@ -234,9 +235,10 @@ TEST_F(SetupTest, SavingEmitsOneStructurePerPressFromWhatWasTyped) {
   setup->goTo(OrgStructureSetup::SetupStep::number);
   settle(window_.get());
   find<QLineEdit>("numberLabelField")->clear();
-  EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("summaryLabel")->text()),
+  EXPECT_EQ(kit::withoutBidiControls(find<kit::LineClampLabel>("summaryLabel")->text()),
             "يُعرَّف الطالب بـ«الرقم الأكاديمي»");
-  EXPECT_EQ(kit::withoutBidiControls(find<QLabel>("summaryLeaf")->text()), "الطلاب يُضافون داخل «شعبة»");
+  EXPECT_EQ(kit::withoutBidiControls(find<kit::LineClampLabel>("summaryLeaf")->text()),
+            "الطلاب يُضافون داخل «شعبة»");
   press("setupSave");
   press("setupSave");
   ASSERT_EQ(confirmed.size(), 2u);
@@ -271,7 +273,7 @@ TEST_F(SetupTest, TheSummaryQuotesLatinNamesInTheirOwnOrder) {
   for (const auto& [line, name] :
        {std::pair{"summaryLeaf", "Smith, J."}, std::pair{"summaryLabel", "ID No."}}) {
     SCOPED_TRACE(line);
-    auto* label = find<QLabel>(line);
+    auto* label = find<kit::LineClampLabel>(line);
     ASSERT_NE(label, nullptr);
     const auto runs = veskar::testing::drawnRuns(label);
     EXPECT_TRUE(veskar::testing::drawnInOrder(runs, name)) << veskar::testing::drawnTexts(runs);

@@ -7,6 +7,7 @@
 #include "kit/ui/font_scale.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
+#include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -136,16 +137,17 @@ QWidget* committeeStatsGradeRow(const GroupStat& g, int largest, QWidget* parent
   QFont bold = small;
   bold.setBold(true);
   total->setFont(bold);
-  total->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+  // The track keeps the grade's colour; the figure, words, takes the shade of it that reads.
+  kit::setLabelColor(total, kit::wordsOf(color));
   total->setFixedWidth(34);
-  total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  total->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   auto* external = new QLabel(g.external > 0 ? QStringLiteral("م %1").arg(g.external) : QString(), row);
   external->setObjectName("breakdownExternal");
   QFont ten = external->font();
   ten.setPointSizeF(10 * 0.75);
   external->setFont(ten);
   external->setFixedWidth(42);
-  external->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  external->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   line->addWidget(name);
   line->addWidget(track, 1);
   line->addSpacing(8);
@@ -228,7 +230,8 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
       col->setContentsMargins(0, 0, 0, 0);
       col->setSpacing(0);
       if (!parent.empty()) {
-        auto* heading = new QLabel(committeeStatsBarQs(parent), column);
+        // A stage's name wider than its column is cut with "…".
+        auto* heading = new kit::LineClampLabel(committeeStatsBarQs(parent), 1, column);
         heading->setObjectName("breakdownHeading");
         // At the column's start whatever the grade's first letter: a label aligns a text by it.
         heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);

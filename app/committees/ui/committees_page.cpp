@@ -23,6 +23,7 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "kit/ui/icon_view.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/search_field.h"
 #include "store/app_directories.h"
@@ -430,10 +431,16 @@ QWidget* CommitteesPage::buildMasterDetail() {
     auto* back = new QToolButton(page);
     back->setObjectName("detailBack");
     back->setProperty("variant", "text");
-    back->setText(kit::arrowText(kit::Heading::back, back));
-    auto* title = new QLabel(page);
+    // The back arrow of every other page's bar: a symbol pointing back, named in its tooltip.
+    back->setIcon(
+        kit::arrowIcon(kit::Heading::back, kit::AppTheme::current().color(&kit::ColorScheme::primary), back));
+    back->setIconSize(QSize(22, 22));
+    back->setToolTip(QStringLiteral("رجوع"));
+    back->setAccessibleName(QStringLiteral("رجوع"));
+    // A Latin name keeps to the start side, beside the back button; a long one is cut with
+    // "…" at the window's edge, and asks no width of the stack while the list shows.
+    auto* title = new kit::LineClampLabel({}, 1, page);
     title->setObjectName("detailPageTitle");
-    // A Latin name keeps to the start side, beside the back button.
     title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     bar->addWidget(back);
     bar->addWidget(title, 1);
@@ -497,7 +504,7 @@ void CommitteesPage::refreshDetail() {
   if (!compact()) {
     auto* right = qobject_cast<QStackedWidget*>(detail_->parentWidget());
     if (right) right->setCurrentIndex(selected ? 1 : 0);
-  } else if (auto* title = stack_ ? stack_->findChild<QLabel*>("detailPageTitle") : nullptr) {
+  } else if (auto* title = stack_ ? stack_->findChild<kit::LineClampLabel*>("detailPageTitle") : nullptr) {
     title->setText(selected ? committeesPageQs(selected->name) : QString());
   }
   if (selected)

@@ -223,10 +223,11 @@ QString AppTheme::styleSheet() const {
   const QString inputs = "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox";
   rule(inputs, QString("background-color: %1; border: 1px solid %2; border-radius: 10px; padding: 14px 16px;")
                    .arg(cssColor(s.surfaceContainerHighest), outline));
-  // A drop-down's text is the palette's: Qt draws the items of its open list with the
-  // combo box's rule, whose colour would be drawn over an item's own (a bold "all" in the
-  // primary colour).
-  rule("QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox", "color: " + text + ";");
+  // Their text and hint colours are the palette's (the text colour and the theme's hint
+  // colour): a rule's colour would come with a hint of its own, the same colour at half
+  // its opacity. A drop-down's text is the palette's too: Qt draws the items of its open
+  // list with the combo box's rule, whose colour would be drawn over an item's own (a bold
+  // "all" in the primary colour).
   rule("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, "
        "QComboBox:focus",
        QString("border: 2px solid %1; padding: 13px 15px;").arg(primary));
@@ -273,8 +274,13 @@ QString AppTheme::styleSheet() const {
        QString("background-color: %1; color: %2; border: 1px solid %3; border-radius: 20px; "
                "padding: 8px 12px;")
            .arg(cssColor(s.surfaceContainerHighest), text, outline));
+  // A chosen chip is filled with the primary colour, its label in the text colour where
+  // that reads on it (the light theme's); the dark theme's light text does not, and its
+  // label takes the dark text that does.
+  const Argb chosenChipWords =
+      contrastRatio(s.onSurface, s.primary) >= 4.5 ? s.onSurface : textOnFill(s.primary);
   rule("QPushButton[chip=\"true\"]:checked",
-       QString("background-color: %1; color: %2;").arg(cssColor(primaryFill), cssColor(s.onPrimary)));
+       QString("background-color: %1; color: %2;").arg(primary, cssColor(chosenChipWords)));
 
   // Floating action button.
   rule("QPushButton[fab=\"true\"]", "border-radius: 16px; padding: 16px;");

@@ -32,6 +32,9 @@ QString elidedButtonCut(const QFontMetrics& metrics, const QString& name, int ro
 ElidedButton::ElidedButton(const QString& label, QWidget* parent)
     : QPushButton(label, parent), label_(label) {
   setAccessibleName(label);
+  // A push button's own policy holds it at its whole label's width; this one gives way
+  // down to its least size, cutting the label.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void ElidedButton::setLabel(const QString& label) {
@@ -60,7 +63,8 @@ QSize ElidedButton::sizeFor(const QString& shown) const {
   initStyleOption(&option);
   option.text = shown;
   const QFontMetrics metrics = fontMetrics();
-  QSize content(metrics.horizontalAdvance(shown), metrics.height());
+  // The label's room as elide() measures it: its advance and the two pixels kept clear.
+  QSize content(metrics.horizontalAdvance(shown) + 2, metrics.height());
   if (!icon().isNull()) {
     content.rwidth() += iconSize().width() + 4;
     content.setHeight(std::max(content.height(), iconSize().height()));

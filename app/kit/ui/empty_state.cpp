@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 
 #include "kit/ui/app_icons.h"
+#include "kit/ui/elided_button.h"
 #include "kit/ui/responsive_context.h"
 
 #include <QLabel>
@@ -50,7 +51,8 @@ EmptyState::EmptyState(Params params, QWidget* parent) : QScrollArea(parent), pa
 
   if (!params_.actionLabel.isEmpty() && params_.onAction) {
     layout->addSpacing(24);
-    auto* action = new QPushButton(params_.actionLabel, column);
+    // A label wider than the window is cut with "…": the button never holds the page wider.
+    auto* action = new ElidedButton(params_.actionLabel, column);
     action->setObjectName("emptyStateAction");
     action->setIcon(params_.actionIcon.isNull()
                         ? appIcon(AppIcon::add, AppTheme::current().color(&ColorScheme::onPrimary))

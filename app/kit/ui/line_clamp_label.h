@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <limits>
+
 namespace veskar::kit {
 
 // Text that wraps onto at most `maxLines` lines; the last line is cut with an ellipsis
@@ -12,6 +14,9 @@ namespace veskar::kit {
 class LineClampLabel : public QWidget {
   Q_OBJECT
 public:
+  // As many lines as the text needs: it wraps and is never cut.
+  static constexpr int kAllLines = std::numeric_limits<int>::max();
+
   explicit LineClampLabel(const QString& text = {}, int maxLines = 1, QWidget* parent = nullptr);
 
   void setText(const QString& text);

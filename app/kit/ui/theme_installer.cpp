@@ -1,10 +1,11 @@
 #include "kit/ui/theme_installer.h"
 
 #include "core/services/wrap_breaks.h"
-
+#include "kit/ui/field_text_start.h"
 #include "kit/ui/scroll_surface.h"
 #include "kit/ui/theme_decorations.h"
 #include "kit/ui/theme_look.h"
+#include "kit/ui/whole_text_tooltip.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -48,13 +49,16 @@ public:
   // the left edge while its Arabic hint stands at the right. Such fields stand at the start
   // side of their own direction instead, and follow it when it changes (a form laid out
   // left to right for an English paper, a field moved into such a form); a field aligned
-  // on purpose keeps its own.
+  // on purpose keeps its own. Every such field shows the start of a text longer than
+  // itself while nobody types in it, and that text whole as its tooltip.
   void polish(QWidget* widget) override {
     QProxyStyle::polish(widget);
     auto* field = qobject_cast<QLineEdit*>(widget);
     if (!field || qobject_cast<QAbstractSpinBox*>(field->parentWidget()) ||
         qobject_cast<QComboBox*>(field->parentWidget()))
       return;
+    showTextStartWhenIdle(field);
+    showWholeTextWhenCut(field);
     const Qt::Alignment align = field->alignment();
     const bool leftAlone =
         !(align & Qt::AlignAbsolute) && (align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;

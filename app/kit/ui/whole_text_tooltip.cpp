@@ -11,31 +11,39 @@ namespace veskar::kit {
 
 namespace {
 
-void refreshWholeTextTooltip(QLineEdit* field) {
-  const QString text = field->text();
-  const bool cut = !text.isEmpty() && field->echoMode() == QLineEdit::Normal &&
-                   field->fontMetrics().horizontalAdvance(text) + 4 > fieldTextRoom(field);
-  field->setToolTip(cut ? text : QString());
-}
-
 class WholeTextTooltip : public QObject {
 public:
   explicit WholeTextTooltip(QLineEdit* field) : QObject(field), field_(field) {
     field->installEventFilter(this);
-    connect(field, &QLineEdit::textChanged, this, [this] { refreshWholeTextTooltip(field_); });
-    refreshWholeTextTooltip(field);
+    connect(field, &QLineEdit::textChanged, this, [this] { refresh(); });
+    refresh();
   }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == field_ && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
                               event->type() == QEvent::Show || event->type() == QEvent::StyleChange))
-      refreshWholeTextTooltip(field_);
+      refresh();
     return false;
   }
 
 private:
+  // The whole text while it is cut; a tooltip the field's owner set stays.
+  void refresh() {
+    const QString text = field_->text();
+    const bool cut = !text.isEmpty() && field_->echoMode() == QLineEdit::Normal &&
+                     field_->fontMetrics().horizontalAdvance(text) + 4 > fieldTextRoom(field_);
+    if (cut && (field_->toolTip().isEmpty() || own_)) {
+      field_->setToolTip(text);
+      own_ = true;
+    } else if (!cut && own_) {
+      field_->setToolTip(QString());
+      own_ = false;
+    }
+  }
+
   QLineEdit* field_;
+  bool own_ = false;
 };
 
 } // namespace
@@ -59,7 +67,9 @@ int fieldTextRoom(const QLineEdit* field) {
 }
 
 void showWholeTextWhenCut(QLineEdit* field) {
-  if (field) new WholeTextTooltip(field);
+  if (field == nullptr || field->property("veskarWholeTextTooltip").toBool()) return;
+  field->setProperty("veskarWholeTextTooltip", true);
+  new WholeTextTooltip(field);
 }
 
 } // namespace veskar::kit

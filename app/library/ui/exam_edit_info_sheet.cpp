@@ -8,7 +8,6 @@
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
-#include "kit/ui/whole_text_tooltip.h"
 #include "library/library_texts.h"
 #include "library/services/subject_manager.h"
 #include "library/ui/library_icons.h"
@@ -47,7 +46,6 @@ QLineEdit* textField(const QString& objectName, LibraryIcon icon, const QString&
   field->setLayoutDirection(Qt::RightToLeft);
   field->addAction(libraryIcon(icon, AppTheme::current().color(&ColorScheme::primary)),
                    QLineEdit::LeadingPosition);
-  kit::showWholeTextWhenCut(field); // a long name scrolls in a narrow window
   return field;
 }
 

@@ -379,9 +379,12 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
   symbol->setPixmap(params_.icon.pixmap(20, 20));
   row->addWidget(symbol);
   auto* texts = new QVBoxLayout;
-  auto* title = new QLabel(params_.title, this);
+  // One line at the row's start; a long name (a missing student's) is cut with "…".
+  auto* title = new kit::LineClampLabel(params_.title, 1, this);
   title->setObjectName("sectionRowTitle");
-  title->setStyleSheet("font-weight:bold;");
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
   // A label aligns a text by its first letter: a student's Latin name stands beside its
   // icon, at the row's start, like an Arabic one.
   title->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);

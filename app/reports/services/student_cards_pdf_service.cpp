@@ -74,14 +74,17 @@ void paintCard(QPainter& painter, const ReportTheme& theme, const StudentCard& c
   const double smallHeight = textHeight(small, 0, "ا");
   if (!card.studentNumber.empty()) {
     drawText(painter, QRectF(stack.left(), sy, stack.width(), smallHeight), Qt::AlignRight | Qt::AlignVCenter,
-             userRunText(numberLabel) + ": " +
-                 numberRunText(arabicDigitsOutsideLatinWords(q(card.studentNumber))),
+             elidedText(small,
+                        userRunText(numberLabel) + ": " +
+                            numberRunText(arabicDigitsOutsideLatinWords(q(card.studentNumber))),
+                        stack.width()),
              small, kStudentCardsPdfServiceGrey61);
     sy += smallHeight;
   }
+  // The class, like the name above it, on one line cut with "…" at the card's width.
   if (!card.className.empty())
     drawText(painter, QRectF(stack.left(), sy, stack.width(), smallHeight), Qt::AlignRight | Qt::AlignVCenter,
-             q(card.className), small, kStudentCardsPdfServiceGrey61);
+             elidedText(small, q(card.className), stack.width()), small, kStudentCardsPdfServiceGrey61);
   y += l.top + 8;
   painter.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 1));
   painter.drawLine(QPointF(in.left(), y + 0.5), QPointF(in.right(), y + 0.5));

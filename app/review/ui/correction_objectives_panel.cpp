@@ -94,7 +94,7 @@ QWidget* legend(QWidget* parent) {
   column->setContentsMargins(10, 8, 10, 8);
   column->setSpacing(6);
   column->addWidget(text(QStringLiteral("دليل الألوان — نسبة إتقان الطلاب لكل هدف"), &Tone::muted, 11,
-                         QFont::Bold, box, "legendTitle"));
+                         QFont::Bold, box, "legendTitle", kit::LineClampLabel::kAllLines));
   // A wrapping row: an entry that does not fit beside the others starts a new line, whole.
   auto* entries = new QWidget(box);
   entries->setObjectName("legendEntries");
@@ -124,7 +124,8 @@ QWidget* remedialPlan(const ObjectiveResults& weak, QWidget* parent) {
     column->setContentsMargins(10, 8, 10, 8);
     column->addWidget(text(
         QStringLiteral("لا توجد أهداف ضعيفة — جميع الأهداف عند مستوى مقبول فأعلى."),
-        [] { return Tone::of(colors::green700); }, 12, QFont::DemiBold, note, "remedialText", 3));
+        [] { return Tone::of(colors::green700); }, 12, QFont::DemiBold, note, "remedialText",
+        kit::LineClampLabel::kAllLines));
     return note;
   }
   // The theme has no error container: the error colour at 40 % under the ordinary text.
@@ -149,7 +150,8 @@ QWidget* remedialPlan(const ObjectiveResults& weak, QWidget* parent) {
                          kit::userRun(u8q(r.objective.name)) + QStringLiteral("» (الأسئلة ") + rangeText(r) +
                          QStringLiteral(") ونسبة الإتقان الحالية ") +
                          QString::number(roundHalfAway(r.mastery * 100)) + QStringLiteral("٪.");
-    column->addWidget(text(line, onContainer, 12, QFont::Normal, box, "remedialLine", 4));
+    column->addWidget(
+        text(line, onContainer, 12, QFont::Normal, box, "remedialLine", kit::LineClampLabel::kAllLines));
   }
   return box;
 }
@@ -195,7 +197,8 @@ ObjectiveCard::ObjectiveCard(const ObjectiveResult& r, QWidget* parent)
   auto* headLine = new QHBoxLayout(head);
   headLine->setContentsMargins(0, 0, 0, 0);
   const QString name = r.objective.name.empty() ? QStringLiteral("(بدون اسم)") : u8q(r.objective.name);
-  headLine->addWidget(text(name, &Tone::text, 13, QFont::Bold, head, "objectiveName", 2), 1);
+  headLine->addWidget(
+      text(name, &Tone::text, 13, QFont::Bold, head, "objectiveName", kit::LineClampLabel::kAllLines), 1);
   const ObjectiveMastery tier = tier_;
   const QString percent =
       r.answerCount < 1 ? QString(QChar(0x2014)) : QString::number(r.masteryPercent()) + QChar(0x066A);
@@ -211,7 +214,8 @@ ObjectiveCard::ObjectiveCard(const ObjectiveResult& r, QWidget* parent)
   if (r.answerCount >= 1)
     detail += QStringLiteral(" • ") + QString::number(r.correctCount) + '/' + QString::number(r.answerCount) +
               QStringLiteral(" إجابة صحيحة");
-  column->addWidget(text(detail, &Tone::muted, 11, QFont::Normal, this, "objectiveDetail", 2));
+  column->addWidget(
+      text(detail, &Tone::muted, 11, QFont::Normal, this, "objectiveDetail", kit::LineClampLabel::kAllLines));
   if (r.answerCount < 1) fill_ = 0.0;
 }
 

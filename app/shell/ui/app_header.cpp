@@ -3,6 +3,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/elevation.h"
+#include "kit/ui/elided_button.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_look.h"
 #include "shell/ui/shell_icons.h"
@@ -99,7 +100,9 @@ void HeaderActionsSlot::openMenu() {
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
     for (size_t i = 0; i < items.size(); ++i) {
-      auto* row = new QPushButton(items[i].icon, items[i].tooltip, list);
+      // A long name in the title (a tier's) is cut with "…" at the sheet's width.
+      auto* row = new kit::ElidedButton(items[i].tooltip, list);
+      row->setIcon(items[i].icon);
       row->setObjectName(QString("headerSheetRow%1").arg(i));
       row->setProperty("variant", "text");
       row->setStyleSheet(QString("QPushButton { color: %1; padding: 14px 16px; "

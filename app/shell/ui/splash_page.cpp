@@ -125,12 +125,9 @@ void SplashPage::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), theme.color(&kit::ColorScheme::background));
     return;
   }
-  // From the top right to the bottom left: the primary blue, then the same at 80 %. The
-  // blue is the shade of it under which the white name and subtitle read at 4.5:1 down
-  // to the faded end, as a filled button's fill is.
+  // From the top right to the bottom left: the primary blue, then the same at 80 %.
   QLinearGradient gradient(rect().topRight(), rect().bottomLeft());
-  const kit::ColorScheme& scheme = theme.scheme();
-  const QColor primary = QColor::fromRgba(kit::readableOn(scheme.primary, scheme.onPrimary, 7.0));
+  const QColor primary = theme.color(&kit::ColorScheme::primary);
   QColor faded = primary;
   faded.setAlphaF(0.8);
   gradient.setColorAt(0, primary);

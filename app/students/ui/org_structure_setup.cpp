@@ -8,6 +8,7 @@
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/focus_handover.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_look.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
@@ -129,22 +130,31 @@ TierChain::TierChain(const std::vector<QString>& names, bool compact, QWidget* p
   flow->setContentsMargins(0, 0, 0, 0);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool leaf = i + 1 == names.size();
-    auto* chip = new QLabel(names[i], this);
+    // The chip: a pill holding the name on one line, cut with "…" where the row is
+    // narrower than the name.
+    auto* chip = new QFrame(this);
     chip->setObjectName(leaf ? "tierChainLeaf" : "tierChainChip");
     QColor fill = primary;
     fill.setAlphaF(leaf ? 0.16 : 0.08);
     QColor border = primary;
     border.setAlphaF(leaf ? 0.9 : 0.3);
-    chip->setStyleSheet(
-        QString("QLabel { background: %1; border: %2px solid %3; border-radius: %4px; padding: %5; "
-                "color: %6; font-size: %7px; }")
-            .arg(cssOf(fill))
-            .arg(leaf ? 2 : 1)
-            .arg(cssOf(border))
-            .arg(compact ? 8 : 10)
-            .arg(compact ? "1px 6px" : "4px 10px")
-            .arg(cssOf(theme.color(&ColorScheme::onSurface)))
-            .arg(compact ? 11 : 13));
+    const int borderWidth = leaf ? 2 : 1;
+    chip->setStyleSheet(QString("QFrame#%1 { background: %2; border: %3px solid %4; border-radius: %5px; }")
+                            .arg(chip->objectName(), cssOf(fill))
+                            .arg(borderWidth)
+                            .arg(cssOf(border))
+                            .arg(compact ? 8 : 10));
+    auto* inside = new QHBoxLayout(chip);
+    const int across = (compact ? 6 : 10) + borderWidth;
+    const int down = (compact ? 1 : 4) + borderWidth;
+    inside->setContentsMargins(across, down, across, down);
+    auto* name = new kit::LineClampLabel(names[i], 1, chip);
+    name->setObjectName("tierChainName");
+    QFont font = name->font();
+    font.setPixelSize(compact ? 11 : 13);
+    name->setFont(font);
+    kit::setLabelColor(name, &ColorScheme::onSurface);
+    inside->addWidget(name);
     if (leaf) {
       auto* box = new QWidget(this);
       auto* row = new QHBoxLayout(box);
@@ -154,7 +164,7 @@ TierChain::TierChain(const std::vector<QString>& names, bool compact, QWidget* p
       icon->setPixmap(
           studentsIcon(StudentsIcon::group, primary).pixmap(compact ? 12 : 16, compact ? 12 : 16));
       chip->setParent(box);
-      row->addWidget(chip);
+      row->addWidget(chip, 1);
       row->addWidget(icon);
       flow->addWidget(box);
     } else {
@@ -594,9 +604,9 @@ QWidget* OrgStructureSetup::buildNumberStep() {
     auto* i = new QLabel(summary);
     i->setPixmap(icon.pixmap(16, 16));
     row->addWidget(i);
-    auto* l = new QLabel(text, summary);
+    // One line, cut with "…" when a long name leaves it no room.
+    auto* l = new kit::LineClampLabel(text, 1, summary);
     l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     row->addWidget(l, 1);
     sc->addLayout(row);
     return l;
@@ -608,7 +618,7 @@ QWidget* OrgStructureSetup::buildNumberStep() {
     return QStringLiteral("يُعرَّف الطالب بـ«%1»")
         .arg(kit::mixedRun(t.isEmpty() ? QString::fromUtf8(StructureDraft::kFallbackLabel) : t));
   };
-  QLabel* labelLine =
+  kit::LineClampLabel* labelLine =
       summaryLine(studentsIcon(StudentsIcon::badge, muted), labelText(label_), "summaryLabel");
   connect(field, &QLineEdit::textChanged, labelLine, [this, labelLine, labelText](const QString& text) {
     label_ = text;

@@ -7,7 +7,6 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/switch_button.h"
 #include "kit/ui/unsaved_changes_guard.h"
-#include "kit/ui/whole_text_tooltip.h"
 #include "students/ui/students_icons.h"
 #include "students/ui/students_widgets.h"
 
@@ -45,7 +44,6 @@ StudentFormDialog::StudentFormDialog(OnSave onSave, DuplicateNameOf duplicateNam
   name_->setObjectName("studentNameField");
   column->addWidget(
       labelledField(QStringLiteral("اسم الطالب *"), name_, studentsIcon(StudentsIcon::person, iconColor)));
-  kit::showWholeTextWhenCut(name_); // a long four-part name scrolls in the narrow form
 
   number_ = new QLineEdit(initialNumber_, this);
   number_->setObjectName("studentNumberField");

@@ -43,6 +43,8 @@ constexpr int kMoreWidth = 34;
 constexpr int kBlockWidth = 208;
 constexpr int kTypeWidth = 82;
 constexpr int kNumberWidth = 110;
+// What a compact student row keeps at its end for its badges and actions button.
+constexpr int kCompactBadges = 200;
 constexpr int kChipIcon = 12;
 constexpr int kHeaderIcon = 14;
 const QString kMoreActions = QStringLiteral("المزيد من الإجراءات");
@@ -348,15 +350,21 @@ private:
       drawIcon(p, StudentsIcon::person, row.color, fromStart(r, rtl, 16, kHeaderIcon, r.top(), r.height()),
                kHeaderIcon);
       const int text = 16 + kHeaderIcon + 6;
-      p.drawText(fromStart(r, rtl, text, r.width() - text - 16, r.top(), r.height()), align,
-                 QStringLiteral("اسم الطالب — ") + kit::mixedRun(row.text));
+      const QRect line = fromStart(r, rtl, text, r.width() - text - 16, r.top(), r.height());
+      const QString words = QStringLiteral("اسم الطالب — ");
+      const QFontMetrics metrics(f);
+      p.drawText(line, align,
+                 words +
+                     kit::elided(row.text, metrics, line.width() - metrics.horizontalAdvance(words), list_));
       return;
     }
     p.drawText(fromStart(r, rtl, 16, r.width() - 16 - kEndPad - kBlockWidth - kTypeWidth - kNumberWidth,
                          r.top(), r.height()),
                align, QStringLiteral("اسم الطالب"));
-    p.drawText(fromEnd(r, rtl, kEndPad + kBlockWidth + kTypeWidth, kNumberWidth, r.top(), r.height()), align,
-               kit::mixedRun(row.text));
+    // The school's name for the number, cut with "…" where its column is narrower.
+    const QRect number =
+        fromEnd(r, rtl, kEndPad + kBlockWidth + kTypeWidth, kNumberWidth, r.top(), r.height());
+    p.drawText(number, align, kit::elided(row.text, QFontMetrics(f), number.width() - 8, list_));
     p.drawText(fromEnd(r, rtl, kEndPad + kBlockWidth, kTypeWidth, r.top(), r.height()), align,
                QStringLiteral("النوع"));
   }
@@ -377,8 +385,9 @@ private:
     const QColor warning = AppColors::warningOf(list_->palette());
     const QFont small = smallFont(list_->font());
     const QFontMetrics sfm(small);
-    // The number as typed ("B-12.") in its own direction on the row's right-to-left painter.
-    const QString number = kit::mixedRun(QString::fromStdString(row.student.displayNumber()));
+    // The number as typed ("B-12.") in its own direction on the row's right-to-left painter,
+    // cut with "…" where its place is narrower.
+    const QString number = QString::fromStdString(row.student.displayNumber());
     const QString name = QString::fromStdString(row.student.name);
     const bool compact = list_->compact();
     // Badges.
@@ -395,12 +404,19 @@ private:
     p.setFont(list_->font());
     p.setPen(theme.color(&ColorScheme::onSurface));
     if (compact) {
-      const QRect nameRect = fromStart(r, rtl, 16, r.width() - 16 - 200, r.top() + 6, 24);
+      const QRect nameRect = fromStart(r, rtl, 16, r.width() - 16 - kCompactBadges, r.top() + 6, 24);
       p.drawText(nameRect, align, kit::elided(name, QFontMetrics(p.font()), nameRect.width(), list_));
       p.setFont(small);
       p.setPen(muted);
-      const QString line = "# " + number;
-      const QRect numberRect = fromStart(r, rtl, 16, sfm.horizontalAdvance(line) + 4, r.top() + 30, 22);
+      // The number and the home-study chip share the name's width, clear of the badges at
+      // the row's end: a long number is cut, and the chip keeps its place beside it.
+      const int chip = row.student.isExternal ? chipWidth(sfm, "منتسب") + 8 : 0;
+      const int room = std::max(0, r.width() - 16 - kCompactBadges - chip);
+      const QString prefix = QStringLiteral("# ");
+      const QString line =
+          prefix + kit::elided(number, sfm, std::max(0, room - 4 - sfm.horizontalAdvance(prefix)), list_);
+      const QRect numberRect =
+          fromStart(r, rtl, 16, std::min(room, sfm.horizontalAdvance(line) + 4), r.top() + 30, 22);
       p.drawText(numberRect, align, line);
       if (row.student.isExternal)
         paintChip(p,
@@ -412,8 +428,9 @@ private:
         r, rtl, 16, r.width() - 16 - kEndPad - kBlockWidth - kTypeWidth - kNumberWidth, r.top(), r.height());
     p.drawText(nameRect, align, kit::elided(name, QFontMetrics(p.font()), nameRect.width(), list_));
     p.setPen(muted);
-    p.drawText(fromEnd(r, rtl, kEndPad + kBlockWidth + kTypeWidth, kNumberWidth, r.top(), r.height()), align,
-               number);
+    const QRect numberRect =
+        fromEnd(r, rtl, kEndPad + kBlockWidth + kTypeWidth, kNumberWidth, r.top(), r.height());
+    p.drawText(numberRect, align, kit::elided(number, QFontMetrics(p.font()), numberRect.width() - 8, list_));
     const QRect type = fromEnd(r, rtl, kEndPad + kBlockWidth, kTypeWidth, r.top(), r.height());
     if (row.student.isExternal) {
       paintChip(p, fromStart(type, rtl, 0, chipWidth(sfm, "منتسب"), r.center().y() - 11, 22),
