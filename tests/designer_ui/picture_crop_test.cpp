@@ -271,8 +271,6 @@ void cropDrag(CropView* view, QPointF from, QPointF to) {
   QApplication::sendEvent(view, &release);
 }
 
-} // namespace
-
 TEST_F(PictureCropTest, ACornerDraggedOnAThinPictureMovesOnlyItsOwnEdges) {
   struct Picture {
     int width, height;
@@ -329,3 +327,5 @@ TEST_F(PictureCropTest, ACornerDraggedOnAThinPictureMovesOnlyItsOwnEdges) {
     }
   }
 }
+
+} // namespace
