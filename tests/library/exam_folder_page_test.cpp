@@ -537,7 +537,7 @@ TEST_F(ExamFolderPageTest, ARowsSubtitleIsSmallAndTheHintIsARoundedBorderedBox) 
       settle();
       SectionRow* row = rowTitled(QStringLiteral("أوراق الطلاب"));
       ASSERT_NE(row, nullptr);
-      auto* title = row->findChild<QLabel*>("sectionRowTitle");
+      auto* title = row->findChild<QWidget*>("sectionRowTitle");
       auto* subtitle = row->findChild<QLabel*>("sectionRowSubtitle");
       ASSERT_TRUE(title && subtitle && subtitle->isVisible());
       EXPECT_EQ(subtitle->fontInfo().pixelSize(), small);

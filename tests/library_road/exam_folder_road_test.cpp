@@ -6,6 +6,7 @@
 #include "correction/exam_rules_installer.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/print_export/print_export_ports.h"
 #include "kit/ui/theme_installer.h"
 #include "library/ui/exam_folder_page.h"
@@ -141,7 +142,7 @@ protected:
   }
   template <typename T = QWidget>
   T* rowTitled(const QString& title) const {
-    for (auto* label : window_->findChildren<QLabel*>("sectionRowTitle"))
+    for (auto* label : window_->findChildren<kit::LineClampLabel*>("sectionRowTitle"))
       if (label->text() == title && label->isVisible()) return qobject_cast<T*>(label->parentWidget());
     return nullptr;
   }
