@@ -171,13 +171,15 @@ struct ListsExamsPage {
 void BM_ExamsPageOpen300ExamsInAFolder(benchmark::State& state) {
   if (!listsWidgets(state)) return;
   std::size_t cards = 0;
+  bool figures = true;
   for (auto _ : state) {
     ListsExamsPage open("term-1");
     state.PauseTiming();
     cards = open.page->findChildren<library::ExamCard*>().size();
-    if (open.page->correctionStats().empty()) state.SkipWithError("the figures did not arrive");
+    figures = figures && !open.page->correctionStats().empty();
     state.ResumeTiming();
   }
+  if (!figures) state.SkipWithError("the figures did not arrive");
   state.counters["cards_made"] = static_cast<double>(cards);
 }
 BENCHMARK(BM_ExamsPageOpen300ExamsInAFolder)->Unit(benchmark::kMillisecond);
@@ -221,12 +223,15 @@ BENCHMARK(BM_ExamsPageResizeOf300Exams)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 // The root's 300 folder tiles: opened.
 void BM_FolderTilesOpen300Folders(benchmark::State& state) {
   if (!listsWidgets(state)) return;
+  std::size_t tiles = 0;
   for (auto _ : state) {
     ListsExamsPage open(std::nullopt);
     state.PauseTiming();
-    if (open.page->findChildren<library::ExamFolderGrid*>().empty()) state.SkipWithError("no folder tiles");
+    tiles = open.page->findChildren<library::FolderTile*>().size();
     state.ResumeTiming();
   }
+  if (tiles == 0) state.SkipWithError("no folder tiles");
+  state.counters["tiles_made"] = static_cast<double>(tiles);
 }
 BENCHMARK(BM_FolderTilesOpen300Folders)->Unit(benchmark::kMillisecond);
 
@@ -252,6 +257,11 @@ struct ListsCorrectedExam {
     config.courseName = "العلوم";
     config.className = "الثالث";
     config.scopeNodeId = "class-3";
+    // A finished design: every question keyed.
+    for (const model::ExamSection& section : config.sections)
+      if (section.type != model::SectionType::essay)
+        for (std::int64_t q = 0; q < section.count; ++q)
+          config.answerKey[section.id + "-" + std::to_string(q)] = static_cast<int>(q % section.options);
     exam = model::Exam::fromConfig(config);
     session.id = "session-" + std::to_string(students);
     session.examId = config.examId;
@@ -308,7 +318,9 @@ void BM_CorrectStepOfAClassOf300(benchmark::State& state) {
   QWidget window;
   window.resize(1280, 800);
   window.show();
+  std::size_t rows = 0;
   if (state.range(0) == 0) {
+    bool correctShown = true;
     for (auto _ : state) {
       state.PauseTiming();
       library::ExamFolderPage* page = corrected.open(&window);
@@ -320,13 +332,15 @@ void BM_CorrectStepOfAClassOf300(benchmark::State& state) {
       state.ResumeTiming();
       listsSettle();
       state.PauseTiming();
-      if (page->stepsView() == nullptr ||
-          page->stepsView()->shownStep() != library::ExamStepsView::Step::correct)
-        state.SkipWithError("the correct step is not shown");
+      correctShown = correctShown && page->stepsView() != nullptr &&
+                     page->stepsView()->shownStep() == library::ExamStepsView::Step::correct;
+      rows = page->findChildren<library::SectionRow*>().size();
       delete page;
       listsSettle();
       state.ResumeTiming();
     }
+    if (!correctShown) state.SkipWithError("the correct step is not shown");
+    state.counters["rows_made"] = static_cast<double>(rows);
     return;
   }
   library::ExamFolderPage* page = corrected.open(&window);
@@ -340,6 +354,7 @@ void BM_CorrectStepOfAClassOf300(benchmark::State& state) {
     page->setGeometry(window.rect());
     listsSettle();
   }
+  state.counters["rows_made"] = static_cast<double>(page->findChildren<library::SectionRow*>().size());
   delete page;
   listsSettle();
 }
