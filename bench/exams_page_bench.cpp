@@ -103,8 +103,9 @@ void BM_CorrectionFiguresOf20SavedCorrections(benchmark::State& state) {
 }
 BENCHMARK(BM_CorrectionFiguresOf20SavedCorrections)->Unit(benchmark::kMillisecond);
 
-// From construction until every card is drawn and the figures have reached the page;
-// "cardsBeforeFigures" counts the cards already built when the figures were read.
+// From construction until the cards in view are drawn and the figures have reached the
+// page; "exams" counts the exams the list holds, "cards" the cards made (those in view),
+// "cardsBeforeFigures" the cards already made when the figures were read.
 void BM_OpenExamsPageOf200Exams(benchmark::State& state) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
     state.SkipWithError("needs the run's widgets application");
@@ -117,6 +118,7 @@ void BM_OpenExamsPageOf200Exams(benchmark::State& state) {
   const library::ExamLibraryStore libraryStore = library::libraryStoreOf(exams, files, folders);
   std::size_t cardsBeforeFigures = 0;
   std::size_t cards = 0;
+  std::size_t listed = 0;
   for (auto _ : state) {
     library::FolderNavController nav;
     nav.load(kExamsPageSchool, libraryStore.loadFolders);
@@ -142,10 +144,13 @@ void BM_OpenExamsPageOf200Exams(benchmark::State& state) {
     while (!figuresRead || page->correctionStats().size() != kCorrected)
       QApplication::processEvents();
     cards = page->grid() != nullptr ? page->grid()->cards().size() : 0;
+    listed = page->grid() != nullptr ? page->grid()->params().exams.size() : 0;
     delete page;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  if (cards != kExams) state.SkipWithError("not every exam has a card");
+  if (listed != kExams) state.SkipWithError("the list does not hold every exam");
+  if (cards == 0) state.SkipWithError("no card is drawn");
+  state.counters["exams"] = static_cast<double>(listed);
   state.counters["cards"] = static_cast<double>(cards);
   state.counters["cardsBeforeFigures"] = static_cast<double>(cardsBeforeFigures);
 }

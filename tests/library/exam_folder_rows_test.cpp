@@ -2,9 +2,14 @@
 // real page wide and compact, with the compact call to action of each next action.
 #include "exam_folder_page_fixture.h"
 
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/page_route.h"
+#include "support/drawn_order.h"
+#include "support/glyph_direction.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -255,4 +260,69 @@ TEST_F(ExamFolderPageTest, FixtureTreesGiveTheirRowsWideAndCompact) {
     }
     closePage();
   }
+}
+
+// A class of 300 with no paper yet but one: only the missing students' rows in view are
+// made, and the others as the step scrolls to them. Each name stands at the row's start as
+// it reads alone (a Latin name that ends in a sign keeps its sign at its end), and a name
+// longer than its row is cut with "…" at its own end.
+TEST_F(ExamFolderPageTest, AClassOfThreeHundredShowsItsMissingRowsInViewWithTheirNamesAsTyped) {
+  const QString longLatin =
+      QStringLiteral("Alexander Maximilian Montgomery-Fitzgerald of the Northern Highlands "
+                     "and the Western Isles, Third Son of the House of Abercrombie Jr.");
+  QStringList names = veskar::testing::latinNamesEndingInSigns() + veskar::testing::arabicNamesBesideThem();
+  names.insert(1, longLatin);
+  for (int i = 0; i < 300; ++i) {
+    const QString name = i < names.size() ? names[i] : QStringLiteral("طالب رقم %1").arg(i + 1);
+    roster_.push_back(rowsStudent("s" + std::to_string(i), name.toStdString()));
+  }
+  saved_ = SavedScanSession{};
+  saved_->id = "session-1";
+  saved_->label = "تصحيح 2024-04-02 10:15";
+  saved_->papers = {rowsPaper("p1.png", "s-away", "B1", true)};
+  const Exam exam = sampleExam("e1", "امتحان", "علوم", "الثالث", 10, true)
+                        .copyWith({.scopeNodeId = std::optional<std::optional<std::string>>("n1")});
+  open(exam, 1280);
+  ASSERT_EQ(page_->stepsView()->shownStep(), Step::correct);
+  const auto rows = [this] { return window_->findChildren<SectionRow*>().size(); };
+  EXPECT_LT(rows(), 40u) << "the rows in view, not 300";
+
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    SectionRow* row = rowTitled(name);
+    if (row == nullptr) continue; // below the view
+    auto* title = row->findChild<veskar::kit::LineClampLabel*>("sectionRowTitle");
+    ASSERT_NE(title, nullptr);
+    const QImage shot = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int right = -1;
+    const auto inked = veskar::testing::inkAgainstCorner(shot, 120);
+    for (int x = 0; x < shot.width(); ++x)
+      for (int y = 0; y < shot.height(); ++y)
+        if (inked(x, y)) right = std::max(right, x);
+    EXPECT_GE(right, shot.width() - 4) << "the name stands at the start of the Arabic row";
+    if (name == longLatin) {
+      EXPECT_TRUE(title->isElided());
+      EXPECT_EQ(
+          veskar::testing::drawnShortMarkEnd(shot, title->fontMetrics().horizontalAdvance(QChar(0x2026))),
+          Qt::RightEdge)
+          << "the Latin name's own end";
+    } else {
+      EXPECT_FALSE(title->isElided());
+      EXPECT_TRUE(veskar::testing::misreadNames(veskar::testing::drawnLines(title), {name}).isEmpty());
+    }
+  }
+
+  auto* detail = window_->findChild<QScrollArea*>("correctDetail");
+  ASSERT_NE(detail, nullptr);
+  detail->verticalScrollBar()->setValue(detail->verticalScrollBar()->maximum());
+  settle();
+  SectionRow* last = rowTitled(QStringLiteral("طالب رقم 300"));
+  ASSERT_NE(last, nullptr) << "the last row is made as the step scrolls to it";
+  EXPECT_EQ(last->endText(), QStringLiteral("مفقودة"));
+  EXPECT_LT(rows(), 80u);
+
+  resizeWindow(1200, 800);
+  page_->setGeometry(window_->rect());
+  settle();
+  EXPECT_LT(rows(), 80u) << "a resize makes no row it does not show";
 }

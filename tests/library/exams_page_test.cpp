@@ -6,6 +6,7 @@
 #include "kit/ui/elided_button.h"
 #include "kit/ui/input_dialog.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/tag_chip.h"
 #include "library/ui/exam_card.h"
 #include "library/ui/exam_folder_grid.h"
 #include "library/ui/exams_grid_view.h"
@@ -16,8 +17,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -434,4 +439,133 @@ TEST_F(ExamsPageTest, TheRootHintIsSmallAndFadedAndHeaderLabelsAreCutToTheirButt
       << add->text().toStdString();
   EXPECT_EQ(add->toolTip(), QStringLiteral("إضافة امتحان"));
   EXPECT_LE(add->fontMetrics().horizontalAdvance(add->text()) + add->iconSize().width(), add->width());
+}
+
+// A folder of 300 exams, as a school has by the year's end: only the cards in view are
+// made; a search shows the cards it keeps as they were made and hides the rest; the window
+// crossing 800 and back lays the same cards out again; the list's end is made as it comes
+// into view.
+TEST_F(ExamsPageTest, AFolderOfThreeHundredExamsKeepsItsCardsThroughSearchResizeAndScroll) {
+  library_.folders = {sampleFolder("f", "الفصل")};
+  for (int i = 0; i < 300; ++i)
+    library_.exams.push_back(sampleExam("e" + std::to_string(i),
+                                        (i % 3 == 0 ? "جبر الوحدة " : "هندسة الوحدة ") + std::to_string(i),
+                                        "رياضيات", "الثالث", 5, false, "f"));
+  nav_.setFolder("f");
+  open(1280);
+  const auto made = [this] { return window_->findChildren<ExamCard*>().size(); };
+  EXPECT_LT(made(), 80u) << "a window of cards, not 300";
+  const QPointer<ExamCard> algebra = page_->grid()->cardOf("e0");
+  const QPointer<ExamCard> geometry = page_->grid()->cardOf("e1");
+  ASSERT_TRUE(algebra && geometry);
+
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  QTest::mouseClick(page_->searchField(), Qt::LeftButton);
+  type(QStringLiteral("جبر"));
+  EXPECT_EQ(QApplication::focusWidget(), page_->searchField()) << "the focus stays in the search";
+  const std::vector<std::string> found = cardIds();
+  ASSERT_FALSE(found.empty());
+  for (std::size_t i = 0; i < found.size(); ++i)
+    EXPECT_EQ(found[i], "e" + std::to_string(3 * i)) << "the algebra exams, in their order";
+  EXPECT_EQ(page_->grid()->cardOf("e0"), algebra) << "a card kept by the search is the card made";
+  ASSERT_TRUE(geometry);
+  EXPECT_TRUE(geometry->isHidden()) << "a card the search leaves out is hidden, not deleted";
+  const auto afterSearch = made();
+
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  settle();
+  EXPECT_EQ(page_->grid()->cardOf("e1"), geometry) << "the search emptied shows the cards already made";
+  EXPECT_EQ(made(), afterSearch);
+
+  for (const int width : {700, 1280}) {
+    resizeWindow(width, 800);
+    page_->setGeometry(window_->rect());
+    settle();
+    EXPECT_EQ(page_->grid()->isCompactLayout(), width < 800);
+    ASSERT_EQ(page_->grid()->cardOf("e0"), algebra) << width << ": the same card, laid out anew";
+    if (width < 800)
+      EXPECT_GE(algebra->width(), 600) << "one card a row across the width";
+    else
+      EXPECT_LE(algebra->width(), ExamsGridView::kTileWidth);
+  }
+
+  auto* list = page_->grid()->findChild<QScrollArea*>("examsGridScroll");
+  ASSERT_NE(list, nullptr);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  settle();
+  ExamCard* last = page_->grid()->cardOf("e299");
+  ASSERT_NE(last, nullptr) << "the list's end is made as it comes into view";
+  EXPECT_TRUE(last->isVisible());
+  EXPECT_TRUE(algebra->isHidden()) << "a card scrolled far out of view is not laid out";
+  EXPECT_LT(made(), 200u);
+}
+
+// Three hundred folders at the root: the page scrolls whole with its tiles, of which only
+// those in view are made; the window crossing 800 keeps them, and a folder whose count
+// changes is the only tile made again.
+TEST_F(ExamsPageTest, ThreeHundredFolderTilesAreMadeAsThePageShowsThem) {
+  for (int i = 0; i < 300; ++i)
+    library_.folders.push_back(sampleFolder("f" + std::to_string(i), "الصف " + std::to_string(i), {}, i));
+  library_.exams = {sampleExam("a", "جبر", "", "", 5, false, "f1")};
+  open(1280);
+  const auto made = [this] { return window_->findChildren<FolderTile*>().size(); };
+  EXPECT_LT(made(), 80u);
+  const QPointer<FolderTile> empty = find<FolderTile>("folderTile_f0");
+  const QPointer<FolderTile> one = find<FolderTile>("folderTile_f1");
+  ASSERT_TRUE(empty && one);
+  for (const int width : {700, 1280}) {
+    resizeWindow(width, 800);
+    page_->setGeometry(window_->rect());
+    settle();
+    EXPECT_TRUE(empty && one && !empty->isHidden()) << width << ": the tiles made stay";
+  }
+
+  page_->write([&] { page_->controller().addExam(sampleExam("b", "هندسة", "", "", 5, false, "f0")); });
+  settle();
+  FolderTile* counted = find<FolderTile>("folderTile_f0");
+  ASSERT_NE(counted, nullptr);
+  EXPECT_NE(counted, empty.data()) << "its count changed: made again";
+  EXPECT_NE(counted->findChild<veskar::kit::TagChip*>("folderTileCount"), nullptr);
+  EXPECT_EQ(find<FolderTile>("folderTile_f1"), one.data()) << "the others stay as made";
+
+  auto* page = find<QScrollArea>("examsPageScroll");
+  ASSERT_NE(page, nullptr);
+  page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+  settle();
+  FolderTile* last = find<FolderTile>("folderTile_f299");
+  ASSERT_NE(last, nullptr) << "the last folder is made as the page scrolls to it";
+  EXPECT_TRUE(last->isVisible());
+  EXPECT_LT(made(), 200u);
+}
+
+// Tab reads the page in order whatever was made when: the tool line, made anew as the
+// window crosses 800, comes before the cards, and the cards follow one another.
+TEST_F(ExamsPageTest, TabReachesTheToolLineBeforeTheCardsAfterTheWindowCrosses800) {
+  library_.folders = {sampleFolder("f", "الفصل")};
+  library_.exams = {sampleExam("a", "جبر", "", "", 5, false, "f"),
+                    sampleExam("b", "هندسة", "", "", 5, false, "f"),
+                    sampleExam("c", "حساب", "", "", 5, false, "f")};
+  nav_.setFolder("f");
+  open(1280);
+  for (const int width : {700, 1280}) {
+    resizeWindow(width, 800);
+    page_->setGeometry(window_->rect());
+    settle();
+  }
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  find<QWidget>("examsAddExam")->setFocus(Qt::TabFocusReason);
+  std::vector<std::string> reached;
+  for (int i = 0; i < 12 && reached.size() < 3; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == page_->searchField()) {
+      EXPECT_TRUE(reached.empty()) << "the search before the cards";
+    }
+    for (ExamCard* card : page_->grid()->cards())
+      if (focus == card->optionsButton()) reached.push_back(card->exam().id);
+  }
+  EXPECT_EQ(reached, (std::vector<std::string>{"a", "b", "c"}));
 }

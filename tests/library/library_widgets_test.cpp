@@ -14,7 +14,6 @@
 #include "library/ui/exams_view_toggle.h"
 #include "library/ui/external_file_grid.h"
 #include "library/ui/move_to_folder_dialog.h"
-#include "library/ui/tile_grid_layout.h"
 #include "model/record_fields.h"
 #include "support/dialog_driver.h"
 #include "support/glyph_direction.h"
@@ -454,15 +453,6 @@ TEST_F(LibraryWidgetsTest, ActionSheetsListTheirRowsInOrder) {
   for (auto* b : second.findChildren<QPushButton*>())
     labels << b->accessibleName();
   EXPECT_EQ(labels, (QStringList{"استعادة", "حذف نهائيًا"}));
-}
-
-TEST(TileGridLayout, ColumnsFitTheWidthAndTilesShareIt) {
-  TileGridLayout grid(172, 132, 8);
-  EXPECT_EQ(grid.columnsFor(172), 1);
-  EXPECT_EQ(grid.columnsFor(181), 2);
-  EXPECT_EQ(grid.columnsFor(540), 3);
-  EXPECT_EQ(grid.tileSizeFor(540).width(), (540 - 16) / 3);
-  EXPECT_EQ(grid.tileSizeFor(540).height(), 132);
 }
 
 } // namespace

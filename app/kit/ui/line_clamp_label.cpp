@@ -52,8 +52,13 @@ LineClampLabel::LineClampLabel(const QString& text, int maxLines, QWidget* paren
   setSizePolicy(policy);
 }
 
+void LineClampLabel::forgetLaidOut() {
+  laidAt_[0] = laidAt_[1] = LaidAt{};
+}
+
 void LineClampLabel::setText(const QString& text) {
   text_ = text;
+  forgetLaidOut();
   updateGeometry();
   update();
   showFullTextWhenCut();
@@ -61,6 +66,7 @@ void LineClampLabel::setText(const QString& text) {
 
 void LineClampLabel::setMaxLines(int maxLines) {
   maxLines_ = std::max(1, maxLines);
+  forgetLaidOut();
   updateGeometry();
   update();
   showFullTextWhenCut();
@@ -90,6 +96,7 @@ void LineClampLabel::setAlignment(Qt::Alignment alignment) {
 
 void LineClampLabel::setLineHeight(qreal factor) {
   lineHeight_ = factor;
+  forgetLaidOut();
   updateGeometry();
 }
 
@@ -107,7 +114,16 @@ Qt::LayoutDirection LineClampLabel::textDirection() const {
   return readingDirection(text_, layoutDirection());
 }
 
-LineClampLabel::Laid LineClampLabel::lay(int width) const {
+const LineClampLabel::Laid& LineClampLabel::lay(int width) const {
+  const Qt::LayoutDirection direction = layoutDirection();
+  const auto holds = [&](const LaidAt& at) { return at.width == width && at.direction == direction; };
+  if (holds(laidAt_[0])) return laidAt_[0].laid;
+  if (!holds(laidAt_[1])) laidAt_[1] = LaidAt{width, direction, layOut(width), -1};
+  std::swap(laidAt_[0], laidAt_[1]);
+  return laidAt_[0].laid;
+}
+
+LineClampLabel::Laid LineClampLabel::layOut(int width) const {
   bool cut = false;
   Laid out;
   out.lines = clampedLines(text_, font(), width, maxLines_, textDirection(), &cut);
@@ -132,7 +148,12 @@ int LineClampLabel::naturalWidth() const {
 }
 
 int LineClampLabel::heightForWidth(int width) const {
-  const Laid laid = lay(width);
+  const Laid& laid = lay(width);
+  if (laidAt_[0].height < 0) laidAt_[0].height = heightOf(laid);
+  return laidAt_[0].height;
+}
+
+int LineClampLabel::heightOf(const Laid& laid) const {
   const int lines = std::max<int>(1, static_cast<int>(laid.lines.size()));
   if (lineHeight_ <= 0) return lines * lineSpacing();
   const QMarginsF ink = lineClampInkRoom(laid.lines, font(), lineSpacing());
@@ -189,6 +210,7 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
 
 void LineClampLabel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    forgetLaidOut();
     updateGeometry();
     showFullTextWhenCut();
   }

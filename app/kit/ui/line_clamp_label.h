@@ -46,10 +46,23 @@ private:
     QStringList lines;
     bool elided = false;
   };
-  Laid lay(int width) const;
+  // The lines at `width`, laid out once for each of the last two widths asked (a layout
+  // asks a label's height at a width again and again) until the text or its look changes.
+  const Laid& lay(int width) const;
+  Laid layOut(int width) const;
+  int heightOf(const Laid& laid) const;
+  void forgetLaidOut();
   Qt::LayoutDirection textDirection() const;
   int lineSpacing() const;
   void showFullTextWhenCut();
+
+  struct LaidAt {
+    int width = -1;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    Laid laid;
+    int height = -1;
+  };
+  mutable LaidAt laidAt_[2];
 
   QString text_;
   int maxLines_;

@@ -1,6 +1,7 @@
 #include "kit/ui/page_route.h"
 
-#include <QEvent>
+#include "kit/ui/window_pages.h"
+
 #include <QVBoxLayout>
 
 namespace veskar::kit {
@@ -13,8 +14,7 @@ PageRoute::PageRoute(QWidget* window, QWidget* page, std::function<void()> onClo
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(page);
-  setGeometry(window->rect());
-  window->installEventFilter(this);
+  followWindowSize(this, window);
 }
 
 PageRoute* PageRoute::push(QWidget* context, QWidget* page, std::function<void()> onClosed) {
@@ -39,16 +39,10 @@ PageRoute* PageRoute::of(const QWidget* view) {
 void PageRoute::pop() {
   if (closed_) return;
   closed_ = true;
-  if (parentWidget() != nullptr) parentWidget()->removeEventFilter(this);
   hide();
   auto done = std::move(onClosed_);
   deleteLater();
   if (done) done();
-}
-
-bool PageRoute::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-  return QWidget::eventFilter(watched, event);
 }
 
 } // namespace veskar::kit

@@ -7,8 +7,9 @@
 namespace veskar::kit {
 
 // A full page pushed over the main window (objectName "pageRoute"): it covers the
-// whole window, follows its size and holds one page until closed. Screens that open
-// another screen and wait for it (the exam folder page, the designer) use it.
+// whole window, follows its size while no later page covers it (followWindowSize) and
+// holds one page until closed. Screens that open another screen and wait for it (the
+// exam folder page, the designer) use it.
 class PageRoute : public QWidget {
   Q_OBJECT
 public:
@@ -21,9 +22,6 @@ public:
   QWidget* page() const { return page_; }
   // Closes the route (the page is deleted later); further calls do nothing.
   void pop();
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   PageRoute(QWidget* window, QWidget* page, std::function<void()> onClosed);

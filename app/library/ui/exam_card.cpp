@@ -121,6 +121,14 @@ ExamCard::ExamCard(Params params, QWidget* parent)
 
 ExamCard::~ExamCard() = default;
 
+void ExamCard::setCompact(bool compact) {
+  titleLabel()->setMaxLines(compact ? 2 : 1);
+}
+
+void ExamCard::setDragImageWidth(int width) {
+  if (drag_) drag_->imageWidth = width;
+}
+
 void ExamCard::mousePressEvent(QMouseEvent* event) {
   dragged_ = false;
   if (drag_ && event->button() == Qt::LeftButton) {

@@ -50,6 +50,10 @@ public:
   ~ExamCard() override;
 
   const model::Exam& exam() const { return exam_; }
+  // The title on two lines in the compact list, on one in the grid.
+  void setCompact(bool compact);
+  // The width of the picture a drag carries.
+  void setDragImageWidth(int width);
   kit::LineClampLabel* subtitleLabel() const { return subtitle_; }
   kit::LineClampLabel* statusLabel() const { return status_; }
   QWidget* statusDot() const { return dot_; }

@@ -2,16 +2,17 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/grid_tile_card.h"
+#include "kit/ui/lazy_grid.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 #include "library/library_texts.h"
 #include "library/ui/exam_card.h"
 #include "library/ui/library_icons.h"
-#include "library/ui/tile_grid_layout.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPropertyAnimation>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -115,33 +116,66 @@ void FolderTile::dropEvent(QDropEvent* event) {
 
 ExamFolderGrid::ExamFolderGrid(Params params, QWidget* parent) : QWidget(parent) {
   setObjectName("examFolderGrid");
-  auto* grid = new TileGridLayout(kTileWidth, kTileHeight, 8, this);
-  for (const model::ExamFolder& folder : params.folders) {
-    FolderTile::Params tile;
-    tile.folder = folder;
-    if (const auto it = params.itemCounts.find(folder.id); it != params.itemCounts.end())
-      tile.itemCount = it->second;
-    tile.onOpen = [open = params.onOpen, folder] {
-      if (open) open(folder);
-    };
-    tile.onMenu = [menu = params.onMenu, folder](const QPoint& at) {
-      if (menu) menu(folder, at);
-    };
-    tile.onDrop = [drop = params.onDrop, folder](const model::Exam& exam) {
-      if (drop) drop(folder, exam);
-    };
-    tile.examById = params.examById;
-    auto* view = new FolderTile(tile, this);
-    tiles_.push_back(view);
-    grid->addWidget(view);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  grid_ = new kit::LazyGrid([this](int index) { return makeTile(index); }, this);
+  grid_->setShape({.maxTileWidth = kTileWidth, .tileHeight = kTileHeight, .spacing = 8});
+  column->addWidget(grid_);
+  setParams(std::move(params));
+}
+
+int ExamFolderGrid::countOf(const std::string& folderId) const {
+  const auto it = params_.itemCounts.find(folderId);
+  return it != params_.itemCounts.end() ? it->second : 0;
+}
+
+void ExamFolderGrid::setParams(Params params) {
+  params_ = std::move(params);
+  std::vector<std::string> keys;
+  keys.reserve(params_.folders.size());
+  for (const model::ExamFolder& folder : params_.folders) {
+    keys.push_back(folder.id);
+    const auto made = madeFrom_.find(folder.id);
+    if (made != madeFrom_.end() &&
+        (made->second.first != folder || made->second.second != countOf(folder.id))) {
+      grid_->forget(folder.id);
+      madeFrom_.erase(made);
+    }
   }
-  if (tiles_.empty()) hide();
+  setVisible(!keys.empty());
+  grid_->setKeys(std::move(keys));
+}
+
+QWidget* ExamFolderGrid::makeTile(int index) {
+  const model::ExamFolder& folder = params_.folders.at(static_cast<std::size_t>(index));
+  FolderTile::Params tile;
+  tile.folder = folder;
+  tile.itemCount = countOf(folder.id);
+  tile.onOpen = [this, folder] {
+    if (params_.onOpen) params_.onOpen(folder);
+  };
+  tile.onMenu = [this, folder](const QPoint& at) {
+    if (params_.onMenu) params_.onMenu(folder, at);
+  };
+  tile.onDrop = [this, folder](const model::Exam& exam) {
+    if (params_.onDrop) params_.onDrop(folder, exam);
+  };
+  tile.examById = [this](const std::string& id) -> std::optional<model::Exam> {
+    return params_.examById ? params_.examById(id) : std::nullopt;
+  };
+  madeFrom_[folder.id] = {folder, tile.itemCount};
+  return new FolderTile(tile, grid_);
+}
+
+std::vector<FolderTile*> ExamFolderGrid::tiles() const {
+  std::vector<FolderTile*> out;
+  for (QWidget* view : grid_->views())
+    if (auto* tile = qobject_cast<FolderTile*>(view)) out.push_back(tile);
+  return out;
 }
 
 FolderTile* ExamFolderGrid::tileOf(const std::string& folderId) const {
-  for (FolderTile* tile : tiles_)
-    if (tile->folder().id == folderId) return tile;
-  return nullptr;
+  return qobject_cast<FolderTile*>(grid_->viewOf(folderId));
 }
 
 } // namespace veskar::library

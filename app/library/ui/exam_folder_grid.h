@@ -16,11 +16,10 @@ class QPropertyAnimation;
 
 namespace veskar::kit {
 class GridTileCard;
-}
+class LazyGrid;
+} // namespace veskar::kit
 
 namespace veskar::library {
-
-class TileGridLayout;
 
 // One folder tile of the folder bar (objectName "folderTile_<id>"): the folder
 // symbol, the name on at most two lines and, with items, a chip "<n> عنصر". It takes
@@ -72,7 +71,9 @@ private:
 };
 
 // The tiles of the current folder's subfolders (at most 172 x 132 each); no space at
-// all without folders. It does not scroll.
+// all without folders. It does not scroll: of the tiles, only those in view in the page
+// are made, as they come into view, and a tile made stays for its folder until the
+// folder or its count changes.
 class ExamFolderGrid : public QWidget {
   Q_OBJECT
 public:
@@ -89,11 +90,21 @@ public:
   };
 
   explicit ExamFolderGrid(Params params, QWidget* parent = nullptr);
-  std::vector<FolderTile*> tiles() const { return tiles_; }
+  // Shows other folders, or other counts.
+  void setParams(Params params);
+  // The tiles made of the folders shown, in their order: those in view at least.
+  std::vector<FolderTile*> tiles() const;
   FolderTile* tileOf(const std::string& folderId) const;
+  kit::LazyGrid* tileGrid() const { return grid_; }
 
 private:
-  std::vector<FolderTile*> tiles_;
+  int countOf(const std::string& folderId) const;
+  QWidget* makeTile(int index);
+
+  Params params_;
+  kit::LazyGrid* grid_;
+  // What each tile was made from.
+  std::map<std::string, std::pair<model::ExamFolder, int>> madeFrom_;
 };
 
 } // namespace veskar::library

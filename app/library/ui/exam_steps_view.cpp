@@ -4,6 +4,7 @@
 #include "correction/counting_phrases.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_menu.h"
+#include "kit/ui/lazy_grid.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_look.h"
 #include "library/library_texts.h"
@@ -18,6 +19,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace veskar::library {
 
@@ -241,6 +244,32 @@ QWidget* printDetail(const ExamFolderController& c, const ExamStepActions& a) {
   return detail;
 }
 
+SectionRow::Params missingStudentRow(const model::Student& student) {
+  return {icon(LibraryIcon::personOff), examStepsViewQ(student.name), 0,
+          QStringLiteral("لا توجد ورقة له في أي دفعة"), QStringLiteral("مفقودة")};
+}
+
+// One row per student without a paper, in roster order: a class of hundreds, of which
+// only the rows in view are made.
+QWidget* missingStudentRows(const std::vector<model::Student>& missing) {
+  auto* list = new kit::LazyGrid([missing](int index) {
+    return new SectionRow(missingStudentRow(missing.at(static_cast<std::size_t>(index))));
+  });
+  list->setObjectName("missingStudentRows");
+  // Every row is as high as any other: one line of name, the same words under it. A row
+  // in no window measures it.
+  auto measure = std::make_shared<SectionRow>(missingStudentRow(missing.front()));
+  measure->ensurePolished();
+  list->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 8},
+                 [measure](int, int width) { return measure->heightForWidth(width); });
+  std::vector<std::string> keys;
+  keys.reserve(missing.size());
+  for (std::size_t i = 0; i < missing.size(); ++i)
+    keys.push_back(std::to_string(i));
+  list->setKeys(std::move(keys));
+  return list;
+}
+
 QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) {
   if (!c.correctionStarted()) {
     auto* empty = new QWidget;
@@ -333,11 +362,7 @@ QWidget* correctDetail(const ExamFolderController& c, const ExamStepActions& a) 
                            reopen};
       rows.push_back(new SectionRow(p));
     }
-    for (const auto& s : missing) {
-      SectionRow::Params p{icon(LibraryIcon::personOff), examStepsViewQ(s.name), 0,
-                           QStringLiteral("لا توجد ورقة له في أي دفعة"), QStringLiteral("مفقودة")};
-      rows.push_back(new SectionRow(p));
-    }
+    if (!missing.empty()) rows.push_back(missingStudentRows(missing));
   }
   auto* detail = column(rows);
   detail->setObjectName("correctDetail");
@@ -379,15 +404,11 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
   symbol->setPixmap(params_.icon.pixmap(20, 20));
   row->addWidget(symbol);
   auto* texts = new QVBoxLayout;
-  // One line at the row's start; a long name (a missing student's) is cut with "…".
+  // One line: a name reads in its own direction at the row's start, cut with "…" at its
+  // own end when longer than the row.
   auto* title = new kit::LineClampLabel(params_.title, 1, this);
   title->setObjectName("sectionRowTitle");
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  // A label aligns a text by its first letter: a student's Latin name stands beside its
-  // icon, at the row's start, like an Arabic one.
-  title->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+  title->setProperty("bold", true);
   texts->addWidget(title);
   if (!params_.subtitle.isEmpty()) {
     auto* sub = new QLabel(params_.subtitle, this);

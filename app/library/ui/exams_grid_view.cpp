@@ -2,9 +2,10 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/lazy_grid.h"
+#include "kit/ui/line_clamp_label.h"
 #include "kit/ui/responsive_context.h"
 #include "library/ui/library_icons.h"
-#include "library/ui/tile_grid_layout.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,59 +16,74 @@ namespace veskar::library {
 using kit::AppTheme;
 using kit::ColorScheme;
 
+namespace {
+
+constexpr int kGridSpacing = 12;
+constexpr int kListSpacing = 8;
+
+} // namespace
+
 ExamsGridView::ExamsGridView(Params params, QWidget* parent) : QWidget(parent), params_(std::move(params)) {
   setObjectName("examsGridView");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   compact_ = kit::ResponsiveContext::isCompact(this);
-  rebuild();
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("examsGridScroll");
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setStyleSheet("QScrollArea#examsGridScroll, QWidget#examsGridCards { background: transparent; }");
+  cards_ = new kit::LazyGrid([this](int index) { return makeCard(index); });
+  cards_->setObjectName("examsGridCards");
+  scroll_->setWidget(cards_);
+  layout->addWidget(scroll_);
+
+  ExamCard::Params probe;
+  probe.compact = true;
+  measure_ = std::make_unique<ExamCard>(probe);
+  measure_->setObjectName("examCardMeasure");
+  measure_->ensurePolished();
+
+  applyShape();
+  showExams();
 }
 
 void ExamsGridView::setParams(Params params) {
   params_ = std::move(params);
-  rebuild();
+  showExams();
 }
 
-void ExamsGridView::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  const bool compact = kit::ResponsiveContext::isCompact(this);
-  if (compact != compact_) {
-    compact_ = compact;
-    rebuild();
+void ExamsGridView::scrollToTop() {
+  scroll_->verticalScrollBar()->setValue(0);
+}
+
+std::optional<correction::ExamCorrectionStats> ExamsGridView::statsOf(const std::string& examId) const {
+  if (const auto it = params_.stats.find(examId); it != params_.stats.end()) return it->second;
+  return std::nullopt;
+}
+
+void ExamsGridView::showExams() {
+  // A card whose exam, figures or drag changed is made again when next in view; the
+  // others are shown as made.
+  std::vector<std::string> keys;
+  keys.reserve(params_.exams.size());
+  for (const model::Exam& exam : params_.exams) {
+    keys.push_back(exam.id);
+    const auto made = madeFrom_.find(exam.id);
+    if (made == madeFrom_.end()) continue;
+    if (made->second.exam != exam || made->second.stats != statsOf(exam.id) ||
+        made->second.drag != params_.dragEnabled) {
+      cards_->forget(exam.id);
+      madeFrom_.erase(made);
+    }
   }
-  applyWhole();
-}
 
-void ExamsGridView::setStandsWhole(bool whole) {
-  if (whole == whole_) return;
-  whole_ = whole;
-  applyWhole();
-}
-
-void ExamsGridView::applyWhole() {
-  if (scroll_ == nullptr || scroll_->widget() == nullptr) return;
-  if (!whole_) {
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->setMinimumHeight(0);
-    return;
+  if (empty_) {
+    empty_->hide();
+    empty_->deleteLater();
   }
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QWidget* cards = scroll_->widget();
-  const int inner = std::max(1, scroll_->viewport()->width());
-  const int h = cards->hasHeightForWidth() ? cards->heightForWidth(inner) : cards->sizeHint().height();
-  const int whole = h + 2 * scroll_->frameWidth();
-  if (scroll_->minimumHeight() != whole) scroll_->setMinimumHeight(whole);
-}
-
-void ExamsGridView::rebuild() {
-  compact_ = kit::ResponsiveContext::isCompact(this);
-  const int scrolled = scroll_ != nullptr ? scroll_->verticalScrollBar()->value() : 0;
-  if (content_) {
-    content_->hide();
-    content_->deleteLater();
-  }
-  scroll_ = nullptr;
-
   if (params_.exams.empty()) {
     QWidget* empty = params_.makeEmptyView ? params_.makeEmptyView() : nullptr;
     if (empty == nullptr) {
@@ -77,69 +93,92 @@ void ExamsGridView::rebuild() {
       empty = new kit::EmptyState(e);
       empty->setObjectName("examsGridEmpty");
     }
-    content_ = empty;
+    empty_ = empty;
+    scroll_->hide();
     layout()->addWidget(empty);
-    return;
-  }
-
-  scroll_ = new QScrollArea;
-  scroll_->setObjectName("examsGridScroll");
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet("QScrollArea#examsGridScroll, QWidget#examsGridCards { background: transparent; }");
-  auto* cards = new QWidget;
-  cards->setObjectName("examsGridCards");
-  QLayout* cardLayout = nullptr;
-  if (compact_) {
-    auto* column = new QVBoxLayout(cards);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    cardLayout = column;
+    empty->show();
   } else {
-    cardLayout = new TileGridLayout(kTileWidth, kTileHeight, 12, cards);
+    scroll_->show();
   }
-  for (const model::Exam& exam : params_.exams) {
-    ExamCard::Params card;
-    card.exam = exam;
-    card.onTap = [open = params_.onOpen, exam] {
-      if (open) open(exam);
-    };
-    card.onOptions = [options = params_.onOptions, exam] {
-      if (options) options(exam);
-    };
-    if (const auto it = params_.stats.find(exam.id); it != params_.stats.end()) card.stats = it->second;
-    card.compact = compact_;
-    if (params_.dragEnabled) {
-      ExamDragSupport drag = params_.drag;
-      const int listWidth = std::max(1, width());
-      drag.imageWidth = compact_ ? listWidth : std::min(kTileWidth, listWidth);
-      card.drag = drag;
-    }
-    auto* view = new ExamCard(card, cards);
-    if (compact_) view->setMinimumHeight(kTileHeight);
-    cardLayout->addWidget(view);
+  cards_->setKeys(std::move(keys));
+}
+
+int ExamsGridView::dragImageWidth() const {
+  const int listWidth = std::max(1, width());
+  return compact_ ? listWidth : std::min(kTileWidth, listWidth);
+}
+
+QWidget* ExamsGridView::makeCard(int index) {
+  const model::Exam& exam = params_.exams.at(static_cast<std::size_t>(index));
+  ExamCard::Params card;
+  card.exam = exam;
+  card.onTap = [this, exam] {
+    if (params_.onOpen) params_.onOpen(exam);
+  };
+  card.onOptions = [this, exam] {
+    if (params_.onOptions) params_.onOptions(exam);
+  };
+  card.stats = statsOf(exam.id);
+  card.compact = compact_;
+  if (params_.dragEnabled) {
+    ExamDragSupport drag = params_.drag;
+    drag.imageWidth = dragImageWidth();
+    card.drag = drag;
   }
-  if (auto* column = qobject_cast<QVBoxLayout*>(cardLayout)) column->addStretch(1);
-  scroll_->setWidget(cards);
-  content_ = scroll_;
-  layout()->addWidget(scroll_);
-  scroll_->verticalScrollBar()->setValue(scrolled);
-  applyWhole();
+  madeFrom_[exam.id] = CardBasis{exam, card.stats, params_.dragEnabled};
+  return new ExamCard(card, cards_);
+}
+
+int ExamsGridView::cardHeightAt(int index, int width) const {
+  // Only the title's lines differ between cards: their other lines are one line each.
+  const model::Exam& exam = params_.exams.at(static_cast<std::size_t>(index));
+  measure_->titleLabel()->setText(QString::fromStdString(exam.name()));
+  return std::max(kTileHeight, measure_->heightForWidth(width));
+}
+
+void ExamsGridView::applyShape() {
+  if (compact_) {
+    cards_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = kListSpacing},
+                     [this](int index, int width) { return cardHeightAt(index, width); });
+  } else {
+    cards_->setShape({.maxTileWidth = kTileWidth, .tileHeight = kTileHeight, .spacing = kGridSpacing});
+  }
+}
+
+void ExamsGridView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool compact = kit::ResponsiveContext::isCompact(this);
+  if (compact != compact_) {
+    // The cards made stay: the title takes its lines anew and the layout its shape.
+    compact_ = compact;
+    for (ExamCard* card : findChildren<ExamCard*>())
+      card->setCompact(compact_);
+    applyShape();
+  }
+  for (ExamCard* card : findChildren<ExamCard*>())
+    card->setDragImageWidth(dragImageWidth());
+}
+
+int ExamsGridView::fullHeightAt(int width) const {
+  if (scroll_->isHidden()) {
+    if (!empty_) return 0;
+    return empty_->hasHeightForWidth() ? empty_->heightForWidth(width) : empty_->sizeHint().height();
+  }
+  const int frame = 2 * scroll_->frameWidth();
+  return cards_->heightForWidth(std::max(1, width - frame)) + frame;
 }
 
 std::vector<ExamCard*> ExamsGridView::cards() const {
   std::vector<ExamCard*> out;
-  if (!scroll_) return out;
-  for (auto* card : scroll_->widget()->findChildren<ExamCard*>(Qt::FindDirectChildrenOnly))
-    out.push_back(card);
+  if (scroll_->isHidden()) return out;
+  for (QWidget* view : cards_->views())
+    if (auto* card = qobject_cast<ExamCard*>(view)) out.push_back(card);
   return out;
 }
 
 ExamCard* ExamsGridView::cardOf(const std::string& examId) const {
-  for (ExamCard* card : cards())
-    if (card->exam().id == examId) return card;
-  return nullptr;
+  if (scroll_->isHidden()) return nullptr;
+  return qobject_cast<ExamCard*>(cards_->viewOf(examId));
 }
 
 } // namespace veskar::library

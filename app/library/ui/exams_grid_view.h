@@ -9,18 +9,25 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QScrollArea;
 
+namespace veskar::kit {
+class LazyGrid;
+}
+
 namespace veskar::library {
 
 // The exam cards of the exams page, in the order given: one card a row across the
-// width on compact windows, tiles of at most 260 x 92 on wide ones; it scrolls. With
-// no exam it shows the view it was given (objectName "examsGridEmpty" by default:
-// "لا توجد امتحانات").
+// width on compact windows, tiles of at most 260 x 92 on wide ones; it scrolls. Only the
+// cards in view are made, as they come into view; a card made stays for its exam, so that
+// other exams given (a search, a reload) show the cards already made again, and only a
+// card whose exam, figures or drag changed is made again. With no exam it shows the view
+// it was given (objectName "examsGridEmpty" by default: "لا توجد امتحانات").
 class ExamsGridView : public QWidget {
   Q_OBJECT
 public:
@@ -42,28 +49,43 @@ public:
 
   // Shows other exams (the scroll position stays).
   void setParams(Params params);
+  void scrollToTop();
   const Params& params() const { return params_; }
+  // The cards made of the exams shown, in their order: those in view at least.
   std::vector<ExamCard*> cards() const;
   ExamCard* cardOf(const std::string& examId) const;
+  kit::LazyGrid* cardGrid() const { return cards_; }
   bool isCompactLayout() const { return compact_; }
-  // Whether the cards stand whole, as high as they need, in a page that scrolls them
-  // (a window too low for the list to scroll by itself under what stands above it);
-  // else the list fills the height it is given and scrolls.
-  void setStandsWhole(bool whole);
-  bool standsWhole() const { return whole_; }
+  // The height that shows every card (or the empty view) at a width, without scrolling:
+  // the list stands whole in a page that scrolls it in a window too low for it.
+  int fullHeightAt(int width) const;
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  void rebuild();
-  void applyWhole();
+  // What a card was made from: made again when any of it changes.
+  struct CardBasis {
+    model::Exam exam;
+    std::optional<correction::ExamCorrectionStats> stats;
+    bool drag = false;
+  };
+  void showExams();
+  void applyShape();
+  int dragImageWidth() const;
+  std::optional<correction::ExamCorrectionStats> statsOf(const std::string& examId) const;
+  QWidget* makeCard(int index);
+  int cardHeightAt(int index, int width) const;
 
   Params params_;
   bool compact_ = false;
-  bool whole_ = false;
   QScrollArea* scroll_ = nullptr;
-  QPointer<QWidget> content_;
+  kit::LazyGrid* cards_ = nullptr;
+  QPointer<QWidget> empty_;
+  // A compact card never shown, in no window: how high a card stands with a given title
+  // at a width.
+  std::unique_ptr<ExamCard> measure_;
+  std::map<std::string, CardBasis> madeFrom_;
 };
 
 } // namespace veskar::library

@@ -12,10 +12,12 @@
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/elided_button.h"
 #include "kit/ui/empty_state.h"
+#include "kit/ui/fill_or_scroll.h"
 #include "kit/ui/input_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/page_route.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/tab_order.h"
 #include "library/library_texts.h"
 #include "library/ui/exam_folder_grid.h"
 #include "library/ui/exam_folder_page.h"
@@ -35,7 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,6 +57,9 @@ QString examsPageQ(const std::string& s) {
 QColor examsPagePrimary() {
   return kit::AppTheme::current().color(&kit::ColorScheme::primary);
 }
+
+// The least height of the list under the tool line and the folders: a card of it.
+constexpr int kExamsPageListLeast = 120;
 
 const QString kWriteBlocked = QStringLiteral("تعذّر تحميل الامتحانات أو المجلدات، لذلك أُوقف الحفظ حتى لا تُمسح "
                                              "البيانات. أعد فتح التطبيق.");
@@ -168,24 +173,35 @@ ExamsPage::ExamsPage(Params params, QWidget* parent) : QWidget(parent), params_(
   connect(params_.folders, &FolderNavController::changed, this, &ExamsPage::scheduleRebuild);
   lastFolder_ = params_.folders->currentFolderId();
 
-  // The page scrolls only in a window too low for its tool line, its folders and a card
-  // of the list: the cards then stand whole and scroll with it (fitToWindow).
+  // The page scrolls whole only in a window too low for its tool line, its folders and a
+  // card of the list: the cards then stand whole and scroll with it; else the list fills
+  // the rest of the page and scrolls by itself.
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
-  pageScroll_ = new QScrollArea(this);
-  pageScroll_->setObjectName("examsPageScroll");
-  pageScroll_->setFrameShape(QFrame::NoFrame);
-  pageScroll_->setWidgetResizable(true);
-  pageScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  pageScroll_->viewport()->setAutoFillBackground(false);
-  pageScroll_->viewport()->installEventFilter(this);
-  frame->addWidget(pageScroll_);
-  auto* holder = new QWidget(pageScroll_);
-  holder->setObjectName("examsPageHolder");
-  holder->setAutoFillBackground(false);
-  pageScroll_->setWidget(holder);
-  layout_ = new QVBoxLayout(holder);
-  layout_->setContentsMargins(16, 12, 16, 12);
+  auto* content = new QWidget;
+  content->setObjectName("examsPageContent");
+  column_ = new QVBoxLayout(content);
+  column_->setContentsMargins(16, 12, 16, 12);
+  column_->setSpacing(12);
+  toolLine_ = new QWidget(content);
+  column_->addWidget(toolLine_);
+  folderBar_ = new QWidget(content);
+  folderBar_->setObjectName("examsFolderBar");
+  auto* bar = new QVBoxLayout(folderBar_);
+  bar->setContentsMargins(0, 0, 0, 0);
+  folderGrid_ = new ExamFolderGrid({}, folderBar_);
+  bar->addWidget(folderGrid_);
+  fileGrid_ = new ExternalFileGrid({}, folderBar_);
+  bar->addWidget(fileGrid_);
+  column_->addWidget(folderBar_);
+  grid_ = new ExamsGridView({}, content);
+  grid_->setObjectName("examsGrid");
+  column_->addWidget(grid_, 1);
+  fill_ = new kit::FillOrScrollArea(
+      content, grid_, kExamsPageListLeast, [this](int width) { return grid_->fullHeightAt(width); }, this);
+  fill_->setObjectName("examsPageScroll");
+  fill_->hide();
+  frame->addWidget(fill_);
   search_ = new QLineEdit(this);
   search_->setObjectName("examsSearch");
   search_->setPlaceholderText(QStringLiteral("ابحث باسم الامتحان أو المادة"));
@@ -240,27 +256,19 @@ void ExamsPage::loadCorrectionStats() {
       }
       if (printed > 0) stats_[exam.id].printedCount = static_cast<int>(printed);
     }
-    if (grid_) {
-      auto p = grid_->params();
-      p.stats = stats_;
-      grid_->setParams(std::move(p));
-    }
+    auto p = grid_->params();
+    p.stats = stats_;
+    grid_->setParams(std::move(p));
   });
 }
 
 void ExamsPage::refilter() {
-  if (!grid_ || controller_->isLoading()) {
+  if (controller_->isLoading()) {
     rebuild();
     return;
   }
-  auto p = grid_->params();
-  p.exams = visibleExams();
-  const bool searching = !model::fields::trimmed(searchText_.toStdString()).empty();
-  if (searching || view_ == ExamsView::exams)
-    p.makeEmptyView = [this] { return buildEmptyContent(); };
-  else
-    p.makeEmptyView = nullptr;
-  grid_->setParams(std::move(p));
+  grid_->setParams(gridParams());
+  fill_->measureAgain();
 }
 
 void ExamsPage::scheduleRebuild() {
@@ -304,7 +312,8 @@ void ExamsPage::rebuild() {
   compact_ = kit::ResponsiveContext::isCompact(this);
   // A redraw while the user types (a reload that ends meanwhile) gives the focus back.
   const bool typing = search_->hasFocus();
-  if (params_.folders->currentFolderId() != lastFolder_ || view_ != lastView_) {
+  const bool elsewhere = params_.folders->currentFolderId() != lastFolder_ || view_ != lastView_;
+  if (elsewhere) {
     lastFolder_ = params_.folders->currentFolderId();
     lastView_ = view_;
     if (!searchText_.isEmpty()) {
@@ -312,26 +321,32 @@ void ExamsPage::rebuild() {
       search_->clear();
     }
   }
-  search_->setParent(this);
-  search_->hide();
-  if (content_) {
-    content_->hide();
-    content_->deleteLater();
-  }
-  auto* content = new QWidget(layout_->parentWidget());
-  content_ = content;
-  content->setObjectName("examsPageContent");
-  layout_->addWidget(content);
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
   if (controller_->isLoading()) {
-    content->show();
+    fill_->hide();
     return;
   }
-  column->addWidget(buildToolLine(compact_));
-  if (view_ == ExamsView::exams) column->addWidget(buildFolderBar());
+  // The tool line is made anew (its arrangement follows the window's width); the folders,
+  // the files and the cards show what changed and keep what they made.
+  QWidget* line = buildToolLine(compact_);
+  delete column_->replaceWidget(toolLine_, line);
+  delete toolLine_;
+  toolLine_ = line;
+  // Made after the folders and the cards, it still comes first for Tab.
+  kit::placeTabStopsBefore(line, folderBar_);
+  folderBar_->setVisible(view_ == ExamsView::exams);
+  if (view_ == ExamsView::exams) showFolderBar();
+  grid_->setParams(gridParams());
+  fill_->show();
+  fill_->measureAgain();
+  if (elsewhere) {
+    // Another folder or view shows from its top.
+    grid_->scrollToTop();
+    fill_->verticalScrollBar()->setValue(0);
+  }
+  if (typing) search_->setFocus(Qt::OtherFocusReason);
+}
 
+ExamsGridView::Params ExamsPage::gridParams() {
   const bool hasSubfolders = !params_.folders->childrenOf(params_.folders->currentFolderId()).empty();
   ExamsGridView::Params gp;
   gp.exams = visibleExams();
@@ -346,36 +361,7 @@ void ExamsPage::rebuild() {
   gp.dragEnabled = view_ == ExamsView::exams && hasSubfolders;
   const bool searching = !model::fields::trimmed(searchText_.toStdString()).empty();
   if (searching || view_ == ExamsView::exams) gp.makeEmptyView = [this] { return buildEmptyContent(); };
-  grid_ = new ExamsGridView(std::move(gp), content);
-  grid_->setObjectName("examsGrid");
-  column->addWidget(grid_, 1);
-  content->show();
-  if (typing) search_->setFocus(Qt::OtherFocusReason);
-  fitToWindow();
-}
-
-// The least height of a card of the list under the tool line and the folders.
-constexpr int kExamsPageListLeast = 120;
-
-void ExamsPage::fitToWindow() {
-  if (grid_ == nullptr || content_ == nullptr) return;
-  auto* column = static_cast<QVBoxLayout*>(content_->layout());
-  const QMargins around = layout_->contentsMargins();
-  const int width = pageScroll_->viewport()->width() - around.left() - around.right();
-  int others = around.top() + around.bottom();
-  for (int i = 0; i < column->count(); ++i) {
-    QLayoutItem* item = column->itemAt(i);
-    if (item->isEmpty() || item->widget() == grid_) continue;
-    others += (item->hasHeightForWidth() ? item->heightForWidth(width) : item->minimumSize().height()) +
-              column->spacing();
-  }
-  grid_->setStandsWhole(pageScroll_->viewport()->height() < others + kExamsPageListLeast);
-}
-
-bool ExamsPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == pageScroll_->viewport() && event->type() == QEvent::Resize)
-    QTimer::singleShot(0, this, [this] { fitToWindow(); });
-  return QWidget::eventFilter(watched, event);
+  return gp;
 }
 
 QWidget* ExamsPage::buildToolLine(bool compact) {
@@ -435,11 +421,7 @@ QWidget* ExamsPage::buildToolLine(bool compact) {
   return line;
 }
 
-QWidget* ExamsPage::buildFolderBar() {
-  auto* bar = new QWidget;
-  bar->setObjectName("examsFolderBar");
-  auto* column = new QVBoxLayout(bar);
-  column->setContentsMargins(0, 0, 0, 0);
+void ExamsPage::showFolderBar() {
   const auto current = params_.folders->currentFolderId();
   ExamFolderGrid::Params fp;
   fp.folders = params_.folders->childrenOf(current);
@@ -453,13 +435,12 @@ QWidget* ExamsPage::buildFolderBar() {
     QTimer::singleShot(0, this, [this, f, e] { dropExamOnFolder(f, e); });
   };
   fp.examById = [this](const std::string& id) { return examById(id); };
-  column->addWidget(new ExamFolderGrid(std::move(fp), bar));
+  folderGrid_->setParams(std::move(fp));
   ExternalFileGrid::Params xp;
   xp.files = controller_->filesIn(current);
   xp.onOpen = [this](const ExternalFile& f) { openFile(f); };
   xp.onMenu = [this](const ExternalFile& f, const QPoint& at) { showFileMenu(f, at); };
-  column->addWidget(new ExternalFileGrid(std::move(xp), bar));
-  return bar;
+  fileGrid_->setParams(std::move(xp));
 }
 
 QWidget* ExamsPage::buildEmptyContent() {

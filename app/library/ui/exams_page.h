@@ -18,8 +18,11 @@
 #include <string>
 
 class QLineEdit;
-class QScrollArea;
 class QVBoxLayout;
+
+namespace veskar::kit {
+class FillOrScrollArea;
+}
 
 namespace veskar::store {
 class ExamRepository;
@@ -30,6 +33,8 @@ class ExamFolderRepository;
 namespace veskar::library {
 
 class ExamsGridView;
+class ExamFolderGrid;
+class ExternalFileGrid;
 
 // The static flows of the exam library that the exams page and the exam folder page
 // share.
@@ -122,18 +127,17 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void load();
   void loadCorrectionStats();
   void scheduleRebuild();
   void rebuild();
-  void fitToWindow();
+  ExamsGridView::Params gridParams();
   // The cards of the current search, without rebuilding the tool line.
   void refilter();
   QWidget* buildToolLine(bool compact);
-  QWidget* buildFolderBar();
+  void showFolderBar();
   QWidget* buildEmptyContent();
   void showWriteBlockedRefusal();
   std::vector<model::Exam> visibleExams() const;
@@ -165,11 +169,14 @@ private:
   std::optional<std::string> lastFolder_;
   ExamsView lastView_ = ExamsView::exams;
   std::map<std::string, correction::ExamCorrectionStats> stats_;
-  QVBoxLayout* layout_ = nullptr; // of the page's content, inside pageScroll_
-  QScrollArea* pageScroll_ = nullptr;
-  QPointer<QWidget> content_;
+  kit::FillOrScrollArea* fill_ = nullptr; // the page's column: scrolls whole in a low window
+  QVBoxLayout* column_ = nullptr;
+  QWidget* toolLine_ = nullptr;
+  QWidget* folderBar_ = nullptr;
+  ExamFolderGrid* folderGrid_ = nullptr;
+  ExternalFileGrid* fileGrid_ = nullptr;
   QLineEdit* search_ = nullptr;
-  QPointer<ExamsGridView> grid_;
+  ExamsGridView* grid_ = nullptr;
   QString searchText_;
   bool rebuildPending_ = false;
   bool compact_ = false;

@@ -5,18 +5,23 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace veskar::kit {
 class GridTileCard;
-}
+class LazyGrid;
+} // namespace veskar::kit
 
 namespace veskar::library {
 
 enum class FileKind;
 
 // The imported files kept in the current folder as tiles of at most 130 x 96, each
-// with the symbol of its kind (property "fileId"); no space at all without files.
+// with the symbol of its kind (property "fileId"); no space at all without files. Only
+// the tiles in view are made, as they come into view; a tile made stays for its file
+// until the file changes.
 class ExternalFileGrid : public QWidget {
   Q_OBJECT
 public:
@@ -30,10 +35,17 @@ public:
   };
 
   explicit ExternalFileGrid(Params params, QWidget* parent = nullptr);
-  std::vector<kit::GridTileCard*> tiles() const { return tiles_; }
+  // Shows other files.
+  void setParams(Params params);
+  // The tiles made of the files shown, in their order: those in view at least.
+  std::vector<kit::GridTileCard*> tiles() const;
 
 private:
-  std::vector<kit::GridTileCard*> tiles_;
+  QWidget* makeTile(int index);
+
+  Params params_;
+  kit::LazyGrid* grid_;
+  std::map<std::string, model::ExternalFile> madeFrom_;
 };
 
 } // namespace veskar::library
