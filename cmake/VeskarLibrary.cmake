@@ -143,9 +143,12 @@ endfunction()
 # A test executable per folder under tests/: every .cpp found there, linked with
 # the shared `app` (named Veskar libraries all mean `app`: linking the static
 # libraries again into every test would cost a full link each) and the other named
-# libraries; GoogleTest cases are discovered into ctest.
+# libraries; GoogleTest cases are discovered into ctest. With one ctest entry per
+# program, SHARDS n splits a long program into n entries that each run a share of
+# its tests (GoogleTest's own sharding), so that it neither runs alone at the end
+# nor nears the per-test timeout on a machine of few cores.
 function(veskar_test name)
-  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "SHARDS" "LIBS" ${ARGN})
   veskar_collect(sources "${CMAKE_CURRENT_SOURCE_DIR}")
   if(NOT sources MATCHES "\\.cpp")
     return()
@@ -173,7 +176,14 @@ function(veskar_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${name} PRIVATE VESKAR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  if(VESKAR_CTEST_PER_PROGRAM)
+  if(VESKAR_CTEST_PER_PROGRAM AND ARG_SHARDS)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}_${index} COMMAND ${name})
+      set_tests_properties(${name}_${index} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  elseif(VESKAR_CTEST_PER_PROGRAM)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()

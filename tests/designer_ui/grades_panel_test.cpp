@@ -148,7 +148,10 @@ TEST_F(GradesPanelTest, ATwentyDigitTotalKeepsItsOwnNumberEverywhere) {
   EXPECT_EQ(totalField()->text(), "12345678901234567168");
   ASSERT_FALSE(host_.deliveries.empty());
   EXPECT_EQ(host_.deliveries.back().totalGrade, typed);
-  EXPECT_EQ(panel()->warning(), std::nullopt) << "the sections stay below such a total";
+  // The sections stay far below such a total: the warning names the total as typed.
+  ASSERT_TRUE(panel()->warning().has_value());
+  EXPECT_TRUE(panel()->warning()->contains("(12345678901234567168")) << panel()->warning()->toStdString();
+  EXPECT_FALSE(panel()->warning()->contains("9223372036854775808"));
 
   QTest::mouseClick(find<QWidget>("distributeTotalButton"), Qt::LeftButton);
   const auto& spread = host_.deliveries.back();

@@ -318,11 +318,13 @@ TEST_F(ExamFolderFlowsTest, TheSavedCorrectionRetriesWhenUnreadableAndGoesAfterA
                 QStringLiteral("سيتم حذف «تصحيح 2024-04-02 10:15» وورقتين مصحّحتين، مع كل الروابط والتعديلات "
                                "اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا أوراق الطباعة."),
                 QStringLiteral("حذف النتيجة")}));
-  // The session's date keeps its order after the Arabic word before it.
-  EXPECT_TRUE(topRoute()
-                  ->findChild<QLabel*>("confirmDialogMessage")
-                  ->text()
-                  .contains(QString(QChar(0x2066)) + "2024-04-02 10:15" + QChar(0x2069)));
+  // The session's name is set in as one piece in its own direction, its date in order after
+  // the Arabic word, as the name reads alone.
+  EXPECT_TRUE(
+      topRoute()
+          ->findChild<QLabel*>("confirmDialogMessage")
+          ->text()
+          .contains(QString(QChar(0x2068)) + QStringLiteral("تصحيح 2024-04-02 10:15") + QChar(0x2069)));
   answer(true);
   EXPECT_EQ(toastText(), QStringLiteral("تعذر حذف النتيجة"));
   EXPECT_NE(rowTitled(QStringLiteral("النتيجة")), nullptr);

@@ -571,7 +571,7 @@ TEST_F(ExamFolderPageTest, AMissingStudentsNameStandsBesideItsIcon) {
     row->setGeometry(0, 0, 600, 64);
     row->show();
     settle();
-    auto* title = row->findChild<QLabel*>("sectionRowTitle");
+    auto* title = row->findChild<QWidget*>("sectionRowTitle");
     ASSERT_NE(title, nullptr);
     const auto runs = veskar::testing::drawnRuns(title);
     ASSERT_FALSE(runs.empty());
