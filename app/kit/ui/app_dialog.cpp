@@ -1,6 +1,7 @@
 #include "kit/ui/app_dialog.h"
 
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/dialog_panel_column.h"
 #include "kit/ui/responsive_context.h"
 
 #include <QAbstractScrollArea>
@@ -316,10 +317,9 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
   panel_ = new QFrame(this);
   panel_->setObjectName(kind == Kind::sheet ? "appSheetPanel" : "appDialogPanel");
   panel_->setAttribute(Qt::WA_StyledBackground);
-  auto* outer = new QVBoxLayout(panel_);
+  auto* outer = new DialogPanelColumn(panel_);
   if (kind == Kind::sheet) {
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     // The handle stands in a band across the sheet's top: a pointer drags the sheet by it.
     grip_ = new QWidget(panel_);
     grip_->setObjectName("appSheetGrip");
@@ -345,7 +345,6 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
     }
   } else {
     outer->setContentsMargins(kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding);
-    outer->setSpacing(0);
   }
   contentLayout_ = outer;
   window->installEventFilter(this);
@@ -365,7 +364,7 @@ void AppDialogRoute::setContent(QWidget* content) {
   }
   QWidget* actions = actionsOf(content);
   auto* scroll = new DialogContentScroll(content, panel_);
-  contentLayout_->addWidget(scroll, 1);
+  contentLayout_->addContent(scroll);
   if (actions != nullptr) {
     scroll->setActionsBelow(true);
     // Out of the content's layout, under the part that scrolls.
