@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/bar_shadow.h"
+#include "kit/ui/closes_when_wide.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_caption_button.h"
@@ -446,7 +447,7 @@ std::function<void()> closingThen(const kit::DialogCloser<int>& close, std::func
 void CompactResultsView::openPaperSheet() {
   const CompactResultsInputs in = inputs_; // the values of this moment
   const bool canLink = in.roster && !in.roster->empty() && !in.paper.isAnswerKey();
-  kit::showAppSheet<int>(
+  kit::AppDialogRoute* route = kit::showAppSheet<int>(
       this,
       [in, canLink](const kit::DialogCloser<int>& close) {
         PaperSheetInputs sheet;
@@ -473,11 +474,13 @@ void CompactResultsView::openPaperSheet() {
         return compactResultsPaperSheet(sheet);
       },
       {}, {}, 0.85);
+  // The wide arrangement shows the paper's actions under the paper by itself.
+  kit::closeWhenShownByItself(route);
 }
 
 void CompactResultsView::openBatchSheet() {
   const CompactResultsInputs in = inputs_;
-  kit::showAppSheet<int>(
+  kit::AppDialogRoute* route = kit::showAppSheet<int>(
       this,
       [in](const kit::DialogCloser<int>& close) {
         BatchSheetInputs sheet;
@@ -492,6 +495,8 @@ void CompactResultsView::openBatchSheet() {
         return compactResultsBatchSheet(sheet);
       },
       {}, {}, 0.85);
+  // The wide arrangement shows the session's actions in its top bar by itself.
+  kit::closeWhenShownByItself(route);
 }
 
 } // namespace veskar::review
