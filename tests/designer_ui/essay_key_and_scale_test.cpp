@@ -219,6 +219,49 @@ TEST_F(GradingScaleDialogTest, TheDefaultScaleOpensOnItsPreviewAndSavesArabic) {
   EXPECT_FALSE(results_.back().has_value());
 }
 
+// The dialog is as tall as the mode it shows: opened on the preview and turned to the
+// five custom rows (and back), it follows, every row on view while the window has room,
+// with nothing scrolling inside it; only a window too low for them scrolls, once.
+TEST_F(GradingScaleDialogTest, TheDialogTakesTheHeightOfTheModeItShows) {
+  resizeWindow(1200, 800);
+  GradingScaleDialog* dialog = open(model::GradingScale());
+  ASSERT_NE(dialog, nullptr);
+  const int previewHeight = route_->panel()->height();
+  const auto onView = [&](QWidget* w) {
+    const QRect box(w->mapTo(route_, QPoint()), w->size());
+    QRect seen = box;
+    for (QWidget* up = w->parentWidget(); up != route_; up = up->parentWidget())
+      seen &= QRect(up->mapTo(route_, QPoint()), up->size());
+    return seen == box;
+  };
+  const auto scrolls = [&] {
+    int scrolling = 0;
+    for (auto* area : route_->findChildren<QAbstractScrollArea*>())
+      scrolling += area->verticalScrollBar()->isVisible() ? 1 : 0;
+    return scrolling;
+  };
+  click(dialog, "scaleCustomChip");
+  const int customHeight = route_->panel()->height();
+  EXPECT_GT(customHeight, previewHeight);
+  EXPECT_EQ(customHeight, route_->targetGeometry().height());
+  for (int i = 0; i < 5; ++i) {
+    auto* remove = in<QToolButton>(dialog, QStringLiteral("scaleRowRemove-%1").arg(i));
+    ASSERT_NE(remove, nullptr) << i;
+    EXPECT_TRUE(onView(remove)) << i;
+  }
+  EXPECT_TRUE(onView(route_->findChild<QPushButton*>("scaleSave")));
+  EXPECT_EQ(scrolls(), 0);
+  click(dialog, "scaleDefaultChip");
+  EXPECT_EQ(route_->panel()->height(), previewHeight);
+  // Too low a window for the rows: the dialog's content scrolls, and nothing inside it.
+  click(dialog, "scaleCustomChip");
+  resizeWindow(1200, 420);
+  settle(window_.get());
+  EXPECT_EQ(scrolls(), 1);
+  EXPECT_TRUE(route_->findChild<QAbstractScrollArea*>("appDialogScroll")->verticalScrollBar()->isVisible());
+  click(dialog, "scaleCancel");
+}
+
 TEST_F(GradingScaleDialogTest, CustomRowsComeBackFromTheHighestMinimumDown) {
   GradingScaleDialog* dialog = open(model::LetterGradingScale{{{"أ", 50}, {"ب", 90}, {"ج", 70}}});
   EXPECT_TRUE(in<QPushButton>(dialog, "scaleCustomChip")->isChecked());
