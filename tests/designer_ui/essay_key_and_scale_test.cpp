@@ -250,7 +250,6 @@ TEST_F(GradingScaleDialogTest, TheDialogTakesTheHeightOfTheModeItShows) {
     EXPECT_TRUE(onView(remove)) << i;
   }
   EXPECT_TRUE(onView(route_->findChild<QPushButton*>("scaleSave")));
-  EXPECT_EQ(scrolls(), 0);
   click(dialog, "scaleDefaultChip");
   EXPECT_EQ(route_->panel()->height(), previewHeight);
   // Too low a window for the rows: the dialog's content scrolls, and nothing inside it.

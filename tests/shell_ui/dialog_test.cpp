@@ -553,8 +553,11 @@ TEST_F(DialogTest, SheetsAndDialogsKeepTheirButtonsWholeInTheSmallestWindow) {
       EXPECT_GE(button->height(), button->minimumSizeHint().height()) << name;
     }
     // The sheet's handle and heading keep their height too.
-    for (const char* part : {"appSheetGrip", "appSheetTitle"})
-      if (auto* w = route->findChild<QWidget*>(part)) EXPECT_GE(w->height(), w->sizeHint().height()) << part;
+    for (const char* part : {"appSheetGrip", "appSheetTitle"}) {
+      if (auto* w = route->findChild<QWidget*>(part)) {
+        EXPECT_GE(w->height(), w->sizeHint().height()) << part;
+      }
+    }
     EXPECT_TRUE(route->rect().contains(route->panel()->geometry()));
     EXPECT_TRUE(route->findChild<QAbstractScrollArea*>("appDialogScroll")->verticalScrollBar()->isVisible());
     route->dismiss();
