@@ -158,7 +158,9 @@ TEST_F(CompactLayout, ASheetClosesWhenTheWideArrangementShowsWhatItShows) {
     c.openSheet();
     driver.settle();
     ASSERT_EQ(driver.count(), 1);
-    if (c.part) EXPECT_NE(driver.top()->panel()->findChild<QWidget*>(c.part), nullptr);
+    if (c.part) {
+      EXPECT_NE(driver.top()->panel()->findChild<QWidget*>(c.part), nullptr);
+    }
     window()->resize(c.keptAt, 700);
     flushDeletes();
     EXPECT_EQ(driver.count(), 1) << "at " << c.keptAt;
