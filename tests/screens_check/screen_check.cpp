@@ -7,6 +7,7 @@
 #include "shadow_check.h"
 #include "shown_part.h"
 #include "surface_rules.h"
+#include "view_rules.h"
 
 #include "kit/color_scheme.h"
 #include "kit/ui/app_dialog.h"
@@ -1019,6 +1020,8 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     for (const SurfaceFault& fault : surfaceFaults(window, picture))
       add(fault.widget, fault.rule, fault.why);
   for (const SurfaceFault& fault : heightFaults(window))
+    add(fault.widget, fault.rule, fault.why);
+  for (const SurfaceFault& fault : viewFaults(window))
     add(fault.widget, fault.rule, fault.why);
   faults << shadowFaults(window, picture, screen);
   for (const RingFault& fault : stillRingFaults(window))

@@ -5,6 +5,7 @@
 // open (a stated size follows the window). A side of a case is either exact or an upper
 // bound, each a rule of the window's size. A content or column measured inside a
 // centred dialog stands at the dialog's own padding, with no margin of its own.
+#include "resize_walk.h"
 #include "screen_check.h"
 #include "student_selection_fixture.h"
 #include "support/exam_sections.h"
@@ -519,6 +520,25 @@ TEST(StatedSizesScreens, EveryStatedDialogSheetAndColumnHasItsSizeAndFollowsTheW
       window.reset();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+}
+
+// Every dialog, sheet and column of the table, opened in the window the program opens at,
+// follows the window through the resize walk with the screen check's eyes at each step.
+TEST(StatedSizesScreens, EveryStatedDialogSheetAndColumnFollowsTheResizeWalk) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  for (const StatedSizeCase& c : statedSizeCases()) {
+    SCOPED_TRACE(c.name);
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName("page");
+    window->resize(veskar::testing::kOpeningWindow.size());
+    window->show();
+    c.open(window.get());
+    settle(window.get());
+    veskar::testing::walkThroughSizes(window.get(), QString("stated-%1").arg(c.name),
+                                      [&](const veskar::testing::ScreenSize&) { settle(window.get()); });
+    window.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

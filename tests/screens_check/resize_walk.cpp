@@ -1,0 +1,28 @@
+#include "resize_walk.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace veskar::testing {
+
+std::vector<ScreenSize> resizeWalk() {
+  return {kOpeningWindow, kTinyWindow,   kOpeningWindow,  kNarrowTallWindow,
+          kLowWideWindow, kLaptopWindow, kProjectorWindow};
+}
+
+void walkThroughSizes(QWidget* window, const QString& screen,
+                      const std::function<void(const ScreenSize&)>& atEachStep) {
+  int step = 0;
+  for (const ScreenSize& size : resizeWalk()) {
+    ++step;
+    SCOPED_TRACE(QString("%1, step %2 at %3").arg(screen).arg(step).arg(size.name).toStdString());
+    window->resize(size.size());
+    QApplication::processEvents();
+    if (atEachStep) atEachStep(size);
+    expectNoScreenFaults(window, QString("%1-walk%2-%3").arg(screen).arg(step).arg(size.name));
+  }
+}
+
+} // namespace veskar::testing
