@@ -9,9 +9,11 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -183,7 +185,11 @@ TEST(DesktopWindow, OpensAtItsSizeCentredAndCannotShrinkBelowTheMinimum) {
   QWidget window;
   window.setWindowState(Qt::WindowMaximized);
   initDesktopWindow(&window);
-  EXPECT_EQ(window.size(), QSize(1200, 800));
+  // 1200 x 800, or as much of it as the screen's visible area holds with the frame.
+  const QRect available = window.screen()->availableGeometry();
+  const QMargins frame = window.windowHandle()->frameMargins();
+  EXPECT_EQ(window.size(), QSize(1200, 800).boundedTo(available.size().shrunkBy(frame)));
+  EXPECT_TRUE(available.contains(window.frameGeometry()));
   EXPECT_EQ(window.minimumSize(), QSize(400, 300));
   EXPECT_EQ(window.windowTitle(), "تلمار");
   EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);

@@ -60,8 +60,11 @@ int DialogPanelColumn::innerWidth(int width) const {
 
 int DialogPanelColumn::asks(const QLayoutItem* item, int width) {
   if (item->isEmpty()) return 0;
-  const int h = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-  return std::clamp(h, item->minimumSize().height(),
+  // A part laid out by its width asks what it lays out there: its least height is measured
+  // at some other width and may say more than it needs.
+  if (item->hasHeightForWidth())
+    return std::clamp(item->heightForWidth(width), 0, item->maximumSize().height());
+  return std::clamp(item->sizeHint().height(), item->minimumSize().height(),
                     std::max(item->minimumSize().height(), item->maximumSize().height()));
 }
 
