@@ -212,15 +212,19 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
       column->addWidget(box);
     }
 
+    // The download's progress stands over the buttons, outside what scrolls: in a low
+    // window the title, the offer and the notes scroll above it, and what runs stays on view.
+    auto* footer = new QVBoxLayout;
+    footer->setSpacing(14);
     auto* bar = new QProgressBar(body);
     bar->setObjectName("updateProgress");
     bar->setTextVisible(false);
     bar->hide();
-    column->addWidget(bar);
+    footer->addWidget(bar);
     auto* line = new QLabel(body);
     line->setObjectName("updateProgressLine");
     line->hide();
-    column->addWidget(line);
+    footer->addWidget(line);
     auto* error = new QLabel(body);
     error->setObjectName("updateError");
     error->setWordWrap(true);
@@ -315,7 +319,8 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
             refresh();
           });
     });
-    column->addWidget(kit::dialogActions(buttons));
+    footer->addLayout(buttons);
+    column->addWidget(kit::dialogActions(footer));
     return body;
   };
   AppDialogRoute* route = kit::showAppDialog<bool>(

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -122,6 +123,12 @@ TEST(UpdateScreens, TheDownloadAndTheRequiredUpdateFollowTheResizeWalk) {
                                         for (auto* animation : window.findChildren<QPropertyAnimation*>())
                                           animation->setCurrentTime(animation->duration());
                                         QCoreApplication::processEvents();
+                                        // The required update's message keeps every line it
+                                        // lays out at its width.
+                                        auto* message = route->findChild<QLabel*>("appDialogMessage");
+                                        ASSERT_NE(message, nullptr);
+                                        EXPECT_GE(message->height(),
+                                                  message->heightForWidth(message->width()));
                                       });
     route->dismiss();
     veskar::test::waitUntil([] { return !UpdateDialog::isOpen(); });
