@@ -3,6 +3,7 @@
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/dialog_panel_column.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/whole_width_scroll.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -146,7 +147,11 @@ private:
     QWidget* content = widget();
     int give = 0;
     for (QAbstractScrollArea* part : content->findChildren<QAbstractScrollArea*>()) {
-      if (!part->isVisibleTo(content) || part->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
+      // (A whole-width area turns its bar off while its content fits: it still scrolls once
+      // given less room.)
+      const bool scrollsItself = part->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
+                                 dynamic_cast<const WholeWidthScrollArea*>(part) != nullptr;
+      if (!part->isVisibleTo(content) || !scrollsItself ||
           !(part->sizePolicy().verticalPolicy() & QSizePolicy::ShrinkFlag))
         continue;
       bool inOther = false; // a part inside another gives up its room through that one
