@@ -182,12 +182,11 @@ TEST_F(LowObjectivesTest, ALongNameStaysInItsTileAndTheListScrollsOnce) {
     auto names = editor->findChildren<kit::LineClampLabel*>("objectiveName");
     ASSERT_EQ(names.size(), 3);
     EXPECT_TRUE(names[2]->isElided());
-    // The first tile is in view as the sheet opens wherever the room holds one under the
-    // title: only the smallest window scrolls the whole sheet.
-    EXPECT_EQ(editor->findChild<kit::FillOrScrollArea*>()->scrollsWhole(), size.height == 300);
-    if (size.height != 300) {
-      EXPECT_TRUE(shownWhole(editor->findChild<QWidget*>("objectiveTile-0")));
-    }
+    // The first tile is in view as the sheet opens, the smallest window included: the
+    // sheet's handle, heading and buttons keep their height and leave the list room for
+    // the whole tile under the guide text, which scrolls by itself.
+    EXPECT_FALSE(editor->findChild<kit::FillOrScrollArea*>()->scrollsWhole());
+    EXPECT_TRUE(shownWhole(editor->findChild<QWidget*>("objectiveTile-0")));
     route->dismiss();
     settleAll();
   }
