@@ -660,8 +660,10 @@ QString contrastFault(const QWidget* w, const QImage& picture, QWidget* window, 
   auto* button = qobject_cast<const QAbstractButton*>(w);
   const bool ownPainting = button && !QByteArray(button->metaObject()->className()).startsWith('Q');
   if (button && ((button->isCheckable() && button->isChecked()) || ownPainting)) {
-    if (const auto seen = paintedButtonText(button, colourAround(picture, QRect(offset, w->size())),
-                                            box.translated(-offset))) {
+    // Its glyphs read whole: a row half under a list's fold paints its text as any other,
+    // and the few rows of ink on view would be only the glyphs' blended edges.
+    if (const auto seen =
+            paintedButtonText(button, colourAround(picture, QRect(offset, w->size())), w->contentsRect())) {
       asked = QColor(seen->first);
       background = seen->second;
     }

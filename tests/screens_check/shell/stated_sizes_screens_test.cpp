@@ -17,6 +17,7 @@
 #include "grades/ui/answer_sheet.h"
 #include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/theme_installer.h"
 #include "kit/ui/validation_dialogs.h"
 #include "library/ui/exam_edit_info_sheet.h"
@@ -253,9 +254,12 @@ std::vector<StatedSizeCase> statedSizeCases() {
        {}},
       {"leaf-picker",
        [](QWidget* w) {
+         // Joined as the students page joins a path: by the chevron that leads onward.
+         const QString onward = " " + kit::chevronText(kit::Heading::onward, w) + " ";
          QStringList paths;
          for (int i = 1; i <= 12; ++i)
-           paths << QStringLiteral("المرحلة الابتدائية › الصف الأول › فصل %1").arg(i);
+           paths << QStringLiteral("المرحلة الابتدائية") + onward + QStringLiteral("الصف الأول") + onward +
+                        QStringLiteral("فصل %1").arg(i);
          students::showLeafPicker(w, QStringLiteral("اختر فصلاً لإضافة طالب"), paths, {});
        },
        Part::content,
