@@ -104,14 +104,16 @@ public:
   // narrowest, so content that scrolls is never squeezed under the bar. Above an action
   // row it gives up all its height before the buttons give up any: in a window too low
   // for both, the buttons stay whole and what is above them scrolls, down to none of it.
+  // In a sheet or a panel of a stated height it takes what the heading leaves, however little.
   QSize minimumSizeHint() const override {
     if (!widget()) return QScrollArea::minimumSizeHint();
     const QSize min = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
-    const int least = actionsBelow_ ? 0 : std::min(min.height(), kMinimumVisible);
+    const int least = givesWayFirst_ ? 0 : std::min(min.height(), kMinimumVisible);
     return {min.width() + verticalScrollBar()->sizeHint().width(), least};
   }
-  void setActionsBelow(bool below) {
-    actionsBelow_ = below;
+  void setGivesWayFirst(bool first) {
+    if (givesWayFirst_ == first) return;
+    givesWayFirst_ = first;
     updateGeometry();
   }
   bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
@@ -200,7 +202,7 @@ private:
   static constexpr int kMinimumVisible = 120;
   static constexpr int kFocusMargin = 8;
   bool laying_ = false;
-  bool actionsBelow_ = false;
+  bool givesWayFirst_ = false;
   QMetaObject::Connection focusWatch_;
   QSize fullSize(QSize content) const { return content + QSize(2 * frameWidth(), 2 * frameWidth()); }
   QSize withinLimits(QSize content) const {
@@ -370,8 +372,10 @@ void AppDialogRoute::setContent(QWidget* content) {
   QWidget* actions = actionsOf(content);
   auto* scroll = new DialogContentScroll(content, panel_);
   contentLayout_->addContent(scroll);
+  // A sheet's height is a share of the window's, and a stated height is the Part's own:
+  // either holds whatever the content asks, so the content gives way within it.
+  scroll->setGivesWayFirst(actions != nullptr || statedHeight_ != nullptr || kind_ == Kind::sheet);
   if (actions != nullptr) {
-    scroll->setActionsBelow(true);
     // Out of the content's layout, under the part that scrolls.
     actions->setParent(panel_);
     if (kind_ == Kind::sheet) actions->setContentsMargins(16, 0, 16, 16);
@@ -474,6 +478,10 @@ void AppDialogRoute::setStatedWidth(int width, Measure measure) {
 void AppDialogRoute::setStatedHeight(HeightRule rule, Measure measure) {
   statedHeight_ = std::move(rule);
   statedHeightMeasure_ = measure;
+  // (The panel's one content scroll stands directly in it.)
+  if (auto* scroll = panel_->findChild<QScrollArea*>("appDialogScroll", Qt::FindDirectChildrenOnly);
+      scroll != nullptr && statedHeight_)
+    static_cast<DialogContentScroll*>(scroll)->setGivesWayFirst(true);
   refit();
 }
 
