@@ -145,15 +145,18 @@ private:
   // The least height the content can be laid out in at a width: what it asks for, less
   // what the parts of it that scroll by themselves (a list, an editor) may give up down to
   // their own least height. Its fields and texts keep their height.
-  int contentLeastHeightAt(int inner) const {
+  // `wholeGive`: whether a whole-width area (a box of text shown whole where there is room)
+  // gives up its room too; once the dialog scrolls anyway it keeps it, so that it does not
+  // scroll inside the dialog's scroll.
+  int contentLeastHeightAt(int inner, bool wholeGive = true) const {
     QWidget* content = widget();
     int give = 0;
     for (QAbstractScrollArea* part : content->findChildren<QAbstractScrollArea*>()) {
       // (A whole-width area turns its bar off while its content fits: it still scrolls once
       // given less room.)
-      const bool scrollsItself = part->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
-                                 dynamic_cast<const WholeWidthScrollArea*>(part) != nullptr;
-      if (!part->isVisibleTo(content) || !scrollsItself ||
+      const bool whole = dynamic_cast<const WholeWidthScrollArea*>(part) != nullptr;
+      const bool scrollsItself = part->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || whole;
+      if (!part->isVisibleTo(content) || !scrollsItself || (whole && !wholeGive) ||
           !(part->sizePolicy().verticalPolicy() & QSizePolicy::ShrinkFlag))
         continue;
       bool inOther = false; // a part inside another gives up its room through that one
@@ -186,7 +189,7 @@ private:
     const bool fits = contentLeastHeightAt(full) <= room;
     const int inner = fits ? full : std::max(1, full - verticalScrollBar()->sizeHint().width());
     setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    const int h = fits ? room : contentLeastHeightAt(inner);
+    const int h = fits ? room : contentLeastHeightAt(inner, false);
     content->resize(contentWidthIn(inner), std::clamp(h, content->minimumHeight(), content->maximumHeight()));
     laying_ = false;
     keepInView(QApplication::focusWidget());
