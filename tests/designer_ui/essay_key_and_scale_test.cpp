@@ -219,6 +219,65 @@ TEST_F(GradingScaleDialogTest, TheDefaultScaleOpensOnItsPreviewAndSavesArabic) {
   EXPECT_FALSE(results_.back().has_value());
 }
 
+// The dialog is as tall as the mode it shows: opened on the preview and turned to the
+// five custom rows (and back), it follows, every row on view while the window has room.
+// Only the dialog's own content scrolls, and only for what the window cannot hold: in a
+// tall window nothing scrolls; at 1200 x 800 the rows and the buttons are on view (the
+// rows with their labels need a little more than the window leaves a centred dialog, so
+// the button under them scrolls in); a low window scrolls the rows, once.
+TEST_F(GradingScaleDialogTest, TheDialogTakesTheHeightOfTheModeItShows) {
+  const auto onView = [&](QWidget* w) {
+    const QRect box(w->mapTo(route_, QPoint()), w->size());
+    QRect seen = box;
+    for (QWidget* up = w->parentWidget(); up != route_; up = up->parentWidget())
+      seen &= QRect(up->mapTo(route_, QPoint()), up->size());
+    return seen == box;
+  };
+  const auto scrolling = [&] {
+    QStringList areas;
+    for (auto* area : route_->findChildren<QAbstractScrollArea*>())
+      if (area->verticalScrollBar()->isVisible()) areas << area->objectName();
+    return areas;
+  };
+  const QStringList none;
+  const QStringList dialogOnly{QStringLiteral("appDialogScroll")};
+  struct Case {
+    int height;
+    bool rowsOnView;
+    QStringList scrolls;
+  };
+  for (const Case& k : {Case{1000, true, none}, Case{800, true, dialogOnly}, Case{420, false, dialogOnly}}) {
+    SCOPED_TRACE(k.height);
+    resizeWindow(1200, k.height);
+    GradingScaleDialog* dialog = open(model::GradingScale());
+    ASSERT_NE(dialog, nullptr);
+    const int previewHeight = route_->panel()->height();
+    EXPECT_EQ(scrolling(), k.height == 420 ? dialogOnly : none);
+    // Back and forth: the dialog follows each time, and no bar stays from the other mode.
+    for (int turn = 0; turn < 2; ++turn) {
+      click(dialog, "scaleCustomChip");
+      const int customHeight = route_->panel()->height();
+      EXPECT_EQ(customHeight, route_->targetGeometry().height());
+      if (k.height > 420) {
+        EXPECT_GT(customHeight, previewHeight);
+      }
+      if (k.rowsOnView) {
+        for (int i = 0; i < 5; ++i) {
+          auto* remove = in<QToolButton>(dialog, QStringLiteral("scaleRowRemove-%1").arg(i));
+          ASSERT_NE(remove, nullptr) << i;
+          EXPECT_TRUE(onView(remove)) << i;
+        }
+      }
+      EXPECT_TRUE(onView(route_->findChild<QPushButton*>("scaleSave")));
+      EXPECT_EQ(scrolling(), k.scrolls);
+      click(dialog, "scaleDefaultChip");
+      EXPECT_EQ(route_->panel()->height(), previewHeight);
+      EXPECT_EQ(scrolling(), k.height == 420 ? dialogOnly : none);
+    }
+    click(dialog, "scaleCancel");
+  }
+}
+
 TEST_F(GradingScaleDialogTest, CustomRowsComeBackFromTheHighestMinimumDown) {
   GradingScaleDialog* dialog = open(model::LetterGradingScale{{{"أ", 50}, {"ب", 90}, {"ج", 70}}});
   EXPECT_TRUE(in<QPushButton>(dialog, "scaleCustomChip")->isChecked());

@@ -1,6 +1,7 @@
 #include "designer_fixture.h"
 
 #include "grades/grades_state.h"
+#include "grades/ui/designer_look.h"
 #include "grades/ui/grade_fields.h"
 #include "grades/ui/grades_header.h"
 #include "grades/ui/section_header_row.h"
@@ -151,6 +152,24 @@ TEST_F(GradeControlsTest, AControllerTextReplacesTheFieldButAnEqualOneKeepsTheCa
   setControllerText(state_.madeSectionController("s1"), "9.25");
   EXPECT_EQ(section()->text(), "9.25");
   EXPECT_EQ(section()->cursorPosition(), 4);
+}
+
+// A heading cut to its width fits it by the label's own measure at every width, also where
+// the cut falls after a letter joined to the "…", and says in full what it cut.
+TEST_F(GradeControlsTest, ACutHeadingFitsItsWidth) {
+  const QString heading = QStringLiteral("الدرجة الكلية للاختبار");
+  auto* label = new ElidedLabel(heading, window_.get());
+  label->setFont(lookFont(15, QFont::Bold));
+  label->show();
+  const int whole = label->sizeHint().width();
+  for (int width = 30; width < whole + 10; ++width) {
+    SCOPED_TRACE(width);
+    label->resize(width, 30);
+    EXPECT_LE(label->QLabel::sizeHint().width(), width + 1);
+    EXPECT_EQ(label->toolTip(), label->text().contains(QChar(0x2026)) ? heading : QString());
+    EXPECT_TRUE(width < whole || label->toolTip().isEmpty());
+  }
+  delete label;
 }
 
 TEST_F(GradeControlsTest, TheWarningLineShowsTheTextItIsGiven) {

@@ -182,12 +182,11 @@ TEST_F(LowObjectivesTest, ALongNameStaysInItsTileAndTheListScrollsOnce) {
     auto names = editor->findChildren<kit::LineClampLabel*>("objectiveName");
     ASSERT_EQ(names.size(), 3);
     EXPECT_TRUE(names[2]->isElided());
-    // The first tile is in view as the sheet opens wherever the room holds one under the
-    // title: only the smallest window scrolls the whole sheet.
-    EXPECT_EQ(editor->findChild<kit::FillOrScrollArea*>()->scrollsWhole(), size.height == 300);
-    if (size.height != 300) {
-      EXPECT_TRUE(shownWhole(editor->findChild<QWidget*>("objectiveTile-0")));
-    }
+    // The first tile is in view as the sheet opens, the smallest window included: the
+    // sheet's handle, heading and buttons keep their height and leave the list room for
+    // the whole tile under the guide text, which scrolls by itself.
+    EXPECT_FALSE(editor->findChild<kit::FillOrScrollArea*>()->scrollsWhole());
+    EXPECT_TRUE(shownWhole(editor->findChild<QWidget*>("objectiveTile-0")));
     route->dismiss();
     settleAll();
   }
@@ -229,9 +228,12 @@ TEST_F(LowSelectionTest, TheFiltersKeepTheirHeightAndTheListIsInViewOnOpening) {
     // under the filters or under their own scrolling.
     bool listFills;
   };
+  // (A dialog 420 high holds its body in 220: too low for a strip of the filters over the
+  // selection bar and a row of the list, so the whole body scrolls, the list whole in it.)
   for (const auto& [size, listFills] :
        {Case{{1024, 500}, true}, Case{{1200, 400}, false}, Case{{560, 800}, true}, Case{{560, 700}, true},
-        Case{{420, 800}, true}, Case{{400, 300}, false}, Case{{1024, 420}, true}, Case{{1200, 800}, true}}) {
+        Case{{420, 800}, true}, Case{{400, 300}, false}, Case{{1024, 420}, false}, Case{{1200, 800}, true},
+        Case{{1024, 700}, true}, Case{{1280, 720}, true}, Case{{799, 800}, true}}) {
     SCOPED_TRACE(lowWindowName(size));
     EnhancedStudentSelectionDialog* dialog = open(size.width, size.height);
     ASSERT_NE(dialog, nullptr);
@@ -251,6 +253,12 @@ TEST_F(LowSelectionTest, TheFiltersKeepTheirHeightAndTheListIsInViewOnOpening) {
     EXPECT_EQ(fill->scrollsWhole(), !listFills);
     if (listFills) {
       EXPECT_GE(shownRect(list->viewport()).height(), list->sizeHintForRow(0));
+      // The selection bar stands over the list, on view with it.
+      for (const char* name : {"selectAll", "clearSelection", "selectionCount"}) {
+        auto* part = dialog->findChild<QWidget*>(name);
+        ASSERT_NE(part, nullptr) << name;
+        EXPECT_EQ(shownRect(part).height(), part->height()) << name;
+      }
       const int listBottom = list->mapTo(route_->panel(), QPoint(0, list->height())).y();
       EXPECT_LE(listBottom, dialog->exportButton()->mapTo(route_->panel(), QPoint()).y());
     } else {

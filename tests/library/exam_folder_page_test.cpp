@@ -421,6 +421,36 @@ TEST_F(ExamFolderPageTest, InALowWindowTheStepsScrollRatherThanSqueeze) {
       << "the text ends above the button";
 }
 
+// A step's page opened in a compact window stays while the window stays compact, and
+// closes when it widens to the wide arrangement, which then shows that step beside the
+// steps (not the step the next action would show).
+TEST_F(ExamFolderPageTest, AStepsPageClosesWhenTheWideArrangementShowsTheStep) {
+  // Designed, nothing printed: the next action is to print, so the print step is the one
+  // the wide arrangement shows of itself.
+  open(sampleExam("e2", "الرياضيات", "رياضيات", "الثالث", 10, true), 560);
+  QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_3"), Qt::LeftButton);
+  settle();
+  const auto shownRoutes = [this] {
+    int shown = 0;
+    for (auto* route : window_->findChildren<veskar::kit::PageRoute*>())
+      shown += route->isVisible() ? 1 : 0;
+    return shown;
+  };
+  ASSERT_EQ(shownRoutes(), 1);
+  for (const QSize size : {QSize(799, 800), QSize(400, 300), QSize(1200, 800)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    page_->setGeometry(window_->rect());
+    settle();
+    EXPECT_EQ(shownRoutes(), size.width() < 800 ? 1 : 0);
+  }
+  ExamStepsView* steps = nullptr;
+  for (auto* view : window_->findChildren<ExamStepsView*>("examStepsWide"))
+    if (view->isVisible()) steps = view;
+  ASSERT_NE(steps, nullptr);
+  EXPECT_EQ(steps->shownStep(), ExamStepsView::Step::correct);
+}
+
 // The compact headline is one line across the whole line beside its dot.
 TEST_F(ExamFolderPageTest, TheCompactHeadlineTakesTheLinesWidth) {
   open(sampleExam("e1", "العلوم", "", "", 10, false), 700);

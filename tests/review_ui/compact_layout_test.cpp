@@ -20,6 +20,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <functional>
+
 namespace veskar::review::testing {
 namespace {
 
@@ -188,6 +190,51 @@ TEST_F(CompactLayout, PapersSheetChoosesAndClosesWhenTheLastPaperGoes) {
   EXPECT_EQ(driver.count(), 0);
   EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::empty);
   EXPECT_TRUE(screen_->topBar()->isVisible());
+}
+
+// A sheet of the compact results closes as soon as the window widens to an arrangement
+// that shows what it shows by itself: the papers, the paper's actions and the session's at
+// 800 (the desktop's list, action bar and top bar); the statistics at 1024, beside the
+// papers. Narrower, they stay: at 900 the desktop still offers the statistics as a sheet.
+TEST_F(CompactLayout, ASheetClosesWhenTheWideArrangementShowsWhatItShows) {
+  struct Case {
+    const char* name;
+    std::function<void()> openSheet;
+    const char* part; // a widget the sheet holds
+    int keptAt;
+    int closedAt;
+  };
+  const Case cases[] = {
+      {"papers", [this] { QTest::mouseClick(header("positionPill"), Qt::LeftButton); }, "papersSheet", 600,
+       800},
+      {"paper's actions", [this] { compactView()->openPaperSheet(); }, nullptr, 600, 800},
+      {"session's actions", [this] { QTest::mouseClick(header("batchActionsButton"), Qt::LeftButton); },
+       nullptr, 600, 800},
+      {"statistics", [this] { screen_->showStatisticsSheet(); }, "statisticsSheet", 900, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(args());
+    narrow();
+    scanPapers({twoAnswers("p1.png", "100"), twoAnswers("p2.png", "200")});
+    auto driver = dialogs();
+    c.openSheet();
+    driver.settle();
+    ASSERT_EQ(driver.count(), 1);
+    if (c.part) {
+      EXPECT_NE(driver.top()->panel()->findChild<QWidget*>(c.part), nullptr);
+    }
+    window()->resize(c.keptAt, 700);
+    flushDeletes();
+    EXPECT_EQ(driver.count(), 1) << "at " << c.keptAt;
+    window()->resize(c.closedAt, 700);
+    flushDeletes();
+    EXPECT_EQ(driver.count(), 0) << "at " << c.closedAt;
+    EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::results);
+    screen_->leave();
+    flushDeletes();
+    screen_ = nullptr;
+  }
 }
 
 TEST_F(CompactLayout, BatchSheetDeletesTheCorrectionAndClosesThePage) {

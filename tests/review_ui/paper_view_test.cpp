@@ -130,6 +130,25 @@ TEST_F(PaperView, OverlayProbes) {
   }
 }
 
+// The zoom buttons stand inside the paper at every height it is given: a view too low
+// for their column (the results in a low, wide window) has them in a row, and a taller
+// one has the column again.
+TEST_F(PaperView, TheZoomButtonsStayInsideALowPaper) {
+  auto* detail = show(inputsOf(scoredPaper()));
+  auto* view = detail->interactiveView();
+  auto* controls = view->zoomControls();
+  for (const auto& [size, across] : {std::pair{QSize(342, 400), false}, std::pair{QSize(342, 121), true},
+                                     std::pair{QSize(200, 60), true}, std::pair{QSize(342, 300), false}}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+    view->resize(size);
+    EXPECT_TRUE(view->rect().contains(controls->geometry()));
+    EXPECT_EQ(controls->width() > controls->height(), across);
+  }
+  QTest::mouseClick(controls->zoomInButton(), Qt::LeftButton);
+  settle(window());
+  EXPECT_GT(view->scale(), 1.0);
+}
+
 TEST_F(PaperView, ZoomByButtonsAndWheelAndPanByDrag) {
   auto* detail = show(inputsOf(scoredPaper()));
   auto* view = detail->interactiveView();

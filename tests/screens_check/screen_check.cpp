@@ -7,6 +7,7 @@
 #include "shadow_check.h"
 #include "shown_part.h"
 #include "surface_rules.h"
+#include "view_rules.h"
 
 #include "kit/color_scheme.h"
 #include "kit/ui/app_dialog.h"
@@ -664,8 +665,10 @@ QString contrastFault(const QWidget* w, const QImage& picture, QWidget* window, 
   auto* button = qobject_cast<const QAbstractButton*>(w);
   const bool ownPainting = button && !QByteArray(button->metaObject()->className()).startsWith('Q');
   if (button && ((button->isCheckable() && button->isChecked()) || ownPainting)) {
-    if (const auto seen = paintedButtonText(button, colourAround(picture, QRect(offset, w->size())),
-                                            box.translated(-offset))) {
+    // Its glyphs read whole: a row half under a list's fold paints its text as any other,
+    // and the few rows of ink on view would be only the glyphs' blended edges.
+    if (const auto seen =
+            paintedButtonText(button, colourAround(picture, QRect(offset, w->size())), w->contentsRect())) {
       asked = QColor(seen->first);
       background = seen->second;
     }
@@ -1024,6 +1027,8 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     for (const SurfaceFault& fault : surfaceFaults(window, picture))
       add(fault.widget, fault.rule, fault.why);
   for (const SurfaceFault& fault : heightFaults(window))
+    add(fault.widget, fault.rule, fault.why);
+  for (const SurfaceFault& fault : viewFaults(window))
     add(fault.widget, fault.rule, fault.why);
   faults << shadowFaults(window, picture, screen);
   for (const RingFault& fault : stillRingFaults(window))

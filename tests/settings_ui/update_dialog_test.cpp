@@ -238,6 +238,57 @@ TEST_F(UpdateDialogUi, TheDialogIsAsTallAsItsTextsAndNotes) {
   }
 }
 
+// In a window too low for the whole dialog, the required update and a running download
+// keep what they are for on view: the required update's message stands in all its lines
+// with its buttons whole under it, the download's bar and line stand over the buttons, and
+// only the dialog's own content scrolls, never the notes box inside it.
+TEST_F(UpdateDialogUi, ALowWindowKeepsTheMessageAndTheDownloadOnViewAndScrollsOnce) {
+  UpdateInfo offer = info;
+  offer.notesAr = QString("تحسين سرعة قراءة الأوراق الممسوحة.\nإصلاح أخطاء في تصدير النتائج إلى جداول "
+                          "البيانات.\nترتيب أوضح لصفحة الإعدادات.");
+  const auto onView = [](QWidget* w, QWidget* within) {
+    const QRect box(w->mapTo(within, QPoint()), w->size());
+    QRect seen = box;
+    for (QWidget* up = w->parentWidget(); up != within; up = up->parentWidget())
+      seen &= QRect(up->mapTo(within, QPoint()), up->size());
+    return seen == box;
+  };
+  for (const bool mandatory : {true, false}) {
+    for (const QSize size : {QSize(400, 300), QSize(1024, 420), QSize(1200, 800)}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (mandatory ? "required " : "downloading ") << size.width() << "x" << size.height());
+      window.resize(size);
+      QCoreApplication::processEvents();
+      AppDialogRoute* route = UpdateDialog::show(&window, offer, mandatory, &service);
+      ASSERT_NE(route, nullptr);
+      if (!mandatory) {
+        route->findChild<QPushButton*>("updateNowButton")->click();
+        service.onProgress(0.2, 10485760, 52428800);
+      }
+      if (auto* slide = route->slideAnimation()) slide->setCurrentTime(slide->duration());
+      QCoreApplication::processEvents();
+      auto* text = route->findChild<QLabel*>("appDialogMessage");
+      EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+      EXPECT_TRUE(onView(route->findChild<QLabel*>("appDialogTitle"), route));
+      for (auto* button : route->findChildren<QPushButton*>())
+        if (button->isVisible()) {
+          EXPECT_TRUE(onView(button, route)) << button->objectName().toStdString();
+          EXPECT_GE(button->height(), button->minimumSizeHint().height())
+              << button->objectName().toStdString();
+        }
+      if (!mandatory) {
+        EXPECT_TRUE(onView(route->findChild<QProgressBar*>("updateProgress"), route));
+        EXPECT_TRUE(onView(route->findChild<QLabel*>("updateProgressLine"), route));
+      }
+      auto* dialogScroll = route->findChild<QScrollArea*>("appDialogScroll");
+      auto* box = route->findChild<QScrollArea*>("updateNotesBox");
+      EXPECT_FALSE(dialogScroll->verticalScrollBar()->isVisible() && box->verticalScrollBar()->isVisible());
+      route->dismiss();
+      veskar::test::waitUntil([] { return !UpdateDialog::isOpen(); });
+    }
+  }
+}
+
 TEST(UpdateBannerText, NotesLineIsTheFirstLineCutWhenMoreFollow) {
   const std::pair<QString, QString> cases[] = {
       {"", ""},

@@ -592,11 +592,19 @@ TEST_F(DialogTest, AListScrollsWithinItsSheetUnderTheHeading) {
 
 namespace {
 
-// A body of `fields` labelled fields over two buttons, side by side or one above the other.
-QWidget* fieldsOverButtons(int fields, bool stacked) {
+// A body of `fields` labelled fields over two buttons, side by side or one above the other,
+// led by a paragraph that wraps (the body then has a height for its width).
+QWidget* fieldsOverButtons(int fields, bool stacked, bool wrappedLead) {
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
+  if (wrappedLead) {
+    auto* lead = new QLabel("اكتب بيانات الامتحان كما ستظهر في رأس الورقة المطبوعة، ثم احفظها لتُطبَّق على "
+                            "جميع النماذج التي لم تُطبع بعد.");
+    lead->setObjectName("lead");
+    lead->setWordWrap(true);
+    column->addWidget(lead);
+  }
   for (int i = 0; i < fields; ++i) {
     column->addWidget(new QLabel(QString("الحقل %1").arg(i + 1)));
     column->addWidget(new QLineEdit);
@@ -614,19 +622,28 @@ QWidget* fieldsOverButtons(int fields, bool stacked) {
 } // namespace
 
 // In the smallest window a sheet and a dialog of five fields keep their buttons whole
-// under the content, which scrolls, down to none of it; buttons one above the other too.
+// under the content, which scrolls, down to none of it; buttons one above the other too,
+// and under a paragraph that wraps, whose lines the content asks for at its width: what
+// is above the buttons gives way, never the buttons.
 TEST_F(DialogTest, SheetsAndDialogsKeepTheirButtonsWholeInTheSmallestWindow) {
   resizeWindow(400, 300);
   struct Case {
     const char* name;
     bool sheet;
     bool stacked;
+    bool wrappedLead;
   };
-  for (const Case c : {Case{"sheet, buttons side by side", true, false},
-                       Case{"sheet, buttons one above the other", true, true},
-                       Case{"dialog of five fields", false, false}}) {
+  for (const Case c : {Case{"sheet, buttons side by side", true, false, false},
+                       Case{"sheet, buttons one above the other", true, true, false},
+                       Case{"dialog of five fields", false, false, false},
+                       Case{"sheet under a wrapped lead, buttons side by side", true, false, true},
+                       Case{"sheet under a wrapped lead, buttons one above the other", true, true, true},
+                       Case{"dialog of five fields under a wrapped lead", false, false, true},
+                       Case{"dialog under a wrapped lead, buttons one above the other", false, true, true}}) {
     SCOPED_TRACE(c.name);
-    const DialogBuilder<int> build = [c](const auto&) { return fieldsOverButtons(5, c.stacked); };
+    const DialogBuilder<int> build = [c](const auto&) {
+      return fieldsOverButtons(5, c.stacked, c.wrappedLead);
+    };
     AppDialogRoute* route = c.sheet ? showAppSheet<int>(window_.get(), build, {}, "بيانات الامتحان")
                                     : showAppDialog<int>(window_.get(), build);
     ASSERT_NE(route, nullptr);
@@ -637,6 +654,12 @@ TEST_F(DialogTest, SheetsAndDialogsKeepTheirButtonsWholeInTheSmallestWindow) {
       EXPECT_TRUE(inPanelOnView(route, button)) << name;
       ASSERT_NE(button, nullptr);
       EXPECT_GE(button->height(), button->minimumSizeHint().height()) << name;
+    }
+    // The sheet's handle and heading keep their height too.
+    for (const char* part : {"appSheetGrip", "appSheetTitle"}) {
+      if (auto* w = route->findChild<QWidget*>(part)) {
+        EXPECT_GE(w->height(), w->sizeHint().height()) << part;
+      }
     }
     EXPECT_TRUE(route->rect().contains(route->panel()->geometry()));
     EXPECT_TRUE(route->findChild<QAbstractScrollArea*>("appDialogScroll")->verticalScrollBar()->isVisible());

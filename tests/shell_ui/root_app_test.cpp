@@ -9,11 +9,15 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
@@ -181,7 +185,11 @@ TEST(DesktopWindow, OpensAtItsSizeCentredAndCannotShrinkBelowTheMinimum) {
   QWidget window;
   window.setWindowState(Qt::WindowMaximized);
   initDesktopWindow(&window);
-  EXPECT_EQ(window.size(), QSize(1200, 800));
+  // 1200 x 800, or as much of it as the screen's visible area holds with the frame.
+  const QRect available = window.screen()->availableGeometry();
+  const QMargins frame = window.windowHandle()->frameMargins();
+  EXPECT_EQ(window.size(), QSize(1200, 800).boundedTo(available.size().shrunkBy(frame)));
+  EXPECT_TRUE(available.contains(window.frameGeometry()));
   EXPECT_EQ(window.minimumSize(), QSize(400, 300));
   EXPECT_EQ(window.windowTitle(), "تلمار");
   EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
@@ -192,6 +200,41 @@ TEST(DesktopWindow, OpensAtItsSizeCentredAndCannotShrinkBelowTheMinimum) {
   // Centred in the visible area of the screen that holds the cursor.
   EXPECT_EQ(centredIn({1200, 800}, QRect(1920, 0, 2560, 1400)), QRect(1920 + 680, 300, 1200, 800));
   EXPECT_EQ(centredIn({1200, 800}, QRect(0, 0, 800, 800)).center(), QRect(0, 0, 800, 800).center());
+}
+
+// On the screens schools have, the window and its frame stand whole in the visible area:
+// 1200 x 800 where it fits, else as much of it as the area holds, centred; the title bar is
+// never above the area's top, even on a screen smaller than the window's least size.
+TEST(DesktopWindow, StandsWithItsTitleBarInTheVisibleAreaOfASmallScreen) {
+  struct Case {
+    const char* what;
+    QRect available;
+    QMargins frame;
+    QRect inside;
+  };
+  const QMargins titleBar(1, 31, 1, 1);
+  const QMargins thickFrame(8, 31, 8, 8);
+  for (const Case& c : {
+           Case{"a large screen", QRect(0, 0, 1920, 1040), titleBar, QRect(360, 135, 1200, 800)},
+           Case{"a laptop with a taskbar", QRect(0, 0, 1366, 728), thickFrame, QRect(83, 31, 1200, 689)},
+           Case{"a laptop without one", QRect(0, 0, 1366, 768), titleBar, QRect(83, 31, 1200, 736)},
+           Case{"a projector", QRect(0, 0, 1280, 720), titleBar, QRect(40, 31, 1200, 688)},
+           Case{"a second screen", QRect(1920, 40, 1280, 680), titleBar, QRect(1920 + 40, 71, 1200, 648)},
+           Case{"a frame not known yet", QRect(0, 0, 1366, 768), QMargins(), QRect(83, 0, 1200, 768)},
+           Case{"a screen below the least size", QRect(0, 0, 380, 280), titleBar, QRect(1, 31, 400, 300)},
+       }) {
+    SCOPED_TRACE(c.what);
+    const QRect inside = windowPlacement({1200, 800}, {400, 300}, c.available, c.frame);
+    EXPECT_EQ(inside, c.inside);
+    const QRect outer = inside.marginsAdded(c.frame);
+    EXPECT_GE(outer.top(), c.available.top());
+    EXPECT_GE(outer.left(), c.available.left());
+    if (inside.size() != QSize(400, 300)) {
+      EXPECT_TRUE(c.available.contains(outer));
+      EXPECT_LE(std::abs(outer.center().x() - c.available.center().x()), 1);
+      EXPECT_LE(std::abs(outer.center().y() - c.available.center().y()), 1);
+    }
+  }
 }
 
 TEST(StartupErrorApp, ShowsTheMessageAndItsButtonCloses) {

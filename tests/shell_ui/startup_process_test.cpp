@@ -13,12 +13,13 @@ namespace {
 
 class StartedProgram {
 public:
-  StartedProgram(const QTemporaryDir& home, const QString& mode) {
+  // Started on one screen of `screen` pixels (a large one unless told).
+  StartedProgram(const QTemporaryDir& home, const QString& mode, QSize screen = {1920, 1080}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.remove("XDG_DATA_HOME");
     env.remove("XDG_CONFIG_HOME");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screenFile(home, screen));
     process_.setProcessEnvironment(env);
     process_.start(STARTUP_PROBE, {mode});
   }
@@ -43,6 +44,23 @@ public:
   QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
 
 private:
+  // The offscreen platform's description of one screen of `size`, written in `home`.
+  static QString screenFile(const QTemporaryDir& home, QSize size) {
+    const QString path = home.filePath(QString("screen-%1x%2.json").arg(size.width()).arg(size.height()));
+    nlohmann::json screen = {{"name", "screen"},
+                             {"x", 0},
+                             {"y", 0},
+                             {"width", size.width()},
+                             {"height", size.height()},
+                             {"logicalDpi", 96},
+                             {"logicalBaseDpi", 96},
+                             {"dpr", 1}};
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+      file.write(QByteArray::fromStdString(nlohmann::json{{"screens", {screen}}}.dump()));
+    return path;
+  }
+
   QProcess process_;
 };
 
@@ -77,6 +95,34 @@ TEST(StartUp, OpensTheWindowAtItsSizeWithTheStartScreenInTheDarkTheme) {
   EXPECT_EQ(report["rtl"], true);
   EXPECT_TRUE(QFile::exists(home.filePath(".local/share/veskar/crash.log")));
   EXPECT_EQ(crashLog(home), "");
+}
+
+// On a laptop's or a projector's screen, lower than the window, the window opens as wide
+// as it is and as high as the screen holds it with its frame, centred, its title bar on
+// the screen; on a screen below its least size the title bar still stands at the top.
+TEST(StartUp, OnASmallScreenTheWindowOpensWithItsTitleBarOnTheScreen) {
+  struct Case {
+    QSize screen;
+    int width;
+    bool whole;
+  };
+  for (const Case& c : {Case{{1366, 768}, 1200, true}, Case{{1280, 720}, 1200, true},
+                        Case{{1024, 600}, 1020, true}, Case{{380, 280}, 400, false}}) {
+    SCOPED_TRACE(c.screen.width());
+    QTemporaryDir home;
+    StartedProgram program(home, "start", c.screen);
+    const auto report = program.report();
+    ASSERT_TRUE(program.finishedWithZero()) << program.errors().toStdString();
+    EXPECT_EQ(report["width"], c.width);
+    EXPECT_LT(report["height"].get<int>(), 800);
+    EXPECT_GE(report["height"].get<int>(), 300);
+    EXPECT_EQ(report["frameOnScreen"], c.whole);
+    EXPECT_GE(report["frameTop"].get<int>(), 0);
+    if (c.whole) {
+      EXPECT_LE(std::abs(report["centreX"].get<int>() - report["screenCentreX"].get<int>()), 2);
+      EXPECT_LE(std::abs(report["centreY"].get<int>() - report["screenCentreY"].get<int>()), 2);
+    }
+  }
 }
 
 TEST(StartUp, SecondCopyShowsOnlyTheLockedStoreViewAndLeavesWithZero) {

@@ -9,6 +9,7 @@
 //           report, then press close
 //   throw   a slot throws, Qt reports a critical message, a network error escapes
 // VESKAR_PROBE_SCREENSHOT=<file.png> saves the start-up error view when it shows.
+// The window is reported with its frame against the primary screen's visible area.
 #include "core/codec.h"
 #include "core/services/guarded_network_call.h"
 #include "kit/services/app_theme.h"
@@ -68,6 +69,9 @@ void report() {
     out["centreY"] = widget->geometry().center().y();
     out["screenCentreX"] = available.center().x();
     out["screenCentreY"] = available.center().y();
+    // The title bar and borders stand on the screen's visible area.
+    out["frameOnScreen"] = available.contains(widget->frameGeometry());
+    out["frameTop"] = widget->frameGeometry().top();
   }
   std::cout << out.dump() << std::endl;
 }

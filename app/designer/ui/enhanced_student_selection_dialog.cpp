@@ -42,7 +42,8 @@ namespace {
 constexpr int kBodyWidth = 700;
 constexpr int kWindowMargin = 12;
 constexpr int kTierFieldWidth = 200;
-// The least height of the list while it scrolls under the filters: a row and more.
+// The least height of the list while it scrolls under the filters: a row and more (the
+// selection bar over it comes on top).
 constexpr int kListLeast = 120;
 // The page of the list's states that shows the students.
 constexpr int kListPage = 3;
@@ -279,19 +280,29 @@ void EnhancedStudentSelectionDialog::build() {
   buildFilters(column);
   buildSearch(column);
   buildFolder(column);
-  buildSelectionBar(column);
-  buildList(column);
-  // The filters and fields keep their place and height while the list fills the rest of
-  // the body and scrolls; a body too low for them and a few rows scrolls whole, the list
-  // shown whole in it.
+  // The selection bar stands over the list and goes with it: where the list is held in
+  // view under parts that scroll, the bar is too.
+  auto* listPart = new QWidget(parts);
+  listPart->setObjectName("studentListPart");
+  auto* listColumn = new QVBoxLayout(listPart);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  listColumn->setSpacing(column->spacing());
+  buildSelectionBar(listColumn);
+  buildList(listColumn);
+  column->addWidget(listPart, 1);
+  // The filters and fields keep their place and height while the bar and the list fill
+  // the rest of the body, the list scrolling; a body too low for them and a few rows
+  // scrolls whole, the list shown whole in it.
   auto* fill = new kit::FillOrScrollArea(
-      parts, states_, kListLeast,
-      [this](int) {
-        if (states_->currentIndex() != kListPage) return states_->currentWidget()->sizeHint().height();
+      parts, listPart, kListLeast + selectionBar_->sizeHint().height() + listColumn->spacing(),
+      [this, listColumn](int) {
+        const int bar =
+            selectionBar_->isHidden() ? 0 : selectionBar_->sizeHint().height() + listColumn->spacing();
+        if (states_->currentIndex() != kListPage) return bar + states_->currentWidget()->sizeHint().height();
         // The list and what its card puts round it.
         const QWidget* card = states_->currentWidget();
         const int around = card->height() > 0 ? card->height() - list_->height() : 2;
-        return kit::FillOrScrollArea::fullHeightOf(list_) + around;
+        return bar + kit::FillOrScrollArea::fullHeightOf(list_) + around;
       },
       body);
   fill->setStyleSheet(grades::scrollAreaStyle());
@@ -496,7 +507,8 @@ void EnhancedStudentSelectionDialog::buildFolder(QVBoxLayout* column) {
 }
 
 void EnhancedStudentSelectionDialog::buildSelectionBar(QVBoxLayout* column) {
-  selectionBar_ = new QWidget(this);
+  selectionBar_ = new QWidget();
+  selectionBar_->setObjectName("selectionBar");
   auto* row = new QHBoxLayout(selectionBar_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
@@ -521,7 +533,7 @@ void EnhancedStudentSelectionDialog::buildSelectionBar(QVBoxLayout* column) {
 }
 
 void EnhancedStudentSelectionDialog::buildList(QVBoxLayout* column) {
-  states_ = new QStackedWidget(this);
+  states_ = new QStackedWidget();
   states_->setObjectName("studentListStates");
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);

@@ -23,7 +23,8 @@ using model::ExamObjective;
 
 namespace {
 
-// The least height of the list while it scrolls under the explanation: a tile.
+// The least height of the list while it scrolls under the explanation, before its first
+// tile is measured.
 constexpr int kTileLeast = 80;
 // The lines a tile gives an objective's name.
 constexpr int kNameLines = 2;
@@ -239,10 +240,10 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   column->addWidget(empty_, 1);
   // The title, explanation and banner stay while the list fills the rest and scrolls; a
   // window too low for them and a tile scrolls them all as one.
-  auto* fill = new kit::FillOrScrollArea(body, scroll_, kTileLeast, {}, this);
+  fill_ = new kit::FillOrScrollArea(body, scroll_, kTileLeast, {}, this);
   // Lower, the title and explanation scroll above a tile of the list, which stays in view.
-  fill->setPinsList(true);
-  outer->addWidget(fill, 1);
+  fill_->setPinsList(true);
+  outer->addWidget(fill_, 1);
 
   auto* add =
       new QPushButton(appIcon(kit::AppIcon::add, kit::toQColor(kit::AppTheme::current().scheme().primary)),
@@ -363,6 +364,23 @@ void ObjectivesEditor::rebuild() {
     row->addWidget(del);
     tiles_->insertWidget(static_cast<int>(i), tile);
   }
+  fitListLeast();
+}
+
+void ObjectivesEditor::fitListLeast() {
+  if (fill_ == nullptr) return;
+  QLayoutItem* first = tiles_->count() > 1 ? tiles_->itemAt(0) : nullptr;
+  if (first == nullptr || first->widget() == nullptr) return fill_->setFillerLeast(kTileLeast);
+  const QMargins around = tiles_->contentsMargins();
+  const int width = scroll_->viewport()->width() - around.left() - around.right();
+  const int tile =
+      first->hasHeightForWidth() && width > 0 ? first->heightForWidth(width) : first->sizeHint().height();
+  fill_->setFillerLeast(std::max(kTileLeast, tile + around.top() + around.bottom()));
+}
+
+void ObjectivesEditor::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  fitListLeast();
 }
 
 kit::AppDialogRoute*

@@ -15,7 +15,8 @@ class QVBoxLayout;
 
 namespace veskar::kit {
 class AppDialogRoute;
-}
+class FillOrScrollArea;
+} // namespace veskar::kit
 
 namespace veskar::designer {
 
@@ -34,7 +35,13 @@ public:
 private:
   std::string newId();
   void rebuild();
+  // The list's least height while it scrolls under the explanation: its first tile whole.
+  void fitListLeast();
 
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
   std::vector<model::ExamObjective> objectives_;
   std::function<std::int64_t()> nowMs_;
   int counter_ = 0;
@@ -43,6 +50,7 @@ private:
   QVBoxLayout* tiles_;
   QWidget* empty_;
   QScrollArea* scroll_;
+  kit::FillOrScrollArea* fill_ = nullptr;
 };
 
 // One objective's dialog: closes with the objective on a successful "حفظ".

@@ -99,8 +99,17 @@ void ElidedLabel::elide() {
     setAlignment(QStyle::visualAlignment(direction, *logical_) | Qt::AlignAbsolute);
   }
   bool cut = false;
-  const QString shown = kit::elided(full_, fontMetrics(), std::max(0, width()), this, &cut);
+  int room = std::max(0, width());
+  QString shown = kit::elided(full_, fontMetrics(), room, this, &cut);
   if (shown != text()) QLabel::setText(shown);
+  // The cut is measured by the advance of its parts; a joined letter before the "…" may
+  // draw wider than that: cut again, shorter, until the label's own measure fits.
+  for (int over = QLabel::sizeHint().width() - width(); cut && over > 0 && room > 0;
+       over = QLabel::sizeHint().width() - width()) {
+    room = std::max(0, room - over);
+    shown = kit::elided(full_, fontMetrics(), room, this, &cut);
+    QLabel::setText(shown);
+  }
   setToolTip(cut ? full_ : QString());
 }
 

@@ -9,11 +9,13 @@
 #include "grades/ui/grading_scale_dialog.h"
 #include "grades/ui/section_header_row.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/closes_when_wide.h"
 #include "kit/ui/fill_or_scroll.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -46,6 +48,7 @@ GradesPanel::GradesPanel(const model::ExamCanvasConfig& config, GradesPanelCallb
   auto* body = new QWidget(this);
   body->setObjectName("gradesPanelBody");
   auto* column = new QVBoxLayout(body);
+  column_ = column;
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   warning_ = new SumWarning(this);
@@ -95,6 +98,10 @@ GradesPanel::GradesPanel(const model::ExamCanvasConfig& config, GradesPanelCallb
   rebuildList();
   recomputeWarning();
   showBanner();
+}
+
+void GradesPanel::setLead(QWidget* lead) {
+  if (lead != nullptr) column_->insertWidget(0, lead);
 }
 
 GradesPanel::~GradesPanel() {
@@ -352,6 +359,16 @@ void GradesPanel::openAnswerSheet(const std::string& sectionId) {
     bottomSection_ = sectionId;
     bottomRoute_ = showAnswerSheet(this, sheetInputs(*section), state_, sheetHost());
     bottomSheet_ = bottomRoute_ ? bottomRoute_->findChild<AnswerSheet*>() : nullptr;
+    // A wider panel shows the answer sheet inline under its section: the bottom sheet
+    // goes, and the section it showed opens there.
+    kit::closeWhenShownByItself(bottomRoute_, [self = QPointer<GradesPanel>(this), sectionId] {
+      if (!self || tierFor(self->width()) == Tier::compact) return false;
+      QTimer::singleShot(0, self, [self, sectionId] {
+        if (self && self->tier_ != Tier::compact && self->expanded_ != sectionId)
+          self->openAnswerSheet(sectionId);
+      });
+      return true;
+    });
     return;
   }
   if (expanded_ == sectionId) {

@@ -57,6 +57,11 @@ public:
               QWidget* parent = nullptr, veskar::OneShotTimerFactory timers = {});
   ~GradesPanel() override;
 
+  // A part of the host's (a dialog's heading) that stands over the grades' header in the
+  // part that scrolls: it keeps its place over the list while there is room, and scrolls
+  // away with the header in a lower panel, so that the panel's one scroll holds it.
+  void setLead(QWidget* lead);
+
   // The host's content after it applied a change (or any other edit).
   void setConfig(const model::ExamCanvasConfig& config);
   const model::ExamCanvasConfig& config() const { return config_; }
@@ -117,6 +122,7 @@ private:
 
   SumWarning* warning_;
   GradesHeader* header_;
+  QVBoxLayout* column_ = nullptr; // what scrolls: the lead, the header, the banner, the list
   EssayReserveBanner* banner_;
   QScrollArea* scroll_;
   QWidget* list_;

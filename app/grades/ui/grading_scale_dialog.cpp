@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,16 +104,9 @@ GradingScaleDialog::GradingScaleDialog(const model::GradingScale& current, Done 
   error_->hide();
   column->addWidget(error_);
   column->addStretch(1);
-
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(scrollAreaStyle());
-  scroll->setWidget(body);
-  body->setAutoFillBackground(false);
-  scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-  outer->addWidget(scroll, 1);
+  // As tall as the mode shown asks: the dialog's own scroll takes what a low window cannot
+  // hold, so nothing scrolls inside it.
+  outer->addWidget(body, 1);
 
   auto* actions = new QHBoxLayout;
   actions->setSpacing(8);

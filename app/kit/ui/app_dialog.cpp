@@ -1,7 +1,9 @@
 #include "kit/ui/app_dialog.h"
 
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/dialog_panel_column.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/whole_width_scroll.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -102,14 +104,16 @@ public:
   // narrowest, so content that scrolls is never squeezed under the bar. Above an action
   // row it gives up all its height before the buttons give up any: in a window too low
   // for both, the buttons stay whole and what is above them scrolls, down to none of it.
+  // In a sheet or a panel of a stated height it takes what the heading leaves, however little.
   QSize minimumSizeHint() const override {
     if (!widget()) return QScrollArea::minimumSizeHint();
     const QSize min = widget()->minimumSizeHint().expandedTo(widget()->minimumSize());
-    const int least = actionsBelow_ ? 0 : std::min(min.height(), kMinimumVisible);
+    const int least = givesWayFirst_ ? 0 : std::min(min.height(), kMinimumVisible);
     return {min.width() + verticalScrollBar()->sizeHint().width(), least};
   }
-  void setActionsBelow(bool below) {
-    actionsBelow_ = below;
+  void setGivesWayFirst(bool first) {
+    if (givesWayFirst_ == first) return;
+    givesWayFirst_ = first;
     updateGeometry();
   }
   bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
@@ -141,11 +145,18 @@ private:
   // The least height the content can be laid out in at a width: what it asks for, less
   // what the parts of it that scroll by themselves (a list, an editor) may give up down to
   // their own least height. Its fields and texts keep their height.
-  int contentLeastHeightAt(int inner) const {
+  // `wholeGive`: whether a whole-width area (a box of text shown whole where there is room)
+  // gives up its room too; once the dialog scrolls anyway it keeps it, so that it does not
+  // scroll inside the dialog's scroll.
+  int contentLeastHeightAt(int inner, bool wholeGive = true) const {
     QWidget* content = widget();
     int give = 0;
     for (QAbstractScrollArea* part : content->findChildren<QAbstractScrollArea*>()) {
-      if (!part->isVisibleTo(content) || part->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
+      // (A whole-width area turns its bar off while its content fits: it still scrolls once
+      // given less room.)
+      const bool whole = dynamic_cast<const WholeWidthScrollArea*>(part) != nullptr;
+      const bool scrollsItself = part->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || whole;
+      if (!part->isVisibleTo(content) || !scrollsItself || (whole && !wholeGive) ||
           !(part->sizePolicy().verticalPolicy() & QSizePolicy::ShrinkFlag))
         continue;
       bool inOther = false; // a part inside another gives up its room through that one
@@ -178,7 +189,7 @@ private:
     const bool fits = contentLeastHeightAt(full) <= room;
     const int inner = fits ? full : std::max(1, full - verticalScrollBar()->sizeHint().width());
     setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    const int h = fits ? room : contentLeastHeightAt(inner);
+    const int h = fits ? room : contentLeastHeightAt(inner, false);
     content->resize(contentWidthIn(inner), std::clamp(h, content->minimumHeight(), content->maximumHeight()));
     laying_ = false;
     keepInView(QApplication::focusWidget());
@@ -194,7 +205,7 @@ private:
   static constexpr int kMinimumVisible = 120;
   static constexpr int kFocusMargin = 8;
   bool laying_ = false;
-  bool actionsBelow_ = false;
+  bool givesWayFirst_ = false;
   QMetaObject::Connection focusWatch_;
   QSize fullSize(QSize content) const { return content + QSize(2 * frameWidth(), 2 * frameWidth()); }
   QSize withinLimits(QSize content) const {
@@ -325,10 +336,9 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
   panel_ = new QFrame(this);
   panel_->setObjectName(kind == Kind::sheet ? "appSheetPanel" : "appDialogPanel");
   panel_->setAttribute(Qt::WA_StyledBackground);
-  auto* outer = new QVBoxLayout(panel_);
+  auto* outer = new DialogPanelColumn(panel_);
   if (kind == Kind::sheet) {
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     // The handle stands in a band across the sheet's top: a pointer drags the sheet by it.
     grip_ = new QWidget(panel_);
     grip_->setObjectName("appSheetGrip");
@@ -354,7 +364,6 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
     }
   } else {
     outer->setContentsMargins(kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding);
-    outer->setSpacing(0);
   }
   contentLayout_ = outer;
   window->installEventFilter(this);
@@ -380,9 +389,11 @@ void AppDialogRoute::setContent(QWidget* content) {
   }
   QWidget* actions = actionsOf(content);
   auto* scroll = new DialogContentScroll(content, panel_);
-  contentLayout_->addWidget(scroll, 1);
+  contentLayout_->addContent(scroll);
+  // A sheet's height is a share of the window's, and a stated height is the Part's own:
+  // either holds whatever the content asks, so the content gives way within it.
+  scroll->setGivesWayFirst(actions != nullptr || statedHeight_ != nullptr || kind_ == Kind::sheet);
   if (actions != nullptr) {
-    scroll->setActionsBelow(true);
     // Out of the content's layout, under the part that scrolls.
     actions->setParent(panel_);
     if (kind_ == Kind::sheet) actions->setContentsMargins(16, 0, 16, 16);
@@ -485,6 +496,10 @@ void AppDialogRoute::setStatedWidth(int width, Measure measure) {
 void AppDialogRoute::setStatedHeight(HeightRule rule, Measure measure) {
   statedHeight_ = std::move(rule);
   statedHeightMeasure_ = measure;
+  // (The panel's one content scroll stands directly in it.)
+  if (auto* scroll = panel_->findChild<QScrollArea*>("appDialogScroll", Qt::FindDirectChildrenOnly);
+      scroll != nullptr && statedHeight_)
+    static_cast<DialogContentScroll*>(scroll)->setGivesWayFirst(true);
   refit();
 }
 

@@ -11,9 +11,10 @@
 
 class QLayout;
 class QPropertyAnimation;
-class QVBoxLayout;
 
 namespace veskar::kit {
+
+class DialogPanelColumn;
 
 // A dialog or bottom sheet open over the main window: a dimming barrier over the
 // whole window (objectName "appDialogBarrier") holding the panel ("appDialogPanel"
@@ -123,7 +124,7 @@ private:
   Completion onClosed_;
   std::function<bool()> dismissGuard_;
   QFrame* panel_;
-  QVBoxLayout* contentLayout_;
+  DialogPanelColumn* contentLayout_;
   QPropertyAnimation* slide_ = nullptr;
   QWidget* grip_ = nullptr;        // a sheet's handle and the band around it
   std::optional<double> dragFrom_; // the pointer's height on the screen where the drag began

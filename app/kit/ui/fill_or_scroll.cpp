@@ -26,6 +26,13 @@ public:
 
   QWidget* filler() const { return filler_; }
   int least() const { return least_; }
+  bool setLeast(int least) {
+    least = std::max(0, least);
+    if (least == least_) return false;
+    least_ = least;
+    updateGeometry();
+    return true;
+  }
   bool whole() const { return whole_; }
   bool pinned() const { return holder_ != nullptr; }
   int shownHeight() const { return pinned() ? 0 : whole_ ? full_ : least_; }
@@ -204,6 +211,10 @@ FillOrScrollArea::FillOrScrollArea(QWidget* content, QWidget* filler, int least,
 
 void FillOrScrollArea::measureAgain() {
   if (slot_->remeasure()) layOut();
+}
+
+void FillOrScrollArea::setFillerLeast(int least) {
+  if (slot_->setLeast(least)) layOut();
 }
 
 bool FillOrScrollArea::scrollsWhole() const {

@@ -41,6 +41,9 @@ public:
   // What the filler shows changed in a way the area does not see (another tab or page):
   // its full height is measured again.
   void measureAgain();
+  // The filler's least height while it scrolls, measured anew (a list's first row as laid
+  // out at its width).
+  void setFillerLeast(int least);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -12,6 +12,7 @@
 #include "kit/ui/app_menu.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/closes_when_wide.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/empty_state.h"
@@ -310,28 +311,37 @@ ExamStepActions ExamFolderPage::stepActions() {
   a.correct = guard([](ExamFolderPage& p) { p.correct(); });
   a.reopen = guard([](ExamFolderPage& p, const model::SavedScanSession& s) { p.reopen(s); });
   a.deleteSaved = guard([](ExamFolderPage& p, const model::SavedScanSession& s) { p.confirmDeleteSaved(s); });
-  a.pushDetail = guard([](ExamFolderPage& p, const QString& title, std::function<QWidget*()> build) {
-    QWidget* body = build();
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    auto* bar = new kit::AppBar(title, page);
-    auto* back = new QToolButton(page);
-    back->setObjectName("stepDetailBack");
-    back->setToolTip(QStringLiteral("رجوع"));
-    back->setAutoRaise(true);
-    back->setIcon(libraryIcon(LibraryIcon::back, primary()));
-    bar->addLeading(back);
-    column->addWidget(bar);
-    column->addWidget(body, 1);
-    p.detailColumn_ = column;
-    p.detailBody_ = body;
-    p.buildDetail_ = std::move(build);
-    auto* route = kit::PageRoute::push(&p, page);
-    if (route != nullptr)
-      QObject::connect(back, &QToolButton::clicked, route, [r = QPointer(route)] {
-        if (r) r->pop();
+  a.pushDetail =
+      guard([](ExamFolderPage& p, ExamStep step, const QString& title, std::function<QWidget*()> build) {
+        QWidget* body = build();
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* bar = new kit::AppBar(title, page);
+        auto* back = new QToolButton(page);
+        back->setObjectName("stepDetailBack");
+        back->setToolTip(QStringLiteral("رجوع"));
+        back->setAutoRaise(true);
+        back->setIcon(libraryIcon(LibraryIcon::back, primary()));
+        bar->addLeading(back);
+        column->addWidget(bar);
+        column->addWidget(body, 1);
+        p.detailColumn_ = column;
+        p.detailBody_ = body;
+        p.buildDetail_ = std::move(build);
+        auto* route = kit::PageRoute::push(&p, page);
+        if (route == nullptr) return;
+        QObject::connect(back, &QToolButton::clicked, route, [r = QPointer(route)] {
+          if (r) r->pop();
+        });
+        // The wide arrangement shows the step beside the steps by itself: the page closes
+        // when the window widens to it, and the step it showed is the one shown there.
+        kit::closeWhenShownByItself(route, [self = QPointer<ExamFolderPage>(&p), step] {
+          if (!self || kit::ResponsiveContext::isCompact(self)) return false;
+          self->chosen_ = step;
+          self->scheduleRebuild();
+          return true;
+        });
       });
-  });
   return a;
 }
 

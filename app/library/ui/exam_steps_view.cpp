@@ -588,7 +588,7 @@ ExamStepsView::ExamStepsView(const ExamFolderController& controller, ExamStepAct
       const Step s = t.step;
       const ExamFolderController* c = &controller;
       tap = [a, s, c] {
-        a.pushDetail(QString::fromUtf8(stepTitle(s)), [a, s, c] { return detailFor(s, *c, a); });
+        a.pushDetail(s, QString::fromUtf8(stepTitle(s)), [a, s, c] { return detailFor(s, *c, a); });
       };
     }
     columnLayout->addWidget(

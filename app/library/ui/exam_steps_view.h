@@ -57,6 +57,9 @@ public:
              QWidget* parent = nullptr);
 };
 
+// The three steps of an exam.
+enum class ExamStep { design, print, correct };
+
 // What the steps view asks of the exam folder page.
 struct ExamStepActions {
   std::function<void(const QString& title, const std::vector<store::ResultPaper>& papers,
@@ -78,7 +81,7 @@ struct ExamStepActions {
   std::function<void(const model::SavedScanSession& session)> deleteSaved;
   // Pushes a page for a step's detail (compact layout). `build` makes the detail from the
   // folder's data of the moment: the page builds it again whenever that data changes.
-  std::function<void(const QString& title, std::function<QWidget*()> build)> pushDetail;
+  std::function<void(ExamStep step, const QString& title, std::function<QWidget*()> build)> pushDetail;
 };
 
 // The design, print and correct steps of one exam: side by side with a detail pane on
@@ -86,7 +89,7 @@ struct ExamStepActions {
 class ExamStepsView : public QWidget {
   Q_OBJECT
 public:
-  enum class Step { design, print, correct };
+  using Step = ExamStep;
   // `onChoose` keeps the user's step choice of the wide layout across rebuilds.
   ExamStepsView(const ExamFolderController& controller, ExamStepActions actions, std::optional<Step> chosen,
                 bool compact, std::function<void(Step)> onChoose, QWidget* parent = nullptr);

@@ -65,6 +65,16 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
         layout->setSpacing(8);
         auto working = std::make_shared<model::ExamCanvasConfig>(config);
 
+        // The head line, the help and the rule under them stand over the grades in the
+        // grades panel's own part that scrolls: a window too low for them and the list
+        // scrolls them with the grades, once.
+        auto* lead = new QWidget;
+        lead->setObjectName(QStringLiteral("answerKeyEditorLead"));
+        // The dialog's own words, right to left whatever the paper's language.
+        lead->setLayoutDirection(Qt::RightToLeft);
+        auto* leadColumn = new QVBoxLayout(lead);
+        leadColumn->setContentsMargins(0, 0, 0, 8);
+        leadColumn->setSpacing(8);
         auto* head = new QHBoxLayout;
         auto* icon = new QLabel;
         icon->setPixmap(kit::icon("vpn_key", ReviewLook::primary()).pixmap(22, 22));
@@ -82,15 +92,15 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
                   .arg(ReviewLook::primary().name(), ReviewLook::primaryWords().name()));
           head->addWidget(adopt);
         }
-        layout->addLayout(head);
+        leadColumn->addLayout(head);
         auto* help =
             textLabel(QStringLiteral("غيّر الإجابة الصحيحة لأي سؤال ووزّع الدرجات كما في تصميم الاختبار — "
                                      "تُعاد تصحيح جميع الأوراق فورًا عند الحفظ، دون تعديل الاختبار الأصلي."),
                       12);
         help->setWordWrap(true);
         setLabelColor(help, ReviewLook::muted());
-        layout->addWidget(help);
-        layout->addWidget(keyEditorRule());
+        leadColumn->addWidget(help);
+        leadColumn->addWidget(keyEditorRule());
 
         // The shared grades panel over the working copy: every change comes back here
         // and the panel is handed the new copy.
@@ -109,6 +119,7 @@ showAnswerKeyGradesEditor(QWidget* context, const model::ExamCanvasConfig& confi
           change(withSectionFilled(*working, id, option));
         };
         *panel = new grades::GradesPanel(*working, std::move(callbacks), body);
+        (*panel)->setLead(lead);
         layout->addWidget(*panel, 1);
         layout->addWidget(keyEditorRule());
         if (adopt) {

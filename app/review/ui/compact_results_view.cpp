@@ -4,6 +4,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/bar_shadow.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/closes_when_wide.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/focus_handover.h"
 #include "kit/ui/font_icon.h"
@@ -448,7 +449,7 @@ std::function<void()> closingThen(const kit::DialogCloser<int>& close, std::func
 void CompactResultsView::openPaperSheet() {
   const CompactResultsInputs in = inputs_; // the values of this moment
   const bool canLink = in.roster && !in.roster->empty() && !in.paper.isAnswerKey();
-  kit::showAppSheet<int>(
+  kit::AppDialogRoute* route = kit::showAppSheet<int>(
       this,
       [in, canLink](const kit::DialogCloser<int>& close) {
         PaperSheetInputs sheet;
@@ -475,11 +476,13 @@ void CompactResultsView::openPaperSheet() {
         return compactResultsPaperSheet(sheet);
       },
       {}, {}, 0.85);
+  // The wide arrangement shows the paper's actions under the paper by itself.
+  kit::closeWhenShownByItself(route);
 }
 
 void CompactResultsView::openBatchSheet() {
   const CompactResultsInputs in = inputs_;
-  kit::showAppSheet<int>(
+  kit::AppDialogRoute* route = kit::showAppSheet<int>(
       this,
       [in](const kit::DialogCloser<int>& close) {
         BatchSheetInputs sheet;
@@ -494,6 +497,8 @@ void CompactResultsView::openBatchSheet() {
         return compactResultsBatchSheet(sheet);
       },
       {}, {}, 0.85);
+  // The wide arrangement shows the session's actions in its top bar by itself.
+  kit::closeWhenShownByItself(route);
 }
 
 } // namespace veskar::review

@@ -1,6 +1,7 @@
 #include "review/ui/correction_compact.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/closes_when_wide.h"
 #include "review/ui/compact_results_view.h"
 #include "review/ui/correction_flows.h"
 #include "review/ui/correction_paper_list.h"
@@ -134,7 +135,7 @@ void updateCompactResults(ExamCorrectionScreen& screen, CompactResultsView& view
 
 void ExamCorrectionScreen::showPapersSheet() {
   QPointer<ExamCorrectionScreen> s(this);
-  kit::showAppSheet<bool>(
+  kit::AppDialogRoute* route = kit::showAppSheet<bool>(
       this,
       [s](const kit::DialogCloser<bool>& close) {
         // The sheet, its handle included, is 85 % of the window high however many papers it lists.
@@ -173,6 +174,8 @@ void ExamCorrectionScreen::showPapersSheet() {
         return body;
       },
       {}, QString(), 0.9);
+  // The wide arrangement lists the papers beside the paper by itself.
+  kit::closeWhenShownByItself(route);
 }
 
 } // namespace veskar::review

@@ -4,6 +4,7 @@
 #include "correction/services/future_continuation.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/closes_when_wide.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/ui/correction_results_body.h"
 #include "review/ui/exam_correction_screen.h"
@@ -11,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -119,7 +121,10 @@ void ExamCorrectionScreen::showStatisticsSheet() {
   if (!controller_) return;
   // The papers as they are now: the sheet does not follow later changes.
   InsightsInputs inputs = insightsInputs(*this, true);
-  review::showStatisticsSheet(this, std::move(inputs));
+  // Once the window is wide enough for the statistics beside the papers, the sheet goes.
+  kit::closeWhenShownByItself(
+      review::showStatisticsSheet(this, std::move(inputs)),
+      [self = QPointer<ExamCorrectionScreen>(this)] { return self && self->showsStatisticsBeside(); });
 }
 
 } // namespace veskar::review

@@ -323,6 +323,10 @@ QWidget* ExamCorrectionScreen::makeIdleBody() {
   });
 }
 
+bool ExamCorrectionScreen::showsStatisticsBeside() const {
+  return width() >= kExamCorrectionScreenWideBreakpoint;
+}
+
 void ExamCorrectionScreen::refresh() {
   if (!controller_ || left_) return;
   const auto& state = controller_->state();
@@ -430,7 +434,7 @@ std::vector<CorrectionAction> ExamCorrectionScreen::topActions() const {
                      finalized ? QStringLiteral("إنهاء (محدَّث)") : QStringLiteral("إنهاء وحفظ"), [s] {
                        if (s) s->finalizeFlow();
                      }});
-  if (width() < kExamCorrectionScreenWideBreakpoint) {
+  if (!showsStatisticsBeside()) {
     actions.push_back({actionIcon("insights"), QStringLiteral("إحصائيات"), [s] {
                          if (s) s->showStatisticsSheet();
                        }});

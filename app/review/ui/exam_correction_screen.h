@@ -79,6 +79,9 @@ public:
   bool hasLeft() const { return left_; }
 
   BodyKind bodyKind() const { return bodyKind_; }
+  // The screen is wide enough for the statistics to stand beside the papers (the results
+  // then show them by themselves, and offer no statistics sheet).
+  bool showsStatisticsBeside() const;
   // The idle view's ready batches are being listed (off the interface thread).
   bool listingReadyBatches() const { return listing_ != 0; }
   QWidget* body() const { return body_; }

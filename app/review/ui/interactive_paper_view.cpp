@@ -78,6 +78,8 @@ void InteractivePaperView::tapped(const QPointF& pagePoint) {
 
 void InteractivePaperView::resizeEvent(QResizeEvent* event) {
   ZoomablePageView::resizeEvent(event);
+  // A view lower than the buttons' column (a low window) has them in a row.
+  controls_->setAcross(height() < controls_->upright().height() + 2 * kControlsInset);
   controls_->move(width() - controls_->width() - kControlsInset,
                   height() - controls_->height() - kControlsInset);
   controls_->raise();

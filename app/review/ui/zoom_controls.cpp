@@ -5,11 +5,11 @@
 #include "kit/ui/icon_name.h"
 #include "review/ui/review_look.h"
 
+#include <QBoxLayout>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace veskar::review {
 namespace {
@@ -57,13 +57,17 @@ QToolButton* controlButton(kit::IconName symbol, const QString& tooltip, const c
   return button;
 }
 
+// The room round the buttons: more along the way they stand than across it.
+constexpr QMargins kColumnMargins(4, 6, 4, 6);
+constexpr QMargins kRowMargins(6, 4, 6, 4);
+
 } // namespace
 
 ZoomControls::ZoomControls(Actions actions, QWidget* parent) : QFrame(parent) {
   setObjectName("zoomControls");
   setAttribute(Qt::WA_TranslucentBackground);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(4, 6, 4, 6);
+  auto* layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
+  layout->setContentsMargins(kColumnMargins);
   layout->setSpacing(2);
   in_ = controlButton("add", QStringLiteral("تكبير"), "zoomIn", std::move(actions.zoomIn), this);
   out_ = controlButton("remove", QStringLiteral("تصغير"), "zoomOut", std::move(actions.zoomOut), this);
@@ -73,6 +77,22 @@ ZoomControls::ZoomControls(Actions actions, QWidget* parent) : QFrame(parent) {
   layout->addWidget(out_);
   layout->addWidget(reset_);
   setFixedSize(sizeHint());
+}
+
+void ZoomControls::setAcross(bool across) {
+  auto* layout = static_cast<QBoxLayout*>(this->layout());
+  const QBoxLayout::Direction direction = across ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (layout->direction() == direction) return;
+  layout->setDirection(direction);
+  layout->setContentsMargins(across ? kRowMargins : kColumnMargins);
+  setFixedSize(layout->sizeHint());
+}
+
+QSize ZoomControls::upright() const {
+  const QMargins& m = kColumnMargins;
+  const QSize button = in_->size();
+  const int spacing = layout()->spacing();
+  return {button.width() + m.left() + m.right(), 3 * button.height() + 2 * spacing + m.top() + m.bottom()};
 }
 
 void ZoomControls::setEnabledStates(bool canZoomIn, bool canZoomOut) {

@@ -22,6 +22,10 @@ public:
   explicit ZoomControls(Actions actions, QWidget* parent = nullptr);
 
   void setEnabledStates(bool canZoomIn, bool canZoomOut);
+  // The three buttons side by side (for a view too low for their column) or one above another.
+  void setAcross(bool across);
+  // The size of the column, however the buttons stand now.
+  QSize upright() const;
   QToolButton* zoomInButton() const { return in_; }
   QToolButton* zoomOutButton() const { return out_; }
   QToolButton* resetButton() const { return reset_; }

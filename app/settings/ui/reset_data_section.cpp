@@ -23,9 +23,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veskar::settings {
 namespace {
+
+// The confirmation's text stands at 1.6 times its font's height a line.
+constexpr double kResetTextLineHeight = 1.6;
 
 // The confirmation's text: as tall as its lines when there is room, and scrolled inside a
 // lower dialog, so that the field and the buttons under it stay in view. It asks for the
@@ -51,8 +55,11 @@ public:
     // Room for the scroll bar too, so that no line wraps when it shows.
     return {textWidth_ + verticalScrollBar()->sizeHint().width(), widget()->heightForWidth(textWidth_)};
   }
-  // Three lines stay in view however low the window.
-  QSize minimumSizeHint() const override { return {0, 3 * fontMetrics().height()}; }
+  // A line stays in view however low the window: the title, the field and the buttons
+  // keep theirs, and the text alone scrolls (the dialog round it never has to).
+  QSize minimumSizeHint() const override {
+    return {0, static_cast<int>(std::ceil(kResetTextLineHeight * widget()->fontMetrics().height()))};
+  }
 
 private:
   int textWidth_ = 0;
@@ -106,7 +113,7 @@ QWidget* confirmDialog(const kit::DialogCloser<bool>& close) {
   text->setObjectName("resetConfirmText");
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignTop | Qt::AlignAbsolute | Qt::AlignRight);
-  kit::setLineHeightText(text, lines, 1.6);
+  kit::setLineHeightText(text, lines, kResetTextLineHeight);
   // The text, 12 below it the label and 8 below that the field: these gaps alone, the
   // layout adds none of its own.
   auto* confirming = new QVBoxLayout();

@@ -8,6 +8,7 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_look.h"
+#include "kit/ui/whole_width_scroll.h"
 #include "settings/ui/settings_icons.h"
 
 #include <QEvent>
@@ -81,9 +82,9 @@ constexpr int kUpdateNotesPadding = 10;
 
 // The notes in full: as tall as they need up to `UpdateDialog::notesMaxHeight`,
 // scrolling beyond it.
-class NotesBox : public QScrollArea {
+class NotesBox : public kit::WholeWidthScrollArea {
 public:
-  NotesBox(QLabel* notes, QWidget* parent) : QScrollArea(parent), notes_(notes) {
+  NotesBox(QLabel* notes, QWidget* parent) : kit::WholeWidthScrollArea(parent), notes_(notes) {
     // It asks for the notes' height and, in a window too low for the dialog, gives up
     // room down to a few lines before anything else is pressed: it scrolls by itself.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -99,14 +100,6 @@ public:
                     UpdateDialog::notesMaxHeight);
   }
   QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), heightForWidth(width())}; }
-  bool event(QEvent* event) override {
-    if (event->type() == QEvent::LayoutRequest) showBarOnlyWhenNeeded();
-    return QScrollArea::event(event);
-  }
-  void resizeEvent(QResizeEvent* event) override {
-    showBarOnlyWhenNeeded();
-    QScrollArea::resizeEvent(event);
-  }
   // At least a line of the notes with the padding round it.
   QSize minimumSizeHint() const override {
     return {QScrollArea::minimumSizeHint().width(),
@@ -114,14 +107,6 @@ public:
   }
 
 private:
-  // A bar shown for a moment while the dialog settles would narrow the notes, make them
-  // taller and so stay: it shows only for notes taller than the box at its whole width.
-  void showBarOnlyWhenNeeded() {
-    const int inner = std::max(1, width() - 2 * frameWidth());
-    const bool fits = notes_->heightForWidth(inner) <= height() - 2 * frameWidth();
-    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
-  }
   QLabel* notes_;
 };
 
@@ -200,9 +185,7 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
       notes->setStyleSheet(QString("background: transparent; padding: %1px;").arg(kUpdateNotesPadding));
       auto* box = new NotesBox(notes, body);
       box->setObjectName("updateNotesBox");
-      box->setWidgetResizable(true);
       box->setFrameShape(QFrame::NoFrame);
-      box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       box->setMaximumHeight(UpdateDialog::notesMaxHeight);
       box->setStyleSheet(QString("QScrollArea#updateNotesBox { background-color: %1; border-radius: 8px; }")
                              .arg(cssColor(role(&ColorScheme::primary, 0.08))));
@@ -212,15 +195,19 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
       column->addWidget(box);
     }
 
+    // The download's progress stands over the buttons, outside what scrolls: in a low
+    // window the title, the offer and the notes scroll above it, and what runs stays on view.
+    auto* footer = new QVBoxLayout;
+    footer->setSpacing(14);
     auto* bar = new QProgressBar(body);
     bar->setObjectName("updateProgress");
     bar->setTextVisible(false);
     bar->hide();
-    column->addWidget(bar);
+    footer->addWidget(bar);
     auto* line = new QLabel(body);
     line->setObjectName("updateProgressLine");
     line->hide();
-    column->addWidget(line);
+    footer->addWidget(line);
     auto* error = new QLabel(body);
     error->setObjectName("updateError");
     error->setWordWrap(true);
@@ -315,7 +302,8 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
             refresh();
           });
     });
-    column->addWidget(kit::dialogActions(buttons));
+    footer->addLayout(buttons);
+    column->addWidget(kit::dialogActions(footer));
     return body;
   };
   AppDialogRoute* route = kit::showAppDialog<bool>(

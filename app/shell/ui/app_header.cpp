@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/closes_when_wide.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/elided_button.h"
 #include "kit/ui/line_clamp_label.h"
@@ -116,10 +117,12 @@ void HeaderActionsSlot::openMenu() {
     return list;
   };
   // The sheet closes first; the chosen action runs after.
-  showAppSheet<int>(this, builder, [items](std::optional<int> chosen) {
+  kit::AppDialogRoute* route = showAppSheet<int>(this, builder, [items](std::optional<int> chosen) {
     if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(items.size())) return;
     if (auto action = items[*chosen].action) QTimer::singleShot(0, [action] { action(); });
   });
+  // The wide header shows the actions in its row by itself.
+  kit::closeWhenShownByItself(route);
 }
 
 AppHeader::AppHeader(Params params, QWidget* parent) : QFrame(parent), params_(std::move(params)) {

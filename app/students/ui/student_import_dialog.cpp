@@ -14,6 +14,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_look.h"
 #include "kit/ui/unsaved_changes_guard.h"
+#include "kit/ui/whole_width_scroll.h"
 #include "students/services/student_excel_service.h"
 #include "students/services/workbook/xlsx_reader.h"
 #include "students/ui/student_import_rows.h"
@@ -351,9 +352,8 @@ QWidget* StudentImportDialog::buildFileStep() {
     column->addWidget(name);
   }
   column->addStretch(1);
-  auto* scroll = new QScrollArea(body_);
+  auto* scroll = new kit::WholeWidthScrollArea(body_);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
   scroll->setWidget(content);
   content->setAutoFillBackground(false); // the dialog's own colour shows through
   return scroll;

@@ -5,6 +5,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/closes_when_wide.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
@@ -677,7 +678,9 @@ void StudentsTreeView::clicked(int index, const QPoint& pos) {
   if (row.kind == TreeRowKind::node) {
     if (list_->compact()) {
       if (nodeActionRect(index, 0).contains(pos)) {
-        showTreeActionsSheet(this, nodeActions(row), QString::fromStdString(row.node.name));
+        // The wide rows show the node's actions on the row by themselves.
+        kit::closeWhenShownByItself(
+            showTreeActionsSheet(this, nodeActions(row), QString::fromStdString(row.node.name)));
         return;
       }
     } else {

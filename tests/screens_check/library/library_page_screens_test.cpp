@@ -4,6 +4,7 @@
 #include "exam_folder_page_fixture.h"
 #include "exams_page_fixture.h"
 #include "library_screens_check.h"
+#include "resize_walk.h"
 #include "support/glyph_direction.h"
 #include "support/long_names.h"
 #include "support/mixed_names.h"
@@ -183,6 +184,31 @@ TEST_P(ExamFolderPageScreens, StepsCompactErrorAndDeletion) {
     ASSERT_NE(window_->findChild<QLabel*>("emptyStateTitle"), nullptr);
     shot(QString("exam-folder-load-error-%1").arg(size.name));
   }
+}
+
+// The exam folder page follows the window through the resize walk, and so does a step's
+// page opened in a narrow window: it goes when the window widens to the wide arrangement,
+// which shows the step beside the steps.
+TEST_P(ExamFolderPageScreens, ThePageAndAStepsPageFollowTheResizeWalk) {
+  if (GetParam() == Brightness::dark) GTEST_SKIP() << "the light theme shows the layout";
+  const Exam exam = sampleExam("e1", longnames::kExam, longnames::kSubject, longnames::kClass, 20, true);
+  const fs::path print = directories().getPrintDirPath(exam);
+  writeFolderFile(print / "answer_key.pdf");
+  writeFolderFile(print / "أوراق_الطباعة.pdf", std::string(12800, 'x'));
+  open(exam);
+  const auto follow = [this](const veskar::testing::ScreenSize&) {
+    page_->setGeometry(window_->rect());
+    settle();
+  };
+  resizePage(veskar::testing::kOpeningWindow.width, veskar::testing::kOpeningWindow.height);
+  veskar::testing::walkThroughSizes(window_.get(), "exam-folder", follow);
+  resizePage(veskar::testing::kNarrowTallWindow.width, veskar::testing::kNarrowTallWindow.height);
+  QTest::mouseClick(window_->findChild<QPushButton*>("stepTile_2"), Qt::LeftButton);
+  settle();
+  ASSERT_NE(window_->findChild<QToolButton*>("stepDetailBack"), nullptr);
+  veskar::testing::walkThroughSizes(window_.get(), "exam-folder-step-page", follow);
+  for (auto* back : window_->findChildren<QToolButton*>("stepDetailBack"))
+    EXPECT_FALSE(back->isVisible()) << "the step's page stays over the wide arrangement";
 }
 
 // The print step of an exam designed but not yet exported: its hint, a rounded bordered box.

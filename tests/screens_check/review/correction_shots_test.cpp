@@ -1,4 +1,5 @@
 // Screenshots of the correction screens (written when VESKAR_SCREENS_DIR is set).
+#include "resize_walk.h"
 #include "screen_check.h"
 #include "screen_fixture.h"
 #include "support/long_names.h"
@@ -26,6 +27,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 namespace veskar::review::testing {
 namespace {
@@ -363,6 +366,51 @@ TEST_F(CorrectionShots, EntryQueueEditorExportAndCompact) {
     screen_->leave();
     flushDeletes();
   }
+}
+
+} // namespace
+} // namespace veskar::review::testing
+
+namespace veskar::review::testing {
+namespace {
+
+// The correction's results follow the window through the resize walk, alone and with each
+// of the sheets the narrow arrangement opens left open (the papers, the statistics, the
+// session's actions), and with the answer key's editor open.
+TEST_F(CorrectionShots, ResultsAndTheirSheetsFollowTheResizeWalk) {
+  useTheme(false);
+  window()->resize(veskar::testing::kOpeningWindow.size());
+  results();
+  const auto follow = [](const veskar::testing::ScreenSize&) {
+    flushDeletes();
+    veskar::testing::DialogDriver::settle();
+  };
+  veskar::testing::walkThroughSizes(window(), "correction-results", follow);
+  struct Opening {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Opening sheets[] = {
+      {"papers", [this] { screen_->showPapersSheet(); }},
+      {"statistics", [this] { screen_->showStatisticsSheet(); }},
+      {"session", [this] { screen_->compactView()->openBatchSheet(); }},
+      {"key-editor", [this] { editKeyFlow(*screen_); }},
+  };
+  for (const Opening& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    window()->resize(veskar::testing::kNarrowTallWindow.size());
+    flushDeletes();
+    ASSERT_NE(screen_->compactView(), nullptr);
+    sheet.open();
+    veskar::testing::DialogDriver::settle();
+    ASSERT_EQ(dialogs().count(), 1);
+    veskar::testing::walkThroughSizes(window(), QString("correction-%1-sheet").arg(sheet.name), follow);
+    while (dialogs().count() > 0)
+      dialogs().dismiss();
+    flushDeletes();
+  }
+  screen_->leave();
+  flushDeletes();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/theme_installer.h"
 #include "kit/ui/theme_look.h"
+#include "resize_walk.h"
 #include "screen_check.h"
 #include "settings/ui/files_backup_section.h"
 #include "settings/ui/reset_data_section.h"
@@ -157,6 +158,30 @@ TEST_F(SettingsSectionsScreens, MoveBackupWipeAndRestartDialogs) {
       slideIn(view.get());
       veskar::testing::checkScreen(view.get(), shot("wipe-done", size.name, dark));
     }
+  }
+}
+
+// The page, and the page with the wipe's confirmation open, follow the window through the
+// resize walk, both themes: the page never scrolls sideways; the confirmation keeps its
+// title and its field on view at each step, its text scrolling in one place only.
+TEST_F(SettingsSectionsScreens, ThePageAndTheWipeConfirmationFollowTheResizeWalk) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    useTheme(dark);
+    auto view = page(veskar::testing::kOpeningWindow.size());
+    veskar::testing::walkThroughSizes(view.get(), dark ? "settings-dark" : "settings-light");
+    if (dark) continue; // the confirmation's layout is the same in both
+    view->resize(veskar::testing::kOpeningWindow.size());
+    view->findChild<QPushButton*>("resetButton")->click();
+    slideIn(view.get());
+    auto* field = view->findChild<QLineEdit*>("resetConfirmField");
+    ASSERT_NE(field, nullptr);
+    veskar::testing::walkThroughSizes(view.get(), "wipe-confirm", [&](const veskar::testing::ScreenSize&) {
+      slideIn(view.get());
+      EXPECT_TRUE(field->hasFocus());
+    });
+    view->findChild<QPushButton*>("resetCancel")->click();
+    QApplication::processEvents();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "kit/services/theme_notifier.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/theme_installer.h"
+#include "resize_walk.h"
 #include "screen_check.h"
 #include "settings/ui/update_dialog.h"
 #include "support/wait.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -95,4 +97,40 @@ TEST(UpdateScreens, OfferStatesAndBannerInBothThemesAndSizes) {
     }
   }
   useTheme(false);
+}
+
+// The offer while it downloads, and the required update, follow the window through the
+// resize walk: the progress of the download and the title stay on view, the notes box
+// scrolls only where the dialog does not, and the required update's message keeps its
+// lines.
+TEST(UpdateScreens, TheDownloadAndTheRequiredUpdateFollowTheResizeWalk) {
+  useTheme(false);
+  for (const bool mandatory : {false, true}) {
+    SCOPED_TRACE(mandatory ? "required" : "downloading");
+    QWidget window;
+    window.resize(veskar::testing::kOpeningWindow.size());
+    window.setAutoFillBackground(true);
+    window.show();
+    veskar::testing::FakeDownloads service;
+    kit::AppDialogRoute* route = UpdateDialog::show(&window, offer, mandatory, &service);
+    ASSERT_NE(route, nullptr);
+    if (!mandatory) {
+      route->findChild<QPushButton*>("updateNowButton")->click();
+      service.onProgress(0.2, 10485760, 52428800);
+    }
+    veskar::testing::walkThroughSizes(&window, mandatory ? "update-required" : "update-downloading",
+                                      [&](const veskar::testing::ScreenSize&) {
+                                        for (auto* animation : window.findChildren<QPropertyAnimation*>())
+                                          animation->setCurrentTime(animation->duration());
+                                        QCoreApplication::processEvents();
+                                        // The required update's message keeps every line it
+                                        // lays out at its width.
+                                        auto* message = route->findChild<QLabel*>("appDialogMessage");
+                                        ASSERT_NE(message, nullptr);
+                                        EXPECT_GE(message->height(),
+                                                  message->heightForWidth(message->width()));
+                                      });
+    route->dismiss();
+    veskar::test::waitUntil([] { return !UpdateDialog::isOpen(); });
+  }
 }

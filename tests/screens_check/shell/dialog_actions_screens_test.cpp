@@ -9,6 +9,7 @@
 #include "kit/ui/print_export/export_dialogs.h"
 #include "kit/ui/theme_installer.h"
 #include "kit/ui/validation_dialogs.h"
+#include "resize_walk.h"
 #include "review/ui/correction_dialogs.h"
 #include "screen_check.h"
 #include "settings/ui/passphrase_dialog.h"
@@ -166,4 +167,27 @@ TEST(DialogActionsScreens, TheFeaturesDialogsKeepTheirButtonsInViewOutsideTheScr
       route->dismiss();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Each of these dialogs, opened in the window the program opens at, follows the window
+// through the resize walk: its buttons stay whole under its content at each step.
+TEST(DialogActionsScreens, TheFeaturesDialogsFollowTheResizeWalk) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  for (const ActionsCase& dialog : actionsCases()) {
+    SCOPED_TRACE(dialog.name);
+    QWidget window;
+    window.resize(veskar::testing::kOpeningWindow.size());
+    window.setAutoFillBackground(true);
+    window.show();
+    kit::AppDialogRoute* route = dialog.open(&window);
+    ASSERT_NE(route, nullptr);
+    veskar::testing::walkThroughSizes(
+        &window, QString("dialog-%1").arg(dialog.name), [&](const veskar::testing::ScreenSize&) {
+          veskar::testing::DialogDriver(&window).finishAnimations();
+          for (const char* name : dialog.buttons)
+            EXPECT_TRUE(wholeOutsideTheScroll(route, route->findChild<QPushButton*>(name))) << name;
+        });
+    route->dismiss();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }

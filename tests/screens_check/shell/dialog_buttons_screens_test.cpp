@@ -5,6 +5,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/theme_installer.h"
+#include "resize_walk.h"
 #include "screen_check.h"
 #include "settings/ui/restart_dialog.h"
 #include "students/ui/node_dialog.h"
@@ -12,12 +13,16 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace veskar;
@@ -95,5 +100,67 @@ TEST(DialogButtonsScreens, ButtonsStandWholeInsideTheDialogOutsideTheScrolledPar
       route->dismiss();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+}
+
+namespace {
+
+// A form of five labelled fields under a paragraph that wraps, over two buttons one above
+// the other: the content has a height for its width.
+QWidget* dialogButtonsWrappedForm() {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* lead = new QLabel(QStringLiteral("اكتب بيانات الامتحان كما ستظهر في رأس الورقة المطبوعة، ثم احفظها "
+                                         "لتُطبَّق على جميع النماذج التي لم تُطبع بعد."));
+  lead->setWordWrap(true);
+  column->addWidget(lead);
+  for (int i = 0; i < 5; ++i) {
+    column->addWidget(new QLabel(QStringLiteral("الحقل %1").arg(i + 1)));
+    column->addWidget(new QLineEdit);
+  }
+  auto* row = new QVBoxLayout;
+  for (const auto& [name, label] : {std::pair{"formSave", "حفظ"}, std::pair{"formCancel", "إلغاء"}}) {
+    auto* button = new QPushButton(QString::fromUtf8(label));
+    button->setObjectName(name);
+    row->addWidget(button);
+  }
+  column->addWidget(kit::dialogActions(row));
+  return body;
+}
+
+} // namespace
+
+// The kit's sheet and dialog of a wrapped lead and five fields over buttons one above the
+// other follow the window through the resize walk: nothing in them is squeezed, their
+// buttons stand whole at each step.
+TEST(DialogButtonsScreens, AWrappedFormFollowsTheResizeWalkAsASheetAndAsADialog) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  for (const bool sheet : {true, false}) {
+    SCOPED_TRACE(sheet ? "sheet" : "dialog");
+    QWidget window;
+    window.resize(veskar::testing::kOpeningWindow.size());
+    window.setAutoFillBackground(true);
+    window.show();
+    const kit::DialogBuilder<int> build = [](const auto&) { return dialogButtonsWrappedForm(); };
+    kit::AppDialogRoute* route =
+        sheet ? kit::showAppSheet<int>(&window, build, {}, QStringLiteral("بيانات الامتحان"))
+              : kit::showAppDialog<int>(&window, build);
+    ASSERT_NE(route, nullptr);
+    veskar::testing::walkThroughSizes(&window, sheet ? "wrapped-form-sheet" : "wrapped-form-dialog",
+                                      [&](const veskar::testing::ScreenSize&) {
+                                        veskar::testing::DialogDriver(&window).finishAnimations();
+                                        for (const char* name : {"formSave", "formCancel"}) {
+                                          auto* button = route->findChild<QPushButton*>(name);
+                                          ASSERT_NE(button, nullptr);
+                                          EXPECT_GE(button->height(), button->minimumSizeHint().height())
+                                              << name;
+                                          EXPECT_TRUE(route->panel()->geometry().contains(
+                                              QRect(button->mapTo(route, QPoint()), button->size())))
+                                              << name;
+                                        }
+                                      });
+    route->dismiss();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }

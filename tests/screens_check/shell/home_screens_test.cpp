@@ -1,5 +1,6 @@
 // Renders the start screen, the terms gate and the home shell in both themes. With
 // VESKAR_SCREENS_DIR set, the images are written there as PNG for review.
+#include "resize_walk.h"
 #include "screen_check.h"
 #include "shell_fixture.h"
 #include "support/glyph_direction.h"
@@ -318,6 +319,37 @@ TEST_P(HomeScreensTest, HomeShellCompact) {
   TempPrefs::settle();
   page->folderController()->setFolder("b");
   homeScreensCheck(page.get(), "home-compact-folder" + suffix_);
+}
+
+// The home shell with each of its views follows the window through the resize walk; the
+// compact header's sheet of actions, left open, goes when the window widens to the wide
+// header, which shows the actions in its row.
+TEST_P(HomeScreensTest, EachViewFollowsTheResizeWalk) {
+  if (dark_) GTEST_SKIP() << "the light theme shows the layout";
+  NoUpdateService updates;
+  auto page = home(veskar::testing::kOpeningWindow.width, veskar::testing::kOpeningWindow.height, &updates);
+  for (const char* view : {"exams", "students", "committees", "settings"}) {
+    page->navigateTo(view);
+    TempPrefs::settle();
+    veskar::testing::walkThroughSizes(page.get(), QString("home-%1").arg(view),
+                                      [](const veskar::testing::ScreenSize&) { TempPrefs::settle(); });
+  }
+  page->resize(420, 760);
+  page->navigateTo("students");
+  TempPrefs::settle();
+  page->headerActions()->set({action(ShellIcon::people, "إضافة طالب"), action(ShellIcon::update, "استيراد")},
+                             "students:false");
+  TempPrefs::settle();
+  auto* more = page->findChild<QToolButton*>("headerMoreButton");
+  ASSERT_NE(more, nullptr);
+  more->click();
+  homeScreensCheck(page.get(), "home-compact-actions-sheet" + suffix_);
+  ASSERT_NE(page->findChild<QWidget*>("headerActionsSheet"), nullptr);
+  page->resize(veskar::testing::kOpeningWindow.size());
+  TempPrefs::settle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (auto* route : page->findChildren<AppDialogRoute*>())
+    EXPECT_FALSE(route->isVisible()) << "the sheet of actions stays over the wide header";
 }
 
 TEST_P(HomeScreensTest, RequiredUpdateDialog) {

@@ -5,6 +5,7 @@
 // open (a stated size follows the window). A side of a case is either exact or an upper
 // bound, each a rule of the window's size. A content or column measured inside a
 // centred dialog stands at the dialog's own padding, with no margin of its own.
+#include "resize_walk.h"
 #include "screen_check.h"
 #include "student_selection_fixture.h"
 #include "support/exam_sections.h"
@@ -16,6 +17,7 @@
 #include "grades/ui/answer_sheet.h"
 #include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/direction_glyphs.h"
 #include "kit/ui/theme_installer.h"
 #include "kit/ui/validation_dialogs.h"
 #include "library/ui/exam_edit_info_sheet.h"
@@ -252,9 +254,12 @@ std::vector<StatedSizeCase> statedSizeCases() {
        {}},
       {"leaf-picker",
        [](QWidget* w) {
+         // Joined as the students page joins a path: by the chevron that leads onward.
+         const QString onward = " " + kit::chevronText(kit::Heading::onward, w) + " ";
          QStringList paths;
          for (int i = 1; i <= 12; ++i)
-           paths << QStringLiteral("المرحلة الابتدائية › الصف الأول › فصل %1").arg(i);
+           paths << QStringLiteral("المرحلة الابتدائية") + onward + QStringLiteral("الصف الأول") + onward +
+                        QStringLiteral("فصل %1").arg(i);
          students::showLeafPicker(w, QStringLiteral("اختر فصلاً لإضافة طالب"), paths, {});
        },
        Part::content,
@@ -519,6 +524,25 @@ TEST(StatedSizesScreens, EveryStatedDialogSheetAndColumnHasItsSizeAndFollowsTheW
       window.reset();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+}
+
+// Every dialog, sheet and column of the table, opened in the window the program opens at,
+// follows the window through the resize walk with the screen check's eyes at each step.
+TEST(StatedSizesScreens, EveryStatedDialogSheetAndColumnFollowsTheResizeWalk) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  for (const StatedSizeCase& c : statedSizeCases()) {
+    SCOPED_TRACE(c.name);
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName("page");
+    window->resize(veskar::testing::kOpeningWindow.size());
+    window->show();
+    c.open(window.get());
+    settle(window.get());
+    veskar::testing::walkThroughSizes(window.get(), QString("stated-%1").arg(c.name),
+                                      [&](const veskar::testing::ScreenSize&) { settle(window.get()); });
+    window.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
