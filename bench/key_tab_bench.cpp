@@ -2,8 +2,9 @@
 // window, for an exam of 30 essay questions of 10 marks and for the most the content
 // allows (100 essay questions of 20 marks with four fraction cells each, after a section
 // of 40 choice questions): the tab opened until it is drawn, a resize of the window
-// (1200 x 800 and 1024 x 700 in turn) and a key mark tapped, each until the window is
-// drawn again. The host takes every change at once, as the designer does.
+// (1200 x 800 and 1024 x 700 in turn, or across the compact tier to 560 x 800) and a key
+// mark tapped, each until the window is drawn again. The host takes every change at once, as the designer
+// does.
 #include "bench_support.h"
 #include "screen_bench_support.h"
 
@@ -82,6 +83,21 @@ void BM_KeyTabResize(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeyTabResize)->Args({30, 10, 0})->Args({100, 20, 4})->Unit(benchmark::kMillisecond);
+
+// The window narrowed below the compact tier's 600 and widened again: the circles take
+// their other size.
+void BM_KeyTabResizeAcrossTiers(benchmark::State& state) {
+  if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");
+  KeyTab tab(keyTabExam(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        static_cast<int>(state.range(2))));
+  bool wide = true;
+  for (auto _ : state) {
+    wide = !wide;
+    tab.window->resize(wide ? QSize(1200, 800) : QSize(560, 800));
+    bench::showScreen(tab.window.get());
+  }
+}
+BENCHMARK(BM_KeyTabResizeAcrossTiers)->Args({30, 10, 0})->Args({100, 20, 4})->Unit(benchmark::kMillisecond);
 
 // A tap on a whole mark of a question near the top of the card, a different mark each time.
 void BM_KeyTabTap(benchmark::State& state) {

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -227,10 +228,10 @@ int queueLength(review::ExamCorrectionScreen* screen) {
 }
 
 void closeScreen(review::ExamCorrectionScreen* screen) {
+  QPointer<review::ExamCorrectionScreen> open(screen);
   screen->leave();
-  bench::settleScreen(screen);
-  delete screen;
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete open.data();
   correction::CorrectionBranchPersistenceService::finishAllSaves();
 }
 
