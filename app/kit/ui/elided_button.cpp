@@ -36,6 +36,7 @@ ElidedButton::ElidedButton(const QString& label, QWidget* parent)
 
 void ElidedButton::setLabel(const QString& label) {
   label_ = label;
+  elidedRoom_ = -1;
   setAccessibleName(label);
   elide();
   updateGeometry();
@@ -43,6 +44,7 @@ void ElidedButton::setLabel(const QString& label) {
 
 void ElidedButton::setCut(Cut cut) {
   cut_ = cut;
+  elidedRoom_ = -1;
   elide();
 }
 
@@ -75,7 +77,11 @@ void ElidedButton::resizeEvent(QResizeEvent* event) {
 
 void ElidedButton::changeEvent(QEvent* event) {
   QPushButton::changeEvent(event);
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) elide();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+      event->type() == QEvent::LayoutDirectionChange) {
+    elidedRoom_ = -1;
+    elide();
+  }
 }
 
 void ElidedButton::elide() {
@@ -84,6 +90,9 @@ void ElidedButton::elide() {
   initStyleOption(&option);
   const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
   const int room = contents.width() - (icon().isNull() ? 0 : iconSize().width() + 4) - 2;
+  // The same label, font and direction in the same room: cut as it is.
+  if (room == elidedRoom_) return;
+  elidedRoom_ = room;
   QString shown;
   if (cut_ == Cut::end) {
     shown = elided(label_, fontMetrics(), std::max(0, room), this, &elided_);

@@ -34,6 +34,7 @@ private:
   QString label_;
   Cut cut_ = Cut::end;
   bool elided_ = false;
+  int elidedRoom_ = -1; // the room the label was last cut to; -1: to cut again
   bool ownToolTip_ = false;
 };
 

@@ -53,8 +53,15 @@ LineClampLabel::LineClampLabel(const QString& text, int maxLines, QWidget* paren
   setSizePolicy(policy);
 }
 
+void LineClampLabel::forgetLaidLines() {
+  laid_.clear();
+  naturalWidth_ = -1;
+}
+
 void LineClampLabel::setText(const QString& text) {
+  if (text == text_) return;
   text_ = text;
+  forgetLaidLines();
   updateGeometry();
   update();
   showFullTextWhenCut();
@@ -62,6 +69,7 @@ void LineClampLabel::setText(const QString& text) {
 
 void LineClampLabel::setMaxLines(int maxLines) {
   maxLines_ = std::max(1, maxLines);
+  forgetLaidLines();
   updateGeometry();
   update();
   showFullTextWhenCut();
@@ -108,8 +116,12 @@ Qt::LayoutDirection LineClampLabel::textDirection() const {
   return readingDirection(text_, layoutDirection());
 }
 
-LineClampLabel::Laid LineClampLabel::lay(int width) const {
-  Laid out;
+const LineClampLabel::Laid& LineClampLabel::lay(int width) const {
+  for (const auto& [at, laid] : laid_)
+    if (at == width) return laid;
+  if (laid_.size() >= 4) laid_.removeLast();
+  laid_.prepend({width, Laid{}});
+  Laid& out = laid_.first().second;
   if (text_.isEmpty() || width <= 0) return out;
   const Qt::LayoutDirection direction = textDirection();
   QTextLayout layout(text_, font());
@@ -141,6 +153,7 @@ LineClampLabel::Laid LineClampLabel::lay(int width) const {
 
 int LineClampLabel::naturalWidth() const {
   if (text_.isEmpty()) return 0;
+  if (naturalWidth_ >= 0) return naturalWidth_;
   // Measured as laid out, so that this width holds the text on one line.
   QTextLayout layout(text_, font());
   QTextOption option;
@@ -152,11 +165,12 @@ int LineClampLabel::naturalWidth() const {
   line.setLineWidth(1e6);
   const qreal natural = line.naturalTextWidth();
   layout.endLayout();
-  return static_cast<int>(std::ceil(natural)) + 2;
+  naturalWidth_ = static_cast<int>(std::ceil(natural)) + 2;
+  return naturalWidth_;
 }
 
 int LineClampLabel::heightForWidth(int width) const {
-  const Laid laid = lay(width);
+  const Laid& laid = lay(width);
   const int lines = std::max<int>(1, static_cast<int>(laid.lines.size()));
   if (lineHeight_ <= 0) return lines * lineSpacing();
   const QMarginsF ink = lineClampInkRoom(laid.lines, font(), lineSpacing());
@@ -188,7 +202,7 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(palette().color(foregroundRole()));
   p.setFont(font());
-  const Laid laid = lay(width());
+  const Laid& laid = lay(width());
   const int spacing = lineSpacing();
   const QMarginsF ink = lineHeight_ > 0 ? lineClampInkRoom(laid.lines, font(), spacing) : QMarginsF();
   const int above = static_cast<int>(std::ceil(ink.top()));
@@ -212,7 +226,9 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
 }
 
 void LineClampLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+      event->type() == QEvent::LayoutDirectionChange) {
+    forgetLaidLines();
     updateGeometry();
     showFullTextWhenCut();
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QWidget>
 
@@ -41,13 +43,19 @@ private:
     QStringList lines;
     bool elided = false;
   };
-  Laid lay(int width) const;
+  // The lines at a width, laid out once for each of the last few widths asked (a layout
+  // asks its height at several widths, then the paint and the tooltip the lines at one);
+  // a change of text, font, direction or line count lays them out again.
+  const Laid& lay(int width) const;
+  void forgetLaidLines();
   Qt::LayoutDirection textDirection() const;
   int lineSpacing() const;
   void showFullTextWhenCut();
 
   QString text_;
   int maxLines_;
+  mutable QList<QPair<int, Laid>> laid_; // by width, the latest first
+  mutable int naturalWidth_ = -1;
   Qt::Alignment alignment_ = Qt::AlignRight | Qt::AlignAbsolute;
   qreal lineHeight_ = 0;
   bool ownToolTip_ = false;
