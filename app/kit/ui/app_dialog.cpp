@@ -408,7 +408,8 @@ QRect AppDialogRoute::targetGeometry() const {
   const auto stated = [&](int content) {
     if (!statedHeight_) return content;
     const int chrome = statedHeightMeasure_ == Measure::content ? chromeHeight() : 0;
-    return std::max(0, statedHeight_(size(), compact_) + chrome);
+    const int least = leastContentHeight_ ? chromeHeight() + leastContentHeight_() : 0;
+    return std::max({0, statedHeight_(size(), compact_) + chrome, least});
   };
   if (kind_ == Kind::sheet) {
     const int w = compact_ ? W : std::min(kSheetMaxWidth, W);
@@ -470,6 +471,11 @@ void AppDialogRoute::setStatedWidth(int width, Measure measure) {
 void AppDialogRoute::setStatedHeight(HeightRule rule, Measure measure) {
   statedHeight_ = std::move(rule);
   statedHeightMeasure_ = measure;
+  refit();
+}
+
+void AppDialogRoute::setLeastContentHeight(std::function<int()> least) {
+  leastContentHeight_ = std::move(least);
   refit();
 }
 
