@@ -8,11 +8,10 @@
 #include "bench_support.h"
 #include "screen_bench_support.h"
 
-#include "grades/ui/answer_option_circle.h"
 #include "grades/ui/essay_key_grades_card.h"
 #include "grades/ui/grades_panel.h"
 
-#include <QAbstractButton>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -108,8 +107,14 @@ void BM_KeyTabTap(benchmark::State& state) {
   for (auto _ : state) {
     grades::EssayKeyGradesCard* card = tab.card();
     if (card == nullptr || card->rows().empty()) return state.SkipWithError("no essay key card");
-    const auto& circles = card->rows()[1]->wholeStrip()->circles();
-    static_cast<QAbstractButton*>(circles[static_cast<std::size_t>(++tap % 3)])->click();
+    grades::KeyStrip* strip = card->rows()[1]->wholeStrip();
+    const QPoint at = strip->circleRect(++tap % 3).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(strip, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(strip, &release);
     bench::showScreen(tab.window.get());
   }
 }
