@@ -287,10 +287,14 @@ QStringList wrapAtSpaces(const QFont& font, const QString& text, int width) {
 } // namespace
 
 QuestionCard::GroupRow QuestionCard::groupRow(int cardWidth) const {
+  if (groupRow_.width == cardWidth && groupRow_.rtl == isRightToLeft()) return groupRow_.row;
   const QuestionCardMetrics& m = *metrics_;
   const QRect row(kPadX, 0, std::max(0, cardWidth - 2 * kPadX), m.groups);
   Lane lane(row, isRightToLeft());
-  GroupRow g;
+  GroupRow& g = groupRow_.row;
+  groupRow_.width = cardWidth;
+  groupRow_.rtl = isRightToLeft();
+  g = GroupRow{};
   const QRect upArrow = lane.fromStart(14);
   lane.skip(4);
   g.upper = upArrow.united(lane.fromStart(advanceOf(m.group, face_.upperGroup)));
