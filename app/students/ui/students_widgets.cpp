@@ -124,6 +124,9 @@ kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, con
     title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     column->addWidget(title);
     auto* list = new QWidget;
+    // One rule for every row: a style sheet of its own on each of hundreds of rows costs
+    // the dialog a cascade per row as it opens.
+    list->setStyleSheet(QStringLiteral("QPushButton#leafPickerRow { padding: 10px 12px; }"));
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -133,7 +136,6 @@ kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, con
       row->setObjectName("leafPickerRow");
       row->setProperty("variant", "text");
       row->setCursor(Qt::PointingHandCursor);
-      row->setStyleSheet("padding: 10px 12px;");
       // As wide as the list, whatever its path: a long one is cut, never widens the list.
       row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
       kit::setRowAtStart(row);
