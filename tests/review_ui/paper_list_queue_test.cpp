@@ -710,6 +710,20 @@ TEST_F(QueueTest, CompactChipsFilterTheCards) {
     EXPECT_EQ(cards(view).size(), tap.cards);
   }
 
+  // Chosen from the keys, a chip keeps the focus through the rebuild it starts.
+  window()->activateWindow();
+  QApplication::setActiveWindow(window());
+  for (auto* chip : view->findChildren<QueueChip*>())
+    if (chip->text() == "لم تُقرأ ١") chip->setFocus(Qt::TabFocusReason);
+  ASSERT_NE(qobject_cast<QueueChip*>(QApplication::focusWidget()), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  flushDeletes();
+  EXPECT_EQ(view->filter(), correction::ReviewIssue::failed);
+  auto* focusedChip = qobject_cast<QueueChip*>(QApplication::focusWidget());
+  ASSERT_NE(focusedChip, nullptr) << "the focus left the chips";
+  EXPECT_EQ(focusedChip->text(), "لم تُقرأ ١");
+  tapChip(view, "الكل ٢");
+
   // A card's fix button acts on its paper: linking opens the student picker.
   QPushButton* link = nullptr;
   for (auto* card : cards(view))

@@ -23,6 +23,7 @@
 #include "review/ui/review_queue_cards.h"
 #include "review/ui/student_picker_sheet.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -662,6 +663,14 @@ QWidget* ReviewQueueView::compactBody() {
 
 void ReviewQueueView::updateCompact() {
   // The bulk row and the chips (or the empty-queue view), made anew: a few buttons.
+  // A chip or bulk button that had the focus hands it to the same one of the new row.
+  QString focusedName;
+  QVariant focusedIssue;
+  if (QWidget* focused = QApplication::focusWidget();
+      focused && compactTop_ && compactTop_->isAncestorOf(focused)) {
+    focusedName = focused->objectName();
+    focusedIssue = focused->property("queueIssue");
+  }
   if (compactTop_) {
     compactLayout_->removeWidget(compactTop_);
     compactTop_->hide();
@@ -680,6 +689,7 @@ void ReviewQueueView::updateCompact() {
     chips.push_back(new QueueChip(text, selected, [self, issue] {
       if (self) self->setFilter(issue);
     }));
+    chips.back()->setProperty("queueIssue", issue ? static_cast<int>(*issue) : -1);
   };
   chip(QStringLiteral("الكل ") + arabic(total_), !filter_, std::nullopt);
   for (ReviewIssue issue : kIssues) {
@@ -690,6 +700,15 @@ void ReviewQueueView::updateCompact() {
   if (shown_.empty()) topLayout->addWidget(new EmptyQueue);
   compactLayout_->insertWidget(0, top);
   compactTop_ = top;
+  if (!focusedName.isEmpty()) {
+    for (QWidget* w : top->findChildren<QWidget*>(focusedName)) {
+      if (w->property("queueIssue") == focusedIssue) {
+        top->show();
+        w->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
+  }
 
   // The cards: one goes with its paper, or when what it shows changed; the others stay,
   // shown while their issue is.
