@@ -96,6 +96,10 @@ private:
     GroupRow row;
   };
   mutable LaidGroupRow groupRow_;
+  // The widths of the group row's texts on one line, measured once: upper, lower, note.
+  mutable int upperAdvance_ = -1;
+  mutable int lowerAdvance_ = -1;
+  mutable int noteAdvance_ = -1;
 };
 
 // The second tab of the insights panel: one card per question, worked out once per
