@@ -84,7 +84,15 @@ void ElidedButton::changeEvent(QEvent* event) {
   }
 }
 
+void ElidedButton::showEvent(QShowEvent* event) {
+  QPushButton::showEvent(event);
+  elide();
+}
+
 void ElidedButton::elide() {
+  // Cut once shown, at the room it is shown in: not at the size it has before its layout
+  // gives it one, each time a style polishes it on its way there.
+  if (!isVisible()) return;
   // The room the style leaves the label: the contents less the icon and its gap.
   QStyleOptionButton option;
   initStyleOption(&option);

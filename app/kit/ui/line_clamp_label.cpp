@@ -58,6 +58,16 @@ void LineClampLabel::forgetLaidLines() {
   naturalWidth_ = -1;
 }
 
+// A style that polishes the label again keeps its lines unless it changed their font or
+// direction.
+void LineClampLabel::forgetLaidLinesOfAnotherFont() const {
+  if (font() == laidFont_ && layoutDirection() == laidDirection_) return;
+  laid_.clear();
+  naturalWidth_ = -1;
+  laidFont_ = font();
+  laidDirection_ = layoutDirection();
+}
+
 void LineClampLabel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
@@ -76,7 +86,10 @@ void LineClampLabel::setMaxLines(int maxLines) {
 }
 
 // A cut text shows whole as the tooltip; a tooltip set by the label's owner is kept.
+// Judged once the label is shown, at the width it is shown at: not at the size it has
+// before its layout gives it one, each time a style polishes it on its way there.
 void LineClampLabel::showFullTextWhenCut() {
+  if (!isVisible()) return;
   const bool cut = isElided();
   if (cut && (toolTip().isEmpty() || ownToolTip_)) {
     setToolTip(text_);
@@ -89,6 +102,11 @@ void LineClampLabel::showFullTextWhenCut() {
 
 void LineClampLabel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  showFullTextWhenCut();
+}
+
+void LineClampLabel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
   showFullTextWhenCut();
 }
 
@@ -117,6 +135,7 @@ Qt::LayoutDirection LineClampLabel::textDirection() const {
 }
 
 const LineClampLabel::Laid& LineClampLabel::lay(int width) const {
+  forgetLaidLinesOfAnotherFont();
   for (const auto& [at, laid] : laid_)
     if (at == width) return laid;
   if (laid_.size() >= 4) laid_.removeLast();
@@ -153,6 +172,7 @@ const LineClampLabel::Laid& LineClampLabel::lay(int width) const {
 
 int LineClampLabel::naturalWidth() const {
   if (text_.isEmpty()) return 0;
+  forgetLaidLinesOfAnotherFont();
   if (naturalWidth_ >= 0) return naturalWidth_;
   // Measured as laid out, so that this width holds the text on one line.
   QTextLayout layout(text_, font());
@@ -228,7 +248,6 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
 void LineClampLabel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
       event->type() == QEvent::LayoutDirectionChange) {
-    forgetLaidLines();
     updateGeometry();
     showFullTextWhenCut();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -37,6 +38,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   struct Laid {
@@ -48,6 +50,7 @@ private:
   // a change of text, font, direction or line count lays them out again.
   const Laid& lay(int width) const;
   void forgetLaidLines();
+  void forgetLaidLinesOfAnotherFont() const;
   Qt::LayoutDirection textDirection() const;
   int lineSpacing() const;
   void showFullTextWhenCut();
@@ -56,6 +59,8 @@ private:
   int maxLines_;
   mutable QList<QPair<int, Laid>> laid_; // by width, the latest first
   mutable int naturalWidth_ = -1;
+  mutable QFont laidFont_; // the font and direction the lines above were laid out in
+  mutable Qt::LayoutDirection laidDirection_ = Qt::LayoutDirectionAuto;
   Qt::Alignment alignment_ = Qt::AlignRight | Qt::AlignAbsolute;
   qreal lineHeight_ = 0;
   bool ownToolTip_ = false;
