@@ -460,7 +460,11 @@ QWidget* CommitteesPage::buildMasterDetail() {
     auto* back = new QToolButton(page);
     back->setObjectName("detailBack");
     back->setProperty("variant", "text");
-    back->setText(kit::arrowText(kit::Heading::back, back));
+    back->setAutoRaise(true);
+    back->setToolTip(QStringLiteral("رجوع"));
+    back->setAccessibleName(QStringLiteral("رجوع"));
+    back->setIcon(kit::arrowIcon(kit::Heading::back,
+                                 kit::AppTheme::current().color(&kit::ColorScheme::onSurface), back));
     auto* title = new QLabel(page);
     title->setObjectName("detailPageTitle");
     // A Latin name keeps to the start side, beside the back button.
