@@ -3,6 +3,8 @@
 #include "grades/mark_text.h"
 #include "grades/ui/answer_option_circle.h"
 #include "grades/ui/designer_look.h"
+#include "kit/color_scheme.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/elevation.h"
 
 #include "core/services/elided_text.h"
@@ -148,10 +150,15 @@ void KeyStrip::resizeEvent(QResizeEvent* event) {
 void KeyStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (dimmed_) p.setOpacity(0.4);
-  // The label: small, muted at 75 %, read right to left, one line cut with "…".
+  // The label: small, muted at 75 %, read right to left, one line cut with "…". Seen on
+  // the theme's grounds, the faded words are taken darker (lighter in the dark theme) where
+  // they would fall below 4.5:1.
   const QFont font = lookFont(11);
   p.setFont(font);
-  p.setPen(faded(Look::muted(), 0.75));
+  const kit::ColorScheme& scheme = kit::AppTheme::current().scheme();
+  const kit::Argb seen =
+      kit::over(kit::withOpacity(Look::muted().rgba(), 0.75), scheme.surfaceContainerHighest);
+  p.setPen(QColor::fromRgba(kit::readableOn(seen, scheme.surfaceContainerHighest, 5.0)));
   const QRect labelBox(0, 0, kLabelWidth, circlesHeight());
   p.drawText(labelBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextForceRightToLeft,
              elideAtEnd(label_, QFontMetrics(font), kLabelWidth, Qt::RightToLeft));
