@@ -1,11 +1,15 @@
 // Creating committees for a school of 5,000 students, as a pure plan and through the
-// controller against a real record store, and painting desk stickers as PNG pictures.
+// controller against a real record store, painting desk stickers as PNG pictures, and the
+// committees page with a committee of 1,000 members.
 
 #include "bench_support.h"
+#include "screen_bench_support.h"
 
 #include "committees/committee_distributor.h"
 #include "committees/committee_planning.h"
 #include "committees/services/committees_controller.h"
+#include "committees/ui/committee_detail_pane.h"
+#include "committees/ui/committees_page.h"
 #include "kit/services/background_job.h"
 #include "store/app_directories.h"
 #include "store/key/secure_key_storage.h"
@@ -13,6 +17,10 @@
 #include "store/record/record_store.h"
 #include "store/school/org_node_repository.h"
 #include "store/school/org_structure_service.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -269,5 +277,87 @@ void BM_StickersCancelledAfterTen(benchmark::State& state) {
   controller.dispose();
 }
 BENCHMARK(BM_StickersCancelledAfterTen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+// ---- The committees page with a committee of 1,000 members ----------------------------
+//
+// The stored school in 5 committees of 1,000 students, the first one open with every
+// member on one page ("الكل"), in a window 1000 x 700: each letter typed in the members'
+// search (a name typed, then taken back) until the window is drawn again, and the window
+// narrowed below 800 and widened again, each until it is drawn.
+
+namespace {
+
+struct CommitteesWindow {
+  CommitteesWindow() : window(bench::themedWindow({1000, 700})) {
+    auto& school = storedSchool();
+    committees::CommitteesPageServices s;
+    s.controller = school.services();
+    s.structureOf = [](const std::string&) { return model::OrgStructure::defaults(); };
+    s.activeSchoolName = [] { return std::string("مدرسة النور"); };
+    s.logoPath = [] { return std::optional<std::string>(); };
+    s.reveal = [](const QString&) { return true; };
+    auto* column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    page = new committees::CommitteesPage(kSchool, std::move(s), window.get());
+    column->addWidget(page);
+    for (int round = 0; round < 400 && page->controller().state().loading; ++round)
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (page->controller().state().committees.size() != 5 ||
+        page->controller().state().assignedStudents != 5000)
+      page->controller().createCommittees(5, committees::CommitteeCreationMode::mixed);
+    bench::settleScreen(window.get());
+    page->openCommittee(page->controller().state().committees.front().id);
+    bench::settleScreen(window.get());
+    if (auto* size = pane()->findChild<QComboBox*>("pageSize")) size->setCurrentIndex(2); // "الكل"
+    bench::showScreen(window.get());
+  }
+  QWidget* pane() const {
+    for (auto* p : window->findChildren<committees::CommitteeDetailPane*>())
+      if (p->isVisible()) return p;
+    return nullptr;
+  }
+  std::size_t shownMembers() const {
+    auto* p = qobject_cast<committees::CommitteeDetailPane*>(pane());
+    return p ? p->shown().size() : 0;
+  }
+  std::unique_ptr<QFrame> window;
+  committees::CommitteesPage* page = nullptr;
+};
+
+void BM_CommitteePaneSearchLetter(benchmark::State& state) {
+  if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");
+  CommitteesWindow w;
+  if (w.shownMembers() != 1000) return state.SkipWithError("the committee does not show 1,000 members");
+  auto* search = w.pane()->findChild<QLineEdit*>("memberSearch");
+  if (search == nullptr) return state.SkipWithError("no search field");
+  const QString name = QStringLiteral("طالب 12");
+  int typed = 0;
+  bool erasing = false;
+  for (auto _ : state) {
+    if (erasing) {
+      bench::eraseLetter(search);
+      erasing = --typed > 0;
+    } else {
+      bench::typeLetter(search, name.mid(typed, 1));
+      erasing = ++typed == name.size();
+    }
+    bench::showScreen(w.window.get());
+  }
+}
+BENCHMARK(BM_CommitteePaneSearchLetter)->Unit(benchmark::kMillisecond);
+
+void BM_CommitteesPageResizeAcross800(benchmark::State& state) {
+  if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");
+  CommitteesWindow w;
+  bool wide = true;
+  for (auto _ : state) {
+    wide = !wide;
+    w.window->resize(wide ? QSize(1000, 700) : QSize(700, 700));
+    bench::showScreen(w.window.get());
+  }
+}
+BENCHMARK(BM_CommitteesPageResizeAcross800)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -269,6 +269,36 @@ TEST_F(DetailPaneTest, TabReachesEveryMoveButtonInRowOrder) {
   EXPECT_EQ(QApplication::focusWidget(), list->indexWidget(list->model()->index(3, 0)));
 }
 
+// Every member on one page: only the rows in view carry their move buttons, and rows
+// scrolled into view get theirs, where the delegate places them; a page of 120 is laid
+// out with a handful of buttons, not 120.
+TEST_F(DetailPaneTest, OnlyTheRowsInViewCarryTheirMoveButtons) {
+  find<QComboBox>("pageSize")->setCurrentIndex(2); // "الكل"
+  QApplication::processEvents();
+  auto* list = find<QListView>("memberList");
+  const int inView = list->viewport()->height() / MemberRowDelegate::kRowHeight + 2;
+  const auto buttons = [&] {
+    QList<QToolButton*> out;
+    for (auto* b : list->viewport()->findChildren<QToolButton*>("memberMove"))
+      if (b->isVisible()) out << b;
+    return out;
+  };
+  ASSERT_EQ(pane->shown().size(), 120U);
+  EXPECT_LE(buttons().size(), inView);
+  ASSERT_NE(list->indexWidget(list->model()->index(0, 0)), nullptr);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_LE(buttons().size(), inView);
+  EXPECT_EQ(list->indexWidget(list->model()->index(0, 0)), nullptr) << "a row out of view keeps its button";
+  const QModelIndex last = list->model()->index(119, 0);
+  auto* move = qobject_cast<QToolButton*>(list->indexWidget(last));
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(move->geometry(),
+            MemberRowDelegate::moveButtonRect(list->visualRect(last), list->layoutDirection()));
+  QTest::mouseClick(move, Qt::LeftButton);
+  EXPECT_EQ(moved, (std::vector<std::string>{"s119"}));
+}
+
 // A row's two lines stand as one block in the middle of its 56 pixels, and the second
 // is drawn in the colour of small text (the theme's text colour), not a muted grey nor
 // the fields' faint hint colour, in both themes.

@@ -28,6 +28,7 @@
 #include "store/school/org_structure_service.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -602,6 +603,47 @@ TEST_F(CommitteesPageTest, TheArrangementFollowsTheWindowsWidthNotThePages) {
     EXPECT_NE(find("committeeDetailPane"), nullptr);
     EXPECT_EQ(find("committeeList") != nullptr, !compact) << "the list beside the committee";
   }
+}
+
+// The window crossing 800 while a committee is open keeps what the teacher set in its
+// pane: the search with the focus in it, the page size, the grade and the open
+// composition; the committee stays on view, on its own page in a compact window.
+TEST_F(CommitteesPageTest, CrossingEightHundredKeepsThePanesSearchFiltersAndFocus) {
+  open(1000);
+  createMixed(1);
+  clock_.advance(60000);
+  page->openCommittee(page->controller().state().committees.front().id);
+  settle(window_.get());
+  window_->activateWindow();
+  QApplication::setActiveWindow(window_.get());
+  auto* pane = find<CommitteeDetailPane>("committeeDetailPane");
+  ASSERT_NE(pane, nullptr);
+  find<QComboBox>("pageSize")->setCurrentIndex(1);
+  find<QComboBox>("gradeFilter")->setCurrentIndex(1);
+  QTest::mouseClick(find<QPushButton>("compositionToggle"), Qt::LeftButton);
+  auto* search = find<QLineEdit>("memberSearch");
+  search->setFocus(Qt::MouseFocusReason);
+  typeText(search, QStringLiteral("م"));
+  settle(window_.get());
+  const QString grade = find<QComboBox>("gradeFilter")->currentText();
+  const std::size_t filtered = pane->filtered().size();
+  for (const int width : {700, 1000, 780, 1200}) {
+    SCOPED_TRACE(width);
+    window_->resize(width, 700);
+    settle(window_.get());
+    auto* shown = find<CommitteeDetailPane>("committeeDetailPane");
+    ASSERT_NE(shown, nullptr) << "the committee left the screen";
+    EXPECT_EQ(shown, pane) << "the pane was made anew";
+    EXPECT_EQ(find<QLineEdit>("memberSearch")->text(), QStringLiteral("م"));
+    EXPECT_EQ(find<QComboBox>("pageSize")->currentData().toInt(), 100);
+    EXPECT_EQ(find<QComboBox>("gradeFilter")->currentText(), grade);
+    EXPECT_TRUE(pane->compositionExpanded());
+    EXPECT_EQ(pane->filtered().size(), filtered);
+    EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>("memberSearch"));
+  }
+  // The next letters go on into the search.
+  typeText(QApplication::focusWidget(), QStringLiteral("ح"));
+  EXPECT_EQ(find<QLineEdit>("memberSearch")->text(), QStringLiteral("مح"));
 }
 
 // Five committees bring the search field: 36 high, at most 340 wide, a meeting-room

@@ -6,8 +6,8 @@
 #include "kit/ui/app_dialog.h"
 
 #include "support/exam_sections.h"
+#include "support/painted_colour.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -33,17 +33,18 @@ model::ExamSection essayWith(const std::string& questionJson, std::int64_t count
 }
 
 QStringList labelsOf(KeyStrip* strip) {
-  QStringList labels;
-  for (auto* circle : strip->circles())
-    labels << circle->text();
-  return labels;
+  return strip->labels();
 }
 
 int selectedOf(KeyStrip* strip) {
-  for (size_t j = 0; j < strip->circles().size(); ++j) {
-    if (strip->circles()[j]->isSelected()) return static_cast<int>(j);
-  }
-  return -1;
+  return strip->selected();
+}
+
+// A click on the middle of circle j, brought into view first.
+void tapCircle(KeyStrip* strip, int j) {
+  if (QScrollBar* bar = strip->scrollBar(); bar->isVisible())
+    bar->setValue(j * AnswerOptionCircle::kSlotWidth);
+  QTest::mouseClick(strip, Qt::LeftButton, {}, strip->circleRect(j).center());
 }
 
 class EssayKeyCardTest : public DesignerTest {
@@ -74,10 +75,10 @@ TEST_F(EssayKeyCardTest, ShowsTheKeyMarkOnBothStripsAndReportsTaps) {
   EXPECT_EQ(row->wholeStrip()->layoutDirection(), Qt::LeftToRight);
 
   QSignalSpy marks(card, &EssayKeyGradesCard::keyGradeChanged);
-  QTest::mouseClick(row->wholeStrip()->circles()[1], Qt::LeftButton);
-  QTest::mouseClick(row->wholeStrip()->circles()[0], Qt::LeftButton);
-  QTest::mouseClick(row->fractionStrip()->circles()[0], Qt::LeftButton);
-  QTest::mouseClick(row->fractionStrip()->circles()[2], Qt::LeftButton);
+  tapCircle(row->wholeStrip(), 1);
+  tapCircle(row->wholeStrip(), 0);
+  tapCircle(row->fractionStrip(), 0);
+  tapCircle(row->fractionStrip(), 2);
   ASSERT_EQ(marks.count(), 4);
   const double expected[] = {4.5, 5.0, 3.0, 3.25};
   for (int i = 0; i < 4; ++i) {
@@ -91,9 +92,10 @@ TEST_F(EssayKeyCardTest, ShowsTheKeyMarkOnBothStripsAndReportsTaps) {
 TEST_F(EssayKeyCardTest, TheFractionStripStandsFourPixelsBelowTheWholeMarks) {
   // The drawn circle of a strip's first option, in the card (dense outside the compact tier).
   const auto circleOf = [](KeyStrip* strip, QWidget* card, bool compact) {
-    AnswerOptionCircle* c = strip->circles().front();
+    const QRect slot = strip->circleRect(0);
     const int d = AnswerOptionCircle::diameter(!compact);
-    return QRect(c->mapTo(card, QPoint(0, (c->height() - d) / 2)), QSize(c->width(), d));
+    return QRect(strip->mapTo(card, QPoint(slot.left(), slot.top() + (slot.height() - d) / 2)),
+                 QSize(slot.width(), d));
   };
   struct Case {
     bool compact;
@@ -115,14 +117,45 @@ TEST_F(EssayKeyCardTest, TheFractionStripStandsFourPixelsBelowTheWholeMarks) {
     EssayKeyRow* row = card->rows()[0];
     const QRect whole = circleOf(row->wholeStrip(), card, k.compact);
     const QRect fraction = circleOf(row->fractionStrip(), card, k.compact);
-    auto* scroll = row->wholeStrip()->findChild<QScrollArea*>();
-    ASSERT_NE(scroll, nullptr);
-    const int bar = scroll->horizontalScrollBar()->isVisible() ? scroll->horizontalScrollBar()->height() : 0;
-    EXPECT_EQ(bar > 0, k.scrolls);
-    EXPECT_EQ(fraction.top() - whole.bottom() - 1, 4 + bar);
-    // The circles are whole in the strip's view.
-    EXPECT_GE(scroll->viewport()->height(), row->wholeStrip()->circles().front()->height());
+    QScrollBar* bar = row->wholeStrip()->scrollBar();
+    const int barHeight = bar->isVisible() ? bar->height() : 0;
+    EXPECT_EQ(barHeight > 0, k.scrolls);
+    EXPECT_EQ(fraction.top() - whole.bottom() - 1, 4 + barHeight);
+    // The bar stands under the circles, inside the strip.
+    if (k.scrolls) {
+      EXPECT_GT(bar->geometry().top(), row->wholeStrip()->circleRect(0).bottom());
+      EXPECT_LE(bar->geometry().bottom(), row->wholeStrip()->height() - 1);
+    }
   }
+}
+
+// The keys reach every key mark: Tab stops on each strip, the arrows move among its
+// circles (bringing a scrolled one into view), Space taps; a dimmed strip takes no stop.
+TEST_F(EssayKeyCardTest, TheKeysReachAndTapEveryMark) {
+  window_->resize(420, 600);
+  EssayKeyGradesCard* card =
+      open(essayWith(R"({"0": {"integerCount": 20, "decimalCount": 2, "keyGrade": 3}})"), "ar", false);
+  settle(window_.get());
+  window_->activateWindow();
+  QApplication::setActiveWindow(window_.get());
+  EssayKeyRow* row = card->rows()[0];
+  KeyStrip* whole = row->wholeStrip();
+  QSignalSpy marks(card, &EssayKeyGradesCard::keyGradeChanged);
+  whole->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(whole->hasFocus());
+  EXPECT_EQ(whole->focusedCircle(), whole->selected()) << "the keys start on the chosen mark";
+  for (int i = 0; i < 17; ++i)
+    QTest::keyClick(whole, Qt::Key_Right);
+  EXPECT_EQ(whole->focusedCircle(), 20);
+  EXPECT_TRUE(QRect(whole->rect()).contains(whole->circleRect(20))) << "the last circle out of view";
+  QTest::keyClick(whole, Qt::Key_Space);
+  ASSERT_EQ(marks.count(), 1);
+  EXPECT_DOUBLE_EQ(marks.at(0).at(1).toDouble(), 0.0); // the last whole circle is 0
+  // Tab goes on to the fraction strip, which takes the keys while fractions are on.
+  QTest::keyClick(whole, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), row->fractionStrip());
+  row->fractionStrip()->setDimmed(true);
+  EXPECT_EQ(row->fractionStrip()->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(EssayKeyCardTest, AtTheMaximumTheFractionStripIsDimmedAndInert) {
@@ -130,12 +163,20 @@ TEST_F(EssayKeyCardTest, AtTheMaximumTheFractionStripIsDimmedAndInert) {
   EssayKeyRow* row = card->rows()[0];
   EXPECT_EQ(row->summaryText(), QStringLiteral("المظلل 5/5"));
   EXPECT_TRUE(row->fractionStrip()->isDimmed());
-  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(row->fractionStrip()->graphicsEffect());
-  ASSERT_NE(effect, nullptr);
-  EXPECT_DOUBLE_EQ(effect->opacity(), 0.4);
   EXPECT_EQ(selectedOf(row->fractionStrip()), -1);
+  // Drawn at 40 %: an unchosen circle of it is fainter than an unchosen whole mark.
+  const auto ink = [](KeyStrip* strip, int circle) {
+    const QImage seen = strip->grab(strip->circleRect(circle)).toImage();
+    const QColor ground = seen.pixelColor(0, 0);
+    int strongest = 0;
+    for (int y = 0; y < seen.height(); ++y)
+      for (int x = 0; x < seen.width(); ++x)
+        strongest = std::max(strongest, veskar::testing::colourDistance(seen.pixelColor(x, y), ground));
+    return strongest;
+  };
+  EXPECT_LT(ink(row->fractionStrip(), 0), ink(row->wholeStrip(), 1) * 6 / 10);
   QSignalSpy marks(card, &EssayKeyGradesCard::keyGradeChanged);
-  QTest::mouseClick(row->fractionStrip()->circles()[0], Qt::LeftButton);
+  tapCircle(row->fractionStrip(), 0);
   EXPECT_EQ(marks.count(), 0);
 }
 

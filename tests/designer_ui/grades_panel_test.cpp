@@ -286,7 +286,8 @@ TEST_F(GradesPanelTest, AnEssayKeyMarkGoesAtOnceAndAScaleCarriesAWaitingEdit) {
   auto* card = find<EssayKeyGradesCard>("essayKeyCard-e");
   ASSERT_NE(card, nullptr);
   ASSERT_EQ(card->rows().size(), 1u);
-  QTest::mouseClick(card->rows()[0]->wholeStrip()->circles()[2], Qt::LeftButton); // 3
+  KeyStrip* whole = card->rows()[0]->wholeStrip();
+  QTest::mouseClick(whole, Qt::LeftButton, {}, whole->circleRect(2).center()); // 3
   ASSERT_EQ(host_.deliveries.size(), 1u);
   EXPECT_DOUBLE_EQ(host_.deliveries[0].sections[2].essayKeyGradeFor(0), 3.0);
   // Unmerged: the waiting edit is neither in it nor cancelled.

@@ -267,7 +267,9 @@ TEST_F(CompactLayout, LinkRowClosesTheSheetThenWaitsForThePicker) {
   driver.settle();
   // The paper sheet is gone; the picker is the one sheet left.
   ASSERT_EQ(driver.count(), 1);
-  EXPECT_FALSE(driver.top()->panel()->findChildren<QAbstractButton*>("pickerRow").isEmpty());
+  StudentPickerList* list = pickerList(driver.top()->panel());
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->rows()->rowCount(), 0);
   driver.dismiss();
   flushDeletes();
   EXPECT_EQ(driver.count(), 0);

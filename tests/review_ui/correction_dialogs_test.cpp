@@ -3,10 +3,13 @@
 #include "review_fixture.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/bidi_text.h"
 #include "review/correction_colors.h"
 #include "review/ui/correction_dialogs.h"
 #include "review/ui/correction_look.h"
 #include "review/ui/export_dialogs.h"
+#include "review/ui/review_look.h"
+#include "review/ui/student_picker_list.h"
 #include "review/ui/student_picker_sheet.h"
 #include "support/dialog_driver.h"
 #include "support/long_names.h"
@@ -14,6 +17,7 @@
 #include "support/scanned_papers.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -143,7 +147,8 @@ TEST_F(CorrectionDialogsTest, ThePickerReadsTheSchoolOncePerQueryAndSaysWhenNoOn
     for (int round = 0; round < 20; ++round)
       QApplication::processEvents();
     EXPECT_EQ(school.reads, c.readsAfterTyping);
-    EXPECT_EQ(find<QWidget>("pickerBusy"), nullptr) << "no ring once nothing is being read";
+    auto* busy = find<QWidget>("pickerBusy");
+    EXPECT_TRUE(busy == nullptr || !busy->isVisible()) << "no ring once nothing is being read";
     auto* none = find<QLabel>("pickerEmpty");
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->isVisible());
@@ -152,14 +157,199 @@ TEST_F(CorrectionDialogsTest, ThePickerReadsTheSchoolOncePerQueryAndSaysWhenNoOn
   }
 }
 
-// A row is as tall as its name and line at the width the sheet gives it: a long name on
-// one line leaves no gap between the name and the line under it.
+// What the picker lists, as a person reads it: each group's header, and each student's
+// name with the line under it.
+QStringList pickerLines(QWidget* root) {
+  QStringList out;
+  StudentPickerList* list = pickerList(root);
+  if (!list) return out;
+  for (int r = 0; r < list->rows()->rowCount(); ++r) {
+    const QModelIndex i = list->rows()->index(r);
+    const QString line = kit::withoutBidiControls(i.data(pickerSubtitleRole).toString());
+    out << (i.data(pickerStudentIdRole).isNull() ? i.data().toString() : i.data().toString() + " | " + line);
+  }
+  return out;
+}
+
+// A school read at once, as a loader on the next turn of the event loop answers.
+SchoolRoster schoolOf(std::vector<model::Student> students) {
+  SchoolRoster r;
+  r.activeSchoolId = [] { return std::optional<std::string>("school-1"); };
+  r.loadAll = [students](const std::string&,
+                         std::function<void(std::optional<std::vector<model::Student>>)> done) {
+    QTimer::singleShot(0, [students, done] { done(students); });
+  };
+  return r;
+}
+
+// The groups of the picker for the paper being linked: its own student, the unlinked
+// candidates, those linked on other papers (by id or by the same academic number) and
+// the rest of the school, each counted; a query filters every group.
+TEST_F(CorrectionDialogsTest, ThePickerGroupsTheStudentsForThePaper) {
+  const std::vector<model::Student> candidates = {
+      student("S1", "علي حسن", "100"), student("S2", "بدر سالم", "200"), student("S3", "سالم عمر", "300")};
+  const model::Student outside = student("S9", "سامي ناصر", "900");
+  std::vector<model::Student> school = candidates;
+  school.push_back(outside);
+  // On another paper: a student of another id who has S3's academic number.
+  model::ScannedPaper other = veskar::testing::papers::paper("b.png", "300");
+  other.matchedStudent = student("T1", "طارق يوسف", "300");
+  struct Case {
+    const char* what;
+    std::optional<model::Student> linked; // the paper's own student
+    bool otherPaper;
+    QString query;
+    QStringList lines;
+  };
+  const QStringList unlinkedThree = {"غير مرتبطين (3)", "علي حسن | 100", "بدر سالم | 200", "سالم عمر | 300"};
+  const QStringList outsideOne = {"من خارج نطاق الاختبار (1)", "سامي ناصر | 900"};
+  const Case cases[] = {
+      {"nobody linked: every candidate, then the rest of the school", std::nullopt, false, "",
+       unlinkedThree + outsideOne},
+      {"the paper's own student first", candidates[1], false, "",
+       QStringList{"الحالي", "بدر سالم | مرتبط بهذه الورقة", "غير مرتبطين (2)", "علي حسن | 100",
+                   "سالم عمر | 300"} +
+           outsideOne},
+      {"a paper linked outside the candidates: its student only out of scope", outside, false, "",
+       unlinkedThree + outsideOne},
+      {"the same academic number linked on another paper", std::nullopt, true, "",
+       QStringList{"غير مرتبطين (2)", "علي حسن | 100", "بدر سالم | 200", "مرتبطون بأوراق أخرى (1)",
+                   "سالم عمر | مرتبط بورقة «طارق يوسف»"} +
+           outsideOne},
+      {"a query filters the groups and their counts", std::nullopt, false, "سال",
+       QStringList{"غير مرتبطين (2)", "بدر سالم | 200", "سالم عمر | 300"}},
+      {"a name out of scope", std::nullopt, false, "سامي", outsideOne},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model::ScannedPaper paper = veskar::testing::papers::paper("a.png", "123");
+    paper.matchedStudent = c.linked;
+    std::vector<model::ScannedPaper> papers{paper};
+    if (c.otherPaper) papers.push_back(other);
+    showStudentPickerSheet(
+        window(), candidates, paper, papers, [](std::optional<model::Student>) {}, schoolOf(school));
+    dialogs().finishAnimations();
+    settle(window());
+    auto* search = find<QLineEdit>("pickerSearch");
+    ASSERT_NE(search, nullptr);
+    typeText(search, c.query);
+    settle(window());
+    EXPECT_EQ(pickerLines(window()), c.lines);
+    closeAll();
+  }
+}
+
+// While typing, the keys stay in the search field; Tab then goes to the list, where the
+// arrows move between the students (not the headers) and Return or Space chooses one. A
+// student linked on another paper is chosen only once "نقل" confirms the move.
+TEST_F(CorrectionDialogsTest, ThePickerChoosesByKeysAndAsksBeforeMovingALink) {
+  const std::vector<model::Student> candidates = {student("S1", "علي حسن", "100"),
+                                                  student("S2", "بدر سالم", "200")};
+  model::ScannedPaper other = veskar::testing::papers::paper("b.png", "200");
+  other.matchedStudent = candidates[1];
+  const model::ScannedPaper paper = veskar::testing::papers::paper("a.png", "123");
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    int downs;    // arrow presses after Tab
+    bool confirm; // the answer to "نقل الربط؟", when asked
+    std::optional<std::string> chosen;
+  };
+  const Case cases[] = {
+      {"Return on the first student", Qt::Key_Return, 0, false, "S1"},
+      {"Space on the second, the move confirmed", Qt::Key_Space, 1, true, "S2"},
+      {"the second, the move dismissed", Qt::Key_Return, 1, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<model::Student> result;
+    int answers = 0;
+    showStudentPickerSheet(
+        window(), candidates, paper, {paper, other},
+        [&](std::optional<model::Student> s) {
+          result = s;
+          ++answers;
+        },
+        SchoolRoster{});
+    dialogs().finishAnimations();
+    settle(window());
+    window()->activateWindow();
+    auto* search = find<QLineEdit>("pickerSearch");
+    ASSERT_NE(search, nullptr);
+    for (int round = 0; round < 100 && !search->hasFocus(); ++round)
+      QTest::qWait(5);
+    ASSERT_TRUE(search->hasFocus());
+    typeText(search, "بد");
+    settle(window());
+    EXPECT_TRUE(search->hasFocus()) << "the rows changed under the typing";
+    EXPECT_EQ(pickerLines(window()).size(), 2);
+    search->clear();
+    settle(window());
+    QTest::keyClick(search, Qt::Key_Tab);
+    StudentPickerList* list = pickerList(window());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->hasFocus());
+    for (int i = 0; i < c.downs; ++i)
+      QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_FALSE(list->currentIndex().data(pickerStudentIdRole).isNull()) << "a header took the keys";
+    QTest::keyClick(list, c.key);
+    settle(window());
+    if (c.downs > 0) {
+      ASSERT_EQ(dialogs().count(), 2) << "no question before moving the link";
+      EXPECT_TRUE(dialogs().text().contains("نقل الربط؟"));
+      if (c.confirm)
+        ASSERT_TRUE(dialogs().clickText("نقل"));
+      else
+        dialogs().dismiss();
+      dialogs().finishAnimations();
+      settle(window());
+    }
+    if (c.chosen) {
+      EXPECT_EQ(answers, 1);
+      ASSERT_TRUE(result);
+      EXPECT_EQ(result->id, *c.chosen);
+    } else {
+      EXPECT_EQ(answers, 0) << "the sheet stays open";
+      EXPECT_EQ(dialogs().count(), 1);
+    }
+    closeAll();
+  }
+}
+
+// Typing a name that matches nobody while the school is still being read shows the ring;
+// once read, "لا يوجد طالب مطابق".
+TEST_F(CorrectionDialogsTest, ThePickerShowsTheRingWhileTheSchoolIsRead) {
+  std::function<void(std::optional<std::vector<model::Student>>)> answer;
+  SchoolRoster slow;
+  slow.activeSchoolId = [] { return std::optional<std::string>("school-1"); };
+  slow.loadAll = [&](const std::string&,
+                     std::function<void(std::optional<std::vector<model::Student>>)> done) {
+    answer = std::move(done);
+  };
+  const model::ScannedPaper paper = veskar::testing::papers::paper("a.png", "123");
+  showStudentPickerSheet(window(), {student("S1", "علي", "100")}, paper, {paper}, {}, slow);
+  dialogs().finishAnimations();
+  typeText(find<QLineEdit>("pickerSearch"), "ق");
+  settle(window());
+  ASSERT_NE(find<QWidget>("pickerBusy"), nullptr);
+  EXPECT_TRUE(find<QWidget>("pickerBusy")->isVisible());
+  EXPECT_FALSE(find<QLabel>("pickerEmpty")->isVisible());
+  ASSERT_TRUE(answer);
+  answer(std::vector<model::Student>{student("S9", "سامي", "900")});
+  settle(window());
+  EXPECT_FALSE(find<QWidget>("pickerBusy")->isVisible());
+  EXPECT_TRUE(find<QLabel>("pickerEmpty")->isVisible());
+  closeAll();
+}
+
+// A row is as tall as its name and line at the width the list lays it out at: a long
+// name wraps inside its row, with no gap left under it, at either window size.
 TEST_F(CorrectionDialogsTest, APickerRowIsAsTallAsItsLines) {
   const model::Student longName = student("S1", veskar::testing::longnames::kStudent, "100");
   model::ScannedPaper other = veskar::testing::papers::paper("b.png", "100");
   other.matchedStudent = longName;
   const model::ScannedPaper paper = veskar::testing::papers::paper("a.png", "123");
-  for (const QSize size : kWindows) {
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 700), QSize(400, 300)}) {
     SCOPED_TRACE(size.width());
     window()->resize(size);
     showStudentPickerSheet(
@@ -167,19 +357,47 @@ TEST_F(CorrectionDialogsTest, APickerRowIsAsTallAsItsLines) {
         [](std::optional<model::Student>) {}, SchoolRoster{});
     dialogs().finishAnimations();
     settle(window());
-    const auto rows = dialogs().top()->panel()->findChildren<QAbstractButton*>("pickerRow");
-    ASSERT_EQ(rows.size(), 2);
-    for (QAbstractButton* row : rows) {
-      SCOPED_TRACE(row->property("studentId").toString().toStdString());
-      EXPECT_EQ(row->height(), row->layout()->totalHeightForWidth(row->width()));
-      for (QLabel* line : row->findChildren<QLabel*>()) {
-        if (line->pixmap().isNull()) {
-          EXPECT_EQ(line->height(), line->heightForWidth(line->width()));
-        }
-      }
+    StudentPickerList* list = pickerList(window());
+    ASSERT_NE(list, nullptr);
+    auto* delegate = qobject_cast<StudentPickerDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QFontMetrics name(reviewFont(14, QFont::DemiBold));
+    for (int r = 0; r < list->rows()->rowCount(); ++r) {
+      const QModelIndex index = list->rows()->index(r);
+      if (index.data(pickerStudentIdRole).isNull()) continue;
+      SCOPED_TRACE(index.data().toString().toStdString());
+      const QRect row = list->visualRect(index);
+      const auto parts = delegate->partsOf(index, row, list->layoutDirection());
+      EXPECT_EQ(row.height(), parts.height) << "measured at another width";
+      EXPECT_LE(parts.subtitle.bottom(), row.bottom());
+      EXPECT_EQ(parts.name.height(), name.boundingRect(parts.name, Qt::AlignRight | Qt::TextWordWrap,
+                                                       kit::userRun(index.data().toString()))
+                                         .height());
     }
     closeAll();
   }
+  window()->resize(1000, 700);
+}
+
+// In the smallest window the sheet opens with its first student whole under the search
+// field, in the list's view.
+TEST_F(CorrectionDialogsTest, ThePickerOpensWithAStudentInViewInTheSmallestWindow) {
+  window()->resize(400, 300);
+  const model::ScannedPaper paper = veskar::testing::papers::paper("a.png", "123");
+  showStudentPickerSheet(window(), {student("S1", "علي حسن", "100"), student("S2", "بدر سالم", "200")}, paper,
+                         {paper}, {}, SchoolRoster{});
+  dialogs().finishAnimations();
+  settle(window());
+  StudentPickerList* list = pickerList(window());
+  ASSERT_NE(list, nullptr);
+  const QRect first = list->visualRect(list->rows()->index(list->rows()->rowOfStudent("S1")));
+  EXPECT_TRUE(list->viewport()->rect().contains(first))
+      << "the first student is cut: " << first.top() << "-" << first.bottom() << " in "
+      << list->viewport()->height();
+  const QRect shown(list->viewport()->mapTo(window(), QPoint(0, 0)), list->viewport()->size());
+  EXPECT_TRUE(window()->rect().contains(shown));
+  closeAll();
+  window()->resize(1000, 700);
 }
 
 // The current student's check is the signal green itself; the line beside it takes the
@@ -194,12 +412,24 @@ TEST_F(CorrectionDialogsTest, TheCurrentStudentsCheckIsTheSignalGreen) {
     showStudentPickerSheet(window(), {linked}, paper, {paper}, [](std::optional<model::Student>) {});
     dialogs().finishAnimations();
     settle(window());
-    auto* icon = find<QLabel>("pickerRowIcon");
-    auto* line = find<QLabel>("pickerRowLine");
-    ASSERT_TRUE(icon && line);
-    EXPECT_EQ(line->text(), "مرتبط بهذه الورقة");
-    EXPECT_EQ(line->palette().color(QPalette::WindowText), Tone::of(colors::success));
-    EXPECT_TRUE(veskar::testing::paintsColour(icon, qc(colors::success)));
+    StudentPickerList* list = pickerList(window());
+    ASSERT_NE(list, nullptr);
+    const QModelIndex row = list->rows()->index(list->rows()->rowOfStudent("S1"));
+    EXPECT_EQ(row.data(pickerSubtitleRole).toString(), "مرتبط بهذه الورقة");
+    auto* delegate = qobject_cast<StudentPickerDelegate*>(list->itemDelegate());
+    const auto parts = delegate->partsOf(row, list->visualRect(row), list->layoutDirection());
+    const QImage seen = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool green = false;
+    for (int y = parts.icon.top(); y <= parts.icon.bottom(); ++y)
+      for (int x = parts.icon.left(); x <= parts.icon.right(); ++x)
+        green = green || veskar::testing::colourDistance(seen.pixelColor(x, y), qc(colors::success)) <= 6;
+    EXPECT_TRUE(green) << "the check is not the signal green";
+    bool words = false;
+    for (int y = parts.subtitle.top(); y <= parts.subtitle.bottom(); ++y)
+      for (int x = parts.subtitle.left(); x <= parts.subtitle.right(); ++x)
+        words =
+            words || veskar::testing::colourDistance(seen.pixelColor(x, y), Tone::of(colors::success)) <= 6;
+    EXPECT_TRUE(words) << "the line is not in the green's text shade";
     closeAll();
   }
   useTheme(false);

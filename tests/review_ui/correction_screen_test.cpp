@@ -233,12 +233,7 @@ TEST_F(ScreenTest, LinkingFromThePaneWaitsForThePickerSheet) {
 
   QTest::mouseClick(linkButton(), Qt::LeftButton);
   ASSERT_EQ(driver.count(), 1);
-  QAbstractButton* row = nullptr;
-  for (auto* b : driver.top()->panel()->findChildren<QAbstractButton*>("pickerRow")) {
-    if (b->property("studentId").toString() == "S2") row = b;
-  }
-  ASSERT_NE(row, nullptr);
-  QTest::mouseClick(row, Qt::LeftButton);
+  ASSERT_TRUE(clickPickerStudent(driver.top()->panel(), "S2"));
   driver.settle();
   flushDeletes();
   ASSERT_TRUE(screen_->controller()->state().papers[0].matchedStudent);

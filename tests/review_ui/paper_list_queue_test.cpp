@@ -25,6 +25,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <map>
+
 namespace veskar::review::testing {
 namespace {
 
@@ -337,10 +340,18 @@ protected:
     }
     ADD_FAILURE() << "no chip " << text.toStdString();
   }
+  // The cards on view (a filter hides the others), in their order.
+  static QList<QueueCard*> cards(ReviewQueueView* view) {
+    QList<QueueCard*> out;
+    for (auto* card : view->findChildren<QueueCard*>())
+      if (card->isVisibleTo(view)) out << card;
+    std::sort(out.begin(), out.end(), [](QueueCard* a, QueueCard* b) { return a->y() < b->y(); });
+    return out;
+  }
   // Each card's name, issue label and detail line.
   static QStringList cardTexts(ReviewQueueView* view) {
     QStringList texts;
-    for (auto* card : view->findChildren<QueueCard*>()) {
+    for (auto* card : cards(view)) {
       QStringList parts;
       for (const char* name : {"queueName", "queueIssue", "queueDetail"}) {
         if (auto* label = card->findChild<kit::LineClampLabel*>(name))
@@ -696,18 +707,110 @@ TEST_F(QueueTest, CompactChipsFilterTheCards) {
     tapChip(view, tap.chip);
     EXPECT_EQ(rebuilds, before + 1);
     EXPECT_EQ(view->filter(), tap.filter);
-    EXPECT_EQ(view->findChildren<QueueCard*>().size(), tap.cards);
+    EXPECT_EQ(cards(view).size(), tap.cards);
   }
+
+  // Chosen from the keys, a chip keeps the focus through the rebuild it starts.
+  window()->activateWindow();
+  QApplication::setActiveWindow(window());
+  for (auto* chip : view->findChildren<QueueChip*>())
+    if (chip->text() == "لم تُقرأ ١") chip->setFocus(Qt::TabFocusReason);
+  ASSERT_NE(qobject_cast<QueueChip*>(QApplication::focusWidget()), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  flushDeletes();
+  EXPECT_EQ(view->filter(), correction::ReviewIssue::failed);
+  auto* focusedChip = qobject_cast<QueueChip*>(QApplication::focusWidget());
+  ASSERT_NE(focusedChip, nullptr) << "the focus left the chips";
+  EXPECT_EQ(focusedChip->text(), "لم تُقرأ ١");
+  tapChip(view, "الكل ٢");
 
   // A card's fix button acts on its paper: linking opens the student picker.
   QPushButton* link = nullptr;
-  for (auto* card : view->findChildren<QueueCard*>())
+  for (auto* card : cards(view))
     link = link ? link : card->findChild<QPushButton*>("fix_ربط بطالب");
   ASSERT_NE(link, nullptr);
   QTest::mouseClick(link, Qt::LeftButton);
   EXPECT_EQ(dialogs().count(), 1);
   dialogs().dismiss();
   QObject::disconnect(counting);
+}
+
+// The compact queue keeps its cards from one state to the next: a fix takes away the card
+// of the paper it resolved and leaves every other card and the scroll as they were; a
+// card's buttons act on their own paper though papers before it were deleted; a filter
+// hides the cards of the other issues and shows the same cards again.
+TEST_F(QueueTest, CompactCardsStayThroughFixesAndActOnTheirOwnPaper) {
+  window()->resize(420, 600);
+  open(args());
+  veskar::model::ScannedPaper blankOne = paper("b1.png", "100", {answer(1), answer(2)});
+  veskar::model::ScannedPaper blankTwo = paper("b2.png", "200", {answer(1), answer(2)});
+  scanPapers({failedPaper("f0.png"), failedPaper("f1.png"), failedPaper("f2.png"), failedPaper("f3.png"),
+              blankOne, blankTwo});
+  auto* view = queue();
+  ASSERT_TRUE(view->compactLayout());
+  settle(window());
+  const auto byPaper = [&] {
+    std::map<QString, QueueCard*> out;
+    for (auto* card : cards(view))
+      out[kit::withoutBidiControls(card->findChild<kit::LineClampLabel*>("queueName")->text())] = card;
+    return out;
+  };
+  const auto before = byPaper();
+  ASSERT_EQ(before.size(), 6u);
+  auto* scroll = view->findChild<QScrollArea*>("reviewQueueCompact");
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_GT(scroll->verticalScrollBar()->maximum(), 80);
+  scroll->verticalScrollBar()->setValue(40);
+  const int at = scroll->verticalScrollBar()->value();
+
+  // The first paper deleted from its card: the papers after it move up one place.
+  QTest::mouseClick(before.at("f0.png")->findChild<QPushButton*>("fix_احذفها"), Qt::LeftButton);
+  ASSERT_TRUE(dialogs().clickText("حذف"));
+  flushDeletes();
+  settle(window());
+  auto after = byPaper();
+  EXPECT_EQ(after.count("f0.png"), 0u);
+  // The blank papers go by their students' names.
+  for (const char* kept : {"f1.png", "f2.png", "f3.png", "علي", "بدر"})
+    EXPECT_EQ(after[kept], before.at(kept)) << kept << " was made anew";
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
+
+  // The second blank paper's "تجاهلها" marks that paper, at its new place.
+  QTest::mouseClick(after.at("بدر")->findChild<QPushButton*>("fix_تجاهلها"), Qt::LeftButton);
+  flushDeletes();
+  const auto reviewed = [&](const std::string& file) {
+    for (const auto& p : screen_->controller()->state().papers)
+      if (p.fileName == file) return p.reviewedAt.has_value();
+    return false;
+  };
+  EXPECT_TRUE(reviewed("b2.png"));
+  EXPECT_FALSE(reviewed("b1.png"));
+
+  // A filter hides the other cards; "الكل" shows the very same cards again.
+  tapChip(view, "لم تُقرأ ٣");
+  EXPECT_EQ(cards(view).size(), 3);
+  tapChip(view, "الكل ٤");
+  after = byPaper();
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(after["علي"], before.at("علي"));
+}
+
+// A long compact queue makes its cards in batches as they scroll into view.
+TEST_F(QueueTest, ALongCompactQueueMakesItsCardsAsTheyComeIntoView) {
+  window()->resize(420, 800);
+  open(args());
+  std::vector<veskar::model::ScannedPaper> failed;
+  for (int i = 0; i < 110; ++i)
+    failed.push_back(failedPaper("f" + std::to_string(i) + ".png"));
+  scanPapers(failed);
+  auto* view = queue();
+  ASSERT_TRUE(view->compactLayout());
+  settle(window());
+  EXPECT_EQ(view->findChildren<QueueCard*>().size(), 40);
+  auto* scroll = view->findChild<QScrollArea*>("reviewQueueCompact");
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  flushDeletes();
+  EXPECT_EQ(view->findChildren<QueueCard*>().size(), 80);
 }
 
 TEST_F(QueueTest, SelectionFollowsPapersRemovedElsewhere) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/ui/student_picker_list.h"
 #include "shell_ui/kit_fixture.h"
 #include "support/wait.h"
 
@@ -87,6 +88,25 @@ inline QAbstractButton* buttonWithText(QWidget* root, const QString& text) {
     if (button->isVisible() && button->text() == text) return button;
   }
   return nullptr;
+}
+
+// The student picker's list open under `root`, or null.
+inline StudentPickerList* pickerList(QWidget* root) {
+  for (auto* list : root->findChildren<StudentPickerList*>())
+    if (list->isVisible()) return list;
+  return nullptr;
+}
+
+// Clicks the picker's row of the student `id`, brought into view first; false when the
+// picker does not list that student.
+inline bool clickPickerStudent(QWidget* root, const QString& id) {
+  StudentPickerList* list = pickerList(root);
+  const int row = list ? list->rows()->rowOfStudent(id) : -1;
+  if (row < 0) return false;
+  const QModelIndex index = list->rows()->index(row);
+  list->scrollTo(index);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+  return true;
 }
 
 class ReviewTest : public shell::testing::KitTest {

@@ -185,8 +185,9 @@ TEST_F(ViewLifecycleTest, DialogsAreMadeOnOpeningAndReleasedOnClosing) {
              noSchool);
        },
        [](QWidget* r) {
+         auto* busy = r->findChild<QWidget*>("pickerBusy");
          return r->findChild<QLineEdit*>("pickerSearch")->text() +
-                (r->findChild<QWidget*>("pickerBusy") ? "+busy" : "");
+                (busy && busy->isVisibleTo(r) ? "+busy" : "");
        },
        [](QWidget* r) { r->findChild<QLineEdit*>("pickerSearch")->setText("zz"); }},
       {"columns", [&] { return showExportColumnsSheet(window(), [](auto) {}); },

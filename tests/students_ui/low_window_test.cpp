@@ -7,6 +7,9 @@
 
 #include "support/room_check.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace veskar::students {
 namespace {
 
@@ -60,6 +63,55 @@ TEST_F(LeafPickerRoomTest, ALongPathIsCutWithAnEllipsisAndNothingScrollsSideways
     settle(window_.get());
     EXPECT_EQ(chosen, 0);
   }
+}
+
+// A school of hundreds of classes: every class is reached, in its order, by scrolling the
+// list down and by the keys alone, and the one reached is the one chosen.
+TEST_F(LeafPickerRoomTest, EveryClassOfALargeSchoolIsReachedByScrollingAndByTheKeys) {
+  QStringList paths;
+  for (int i = 0; i < 130; ++i)
+    paths << QStringLiteral("المرحلة المتوسطة › الصف %1 › شعبة %2").arg(i / 10 + 1).arg(i % 10 + 1);
+  resizeWindow(1024, 700);
+  const auto rowsOf = [](QWidget* panel) { return panel->findChildren<kit::ElidedButton*>("leafPickerRow"); };
+
+  int chosen = -1;
+  showLeafPicker(window_.get(), QStringLiteral("اختر الفصل"), paths, [&chosen](int i) { chosen = i; });
+  settle(window_.get());
+  QWidget* panel = topRoute()->panel();
+  // The list's own scroll area, the nearest round its rows.
+  QScrollArea* scroll = nullptr;
+  for (QWidget* w = rowsOf(panel).first(); w && !scroll; w = w->parentWidget())
+    scroll = qobject_cast<QScrollArea*>(w);
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  for (int step = 0; step < 20 && rowsOf(panel).size() < paths.size(); ++step) {
+    bar->setValue(bar->maximum());
+    settle(window_.get());
+  }
+  auto rows = rowsOf(panel);
+  ASSERT_EQ(rows.size(), paths.size()) << "scrolled to its end, the list holds every class";
+  for (int i = 0; i < rows.size(); ++i)
+    ASSERT_EQ(kit::withoutBidiControls(rows[i]->isElided() ? rows[i]->toolTip() : rows[i]->text()), paths[i])
+        << i;
+  QTest::mouseClick(rows.last(), Qt::LeftButton);
+  settle(window_.get());
+  EXPECT_EQ(chosen, paths.size() - 1);
+
+  // Tab from the first class walks the classes in order, past the first rows made.
+  chosen = -1;
+  showLeafPicker(window_.get(), QStringLiteral("اختر الفصل"), paths, [&chosen](int i) { chosen = i; });
+  settle(window_.get());
+  panel = topRoute()->panel();
+  activate();
+  rowsOf(panel).first()->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 100; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  auto* focused = qobject_cast<kit::ElidedButton*>(QApplication::focusWidget());
+  ASSERT_NE(focused, nullptr) << "the focus left the classes";
+  EXPECT_EQ(rowsOf(panel).indexOf(focused), 100);
+  QTest::keyClick(focused, Qt::Key_Space);
+  settle(window_.get());
+  EXPECT_EQ(chosen, 100);
 }
 
 } // namespace

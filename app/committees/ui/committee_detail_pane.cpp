@@ -35,7 +35,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -209,7 +208,8 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   column->addWidget(divider);
   connect(compositionToggle_, &QPushButton::clicked, this, [this] {
     compositionExpanded_ = !compositionExpanded_;
-    rebuild();
+    showComposition();
+    fitRoom();
   });
 
   body_ = new QStackedWidget(this);
@@ -273,7 +273,7 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   // The list itself is no focus stop: Tab goes through the rows' move buttons.
   list_->setFocusPolicy(Qt::NoFocus);
   list_->setItemDelegate(new MemberRowDelegate(list_));
-  model_ = new QStandardItemModel(list_);
+  model_ = new MemberListModel(list_);
   list_->setModel(model_);
   rc->addWidget(list_, 1);
   noMatch_ = new QLabel(QStringLiteral("لا يوجد طالب مطابق في هذه اللجنة"), rosterColumn);
@@ -293,26 +293,29 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
     if (q == query_) return;
     query_ = q;
     page_ = 0;
-    rebuild();
+    showRoster();
   });
   connect(grade_, &QComboBox::currentIndexChanged, this, [this](int) {
     if (filling_) return;
     const QVariant v = grade_->currentData();
     gradeId_ = v.isValid() ? std::optional<std::string>(v.toString().toStdString()) : std::nullopt;
     page_ = 0;
-    rebuild();
+    showRoster();
   });
   connect(attendanceBox_, &kit::SegmentedControl::chosen, this, [this](int value) {
     attendance_ = static_cast<CommitteeAttendance>(value);
     page_ = 0;
-    rebuild();
+    showRoster();
   });
   connect(pageSizeBox_, &QComboBox::currentIndexChanged, this, [this](int) {
     if (filling_) return;
     pageSize_ = pageSizeBox_->currentData().toInt();
     page_ = 0;
-    rebuild();
+    showRoster();
   });
+  // The rows that scroll into view, in the list or with the whole pane, get their buttons.
+  connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncMoveButtons(); });
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncMoveButtons(); });
   connect(first_, &QToolButton::clicked, this, [this] { setPage(0); });
   connect(previous_, &QToolButton::clicked, this, [this] { setPage(page_ - 1); });
   connect(next_, &QToolButton::clicked, this, [this] { setPage(page_ + 1); });
@@ -398,9 +401,13 @@ int CommitteeDetailPane::pageCount() const {
   return (static_cast<int>(filtered_.size()) + size - 1) / size;
 }
 
+const std::vector<CommitteeMember>& CommitteeDetailPane::shown() const {
+  return model_->members();
+}
+
 void CommitteeDetailPane::setPage(int page) {
   page_ = page;
-  rebuild();
+  showRoster();
 }
 
 bool CommitteeDetailPane::eventFilter(QObject* watched, QEvent* event) {
@@ -428,50 +435,7 @@ void CommitteeDetailPane::rebuild() {
   occupancy_->setStyleSheet(
       QStringLiteral("font-weight: bold; color: %1")
           .arg(kit::wordsOf(occupancyColor(this, assigned_, committee_.capacity)).name()));
-  std::vector<GroupCount> kept;
-  for (const auto& c : composition_)
-    if (c.count > 0) kept.push_back(c);
-  compositionToggle_->setVisible(!kept.empty());
-  compositionBar_->setCounts(kept);
-  compositionText_->setText(
-      committeeDetailPaneQs(countedNoun(static_cast<std::int64_t>(kept.size()), nouns::klass) + " ") +
-      (compositionExpanded_ ? QStringLiteral("▲") : QStringLiteral("▼")));
-  QLayout* cells = compositionDetails_->layout();
-  while (QLayoutItem* item = cells->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  for (const auto& c : kept) {
-    auto* cell = new QWidget(compositionDetails_);
-    cell->setObjectName("compositionCell");
-    cell->setFixedWidth(250);
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 2, 0, 2);
-    const QColor color = QColor::fromRgba(c.color);
-    auto* dot = new QLabel(cell);
-    dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
-    // Cut with "…" at the width it is laid out in, its whole text then its tooltip.
-    auto* label = new kit::LineClampLabel(committeeDetailPaneQs(c.label), 1, cell);
-    label->setObjectName("compositionLabel");
-    auto* count = new QLabel(committeeDetailPaneQs(std::to_string(c.count)), cell);
-    count->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(color.name()));
-    VESKAR_GCC12_STRING_COPY_BEGIN
-    auto* percent = new QLabel(
-        committeeDetailPaneQs("(" + std::to_string(committeePercent(c.count, assigned_)) + "٪)"), cell);
-    VESKAR_GCC12_STRING_COPY_END
-    QFont small = percent->font();
-    small.setPointSizeF(10 * 0.75);
-    percent->setFont(small);
-    percent->setFixedWidth(46);
-    percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(dot);
-    row->addWidget(label, 1);
-    row->addWidget(count);
-    row->addWidget(percent);
-    cells->addWidget(cell);
-  }
-  compositionDetails_->setVisible(compositionExpanded_ && !kept.empty());
+  showComposition();
 
   // Filters (rebuilt without firing their own handlers).
   filling_ = true;
@@ -488,8 +452,63 @@ void CommitteeDetailPane::rebuild() {
   attendanceBox_->setSelected(static_cast<int>(attendance_));
   pageSizeBox_->setCurrentIndex(pageSizeBox_->findData(pageSize_));
   filling_ = false;
+  showRoster();
+}
 
+void CommitteeDetailPane::showComposition() {
+  std::vector<GroupCount> kept;
+  for (const auto& c : composition_)
+    if (c.count > 0) kept.push_back(c);
+  compositionToggle_->setVisible(!kept.empty());
+  compositionBar_->setCounts(kept);
+  compositionText_->setText(
+      committeeDetailPaneQs(countedNoun(static_cast<std::int64_t>(kept.size()), nouns::klass) + " ") +
+      (compositionExpanded_ ? QStringLiteral("▲") : QStringLiteral("▼")));
+  QLayout* cells = compositionDetails_->layout();
+  while (QLayoutItem* item = cells->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  // The cells are made only while they show.
+  if (compositionExpanded_) {
+    for (const auto& c : kept) {
+      auto* cell = new QWidget(compositionDetails_);
+      cell->setObjectName("compositionCell");
+      cell->setFixedWidth(250);
+      auto* row = new QHBoxLayout(cell);
+      row->setContentsMargins(0, 2, 0, 2);
+      const QColor color = QColor::fromRgba(c.color);
+      auto* dot = new QLabel(cell);
+      dot->setFixedSize(8, 8);
+      dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(color.name()));
+      // Cut with "…" at the width it is laid out in, its whole text then its tooltip.
+      auto* label = new kit::LineClampLabel(committeeDetailPaneQs(c.label), 1, cell);
+      label->setObjectName("compositionLabel");
+      auto* count = new QLabel(committeeDetailPaneQs(std::to_string(c.count)), cell);
+      count->setStyleSheet(QStringLiteral("font-weight: bold; color: %1").arg(color.name()));
+      VESKAR_GCC12_STRING_COPY_BEGIN
+      auto* percent = new QLabel(
+          committeeDetailPaneQs("(" + std::to_string(committeePercent(c.count, assigned_)) + "٪)"), cell);
+      VESKAR_GCC12_STRING_COPY_END
+      QFont small = percent->font();
+      small.setPointSizeF(10 * 0.75);
+      percent->setFont(small);
+      percent->setFixedWidth(46);
+      percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      row->addWidget(dot);
+      row->addWidget(label, 1);
+      row->addWidget(count);
+      row->addWidget(percent);
+      cells->addWidget(cell);
+    }
+  }
+  compositionDetails_->setVisible(compositionExpanded_ && !kept.empty());
+}
+
+void CommitteeDetailPane::showRoster() {
   if (members_.empty()) {
+    moveButtons_.clear();
+    model_->setMembers({}, {});
     body_->setCurrentIndex(0);
     fitRoom();
     return;
@@ -505,46 +524,22 @@ void CommitteeDetailPane::rebuild() {
   matching_->setText(QStringLiteral("مطابق: %1 من %2").arg(total).arg(members_.size()));
   matching_->setVisible(total != static_cast<int>(members_.size()));
 
-  shown_.assign(filtered_.begin() + start, filtered_.begin() + end);
-  // A move button that had the focus hands it to the button of the same row after.
+  // A move button that had the focus hands it to the button of the same row after. The
+  // rows' buttons go with the old rows; while they go, the focus waits (see
+  // focusNextPrevChild).
   int focusedRow = -1;
   if (QWidget* focused = QApplication::focusWidget();
       focused && focused->objectName() == "memberMove" && list_->viewport()->isAncestorOf(focused))
     focusedRow = focused->property("memberRow").toInt();
-  model_->clear();
-  // The label, the number and the group and leaf names as typed, each in its own direction.
-  const std::string label = mixedRun(structure_.studentNumberLabel);
-  for (const CommitteeMember& m : shown_) {
-    std::string sub;
-    if (!m.displayNumber.empty()) sub = label + ": " + mixedRun(m.displayNumber);
-    sub += (sub.empty() ? "" : " • ") + mixedRun(m.groupName) + " — " + mixedRun(m.leafName);
-    auto* item = new QStandardItem(committeeDetailPaneQs(m.name));
-    item->setData(QString::number(m.seatNumber), seatRole);
-    item->setData(committeeDetailPaneQs(sub), subLineRole);
-    item->setData(QColor::fromRgba(m.color), colorRole);
-    model_->appendRow(item);
-  }
-  // Each row's move button, in the Tab order after the filters and before the pager.
-  QWidget* before = pageSizeBox_;
-  for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
-    const CommitteeMember& member = shown_[static_cast<std::size_t>(row)];
-    QToolButton* move = memberMoveButton(list_->viewport());
-    move->setProperty("memberRow", row);
-    move->setAccessibleDescription(committeeDetailPaneQs(member.name));
-    move->installEventFilter(this);
-    connect(move, &QToolButton::clicked, this, [this, member] {
-      if (actions_.onMove) actions_.onMove(member);
-    });
-    list_->setIndexWidget(model_->index(row, 0), move);
-    QWidget::setTabOrder(before, move);
-    before = move;
-  }
+  refilling_ = true;
+  moveButtons_.clear();
+  model_->setMembers(std::vector<CommitteeMember>(filtered_.begin() + start, filtered_.begin() + end),
+                     mixedRun(structure_.studentNumberLabel));
+  refilling_ = false;
+  const int rows = model_->rowCount();
   list_->scrollToTop();
-  if (focusedRow >= 0 && !shown_.empty())
-    if (QWidget* move = list_->indexWidget(model_->index(std::min<int>(focusedRow, shown_.size() - 1), 0)))
-      move->setFocus(Qt::OtherFocusReason);
-  list_->setVisible(!shown_.empty());
-  noMatch_->setVisible(shown_.empty());
+  list_->setVisible(rows > 0);
+  noMatch_->setVisible(rows == 0);
   pager_->setVisible(total > 0);
   range_->setText(committeeDetailPaneQs(ltrRun(std::to_string(start + 1) + "–" + std::to_string(end))) +
                   QStringLiteral(" من %1").arg(total));
@@ -570,11 +565,119 @@ void CommitteeDetailPane::rebuild() {
   content_->layout()->activate();
   const int listTop = list_->mapTo(content_, QPoint()).y();
   if (list_->isVisibleTo(this) && paneBar->value() > listTop) paneBar->setValue(listTop);
+  syncMoveButtons();
+  if (focusedRow >= 0) {
+    if (rows > 0)
+      focusMoveButton(std::min(focusedRow, rows - 1), Qt::OtherFocusReason);
+    else
+      search_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+QToolButton* CommitteeDetailPane::moveButton(int row) {
+  if (const auto found = moveButtons_.find(row); found != moveButtons_.end() && found->second)
+    return found->second;
+  QToolButton* move = memberMoveButton(list_->viewport());
+  move->setProperty("memberRow", row);
+  move->setAccessibleDescription(
+      committeeDetailPaneQs(model_->members()[static_cast<std::size_t>(row)].name));
+  move->installEventFilter(this);
+  connect(move, &QToolButton::clicked, this, [this, row] {
+    const auto& members = model_->members();
+    if (!actions_.onMove || row >= static_cast<int>(members.size())) return;
+    const CommitteeMember member = members[static_cast<std::size_t>(row)];
+    actions_.onMove(member);
+  });
+  list_->setIndexWidget(model_->index(row, 0), move);
+  // Among the rows' buttons after the filters; the keys go from one to the next by row
+  // (focusNextPrevChild), whichever were made first.
+  QWidget::setTabOrder(pageSizeBox_, move);
+  moveButtons_[row] = move;
+  return move;
+}
+
+void CommitteeDetailPane::syncMoveButtons() {
+  const int rows = model_->rowCount();
+  int first = 0;
+  int last = -1;
+  if (rows > 0 && list_->isVisibleTo(this)) {
+    // The rows the list shows, inside the part of the pane in view.
+    QRect seen = list_->viewport()->rect();
+    seen &= QRect(list_->viewport()->mapFrom(scroll_->viewport(), QPoint(0, 0)), scroll_->viewport()->size());
+    if (!seen.isEmpty()) {
+      const QModelIndex top = list_->indexAt(QPoint(seen.center().x(), seen.top()));
+      const QModelIndex bottom = list_->indexAt(QPoint(seen.center().x(), seen.bottom()));
+      first = top.isValid() ? top.row() : 0;
+      last = bottom.isValid() ? bottom.row() : rows - 1;
+    }
+  }
+  QWidget* focused = QApplication::focusWidget();
+  for (auto it = moveButtons_.begin(); it != moveButtons_.end();) {
+    QPointer<QToolButton> button = it->second;
+    if (!button) {
+      it = moveButtons_.erase(it);
+    } else if (button != focused && (it->first < first || it->first > last)) {
+      list_->setIndexWidget(model_->index(it->first, 0), nullptr);
+      if (button) {
+        button->hide();
+        button->deleteLater();
+      }
+      it = moveButtons_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int row = first; row <= last; ++row)
+    moveButton(row);
+}
+
+void CommitteeDetailPane::focusMoveButton(int row, Qt::FocusReason reason) {
+  QToolButton* move = moveButton(row);
+  list_->scrollTo(model_->index(row, 0));
+  move->setFocus(reason);
+}
+
+QWidget* CommitteeDetailPane::firstPagerStop() const {
+  for (QWidget* w :
+       {static_cast<QWidget*>(first_), static_cast<QWidget*>(previous_), static_cast<QWidget*>(pageMenu_),
+        static_cast<QWidget*>(next_), static_cast<QWidget*>(last_)})
+    if (w->isEnabled() && w->isVisibleTo(this)) return w;
+  return nullptr;
+}
+
+bool CommitteeDetailPane::focusNextPrevChild(bool next) {
+  // A row's button hidden while the rows are refilled: showRoster gives the focus back.
+  if (refilling_) return true;
+  QWidget* focused = QApplication::focusWidget();
+  const int rows = model_->rowCount();
+  if (focused != nullptr && rows > 0 && list_->isVisibleTo(this)) {
+    const bool onRow = focused->objectName() == "memberMove" && list_->viewport()->isAncestorOf(focused);
+    if (onRow) {
+      const int row = focused->property("memberRow").toInt() + (next ? 1 : -1);
+      if (row >= 0 && row < rows) {
+        focusMoveButton(row, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+      QWidget* beyond = next ? firstPagerStop() : static_cast<QWidget*>(pageSizeBox_);
+      if (beyond != nullptr) {
+        beyond->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+    } else if (next && focused == pageSizeBox_) {
+      focusMoveButton(0, Qt::TabFocusReason);
+      return true;
+    } else if (!next && focused == firstPagerStop()) {
+      focusMoveButton(rows - 1, Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return QWidget::focusNextPrevChild(next);
 }
 
 void CommitteeDetailPane::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   fitRoom();
+  syncMoveButtons();
 }
 
 void CommitteeDetailPane::fitRoom() {
@@ -593,7 +696,7 @@ void CommitteeDetailPane::fitRoom() {
   // tall as its rows and the pane scrolls instead.
   // The list's frame, border and padding above and below its rows.
   const int frame = list_->height() - list_->contentsRect().height();
-  const int rows = static_cast<int>(shown_.size()) * MemberRowDelegate::kRowHeight + frame;
+  const int rows = model_->rowCount() * MemberRowDelegate::kRowHeight + frame;
   const int few = std::min(rows, 3 * MemberRowDelegate::kRowHeight + frame);
   list_->setMinimumHeight(few);
   list_->setMaximumHeight(QWIDGETSIZE_MAX);

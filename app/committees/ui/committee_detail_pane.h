@@ -5,9 +5,12 @@
 #include "model/school/committee.h"
 #include "model/school/org_structure.h"
 
+#include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -19,8 +22,6 @@ class QListView;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QStandardItemModel;
-class QToolButton;
 
 namespace veskar::kit {
 class LineClampLabel;
@@ -31,14 +32,18 @@ class SegmentedControl;
 namespace veskar::committees {
 
 class CompositionBar;
+class MemberListModel;
 
 // The colour of a committee's occupancy for the widget's palette.
 QColor occupancyColor(const QWidget* widget, int assigned, long long capacity);
 
 // One committee: its header (name, details, occupancy, edit and actions), and its
 // seated students with a search, grade, attendance and page-size filters and a pager.
-// The member list is one model over the current page only. Changes no data: edits,
-// deletion, home-study placement and moves go to the page through the callbacks.
+// The member list is one model over the current page only, and only its rows in view
+// have their move buttons: a page of a thousand members is filtered, paged and laid out
+// as fast as a page of fifty. Tab still walks every row's button in order. Changes no
+// data: edits, deletion, home-study placement and moves go to the page through the
+// callbacks.
 class CommitteeDetailPane : public QWidget {
   Q_OBJECT
 public:
@@ -62,15 +67,28 @@ public:
   int pageCount() const;
   const std::vector<CommitteeMember>& filtered() const { return filtered_; }
   // The members of the page shown, in list order.
-  const std::vector<CommitteeMember>& shown() const { return shown_; }
+  const std::vector<CommitteeMember>& shown() const;
   bool compositionExpanded() const { return compositionExpanded_; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Tab and Shift+Tab between the page size, the rows' move buttons and the pager: the
+  // buttons of rows out of view are made as the keys reach them.
+  bool focusNextPrevChild(bool next) override;
 
 private:
+  // The header, the composition and the filters of the committee, then its roster.
   void rebuild();
+  void showComposition();
+  // The roster for the filters, the search and the page in force.
+  void showRoster();
+  // The move buttons of the rows in view (and of the focused one); the others go.
+  void syncMoveButtons();
+  QToolButton* moveButton(int row);
+  void focusMoveButton(int row, Qt::FocusReason reason);
+  // The first control of the pager the keys stop at.
+  QWidget* firstPagerStop() const;
   // Fits the pane to its room: a line too narrow for its controls puts them on two
   // lines, and a pane too low for its toolbar, a few rows and its pager scrolls whole,
   // its list then as tall as the rows of the page (one scroll bar, never two).
@@ -85,13 +103,13 @@ private:
   std::vector<GroupCount> composition_;
   std::vector<CommitteeMember> members_;
   std::vector<CommitteeMember> filtered_;
-  std::vector<CommitteeMember> shown_;
   std::string query_;
   std::optional<std::string> gradeId_;
   CommitteeAttendance attendance_ = CommitteeAttendance::all;
   int pageSize_ = 50;
   int page_ = 0;
   bool filling_ = false;
+  bool refilling_ = false; // the list's rows are being replaced
   bool compositionExpanded_ = false;
 
   kit::LineClampLabel* name_;
@@ -113,7 +131,8 @@ private:
   QComboBox* pageSizeBox_;
   QLabel* matching_;
   QListView* list_;
-  QStandardItemModel* model_;
+  MemberListModel* model_;
+  std::map<int, QPointer<QToolButton>> moveButtons_; // by row, the buttons of the rows in view
   QLabel* noMatch_;
   QWidget* pager_;
   QLabel* range_;

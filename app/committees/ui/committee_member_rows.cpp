@@ -1,5 +1,6 @@
 #include "committees/ui/committee_member_rows.h"
 
+#include "core/bidi.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
@@ -40,6 +41,40 @@ void CompositionBar::paintEvent(QPaintEvent*) {
     const double x = rtl ? width() - at - w : at;
     p.fillRect(QRectF(x, 0, w, height()), QColor::fromRgba(c.color));
     at += w;
+  }
+}
+
+void MemberListModel::setMembers(std::vector<CommitteeMember> members, std::string numberLabel) {
+  beginResetModel();
+  members_ = std::move(members);
+  numberLabel_ = std::move(numberLabel);
+  endResetModel();
+}
+
+int MemberListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(members_.size());
+}
+
+QVariant MemberListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(members_.size())) return {};
+  const CommitteeMember& m = members_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+  case Qt::DisplayRole:
+  case Qt::AccessibleTextRole:
+    return QString::fromStdString(m.name);
+  case seatRole:
+    return QString::number(m.seatNumber);
+  case subLineRole: {
+    // The label, the number and the group and leaf names as typed, each in its own direction.
+    std::string sub;
+    if (!m.displayNumber.empty()) sub = mixedRun(numberLabel_) + ": " + mixedRun(m.displayNumber);
+    sub += (sub.empty() ? "" : " • ") + mixedRun(m.groupName) + " — " + mixedRun(m.leafName);
+    return QString::fromStdString(sub);
+  }
+  case colorRole:
+    return QColor::fromRgba(m.color);
+  default:
+    return {};
   }
 }
 

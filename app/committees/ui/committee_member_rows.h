@@ -2,12 +2,14 @@
 
 #include "committees/committee_roster.h"
 
+#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 class QToolButton;
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace veskar::committees {
@@ -32,6 +34,22 @@ enum MemberRowRole {
   seatRole = Qt::UserRole + 1, // the seat number as text
   subLineRole,                 // number label, group and leaf
   colorRole,                   // the member's colour
+};
+
+// The members of the page shown, as the list's rows: a change of page or filter swaps the
+// members in one go and the list draws only the rows in view.
+class MemberListModel : public QAbstractListModel {
+public:
+  using QAbstractListModel::QAbstractListModel;
+  // `numberLabel`: the structure's name of a student's number.
+  void setMembers(std::vector<CommitteeMember> members, std::string numberLabel);
+  const std::vector<CommitteeMember>& members() const { return members_; }
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+  std::vector<CommitteeMember> members_;
+  std::string numberLabel_;
 };
 
 // Paints one member row 56 high: the seat number in a tinted circle, and the name with

@@ -32,6 +32,7 @@
 #include "store/registry/school_profile_service.h"
 #include "store/school/org_structure_service.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 namespace veskar::committees {
 namespace {
@@ -290,6 +292,17 @@ void CommitteesPage::rebuild() {
     publishHeader();
     return;
   }
+  // The pane of the chosen committee moves to the new arrangement as it is: its search,
+  // filters, page size, composition and the focus in it stay (a window crossing 800).
+  const bool turning = wantsList && stack_ && body_ == stack_ && detail_;
+  QWidget* focused = QApplication::focusWidget();
+  const bool focusInPane = turning && focused && detail_->isAncestorOf(focused);
+  const bool paneOnView = turning && selectedId_ && (!builtCompact_ || stack_->currentIndex() == 1);
+  if (turning) {
+    detail_->hide();
+    detail_->setParent(nullptr);
+    sparePane_ = detail_;
+  }
   if (body_) {
     layout_->removeWidget(body_);
     body_->deleteLater();
@@ -335,6 +348,18 @@ void CommitteesPage::rebuild() {
   }
   body_ = body;
   layout_->addWidget(body);
+  body->show();
+  if (sparePane_) {
+    delete sparePane_; // no longer a committee to show
+    sparePane_ = nullptr;
+  }
+  // The chosen committee stays on view, on its own page in a compact window.
+  if (paneOnView && stack_ && compact()) {
+    if (detail_) detail_->setVisible(true);
+    stack_->setCurrentIndex(1);
+  }
+  if (focusInPane && focused && detail_ && detail_->isAncestorOf(focused))
+    focused->setFocus(Qt::OtherFocusReason);
   publishHeader();
 }
 
@@ -387,6 +412,11 @@ QWidget* CommitteesPage::buildMasterDetail() {
     a.onEdit = withSelected(&CommitteesPage::editCommitteeFlow);
     a.onDelete = withSelected(&CommitteesPage::deleteCommitteeFlow);
     a.onHomeStudy = withSelected(&CommitteesPage::homeStudyFlow);
+    if (CommitteeDetailPane* kept = std::exchange(sparePane_, nullptr)) {
+      kept->setParent(parent);
+      kept->show();
+      return kept;
+    }
     return new CommitteeDetailPane(structure_, std::move(a), parent);
   };
 

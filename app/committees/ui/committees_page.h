@@ -110,6 +110,7 @@ private:
   std::map<std::string, QPointer<CommitteeListItem>> items_;
   bool builtCompact_ = false;
   QPointer<CommitteeDetailPane> detail_;
+  CommitteeDetailPane* sparePane_ = nullptr; // the pane on its way to the new arrangement
   QPointer<QWidget> detailHint_;
   QWidget* busyRow_ = nullptr;
   QProgressBar* busyBar_ = nullptr;

@@ -3,107 +3,286 @@
 #include "grades/mark_text.h"
 #include "grades/ui/answer_option_circle.h"
 #include "grades/ui/designer_look.h"
+#include "kit/color_scheme.h"
+#include "kit/services/app_theme.h"
 #include "kit/ui/elevation.h"
 
+#include "core/services/elided_text.h"
+
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 #include <cmath>
 
 namespace veskar::grades {
 
-KeyStrip::KeyStrip(const QString& label, QWidget* parent) : QWidget(parent) {
+KeyStrip::KeyStrip(const QString& label, QWidget* parent) : QWidget(parent), label_(label) {
   setLayoutDirection(Qt::LeftToRight);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(6);
-  label_ = new QLabel(label, this);
-  label_->setFixedWidth(58);
-  label_->setLayoutDirection(Qt::RightToLeft);
-  label_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-  row_ = new QWidget;
-  rowLayout_ = new QHBoxLayout(row_);
-  rowLayout_->setContentsMargins(0, 0, 0, 0);
-  rowLayout_->setSpacing(0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(scrollAreaStyle());
-  scroll_->setWidget(row_);
-  row_->setAutoFillBackground(false);
-  // As high as its circles, and the scroll bar's height more only while they scroll.
-  connect(scroll_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitHeight(); });
-  layout->addWidget(label_);
-  layout->addWidget(scroll_, 1);
-  fitHeight();
-  restyle();
+  setAccessibleName(label);
+  setFocusPolicy(Qt::TabFocus);
+  setMouseTracking(true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Thin and without arrows through the card's style sheet.
+  bar_ = new QScrollBar(Qt::Horizontal, this);
+  bar_->hide();
+  connect(bar_, &QScrollBar::valueChanged, this, [this] { update(); });
+  animation_ = new QVariantAnimation(this);
+  animation_->setDuration(AnswerOptionCircle::kAnimationMs);
+  animation_->setStartValue(0.0);
+  animation_->setEndValue(1.0);
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    const qreal t = value.toReal();
+    for (std::size_t j = 0; j < levels_.size(); ++j) {
+      const qreal target = static_cast<int>(j) == selected_ ? 1.0 : 0.0;
+      levels_[j] = from_[j] + (target - from_[j]) * t;
+    }
+    update();
+  });
+  fitRow();
 }
 
-void KeyStrip::fitHeight() {
-  const int circles =
-      circles_.empty() ? AnswerOptionCircle::diameter(dense_) + 4 : circles_.front()->sizeHint().height();
-  // The row of circles keeps their height whatever the view's height while the bar
-  // comes or goes, so they never stand lower in it.
-  row_->setFixedHeight(circles);
-  QScrollBar* bar = scroll_->horizontalScrollBar();
-  scroll_->setFixedHeight(circles + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
+int KeyStrip::circlesHeight() const {
+  return AnswerOptionCircle::diameter(dense_) + 4;
+}
+
+int KeyStrip::rowWidth() const {
+  return static_cast<int>(labels_.size()) * AnswerOptionCircle::kSlotWidth;
+}
+
+// Where the circles stand: right of the label column, as high as the circles.
+QRect KeyStrip::rowArea() const {
+  const int left = kLabelWidth + kLabelGap;
+  return {left, 0, std::max(0, width() - left), circlesHeight()};
+}
+
+QRect KeyStrip::circleRect(int circle) const {
+  const QRect area = rowArea();
+  const int offset = bar_->isVisible() ? bar_->value() : 0;
+  return {area.left() + circle * AnswerOptionCircle::kSlotWidth - offset, 0, AnswerOptionCircle::kSlotWidth,
+          circlesHeight()};
+}
+
+int KeyStrip::circleAt(const QPoint& pos) const {
+  if (!rowArea().contains(pos)) return -1;
+  const qreal r = AnswerOptionCircle::diameter(dense_) / 2.0;
+  for (int j = 0; j < labels_.size(); ++j) {
+    const QPointF d = QPointF(pos) - QRectF(circleRect(j)).center();
+    if (d.x() * d.x() + d.y() * d.y() <= r * r) return j;
+  }
+  return -1;
+}
+
+QSize KeyStrip::sizeHint() const {
+  return {kLabelWidth + kLabelGap + rowWidth(), height() > 0 ? height() : circlesHeight()};
+}
+
+QSize KeyStrip::minimumSizeHint() const {
+  return {kLabelWidth + kLabelGap + AnswerOptionCircle::kSlotWidth, circlesHeight()};
+}
+
+// As high as its circles, and the bar's height more only while they scroll: the circles
+// never stand lower for the bar.
+void KeyStrip::fitRow() {
+  const QRect area = rowArea();
+  const bool scrolls = rowWidth() > area.width() && area.width() > 0;
+  const int barHeight = scrolls ? bar_->sizeHint().height() : 0;
+  if (scrolls) {
+    bar_->setRange(0, rowWidth() - area.width());
+    bar_->setPageStep(area.width());
+    bar_->setSingleStep(AnswerOptionCircle::kSlotWidth);
+    bar_->setGeometry(area.left(), area.bottom() + 1, area.width(), barHeight);
+  } else {
+    bar_->setValue(0);
+  }
+  bar_->setVisible(scrolls);
+  if (height() != circlesHeight() + barHeight) setFixedHeight(circlesHeight() + barHeight);
 }
 
 void KeyStrip::setCircles(const QStringList& labels, int selected, bool dense) {
-  if (labels == labels_ && dense == dense_ && !circles_.empty()) {
+  if (labels == labels_ && dense == dense_) {
     setSelected(selected);
     return;
   }
+  animation_->stop();
   labels_ = labels;
   dense_ = dense;
-  for (auto* circle : circles_)
-    delete circle;
-  circles_.clear();
-  while (rowLayout_->count() > 0)
-    delete rowLayout_->takeAt(0);
-  for (int j = 0; j < labels.size(); ++j) {
-    auto* circle = new AnswerOptionCircle(labels[j], j == selected, dense, row_);
-    circle->setObjectName(QStringLiteral("keyCircle-%1").arg(j));
-    connect(circle, &QAbstractButton::clicked, this, [this, j] { emit tapped(j); });
-    rowLayout_->addWidget(circle);
-    circles_.push_back(circle);
-  }
-  rowLayout_->addStretch(1);
-  fitHeight();
+  selected_ = selected;
+  levels_.assign(static_cast<std::size_t>(labels_.size()), 0.0);
+  if (selected_ >= 0 && selected_ < labels_.size()) levels_[static_cast<std::size_t>(selected_)] = 1.0;
+  cursor_ = std::clamp(cursor_, 0, std::max(0, static_cast<int>(labels_.size()) - 1));
+  updateGeometry();
+  fitRow();
+  update();
 }
 
 void KeyStrip::setSelected(int selected) {
-  for (size_t j = 0; j < circles_.size(); ++j)
-    circles_[j]->setSelected(static_cast<int>(j) == selected);
+  if (selected == selected_) return;
+  selected_ = selected;
+  from_ = levels_;
+  animation_->stop();
+  animation_->start();
 }
 
 void KeyStrip::setDimmed(bool dimmed) {
+  if (dimmed == dimmed_) return;
   dimmed_ = dimmed;
-  if (dimmed) {
-    auto* effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0.4);
-    setGraphicsEffect(effect);
-  } else {
-    setGraphicsEffect(nullptr);
-  }
+  // Inert while dimmed: no pointer, no keys.
   setAttribute(Qt::WA_TransparentForMouseEvents, dimmed);
+  setFocusPolicy(dimmed ? Qt::NoFocus : Qt::TabFocus);
+  update();
 }
 
-void KeyStrip::restyle() {
-  label_->setFont(lookFont(11));
-  setTextColor(label_, faded(Look::muted(), 0.75));
+void KeyStrip::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitRow();
 }
 
-void KeyStrip::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange) restyle();
-  QWidget::changeEvent(event);
+void KeyStrip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (dimmed_) p.setOpacity(0.4);
+  // The label: small, muted at 75 %, read right to left, one line cut with "…". Seen on
+  // the theme's grounds, the faded words are taken darker (lighter in the dark theme) where
+  // they would fall below 4.5:1.
+  const QFont font = lookFont(11);
+  p.setFont(font);
+  const kit::ColorScheme& scheme = kit::AppTheme::current().scheme();
+  const kit::Argb seen =
+      kit::over(kit::withOpacity(Look::muted().rgba(), 0.75), scheme.surfaceContainerHighest);
+  p.setPen(QColor::fromRgba(kit::readableOn(seen, scheme.surfaceContainerHighest, 5.0)));
+  const QRect labelBox(0, 0, kLabelWidth, circlesHeight());
+  p.drawText(labelBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextForceRightToLeft,
+             elideAtEnd(label_, QFontMetrics(font), kLabelWidth, Qt::RightToLeft));
+  const QRect area = rowArea();
+  p.setClipRect(area);
+  for (int j = 0; j < labels_.size(); ++j) {
+    const QRect slot = circleRect(j);
+    if (!slot.intersects(area)) continue;
+    const qreal tint = j != hovered_   ? 0
+                       : j == pressed_ ? AnswerOptionCircle::kPressTint
+                                       : AnswerOptionCircle::kHoverTint;
+    AnswerOptionCircle::paintOption(p, QRectF(slot), labels_[j], levels_[static_cast<std::size_t>(j)], dense_,
+                                    tint);
+    if (j == focusedCircle()) {
+      // The circle the keys are on: a ring in the primary colour around it.
+      const qreal d = AnswerOptionCircle::diameter(dense_) + 3;
+      const QPointF c = QRectF(slot).center();
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(Look::primary(), 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QRectF(c.x() - d / 2, c.y() - d / 2, d, d));
+      p.restore();
+    }
+  }
+}
+
+void KeyStrip::mousePressEvent(QMouseEvent* event) {
+  const int circle = circleAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton) pressed_ = circle;
+  hovered_ = circle;
+  update();
+}
+
+void KeyStrip::mouseMoveEvent(QMouseEvent* event) {
+  const int circle = circleAt(event->position().toPoint());
+  if (circle == hovered_) return;
+  hovered_ = circle;
+  setCursor(circle >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  update();
+}
+
+void KeyStrip::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const int circle = circleAt(event->position().toPoint());
+  const bool same = circle >= 0 && circle == pressed_;
+  pressed_ = -1;
+  update();
+  if (same) tap(circle);
+}
+
+void KeyStrip::leaveEvent(QEvent* event) {
+  hovered_ = -1;
+  pressed_ = -1;
+  update();
+  QWidget::leaveEvent(event);
+}
+
+void KeyStrip::tap(int circle) {
+  if (dimmed_ || circle < 0 || circle >= labels_.size()) return;
+  cursor_ = circle;
+  emit tapped(circle);
+}
+
+void KeyStrip::keyPressEvent(QKeyEvent* event) {
+  const int last = static_cast<int>(labels_.size()) - 1;
+  switch (event->key()) {
+  case Qt::Key_Left:
+  case Qt::Key_Right: {
+    // The row reads left to right whatever the language.
+    const int step = event->key() == Qt::Key_Right ? 1 : -1;
+    cursor_ = std::clamp(cursor_ + step, 0, std::max(0, last));
+    showCircle(cursor_);
+    update();
+    return;
+  }
+  case Qt::Key_Home:
+  case Qt::Key_End:
+    cursor_ = event->key() == Qt::Key_Home ? 0 : std::max(0, last);
+    showCircle(cursor_);
+    update();
+    return;
+  case Qt::Key_Space:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    tap(cursor_);
+    return;
+  default:
+    QWidget::keyPressEvent(event);
+  }
+}
+
+void KeyStrip::focusInEvent(QFocusEvent* event) {
+  // The keys start on the chosen circle.
+  if (selected_ >= 0 && selected_ < labels_.size() && event->reason() != Qt::OtherFocusReason)
+    cursor_ = selected_;
+  showCircle(cursor_);
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void KeyStrip::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
+}
+
+void KeyStrip::showCircle(int circle) {
+  if (!bar_->isVisible() || circle < 0) return;
+  const QRect area = rowArea();
+  const int left = circle * AnswerOptionCircle::kSlotWidth;
+  const int right = left + AnswerOptionCircle::kSlotWidth;
+  if (left < bar_->value())
+    bar_->setValue(left);
+  else if (right > bar_->value() + area.width())
+    bar_->setValue(right - area.width());
+}
+
+void KeyStrip::wheelEvent(QWheelEvent* event) {
+  // A row that scrolls takes the wheel sideways; else the list around it scrolls.
+  if (!bar_->isVisible()) return QWidget::wheelEvent(event);
+  const QPoint delta = event->angleDelta();
+  const int by = delta.x() != 0 ? delta.x() : delta.y();
+  bar_->setValue(bar_->value() - by * AnswerOptionCircle::kSlotWidth / 120);
+  event->accept();
 }
 
 EssayKeyRow::EssayKeyRow(const EssayKeyQuestion& question, const std::string& language, bool compact,
@@ -212,7 +391,8 @@ EssayKeyGradesCard::EssayKeyGradesCard(const model::ExamSection& section, const 
                                        bool compact, QWidget* parent)
     : QFrame(parent) {
   setObjectName("essayKeyCard-" + qs(section.id));
-  kit::setThemeCard(this); // a card of the theme
+  kit::setThemeCard(this);          // a card of the theme
+  setStyleSheet(scrollAreaStyle()); // the strips' thin scroll bars
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 4, 1, 4);
   column->setSpacing(0);

@@ -8,46 +8,80 @@
 #include <string>
 #include <vector>
 
-class QHBoxLayout;
 class QLabel;
-class QScrollArea;
+class QScrollBar;
+class QVariantAnimation;
 
 namespace veskar::grades {
 
-class AnswerOptionCircle;
 class ElidedLabel;
 
-// One strip of a key row: its label in a 58-wide column, then its circles in a
-// horizontally scrolling row. Dimmed to 40 % and inert when told.
+// One strip of a key row: its label in a 58-wide column, then its circles in a row that
+// scrolls sideways under a thin bar when it is wider than the strip, always left to
+// right. The strip paints its label and circles itself: a card of a hundred questions is
+// two hundred strips, not thousands of buttons. Tab stops on the strip; the arrows move
+// among its circles and Space or Return taps the one with the focus. Dimmed to 40 % and
+// inert when told.
 class KeyStrip : public QWidget {
   Q_OBJECT
 public:
+  static constexpr int kLabelWidth = 58;
+  static constexpr int kLabelGap = 6;
+
   KeyStrip(const QString& label, QWidget* parent = nullptr);
   // Replaces the circles; `selected` is the index of the selected one, or -1.
   void setCircles(const QStringList& labels, int selected, bool dense);
   void setSelected(int selected);
   void setDimmed(bool dimmed);
   bool isDimmed() const { return dimmed_; }
-  const std::vector<AnswerOptionCircle*>& circles() const { return circles_; }
+  const QStringList& labels() const { return labels_; }
+  int selected() const { return selected_; }
+  bool isDense() const { return dense_; }
+  // Where circle j's slot lies in the strip, scrolled as the row is now.
+  QRect circleRect(int circle) const;
+  // The circle with the keys' focus, -1 without the focus.
+  int focusedCircle() const { return hasFocus() ? cursor_ : -1; }
+  // The bar under the circles, shown only while they do not fit.
+  QScrollBar* scrollBar() const { return bar_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 signals:
   void tapped(int circle);
 
 protected:
-  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
 private:
-  void restyle();
-  void fitHeight();
+  int circlesHeight() const;
+  int rowWidth() const;
+  QRect rowArea() const;
+  int circleAt(const QPoint& pos) const;
+  void fitRow();
+  void showCircle(int circle);
+  void tap(int circle);
 
-  QLabel* label_;
-  QScrollArea* scroll_;
-  QWidget* row_;
-  QHBoxLayout* rowLayout_;
-  std::vector<AnswerOptionCircle*> circles_;
+  QString label_;
+  QScrollBar* bar_;
   QStringList labels_;
+  int selected_ = -1;
   bool dense_ = true;
   bool dimmed_ = false;
+  int cursor_ = 0;
+  int hovered_ = -1;
+  int pressed_ = -1;
+  std::vector<qreal> levels_; // 0 not selected .. 1 selected, animated between
+  std::vector<qreal> from_;
+  QVariantAnimation* animation_;
 };
 
 // The key mark of one essay question: its label and "المظلل {K}/{M}", then the whole

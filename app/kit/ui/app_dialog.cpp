@@ -434,7 +434,8 @@ QRect AppDialogRoute::targetGeometry() const {
   const auto stated = [&](int content) {
     if (!statedHeight_) return content;
     const int chrome = statedHeightMeasure_ == Measure::content ? chromeHeight() : 0;
-    return std::max(0, statedHeight_(size(), compact_) + chrome);
+    const int least = leastContentHeight_ ? chromeHeight() + leastContentHeight_() : 0;
+    return std::max({0, statedHeight_(size(), compact_) + chrome, least});
   };
   if (kind_ == Kind::sheet) {
     const int w = compact_ ? W : std::min(kSheetMaxWidth, W);
@@ -500,6 +501,11 @@ void AppDialogRoute::setStatedHeight(HeightRule rule, Measure measure) {
   if (auto* scroll = panel_->findChild<QScrollArea*>("appDialogScroll", Qt::FindDirectChildrenOnly);
       scroll != nullptr && statedHeight_)
     static_cast<DialogContentScroll*>(scroll)->setGivesWayFirst(true);
+  refit();
+}
+
+void AppDialogRoute::setLeastContentHeight(std::function<int()> least) {
+  leastContentHeight_ = std::move(least);
   refit();
 }
 

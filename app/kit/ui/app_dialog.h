@@ -67,6 +67,10 @@ public:
   // content's own height, within the limits above.
   using HeightRule = std::function<int(QSize window, bool compact)>;
   void setStatedHeight(HeightRule rule, Measure measure = Measure::dialog);
+  // The least room a stated height leaves the content with its actions, asked whenever
+  // the panel is placed: in a window too low for the stated height to hold it (a list's
+  // first row under its search field), the panel grows to it, up to the window's height.
+  void setLeastContentHeight(std::function<int()> least);
   // The least room a centred dialog leaves between itself and the window's edges (40 at
   // the sides and 24 above and below unless set).
   void setWindowMargin(int margin);
@@ -120,6 +124,7 @@ private:
   Measure statedMeasure_ = Measure::content;
   HeightRule statedHeight_;
   Measure statedHeightMeasure_ = Measure::dialog;
+  std::function<int()> leastContentHeight_;
   int windowMargin_ = -1; // none: the usual margins
   Completion onClosed_;
   std::function<bool()> dismissGuard_;

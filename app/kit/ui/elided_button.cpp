@@ -39,6 +39,7 @@ ElidedButton::ElidedButton(const QString& label, QWidget* parent)
 
 void ElidedButton::setLabel(const QString& label) {
   label_ = label;
+  elidedRoom_ = -1;
   setAccessibleName(label);
   elide();
   updateGeometry();
@@ -46,6 +47,7 @@ void ElidedButton::setLabel(const QString& label) {
 
 void ElidedButton::setCut(Cut cut) {
   cut_ = cut;
+  elidedRoom_ = -1;
   elide();
 }
 
@@ -79,15 +81,30 @@ void ElidedButton::resizeEvent(QResizeEvent* event) {
 
 void ElidedButton::changeEvent(QEvent* event) {
   QPushButton::changeEvent(event);
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) elide();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+      event->type() == QEvent::LayoutDirectionChange) {
+    elidedRoom_ = -1;
+    elide();
+  }
+}
+
+void ElidedButton::showEvent(QShowEvent* event) {
+  QPushButton::showEvent(event);
+  elide();
 }
 
 void ElidedButton::elide() {
+  // Cut once shown, at the room it is shown in: not at the size it has before its layout
+  // gives it one, each time a style polishes it on its way there.
+  if (!isVisible()) return;
   // The room the style leaves the label: the contents less the icon and its gap.
   QStyleOptionButton option;
   initStyleOption(&option);
   const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
   const int room = contents.width() - (icon().isNull() ? 0 : iconSize().width() + 4) - 2;
+  // The same label, font and direction in the same room: cut as it is.
+  if (room == elidedRoom_) return;
+  elidedRoom_ = room;
   QString shown;
   if (cut_ == Cut::end) {
     shown = elided(label_, fontMetrics(), std::max(0, room), this, &elided_);

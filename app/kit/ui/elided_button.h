@@ -26,6 +26,7 @@ public:
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void elide();
@@ -34,6 +35,7 @@ private:
   QString label_;
   Cut cut_ = Cut::end;
   bool elided_ = false;
+  int elidedRoom_ = -1; // the room the label was last cut to; -1: to cut again
   bool ownToolTip_ = false;
 };
 

@@ -52,13 +52,25 @@ LineClampLabel::LineClampLabel(const QString& text, int maxLines, QWidget* paren
   setSizePolicy(policy);
 }
 
-void LineClampLabel::forgetLaidOut() {
-  laidAt_[0] = laidAt_[1] = LaidAt{};
+void LineClampLabel::forgetLaidLines() {
+  laid_.clear();
+  naturalWidth_ = -1;
+}
+
+// A style that polishes the label again keeps its lines unless it changed their font or
+// direction.
+void LineClampLabel::forgetLaidLinesOfAnotherFont() const {
+  if (font() == laidFont_ && layoutDirection() == laidDirection_) return;
+  laid_.clear();
+  naturalWidth_ = -1;
+  laidFont_ = font();
+  laidDirection_ = layoutDirection();
 }
 
 void LineClampLabel::setText(const QString& text) {
+  if (text == text_) return;
   text_ = text;
-  forgetLaidOut();
+  forgetLaidLines();
   updateGeometry();
   update();
   showFullTextWhenCut();
@@ -66,14 +78,17 @@ void LineClampLabel::setText(const QString& text) {
 
 void LineClampLabel::setMaxLines(int maxLines) {
   maxLines_ = std::max(1, maxLines);
-  forgetLaidOut();
+  forgetLaidLines();
   updateGeometry();
   update();
   showFullTextWhenCut();
 }
 
 // A cut text shows whole as the tooltip; a tooltip set by the label's owner is kept.
+// Judged once the label is shown, at the width it is shown at: not at the size it has
+// before its layout gives it one, each time a style polishes it on its way there.
 void LineClampLabel::showFullTextWhenCut() {
+  if (!isVisible()) return;
   const bool cut = isElided();
   if (cut && (toolTip().isEmpty() || ownToolTip_)) {
     setToolTip(text_);
@@ -86,6 +101,11 @@ void LineClampLabel::showFullTextWhenCut() {
 
 void LineClampLabel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  showFullTextWhenCut();
+}
+
+void LineClampLabel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
   showFullTextWhenCut();
 }
 
@@ -115,17 +135,13 @@ Qt::LayoutDirection LineClampLabel::textDirection() const {
 }
 
 const LineClampLabel::Laid& LineClampLabel::lay(int width) const {
-  const Qt::LayoutDirection direction = layoutDirection();
-  const auto holds = [&](const LaidAt& at) { return at.width == width && at.direction == direction; };
-  if (holds(laidAt_[0])) return laidAt_[0].laid;
-  if (!holds(laidAt_[1])) laidAt_[1] = LaidAt{width, direction, layOut(width), -1};
-  std::swap(laidAt_[0], laidAt_[1]);
-  return laidAt_[0].laid;
-}
-
-LineClampLabel::Laid LineClampLabel::layOut(int width) const {
+  forgetLaidLinesOfAnotherFont();
+  for (const auto& [at, laid] : laid_)
+    if (at == width) return laid;
+  if (laid_.size() >= 4) laid_.removeLast();
+  laid_.prepend({width, Laid{}});
+  Laid& out = laid_.first().second;
   bool cut = false;
-  Laid out;
   out.lines = clampedLines(text_, font(), width, maxLines_, textDirection(), &cut);
   out.elided = cut;
   return out;
@@ -133,6 +149,8 @@ LineClampLabel::Laid LineClampLabel::layOut(int width) const {
 
 int LineClampLabel::naturalWidth() const {
   if (text_.isEmpty()) return 0;
+  forgetLaidLinesOfAnotherFont();
+  if (naturalWidth_ >= 0) return naturalWidth_;
   // Measured as laid out, so that this width holds the text on one line.
   QTextLayout layout(oneLine(text_), font());
   QTextOption option;
@@ -144,16 +162,12 @@ int LineClampLabel::naturalWidth() const {
   line.setLineWidth(1e6);
   const qreal natural = line.naturalTextWidth();
   layout.endLayout();
-  return static_cast<int>(std::ceil(natural)) + 2;
+  naturalWidth_ = static_cast<int>(std::ceil(natural)) + 2;
+  return naturalWidth_;
 }
 
 int LineClampLabel::heightForWidth(int width) const {
   const Laid& laid = lay(width);
-  if (laidAt_[0].height < 0) laidAt_[0].height = heightOf(laid);
-  return laidAt_[0].height;
-}
-
-int LineClampLabel::heightOf(const Laid& laid) const {
   const int lines = std::max<int>(1, static_cast<int>(laid.lines.size()));
   if (lineHeight_ <= 0) return lines * lineSpacing();
   const QMarginsF ink = lineClampInkRoom(laid.lines, font(), lineSpacing());
@@ -185,7 +199,7 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(palette().color(foregroundRole()));
   p.setFont(font());
-  const Laid laid = lay(width());
+  const Laid& laid = lay(width());
   const int spacing = lineSpacing();
   const QMarginsF ink = lineHeight_ > 0 ? lineClampInkRoom(laid.lines, font(), spacing) : QMarginsF();
   const int above = static_cast<int>(std::ceil(ink.top()));
@@ -209,8 +223,8 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
 }
 
 void LineClampLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-    forgetLaidOut();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+      event->type() == QEvent::LayoutDirectionChange) {
     updateGeometry();
     showFullTextWhenCut();
   }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QWidget>
 
@@ -40,32 +43,29 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   struct Laid {
     QStringList lines;
     bool elided = false;
   };
-  // The lines at `width`, laid out once for each of the last two widths asked (a layout
-  // asks a label's height at a width again and again) until the text or its look changes.
+  // The lines at a width, laid out once for each of the last few widths asked (a layout
+  // asks its height at several widths, then the paint and the tooltip the lines at one);
+  // a change of text, font, direction or line count lays them out again.
   const Laid& lay(int width) const;
-  Laid layOut(int width) const;
-  int heightOf(const Laid& laid) const;
-  void forgetLaidOut();
+  void forgetLaidLines();
+  void forgetLaidLinesOfAnotherFont() const;
   Qt::LayoutDirection textDirection() const;
   int lineSpacing() const;
   void showFullTextWhenCut();
 
-  struct LaidAt {
-    int width = -1;
-    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
-    Laid laid;
-    int height = -1;
-  };
-  mutable LaidAt laidAt_[2];
-
   QString text_;
   int maxLines_;
+  mutable QList<QPair<int, Laid>> laid_; // by width, the latest first
+  mutable int naturalWidth_ = -1;
+  mutable QFont laidFont_; // the font and direction the lines above were laid out in
+  mutable Qt::LayoutDirection laidDirection_ = Qt::LayoutDirectionAuto;
   Qt::Alignment alignment_ = Qt::AlignRight | Qt::AlignAbsolute;
   qreal lineHeight_ = 0;
   bool ownToolTip_ = false;

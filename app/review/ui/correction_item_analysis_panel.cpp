@@ -287,22 +287,31 @@ QStringList wrapAtSpaces(const QFont& font, const QString& text, int width) {
 } // namespace
 
 QuestionCard::GroupRow QuestionCard::groupRow(int cardWidth) const {
+  if (groupRow_.width == cardWidth && groupRow_.rtl == isRightToLeft()) return groupRow_.row;
   const QuestionCardMetrics& m = *metrics_;
   const QRect row(kPadX, 0, std::max(0, cardWidth - 2 * kPadX), m.groups);
   Lane lane(row, isRightToLeft());
-  GroupRow g;
+  GroupRow& g = groupRow_.row;
+  groupRow_.width = cardWidth;
+  groupRow_.rtl = isRightToLeft();
+  g = GroupRow{};
   const QRect upArrow = lane.fromStart(14);
   lane.skip(4);
-  g.upper = upArrow.united(lane.fromStart(advanceOf(m.group, face_.upperGroup)));
+  const QFont& font = face_.weakerAhead ? m.alertNote : m.mutedNote;
+  if (upperAdvance_ < 0) {
+    upperAdvance_ = advanceOf(m.group, face_.upperGroup);
+    lowerAdvance_ = advanceOf(m.group, face_.lowerGroup);
+    noteAdvance_ = advanceOf(font, face_.groupNote);
+  }
+  g.upper = upArrow.united(lane.fromStart(upperAdvance_));
   lane.skip(16);
   const QRect downArrow = lane.fromStart(14);
   lane.skip(4);
-  g.lower = downArrow.united(lane.fromStart(advanceOf(m.group, face_.lowerGroup)));
+  g.lower = downArrow.united(lane.fromStart(lowerAdvance_));
   lane.skip(8);
   // The alert note keeps room for its symbol beside it.
-  const QFont& font = face_.weakerAhead ? m.alertNote : m.mutedNote;
   const int room = std::max(0, lane.room() - (face_.weakerAhead ? 18 : 0));
-  const int natural = advanceOf(font, face_.groupNote);
+  const int natural = noteAdvance_;
   if (natural <= room) {
     g.noteLines = {face_.groupNote};
     g.note = lane.fromEnd(natural);
@@ -531,6 +540,9 @@ void CorrectionItemAnalysisPanel::render(const MemoizedBuilder<QuestionAnalyses>
   auto* column = new QVBoxLayout(list);
   column->setContentsMargins(10, 10, 10, 10);
   column->setSpacing(8);
+  // The cards are made in their list where it stands: each is styled once, not again as
+  // the list moves into the scroll area.
+  scroll->setWidget(list);
   // Cards call the newest callback the panel was given.
   const MakeKeyFn relay = [this](std::int64_t q, const std::string& answer) {
     if (onMakeKey_) onMakeKey_(q, answer);
@@ -539,7 +551,6 @@ void CorrectionItemAnalysisPanel::render(const MemoizedBuilder<QuestionAnalyses>
   for (const auto& analysis : *value)
     column->addWidget(new QuestionCard(analysis, relay, metrics, list));
   column->addStretch(1);
-  scroll->setWidget(list);
   body_ = scroll;
   content_->layout()->addWidget(body_);
 }

@@ -88,6 +88,18 @@ private:
   QuestionCardFace face_;
   std::shared_ptr<const QuestionCardMetrics> metrics_;
   QAbstractButton* chip_ = nullptr;
+  // The group row at the last width (and direction) asked: a layout asks the card's
+  // height, and so the row's, many times over at one width.
+  struct LaidGroupRow {
+    int width = -1;
+    bool rtl = false;
+    GroupRow row;
+  };
+  mutable LaidGroupRow groupRow_;
+  // The widths of the group row's texts on one line, measured once: upper, lower, note.
+  mutable int upperAdvance_ = -1;
+  mutable int lowerAdvance_ = -1;
+  mutable int noteAdvance_ = -1;
 };
 
 // The second tab of the insights panel: one card per question, worked out once per

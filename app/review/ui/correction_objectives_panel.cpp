@@ -299,6 +299,9 @@ void CorrectionObjectivesPanel::render(const MemoizedBuilder<ObjectiveResults>::
   auto* column = new QVBoxLayout(list);
   column->setContentsMargins(10, 10, 10, 10);
   column->setSpacing(0);
+  // The cards are made in their list where it stands: each is styled once, not again as
+  // the list moves into the scroll area.
+  scroll->setWidget(list);
   column->addWidget(legend(list));
   column->addSpacing(12);
   for (const auto& r : *value) {
@@ -307,7 +310,6 @@ void CorrectionObjectivesPanel::render(const MemoizedBuilder<ObjectiveResults>::
   }
   column->addWidget(remedialPlan(correctionObjectivesPanelAnalytics().weakObjectives(*value), list));
   column->addStretch(1);
-  scroll->setWidget(list);
   body_ = scroll;
   content_->layout()->addWidget(body_);
 }

@@ -24,6 +24,7 @@
 #include "review/ui/review_queue_cards.h"
 #include "review/ui/student_picker_sheet.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -58,16 +59,23 @@ QPushButton* fixButton(const QString& label, bool destructive) {
   auto* b = new QPushButton(label);
   b->setObjectName(QStringLiteral("fix_") + label);
   b->setCursor(Qt::PointingHandCursor);
-  // A destructive button's outline is the signal red itself, its words the red's shade
-  // that reads as text.
-  const QColor outline = destructive ? qc(colors::danger) : ReviewLook::primary();
-  const QColor words = destructive ? Tone::of(colors::danger) : ReviewLook::primaryWords();
-  b->setStyleSheet(
-      QStringLiteral("QPushButton{background:transparent;border:1px solid %1;color:%2;border-radius:8px;"
-                     "padding:4px 10px;}"
-                     "QPushButton:disabled{color:%3;border-color:%3;}")
-          .arg(outline.name(), words.name(), faded(outline, 0.35).name(QColor::HexArgb)));
+  // Drawn by the page's one style sheet (fixStyle): a list of hundreds of fixes is not
+  // a sheet of its own for each button.
+  b->setProperty("fixTone", destructive ? "danger" : "primary");
   return b;
+}
+
+// The fix buttons of the page: an outline in the primary colour, or for a destructive
+// one the signal red itself, its words the red's shade that reads as text.
+QString fixStyle() {
+  const auto tone = [](const char* name, const QColor& outline, const QColor& words) {
+    return QStringLiteral("QPushButton[fixTone=\"%1\"]{background:transparent;border:1px solid %2;color:%3;"
+                          "border-radius:8px;padding:4px 10px;}"
+                          "QPushButton[fixTone=\"%1\"]:disabled{color:%4;border-color:%4;}")
+        .arg(QLatin1String(name), outline.name(), words.name(), faded(outline, 0.35).name(QColor::HexArgb));
+  };
+  return tone("primary", ReviewLook::primary(), ReviewLook::primaryWords()) +
+         tone("danger", qc(colors::danger), Tone::of(colors::danger));
 }
 
 // Items in rows that wrap onto the next line when the width runs out.
@@ -103,6 +111,16 @@ QWidget* columnRule() {
 
 QString issueLabel(ReviewIssue issue) {
   return qs(issueShortLabel(issue));
+}
+
+// What a compact card shows of its paper: its name, issue, detail line and whether it
+// may be rotated. A card whose face is unchanged is kept from one state to the next.
+QString cardFace(const model::ScannedPaper& paper, ReviewIssue issue) {
+  const auto detail = detailLineOf(paper, issue);
+  const QChar cut(0x1F);
+  return qs(paperDisplayName(paper)) + cut + QString::number(static_cast<int>(issue)) + cut +
+         (detail ? qs(*detail) : QString()) + cut +
+         (paperMayNeedRotate(&paper) ? QLatin1Char('1') : QLatin1Char('0'));
 }
 
 } // namespace
@@ -210,7 +228,18 @@ void ReviewQueueView::rebuild() {
   selectedPath_ = selected ? std::optional<std::string>(selected->paper.filePath) : std::nullopt;
 
   title_->setText(QStringLiteral("المراجعة — %1 متبقية").arg(arabic(total_)));
+  if (const QString look = fixStyle(); styleSheet() != look) setStyleSheet(look);
   compact_ = kit::ResponsiveContext::isCompact(this);
+  // The compact body stays and is brought up to date.
+  if (total_ > 0 && compact_ && body_ && body_ == compactBody_) {
+    updateCompact();
+    emit rebuilt();
+    return;
+  }
+  compactBody_ = nullptr;
+  compactLayout_ = nullptr;
+  cards_.clear();
+  cardsWanted_ = 0;
   // A fix, a filter, another paper or the other arrangement: the keys go on with the same
   // control of the new body (the queue holds them while the old body goes).
   kit::FocusHandover keys(body_, this);
@@ -382,6 +411,16 @@ void ReviewQueueView::fix(const Entry& entry, const QString& button) {
   }
 }
 
+void ReviewQueueView::fixPaper(const std::string& path, const QString& button) {
+  for (const Entry& e : entries_) {
+    if (e.paper.filePath == path) {
+      const Entry entry = e; // the fix rebuilds the entries
+      fix(entry, button);
+      return;
+    }
+  }
+}
+
 std::vector<QPushButton*> ReviewQueueView::fixButtonList(const Entry& entry) {
   std::vector<std::pair<QString, bool>> specs;
   switch (entry.issue) {
@@ -412,8 +451,10 @@ std::vector<QPushButton*> ReviewQueueView::fixButtonList(const Entry& entry) {
   for (const auto& [label, destructive] : specs) {
     auto* b = fixButton(label, destructive);
     if (label == QStringLiteral("تدوير")) b->setEnabled(paperMayNeedRotate(&entry.paper));
-    connect(b, &QPushButton::clicked, this, [self, entry, label = label] {
-      if (self) self->fix(entry, label);
+    // The paper's entry as the state is when the button is pressed: a card outlives the
+    // changes of other papers.
+    connect(b, &QPushButton::clicked, this, [self, path = entry.paper.filePath, label = label] {
+      if (self) self->fixPaper(path, label);
     });
     buttons.push_back(b);
   }
@@ -610,9 +651,43 @@ QWidget* ReviewQueueView::compactBody() {
   body->setFrameShape(QFrame::NoFrame);
   body->setWidgetResizable(true);
   auto* inner = new QWidget;
-  auto* layout = new QVBoxLayout(inner);
-  layout->setSpacing(8);
-  if (auto* bulk = bulkRow()) layout->addWidget(bulk);
+  compactLayout_ = new QVBoxLayout(inner);
+  compactLayout_->setSpacing(8);
+  compactLayout_->addStretch(1);
+  body->setWidget(inner);
+  compactBody_ = body;
+  // The next cards are made as the list is scrolled near its end.
+  QPointer<ReviewQueueView> self(this);
+  QScrollBar* bar = body->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, body, [self, bar](int value) {
+    if (self && value >= bar->maximum() - bar->pageStep())
+      self->growCards(self->cardsWanted_ + kQueueRowBatch);
+  });
+  updateCompact();
+  return body;
+}
+
+void ReviewQueueView::updateCompact() {
+  // The bulk row and the chips (or the empty-queue view), made anew: a few buttons.
+  // A chip or bulk button that had the focus hands it to the same one of the new row.
+  QString focusedName;
+  QVariant focusedIssue;
+  if (QWidget* focused = QApplication::focusWidget();
+      focused && compactTop_ && compactTop_->isAncestorOf(focused)) {
+    focusedName = focused->objectName();
+    focusedIssue = focused->property("queueIssue");
+  }
+  if (compactTop_) {
+    compactLayout_->removeWidget(compactTop_);
+    compactTop_->hide();
+    compactTop_->deleteLater();
+  }
+  auto* top = new QWidget;
+  top->setObjectName(QStringLiteral("reviewQueueTop"));
+  auto* topLayout = new QVBoxLayout(top);
+  topLayout->setContentsMargins(0, 0, 0, 0);
+  topLayout->setSpacing(8);
+  if (auto* bulk = bulkRow()) topLayout->addWidget(bulk);
   QPointer<ReviewQueueView> self(this);
   std::vector<QWidget*> chips;
   // Every tap sets the filter, a tap on the chosen chip too; "الكل" clears it.
@@ -620,23 +695,85 @@ QWidget* ReviewQueueView::compactBody() {
     chips.push_back(new QueueChip(text, selected, [self, issue] {
       if (self) self->setFilter(issue);
     }));
+    chips.back()->setProperty("queueIssue", issue ? static_cast<int>(*issue) : -1);
   };
   chip(QStringLiteral("الكل ") + arabic(total_), !filter_, std::nullopt);
   for (ReviewIssue issue : kIssues) {
     const int n = counts_[issue];
     if (n > 0) chip(issueLabel(issue) + QStringLiteral(" ") + arabic(n), filter_ == issue, issue);
   }
-  layout->addWidget(wrapRow(chips, 6));
-  if (shown_.empty()) layout->addWidget(new EmptyQueue);
-  for (const auto& e : shown_) {
-    const auto detail = detailLineOf(e.paper, e.issue);
-    layout->addWidget(new QueueCard(qs(paperDisplayName(e.paper)), e.issue,
-                                    detail ? std::optional<QString>(qs(*detail)) : std::nullopt,
-                                    fixButtonList(e)));
+  topLayout->addWidget(wrapRow(chips, 6));
+  if (shown_.empty()) topLayout->addWidget(new EmptyQueue);
+  compactLayout_->insertWidget(0, top);
+  compactTop_ = top;
+  if (!focusedName.isEmpty()) {
+    for (QWidget* w : top->findChildren<QWidget*>(focusedName)) {
+      if (w->property("queueIssue") == focusedIssue) {
+        top->show();
+        w->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
   }
-  layout->addStretch(1);
-  body->setWidget(inner);
-  return body;
+
+  // The cards: one goes with its paper, or when what it shows changed; the others stay,
+  // shown while their issue is.
+  std::map<std::string, QString> faces;
+  for (const Entry& e : entries_)
+    faces[e.paper.filePath] = cardFace(e.paper, e.issue);
+  for (auto it = cards_.begin(); it != cards_.end();) {
+    const auto face = faces.find(it->first);
+    if (face == faces.end() || face->second != it->second.face) {
+      compactLayout_->removeWidget(it->second.card);
+      it->second.card->hide();
+      it->second.card->deleteLater(); // its button may be the one pressed
+      it = cards_.erase(it);
+    } else {
+      it->second.card->hide();
+      ++it;
+    }
+  }
+  cardsWanted_ = std::max(cardsWanted_, kQueueRowBatch);
+  growCards(cardsWanted_);
+}
+
+void ReviewQueueView::growCards(int count) {
+  if (!compactLayout_) return;
+  cardsWanted_ = std::max(cardsWanted_, count);
+  const int end = std::min(cardsWanted_, static_cast<int>(shown_.size()));
+  bool made = false;
+  for (int i = 0; i < end; ++i) {
+    const Entry& e = shown_[static_cast<std::size_t>(i)];
+    auto found = cards_.find(e.paper.filePath);
+    if (found == cards_.end()) {
+      const auto detail = detailLineOf(e.paper, e.issue);
+      CompactCard card;
+      card.card =
+          new QueueCard(qs(paperDisplayName(e.paper)), e.issue,
+                        detail ? std::optional<QString>(qs(*detail)) : std::nullopt, fixButtonList(e));
+      card.face = cardFace(e.paper, e.issue);
+      found = cards_.emplace(e.paper.filePath, card).first;
+      made = true;
+    }
+    found->second.card->setVisible(true);
+  }
+  if (made) orderCards();
+}
+
+void ReviewQueueView::orderCards() {
+  // The cards stand after the top part in the queue's order, the stretch last.
+  std::vector<QWidget*> wanted;
+  for (const Entry& e : entries_)
+    if (const auto found = cards_.find(e.paper.filePath); found != cards_.end())
+      wanted.push_back(found->second.card);
+  std::vector<QWidget*> laid;
+  for (int i = 0; i < compactLayout_->count(); ++i)
+    if (QWidget* w = compactLayout_->itemAt(i)->widget(); w && w != compactTop_) laid.push_back(w);
+  if (laid == wanted) return;
+  for (QWidget* w : laid)
+    compactLayout_->removeWidget(w);
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    compactLayout_->insertWidget(static_cast<int>(i) + 1, wanted[i]);
 }
 
 } // namespace veskar::review

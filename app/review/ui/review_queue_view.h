@@ -14,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace veskar::correction {
@@ -24,10 +25,14 @@ namespace veskar::review {
 
 class CorrectionPaperDetail;
 class ExamCorrectionScreen;
+class QueueCard;
 
 // The page of every paper that still needs the teacher, by kind of problem, with the
 // fixes of each kind and two bulk actions. It changes nothing itself: every fix goes
 // through the screen's controller or its flows, and the page redraws from the new state.
+// The compact layout keeps its cards from one state to the next: a card is made as it
+// scrolls into view, a fix touches only the cards whose paper changed, and a filter
+// hides the cards of the other issues.
 class ReviewQueueView : public QWidget {
   Q_OBJECT
 public:
@@ -68,12 +73,19 @@ private:
   void rebuild();
   void select(const Entry& entry);
   void linkUnlinked(const Entry& entry);
+  // The fix of the paper with that image, as the state is now.
+  void fixPaper(const std::string& path, const QString& button);
   QWidget* bulkRow();
   std::vector<QPushButton*> fixButtonList(const Entry& entry);
   QWidget* fixButtons(const Entry& entry);
   QWidget* desktopBody();
   void growQueueList(QVBoxLayout* listLayout, int count);
   QWidget* compactBody();
+  // The compact body brought up to the entries in force, its cards kept.
+  void updateCompact();
+  // Cards for the first `count` shown entries, in the order of the queue.
+  void growCards(int count);
+  void orderCards();
 
   QPointer<ExamCorrectionScreen> screen_;
   std::optional<correction::ReviewIssue> filter_;
@@ -90,6 +102,16 @@ private:
   QVBoxLayout* bodyLayout_;
   QPointer<QWidget> body_;
   QPointer<CorrectionPaperDetail> keptPaper_; // the paper view between two builds
+  // The compact body and its parts; its cards by paper path with what they show.
+  struct CompactCard {
+    QueueCard* card = nullptr;
+    QString face;
+  };
+  QPointer<QScrollArea> compactBody_;
+  QVBoxLayout* compactLayout_ = nullptr;
+  QPointer<QWidget> compactTop_; // the bulk row, the chips, or the empty-queue view
+  std::map<std::string, CompactCard> cards_;
+  int cardsWanted_ = 0; // shown entries that have their card
 };
 
 } // namespace veskar::review

@@ -28,9 +28,10 @@ struct SchoolRoster {
 
 // "ربط الورقة بطالب": the candidates grouped as the current student, the unlinked ones,
 // those linked on other papers and, once the school is read, the others of the school;
-// a search filters every group. Choosing a student linked elsewhere asks "نقل الربط؟".
-// Gives the chosen student, or none when dismissed. ObjectNames "pickerSearch",
-// "pickerRow" (students, property "studentId"), "pickerHeader", "pickerEmpty", "pickerBusy".
+// a search filters every group. The groups are one list (StudentPickerList) that draws
+// only the rows in view, however large the school. Choosing a student linked elsewhere
+// asks "نقل الربط؟". Gives the chosen student, or none when dismissed. ObjectNames
+// "pickerSearch", "pickerRows" (the list), "pickerEmpty", "pickerBusy".
 kit::AppDialogRoute* showStudentPickerSheet(QWidget* context, std::vector<model::Student> candidates,
                                             const model::ScannedPaper& paper,
                                             const std::vector<model::ScannedPaper>& papers,

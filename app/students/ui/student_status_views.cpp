@@ -194,10 +194,14 @@ StudentExamsSheet::StudentExamsSheet(const model::Student& student, const Studen
     column->addWidget(empty);
     return;
   }
+  auto* scroll = new QScrollArea(this);
   auto* list = new QWidget;
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
+  // The rows are made in their list where it stands: each is styled once, not again as
+  // the list moves into the scroll area.
+  scroll->setWidget(list);
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0) {
       auto* divider = new QFrame(list);
@@ -208,12 +212,10 @@ StudentExamsSheet::StudentExamsSheet(const model::Student& student, const Studen
     rows->addWidget(resultRow(summary.examResults()[i], list));
   }
   rows->addStretch(1);
-  auto* scroll = new QScrollArea(this);
   scroll->setObjectName("studentExamsList");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidget(list);
   // It asks for all its rows; in a low window it gives up its room down to one row and
   // scrolls, so the sheet itself never scrolls round it.
   scroll->setMinimumHeight(64);

@@ -6,20 +6,41 @@
 #include "kit/ui/elided_button.h"
 #include "kit/ui/theme_look.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace veskar::students {
 
 namespace {
 constexpr int kLeafPickerWidth = 420;
+// Rows of the leaf picker made at a time.
+constexpr int kLeafPickerBatch = 40;
+
+// Runs `onFocus` the first time the watched row takes the focus.
+class LeafRowFocusWatcher : public QObject {
+public:
+  explicit LeafRowFocusWatcher(std::function<void()> onFocus) : onFocus_(std::move(onFocus)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && onFocus_) std::exchange(onFocus_, {})();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> onFocus_;
+};
 } // namespace
 
 using kit::AppTheme;
@@ -123,28 +144,60 @@ kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, con
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     column->addWidget(title);
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (int i = 0; i < paths.size(); ++i) {
-      // A path longer than the row is cut at its end with "…" (whole as the tooltip).
-      auto* row = new kit::ElidedButton(paths[i], list);
-      row->setObjectName("leafPickerRow");
-      row->setProperty("variant", "text");
-      row->setCursor(Qt::PointingHandCursor);
-      row->setStyleSheet("padding: 10px 12px;");
-      // As wide as the list, whatever its path: a long one is cut, never widens the list.
-      row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-      kit::setRowAtStart(row);
-      QObject::connect(row, &QPushButton::clicked, row, [close, i] { close(i); });
-      rows->addWidget(row);
-    }
     auto* scroll = new QScrollArea(box);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget;
+    // One rule for every row: a style sheet of its own on each of hundreds of rows costs
+    // the dialog a cascade per row as it opens.
+    list->setStyleSheet(QStringLiteral("QPushButton#leafPickerRow { padding: 10px 12px; }"));
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addStretch(1);
     scroll->setWidget(list);
+    // The rows are made a batch at a time, the next one as the list is scrolled near its
+    // end or the keys reach its last row: a school of hundreds of classes opens as fast as
+    // one of ten.
+    auto built = std::make_shared<int>(0);
+    auto grow = std::make_shared<std::function<void(int)>>();
+    QPointer<QWidget> holder(list);
+    *grow = [holder, rows, paths, close, built, weakGrow = std::weak_ptr(grow)](int count) {
+      if (!holder) return;
+      QWidget* before = *built > 0 ? rows->itemAt(*built - 1)->widget() : nullptr;
+      for (; *built < std::min(count, static_cast<int>(paths.size())); ++*built) {
+        const int i = *built;
+        // A path longer than the row is cut at its end with "…" (whole as the tooltip).
+        auto* row = new kit::ElidedButton(paths[i], holder);
+        row->setObjectName("leafPickerRow");
+        row->setProperty("variant", "text");
+        row->setCursor(Qt::PointingHandCursor);
+        // As wide as the list, whatever its path: a long one is cut, never widens the list.
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        kit::setRowAtStart(row);
+        QObject::connect(row, &QPushButton::clicked, row, [close, i] { close(i); });
+        rows->insertWidget(i, row); // before the closing stretch
+        // Shown now, not on the next turn of the event loop: the key that brought it may
+        // move on to it at once.
+        row->show();
+        if (before) QWidget::setTabOrder(before, row);
+        before = row;
+        // The last row made brings the next batch when the keys reach it.
+        if (i + 1 == std::min(count, static_cast<int>(paths.size())) && i + 1 < paths.size()) {
+          auto* watcher = new LeafRowFocusWatcher([weakGrow, next = i + 1 + kLeafPickerBatch] {
+            if (auto g = weakGrow.lock()) (*g)(next);
+          });
+          row->installEventFilter(watcher);
+          watcher->setParent(row);
+        }
+      }
+    };
+    (*grow)(kLeafPickerBatch);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, list, [grow, built, bar](int value) {
+      if (value >= bar->maximum() - bar->pageStep()) (*grow)(*built + kLeafPickerBatch);
+    });
     // Up to eight rows in view; the list scrolls beyond them, inside the dialog. A low window
     // leaves it fewer, down to two, before the dialog itself scrolls.
     scroll->setMinimumHeight(std::min(static_cast<int>(paths.size()), 2) * 44);
