@@ -2,6 +2,7 @@
 
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/tab_order.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -41,6 +42,17 @@ constexpr int kActionsGap = 16;
 void repolish(QWidget* w) {
   w->style()->unpolish(w);
   w->style()->polish(w);
+}
+
+// The first widget of `panel`'s Tab chain that Tab stops on now, or none.
+QWidget* firstTabStop(QWidget* panel) {
+  for (QWidget* w = panel->nextInFocusChain(); w != nullptr && w != panel; w = w->nextInFocusChain()) {
+    if (!panel->isAncestorOf(w)) continue;
+    if (w->isVisible() && w->isEnabled() && w->focusProxy() == nullptr &&
+        (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+      return w;
+  }
+  return nullptr;
 }
 
 // The content of a dialog or sheet, scrolled when the window is too low for it: it
@@ -381,6 +393,8 @@ void AppDialogRoute::setContent(QWidget* content) {
 
 void AppDialogRoute::fitContent() {
   fitPending_ = false;
+  // What the panel shows changed: a part added or taken away is reached by Tab in its place.
+  orderTabStops(panel_);
   refit();
 }
 
@@ -506,6 +520,7 @@ void AppDialogRoute::relayout() {
 }
 
 void AppDialogRoute::present() {
+  orderTabStops(panel_);
   repolish(panel_);
   panel_->ensurePolished();
   const QRect target = targetGeometry();
@@ -533,8 +548,8 @@ void AppDialogRoute::present() {
     wanted->setFocus(Qt::PopupFocusReason);
   } else if (!fields.isEmpty()) {
     panel_->setFocus(Qt::PopupFocusReason);
-  } else if (QWidget* first = panel_->nextInFocusChain(); first && panel_->isAncestorOf(first)) {
-    first->setFocus();
+  } else if (QWidget* first = firstTabStop(panel_)) {
+    first->setFocus(Qt::TabFocusReason); // the first stop of the keys, not a label before it
   } else {
     setFocus();
   }

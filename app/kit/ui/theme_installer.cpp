@@ -1,5 +1,6 @@
 #include "kit/ui/theme_installer.h"
 
+#include "kit/ui/return_runs_buttons.h"
 #include "kit/ui/scroll_surface.h"
 #include "kit/ui/theme_decorations.h"
 #include "kit/ui/theme_look.h"
@@ -152,6 +153,7 @@ void installAppTheme(const AppTheme& theme) {
   keepThemeDecorations();
   followThemeLabelColors();
   keepScrollAreasSeeThrough();
+  runButtonsOnReturn();
 }
 
 } // namespace veskar::kit
