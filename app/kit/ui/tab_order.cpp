@@ -5,12 +5,15 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -115,7 +118,75 @@ private:
   std::unordered_set<QWidget*> seen_;
 };
 
+// The plain scroll area `w` is, or whose viewport or content it is.
+QScrollArea* plainScrollerOf(QWidget* w) {
+  QScrollArea* area = qobject_cast<QScrollArea*>(w);
+  if (area == nullptr && w->parentWidget() != nullptr) {
+    QWidget* up = w->parentWidget();
+    if (auto* a = qobject_cast<QScrollArea*>(up); a && a->viewport() == w)
+      area = a;
+    else if (auto* b = qobject_cast<QScrollArea*>(up->parentWidget()); b && b->widget() == w)
+      area = b;
+  }
+  return area != nullptr && isPlainScroller(area) ? area : nullptr;
+}
+
+// True when `area`'s content holds a widget Tab stops on.
+bool holdsTabStop(const QScrollArea* area) {
+  const QWidget* content = area->widget();
+  if (content == nullptr) return false;
+  for (const QWidget* w : content->findChildren<QWidget*>())
+    if (takesTab(w) && w->focusProxy() == nullptr && w->isEnabled() && !w->isHidden() &&
+        !qobject_cast<const QScrollArea*>(w))
+      return true;
+  return false;
+}
+
+class ScrollersOutOfTab : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::FocusIn) || !watched->isWidgetType()) return false;
+    QScrollArea* area = plainScrollerOf(static_cast<QWidget*>(watched));
+    if (area == nullptr || area->focusPolicy() == Qt::NoFocus || !holdsTabStop(area)) return false;
+    area->setFocusPolicy(Qt::NoFocus);
+    if (type == QEvent::FocusIn && watched == area) {
+      // Tab landed on the area: the keys go on to the stop after it (or before it).
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+        const bool forward = reason == Qt::TabFocusReason;
+        QMetaObject::invokeMethod(
+            area,
+            [area, forward, reason] {
+              if (!area->hasFocus()) return;
+              for (QWidget* w = forward ? area->nextInFocusChain() : area->previousInFocusChain();
+                   w != nullptr && w != area;
+                   w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+                if (w->window() == area->window() && w->isVisible() && w->isEnabled() && takesTab(w) &&
+                    w->focusProxy() == nullptr) {
+                  w->setFocus(reason);
+                  return;
+                }
+              }
+            },
+            Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+};
+
 } // namespace
+
+void keepScrollersOutOfTab() {
+  static ScrollersOutOfTab* keeper = nullptr;
+  if (keeper != nullptr || qApp == nullptr) return;
+  keeper = new ScrollersOutOfTab(qApp);
+  qApp->installEventFilter(keeper);
+}
 
 void orderTabStops(QWidget* root) {
   if (root == nullptr) return;

@@ -13,4 +13,10 @@ namespace veskar::kit {
 // Cheap enough to call after every rebuild of what `root` shows.
 void orderTabStops(QWidget* root);
 
+// In every window of the program, a scroll area that only scrolls what it holds takes no
+// Tab stop of its own once what it holds has one: Tab goes into its content, and the area
+// follows the focus. Checked when the area or its content is shown, and when Tab lands on
+// the area (the focus then goes on to its content). Installed once, with the theme.
+void keepScrollersOutOfTab();
+
 } // namespace veskar::kit

@@ -2,6 +2,7 @@
 
 #include "kit/ui/return_runs_buttons.h"
 #include "kit/ui/scroll_surface.h"
+#include "kit/ui/tab_order.h"
 #include "kit/ui/theme_decorations.h"
 #include "kit/ui/theme_look.h"
 
@@ -154,6 +155,7 @@ void installAppTheme(const AppTheme& theme) {
   followThemeLabelColors();
   keepScrollAreasSeeThrough();
   runButtonsOnReturn();
+  keepScrollersOutOfTab();
 }
 
 } // namespace veskar::kit
