@@ -92,6 +92,41 @@ TEST(Keys, TabFollowsTheLayoutWhateverTheOrderOfMaking) {
   EXPECT_NE(text.focusPolicy(), Qt::NoFocus);
 }
 
+// Outside a dialog, a scroll area of buttons is no stop: shown with its rows, or given
+// them later and then landed on by Tab, the keys go into its content.
+TEST(Keys, AScrollAreaOfControlsIsNoStopOfItsOwn) {
+  keepScrollersOutOfTab();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* before = named("before", &window);
+  column->addWidget(before);
+  auto* area = new QScrollArea(&window);
+  area->setWidgetResizable(true);
+  auto* list = new QWidget;
+  auto* rows = new QVBoxLayout(list);
+  rows->addWidget(named("row0"));
+  area->setWidget(list);
+  column->addWidget(area);
+  auto* text = new QScrollArea(&window); // nothing to stop on inside: the keys scroll it
+  auto* page = new QWidget;
+  auto* lines = new QVBoxLayout(page);
+  text->setWidgetResizable(true);
+  text->setWidget(page);
+  column->addWidget(text);
+  showActive(window);
+  EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+  EXPECT_NE(text->focusPolicy(), Qt::NoFocus);
+
+  // A row comes into it after it was shown: Tab landing on the area goes on to the row.
+  auto* late = named("late");
+  lines->addWidget(late);
+  late->show();
+  text->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(QApplication::focusWidget(), late);
+}
+
 TEST(Keys, ReturnRunsTheFocusedButtonAsSpaceDoes) {
   runButtonsOnReturn();
   QWidget window;
