@@ -13,6 +13,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,23 @@ inline bool isTabControl(const QWidget* w) {
          qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
 }
 
+// True when a person hears or reads what `button` is: its text, its accessible name or
+// tool tip, or a label it holds (a row drawn inside a button).
+inline bool buttonHasName(const QAbstractButton* button) {
+  if (!button->text().isEmpty() || !button->accessibleName().isEmpty() || !button->toolTip().isEmpty())
+    return true;
+  for (const QLabel* label : button->findChildren<QLabel*>())
+    if (!label->text().isEmpty() && !label->isHidden()) return true;
+  return false;
+}
+
+// A choice of an exclusive group: Tab stops on the group's chosen one only, and the
+// arrows move between them (Qt's rule for radio buttons).
+inline bool inExclusiveGroup(const QAbstractButton* button) {
+  return button->isCheckable() &&
+         (button->autoExclusive() || (button->group() != nullptr && button->group()->exclusive()));
+}
+
 // Where `w` stands in `ancestor` as the page is read: within a scroll area's content at
 // its place there (whatever has been scrolled), and held to the area's view where it
 // leaves it, so that what a scroll area holds reads before what stands under the area.
@@ -86,6 +104,7 @@ inline QRect tabPlace(const QWidget* w, const QWidget* ancestor) {
       const int top = std::clamp(at.top(), view.top(), std::max(view.top(), view.bottom() - at.height()));
       const int left = std::clamp(at.left(), view.left(), std::max(view.left(), view.right() - at.width()));
       at.moveTo(left, top);
+      at = at.intersected(view); // a part taller than the view reads where it shows
     } else {
       at.translate(up->pos());
     }
@@ -138,8 +157,7 @@ inline QStringList tabFaults(QWidget* scope, const QList<QWidget*>& stops,
     if (!w->isVisible() || !w->isEnabled()) faults << "stops on a hidden or disabled " + tabName(w);
     const bool control = isTabControl(w) || runs.contains(w);
     if (!control) faults << "stops on what only shows: " + tabName(w);
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w);
-        b && b->text().isEmpty() && b->accessibleName().isEmpty() && b->toolTip().isEmpty())
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !buttonHasName(b))
       faults << "stops on a nameless button (a symbol?): " + tabName(w);
   }
   QList<QWidget*> inside;
@@ -149,7 +167,7 @@ inline QStringList tabFaults(QWidget* scope, const QList<QWidget*>& stops,
   // Every button on view and enabled is reached.
   for (QAbstractButton* b : scope->findChildren<QAbstractButton*>()) {
     if (!b->isVisibleTo(scope->window()) || !b->isEnabled() ||
-        b->testAttribute(Qt::WA_TransparentForMouseEvents))
+        b->testAttribute(Qt::WA_TransparentForMouseEvents) || inExclusiveGroup(b))
       continue;
     if (!stops.contains(b)) faults << "never reached: " + tabName(b);
   }

@@ -548,8 +548,14 @@ void AppDialogRoute::present() {
     wanted->setFocus(Qt::PopupFocusReason);
   } else if (!fields.isEmpty()) {
     panel_->setFocus(Qt::PopupFocusReason);
-  } else if (QWidget* first = firstTabStop(panel_)) {
-    first->setFocus(Qt::TabFocusReason); // the first stop of the keys, not a label before it
+  } else if (QWidget* first = firstTabStop(panel_);
+             first != nullptr &&
+             panel_->rect().contains(QRect(first->mapTo(panel_, QPoint()), first->size()))) {
+    // The first stop of the keys, not a label before it; one out of view below the fold
+    // is not brought up as the dialog opens, so the panel holds the keys until Tab.
+    first->setFocus(Qt::TabFocusReason);
+  } else if (first != nullptr) {
+    panel_->setFocus(Qt::PopupFocusReason);
   } else {
     setFocus();
   }

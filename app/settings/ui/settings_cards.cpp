@@ -5,6 +5,7 @@
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/theme_look.h"
 
+#include <QAbstractButton>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,7 +127,12 @@ SettingsRow::SettingsRow(Params params, QWidget* parent)
   if (params_.trailing != nullptr) {
     params_.trailing->setParent(this);
     row->addWidget(params_.trailing, 0, Qt::AlignVCenter);
+    // A switch or button at the end with no text of its own is named by the row's title.
+    if (auto* button = qobject_cast<QAbstractButton*>(params_.trailing);
+        button != nullptr && button->text().isEmpty() && button->accessibleName().isEmpty())
+      button->setAccessibleName(params_.title);
   }
+  if (params_.onTap) setAccessibleName(params_.title);
 
   if (params_.onTap) {
     fade_ = new QVariantAnimation(this);
