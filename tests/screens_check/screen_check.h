@@ -4,7 +4,8 @@
 // laid out, painted and inspected for text that does not fit, widgets out of reach,
 // dialogs wider than the narrowest window, rounded corners Qt draws square, text too
 // faint to read, Qt warnings, left-to-right leftovers in Arabic text, busy rings that
-// do not turn, and names the school typed drawn out of their own order.
+// do not turn, names the school typed drawn out of their own order, and the keys: no Tab
+// stop on what does nothing, every button reached, a dialog's Tab chain in reading order.
 // With VESKAR_SCREENS_DIR set, the pictures are also written there (scripts/screens.sh).
 
 #include <QImage>
