@@ -7,6 +7,7 @@
 
 #include "support/exam_sections.h"
 #include "support/painted_colour.h"
+#include "support/tab_walk.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace veskar::grades;
@@ -422,6 +424,66 @@ TEST_F(GradingScaleDialogTest, FilledRowsSayWhatTheirFieldsHoldAndAPlusSignIsRea
   click(dialog, "scaleSave");
   EXPECT_EQ(dialog->errorText(), QStringLiteral("يرجى إدخال اسم تقدير ونسبة صحيحة (0-100) لكل نطاق."));
   EXPECT_EQ(results_.size(), 1u);
+}
+
+// Keys alone: Tab goes from the chips through the rows to "إضافة نطاق", then "إلغاء" and
+// "حفظ"; a row added by keys is reached in its place; Shift+Tab goes back the same way;
+// Space and Return run what they reach and Escape leaves with nothing.
+TEST_F(GradingScaleDialogTest, TheKeysFollowTheRowsAsTheyStand) {
+  GradingScaleDialog* dialog = open(model::LetterGradingScale{{{"أ", 90}, {"ب", 50}}});
+  activate();
+  const auto walk = [this](const QString& from, Qt::Key key = Qt::Key_Tab) {
+    route_->findChild<QWidget*>(from)->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> stops = veskar::testing::walkTab(route_->panel(), key);
+    QList<QWidget*> forward = stops; // the order is judged as it reads
+    if (key == Qt::Key_Backtab) std::reverse(forward.begin(), forward.end());
+    EXPECT_EQ(veskar::testing::tabFaults(route_->panel(), forward), QStringList());
+    QStringList names;
+    for (QWidget* w : stops)
+      names << w->objectName();
+    return names;
+  };
+  const auto row = [](int i) {
+    return QStringList{QStringLiteral("scaleRowName-%1").arg(i), QStringLiteral("scaleRowMin-%1").arg(i),
+                       QStringLiteral("scaleRowRemove-%1").arg(i)};
+  };
+  const QStringList chips{"scaleDefaultChip", "scaleCustomChip"};
+  const QStringList end{"scaleAddRow", "scaleCancel", "scaleSave"};
+  EXPECT_EQ(walk("scaleSave"), chips + row(0) + row(1) + end);
+
+  auto* add = in<QPushButton>(dialog, "scaleAddRow");
+  add->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(add, Qt::Key_Return);
+  settle(window_.get());
+  ASSERT_EQ(dialog->rows().size(), 3u);
+  EXPECT_TRUE(add->hasFocus());
+  EXPECT_EQ(walk("scaleSave"), chips + row(0) + row(1) + row(2) + end);
+  QStringList back = chips + row(0) + row(1) + row(2) + end;
+  std::reverse(back.begin(), back.end());
+  back.push_back(back.takeFirst()); // the walk back starts from "حفظ" and comes round to it
+  EXPECT_EQ(walk("scaleSave", Qt::Key_Backtab), back);
+
+  // The default chip by Space: the preview has nothing to stop on.
+  auto* chip = in<QPushButton>(dialog, "scaleDefaultChip");
+  chip->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(chip, Qt::Key_Space);
+  settle(window_.get());
+  EXPECT_TRUE(chip->isChecked());
+  EXPECT_EQ(walk("scaleSave"), chips + QStringList({"scaleCancel", "scaleSave"}));
+  auto* save = route_->findChild<QPushButton*>("scaleSave");
+  save->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(save, Qt::Key_Return);
+  settle(window_.get());
+  ASSERT_EQ(results_.size(), 1u);
+  ASSERT_TRUE(results_.back().has_value());
+  EXPECT_TRUE(results_.back()->is<model::ArabicGradingScale>());
+
+  open(model::LetterGradingScale{{{"أ", 90}}});
+  route_->findChild<QWidget*>("scaleRowName-0")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle(window_.get());
+  ASSERT_EQ(results_.size(), 2u);
+  EXPECT_FALSE(results_.back().has_value());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "kit/ui/app_dialog.h"
 
 #include "support/exam_sections.h"
+#include "support/tab_walk.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -395,6 +396,64 @@ TEST_F(GradesPanelTest, TheOpenSectionStaysOpenWhileItIsAwayAndBack) {
   settle(window_.get());
   EXPECT_EQ(panel()->expandedSection(), std::nullopt);
   EXPECT_EQ(panel()->inlineSheet("a"), nullptr);
+}
+
+TEST_F(GradesPanelTest, KeysOpenASectionAndChooseItsAnswersInReadingOrder) {
+  open(sampleConfig());
+  activate();
+  // Tab reaches the section's title; Return opens its sheet under it.
+  totalField()->setFocus();
+  const QList<QWidget*> closed = veskar::testing::walkTab(panel());
+  auto* title = find<QWidget>("sectionTitle-a");
+  ASSERT_TRUE(closed.contains(title));
+  title->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(title, Qt::Key_Return);
+  settle(window_.get());
+  AnswerSheet* sheet = panel()->inlineSheet("a");
+  ASSERT_NE(sheet, nullptr);
+
+  // From the title: its mark, the sheet's quick fill, then each question's circles and
+  // mark, and only then the next section; nothing that only scrolls takes a stop.
+  title->setFocus(Qt::TabFocusReason);
+  const QList<QWidget*> stops = veskar::testing::walkTab(panel());
+  QList<const QWidget*> runs;
+  for (std::int64_t i = 0; i < sheet->rowCount(); ++i)
+    runs << sheet->strip(i);
+  EXPECT_EQ(veskar::testing::tabFaults(panel(), stops, runs), QStringList());
+  ASSERT_GE(stops.size(), 7 + 2 * 10);
+  EXPECT_EQ(stops[0], sectionField("a"));
+  for (int j = 0; j < 4; ++j)
+    EXPECT_EQ(stops[1 + j]->objectName(), QStringLiteral("quickFill-%1").arg(j));
+  EXPECT_EQ(stops[5]->objectName(), "quickFillClear");
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(stops[6 + 2 * i], sheet->strip(i)) << i;
+    EXPECT_EQ(stops[7 + 2 * i], sheet->markField(i)->field()) << i;
+  }
+  EXPECT_EQ(stops[26]->objectName(), "distributeSection-b");
+
+  // On a question's circles the arrows move the way they point (the first circle is at
+  // the right), and Space or Return chooses; the chosen circle again clears it.
+  OptionStrip* strip = sheet->strip(4);
+  strip->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(strip->current(), 0);
+  QTest::keyClick(strip, Qt::Key_Left);
+  QTest::keyClick(strip, Qt::Key_Left);
+  QTest::keyClick(strip, Qt::Key_Right);
+  EXPECT_EQ(strip->current(), 1);
+  QTest::keyClick(strip, Qt::Key_Space);
+  EXPECT_EQ(host_.config.answerKey.at("a-4"), 1);
+  QTest::keyClick(strip, Qt::Key_End);
+  QTest::keyClick(strip, Qt::Key_Return);
+  EXPECT_EQ(host_.config.answerKey.at("a-4"), 3);
+  EXPECT_EQ(find<QLabel>("sectionCount-a")->text(), QStringLiteral("٤/١٠ إجابة"));
+  QTest::keyClick(strip, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(host_.config.answerKey.count("a-4"), 0u);
+  EXPECT_TRUE(strip->hasFocus()); // the host's new content keeps the keys where they were
+  QTest::keyClick(strip, Qt::Key_Home);
+  EXPECT_EQ(strip->current(), 0);
+  // A keyed question starts on its answer.
+  sheet->strip(1)->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(sheet->strip(1)->current(), 2);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/mixed_names.h"
 #include "support/painted_colour.h"
 #include "support/reads_alone.h"
+#include "support/tab_walk.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,6 +53,14 @@ protected:
     panel->findChild<QLineEdit*>("objectiveDescription")->setText(description);
   }
   QString field(const char* name) { return dialogs().top()->panel()->findChild<QLineEdit*>(name)->text(); }
+  // A widget of the objectives sheet, its buttons under the list included.
+  template <typename T>
+  T* sheetChild(const char* name) {
+    for (auto* route : dialogs().open())
+      if (route->panel()->findChild<ObjectivesEditor*>() != nullptr)
+        return route->panel()->findChild<T*>(name);
+    return nullptr;
+  }
   QStringList ranges() {
     QStringList out;
     for (auto* l : editor()->findChildren<QLabel*>("objectiveRange"))
@@ -186,6 +195,82 @@ TEST_F(ObjectivesTest, LatinNamesAndDescriptionsStandOnTheStartSide) {
     EXPECT_NEAR(drawnRight("objectiveName", QString::fromStdString(o.name)), range, 2);
     EXPECT_NEAR(drawnRight("objectiveDescription", QString::fromStdString(*o.description)), range, 2);
   }
+}
+
+// Keys alone: Tab goes through the tiles as they stand, then the two buttons under them,
+// stopping on nothing that only shows; Return and Space run what they reach, Escape leaves.
+TEST_F(ObjectivesTest, TheKeysGoThroughTheTilesAndRunTheirButtons) {
+  model::ExamCanvasConfig c = fixtureContent();
+  c.objectives = {objective("a", 1, 4), objective("b", 5, 9), objective("c", 10, 12)};
+  open(fixtureExam(c));
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const auto names = [](const QList<QWidget*>& stops) {
+    QStringList out;
+    for (QWidget* w : stops)
+      out << w->objectName();
+    return out;
+  };
+  const auto walk = [this](QWidget* from) {
+    from->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> stops = veskar::testing::walkTab(dialogs().top()->panel());
+    EXPECT_EQ(veskar::testing::tabFaults(dialogs().top()->panel(), stops), QStringList());
+    return stops;
+  };
+  page_->editObjectives();
+  ASSERT_NE(editor(), nullptr);
+  veskar::testing::DialogDriver::settle();
+  const QStringList tiles{"objectiveEdit", "objectiveDelete", "objectiveEdit", "objectiveDelete",
+                          "objectiveEdit", "objectiveDelete", "objectivesAdd", "objectivesSave"};
+  QList<QWidget*> stops = walk(sheetChild<QWidget>("objectivesSave"));
+  EXPECT_EQ(names(stops), tiles);
+
+  // "حذف" by Space on the second tile; the tiles made again keep the order.
+  auto* remove = editor()->findChildren<QPushButton*>("objectiveDelete")[1];
+  remove->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(remove, Qt::Key_Space);
+  veskar::testing::DialogDriver::settle();
+  ASSERT_EQ(editor()->objectives().size(), 2u);
+  stops = walk(sheetChild<QWidget>("objectivesSave"));
+  EXPECT_EQ(names(stops), tiles.mid(2));
+
+  // "تعديل" by Return opens the dialog: its fields and buttons in reading order, "من سؤال"
+  // before "إلى سؤال"; Escape leaves it and the sheet stays.
+  auto* edit = editor()->findChildren<QPushButton*>("objectiveEdit")[1];
+  edit->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(edit, Qt::Key_Return);
+  veskar::testing::DialogDriver::settle();
+  ASSERT_EQ(dialogs().count(), 2);
+  EXPECT_EQ(dialogs().label("objectiveDialogTitle"), "تعديل الهدف");
+  stops = walk(dialogs().top()->panel()->findChild<QWidget*>("objectiveSave"));
+  EXPECT_EQ(names(stops), QStringList({"objectiveName", "objectiveStart", "objectiveEnd",
+                                       "objectiveDescription", "objectiveCancel", "objectiveSave"}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  veskar::testing::DialogDriver::settle();
+  ASSERT_EQ(dialogs().count(), 1);
+
+  // A new objective added by keys is reached in its place among the tiles.
+  auto* add = sheetChild<QPushButton>("objectivesAdd");
+  add->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(add, Qt::Key_Return);
+  veskar::testing::DialogDriver::settle();
+  fill(QStringLiteral("الكسور"), "5", "8");
+  auto* save = dialogs().top()->panel()->findChild<QWidget*>("objectiveSave");
+  save->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(save, Qt::Key_Return);
+  veskar::testing::DialogDriver::settle();
+  ASSERT_EQ(editor()->objectives().size(), 3u);
+  stops = walk(sheetChild<QWidget>("objectivesSave"));
+  EXPECT_EQ(names(stops), tiles);
+
+  // "حفظ الأهداف" by Return hands the list to the page.
+  auto* done = sheetChild<QPushButton>("objectivesSave");
+  done->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(done, Qt::Key_Return);
+  veskar::testing::DialogDriver::settle();
+  EXPECT_EQ(dialogs().count(), 0);
+  ASSERT_EQ(page_->content()->objectives.size(), 3u);
+  EXPECT_EQ(page_->content()->objectives[1].name, "الكسور");
 }
 
 TEST_F(PageTest, ToolbarShowsTheTitleSubtitleAndUnsavedMarker) {

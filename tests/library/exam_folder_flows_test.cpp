@@ -381,7 +381,7 @@ TEST_F(ExamFolderFlowsTest, ARowsSheetListsItsFilesWithOnlyTheActionsThatApply) 
        }) {
     SCOPED_TRACE(c.row.toStdString());
     showStep(c.tile);
-    rowTitled(c.row)->tap();
+    QTest::keyClick(rowTitled(c.row), Qt::Key_Return); // the row opens by keys as by a tap
     settle();
     auto* sheet = topRoute()->findChild<PaperListSheet*>();
     ASSERT_NE(sheet, nullptr);

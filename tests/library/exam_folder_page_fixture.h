@@ -7,17 +7,13 @@
 #include "library/ui/exam_folder_page.h"
 #include "library/ui/library_openers.h"
 #include "store/app_directories.h"
+#include "support/print_qstring.h"
 #include "support/recording_printer.h"
 #include "support/wait.h"
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-
-// Failures print texts as text.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 namespace veskar::library::testing {
 

@@ -342,6 +342,8 @@ TEST_F(ExamFolderPageTest, HeaderAndStepDividersTintedRowsAndRedDeleteItems) {
     EXPECT_NE(inside.rgb(), page.rgb()) << "the row stands on its own surface";
     EXPECT_GT(inside.blue(), inside.red()) << "tinted with the primary colour";
     EXPECT_LT(std::abs(inside.lightness() - page.lightness()), 40) << "lightly";
+    // A row that opens is a stop of the keys.
+    EXPECT_EQ(row->focusPolicy(), row->params().onTap ? Qt::StrongFocus : Qt::NoFocus);
 
     auto* menu = window_->findChild<QToolButton*>("examFolderMore")->menu();
     const std::vector<int> header_ink = folderPageMenuRedInk(menu);

@@ -14,6 +14,7 @@
 #include "support/mixed_names.h"
 #include "support/reads_alone.h"
 #include "support/scored_papers.h"
+#include "support/tab_walk.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -330,6 +331,32 @@ TEST_F(CompactResultsTest, SheetRowsShowTheSymbolOfTheirAction) {
     for (auto* row : sheet->findChildren<CompactResultsActionRow*>("sheetRow"))
       EXPECT_TRUE(seen.insert(row->icon().view()).second)
           << row->text().toStdString() << " shares its symbol " << row->icon().view() << " with another row";
+  }
+}
+
+// By keys a sheet is its rows: the title's symbol takes no stop, every enabled row is
+// reached from the top down, and a row that cannot run now is passed over.
+TEST_F(CompactResultsTest, TabGoesThroughTheSheetRowsAlone) {
+  PaperSheetInputs paper;
+  paper.paper = scoredPaper("a.jpg", total(10, 20));
+  paper.canLink = true;
+  BatchSheetInputs batchInputs;
+  batchInputs.canRescan = false;
+  std::unique_ptr<QWidget> sheets[] = {std::unique_ptr<QWidget>(compactResultsPaperSheet(paper)),
+                                       std::unique_ptr<QWidget>(compactResultsBatchSheet(batchInputs))};
+  for (auto& sheet : sheets) {
+    sheet->resize(400, 900);
+    sheet->show();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    QList<QWidget*> enabled;
+    for (auto* row : sheet->findChildren<CompactResultsActionRow*>("sheetRow"))
+      if (row->isEnabled()) enabled << row;
+    ASSERT_GE(enabled.size(), 4);
+    enabled.back()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> stops = veskar::testing::walkTab(sheet.get());
+    EXPECT_EQ(veskar::testing::tabFaults(sheet.get(), stops), QStringList());
+    EXPECT_EQ(stops, enabled);
   }
 }
 

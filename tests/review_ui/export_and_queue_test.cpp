@@ -13,6 +13,7 @@
 #include "support/drawn_order.h"
 #include "support/painted_colour.h"
 #include "support/scored_papers.h"
+#include "support/tab_walk.h"
 
 #include <QAccessible>
 #include <QPushButton>
@@ -70,6 +71,64 @@ TEST_F(ExportAndQueueTest, ExportDialogsAnswerTheirChoiceOrNone) {
   settle(window_.get());
   ASSERT_EQ(filters.size(), 1u);
   EXPECT_EQ(filters[0], std::nullopt);
+}
+
+// Keys alone: the focus opens on the first choice, Tab and Shift+Tab go through them in
+// order, Return chooses as Space and a click do, Escape answers none.
+TEST_F(ExportAndQueueTest, ExportChoicesAreReachedAndChosenByKeys) {
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  std::vector<std::optional<ExportFormat>> formats;
+  const auto ask = [&] {
+    askExportFormat(window_.get(), [&](std::optional<ExportFormat> f) { formats.push_back(f); });
+    settle(window_.get());
+    return veskar::testing::DialogDriver(window_.get()).top();
+  };
+  struct Case {
+    Qt::Key move;
+    int presses;
+    Qt::Key choose;
+    ExportFormat expected;
+  };
+  for (const Case& c : {Case{Qt::Key_Tab, 0, Qt::Key_Return, ExportFormat::excel},
+                        Case{Qt::Key_Tab, 2, Qt::Key_Return, ExportFormat::studentCards},
+                        Case{Qt::Key_Backtab, 1, Qt::Key_Enter, ExportFormat::committeeErrors},
+                        Case{Qt::Key_Tab, 3, Qt::Key_Space, ExportFormat::itemAnalysis}}) {
+    kit::AppDialogRoute* route = ask();
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), route->findChild<QWidget*>("choice-0"));
+    for (int i = 0; i < c.presses; ++i)
+      QTest::keyClick(QApplication::focusWidget(), c.move);
+    QTest::keyClick(QApplication::focusWidget(), c.choose,
+                    c.choose == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    settle(window_.get());
+    flush();
+    ASSERT_FALSE(formats.empty());
+    EXPECT_EQ(formats.back(), c.expected);
+  }
+
+  // The whole chain: the five choices in order, nothing else.
+  kit::AppDialogRoute* route = ask();
+  const QList<QWidget*> stops = veskar::testing::walkTab(route->panel());
+  EXPECT_EQ(veskar::testing::tabFaults(route->panel(), stops), QStringList());
+  QStringList names;
+  for (QWidget* w : stops)
+    names << w->objectName();
+  EXPECT_EQ(names, (QStringList{"choice-1", "choice-2", "choice-3", "choice-4", "choice-0"}));
+  const auto before = formats.size();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle(window_.get());
+  flush();
+  ASSERT_EQ(formats.size(), before + 1);
+  EXPECT_EQ(formats.back(), std::nullopt);
+
+  // A column row of the spreadsheet's sheet toggles by Return too.
+  int taps = 0;
+  auto* row = place(new ColumnCheck("الدرجة", false, [&] { ++taps; }));
+  row->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(row, Qt::Key_Return);
+  EXPECT_TRUE(row->isChecked());
+  EXPECT_EQ(taps, 1);
 }
 
 TEST_F(ExportAndQueueTest, ColumnRowIsOneCheckableButton) {

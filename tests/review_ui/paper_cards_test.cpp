@@ -396,11 +396,19 @@ TEST_F(PaperCardsTest, ScorePanelIdentityLines) {
   EXPECT_EQ(student->kind(), CorrectionScorePanel::Kind::matched);
   QTest::mouseClick(student, Qt::LeftButton);
   EXPECT_EQ(picks, 3);
+  // By keys as by a click: Tab reaches the line, Space or Return relinks.
+  EXPECT_EQ(student->focusPolicy(), Qt::StrongFocus);
+  student->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(student, Qt::Key_Return);
+  QTest::keyClick(student, Qt::Key_Space);
+  EXPECT_EQ(picks, 5);
   delete student;
   auto* still =
       place(new CorrectionScorePanel(matched(scoredPaper("c.jpg"), "1"), noRoster, {}, onLink, picker));
   QTest::mouseClick(still, Qt::LeftButton);
-  EXPECT_EQ(picks, 3); // no roster: the line does not react
+  QTest::keyClick(still, Qt::Key_Return);
+  EXPECT_EQ(picks, 5);                          // no roster: the line does not react
+  EXPECT_EQ(still->focusPolicy(), Qt::NoFocus); // nor takes a stop
 }
 
 TEST_F(PaperCardsTest, RailsShowScorePillsAndCounts) {

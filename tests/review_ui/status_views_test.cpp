@@ -1,3 +1,4 @@
+#include "kit/ui/icon_view.h"
 #include "panel_fixture.h"
 
 #include "kit/ui/bidi_text.h"
@@ -100,15 +101,14 @@ TEST_F(StatusViewsTest, IdleViewWithoutAndWithBatches) {
   EXPECT_EQ(kit::withoutBidiControls(statusViewsTextIn(rows[0], "batchTitle")), "أوراق مطبوعة — الدفعة 1");
   EXPECT_EQ(statusViewsTextIn(rows[0], "batchCount"), "3 أوراق"); // the PDF is not counted
   EXPECT_EQ(statusViewsTextIn(rows[1], "batchTitle"), "أوراق ممسوحة — ممسوحة");
-  // Each kind shows its symbol: a printed batch a document, scanned papers the document scanner.
-  const auto kindImage = [](QWidget* row) {
-    return row->findChild<QToolButton*>()->icon().pixmap(QSize(24, 24), 1.0).toImage();
+  // Each kind shows its symbol: a printed batch a document, scanned papers the document
+  // scanner; a symbol only, no button and no stop of the keys.
+  const auto kindSymbol = [](QWidget* row) {
+    EXPECT_EQ(row->findChildren<QAbstractButton*>().size(), 1); // "تصحيح الآن" alone
+    return row->findChild<kit::IconView*>("batchKindIcon")->name().view();
   };
-  const auto symbol = [](const char* name) {
-    return kit::icon(name, QColor::fromRgba(colors::accent)).pixmap(QSize(24, 24), 1.0).toImage();
-  };
-  EXPECT_EQ(kindImage(rows[0]), symbol("description"));
-  EXPECT_EQ(kindImage(rows[1]), symbol("document_scanner"));
+  EXPECT_EQ(kindSymbol(rows[0]), "description");
+  EXPECT_EQ(kindSymbol(rows[1]), "document_scanner");
   EXPECT_EQ(statusViewsTextIn(idle, "olderBatches"), "ودفعتان أقدم في مجلد الامتحان");
   EXPECT_EQ(idle->findChildren<QPushButton*>("scanBatchPrimary").size(), 1);
   EXPECT_EQ(idle->findChildren<QPushButton*>("scanBatchTonal").size(), 3);

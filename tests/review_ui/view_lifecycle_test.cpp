@@ -1,5 +1,6 @@
 // The zoom buttons of the paper view and what the correction views do when they are
 // given new inputs or closed.
+#include "kit/ui/icon_view.h"
 #include "screen_fixture.h"
 
 #include "panel_fixture.h"
@@ -99,9 +100,12 @@ TEST_F(ViewLifecycleTest, EachSymbolIsTheGlyphItsMeaningNames) {
       same(controls->zoomOutButton()->icon().pixmap(20, 20).toImage(), "remove", ReviewLook::text(), 20));
 
   EmptyQueue empty;
-  auto* done = empty.findChild<QToolButton*>();
+  // A symbol, not a button: it takes no stop of the keys.
+  EXPECT_EQ(empty.findChild<QAbstractButton*>(), nullptr);
+  auto* done = empty.findChild<kit::IconView*>("emptyQueueIcon");
   ASSERT_NE(done, nullptr);
-  EXPECT_TRUE(same(done->icon().pixmap(40, 40).toImage(), "task_alt", Tone::secondary(), 40));
+  EXPECT_EQ(done->name().view(), "task_alt");
+  EXPECT_EQ(done->size(), QSize(40, 40));
 
   model::SavedScanSession saved;
   saved.label = "scans";

@@ -8,6 +8,7 @@
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/icon_view.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/shadow_underlay.h"
 #include "kit/ui/theme_installer.h"
@@ -26,11 +27,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cctype>
@@ -569,6 +572,7 @@ const CheckRulesCase kCheckRulesCases[] = {
      [](QWidget* w) {
        w->setStyleSheet(kCheckRulesOverridingSheet);
        auto* button = new CheckRulesOwnLabelButton(QString::fromUtf8("تصحيح"), w);
+       button->setAccessibleName(QString::fromUtf8("تصحيح")); // its label is painted, not its text
        button->setFont(checkRulesBold(button));
        w->layout()->addWidget(button);
      }},
@@ -736,6 +740,56 @@ const CheckRulesCase kCheckRulesCases[] = {
        button->setIcon(veskar::kit::icon("save", Qt::white));
        w->layout()->addWidget(button);
        veskar::kit::ButtonSpinner::setSpinning(button, true);
+     }},
+    // The keys: Tab stops only on what runs, and reaches every button.
+    {"symbol drawn as a button taking a stop", "keys",
+     [](QWidget* w) {
+       auto* symbol = new QToolButton(w);
+       symbol->setIcon(veskar::kit::icon("description", Qt::blue));
+       symbol->setAutoRaise(true);
+       symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+       symbol->setFocusPolicy(Qt::TabFocus);
+       w->layout()->addWidget(symbol);
+     }},
+    {"button with no name", "keys",
+     [](QWidget* w) {
+       auto* button = new QToolButton(w);
+       button->setIcon(veskar::kit::icon("delete", Qt::red));
+       button->setFocusPolicy(Qt::StrongFocus);
+       w->layout()->addWidget(button);
+     }},
+    {"button Tab never reaches", "keys",
+     [](QWidget* w) {
+       auto* button = new QPushButton(QString::fromUtf8("حفظ"), w);
+       button->setFocusPolicy(Qt::ClickFocus);
+       w->layout()->addWidget(button);
+     }},
+    {"scroll area taking a stop around its buttons", "keys",
+     [](QWidget* w) {
+       auto* area = new QAbstractScrollArea(w);
+       area->setFocusPolicy(Qt::StrongFocus);
+       new QPushButton(QString::fromUtf8("حفظ"), area->viewport());
+       w->layout()->addWidget(area);
+     }},
+    {"named buttons, a symbol and a scroll of text", "",
+     [](QWidget* w) {
+       auto* remove = new QToolButton(w);
+       remove->setIcon(veskar::kit::icon("delete", Qt::red));
+       remove->setToolTip(QString::fromUtf8("حذف"));
+       w->layout()->addWidget(remove);
+       w->layout()->addWidget(
+           new veskar::kit::IconView(veskar::kit::IconName("description"), Qt::blue, 24, "kind", w));
+       auto* area = new QScrollArea(w);
+       area->setWidgetResizable(true);
+       area->setWidget(new QLabel(QString::fromUtf8("نص")));
+       w->layout()->addWidget(area);
+       // A group of choices is one stop: Qt keeps Tab on the chosen one, the arrows move.
+       auto* chosen = new QRadioButton(QString::fromUtf8("قياسي"), w);
+       chosen->setChecked(true);
+       auto* other = new QRadioButton(QString::fromUtf8("كبير"), w);
+       other->setFocusPolicy(Qt::ClickFocus);
+       w->layout()->addWidget(chosen);
+       w->layout()->addWidget(other);
      }},
 };
 

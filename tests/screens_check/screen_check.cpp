@@ -3,6 +3,7 @@
 #include "card_look_rule.h"
 #include "cut_short_rule.h"
 #include "height_rules.h"
+#include "keys_rule.h"
 #include "radius_rule.h"
 #include "shadow_check.h"
 #include "shown_part.h"
@@ -1015,6 +1016,7 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     add(w, "direction", directionFault(w));
     add(w, "latin", latinWordsFault(w));
     add(w, "card", cardLookFault(w));
+    add(w, "keys", keysFault(w));
     if (ratio == 1.0) add(w, "contrast", contrastFault(w, picture, window, covers));
     const char* lookRule = "";
     const QString lookWhy = ownLookFault(w, &lookRule);
@@ -1035,6 +1037,8 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
     add(fault.widget, "ring", fault.why);
   for (const QString& why : namesOrderFaults(window))
     add(window, "order", why);
+  for (const QString& why : tabOrderFaults(window))
+    add(window, "keys", why);
   return faults;
 }
 

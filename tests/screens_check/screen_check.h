@@ -5,8 +5,9 @@
 // dialogs wider than the narrowest window, rounded corners Qt draws square, text too
 // faint to read, Qt warnings, left-to-right leftovers in Arabic text, busy rings that
 // do not turn, names the school typed drawn out of their own order, a dialog opened with
-// what it is for out of view, and a sheet of the narrow arrangement left open over the
-// wide one.
+// what it is for out of view, a sheet of the narrow arrangement left open over the wide
+// one, and the keys: no Tab stop on what does nothing, every button reached, a dialog's
+// Tab chain in reading order.
 // With VESKAR_SCREENS_DIR set, the pictures are also written there (scripts/screens.sh).
 
 #include <QImage>

@@ -8,9 +8,11 @@
 #include "settings/ui/backup_section.h"
 #include "settings/ui/files_backup_section.h"
 #include "settings/ui/reset_data_section.h"
+#include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_page.h"
 #include "settings_home.h"
 #include "store/file_name_rules.h"
+#include "support/tab_walk.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -149,6 +151,39 @@ TEST_F(FilesBackupUi, CardShowsSizeKindAndMovesTheDataFolder) {
   EXPECT_EQ(dirs.documentsPath(), root / "documents" / "فيسكار");
   EXPECT_FALSE(prefs->getString(store::AppDirectories::kUserDataRootKey));
   EXPECT_EQ(DirectoryInfoCard::targetText("/data//"), "/data/فيسكار");
+}
+
+// The three quick folders are reached by Tab one after the other, in the card's order with
+// its buttons, and each opens its folder by Return or Space.
+TEST_F(FilesBackupUi, TheQuickFoldersAreReachedAndOpenedByKeys) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  FilesAndBackupSection* section = show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  std::vector<SettingsRow*> folders;
+  for (auto* row : section->findChildren<SettingsRow*>()) {
+    for (const char* title : {"المدارس", "القوالب", "النسخ الاحتياطية"}) {
+      auto* label = row->findChild<QLabel*>("settingsRowTitle");
+      if (label != nullptr && label->text() == QString::fromUtf8(title)) folders.push_back(row);
+    }
+  }
+  ASSERT_EQ(folders.size(), 3u);
+  folders.front()->setFocus(Qt::TabFocusReason);
+  const QList<QWidget*> stops = veskar::testing::walkTab(section);
+  EXPECT_EQ(veskar::testing::tabFaults(section, stops), QStringList());
+  // The walk starts after the first folder and comes round to it last.
+  ASSERT_GE(stops.size(), 3);
+  EXPECT_EQ(stops[0], folders[1]);
+  EXPECT_EQ(stops[1], folders[2]);
+  EXPECT_EQ(stops.back(), folders[0]);
+
+  for (SettingsRow* row : folders) {
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, row == folders[1] ? Qt::Key_Space : Qt::Key_Return);
+  }
+  EXPECT_EQ(opened, (std::vector<QString>{QString::fromStdString(dirs.schoolsPath().string()),
+                                          QString::fromStdString(dirs.templatesPath().string()),
+                                          QString::fromStdString(dirs.backupsPath().string())}));
 }
 
 TEST_F(FilesBackupUi, RefusedAndFailedMovesLeaveEveryFileInPlace) {

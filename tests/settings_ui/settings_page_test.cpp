@@ -9,10 +9,12 @@
 #include "settings/ui/about_section.h"
 #include "settings/ui/settings_cards.h"
 #include "settings/ui/settings_page.h"
+#include "support/tab_walk.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -206,6 +208,61 @@ TEST_F(SettingsUi, AboutShowsTheVersionAndChecksForUpdatesOnce) {
   QTest::mouseClick(row, Qt::LeftButton);
   EXPECT_TRUE(row->isEnabled());
   EXPECT_EQ(kit::AppToast::current(), before); // no new toast
+}
+
+// The rows that a click runs are reached by Tab in their order and run by Space, Return
+// and Enter; a row without an action is no stop.
+TEST_F(SettingsUi, TappableRowsAreReachedAndRunByKeys) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  FakeUpdates updates;
+  int policies = 0;
+  veskar::testing::TempFolder dir;
+  SettingsPageContext context;
+  context.updates = &updates;
+  context.openPolicies = [&](QWidget*) { ++policies; };
+  context.crashLogPath = [&] { return std::optional(dir / "crash.log"); };
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* still = new SettingsRow({QIcon(), QColor(0x3B, 0x82, 0xF6), "ثابت", "", nullptr, {}});
+  layout->addWidget(still);
+  auto* about = new AboutSection(context);
+  layout->addWidget(about);
+  window.resize(900, 600);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  auto* check = about->findChild<SettingsRow*>("checkUpdatesRow");
+  auto* policiesRow = about->findChild<SettingsRow*>("policiesRow");
+  auto* log = about->findChild<SettingsRow*>("crashLogRow");
+  log->setFocus(Qt::TabFocusReason);
+  const QList<QWidget*> stops = veskar::testing::walkTab(&window);
+  EXPECT_EQ(stops, (QList<QWidget*>{check, policiesRow, log}));
+  EXPECT_EQ(veskar::testing::tabFaults(&window, stops), QStringList());
+  EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
+
+  check->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(check, Qt::Key_Space);
+  EXPECT_EQ(updates.checks, 1);
+  updates.answer({});
+  QTest::keyClick(check, Qt::Key_Return);
+  EXPECT_EQ(updates.checks, 2);
+  updates.answer({});
+  policiesRow->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(policiesRow, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(policies, 1);
+  // Held down, the key runs the row once.
+  QTest::keyPress(policiesRow, Qt::Key_Return);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QCoreApplication::sendEvent(policiesRow, &repeat);
+  EXPECT_EQ(policies, 2);
+  QTest::keyRelease(policiesRow, Qt::Key_Return);
+  log->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(log, Qt::Key_Return);
+  EXPECT_EQ(settingsPageToastText(), "لا يوجد سجل أخطاء بعد");
+  // A modifier held with the key is no tap.
+  QTest::keyClick(policiesRow, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(policies, 2);
 }
 
 TEST_F(SettingsUi, CrashLogRowTellsWhereTheLogIs) {

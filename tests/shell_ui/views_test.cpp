@@ -65,6 +65,12 @@ TEST_F(ViewsTest, GridTileCardRoutesPrimaryAndSecondaryClicks) {
   QTest::mouseClick(&card, Qt::RightButton, {}, QPoint(30, 20));
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(secondary, card.mapToGlobal(QPoint(30, 20)));
+  // Tab reaches the card; Space and Return open it as the click does.
+  EXPECT_EQ(card.focusPolicy(), Qt::StrongFocus);
+  card.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&card, Qt::Key_Return);
+  QTest::keyClick(&card, Qt::Key_Space);
+  EXPECT_EQ(taps, 3);
   EXPECT_EQ(card.titleLabel()->shownLines().size(), 1);
   EXPECT_TRUE(card.titleLabel()->isElided());
 }

@@ -125,6 +125,7 @@ CanvasToolbar::CanvasToolbar(QWidget* parent) : QFrame(parent) {
   connect(save_, &QPushButton::clicked, this, &CanvasToolbar::saveRequested);
   more_ = new QToolButton;
   more_->setObjectName("toolbarMore");
+  more_->setAccessibleName(QStringLiteral("خيارات")); // a symbol alone: named for the keys
   more_->setAutoRaise(true);
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));

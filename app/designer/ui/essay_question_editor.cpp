@@ -235,6 +235,7 @@ EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection
   showLabel->setFont(grades::lookFont(12, QFont::DemiBold));
   show_ = new kit::SwitchButton(showRow_);
   show_->setObjectName("essayShowQuestion");
+  show_->setAccessibleName(showLabel->text());
   showLine->addWidget(showLabel, 1);
   showLine->addWidget(show_);
   const auto flip = [this] {

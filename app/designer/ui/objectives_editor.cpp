@@ -8,6 +8,7 @@
 #include "kit/ui/fill_or_scroll.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/tab_order.h"
 #include "kit/ui/theme_look.h"
 
 #include <QHBoxLayout>
@@ -243,6 +244,9 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   fill_ = new kit::FillOrScrollArea(body, scroll_, kTileLeast, {}, this);
   // Lower, the title and explanation scroll above a tile of the list, which stays in view.
   fill_->setPinsList(true);
+  // Tab goes through the tiles and the list follows it: neither scroll is a stop of its own.
+  fill_->setFocusPolicy(Qt::NoFocus);
+  scroll_->setFocusPolicy(Qt::NoFocus);
   outer->addWidget(fill_, 1);
 
   auto* add =
@@ -364,6 +368,9 @@ void ObjectivesEditor::rebuild() {
     row->addWidget(del);
     tiles_->insertWidget(static_cast<int>(i), tile);
   }
+  // The tiles, made after the buttons under them, are reached by Tab where they stand:
+  // before "إضافة هدف تعليمي" and "حفظ الأهداف". The list is no stop of its own.
+  kit::orderTabStops(this);
   fitListLeast();
 }
 

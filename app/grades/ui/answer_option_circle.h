@@ -52,6 +52,10 @@ private:
 
 // The option circles of one question, painted as one strip so that a tap redraws
 // only this question. Circles follow the reading direction.
+//
+// By keys the strip is one Tab stop, as a group of choices is: it holds a current circle
+// (the chosen one, else the first) ringed while the strip has the focus; the arrow keys
+// move it the way they point, Home and End to the ends, and Space, Return or Enter tap it.
 class OptionStrip : public QWidget {
   Q_OBJECT
 public:
@@ -65,6 +69,8 @@ public:
   QRect circleRect(int option) const;
   int optionAt(const QPoint& pos) const;
   const QStringList& labels() const { return labels_; }
+  // The circle the keys are on.
+  int current() const { return current_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -77,9 +83,14 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   void setTouch(int hovered, int pressed);
+  void setCurrent(int option);
+  int current_ = 0;
   int hovered_ = -1; // the circle under the pointer, -1 for none
   int pressed_ = -1; // the circle pressed and not yet released
   QStringList labels_;

@@ -42,6 +42,8 @@ public:
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No stop of its own: it follows the focus through the chips or circles it holds.
+    setFocusPolicy(Qt::NoFocus);
     setStyleSheet(scrollAreaStyle());
     content->ensurePolished();
     content->adjustSize();
@@ -135,6 +137,7 @@ AnswerSheet::AnswerSheet(bool inlineForm, const AnswerSheetInputs& inputs, std::
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes through the rows; the list follows it
     scroll_->setStyleSheet(scrollAreaStyle());
     list_->setAutoFillBackground(false);
     scroll_->setWidget(list_);

@@ -11,6 +11,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/closes_when_wide.h"
 #include "kit/ui/fill_or_scroll.h"
+#include "kit/ui/tab_order.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -262,6 +263,7 @@ void GradesPanel::rebuildList() {
   scroll_->setVisible(anything);
   empty_->setVisible(!anything);
   refreshSheets();
+  kit::orderTabStops(this);
 }
 
 void GradesPanel::refreshSheets() {
@@ -396,6 +398,8 @@ void GradesPanel::makeHolder(const std::string& sectionId, SectionItem& item) {
   const int index = listLayout_->indexOf(item.row);
   listLayout_->insertWidget(index + 1, item.holder);
   item.holder->setVisible(tier_ != Tier::compact);
+  // The sheet is reached by Tab right after its section's row, before the next section.
+  kit::orderTabStops(this);
 }
 
 void GradesPanel::expand(const std::string& sectionId) {

@@ -4,6 +4,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/tab_order.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -130,6 +131,9 @@ GradingScaleDialog::GradingScaleDialog(const model::GradingScale& current, Done 
   renumber();
   showMode();
   restyle();
+  // The rows, made last, are reached by Tab where they stand: between the chips and
+  // "إضافة نطاق".
+  kit::orderTabStops(this);
 }
 
 void GradingScaleDialog::appendRow(const ScaleRowText& text) {
@@ -233,6 +237,8 @@ void GradingScaleDialog::addRow() {
   appendRow({"", "0"});
   renumber();
   setError({});
+  // The new row is reached by Tab where it stands: after the rows, before "إضافة نطاق".
+  kit::orderTabStops(this);
 }
 
 void GradingScaleDialog::removeRow(int index) {

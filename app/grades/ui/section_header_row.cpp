@@ -4,11 +4,11 @@
 #include "grades/ui/designer_look.h"
 #include "grades/ui/grade_fields.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/tap_frame.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace veskar::grades {
@@ -25,10 +25,10 @@ SectionHeaderRow::SectionHeaderRow(const Inputs& inputs, GradesState* state, QWi
                                     QStringLiteral("توزيع الدرجة على الأسئلة"), false, this);
   distribute_->setObjectName("distributeSection-" + id);
 
-  titleBlock_ = new QWidget(this);
+  // The title opens the section's answer sheet: by a click, or by Space or Return once
+  // Tab has reached it.
+  titleBlock_ = new kit::TapFrame([this] { emit titleTapped(inputs_.section.id); }, this);
   titleBlock_->setObjectName("sectionTitle-" + id);
-  titleBlock_->setCursor(Qt::PointingHandCursor);
-  titleBlock_->installEventFilter(this);
   auto* titleColumn = new QVBoxLayout(titleBlock_);
   titleColumn->setContentsMargins(0, 0, 0, 0);
   titleColumn->setSpacing(2);
@@ -87,6 +87,7 @@ QString SectionHeaderRow::countText() const {
 void SectionHeaderRow::refresh() {
   const QString title = qs(inputs_.section.title);
   title_->setFullText(title);
+  titleBlock_->setAccessibleName(title);
   title_->setFont(lookFont(inputs_.compact ? 14 : 15, QFont::DemiBold));
   setTextColor(title_, Look::text());
   editIcon_->setPixmap(kit::icon("edit", Look::primary()).pixmap(14));
@@ -96,17 +97,6 @@ void SectionHeaderRow::refresh() {
   setTextColor(count_, complete ? kit::wordsOf(Look::primary()) : faded(Look::muted(), 0.7));
   mark_->setFieldWidth(inputs_.compact ? 84 : 96);
   mark_->setLabel(QStringLiteral("درجة قسم ") + title);
-}
-
-bool SectionHeaderRow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == titleBlock_ && event->type() == QEvent::MouseButtonRelease) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && titleBlock_->rect().contains(mouse->position().toPoint())) {
-      emit titleTapped(inputs_.section.id);
-      return true;
-    }
-  }
-  return QFrame::eventFilter(watched, event);
 }
 
 void SectionHeaderRow::changeEvent(QEvent* event) {

@@ -43,7 +43,6 @@ signals:
   void titleTapped(const std::string& sectionId);
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/dialog_panel_column.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/tab_order.h"
 #include "kit/ui/whole_width_scroll.h"
 
 #include <QAbstractScrollArea>
@@ -43,6 +44,17 @@ constexpr int kActionsGap = 16;
 void repolish(QWidget* w) {
   w->style()->unpolish(w);
   w->style()->polish(w);
+}
+
+// The first widget of `panel`'s Tab chain that Tab stops on now, or none.
+QWidget* firstTabStop(QWidget* panel) {
+  for (QWidget* w = panel->nextInFocusChain(); w != nullptr && w != panel; w = w->nextInFocusChain()) {
+    if (!panel->isAncestorOf(w)) continue;
+    if (w->isVisible() && w->isEnabled() && w->focusProxy() == nullptr &&
+        (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+      return w;
+  }
+  return nullptr;
 }
 
 // The content of a dialog or sheet, scrolled when the window is too low for it: it
@@ -407,6 +419,8 @@ void AppDialogRoute::setContent(QWidget* content) {
 
 void AppDialogRoute::fitContent() {
   fitPending_ = false;
+  // What the panel shows changed: a part added or taken away is reached by Tab in its place.
+  orderTabStops(panel_);
   refit();
 }
 
@@ -550,6 +564,7 @@ void AppDialogRoute::present() {
   QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
     if (!swallowingRelease_) stopWatchingSecondClick();
   });
+  orderTabStops(panel_);
   repolish(panel_);
   panel_->ensurePolished();
   const QRect target = targetGeometry();
@@ -577,8 +592,14 @@ void AppDialogRoute::present() {
     wanted->setFocus(Qt::PopupFocusReason);
   } else if (!fields.isEmpty()) {
     panel_->setFocus(Qt::PopupFocusReason);
-  } else if (QWidget* first = panel_->nextInFocusChain(); first && panel_->isAncestorOf(first)) {
-    first->setFocus();
+  } else if (QWidget* first = firstTabStop(panel_);
+             first != nullptr &&
+             panel_->rect().contains(QRect(first->mapTo(panel_, QPoint()), first->size()))) {
+    // The first stop of the keys, not a label before it; one out of view below the fold
+    // is not brought up as the dialog opens, so the panel holds the keys until Tab.
+    first->setFocus(Qt::TabFocusReason);
+  } else if (first != nullptr) {
+    panel_->setFocus(Qt::PopupFocusReason);
   } else {
     setFocus();
   }

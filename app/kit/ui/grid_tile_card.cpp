@@ -27,12 +27,12 @@ QLabel* symbolLabel(const QIcon& icon, int size, const QColor& color, QWidget* p
 
 } // namespace
 
-GridTileCard::GridTileCard(Params params, QWidget* parent) : QFrame(parent), params_(std::move(params)) {
+GridTileCard::GridTileCard(Params params, QWidget* parent)
+    : TapFrame(params.onTap, parent), params_(std::move(params)) {
   setObjectName("gridTileCard");
   setAttribute(Qt::WA_StyledBackground);
   // A card of the theme, with corners and a border of its own.
   setThemeCard(this, 14);
-  setCursor(params_.onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
   const AppTheme& theme = AppTheme::current();
   const QColor primary = theme.color(&ColorScheme::primary);
   QFont titleFont = theme.font(TextStyle::titleSmall);
@@ -80,6 +80,7 @@ GridTileCard::GridTileCard(Params params, QWidget* parent) : QFrame(parent), par
     }
   }
   title_->setObjectName("gridTileTitle");
+  setAccessibleName(params_.title);
 
   longPress_ = new QTimer(this);
   longPress_->setSingleShot(true);

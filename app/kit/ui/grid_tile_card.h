@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ui/tap_frame.h"
+
 #include <QFrame>
 #include <QIcon>
 
@@ -13,8 +15,9 @@ class LineClampLabel;
 
 // A clickable tile (objectName "gridTileCard"). The row layout puts the symbol, the
 // title and the trailing view on one line with the subtitle under it; the centred
-// layout stands a large symbol above a centred title.
-class GridTileCard : public QFrame {
+// layout stands a large symbol above a centred title. With `onTap` it is reached by Tab
+// and opened by Space or Return as by a click.
+class GridTileCard : public TapFrame {
   Q_OBJECT
 public:
   using PointAction = std::function<void(const QPoint& globalPos)>;

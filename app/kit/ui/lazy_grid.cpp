@@ -1,6 +1,6 @@
 #include "kit/ui/lazy_grid.h"
 
-#include "kit/ui/tab_order.h"
+#include "kit/ui/tab_chain.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

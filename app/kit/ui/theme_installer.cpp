@@ -2,7 +2,9 @@
 
 #include "core/services/wrap_breaks.h"
 #include "kit/ui/field_text_start.h"
+#include "kit/ui/return_runs_buttons.h"
 #include "kit/ui/scroll_surface.h"
+#include "kit/ui/tab_order.h"
 #include "kit/ui/theme_decorations.h"
 #include "kit/ui/theme_look.h"
 #include "kit/ui/whole_text_tooltip.h"
@@ -177,6 +179,8 @@ void installAppTheme(const AppTheme& theme) {
   keepThemeDecorations();
   followThemeLabelColors();
   keepScrollAreasSeeThrough();
+  runButtonsOnReturn();
+  keepScrollersOutOfTab();
 }
 
 } // namespace veskar::kit

@@ -83,10 +83,10 @@ bool endsWithPdf(const std::string& path) {
 
 PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subtitle,
                      std::function<void()> onTap, std::function<void()> onOpenExternally, QWidget* parent)
-    : QFrame(parent), onTap_(std::move(onTap)) {
+    : kit::TapFrame(std::move(onTap), parent) {
   setObjectName("paperTile");
+  setAccessibleName(name);
   kit::setThemeCard(this); // the theme's rounded card
-  setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
   auto* symbol = new QLabel(this);
   symbol->setPixmap(icon.pixmap(22, 22));
@@ -115,11 +115,6 @@ PaperTile::PaperTile(const QIcon& icon, const QString& name, const QString& subt
   row->addLayout(texts, 1);
   row->addWidget(external);
   row->addWidget(arrow);
-}
-
-void PaperTile::mouseReleaseEvent(QMouseEvent* event) {
-  QFrame::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
 }
 
 PaperListSheet::PaperListSheet(Params params, QWidget* parent) : QWidget(parent) {

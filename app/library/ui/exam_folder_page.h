@@ -2,6 +2,7 @@
 
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/print_files_run.h"
+#include "kit/ui/tap_frame.h"
 #include "library/services/exam_folder_controller.h"
 #include "library/ui/exam_edit_info_sheet.h"
 #include "library/ui/exam_steps_view.h"
@@ -26,18 +27,13 @@ class LineClampLabel;
 namespace veskar::library {
 
 // One file of a paper list: its symbol, its name in a monospace font and a subtitle;
-// a tap previews it, its button opens its folder (objectName "paperTile").
-class PaperTile : public QFrame {
+// a tap (or Space or Return once Tab reached it) previews it, its button opens its folder
+// (objectName "paperTile").
+class PaperTile : public kit::TapFrame {
   Q_OBJECT
 public:
   PaperTile(const QIcon& icon, const QString& name, const QString& subtitle, std::function<void()> onTap,
             std::function<void()> onOpenExternally, QWidget* parent = nullptr);
-
-protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-  std::function<void()> onTap_;
 };
 
 // The files of one row in a bottom sheet: "<title> (<n>)", the buttons "تصحيح",

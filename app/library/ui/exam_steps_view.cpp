@@ -394,8 +394,10 @@ std::string batchWhen(const store::PrintBatch& batch) {
 
 // ---- rows ----
 
-SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_(std::move(params)) {
+SectionRow::SectionRow(Params params, QWidget* parent)
+    : kit::TapFrame(params.onTap, parent), params_(std::move(params)) {
   setObjectName("sectionRow");
+  setAccessibleName(params_.title);
   setProperty("surface", "tinted");
   setStyleSheet("#sectionRow{border-radius:10px;}");
   auto* row = new QHBoxLayout(this);
@@ -449,7 +451,6 @@ SectionRow::SectionRow(Params params, QWidget* parent) : QFrame(parent), params_
     auto* arrow = new QLabel(this);
     arrow->setPixmap(libraryIcon(LibraryIcon::chevron, examStepsViewPrimary()).pixmap(16, 16));
     row->addWidget(arrow);
-    setCursor(Qt::PointingHandCursor);
   }
 }
 
@@ -460,11 +461,6 @@ QString SectionRow::endText() const {
 
 void SectionRow::tap() {
   if (params_.onTap) params_.onTap();
-}
-
-void SectionRow::mouseReleaseEvent(QMouseEvent* event) {
-  QFrame::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
 }
 
 InlineHint::InlineHint(const QIcon& symbolIcon, const QString& text, const QString& actionLabel,

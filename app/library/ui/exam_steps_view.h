@@ -2,6 +2,7 @@
 
 #include "correction/exam_correction_stats.h"
 #include "correction/exam_progress.h"
+#include "kit/ui/tap_frame.h"
 #include "model/library/exam.h"
 #include "model/session/saved_scan_session.h"
 #include "store/exam_dir/exam_folder_records.h"
@@ -24,8 +25,9 @@ std::string batchWhen(const store::PrintBatch& batch);
 
 // One row of a step's detail: icon, title, optional subtitle, a count or count label
 // at its end, a "خيارات" menu with "حذف" when it can be deleted, an arrow when it can
-// be opened (objectName "sectionRow"; the title in "sectionRowTitle").
-class SectionRow : public QFrame {
+// be opened (objectName "sectionRow"; the title in "sectionRowTitle"); one that opens is
+// reached by Tab and opened by Space or Return too.
+class SectionRow : public kit::TapFrame {
   Q_OBJECT
 public:
   struct Params {
@@ -41,9 +43,6 @@ public:
   const Params& params() const { return params_; }
   QString endText() const;
   void tap();
-
-protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   Params params_;

@@ -17,7 +17,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/page_route.h"
 #include "kit/ui/responsive_context.h"
-#include "kit/ui/tab_order.h"
+#include "kit/ui/tab_chain.h"
 #include "library/library_texts.h"
 #include "library/ui/exam_folder_grid.h"
 #include "library/ui/exam_folder_page.h"

@@ -5,6 +5,7 @@
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/icon_view.h"
 #include "review/correction_colors.h"
 #include "review/scoring_stats.h"
 #include "review/ui/correction_look.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veskar::review {
@@ -25,6 +25,8 @@ QColor compactResultsSheetsRed() {
 QWidget* shell(kit::IconName icon, const QString& title, const std::vector<QWidget*>& children) {
   auto* scroll = new QScrollArea;
   scroll->setObjectName("compactSheet");
+  // No stop of its own: Tab goes through the rows and the sheet follows it.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setStyleSheet(reviewScrollStyle());
@@ -35,11 +37,10 @@ QWidget* shell(kit::IconName icon, const QString& title, const std::vector<QWidg
   // bottom margin); only neighbouring action rows stand 4 apart.
   column->setSpacing(0);
   auto* head = new QHBoxLayout;
-  auto* iconLabel = new QToolButton(body);
+  // The title's symbol only shows: no button, no Tab stop.
+  auto* iconLabel =
+      new kit::IconView(icon, Tone::mark(colors::accent), 24, QStringLiteral("sheetIcon"), body);
   iconLabel->setObjectName("sheetIcon");
-  iconLabel->setIcon(kit::icon(icon.view(), Tone::mark(colors::accent)));
-  iconLabel->setIconSize(QSize(24, 24));
-  iconLabel->setAutoRaise(true);
   iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
   head->addWidget(iconLabel);
   auto* t = new ToneText(title, &Tone::text, 17, QFont::ExtraBold, 1, body);

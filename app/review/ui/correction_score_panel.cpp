@@ -7,7 +7,6 @@
 #include "review/ui/correction_look.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace veskar::review {
@@ -27,8 +26,8 @@ CorrectionScorePanel::CorrectionScorePanel(model::ScannedPaper paper, SharedRost
                                            SharedPapers papers,
                                            std::function<void(const model::Student&)> onLinkStudent,
                                            StudentPickerFn picker, QWidget* parent)
-    : QWidget(parent), paper_(std::move(paper)), roster_(std::move(roster)), papers_(std::move(papers)),
-      onLinkStudent_(std::move(onLinkStudent)), picker_(std::move(picker)) {
+    : kit::TapFrame({}, parent), paper_(std::move(paper)), roster_(std::move(roster)),
+      papers_(std::move(papers)), onLinkStudent_(std::move(onLinkStudent)), picker_(std::move(picker)) {
   setObjectName("scorePanel");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -70,19 +69,11 @@ CorrectionScorePanel::CorrectionScorePanel(model::ScannedPaper paper, SharedRost
                                             this, "identityTitle"));
     if (hasRoster()) {
       row->addWidget(new kit::IconView("edit", Tone::mark(colors::grey), 16, "edit", this));
-      setCursor(Qt::PointingHandCursor);
+      setAccessibleName(u8q(paper_.matchedStudent->name));
+      setOnTap([this] { pickStudent(); });
     }
   }
   row->addStretch(1);
-}
-
-void CorrectionScorePanel::mouseReleaseEvent(QMouseEvent* event) {
-  if (kind_ == Kind::matched && hasRoster() && event->button() == Qt::LeftButton &&
-      rect().contains(event->pos())) {
-    pickStudent();
-    return;
-  }
-  QWidget::mouseReleaseEvent(event);
 }
 
 void CorrectionScorePanel::pickStudent() {

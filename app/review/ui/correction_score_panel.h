@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/tap_frame.h"
 #include "model/school/student.h"
 #include "review/shared_papers.h"
 
@@ -22,8 +23,8 @@ using StudentPickerFn = std::function<void(
 
 // The identity line of a paper: the key sheet with its barcode, the unlinked paper
 // with "ربط بطالب" when there is a roster, or the linked student (a tap relinks when
-// there is a roster).
-class CorrectionScorePanel : public QWidget {
+// there is a roster; Space or Return once Tab reached it).
+class CorrectionScorePanel : public kit::TapFrame {
   Q_OBJECT
 public:
   enum class Kind { answerKey, unlinked, matched };
@@ -32,9 +33,6 @@ public:
                        std::function<void(const model::Student&)> onLinkStudent, StudentPickerFn picker,
                        QWidget* parent = nullptr);
   Kind kind() const { return kind_; }
-
-protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   void pickStudent();

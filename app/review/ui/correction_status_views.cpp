@@ -8,6 +8,7 @@
 #include "kit/ui/empty_state.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/icon_view.h"
 #include "kit/ui/mono_font.h"
 #include "review/correction_colors.h"
 #include "review/ready_batch_display.h"
@@ -97,10 +98,10 @@ QWidget* readyBatchList(const std::vector<store::PrintBatch>& batches,
     row->setObjectName("readyBatchRow");
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
-    auto* icon = new QToolButton(row);
-    icon->setIcon(kit::icon(kindSymbol(batch.kind).view(), correctionSignalBlue()));
-    icon->setIconSize(QSize(24, 24));
-    icon->setAutoRaise(true);
+    // The kind's symbol only shows: no button, no Tab stop.
+    auto* icon = new kit::IconView(kindSymbol(batch.kind), correctionSignalBlue(), 24,
+                                   QStringLiteral("batchKind"), row);
+    icon->setObjectName("batchKindIcon");
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(icon);
     auto* texts = new QVBoxLayout;

@@ -7,6 +7,7 @@
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/icon_view.h"
 #include "kit/ui/tag_chip.h"
 #include "review/correction_colors.h"
 #include "review/review_texts.h"
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace veskar::review {
@@ -151,10 +151,10 @@ EmptyQueue::EmptyQueue(QWidget* parent) : QWidget(parent) {
   setObjectName("emptyQueue");
   auto* column = new QVBoxLayout(this);
   column->addStretch(1);
-  auto* icon = new QToolButton(this);
-  icon->setIcon(kit::icon("task_alt", Tone::secondary()));
-  icon->setIconSize(QSize(40, 40));
-  icon->setAutoRaise(true);
+  // A symbol only: no button, no Tab stop.
+  auto* icon = new kit::IconView(kit::IconName("task_alt"), Tone::secondary(), 40,
+                                 QStringLiteral("emptyQueueIcon"), this);
+  icon->setObjectName("emptyQueueIcon");
   icon->setAttribute(Qt::WA_TransparentForMouseEvents);
   column->addWidget(icon, 0, Qt::AlignHCenter);
   auto* text = new ToneText(QStringLiteral("لا توجد أوراق تحتاج مراجعة"), &Tone::secondary, 14, QFont::Normal,

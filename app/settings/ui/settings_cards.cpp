@@ -5,6 +5,7 @@
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/theme_look.h"
 
+#include <QAbstractButton>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,7 +96,8 @@ void SettingsGroup::resizeEvent(QResizeEvent* event) {
   updatePadding();
 }
 
-SettingsRow::SettingsRow(Params params, QWidget* parent) : QFrame(parent), params_(std::move(params)) {
+SettingsRow::SettingsRow(Params params, QWidget* parent)
+    : kit::TapFrame(params.onTap, parent), params_(std::move(params)) {
   setObjectName("settingsRow");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 10, 12, 10);
@@ -125,10 +127,14 @@ SettingsRow::SettingsRow(Params params, QWidget* parent) : QFrame(parent), param
   if (params_.trailing != nullptr) {
     params_.trailing->setParent(this);
     row->addWidget(params_.trailing, 0, Qt::AlignVCenter);
+    // A switch or button at the end with no text of its own is named by the row's title.
+    if (auto* button = qobject_cast<QAbstractButton*>(params_.trailing);
+        button != nullptr && button->text().isEmpty() && button->accessibleName().isEmpty())
+      button->setAccessibleName(params_.title);
   }
+  if (params_.onTap) setAccessibleName(params_.title);
 
   if (params_.onTap) {
-    setCursor(Qt::PointingHandCursor);
     fade_ = new QVariantAnimation(this);
     fade_->setDuration(kFadeMs);
     connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -159,7 +165,7 @@ void SettingsRow::applyTheme() {
 }
 
 void SettingsRow::changeEvent(QEvent* event) {
-  QFrame::changeEvent(event);
+  kit::TapFrame::changeEvent(event);
   settingsCardsFollowTheme(this, event, [this] { applyTheme(); });
 }
 
@@ -191,20 +197,13 @@ void SettingsRow::fadeTo(double target) {
 }
 
 void SettingsRow::enterEvent(QEnterEvent* event) {
-  QFrame::enterEvent(event);
+  kit::TapFrame::enterEvent(event);
   fadeTo(1.0);
 }
 
 void SettingsRow::leaveEvent(QEvent* event) {
-  QFrame::leaveEvent(event);
+  kit::TapFrame::leaveEvent(event);
   fadeTo(0.0);
-}
-
-void SettingsRow::mouseReleaseEvent(QMouseEvent* event) {
-  QFrame::mouseReleaseEvent(event);
-  if (params_.onTap && isEnabled() && event->button() == Qt::LeftButton &&
-      rect().contains(event->position().toPoint()))
-    params_.onTap();
 }
 
 void SettingsRow::paintEvent(QPaintEvent* event) {
@@ -215,7 +214,7 @@ void SettingsRow::paintEvent(QPaintEvent* event) {
     painter.setBrush(hoverColor());
     painter.drawRoundedRect(rect(), 10, 10);
   }
-  QFrame::paintEvent(event);
+  kit::TapFrame::paintEvent(event);
 }
 
 SettingsDivider::SettingsDivider(QWidget* parent) : QWidget(parent) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/color_scheme.h"
+#include "kit/ui/tap_frame.h"
 
 #include <QColor>
 #include <QFrame>
@@ -41,8 +42,9 @@ private:
 
 // One line of a settings card: icon, title with subtitle, an optional view at its
 // end. Only with `onTap` is it clickable: hand cursor, and a rounded background of the
-// icon colour (10 % dark, 5 % light) fading in and out over 120 ms while hovered.
-class SettingsRow : public QFrame {
+// icon colour (10 % dark, 5 % light) fading in and out over 120 ms while hovered; and
+// reached by Tab and run by Space or Return, as a button is.
+class SettingsRow : public kit::TapFrame {
   Q_OBJECT
 public:
   static constexpr int kFadeMs = 120;
@@ -69,7 +71,6 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
 private:

@@ -211,6 +211,7 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   consentLayout->addWidget(consent_);
   consentText_ = label("لقد قرأت ووافقت على سياسة الخصوصية والشروط والأحكام", consentRow_);
   consentText_->setObjectName("termsConsentText");
+  consent_->setAccessibleName(consentText_->text()); // the box's words stand beside it
   consentText_->installEventFilter(this);
   consentLayout->addWidget(consentText_, 1);
   column->addWidget(consentRow_);
