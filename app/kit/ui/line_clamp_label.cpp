@@ -116,7 +116,7 @@ void LineClampLabel::setAlignment(Qt::Alignment alignment) {
 
 void LineClampLabel::setLineHeight(qreal factor) {
   lineHeight_ = factor;
-  forgetLaidOut();
+  forgetLaidLines();
   updateGeometry();
 }
 
