@@ -11,6 +11,7 @@
 // from the one that shows the papers (shown_gap_ms); and the addition's time from the drop
 // to the papers shown (addition_ms). The window should repaint within 500 ms throughout.
 #include "bench_support.h"
+#include "one_core.h"
 #include "synthetic_scan.h"
 #include "ui_gap_meter.h"
 
@@ -30,8 +31,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <sched.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -189,35 +188,6 @@ struct AddPagesSchool {
   }
 };
 
-// Keeps every thread of the process, and so every thread started meanwhile, on the core
-// the UI thread runs on now; gives them back the cores they had after.
-class AddPagesOneCore {
-public:
-  AddPagesOneCore() {
-    CPU_ZERO(&before_);
-    sched_getaffinity(0, sizeof before_, &before_);
-    const int core = sched_getcpu();
-    if (core < 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(core, &one);
-    pinned_ = setAll(one);
-  }
-  ~AddPagesOneCore() { setAll(before_); }
-  bool pinned() const { return pinned_; }
-
-private:
-  static bool setAll(const cpu_set_t& cores) {
-    bool all = true;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", ec))
-      all = sched_setaffinity(std::stoi(task.path().filename().string()), sizeof cores, &cores) == 0 && all;
-    return all && !ec;
-  }
-  cpu_set_t before_;
-  bool pinned_ = false;
-};
-
 void BM_AddPagesOnOneCore(benchmark::State& state) {
   const bool secondPapers = state.range(0) == 1;
   const AddPagesPages& pages = addPagesPages();
@@ -269,7 +239,7 @@ void BM_AddPagesOnOneCore(benchmark::State& state) {
       return sawScanning && s.phase == correction::CorrectionPhase::done;
     };
     {
-      AddPagesOneCore oneCore;
+      bench::OneCore oneCore;
       if (!oneCore.pinned()) state.SkipWithError("the process cannot be kept on one core");
       state.ResumeTiming();
       const auto start = bench::UiClock::now();

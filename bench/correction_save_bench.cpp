@@ -61,7 +61,7 @@ public:
     spent += CorrectionSaveClock::now() - start;
   }
   Preparer preparer() const override { return inner_->preparer(); }
-  nlohmann::ordered_json commit(std::unique_ptr<PreparedSave> prepared) override {
+  std::shared_ptr<const nlohmann::ordered_json> commit(std::unique_ptr<PreparedSave> prepared) override {
     const auto start = CorrectionSaveClock::now();
     auto replaced = inner_->commit(std::move(prepared));
     spent += CorrectionSaveClock::now() - start;

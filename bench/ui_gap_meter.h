@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,17 +37,38 @@ inline double msSince(UiClock::time_point begin) {
   return std::chrono::duration<double, std::milli>(UiClock::now() - begin).count();
 }
 
-// Measures the longest stretch between two turns of the event loop while `done` is false.
+// The processor time the calling thread has used, in ms.
+inline double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The processor time the whole process has used, in ms.
+inline double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Measures the longest stretch between two turns of the event loop while `done` is false:
+// in time (longestMs), and in the UI thread's own processor time (longestWorkMs), which
+// is what the stretch would last on a core of its own, whatever else the machine runs.
 struct UiGapMeter {
   double longestMs = 0;
+  double longestWorkMs = 0;
   template <typename Done>
   void runUntil(Done done) {
     auto last = UiClock::now();
+    double lastWork = threadCpuMs();
     while (!done()) {
       QApplication::processEvents(QEventLoop::AllEvents, 5);
       const auto now = UiClock::now();
+      const double work = threadCpuMs();
       longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+      longestWorkMs = std::max(longestWorkMs, work - lastWork);
       last = now;
+      lastWork = work;
     }
   }
   // The same with the event loop waiting for events between turns, as a window's does,
@@ -60,11 +82,15 @@ struct UiGapMeter {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     auto last = UiClock::now();
+    double lastWork = threadCpuMs();
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
       const auto now = UiClock::now();
+      const double work = threadCpuMs();
       const double gap = std::chrono::duration<double, std::milli>(now - last).count();
       longestMs = std::max(longestMs, gap);
+      longestWorkMs = std::max(longestWorkMs, work - lastWork);
       last = now;
+      lastWork = work;
       onTick(gap);
       if (done()) loop.quit();
     });

@@ -20,9 +20,14 @@ SessionRecords::Preparer SessionRecords::preparer() const {
   };
 }
 
-nlohmann::ordered_json SessionRecords::commit(std::unique_ptr<PreparedSave> prepared) {
+std::shared_ptr<const nlohmann::ordered_json> SessionRecords::commit(std::unique_ptr<PreparedSave> prepared) {
   auto& plain = dynamic_cast<PlainSave&>(*prepared);
   save(plain.schoolId, plain.sessionId, std::move(plain.json));
+  return nullptr;
+}
+
+std::shared_ptr<const nlohmann::ordered_json> SessionRecords::stored(const std::string&,
+                                                                     const std::string&) const {
   return nullptr;
 }
 

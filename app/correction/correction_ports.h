@@ -60,7 +60,12 @@ public:
   // UI thread and gives back what the store let go of (null when nothing), for the
   // caller to free on a worker too. By default the worker only hands the JSON on.
   virtual Preparer preparer() const;
-  virtual nlohmann::ordered_json commit(std::unique_ptr<PreparedSave> prepared);
+  virtual std::shared_ptr<const nlohmann::ordered_json> commit(std::unique_ptr<PreparedSave> prepared);
+  // The stored form of the session as the store holds it now, shared: it never changes
+  // (a later write puts another in its place), so it may be read on any thread. Null
+  // when there is none, and by default (nothing known: every save is written).
+  virtual std::shared_ptr<const nlohmann::ordered_json> stored(const std::string& schoolId,
+                                                               const std::string& sessionId) const;
   // Deletes the record and its preview folder.
   virtual void deleteSession(const std::string& schoolId, const std::string& sessionId) = 0;
 };

@@ -8,10 +8,29 @@ namespace veskar::correction {
 using veskar::model::SavedScannedPaper;
 using veskar::model::SavedScanSession;
 
-std::map<std::string, ExamCorrectionStats>
+ExamCorrectionStatsService::Stats
 ExamCorrectionStatsService::loadForDatabase(const std::string& schoolId) const {
+  return statsOf(sessions_.getAll(schoolId));
+}
+
+std::function<ExamCorrectionStatsService::Read()>
+ExamCorrectionStatsService::reader(const std::string& schoolId) const {
+  return [sessions = sessions_, stored = sessions_.snapshot(schoolId)] {
+    auto decoded = sessions.decode(stored);
+    Read read;
+    read.stats = statsOf(std::move(decoded.records));
+    if (!decoded.unreadable.empty())
+      read.afterwards = [sessions, unreadable = std::move(decoded.unreadable)] {
+        sessions.report(unreadable);
+      };
+    return read;
+  };
+}
+
+ExamCorrectionStatsService::Stats
+ExamCorrectionStatsService::statsOf(std::vector<SavedScanSession> sessions) {
   std::map<std::string, std::vector<SavedScanSession>> byExam;
-  for (SavedScanSession& s : sessions_.getAll(schoolId))
+  for (SavedScanSession& s : sessions)
     byExam[s.examId].push_back(std::move(s));
 
   std::map<std::string, ExamCorrectionStats> out;

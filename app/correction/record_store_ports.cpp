@@ -24,15 +24,23 @@ SessionRecords::Preparer StoreSessionRecords::preparer() const {
   };
 }
 
-nlohmann::ordered_json StoreSessionRecords::commit(std::unique_ptr<PreparedSave> prepared) {
+std::shared_ptr<const nlohmann::ordered_json>
+StoreSessionRecords::commit(std::unique_ptr<PreparedSave> prepared) {
   auto& frame = dynamic_cast<FrameSave&>(*prepared).frame;
   const auto box = record_store_.getBox(store::ScanSessionRepositoryImpl::kBoxName);
   if (frame.keyChecksum != box->cipher().keyChecksum()) {
     // The store's key changed since (a restore): encode again with the present one.
+    auto replaced = box->share(frame.key);
     box->put(std::move(frame.key), std::move(frame.value));
-    return nullptr;
+    return replaced;
   }
-  return box->putPrepared(std::move(frame)).value_or(nullptr);
+  return box->putPrepared(std::move(frame));
+}
+
+std::shared_ptr<const nlohmann::ordered_json>
+StoreSessionRecords::stored(const std::string& schoolId, const std::string& sessionId) const {
+  return record_store_.getBox(store::ScanSessionRepositoryImpl::kBoxName)
+      ->share(store::RecordStore::generateKey(schoolId, sessionId));
 }
 
 } // namespace veskar::correction

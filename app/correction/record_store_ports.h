@@ -48,7 +48,9 @@ public:
   void save(const std::string& schoolId, const std::string& sessionId, nlohmann::ordered_json json) override;
   // Encodes and encrypts the record on the worker with a copy of the box's cipher.
   Preparer preparer() const override;
-  nlohmann::ordered_json commit(std::unique_ptr<PreparedSave> prepared) override;
+  std::shared_ptr<const nlohmann::ordered_json> commit(std::unique_ptr<PreparedSave> prepared) override;
+  std::shared_ptr<const nlohmann::ordered_json> stored(const std::string& schoolId,
+                                                       const std::string& sessionId) const override;
   void deleteSession(const std::string& schoolId, const std::string& sessionId) override {
     repository_.deleteSession(schoolId, sessionId);
   }

@@ -73,7 +73,9 @@ std::string SchoolDataFileService::fileNameFor(const std::string& schoolName, co
   for (char& c : name)
     if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
   // A long school name is cut between two letters: the date and ".json" always stay.
+  VESKAR_GCC12_STRING_COPY_BEGIN
   return store::fitFileName("بيانات " + name, " " + now.toLocal().toFileNameStamp() + ".json");
+  VESKAR_GCC12_STRING_COPY_END
 }
 
 std::filesystem::path SchoolDataFileService::exportSchool(const std::string& schoolId,

@@ -18,6 +18,30 @@ public:
   std::vector<model::Exam> exams(const std::string& schoolId) const override {
     return *store::ExamRepository(record_store_).getAll(schoolId);
   }
+  // The stored sessions and exams are taken as they are in memory; decoding them, the
+  // costly part with many corrected papers, is the reader's. What cannot be read is
+  // logged and quarantined afterwards, on the UI thread, as getAll does.
+  Reader reader(const std::string& schoolId) const override {
+    const store::ScanSessionRepositoryImpl sessions(record_store_);
+    const store::ExamRepository exams(record_store_);
+    return [sessions, exams, storedSessions = sessions.snapshot(schoolId),
+            storedExams = exams.snapshot(schoolId)] {
+      auto readSessions = sessions.decode(storedSessions);
+      Read read;
+      read.sessions = std::move(readSessions.records);
+      decltype(exams.decode(storedExams)) readExams;
+      if (!read.sessions.empty()) {
+        readExams = exams.decode(storedExams);
+        read.exams = std::move(readExams.records);
+      }
+      read.afterwards = [sessions, exams, unreadableSessions = std::move(readSessions.unreadable),
+                         unreadableExams = std::move(readExams.unreadable)] {
+        sessions.report(unreadableSessions);
+        exams.report(unreadableExams);
+      };
+      return read;
+    };
+  }
 
 private:
   store::RecordStore& record_store_;
@@ -46,6 +70,13 @@ StudentExamResult resultOf(const model::SavedScannedPaper& paper, const model::S
 
 } // namespace
 
+StudentResultsSource::Reader StudentResultsSource::reader(const std::string& schoolId) const {
+  Read read;
+  read.sessions = sessions(schoolId);
+  if (!read.sessions.empty()) read.exams = exams(schoolId);
+  return [read = std::move(read)] { return read; };
+}
+
 StudentResultsService::StudentResultsService(store::RecordStore& recordStore)
     : source_(std::make_shared<RepositorySource>(recordStore)) {}
 
@@ -54,9 +85,16 @@ StudentResultsService::StudentResultsService(std::shared_ptr<const StudentResult
 
 std::map<std::string, StudentResultsSummary>
 StudentResultsService::loadForDatabase(const std::string& schoolId) const {
-  const std::vector<model::SavedScanSession> sessions = source_->sessions(schoolId);
+  const StudentResultsSource::Read read = source_->reader(schoolId)();
+  if (read.afterwards) read.afterwards();
+  return resultsOf(read);
+}
+
+std::map<std::string, StudentResultsSummary>
+StudentResultsService::resultsOf(const StudentResultsSource::Read& read) {
+  const std::vector<model::SavedScanSession>& sessions = read.sessions;
   if (sessions.empty()) return {};
-  const std::vector<model::Exam> exams = source_->exams(schoolId);
+  const std::vector<model::Exam>& exams = read.exams;
   std::unordered_map<std::string, const model::Exam*> examsById;
   for (const model::Exam& e : exams)
     examsById.emplace(e.id, &e);

@@ -1,8 +1,13 @@
 #include "controller_fakes.h"
 
+#include "correction/record_store_ports.h"
+#include "store/key/secure_key_storage.h"
+#include "store/record/record_store.h"
 #include "store/session/exam_result_repository_impl.h"
+#include "store/session/scan_session_repository_impl.h"
 #include "support/exam_sections.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -465,6 +470,113 @@ TEST(CorrectionPersistence, NewSessionLabelNamesTheFolderAndTheLocalTime) {
   EXPECT_EQ(fresh.id, "exam-1");
   EXPECT_TRUE(fresh.papers.empty());
   EXPECT_EQ(fakes.persistence->newSession("school-1", "exam-1", nullptr, "/x").createdAt, fakes.now);
+}
+
+// The correction over a record store of its own: its sessions are written to the box
+// "scan_sessions" and read back as the correction's entry reads them.
+struct StoredCorrection {
+  explicit StoredCorrection(Fakes& fakes) : fakes(fakes) {
+    records.initialize();
+    CorrectionBranchPersistenceService::Options options;
+    options.sessions = sessions;
+    auto saveTimer = std::make_unique<FakeTimer>(fakes.time);
+    timer = saveTimer.get();
+    options.timer = std::move(saveTimer);
+    options.clock = [&fakes] { return fakes.now; };
+    options.cacheFolder = fakes.cache.path();
+    persistence = CorrectionBranchPersistenceService::create(std::move(options));
+  }
+  ~StoredCorrection() { waitForSaves(); }
+
+  std::unique_ptr<CorrectionController> open() {
+    CorrectionServices services = fakes.services();
+    services.sessions = sessions;
+    services.persistence = persistence;
+    auto controller = std::make_unique<CorrectionController>(correctionPersistenceArgsFor(), services);
+    const auto stored = store::ScanSessionRepositoryImpl(records).getForExam("school-1", "exam-1");
+    if (stored) waitFor(controller->reopenSavedSession(*stored));
+    return controller;
+  }
+  void close(std::unique_ptr<CorrectionController> controller) {
+    controller->dispose();
+    controller.reset();
+    waitForSaves();
+  }
+  void waitForSaves() {
+    Fakes::waitUntilSaved([this] { return !persistence->hasSavesUnderWay(); });
+  }
+  // Time passes for this correction's delayed saves too.
+  void advance(std::chrono::milliseconds by) {
+    fakes.advance(by);
+    timer->check();
+  }
+  uint64_t length() const { return records.getBox("scan_sessions")->writePosition(); }
+  model::SavedScanSession stored() {
+    return *store::ScanSessionRepositoryImpl(records).getForExam("school-1", "exam-1");
+  }
+
+  Fakes& fakes;
+  veskar::testing::TempFolder root{"veskar-stored-correction"};
+  store::MemoryKeyStorage keys;
+  store::RecordStore records{root.path() / "hive", keys};
+  std::shared_ptr<StoreSessionRecords> sessions = std::make_shared<StoreSessionRecords>(records);
+  FakeTimer* timer = nullptr; // owned by the persistence
+  std::shared_ptr<CorrectionBranchPersistenceService> persistence;
+};
+
+// Opening a saved correction and closing it with nothing changed writes no frame, so the
+// stored session keeps the time it was last changed; a change, a session made unfinished
+// by an edit, and a finalisation are written.
+TEST(CorrectionPersistence, ClosingAnUnchangedCorrectionWritesNothing) {
+  Fakes fakes;
+  StoredCorrection store(fakes);
+  {
+    // The first save of a session made elsewhere stores it as this correction keeps it.
+    auto controller = store.open();
+    waitFor(controller->reopenSavedSession(correctionPersistenceSavedWith(threePapers())));
+    store.close(std::move(controller));
+  }
+  const uint64_t saved = store.length();
+  const DateTime savedAt = fakes.now;
+  ASSERT_GT(saved, 0u);
+  fakes.advance(std::chrono::hours(1));
+
+  store.close(store.open());
+  auto controller = store.open();
+  controller->selectPaper(2);
+  store.advance(10s);
+  store.close(std::move(controller));
+  EXPECT_EQ(store.length(), saved);
+  EXPECT_EQ(store.stored().updatedAt, savedAt);
+
+  controller = store.open();
+  controller->setPaperNote(1, "الورقة مطوية");
+  store.close(std::move(controller));
+  EXPECT_GT(store.length(), saved);
+  EXPECT_EQ(store.stored().papers.at(1).note, std::optional<std::string>("الورقة مطوية"));
+  EXPECT_EQ(store.stored().updatedAt, fakes.now);
+
+  // Finalising writes the session once, marked final; closing afterwards writes nothing.
+  controller = store.open();
+  QFuture<bool> finalized = controller->finalizeResults();
+  waitFor(finalized);
+  ASSERT_TRUE(finalized.result());
+  store.waitForSaves();
+  EXPECT_TRUE(store.stored().finalized);
+  uint64_t before = store.length();
+  store.close(std::move(controller));
+  EXPECT_EQ(store.length(), before);
+
+  // An edit after finalising stores the session unfinished, even when undone at once.
+  controller = store.open();
+  controller->setPaperNote(1, "أخرى");
+  controller->setPaperNote(1, "الورقة مطوية");
+  store.advance(CorrectionBranchPersistenceService::kSaveDelay);
+  store.waitForSaves();
+  EXPECT_FALSE(store.stored().finalized);
+  before = store.length();
+  store.close(std::move(controller));
+  EXPECT_EQ(store.length(), before);
 }
 
 TEST(CorrectionPersistence, TheLastSaveOfAClosedCorrectionIsWrittenAtTheProgramsEnd) {

@@ -100,6 +100,26 @@ TEST_F(BoxRepository, ReplaceKeepsUndecodableRecordsAndOtherSchools) {
   EXPECT_EQ(keys(), (std::vector<std::string>{"AB_1", "A_x", "A_y", "B_1"}));
 }
 
+// Saving a record as it is stored writes no frame, whichever way it is saved; among
+// several, only the changed ones are written.
+TEST_F(BoxRepository, ASaveOfAnUnchangedRecordWritesNothing) {
+  repo.saveAll({{"A_1", "هدى"}, {"A_2", "Omar"}});
+  repo.replaceForDatabase("B", {{"1", "x"}, {"2", "y"}});
+  const auto length = fs::file_size(root / "hive" / "students.hive");
+  repo.save({"A_1", "هدى"});
+  repo.saveAll({{"A_2", "Omar"}, {"A_1", "هدى"}});
+  repo.putAll({{"A_1", "هدى"}, {"A_2", "Omar"}});
+  repo.replaceForDatabase("B", {{"1", "x"}, {"2", "y"}});
+  EXPECT_EQ(fs::file_size(root / "hive" / "students.hive"), length);
+  EXPECT_EQ(students()->supersededCount(), 0u);
+
+  repo.saveAll({{"A_1", "هدى"}, {"A_2", "Omar Ali"}});
+  repo.replaceForDatabase("B", {{"1", "x"}, {"2", "z"}});
+  EXPECT_EQ(students()->supersededCount(), 2u);
+  EXPECT_EQ(repo.getAll("A"), (std::vector<Note>{{"A_1", "هدى"}, {"A_2", "Omar Ali"}}));
+  EXPECT_EQ(students()->get("B_2"), (Json{{"id", "2"}, {"name", "z"}}));
+}
+
 TEST_F(BoxRepository, WriteFailuresReachTheCallerAfterEarlierWrites) {
   const std::string tooLong(300, 'k'); // longer than a box key may be
   EXPECT_THROW(repo.saveAll({{"A_1", "a"}, {tooLong, "b"}, {"A_3", "c"}}), BoxRefused);

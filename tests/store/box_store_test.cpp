@@ -6,10 +6,12 @@
 #include "store/box/box_errors.h"
 #include "store/box/box_frame.h"
 #include "store/box/box_store.h"
+#include "store/box/box_value_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace veskar::store {
 namespace {
@@ -442,6 +444,55 @@ TEST_F(BoxStoreTest, CompactCopiesLiveFramesUnchanged) {
   EXPECT_EQ(readBytes(file("items.hive")), after);
 }
 
+// A record layer's write of a value the box already holds appends nothing; a value that
+// would be stored otherwise (another kind of number, another order of entries) is a
+// change and gets its frame.
+TEST_F(BoxStoreTest, AWriteOfTheStoredValueAppendsNoFrame) {
+  struct Case {
+    const char* what;
+    Json stored;
+    Json next;
+    bool written;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"the same map", Json{{"b", 1}, {"a", Json::array({true, nullptr})}},
+       Json{{"b", 1}, {"a", Json::array({true, nullptr})}}, false},
+      {"an integer made unsigned", Json(7), Json(7u), false},
+      {"the same not-a-number", Json(nan), Json(nan), false},
+      {"an Arabic text", Json("هدى"), Json("هدى"), false},
+      {"an integer made real", Json(1), Json(1.0), true},
+      {"a real made integer", Json(2.0), Json(2), true},
+      {"zero made negative zero", Json(0.0), Json(-0.0), true},
+      {"the entries in another order", Json{{"a", 1}, {"b", 2}}, Json{{"b", 2}, {"a", 1}}, true},
+      {"a list one longer", Json::array({1, 2}), Json::array({1, 2, 3}), true},
+      {"a null made false", Json(nullptr), Json(false), true},
+      {"a deep change", Json{{"p", Json::array({Json{{"q", "x"}}})}},
+       Json{{"p", Json::array({Json{{"q", "y"}}})}}, true},
+  };
+  auto box = open(cipher);
+  for (const Case& c : cases) {
+    box->put(c.what, c.stored);
+    const uint64_t before = box->writePosition();
+    EXPECT_EQ(box->putChanged(c.what, c.next), c.written) << c.what;
+    EXPECT_EQ(box->writePosition() > before, c.written) << c.what;
+    EXPECT_TRUE(box_value::sameValue(*box->find(c.what), c.written ? c.next : c.stored)) << c.what;
+  }
+  // Many at once: only the changed entries are written, in one frame each.
+  const uint64_t before = box->writePosition();
+  Box::Entries entries;
+  entries.emplace_back("an Arabic text", Json("هدى"));
+  entries.emplace_back("a new key", Json(1));
+  entries.emplace_back("an integer made unsigned", Json(8));
+  EXPECT_EQ(box->putAllChanged(std::move(entries)), 2u);
+  EXPECT_EQ(frameLengths(readBytes(file("items.hive"))).size(), cases.size() + 7 + 2);
+  EXPECT_GT(box->writePosition(), before);
+  box = reopen();
+  EXPECT_EQ(box->get("an integer made real"), Json(1.0));
+  EXPECT_TRUE(box->get("an integer made real")->is_number_float());
+  EXPECT_EQ(box->get("an integer made unsigned"), Json(8));
+}
+
 TEST_F(BoxStoreTest, ClearEmptiesFileAndIndex) {
   auto box = open(cipher);
   box->putAll({{"a", 1}, {"b", 2}});
@@ -525,7 +576,8 @@ TEST_F(PreparedFrameTest, APreparedFrameIsWrittenAsPutWouldWriteIt) {
   const Json big = Json{{"papers", Json::array({1, 2, 3})}, {"name", "عربي"}};
   Box::PreparedFrame frame = Box::prepareValue(BoxKey("k"), big, cipher);
   const auto replaced = box->putPrepared(std::move(frame));
-  EXPECT_EQ(replaced, Json("first")); // handed back to be freed by the caller
+  ASSERT_TRUE(replaced); // handed back to be freed by the caller
+  EXPECT_EQ(*replaced, Json("first"));
   EXPECT_EQ(box->get("k"), big);
   EXPECT_FALSE(box->putPrepared(Box::prepareValue(BoxKey("new"), 7, cipher)));
   store.closeAll();

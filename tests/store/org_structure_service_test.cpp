@@ -83,6 +83,12 @@ TEST_F(OrgStructureServiceTest, SaveWritesCachesAndNotifies) {
   EXPECT_EQ(*recordStore.service->getSettingsBox()->find("org_structure_S"), institute.toJson());
   EXPECT_EQ(service.of("S"), institute);
   EXPECT_EQ(heard, (std::vector<std::string>{"S"}));
+
+  // The structure saved again as it is stored: nothing written, the listeners still told.
+  const auto length = recordStore.service->getSettingsBox()->writePosition();
+  service.save("S", institute);
+  EXPECT_EQ(recordStore.service->getSettingsBox()->writePosition(), length);
+  EXPECT_EQ(heard, (std::vector<std::string>{"S", "S"}));
 }
 
 TEST_F(OrgStructureServiceTest, AFailingWriteReachesTheCallerAndChangesNothing) {

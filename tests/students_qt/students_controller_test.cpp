@@ -2,12 +2,14 @@
 #include "support/fake_clock.h"
 #include "support/fixture_school.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 
 #include "core/bidi.h"
 #include "students/services/students_controller.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace veskar::students {
@@ -274,13 +276,119 @@ TEST_F(StudentsControllerTest, ExpandTogglesAreCoalescedAndDisposeSilences) {
   EXPECT_EQ(spy.size(), 1);
 }
 
+// The results are derived away from the UI thread; a session that cannot be read is
+// still copied to the quarantine box, and one that can counts for its students.
 TEST_F(StudentsControllerTest, ResultsArriveAfterInitializeReturns) {
+  model::SavedScanSession session;
+  session.id = session.examId = "e1";
+  session.databaseId = kFixtureSchoolId;
+  session.label = "scans";
+  session.sourceFolder = "/scans";
+  model::SavedScannedPaper paper;
+  paper.filePath = "/scans/1.jpg";
+  paper.fileName = "1.jpg";
+  paper.matchedStudentId = fixtureId("st01");
+  paper.manualAbsent = true;
+  session.papers = {paper};
+  box("scan_sessions")->put(std::string(kFixtureSchoolId) + "_e1", session.toJson());
+  box("scan_sessions")->put(std::string(kFixtureSchoolId) + "_e2", Json{{"id", "e2"}});
+
   auto c = make();
   c->initialize();
   EXPECT_FALSE(c->resultsLoaded());
   QCoreApplication::processEvents();
-  EXPECT_TRUE(c->resultsLoaded());
-  EXPECT_EQ(c->resultsFor(fixtureId("st01")).examCount(), 0u);
+  test::waitUntil([&] { return c->resultsLoaded(); });
+  ASSERT_TRUE(c->resultsLoaded());
+  EXPECT_EQ(c->resultsFor(fixtureId("st01")).examCount(), 1u);
+  EXPECT_TRUE(c->resultsFor(fixtureId("st01")).examResults().front().absent);
+  EXPECT_EQ(c->resultsFor(fixtureId("st02")).examCount(), 0u);
+  EXPECT_TRUE(recordStore.service->ensureBoxOpen("scan_sessions_quarantine")
+                  ->contains(std::string(kFixtureSchoolId) + "_e2"));
+}
+
+// An import of many students runs in pieces: the records are made on a worker and
+// written a piece at a time, the event loop turning in between and the progress told
+// after each piece. What the import keeps and skips is what importStudents keeps and
+// skips.
+TEST_F(StudentsControllerTest, ABackgroundImportWritesInPiecesWhileTheEventLoopTurns) {
+  auto c = started();
+  std::vector<Student> incoming;
+  const std::size_t count = 2 * StudentsController::kImportPiece + 7;
+  for (std::size_t i = 0; i < count; ++i) {
+    Student s;
+    s.name = "طالب " + std::to_string(i);
+    s.academicNumber = std::to_string(900000 + i % (count - 3)); // the last three repeat the first
+    incoming.push_back(s);
+  }
+  incoming[5].academicNumber = "30001"; // a number the school uses already
+
+  int turns = 0;
+  QTimer turning;
+  QObject::connect(&turning, &QTimer::timeout, [&] { ++turns; });
+  turning.start(0);
+  std::vector<std::pair<std::size_t, std::size_t>> progress;
+  std::optional<StudentsController::ImportOutcome> outcome;
+  int turnsAtPiece = -1;
+  bool turnedBetweenPieces = true;
+  c->importStudentsInBackground(
+      fixtureId("class2a"), incoming,
+      [&](std::size_t written, std::size_t total) {
+        if (turnsAtPiece >= 0 && turns == turnsAtPiece) turnedBetweenPieces = false;
+        turnsAtPiece = turns;
+        progress.emplace_back(written, total);
+      },
+      [&](StudentsController::ImportOutcome o) { outcome = o; });
+  test::waitUntil([&] { return outcome.has_value(); });
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome->error);
+  EXPECT_EQ(outcome->added, static_cast<int>(count - 4));
+  EXPECT_EQ(outcome->skipped, 4);
+  const std::size_t total = count - 4;
+  EXPECT_EQ(progress,
+            (std::vector<std::pair<std::size_t, std::size_t>>{{StudentsController::kImportPiece, total},
+                                                              {2 * StudentsController::kImportPiece, total},
+                                                              {total, total}}));
+  EXPECT_TRUE(turnedBetweenPieces);
+  const auto& list = c->studentsOf(fixtureId("class2a"));
+  ASSERT_EQ(list.size(), total + 2);
+  EXPECT_EQ(list[2].name, "طالب 0");
+  EXPECT_EQ(list[2].sortOrder, 2);
+  EXPECT_EQ(list.back().sortOrder, static_cast<std::int64_t>(total + 1));
+  EXPECT_EQ(Student::fromJson(record("students", list.back().id)), list.back());
+  EXPECT_EQ(stored("students"), 12 + total);
+  EXPECT_TRUE(toasts.empty());
+}
+
+// A write that fails stops the import: the pieces written before it stay, in the store
+// and in the lists, and the failure is told once.
+TEST_F(StudentsControllerTest, AFailedPieceStopsTheImportAndKeepsWhatWasWritten) {
+  auto c = started();
+  std::vector<Student> incoming(2 * StudentsController::kImportPiece);
+  for (std::size_t i = 0; i < incoming.size(); ++i)
+    incoming[i].name = "طالبة " + std::to_string(i);
+  std::optional<StudentsController::ImportOutcome> outcome;
+  int outcomes = 0;
+  c->importStudentsInBackground(
+      fixtureId("class2a"), incoming, [&](std::size_t, std::size_t) { box("students")->close(); },
+      [&](StudentsController::ImportOutcome o) {
+        outcome = o;
+        ++outcomes;
+      });
+  test::waitUntil([&] { return outcome.has_value(); });
+  ASSERT_TRUE(outcome);
+  EXPECT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->added, static_cast<int>(StudentsController::kImportPiece));
+  EXPECT_EQ(c->studentsOf(fixtureId("class2a")).size(), StudentsController::kImportPiece + 2);
+  for (int i = 0; i < 50; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(outcomes, 1);
+
+  std::optional<StudentsController::ImportOutcome> missing;
+  c->importStudentsInBackground("nowhere", incoming, {},
+                                [&](StudentsController::ImportOutcome o) { missing = o; });
+  ASSERT_TRUE(missing);
+  ASSERT_TRUE(missing->error);
+  EXPECT_THROW(std::rethrow_exception(missing->error), StudentsStateError);
 }
 
 TEST_F(StudentsControllerTest, AMigrationErrorStopsTheStart) {

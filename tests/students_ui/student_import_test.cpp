@@ -46,10 +46,11 @@ protected:
     params.nodeName = "أ";
     params.structure = OrgStructure::defaults();
     params.files = &files;
-    params.onImport = [this](const std::vector<veskar::model::Student>& students) {
+    params.onImport = [this](const std::vector<veskar::model::Student>& students,
+                             StudentImportDialog::ImportProgress, std::function<void(bool)> finished) {
       imported.push_back(students.size());
       focusedDuringImport = QApplication::focusWidget();
-      return importSucceeds;
+      finished(importSucceeds);
     };
     StudentImportDialog::show(window_.get(), params);
     settle(window_.get());

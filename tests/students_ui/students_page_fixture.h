@@ -4,6 +4,7 @@
 // dialogs answered by the test and corrected results of its own making.
 
 #include "students_ui_fixture.h"
+#include "support/wait.h"
 
 #include "kit/ui/file_dialogs.h"
 #include "kit/ui/header_actions_controller.h"
@@ -81,6 +82,9 @@ protected:
     page = new EnhancedStudentsPage(QString::fromStdString(schoolId), services);
     scopeLayout->addWidget(page);
     page->show();
+    settle(window_.get());
+    // The results are read on a worker once the students are in (every school here loads).
+    test::waitUntil([this] { return controller()->resultsLoaded(); });
     settle(window_.get());
     return page;
   }

@@ -4,6 +4,7 @@
 #include "support/drawn_text_runs.h"
 #include "support/painted_colour.h"
 
+#include "core/arabic_count.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/empty_state.h"
 #include "students/school_data_file_service.h"
@@ -16,9 +17,11 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace veskar::students {
 namespace {
@@ -223,6 +226,15 @@ protected:
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
   }
+  // Presses the import button and waits until the students are added (or refused).
+  void runImport(const QString& button) {
+    press(button);
+    waitFor([&] {
+      auto* dialog = find<StudentImportDialog>("studentImportDialog");
+      return dialog == nullptr || !dialog->importing();
+    });
+    settle(window_.get());
+  }
 };
 
 TEST_F(WorkbookFlows, ImportOutcomesAreReportedByThePage) {
@@ -230,23 +242,57 @@ TEST_F(WorkbookFlows, ImportOutcomesAreReportedByThePage) {
   importInto(
       "class2a",
       workbook("a.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "70001"}, {"هدى", "70002"}, {"رنا", "70003"}}));
-  press("استيراد 3 طلاب");
+  runImport("استيراد 3 طلاب");
   EXPECT_EQ(toast(), "تم إضافة 3 طلاب");
   EXPECT_EQ(find("studentImportDialog"), nullptr);
   EXPECT_EQ(storedStudents().size(), 15u);
 
   importInto("class2a", workbook("b.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "70001"}, {"سلمى", "70004"}}));
-  press("استيراد طالبين");
+  runImport("استيراد طالبين");
   EXPECT_EQ(toast(), "تم إضافة طالب واحد، وتم تجاهل صف مكرر واحد (رقم الطالب موجود مسبقًا)");
 
   importInto("class2a", workbook("c.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "70001"}}));
-  press("استيراد طالب واحد");
+  runImport("استيراد طالب واحد");
   bool refused = false;
   for (auto* l : window_->findChildren<QLabel*>())
     refused |=
         l->isVisible() && l->text() == "كل الصفوف كانت مكررة (رقم الطالب موجود مسبقًا) — لم يُستورد أي طالب";
   EXPECT_TRUE(refused);
   EXPECT_EQ(find("studentImportDialog"), nullptr);
+}
+
+// A workbook of thousands of students is added a piece at a time: the dialog shows how
+// many are written while the window goes on answering, then closes, and the page tells
+// the count once.
+TEST_F(WorkbookFlows, ALargeImportShowsItsProgressAndLeavesTheWindowAnswering) {
+  open();
+  std::vector<std::vector<std::string>> rows{{"الاسم", "رقم الوزارة"}};
+  const int count = 2 * static_cast<int>(StudentsController::kImportPiece) + 500;
+  for (int i = 0; i < count; ++i)
+    rows.push_back({"طالب " + std::to_string(i), std::to_string(800000 + i)});
+  importInto("class2a", workbook("large.xlsx", rows));
+  press(QStringLiteral("استيراد ") +
+        QString::fromStdString(countedNoun(count, nouns::student, ArabicCase::oblique)));
+  auto* dialog = find<StudentImportDialog>("studentImportDialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->importing());
+  std::set<int> shown;
+  int turns = 0;
+  waitFor([&] {
+    ++turns;
+    if (auto* bar = find<QProgressBar>("importProgress"); bar && bar->isVisible()) {
+      EXPECT_EQ(bar->maximum(), count);
+      shown.insert(bar->value());
+    }
+    return find<StudentImportDialog>("studentImportDialog") == nullptr;
+  });
+  settle(window_.get());
+  EXPECT_GE(shown.size(), 3u) << "nothing, then each piece written";
+  EXPECT_GT(turns, 3);
+  EXPECT_EQ(toast(), QStringLiteral("تم إضافة ") +
+                         QString::fromStdString(countedNoun(count, nouns::student, ArabicCase::oblique)));
+  EXPECT_EQ(controller()->studentsOf(fixtureId("class2a")).size(), static_cast<std::size_t>(count) + 2);
+  EXPECT_EQ(storedStudents().size(), static_cast<std::size_t>(count) + 12);
 }
 
 TEST_F(WorkbookFlows, AddingOrImportingStudentsKeepsOpenWhatWasOpen) {
@@ -280,7 +326,7 @@ TEST_F(WorkbookFlows, AddingOrImportingStudentsKeepsOpenWhatWasOpen) {
 
   // Students imported into the closed second grade's class.
   importInto("class2a", workbook("a.xlsx", {{"الاسم", "رقم الوزارة"}, {"منى", "70001"}}));
-  press("استيراد طالب واحد");
+  runImport("استيراد طالب واحد");
   redraw();
   EXPECT_EQ(opened(), before);
   EXPECT_GE(rowOf("نور"), 0);

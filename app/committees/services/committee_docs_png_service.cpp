@@ -1,5 +1,6 @@
 #include "committees/services/committee_docs_png_service.h"
 
+#include "core/gcc_string_warnings.h"
 #include "core/services/elided_text.h"
 #include "core/services/whole_file.h"
 #include "core/services/worker_pool.h"
@@ -93,8 +94,11 @@ void elidedLine(PageCanvas& canvas, const QRectF& r, const QString& text, const 
 std::string distinct(std::set<std::string>& taken, const std::string& stem) {
   // A committee number of many digits is cut so that the name fits the file system.
   std::string name = store::fitFileName(stem, ".png");
-  for (int n = 2; taken.count(name); ++n)
+  for (int n = 2; taken.count(name); ++n) {
+    VESKAR_GCC12_STRING_COPY_BEGIN
     name = store::fitFileName(stem, "_" + std::to_string(n) + ".png");
+    VESKAR_GCC12_STRING_COPY_END
+  }
   taken.insert(name);
   return name;
 }

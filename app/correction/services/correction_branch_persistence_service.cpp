@@ -4,6 +4,8 @@
 #include "core/gcc_string_warnings.h"
 #include "core/services/worker_pool.h"
 #include "correction/services/future_continuation.h"
+#include "model/session/session_json.h"
+#include "store/box/box_value_codec.h"
 #include "store/session/scan_session_repository_impl.h"
 
 #include <QCoreApplication>
@@ -31,6 +33,20 @@ std::optional<std::filesystem::path> previewFolder(const std::filesystem::path& 
   return folder;
 }
 
+// The record's stored form equals the stored one but for the time of the save: entry by
+// entry, in order, every value stored alike.
+bool sameButForItsTime(const nlohmann::ordered_json& made, const nlohmann::ordered_json& stored) {
+  using Object = nlohmann::ordered_json::object_t;
+  if (!made.is_object() || !stored.is_object() || made.size() != stored.size()) return false;
+  const Object& a = made.get_ref<const Object&>();
+  const Object& b = stored.get_ref<const Object&>();
+  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+    if (i->first != j->first) return false;
+    if (i->first != "updatedAt" && !store::box_value::sameValue(i->second, j->second)) return false;
+  }
+  return true;
+}
+
 std::string twoDigits(int value) {
   VESKAR_GCC12_STRING_COPY_BEGIN
   return (value < 10 ? "0" : "") + std::to_string(value);
@@ -39,10 +55,13 @@ std::string twoDigits(int value) {
 
 } // namespace
 
-// What the save worker made of one save: the record and its write, ready for the store.
+// What the save worker made of one save: the record and its write, ready for the store;
+// or, for a record the store holds already but for the time of the save, no write and
+// the stored form it was found equal to.
 struct CorrectionBranchPersistenceService::Prepared {
   model::SavedScanSession record;
   std::unique_ptr<SessionRecords::PreparedSave> write;
+  std::shared_ptr<const nlohmann::ordered_json> storedAlike;
 };
 
 struct CorrectionBranchPersistenceService::Outcome {
@@ -114,7 +133,7 @@ veskar::DateTime CorrectionBranchPersistenceService::now() const {
   return options_.clock ? options_.clock() : veskar::DateTime::now();
 }
 
-void CorrectionBranchPersistenceService::enqueue(std::string databaseId,
+void CorrectionBranchPersistenceService::enqueue(std::string databaseId, const std::string& sessionId,
                                                  std::function<model::SavedScanSession()> makeRecord,
                                                  Done done) {
   const std::uint64_t ticket = nextTicket_++;
@@ -122,19 +141,31 @@ void CorrectionBranchPersistenceService::enqueue(std::string databaseId,
   outcome->databaseId = databaseId;
   outcome->done = std::move(done);
   outcomes_[ticket] = outcome;
-  // The store's part that may run on the worker, asked for here on the UI thread.
+  // The store's part that may run on the worker, asked for here on the UI thread, and
+  // the session as stored now: a save that changes nothing but its time writes nothing.
   SessionRecords::Preparer preparer;
+  std::shared_ptr<const nlohmann::ordered_json> stored;
   try {
     preparer = options_.sessions->preparer();
+    stored = options_.sessions->stored(databaseId, sessionId);
   } catch (const std::exception&) {
     preparer = options_.sessions->SessionRecords::preparer(); // the store is not open: fails at the write
   }
   QFuture<Prepared> prepared =
       runOnPool(*worker_, [makeRecord = std::move(makeRecord), preparer = std::move(preparer),
-                           databaseId = std::move(databaseId)](QPromise<Prepared>& promise) {
+                           stored = std::move(stored),
+                           databaseId = std::move(databaseId)](QPromise<Prepared>& promise) mutable {
         try {
-          Prepared p{makeRecord(), nullptr};
-          p.write = preparer(databaseId, p.record.id, p.record.toJson());
+          Prepared p{makeRecord(), nullptr, nullptr};
+          nlohmann::ordered_json json = p.record.toJson();
+          if (stored && sameButForItsTime(json, *stored)) {
+            // The record keeps the time it was stored with, as a reopened one would.
+            p.record.updatedAt = model::session_json::requiredTime(*stored, "updatedAt");
+            p.storedAlike = std::move(stored);
+          } else {
+            stored.reset();
+            p.write = preparer(databaseId, p.record.id, std::move(json));
+          }
           promise.addResult(std::move(p));
         } catch (...) {
           promise.setException(std::current_exception());
@@ -163,13 +194,18 @@ void CorrectionBranchPersistenceService::writeReady() {
     if (!discarded && !error) {
       try {
         Prepared& p = *outcome->prepared;
-        nlohmann::ordered_json replaced = options_.sessions->commit(std::move(p.write));
+        std::shared_ptr<const nlohmann::ordered_json> replaced;
+        if (!p.storedAlike) {
+          replaced = options_.sessions->commit(std::move(p.write));
+        } else if (options_.sessions->stored(outcome->databaseId, p.record.id) != p.storedAlike) {
+          // Another save was written since the record was found alike: written after all.
+          p.record.updatedAt = now();
+          options_.sessions->save(outcome->databaseId, p.record.id, p.record.toJson());
+        }
         written = std::make_shared<const model::SavedScanSession>(std::move(p.record));
         // The record it replaced can be as large: freed on the worker.
-        if (!replaced.is_null())
-          (void)runOnPool(*worker_, [replaced = std::move(replaced)]() mutable {
-            nlohmann::ordered_json dropped = std::move(replaced);
-          });
+        release(std::move(replaced));
+        release(std::move(p.storedAlike));
       } catch (...) {
         error = std::current_exception();
       }
@@ -197,8 +233,9 @@ QFuture<Record> CorrectionBranchPersistenceService::persist(SaveRequest request)
   promise->start();
   const auto updatedAt = now();
   const std::string databaseId = request.databaseId;
+  const std::string sessionId = request.session->id; // before the request is moved away
   enqueue(
-      databaseId,
+      databaseId, sessionId,
       [request = std::move(request), updatedAt, cache = options_.cacheFolder, writes = previewWrites_] {
         const model::SavedScanSession& session = *request.session;
         model::SavedScanSession::Changes changes;
@@ -233,7 +270,7 @@ QFuture<Record> CorrectionBranchPersistenceService::persistCheckpoint(
   auto promise = std::make_shared<QPromise<Record>>();
   promise->start();
   enqueue(
-      databaseId,
+      databaseId, session->id,
       [session, papers = std::move(papers), updatedAt = now(), expectedCount, cache = options_.cacheFolder,
        writes = previewWrites_] {
         model::SavedScanSession::Changes changes;
@@ -264,7 +301,7 @@ CorrectionBranchPersistenceService::saveRecord(std::shared_ptr<const model::Save
   auto promise = std::make_shared<QPromise<bool>>();
   promise->start();
   enqueue(
-      databaseId, [record] { return *record; },
+      databaseId, record->id, [record] { return *record; },
       [promise](Record written, std::exception_ptr error) {
         if (error) {
           promise->setException(error);
@@ -311,6 +348,11 @@ std::string CorrectionBranchPersistenceService::sessionLabel(const std::string& 
   const int minutes = std::stoi(iso.substr(t + 4, 2));
   return path.filename().string() + " \u00b7 " + year + "-" + twoDigits(month) + "-" + twoDigits(day) + " " +
          twoDigits(hours) + ":" + twoDigits(minutes);
+}
+
+void CorrectionBranchPersistenceService::release(std::shared_ptr<const nlohmann::ordered_json> value) {
+  if (value && value.use_count() == 1)
+    (void)runOnPool(*worker_, [value = std::move(value)]() mutable { value.reset(); });
 }
 
 void CorrectionBranchPersistenceService::schedulePersist(std::function<void()> save) {

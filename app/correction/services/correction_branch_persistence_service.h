@@ -22,7 +22,9 @@ namespace veskar::correction {
 // A save takes its snapshot on the UI thread (the shared paper list and record, no
 // copy), turns it into the stored form on one save worker (previews, records, JSON)
 // and writes it on the UI thread, where the record store lives. Saves are written in
-// the order they were asked for, so the last one asked for is the one that stays.
+// the order they were asked for, so the last one asked for is the one that stays. A save
+// whose record the store holds already, but for the time of the save, writes nothing:
+// the stored session keeps the time it last changed.
 // Shared: saves under way keep the service alive after its controller has gone.
 class CorrectionBranchPersistenceService
     : public CorrectionPersistence,
@@ -75,8 +77,11 @@ private:
   // Makes the record and its stored form on the save worker, then writes it on the UI
   // thread in ticket order; `done` hears the written record (none when not written) or the failure.
   using Done = std::function<void(SavedRecord, std::exception_ptr)>;
-  void enqueue(std::string databaseId, std::function<model::SavedScanSession()> makeRecord, Done done);
+  void enqueue(std::string databaseId, const std::string& sessionId,
+               std::function<model::SavedScanSession()> makeRecord, Done done);
   void writeReady();
+  // Lets go of a stored form; the last hold of a large one is freed on the worker.
+  void release(std::shared_ptr<const nlohmann::ordered_json> value);
 
   Options options_;
   std::shared_ptr<PreviewWrites> previewWrites_ = std::make_shared<PreviewWrites>();

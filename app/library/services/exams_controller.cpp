@@ -3,6 +3,7 @@
 #include "core/app_logger.h"
 #include "core/codec.h"
 #include "core/failure_text.h"
+#include "core/gcc_string_warnings.h"
 #include "core/json_reader.h"
 #include "core/services/worker_pool.h"
 #include "store/app_directories.h"
@@ -71,8 +72,10 @@ fs::path examsControllerFreeName(const fs::path& target) {
   const std::string stem = target.stem().string();
   const std::string ext = target.extension().string();
   for (int n = 2;; ++n) {
+    VESKAR_GCC12_STRING_COPY_BEGIN
     fs::path candidate =
         target.parent_path() / veskar::store::fitFileName(stem, " (" + std::to_string(n) + ")" + ext);
+    VESKAR_GCC12_STRING_COPY_END
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
   }

@@ -148,10 +148,10 @@ ExamsPage::ExamsPage(Params params, QWidget* parent) : QWidget(parent), params_(
       return !dirs.printedStudentIds(exam).empty() || dirs.findLatestPapersExport(exam).has_value();
     };
   }
-  if (!params_.stats) {
-    params_.stats = [](const std::string& schoolId) {
+  if (!params_.stats && !params_.statsReader) {
+    params_.statsReader = [](const std::string& schoolId) {
       const store::ScanSessionRepositoryImpl sessions;
-      return correction::ExamCorrectionStatsService(sessions).loadForDatabase(schoolId);
+      return correction::ExamCorrectionStatsService(sessions).reader(schoolId);
     };
   }
   if (!params_.openFolderPage) {
@@ -238,28 +238,56 @@ void ExamsPage::load() {
 
 void ExamsPage::loadCorrectionStats() {
   // The record store is read on the UI thread only; the figures come after the
-  // cards have been drawn, so the cards never wait for them.
+  // cards have been drawn, so the cards never wait for them. The saved corrections are
+  // decoded and counted on a worker.
   QTimer::singleShot(0, this, [this] {
+    if (!params_.statsReader) {
+      try {
+        showCorrectionStats(params_.stats(params_.schoolId));
+      } catch (const std::exception&) {
+        // the cards show their progress without figures
+      }
+      return;
+    }
+    std::function<correction::ExamCorrectionStatsService::Read()> read;
     try {
-      stats_ = params_.stats(params_.schoolId);
+      read = params_.statsReader(params_.schoolId);
     } catch (const std::exception&) {
       return; // the cards show their progress without figures
     }
-    // What the print step recorded: a card of an exam whose sheets were printed is
-    // past its print step even before any paper was scanned.
-    for (const auto& exam : controller_->exams()) {
-      std::size_t printed = 0;
-      try {
-        printed = params_.directories->printedStudentIds(exam).size();
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (printed > 0) stats_[exam.id].printedCount = static_cast<int>(printed);
+    statsJob_.start(this,
+                    [this, read = std::move(read)](std::stop_token, const kit::BackgroundJob::Post& post) {
+                      try {
+                        auto figures = std::make_shared<correction::ExamCorrectionStatsService::Read>(read());
+                        post([this, figures] {
+                          if (figures->afterwards) figures->afterwards();
+                          showCorrectionStats(std::move(figures->stats));
+                        });
+                      } catch (const std::exception&) {
+                        // the cards show their progress without figures
+                      }
+                    });
+  });
+}
+
+void ExamsPage::showCorrectionStats(std::map<std::string, correction::ExamCorrectionStats> stats) {
+  stats_ = std::move(stats);
+  // What the print step recorded: a card of an exam whose sheets were printed is past
+  // its print step even before any paper was scanned.
+  for (const auto& exam : controller_->exams()) {
+    std::size_t printed = 0;
+    try {
+      printed = params_.directories->printedStudentIds(exam).size();
+    } catch (const std::exception&) {
+      continue;
     }
+    if (printed > 0) stats_[exam.id].printedCount = static_cast<int>(printed);
+  }
+  if (grid_) {
     auto p = grid_->params();
     p.stats = stats_;
     grid_->setParams(std::move(p));
-  });
+  }
 }
 
 void ExamsPage::refilter() {

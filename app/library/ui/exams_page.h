@@ -1,6 +1,8 @@
 #pragma once
 
 #include "correction/exam_correction_stats.h"
+#include "correction/exam_correction_stats_service.h"
+#include "kit/services/background_job.h"
 #include "kit/ui/print_export/print_export_ports.h"
 #include "library/services/exams_controller.h"
 #include "library/ui/exam_edit_info_sheet.h"
@@ -76,6 +78,10 @@ class ExamsPage : public QWidget {
 public:
   using StatsLoader =
       std::function<std::map<std::string, correction::ExamCorrectionStats>(const std::string& schoolId)>;
+  // The figures read in two steps: what this gives is taken on the UI thread, and it
+  // gives them on a worker (decoding a school's corrections is the costly part).
+  using StatsReader = std::function<std::function<correction::ExamCorrectionStatsService::Read()>(
+      const std::string& schoolId)>;
   using FolderPageOpener =
       std::function<void(QWidget* context, ExamFolderPageLink link, std::function<void()> closed)>;
 
@@ -89,7 +95,8 @@ public:
     std::optional<veskar::store::ExamFolderService> directories;
     std::optional<std::filesystem::path> userDataFolder;
     veskar::OneShotTimerFactory timers;
-    StatsLoader stats;               // none: the saved corrections of the record store
+    StatsLoader stats;               // read on the UI thread when given
+    StatsReader statsReader;         // none (and no `stats`): the saved corrections of the record store
     ExamInfoServices infoServices;   // hasPrintedPapers none: read from `directories`
     FolderPageOpener openFolderPage; // none: the exam folder page
     // The designer, the correction and the preview, and the print export's pickers;
@@ -131,6 +138,7 @@ protected:
 private:
   void load();
   void loadCorrectionStats();
+  void showCorrectionStats(std::map<std::string, correction::ExamCorrectionStats> stats);
   void scheduleRebuild();
   void rebuild();
   ExamsGridView::Params gridParams();
@@ -175,6 +183,7 @@ private:
   QWidget* folderBar_ = nullptr;
   ExamFolderGrid* folderGrid_ = nullptr;
   ExternalFileGrid* fileGrid_ = nullptr;
+  kit::BackgroundJob statsJob_;
   QLineEdit* search_ = nullptr;
   ExamsGridView* grid_ = nullptr;
   QString searchText_;

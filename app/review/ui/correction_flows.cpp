@@ -2,6 +2,7 @@
 
 #include "core/app_logger.h"
 #include "core/arabic_count.h"
+#include "core/gcc_string_warnings.h"
 #include "core/services/worker_pool.h"
 #include "correction/correction_roster.h"
 #include "correction/review_queue.h"
@@ -82,8 +83,10 @@ void expandScannedPdfs(const Screen& screen, std::vector<fs::path> pdfPaths, con
       pdfs << QString::fromStdString(pdf.string());
       continue;
     }
+    VESKAR_GCC12_STRING_COPY_BEGIN
     const std::string fresh =
         store::fitFileName(stem, "_" + std::to_string(hooks.nowMicros()) + pdf.extension().string());
+    VESKAR_GCC12_STRING_COPY_END
     try {
       if (!staging->isValid()) throw std::runtime_error("no temporary folder");
       const fs::path copy = fs::path(staging->path().toStdString()) / fresh;
@@ -266,8 +269,10 @@ fs::path uniqueDestPath(const fs::path& directory, const std::string& fileName, 
   if (!fs::exists(plain)) return plain;
   const fs::path name(fileName);
   // A name near the file system's limit is cut between two letters to take its number.
+  VESKAR_GCC12_STRING_COPY_BEGIN
   return directory /
          store::fitFileName(name.stem().string(), "_" + std::to_string(micros) + name.extension().string());
+  VESKAR_GCC12_STRING_COPY_END
 }
 
 void handleDroppedPaths(ExamCorrectionScreen& screen, const std::vector<fs::path>& paths) {

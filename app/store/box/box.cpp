@@ -162,9 +162,9 @@ void Box::load() {
       if (head->valueBytes > 0) {
         if (it != index_.end()) {
           ++superseded_;
-          it->second = Entry{Value(), at, head->length};
+          it->second = Entry{nullptr, at, head->length};
         } else {
-          index_.emplace(std::move(head->key), Entry{Value(), at, head->length});
+          index_.emplace(std::move(head->key), Entry{nullptr, at, head->length});
         }
       } else if (it != index_.end()) {
         ++superseded_;
@@ -175,7 +175,8 @@ void Box::load() {
     for (auto& [key, entry] : index_) {
       damageAt = entry.offset;
       const auto live = box_frame::decodeHead(file.data(), file.size(), entry.offset, cipher_);
-      entry.value = box_frame::decodeValue(file.data(), entry.offset, live, cipher_);
+      entry.value =
+          std::make_shared<const Value>(box_frame::decodeValue(file.data(), entry.offset, live, cipher_));
     }
     writePos_ = at;
     damageAt.reset();
@@ -231,7 +232,12 @@ void Box::ensureOpen() const {
 
 const Box::Value* Box::find(const BoxKey& key) const {
   auto it = index_.find(key);
-  return it == index_.end() ? nullptr : &it->second.value;
+  return it == index_.end() ? nullptr : it->second.value.get();
+}
+
+std::shared_ptr<const Box::Value> Box::share(const BoxKey& key) const {
+  auto it = index_.find(key);
+  return it == index_.end() ? nullptr : it->second.value;
 }
 
 std::optional<Box::Value> Box::get(const BoxKey& key) const {
@@ -265,6 +271,12 @@ void Box::put(BoxKey key, Value value) {
   putAll(std::move(one));
 }
 
+bool Box::putChanged(BoxKey key, Value value) {
+  Entries one;
+  one.emplace_back(std::move(key), std::move(value));
+  return putAllChanged(std::move(one)) > 0;
+}
+
 void Box::putAll(Entries entries) {
   ensureOpen();
   Bytes buffer;
@@ -273,9 +285,28 @@ void Box::putAll(Entries entries) {
   for (auto& [key, value] : entries) {
     const size_t before = buffer.size();
     box_frame::appendValue(buffer, key, value, cipher_);
-    frames.push_back({std::move(key), std::move(value), static_cast<uint32_t>(buffer.size() - before)});
+    frames.push_back({std::move(key), std::make_shared<const Value>(std::move(value)),
+                      static_cast<uint32_t>(buffer.size() - before)});
   }
   append(std::move(frames), buffer);
+}
+
+size_t Box::putAllChanged(Entries entries) {
+  ensureOpen();
+  // A key given twice is written with its last value, as putAll would leave it.
+  std::map<BoxKey, size_t, BoxKeyLess> last;
+  for (size_t i = 0; i < entries.size(); ++i)
+    last[entries[i].first] = i;
+  Entries changed;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (last[entries[i].first] != i) continue;
+    const Value* stored = find(entries[i].first);
+    if (stored && box_value::sameValue(*stored, entries[i].second)) continue;
+    changed.push_back(std::move(entries[i]));
+  }
+  const size_t count = changed.size();
+  if (count > 0) putAll(std::move(changed));
+  return count;
 }
 
 Box::PreparedFrame Box::prepareValue(BoxKey key, Value value, const BoxCipher& cipher) {
@@ -284,22 +315,37 @@ Box::PreparedFrame Box::prepareValue(BoxKey key, Value value, const BoxCipher& c
   return frame;
 }
 
-std::optional<Box::Value> Box::putPrepared(PreparedFrame frame) {
-  ensureOpen();
-  if (frame.keyChecksum != cipher_.keyChecksum())
-    throw BoxRefused("Box \"" + name_ + "\": a frame prepared with another key");
-  std::optional<Value> replaced;
-  const auto it = index_.find(frame.key);
-  if (it != index_.end()) replaced = std::move(it->second.value);
-  std::vector<Pending> frames;
-  frames.push_back({frame.key, std::move(frame.value), static_cast<uint32_t>(frame.bytes.size())});
-  try {
-    append(std::move(frames), frame.bytes);
-  } catch (...) {
-    if (replaced) it->second.value = std::move(*replaced); // nothing was written
-    throw;
-  }
+std::shared_ptr<const Box::Value> Box::putPrepared(PreparedFrame frame) {
+  std::shared_ptr<const Value> replaced = share(frame.key);
+  std::vector<PreparedFrame> one;
+  one.push_back(std::move(frame));
+  putPreparedAll(std::move(one));
   return replaced;
+}
+
+void Box::putPreparedAll(std::vector<PreparedFrame> prepared) {
+  ensureOpen();
+  for (const PreparedFrame& frame : prepared)
+    if (frame.keyChecksum != cipher_.keyChecksum())
+      throw BoxRefused("Box \"" + name_ + "\": a frame prepared with another key");
+  Bytes buffer;
+  if (prepared.size() == 1) {
+    buffer = std::move(prepared.front().bytes);
+  } else {
+    size_t size = 0;
+    for (const PreparedFrame& frame : prepared)
+      size += frame.bytes.size();
+    buffer.reserve(size);
+    for (const PreparedFrame& frame : prepared)
+      buffer.insert(buffer.end(), frame.bytes.begin(), frame.bytes.end());
+  }
+  std::vector<Pending> frames;
+  frames.reserve(prepared.size());
+  for (PreparedFrame& frame : prepared) {
+    const auto length = static_cast<uint32_t>(prepared.size() == 1 ? buffer.size() : frame.bytes.size());
+    frames.push_back({std::move(frame.key), std::make_shared<const Value>(std::move(frame.value)), length});
+  }
+  append(std::move(frames), buffer);
 }
 
 void Box::remove(const BoxKey& key) {
@@ -316,7 +362,7 @@ void Box::removeAll(const std::vector<BoxKey>& keys) {
     if (!index_.contains(key) || !taken.insert(key).second) continue;
     const size_t before = buffer.size();
     box_frame::appendDeletion(buffer, key, cipher_);
-    frames.push_back({key, std::nullopt, static_cast<uint32_t>(buffer.size() - before)});
+    frames.push_back({key, nullptr, static_cast<uint32_t>(buffer.size() - before)});
   }
   append(std::move(frames), buffer);
 }
@@ -340,9 +386,9 @@ void Box::append(std::vector<Pending> frames, const Bytes& buffer) {
     if (f.value) {
       if (it != index_.end()) {
         ++superseded_;
-        it->second = Entry{std::move(*f.value), at, f.length};
+        it->second = Entry{std::move(f.value), at, f.length};
       } else {
-        index_.emplace(std::move(f.key), Entry{std::move(*f.value), at, f.length});
+        index_.emplace(std::move(f.key), Entry{std::move(f.value), at, f.length});
       }
     } else if (it != index_.end()) {
       ++superseded_;

@@ -19,7 +19,9 @@ namespace veskar::store {
 // One open box: an append-only file of encrypted frames, a lock file held while it is
 // open, and an index holding every live key with its decoded value. Reads come from the
 // index; writes append frames. Boxes are opened through BoxStore. A box is used from
-// one thread; every call that touches the disk finishes before it returns.
+// one thread; every call that touches the disk finishes before it returns. A value, once
+// stored, never changes: a write puts a new one in its place, so a value shared out
+// (share()) can be read on any thread for as long as it is held.
 class Box {
 public:
   using Value = nlohmann::ordered_json;
@@ -46,6 +48,9 @@ public:
   std::optional<Value> get(const BoxKey& key) const;
   // The value without a copy; null when the key is not live. Valid until the next write.
   const Value* find(const BoxKey& key) const;
+  // The value, shared; null when the key is not live. It stays as it is, whatever is
+  // written later, and may be read on any thread.
+  std::shared_ptr<const Value> share(const BoxKey& key) const;
   bool contains(const BoxKey& key) const { return find(key) != nullptr; }
   // The live keys in the stored key order.
   std::vector<BoxKey> keys() const;
@@ -55,6 +60,9 @@ public:
 
   // Appends one value frame.
   void put(BoxKey key, Value value);
+  // A record's save: appends the value frame only when the key is not live or holds a
+  // value that would be stored otherwise (box_value::sameValue); true when written.
+  bool putChanged(BoxKey key, Value value);
 
   // A value frame made ready away from the box's thread: encoding and encryption, the
   // costly part of writing a large value, need only a copy of the box's cipher.
@@ -67,12 +75,18 @@ public:
   // Safe on any thread. Throws BoxRefused for a key or value that cannot be stored.
   static PreparedFrame prepareValue(BoxKey key, Value value, const BoxCipher& cipher);
   // Appends a prepared frame as put() would. Throws BoxRefused (nothing written) when the
-  // frame was made with another key than the box's. Gives back the value it replaced, so
-  // that the caller can free a large one on another thread.
-  std::optional<Value> putPrepared(PreparedFrame frame);
+  // frame was made with another key than the box's. Gives back the value it replaced
+  // (null when none), so that the caller can free a large one on another thread.
+  std::shared_ptr<const Value> putPrepared(PreparedFrame frame);
+  // Appends prepared frames, in their order, with a single file write; every frame is
+  // checked first, and one made with another key writes none of them (BoxRefused).
+  void putPreparedAll(std::vector<PreparedFrame> frames);
   const BoxCipher& cipher() const { return cipher_; }
   // Appends one value frame per entry, in the given order, with a single file write.
   void putAll(Entries entries);
+  // putAll of the entries putChanged would write (a key given twice: its last value);
+  // gives their number.
+  size_t putAllChanged(Entries entries);
   // Appends a deletion frame when the key is live; nothing otherwise.
   void remove(const BoxKey& key);
   // Appends one deletion frame per live key with a single write; nothing when none is live.
@@ -95,14 +109,14 @@ public:
 
 private:
   struct Entry {
-    Value value;
+    std::shared_ptr<const Value> value;
     uint64_t offset;
     uint32_t length;
   };
-  // One frame to append: a value (moved into the index on success) or a deletion.
+  // One frame to append: a value (into the index on success) or, without one, a deletion.
   struct Pending {
     BoxKey key;
-    std::optional<Value> value;
+    std::shared_ptr<const Value> value;
     uint32_t length;
   };
 

@@ -290,4 +290,33 @@ Json decode(const uint8_t* data, size_t size) {
   return decodeAt(r, 0);
 }
 
+bool sameValue(const Json& a, const Json& b) {
+  using Kind = Json::value_t;
+  const auto integer = [](Kind k) { return k == Kind::number_integer || k == Kind::number_unsigned; };
+  if (a.type() != b.type() && !(integer(a.type()) && integer(b.type()))) return false;
+  switch (a.type()) {
+  case Kind::number_integer:
+  case Kind::number_unsigned:
+    return a == b;
+  case Kind::number_float:
+    return std::bit_cast<uint64_t>(a.get<double>()) == std::bit_cast<uint64_t>(b.get<double>());
+  case Kind::array: {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+      if (!sameValue(*i, *j)) return false;
+    return true;
+  }
+  case Kind::object: {
+    if (a.size() != b.size()) return false;
+    const auto& x = a.get_ref<const Json::object_t&>();
+    const auto& y = b.get_ref<const Json::object_t&>();
+    for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+      if (i->first != j->first || !sameValue(i->second, j->second)) return false;
+    return true;
+  }
+  default:
+    return a == b; // null, boolean, text, binary
+  }
+}
+
 } // namespace veskar::store::box_value

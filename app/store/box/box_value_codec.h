@@ -34,5 +34,10 @@ inline nlohmann::ordered_json decode(const Bytes& b) {
   return decode(b.data(), b.size());
 }
 
+// True when the two values would be stored alike: the same kinds (an integer is not a
+// real, signed or not), the same texts and bytes, reals bit for bit, map entries in the
+// same order. A write of a value that is the same as the stored one changes nothing.
+bool sameValue(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b);
+
 } // namespace box_value
 } // namespace veskar::store

@@ -5,6 +5,7 @@
 #include "store/record/record_store.h"
 
 #include <exception>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -14,12 +15,33 @@
 
 namespace veskar::store {
 
+// The school's stored records as they are at one moment, read from memory: the values are
+// shared with the box and never change, so they may be decoded on any thread.
+struct RecordSnapshot {
+  std::vector<std::pair<std::string, std::shared_ptr<const nlohmann::ordered_json>>> values;
+};
+
+// A stored record that could not be read: not a map (`error` empty), or one that fromJson
+// rejected with `error`.
+struct UnreadableRecord {
+  std::string key;
+  std::string error;
+  std::shared_ptr<const nlohmann::ordered_json> value;
+};
+
 // The base of the record repositories: one box of maps, each record under a key that
-// begins with its school's id and "_".
+// begins with its school's id and "_". A save of a record the box holds already as it
+// is writes nothing.
 template <typename T>
 class BoxRepositoryBase {
 public:
   using Json = nlohmann::ordered_json;
+
+  // What decode() made of a snapshot: the readable records in key order, and the others.
+  struct Decoded {
+    std::vector<T> records;
+    std::vector<UnreadableRecord> unreadable;
+  };
 
   virtual ~BoxRepositoryBase() = default;
 
@@ -29,45 +51,84 @@ public:
   // is logged and skipped; one that fromJson rejects is copied to the quarantine box and
   // skipped (it stays in its box). Other failures (the box not open) are logged and thrown.
   std::vector<T> getAll(const std::string& schoolId) const {
+    Decoded decoded = decode(snapshot(schoolId));
+    report(decoded.unreadable);
+    return std::move(decoded.records);
+  }
+
+  // getAll in three steps, for a read that decodes away from the UI thread: the school's
+  // values taken on the UI thread (shared, nothing copied or decoded), decoded on any
+  // thread, and what could not be read reported on the UI thread (logged, quarantined).
+  RecordSnapshot snapshot(const std::string& schoolId) const {
     try {
       const auto box = record_store_.getBox(boxName_);
-      std::vector<T> out;
-      for (const std::string& key : box->keysWithPrefix(schoolId + "_")) {
-        const Json* value = box->find(key);
-        if (!value || value->is_null()) continue;
-        if (!value->is_object()) {
-          AppLogger::error("Failed to read \"" + boxName_ + "\" record (key=" + key + ")");
-          continue;
-        }
-        Json copy = *value; // a deep copy: the decoder never sees the box's own value
-        try {
-          out.push_back(fromJson(copy));
-        } catch (const std::exception& e) {
-          QuarantineStore::quarantine(record_store_, boxName_, key, e.what(), *box->find(key));
-        }
-      }
+      RecordSnapshot out;
+      for (const std::string& key : box->keysWithPrefix(schoolId + "_"))
+        if (auto value = box->share(key); value && !value->is_null())
+          out.values.emplace_back(key, std::move(value));
       return out;
     } catch (const std::exception&) {
       AppLogger::error("Failed to read \"" + boxName_ + "\" records for database " + schoolId);
       throw;
     }
   }
+  // Needs nothing of the store; fromJson reads the shared value and never changes it.
+  Decoded decode(const RecordSnapshot& snapshot) const {
+    Decoded out;
+    out.records.reserve(snapshot.values.size());
+    for (const auto& [key, value] : snapshot.values) {
+      if (!value->is_object()) {
+        out.unreadable.push_back({key, {}, value});
+        continue;
+      }
+      try {
+        out.records.push_back(fromJson(*value));
+      } catch (const std::exception& e) {
+        out.unreadable.push_back({key, e.what(), value});
+      }
+    }
+    return out;
+  }
+  void report(const std::vector<UnreadableRecord>& unreadable) const {
+    for (const UnreadableRecord& r : unreadable) {
+      if (r.error.empty())
+        AppLogger::error("Failed to read \"" + boxName_ + "\" record (key=" + r.key + ")");
+      else
+        QuarantineStore::quarantine(record_store_, boxName_, r.key, r.error, *r.value);
+    }
+  }
 
-  void save(const T& item) const { record_store_.getBox(boxName_)->put(getId(item), toJson(item)); }
+  // Writes the record unless the box holds it already as it is.
+  void save(const T& item) const { record_store_.getBox(boxName_)->putChanged(getId(item), toJson(item)); }
 
-  // One write per item, in order; the first failure stops the rest and is thrown.
+  // One write per changed item, in order; the first failure stops the rest and is thrown.
   void saveAll(const std::vector<T>& items) const {
     for (const T& item : items)
       save(item);
   }
 
-  // Every item under its own id in a single write: a failure writes none of them.
+  // Every changed item under its own id in a single write: a failure writes none of them.
   void putAll(const std::vector<T>& items) const {
     Box::Entries entries;
     entries.reserve(items.size());
     for (const T& item : items)
       entries.emplace_back(getId(item), toJson(item));
-    if (!entries.empty()) record_store_.getBox(boxName_)->putAll(std::move(entries));
+    if (!entries.empty()) record_store_.getBox(boxName_)->putAllChanged(std::move(entries));
+  }
+
+  // A write of many records in two steps: their frames made ready on any thread with
+  // the box's cipher (taken on the UI thread), then written on the UI thread, in one
+  // write per call (a failure writes none of that call's frames).
+  BoxCipher cipher() const { return record_store_.getBox(boxName_)->cipher(); }
+  std::vector<Box::PreparedFrame> prepare(const std::vector<T>& items, const BoxCipher& cipher) const {
+    std::vector<Box::PreparedFrame> frames;
+    frames.reserve(items.size());
+    for (const T& item : items)
+      frames.push_back(Box::prepareValue(getId(item), toJson(item), cipher));
+    return frames;
+  }
+  void putPrepared(std::vector<Box::PreparedFrame> frames) const {
+    if (!frames.empty()) record_store_.getBox(boxName_)->putPreparedAll(std::move(frames));
   }
 
   // Deletes the live keys among `keys` with a single write.
@@ -93,9 +154,9 @@ public:
     return fromJson(Json(*value));
   }
 
-  // Makes `items` the school's whole content of the box: all of them in one write, then
-  // every other key of the school deleted, except records that cannot be decoded (kept,
-  // so that the next getAll quarantines them instead of losing them).
+  // Makes `items` the school's whole content of the box: the changed ones in one write,
+  // then every other key of the school deleted, except records that cannot be decoded
+  // (kept, so that the next getAll quarantines them instead of losing them).
   void replaceForDatabase(const std::string& schoolId, const std::vector<T>& items) const {
     const auto box = record_store_.getBox(boxName_);
     const std::string prefix = schoolId + "_";
@@ -110,7 +171,7 @@ public:
       else
         entries[it->second].second = std::move(value); // a later item with the same key wins
     }
-    box->putAll(std::move(entries));
+    box->putAllChanged(std::move(entries));
 
     for (const std::string& key : box->keysWithPrefix(prefix)) {
       if (position.contains(key)) continue;

@@ -75,7 +75,7 @@ void SchoolProfileService::save(RecordStore& records, const std::string& schoolI
   if (profile.empty())
     settings->remove(keyOf(schoolId));
   else
-    settings->put(keyOf(schoolId), profile.toJson());
+    settings->putChanged(keyOf(schoolId), profile.toJson());
 }
 
 SchoolProfile SchoolProfileService::getProfile(const RecordStore& records, const std::string& schoolId,

@@ -43,8 +43,8 @@ public:
 
   // The stored profile of the school, or none.
   static std::optional<StoredSchoolProfile> read(const RecordStore& records, const std::string& schoolId);
-  // Stores the profile of the school (replacing the older one); an empty profile
-  // removes the record.
+  // Stores the profile of the school (replacing the older one; nothing is written when
+  // it is stored as it is); an empty profile removes the record.
   static void save(RecordStore& records, const std::string& schoolId, const StoredSchoolProfile& profile);
 
   // The school's profile with trimmed texts. The school's name is its registered name

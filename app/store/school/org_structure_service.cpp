@@ -64,7 +64,7 @@ void OrgStructureService::load(const std::string& schoolId) {
 }
 
 void OrgStructureService::save(const std::string& schoolId, const model::OrgStructure& structure) {
-  record_store_.getSettingsBox()->put(keyOf(schoolId), structure.toJson());
+  record_store_.getSettingsBox()->putChanged(keyOf(schoolId), structure.toJson());
   cache_[schoolId] = structure;
   notify(schoolId);
 }

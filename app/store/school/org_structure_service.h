@@ -35,7 +35,8 @@ public:
   // removes the cache entry, any other value changes nothing. Always notifies; a store
   // that cannot be read counts as no entry.
   void load(const std::string& schoolId);
-  // Writes the structure, then caches it and notifies. A failing write is thrown and
+  // Writes the structure (nothing when it is stored as it is), then caches it and
+  // notifies. A failing write is thrown and
   // leaves the cache and the listeners untouched.
   void save(const std::string& schoolId, const model::OrgStructure& structure);
 

@@ -207,14 +207,38 @@ void StudentsController::reload() {
 }
 
 void StudentsController::loadResults() {
+  const int round = ++resultsRound_;
+  const auto arrive = [this, round](std::map<std::string, StudentResultsSummary> results) {
+    if (round != resultsRound_) return; // a later load is under way
+    results_ = std::move(results);
+    resultsLoaded_ = true;
+    notifyListeners();
+  };
+  const auto failed = [arrive](const std::string& why) {
+    AppLogger::warning("Student results could not be read: " + why);
+    arrive({});
+  };
+  StudentResultsSource::Reader reader;
   try {
-    results_ = resultsService_.loadForDatabase(databaseId_);
+    reader = resultsService_.reader(databaseId_);
   } catch (const std::exception& e) {
-    AppLogger::warning(std::string("Student results could not be read: ") + e.what());
-    results_.clear();
+    failed(e.what());
+    return;
   }
-  resultsLoaded_ = true;
-  notifyListeners();
+  resultsJob_.start(this, [reader = std::move(reader), arrive, failed](std::stop_token,
+                                                                       const kit::BackgroundJob::Post& post) {
+    try {
+      StudentResultsSource::Read read = reader();
+      auto results = std::make_shared<std::map<std::string, StudentResultsSummary>>(
+          StudentResultsService::resultsOf(read));
+      post([arrive, results, afterwards = std::move(read.afterwards)] {
+        if (afterwards) afterwards();
+        arrive(std::move(*results));
+      });
+    } catch (const std::exception& e) {
+      post([failed, why = std::string(e.what())] { failed(why); });
+    }
+  });
 }
 
 bool StudentsController::inheritsExternal(const std::string& nodeId) const {

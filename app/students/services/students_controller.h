@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/one_shot_timer.h"
+#include "kit/services/background_job.h"
 #include "model/school/org_node.h"
 #include "model/school/org_structure.h"
 #include "model/school/student.h"
@@ -14,6 +15,8 @@
 
 #include <QObject>
 
+#include <cstddef>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,6 +60,8 @@ class StudentsController : public QObject {
   Q_OBJECT
 public:
   static constexpr int kExpandDelayMs = 100;
+  // The students an import writes at a time, the event loop turning between two pieces.
+  static constexpr std::size_t kImportPiece = 2000;
   static constexpr const char* kLoadFailed = "تعذر تحميل الطلاب: ";
 
   explicit StudentsController(std::string databaseId, StudentsControllerServices services = {},
@@ -99,7 +105,10 @@ public:
   void initialize();
   // Reads the school's nodes and students again. Failures end in the load-failed toast.
   void reload();
-  // Reads every student's results; a failure leaves them empty, without a message.
+  // Reads every student's results; a failure leaves them empty, without a message. The
+  // stored sessions are decoded and the results derived on a worker (a school's year of
+  // corrections is large); resultsLoaded() turns true, and listeners hear of it, once
+  // they are in.
   void loadResults();
 
   std::optional<model::OrgNode> addNode(const std::string& name, const std::optional<std::string>& parentId,
@@ -119,6 +128,22 @@ public:
   // numbers used in the school or earlier in the list: (added, skipped). Throws
   // StudentsStateError for a node that does not exist.
   std::pair<int, int> importStudents(const std::string& nodeId, const std::vector<model::Student>& incoming);
+  // What an import in the background ends with: the students added and the rows
+  // skipped, or the failure that stopped it (the pieces written before it stay added, in
+  // the store and in the lists).
+  struct ImportOutcome {
+    int added = 0;
+    int skipped = 0;
+    std::exception_ptr error;
+  };
+  using ImportProgress = std::function<void(std::size_t written, std::size_t total)>;
+  // importStudents for a workbook of any size: the students are made and their records
+  // encrypted on a worker, then written kImportPiece at a time, the event loop turning
+  // in between; `progress` hears of every piece written (of the students to add), then
+  // `done` of the outcome, both on the UI thread. The lists change with each piece and
+  // are told once, at the end. An unknown node or an empty list ends at once.
+  void importStudentsInBackground(const std::string& nodeId, std::vector<model::Student> incoming,
+                                  ImportProgress progress, std::function<void(ImportOutcome)> done);
   // Refused (with a toast) when nodes exist and the tier count would change, or when the
   // write fails (nothing is changed then). True when saved.
   bool applyStructure(const model::OrgStructure& structure);
@@ -146,6 +171,11 @@ private:
   std::vector<model::Student>& listOf(const std::string& nodeId);
   void dropList(const std::string& nodeId);
   std::vector<std::string> subtreePreOrder(const std::string& id) const;
+  std::unordered_set<std::string> usedNumbers() const;
+  struct ImportRun;
+  void writeImportPiece(const std::shared_ptr<ImportRun>& run, std::vector<model::Student> students,
+                        std::vector<store::Box::PreparedFrame> frames);
+  void endImport(const std::shared_ptr<ImportRun>& run, std::exception_ptr error);
 
   std::string databaseId_;
   store::RecordStore& record_store_;
@@ -166,6 +196,9 @@ private:
   mutable std::unordered_map<std::string, StudentSearchKeys> searchKeyCache_;
   std::map<std::string, StudentResultsSummary> results_;
   bool resultsLoaded_ = false;
+  int resultsRound_ = 0; // the last loadResults: an older one's results are dropped
+  kit::BackgroundJob resultsJob_;
+  kit::BackgroundJob importJob_;
   std::set<std::string> expanded_;
   long long revision_ = 0;
   bool loading_ = true;

@@ -3,9 +3,11 @@
 
 #include "core/app_logger.h"
 #include "core/bidi.h"
+#include "core/codec.h"
 #include "model/record_fields.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace veskar::students {
@@ -22,7 +24,47 @@ std::optional<std::string> normNumber(const std::optional<std::string>& number) 
   return t;
 }
 
+// The students an import adds to the node, in the workbook's order, and the rows it
+// skips: a row whose trimmed number the school uses already, or an earlier row used.
+struct ImportPlan {
+  std::vector<Student> made;
+  int skipped = 0;
+};
+
+ImportPlan planImport(const std::vector<Student>& incoming, std::unordered_set<std::string> used,
+                      const std::string& databaseId, const std::string& nodeId, std::int64_t order) {
+  ImportPlan plan;
+  plan.made.reserve(incoming.size());
+  for (const Student& in : incoming) {
+    const std::optional<std::string> number = normNumber(in.academicNumber);
+    if (number && !used.insert(*number).second) {
+      ++plan.skipped;
+      continue;
+    }
+    Student s;
+    s.id = store::RecordStore::generateKey(databaseId, uuidV4());
+    s.nodeId = nodeId;
+    s.name = in.name;
+    s.academicNumber = number;
+    s.sortOrder = order++;
+    s.isExternal = false;
+    plan.made.push_back(std::move(s));
+  }
+  return plan;
+}
+
 } // namespace
+
+// An import under way: where it goes, what it has written, and whom to tell.
+struct StudentsController::ImportRun {
+  std::string nodeId;
+  ImportProgress progress;
+  std::function<void(ImportOutcome)> done;
+  std::size_t total = 0;
+  std::size_t written = 0;
+  int skipped = 0;
+  bool ended = false;
+};
 
 std::optional<OrgNode> StudentsController::addNode(const std::string& name,
                                                    const std::optional<std::string>& parentId,
@@ -165,40 +207,104 @@ void StudentsController::moveStudent(const Student& student, const std::string& 
         "تم نقل \"" + mixedRun(student.name) + "\" إلى \"" + mixedRun(target->name) + "\"");
 }
 
+std::unordered_set<std::string> StudentsController::usedNumbers() const {
+  std::unordered_set<std::string> used;
+  for (const auto& [id, list] : studentsByNode_)
+    for (const Student& s : list)
+      if (const auto n = normNumber(s.academicNumber)) used.insert(*n);
+  return used;
+}
+
 std::pair<int, int> StudentsController::importStudents(const std::string& nodeId,
                                                        const std::vector<Student>& incoming) {
   if (!nodeById(nodeId))
     throw StudentsStateError("لا يمكن استيراد الطلاب — المجموعة " + nodeId + " غير موجودة");
   if (incoming.empty()) return {0, 0};
-  std::unordered_set<std::string> used;
-  for (const auto& [id, list] : studentsByNode_)
-    for (const Student& s : list)
-      if (const auto n = normNumber(s.academicNumber)) used.insert(*n);
-  std::int64_t order = nextStudentOrder(nodeId);
-  std::vector<Student> made;
-  int skipped = 0;
-  for (const Student& in : incoming) {
-    const std::optional<std::string> number = normNumber(in.academicNumber);
-    if (number && !used.insert(*number).second) {
-      ++skipped;
-      continue;
-    }
-    Student s;
-    s.id = newId();
-    s.nodeId = nodeId;
-    s.name = in.name;
-    s.academicNumber = number;
-    s.sortOrder = order++;
-    s.isExternal = false;
-    made.push_back(std::move(s));
-  }
-  if (!made.empty()) {
-    studentRepository_.saveAll(made);
+  ImportPlan plan = planImport(incoming, usedNumbers(), databaseId_, nodeId, nextStudentOrder(nodeId));
+  if (!plan.made.empty()) {
+    studentRepository_.saveAll(plan.made);
     auto& list = listOf(nodeId);
-    list.insert(list.end(), made.begin(), made.end());
+    list.insert(list.end(), plan.made.begin(), plan.made.end());
     notifyListeners();
   }
-  return {static_cast<int>(made.size()), skipped};
+  return {static_cast<int>(plan.made.size()), plan.skipped};
+}
+
+void StudentsController::importStudentsInBackground(const std::string& nodeId, std::vector<Student> incoming,
+                                                    ImportProgress progress,
+                                                    std::function<void(ImportOutcome)> done) {
+  if (!nodeById(nodeId)) {
+    done({0, 0,
+          std::make_exception_ptr(
+              StudentsStateError("لا يمكن استيراد الطلاب — المجموعة " + nodeId + " غير موجودة"))});
+    return;
+  }
+  if (incoming.empty()) {
+    done({});
+    return;
+  }
+  std::optional<store::BoxCipher> cipher;
+  try {
+    cipher.emplace(studentRepository_.cipher());
+  } catch (...) {
+    done({0, 0, std::current_exception()});
+    return;
+  }
+  auto run = std::make_shared<ImportRun>();
+  run->nodeId = nodeId;
+  run->progress = std::move(progress);
+  run->done = std::move(done);
+  // The worker plans and encrypts; every piece is written here, in order, as it comes.
+  importJob_.start(this, [this, run, incoming = std::move(incoming), used = usedNumbers(),
+                          order = nextStudentOrder(nodeId), databaseId = databaseId_,
+                          repository = studentRepository_, cipher = *cipher](
+                             std::stop_token stop, const kit::BackgroundJob::Post& post) mutable {
+    try {
+      ImportPlan plan = planImport(incoming, std::move(used), databaseId, run->nodeId, order);
+      std::vector<Student>().swap(incoming);
+      post([this, run, total = plan.made.size(), skipped = plan.skipped] {
+        run->total = total;
+        run->skipped = skipped;
+        if (total == 0) endImport(run, nullptr);
+      });
+      for (std::size_t from = 0; from < plan.made.size() && !stop.stop_requested(); from += kImportPiece) {
+        const auto first = plan.made.begin() + static_cast<std::ptrdiff_t>(from);
+        std::vector<Student> piece(
+            first, first + static_cast<std::ptrdiff_t>(std::min(kImportPiece, plan.made.size() - from)));
+        auto frames = repository.prepare(piece, cipher);
+        post([this, run, piece = std::move(piece), frames = std::move(frames)]() mutable {
+          writeImportPiece(run, std::move(piece), std::move(frames));
+        });
+      }
+    } catch (...) {
+      post([this, run, error = std::current_exception()] { endImport(run, error); });
+    }
+  });
+}
+
+void StudentsController::writeImportPiece(const std::shared_ptr<ImportRun>& run,
+                                          std::vector<Student> students,
+                                          std::vector<store::Box::PreparedFrame> frames) {
+  if (run->ended) return;
+  try {
+    studentRepository_.putPrepared(std::move(frames));
+  } catch (...) {
+    importJob_.cancel();
+    endImport(run, std::current_exception());
+    return;
+  }
+  run->written += students.size();
+  auto& list = listOf(run->nodeId);
+  list.insert(list.end(), std::make_move_iterator(students.begin()), std::make_move_iterator(students.end()));
+  if (run->progress) run->progress(run->written, run->total);
+  if (run->written == run->total) endImport(run, nullptr);
+}
+
+void StudentsController::endImport(const std::shared_ptr<ImportRun>& run, std::exception_ptr error) {
+  if (run->ended) return;
+  run->ended = true;
+  if (run->written > 0) notifyListeners();
+  if (run->done) run->done({static_cast<int>(run->written), run->skipped, error});
 }
 
 bool StudentsController::applyStructure(const model::OrgStructure& next) {

@@ -482,32 +482,48 @@ void EnhancedStudentsPage::importStudents(const model::OrgNode& leaf) {
   params.nodeName = q(leaf.name);
   params.structure = controller_->structure();
   params.files = services_.files;
-  params.onImport = [self, leafId = leaf.id](const std::vector<model::Student>& students) {
-    if (!self) return false;
-    try {
-      const auto [added, skipped] = self->controller_->importStudents(leafId, students);
-      if (!self) return true;
-      if (added > 0 && skipped > 0) {
-        AppToast::showWarning(
-            QStringLiteral("تم إضافة %1، وتم تجاهل %2 (رقم الطالب موجود مسبقًا)")
-                .arg(QString::fromStdString(countedNoun(added, nouns::student, ArabicCase::oblique)),
-                     QString::fromStdString(countedNoun(skipped, nouns::duplicateRow, ArabicCase::oblique))));
-      } else if (added > 0) {
-        AppToast::showSuccess(QStringLiteral("تم إضافة ") + QString::fromStdString(countedNoun(
-                                                                added, nouns::student, ArabicCase::oblique)));
-      } else {
-        kit::showRefusal(
-            self, skipped > 0
-                      ? QStringLiteral("كل الصفوف كانت مكررة (رقم الطالب موجود مسبقًا) — لم يُستورد أي طالب")
-                      : QStringLiteral("لم يُستورد أي طالب"));
-      }
-      return true;
-    } catch (const std::exception& e) {
-      if (self)
-        kit::showRefusal(self,
-                         QStringLiteral("تعذّر استيراد الطلاب: ") + QString::fromStdString(failureText(e)));
-      return false;
+  // The students are added in the background; the outcome is told here, once they are in.
+  params.onImport = [self, leafId = leaf.id](const std::vector<model::Student>& students,
+                                             StudentImportDialog::ImportProgress progress,
+                                             std::function<void(bool)> finished) {
+    if (!self) {
+      finished(false);
+      return;
     }
+    self->controller_->importStudentsInBackground(
+        leafId, students, std::move(progress),
+        [self, finished = std::move(finished)](StudentsController::ImportOutcome outcome) {
+          if (outcome.error) {
+            if (self)
+              kit::showRefusal(self, QStringLiteral("تعذّر استيراد الطلاب: ") +
+                                         QString::fromStdString(failureText(outcome.error)));
+            finished(false);
+            return;
+          }
+          const int added = outcome.added;
+          const int skipped = outcome.skipped;
+          if (!self) {
+            finished(true);
+            return;
+          }
+          if (added > 0 && skipped > 0) {
+            AppToast::showWarning(
+                QStringLiteral("تم إضافة %1، وتم تجاهل %2 (رقم الطالب موجود مسبقًا)")
+                    .arg(QString::fromStdString(countedNoun(added, nouns::student, ArabicCase::oblique)),
+                         QString::fromStdString(
+                             countedNoun(skipped, nouns::duplicateRow, ArabicCase::oblique))));
+          } else if (added > 0) {
+            AppToast::showSuccess(
+                QStringLiteral("تم إضافة ") +
+                QString::fromStdString(countedNoun(added, nouns::student, ArabicCase::oblique)));
+          } else {
+            kit::showRefusal(
+                self, skipped > 0 ? QStringLiteral(
+                                        "كل الصفوف كانت مكررة (رقم الطالب موجود مسبقًا) — لم يُستورد أي طالب")
+                                  : QStringLiteral("لم يُستورد أي طالب"));
+          }
+          finished(true);
+        });
   };
   StudentImportDialog::show(this, params);
 }

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace veskar::students {
 
@@ -217,6 +219,17 @@ void StudentImportDialog::rebuild() {
     spinner->setObjectName("importBusy");
     column->addStretch(1);
     column->addWidget(spinner, 0, Qt::AlignCenter);
+    if (importing_) {
+      // How many of the students are written so far.
+      progressBar_ = new QProgressBar(body_);
+      progressBar_->setObjectName("importProgress");
+      progressBar_->setTextVisible(false);
+      progressBar_->setFixedHeight(4);
+      progressBar_->setRange(0, static_cast<int>(result_->students.size()));
+      progressBar_->setValue(static_cast<int>(written_));
+      column->addSpacing(12);
+      column->addWidget(progressBar_);
+    }
     column->addStretch(1);
   } else {
     column->addWidget(step_ == ImportStep::review && result_ ? buildReviewStep() : buildFileStep(), 1);
@@ -527,17 +540,37 @@ void StudentImportDialog::readDone(std::optional<ImportResult> result, const QSt
 void StudentImportDialog::handleImport() {
   if (!result_ || result_->students.empty() || busy_) return;
   busy_ = true;
+  importing_ = true;
+  written_ = 0;
   rebuild();
-  bool ok = false;
   QPointer<StudentImportDialog> self(this);
+  const auto finished = [self](bool added) {
+    if (self && self->importing_) self->importDone(added);
+  };
   try {
-    ok = params_.onImport && params_.onImport(result_->students);
+    if (!params_.onImport) throw std::logic_error("nothing adds the students");
+    params_.onImport(
+        result_->students,
+        [self](std::size_t written, std::size_t total) {
+          if (self && self->importing_) self->importProgress(written, total);
+        },
+        finished);
   } catch (const std::exception&) {
-    ok = false;
+    finished(false);
   }
-  if (!self) return;
+}
+
+void StudentImportDialog::importProgress(std::size_t written, std::size_t total) {
+  written_ = written;
+  if (!progressBar_) return;
+  progressBar_->setMaximum(static_cast<int>(total));
+  progressBar_->setValue(static_cast<int>(written));
+}
+
+void StudentImportDialog::importDone(bool added) {
   busy_ = false;
-  if (ok) {
+  importing_ = false;
+  if (added) {
     close_(true);
     return;
   }

@@ -9,12 +9,14 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -28,14 +30,20 @@ namespace veskar::students {
 
 // Imports a student workbook into one class in two steps: the file (or first the
 // template), then a review of the students read and the rejected rows. The accepted
-// students go to `onImport`, which answers whether they were added; the dialog closes on
-// success and stays ready on failure.
+// students go to `onImport`, which adds them in the background, telling how far it has
+// come, and answers once whether they were added; the dialog closes on success and stays
+// ready on failure. While they are added the dialog shows how many of them are written.
 class StudentImportDialog : public QFrame {
   Q_OBJECT
 public:
   enum class ImportStep { file, review };
-  // Adds the students; false (or an exception) means they were not added.
-  using OnImport = std::function<bool(const std::vector<model::Student>& students)>;
+  // How many of the students to add are written so far, of how many.
+  using ImportProgress = std::function<void(std::size_t written, std::size_t total)>;
+  // Adds the students: `progress` as they are written, then `finished` once, true when
+  // they were added (false, or an exception from the call, when not). Both on the UI
+  // thread, later or at once; a dialog closed meanwhile hears nothing.
+  using OnImport = std::function<void(const std::vector<model::Student>& students, ImportProgress progress,
+                                      std::function<void(bool added)> finished)>;
   struct Params {
     std::string nodeId;
     QString nodeName;
@@ -50,6 +58,8 @@ public:
 
   ImportStep step() const { return step_; }
   bool busy() const { return busy_; }
+  // The students are being added.
+  bool importing() const { return importing_; }
   const std::optional<ImportResult>& result() const { return result_; }
   bool dirty() const { return result_.has_value() && !busy_; }
   void goTo(ImportStep step);
@@ -60,6 +70,8 @@ public:
 private:
   void read(const QString& path);
   void readDone(std::optional<ImportResult> result, const QString& error);
+  void importProgress(std::size_t written, std::size_t total);
+  void importDone(bool added);
   void rebuild();
   // The control of the rebuilt content or buttons named `name`, or null.
   QWidget* newestControl(const QString& name) const;
@@ -74,6 +86,9 @@ private:
   std::optional<QString> chosenPath_;
   std::optional<ImportResult> result_;
   bool busy_ = false;
+  bool importing_ = false;
+  std::size_t written_ = 0;
+  QPointer<QProgressBar> progressBar_;
   QVBoxLayout* column_;
   QWidget* body_ = nullptr;
   // The buttons of the step shown, kept in view under the content by the dialog.
