@@ -419,6 +419,9 @@ TEST_F(GradesPanelTest, KeysOpenASectionAndChooseItsAnswersInReadingOrder) {
   QList<const QWidget*> runs;
   for (std::int64_t i = 0; i < sheet->rowCount(); ++i)
     runs << sheet->strip(i);
+  // An essay's key strips take the keys as well: the arrows among the marks, Space chooses.
+  for (const auto* strip : panel()->findChildren<veskar::grades::KeyStrip*>())
+    runs << strip;
   EXPECT_EQ(veskar::testing::tabFaults(panel(), stops, runs), QStringList());
   ASSERT_GE(stops.size(), 7 + 2 * 10);
   EXPECT_EQ(stops[0], sectionField("a"));

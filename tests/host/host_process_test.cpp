@@ -42,7 +42,10 @@ Ended runProbe(const std::vector<std::string>& argv, const std::string& folder, 
     ::close(out[0]);
     ::close(err[0]);
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    std::vector<std::string> env = {"HOME=" + home.path().string(), "QT_QPA_PLATFORM=offscreen",
+    // The screen of an office desktop (1920 x 1080), larger than the window: the window
+    // opens at its own size.
+    std::vector<std::string> env = {"HOME=" + home.path().string(),
+                                    "QT_QPA_PLATFORM=offscreen:configfile=" DESKTOP_SCREEN,
                                     "XDG_RUNTIME_DIR=" + home.path().string()};
     for (const char* name : {"PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
       if (const char* value = ::getenv(name)) env.push_back(std::string(name) + "=" + value);

@@ -411,10 +411,12 @@ TEST(ScanSessionService, KeySheetFoundWhileTheWorkersRead) {
     bool onceEach;
   };
   const Case cases[] = {
-      {"p010.jpg", "exam-other", "exam-other", false}, // the probe's eleventh page
+      // Another exam's key sheet is reported, never read with: every page keeps the open
+      // exam's template, wherever the sheet stands.
+      {"p010.jpg", "exam-other", "exam-probe", true}, // the probe's eleventh page
       {"p010.jpg", "exam-probe", "exam-probe", true},
       {"p015.jpg", "exam-other", "exam-probe", true}, // past the probe's twelve pages
-      {"p019_answer_key.jpg", "exam-other", "exam-other", false},
+      {"p019_answer_key.jpg", "exam-other", "exam-probe", true},
       {"", "", "exam-probe", true},
   };
   for (const Case& c : cases) {

@@ -270,9 +270,9 @@ TEST_F(KeyExportFlows, ExportAsksFormatFilterAndColumnsAndClosingWritesNothing) 
   EXPECT_EQ(FakeExport::lastFilter, correction::ResultsFilter::passed);
   EXPECT_EQ(FakeExport::lastPaperCount, 2u);
   ASSERT_EQ(driver.count(), 1);
-  // A right-to-left paragraph whatever the name; the Arabic name leads and its extension
-  // keeps its own left-to-right run.
-  EXPECT_EQ(driver.label("exportFileName"), QString::fromUtf8("\u200F\u2068نتائج.\u2066xlsx\u2069\u2069"));
+  // A right-to-left paragraph whatever the name; the name is one piece in its own
+  // direction, as it reads alone (its Latin extension keeps its own order inside it).
+  EXPECT_EQ(driver.label("exportFileName"), QString::fromUtf8("\u200F\u2068نتائج.xlsx\u2069"));
   ASSERT_TRUE(driver.click("exportReveal"));
   EXPECT_EQ(revealed_, QStringList{"/exam/results/نتائج.xlsx"});
 

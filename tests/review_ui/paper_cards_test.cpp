@@ -375,7 +375,9 @@ TEST_F(PaperCardsTest, ScorePanelIdentityLines) {
 
   auto* unlinked =
       place(new CorrectionScorePanel(barcode(scoredPaper("a.jpg"), "123"), noRoster, {}, onLink, picker));
-  EXPECT_EQ(text(unlinked, "identityTitle"), "باركود 123 — غير مرتبط");
+  // The number is set in its own direction among the words.
+  EXPECT_EQ(veskar::withoutBidiControls(text(unlinked, "identityTitle").toStdString()),
+            "باركود 123 — غير مرتبط");
   EXPECT_EQ(unlinked->findChild<QPushButton*>("linkStudentButton"), nullptr);
   delete unlinked;
 

@@ -284,6 +284,10 @@ TEST_F(SetupTest, TheSummaryQuotesLatinNamesInTheirOwnOrder) {
 
 TEST_F(SetupTest, AStepChangeCrossFadesTheOldStepIntoTheNew) {
   open(false);
+  // The keys go to the new step as the fade starts: the pictures compared are drawn with
+  // no control of the old step holding them (no focus ring).
+  setup->setFocus();
+  settle(window_.get());
   const QImage before = setup->grab().toImage();
   setup->goTo(OrgStructureSetup::SetupStep::number);
   auto* fade = setup->findChild<kit::CrossFade*>("setupStepFade");

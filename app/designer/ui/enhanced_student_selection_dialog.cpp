@@ -493,7 +493,7 @@ void EnhancedStudentSelectionDialog::buildFolder(QVBoxLayout* column) {
   folder_ = new QLineEdit(QString::fromStdString(model_->exportPath()), this);
   folder_->setObjectName("exportFolder");
   folder_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); // the path starts where the form reads from
-  folder_->setToolTip(name);
+  // Its name stands above it; a path longer than the field is its tooltip, whole.
   connect(folder_, &QLineEdit::textChanged, this,
           [this](const QString& value) { model_->setExportPath(value.toStdString()); });
   auto* choose = new QPushButton(QStringLiteral("اختيار"), this);

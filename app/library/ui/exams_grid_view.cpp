@@ -35,6 +35,9 @@ ExamsGridView::ExamsGridView(Params params, QWidget* parent) : QWidget(parent), 
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setStyleSheet("QScrollArea#examsGridScroll, QWidget#examsGridCards { background: transparent; }");
+  // Tab goes through the cards, made as they come into view, and the list follows it: the
+  // list is no stop of its own.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   cards_ = new kit::LazyGrid([this](int index) { return makeCard(index); });
   cards_->setObjectName("examsGridCards");
   scroll_->setWidget(cards_);

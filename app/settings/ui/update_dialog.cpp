@@ -11,6 +11,7 @@
 #include "kit/ui/whole_width_scroll.h"
 #include "settings/ui/settings_icons.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -245,10 +246,28 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
                                    "تحديث الآن", body);
     update->setObjectName("updateNowButton");
     buttons->addWidget(update);
+    // The keys open on what the dialog offers: Return updates, and the notes above stay
+    // where they are while the dialog changes to the download.
+    kit::focusOnOpening(update);
 
     QPointer<QWidget> view(body);
     const auto refresh = [=] {
       if (!view) return;
+      // A button hidden under the keys hands them to the one that takes its place ("إلغاء"
+      // while downloading), or to the dialog: never on to the notes below, which would
+      // scroll the dialog away from its title.
+      QWidget* keys = QApplication::focusWidget();
+      const bool buttonHadKeys = keys == update || keys == second || keys == cancel;
+      const bool cancelShown = state->downloading && !mandatory && !state->cancelRequested;
+      if (buttonHadKeys) {
+        // The heir is shown and given the keys before the button under them goes.
+        QWidget* heir = !state->downloading ? static_cast<QWidget*>(update) : cancelShown ? cancel : nullptr;
+        if (heir != nullptr) heir->setVisible(true);
+        if (heir != nullptr && heir != keys)
+          heir->setFocus(Qt::OtherFocusReason);
+        else if (heir == nullptr)
+          view->setFocus(Qt::OtherFocusReason);
+      }
       bar->setVisible(state->downloading);
       line->setVisible(state->downloading);
       if (state->progress >= 0) {
@@ -263,7 +282,7 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
       second->setVisible(!state->downloading);
       update->setVisible(!state->downloading);
       update->setText(state->error.isEmpty() ? "تحديث الآن" : "إعادة المحاولة");
-      cancel->setVisible(state->downloading && !mandatory && !state->cancelRequested);
+      cancel->setVisible(cancelShown);
     };
     QObject::connect(cancel, &QPushButton::clicked, cancel, [state, refresh] {
       state->cancelRequested = true;
