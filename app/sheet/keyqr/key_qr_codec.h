@@ -18,9 +18,11 @@ public:
   static constexpr std::string_view kPrefix = "VSKRK";
   // The barcode the key sheet stands for among scanned papers.
   static constexpr std::string_view kKeySheetBarcode = "000000";
-  // The longest QR text a key sheet printed by this program is read back from, on a
-  // clean page scanned at 600 dpi (measured with `omrdev keyqr limit`). A longer text
-  // prints, but the scanned sheet is not recognised as the key sheet.
+  // The longest QR text a key sheet printed by this program is surely read back from
+  // once printed and scanned. A longer text prints, but the scanned sheet may not be
+  // recognised as the key sheet. `omrdev keyqr-limit` measures the limit on a clean
+  // render (about 1,370 characters at 300 and 600 dpi); a real page loses some of it to
+  // the printer and the scanner, so the limit kept is well below.
   static constexpr std::size_t kLongestReadableText = 780;
 
   // The QR text of a content. Negative numbers are written as 0. Throws
