@@ -143,7 +143,7 @@ TEST(CutText, TheEllipsisEndsTheRunTheCutFallsIn) {
       {"a Latin name in its isolate", mixedRun(latin), Qt::RightEdge},
       {"a Latin name in a first-strong isolate", autoRun(latin), Qt::RightEdge},
       {"Arabic words", arabic, Qt::LeftEdge},
-      {"Arabic words after a Latin name", QStringLiteral("Excel ") + arabic, Qt::LeftEdge},
+      {"Arabic words after a Latin name", mixedRun(QStringLiteral("Excel")) + " " + arabic, Qt::LeftEdge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

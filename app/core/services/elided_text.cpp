@@ -210,7 +210,15 @@ QString elidedTextCutAt(const QString& text, qsizetype pos, Qt::LayoutDirection 
 } // namespace
 
 Qt::LayoutDirection readingDirection(QStringView text, Qt::LayoutDirection around) {
-  return firstStrongDirection(text, around);
+  const Strong same = around == Qt::RightToLeft ? Strong::rtl : Strong::ltr;
+  bool other = false;
+  for (qsizetype i = 0, n = 1; i < text.size(); i += n) {
+    const Strong s = strongOf(elidedTextCodePointAt(text, i, n));
+    if (s == same) return around;
+    other = other || s != Strong::none;
+  }
+  if (!other) return around;
+  return around == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
 }
 
 Qt::LayoutDirection firstStrongDirection(QStringView text, Qt::LayoutDirection none) {

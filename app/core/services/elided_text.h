@@ -11,10 +11,10 @@ class QFontMetricsF;
 
 namespace veskar {
 
-// The direction a text reads in on a line of direction `around`: the direction it reads
-// in alone, that of its first letter outside isolates (a Latin-led name holding an Arabic
-// word reads left to right, as it does in its own field), or `around` when it holds no
-// letter (numbers and signs), so that the signs at its ends stay there.
+// The direction a text reads in on a line of direction `around`: that direction when the
+// text holds a letter of it or no letter at all (numbers and signs), the other one when
+// all its letters are of the other (a Latin name on an Arabic line, an Arabic word on a
+// Latin line), so that the signs at its ends stay there.
 Qt::LayoutDirection readingDirection(QStringView text, Qt::LayoutDirection around);
 
 // The direction of a paragraph holding `text`: that of its first letter outside isolates

@@ -27,7 +27,7 @@ void ClampedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, opt.widget) + 1;
   const QRect room =
       style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(margin, 0, -margin, 0);
-  const Qt::LayoutDirection direction = readingDirection(text, opt.direction);
+  const Qt::LayoutDirection direction = firstStrongDirection(text, opt.direction);
   const QStringList lines = clampedLines(text, opt.font, room.width(), maxLines_, direction);
   const int spacing = QFontMetrics(opt.font).lineSpacing();
   const int height = static_cast<int>(lines.size()) * spacing;

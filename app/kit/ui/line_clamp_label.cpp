@@ -128,10 +128,12 @@ int LineClampLabel::lineSpacing() const {
   return fm.lineSpacing();
 }
 
-// The direction the text reads in: the window's, but a Latin name on its own reads left to
-// right, with its signs at its ends.
+// The direction the text reads in: as it reads alone, that of its first letter outside
+// isolates (a Latin-led name holding an Arabic word reads left to right, as in its own
+// field), the window's when it holds no letter; a sentence of the program's words around
+// an isolated name reads in the window's.
 Qt::LayoutDirection LineClampLabel::textDirection() const {
-  return readingDirection(text_, layoutDirection());
+  return firstStrongDirection(text_, layoutDirection());
 }
 
 const LineClampLabel::Laid& LineClampLabel::lay(int width) const {
