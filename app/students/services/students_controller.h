@@ -173,6 +173,7 @@ private:
   std::vector<std::string> subtreePreOrder(const std::string& id) const;
   std::unordered_set<std::string> usedNumbers() const;
   struct ImportRun;
+  void scheduleImportWrite(const std::shared_ptr<ImportRun>& run);
   void writeImportPiece(const std::shared_ptr<ImportRun>& run, std::vector<model::Student> students,
                         std::vector<store::Box::PreparedFrame> frames);
   void endImport(const std::shared_ptr<ImportRun>& run, std::exception_ptr error);

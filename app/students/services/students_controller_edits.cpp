@@ -6,7 +6,10 @@
 #include "core/codec.h"
 #include "model/record_fields.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <unordered_set>
 
@@ -64,6 +67,10 @@ struct StudentsController::ImportRun {
   std::size_t written = 0;
   int skipped = 0;
   bool ended = false;
+  // Pieces the worker has made and the window has yet to write, one per turn of the
+  // event loop however fast they come.
+  std::deque<std::pair<std::vector<Student>, std::vector<store::Box::PreparedFrame>>> pending;
+  bool writeScheduled = false;
 };
 
 std::optional<OrgNode> StudentsController::addNode(const std::string& name,
@@ -273,12 +280,26 @@ void StudentsController::importStudentsInBackground(const std::string& nodeId, s
             first, first + static_cast<std::ptrdiff_t>(std::min(kImportPiece, plan.made.size() - from)));
         auto frames = repository.prepare(piece, cipher);
         post([this, run, piece = std::move(piece), frames = std::move(frames)]() mutable {
-          writeImportPiece(run, std::move(piece), std::move(frames));
+          run->pending.emplace_back(std::move(piece), std::move(frames));
+          scheduleImportWrite(run);
         });
       }
     } catch (...) {
       post([this, run, error = std::current_exception()] { endImport(run, error); });
     }
+  });
+}
+
+void StudentsController::scheduleImportWrite(const std::shared_ptr<ImportRun>& run) {
+  if (run->writeScheduled || run->pending.empty()) return;
+  run->writeScheduled = true;
+  QTimer::singleShot(0, this, [this, run] {
+    run->writeScheduled = false;
+    if (run->pending.empty()) return;
+    auto [students, frames] = std::move(run->pending.front());
+    run->pending.pop_front();
+    writeImportPiece(run, std::move(students), std::move(frames));
+    scheduleImportWrite(run);
   });
 }
 
