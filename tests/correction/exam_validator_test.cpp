@@ -2,6 +2,7 @@
 #include "correction/exam_validator.h"
 #include "omr/layout/template_generator.h"
 #include "sheet/bubble_layout.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -397,4 +398,27 @@ TEST(ExamValidator, ZeroGradedHugeSectionListsOnlyWhatASheetCouldHold) {
                                   [](const ValidationIssue& i) { return i.code == "zero_mark_question"; });
   EXPECT_EQ(zero, veskar::sheet::BubbleLayout::kMaxQuestionsPerSection);
   EXPECT_EQ(report.issues.back().code, "page_overflow");
+}
+
+// A key sheet's QR code grows with the exam's name and its essay questions; past what is
+// read back once printed and scanned, the check says so before printing, with the length
+// and the limit, and an exam of a usual size is never warned.
+TEST(ExamValidator, AKeySheetCodeTooLongToReadBackIsToldBeforePrinting) {
+  using veskar::sheet::KeyQrCodec;
+  ExamCanvasConfig usual = keyedExcept(30, {});
+  usual.examName = "اختبار الفيزياء النهائي";
+  const auto usualCodes = codes(ExamValidator::validate(usual));
+  EXPECT_EQ(std::count(usualCodes.begin(), usualCodes.end(), "key_qr_too_long"), 0);
+
+  ExamCanvasConfig named = usual;
+  named.examName += std::string(KeyQrCodec::kLongestReadableText, 'x');
+  const std::size_t length = KeyQrCodec::encodeKeyPayload(named).size();
+  ASSERT_GT(length, KeyQrCodec::kLongestReadableText);
+  const auto report = ExamValidator::validate(named);
+  const auto found = std::find_if(report.issues.begin(), report.issues.end(),
+                                  [](const ValidationIssue& i) { return i.code == "key_qr_too_long"; });
+  ASSERT_NE(found, report.issues.end());
+  EXPECT_EQ(found->severity, ValidationSeverity::high);
+  EXPECT_NE(shown(*found).find(std::to_string(length)), std::string::npos) << shown(*found);
+  EXPECT_NE(shown(*found).find(std::to_string(KeyQrCodec::kLongestReadableText)), std::string::npos);
 }
