@@ -6,6 +6,7 @@
 #include "kit/color_scheme.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/elevation.h"
+#include "kit/ui/faded_words.h"
 
 #include "core/services/elided_text.h"
 
@@ -155,10 +156,7 @@ void KeyStrip::paintEvent(QPaintEvent*) {
   // they would fall below 4.5:1.
   const QFont font = lookFont(11);
   p.setFont(font);
-  const kit::ColorScheme& scheme = kit::AppTheme::current().scheme();
-  const kit::Argb seen =
-      kit::over(kit::withOpacity(Look::muted().rgba(), 0.75), scheme.surfaceContainerHighest);
-  p.setPen(QColor::fromRgba(kit::readableOn(seen, scheme.surfaceContainerHighest, 5.0)));
+  p.setPen(kit::readableFadedWords(Look::muted(), 0.75));
   const QRect labelBox(0, 0, kLabelWidth, circlesHeight());
   p.drawText(labelBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextForceRightToLeft,
              elideAtEnd(label_, QFontMetrics(font), kLabelWidth, Qt::RightToLeft));

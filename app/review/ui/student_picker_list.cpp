@@ -3,6 +3,7 @@
 #include "kit/color_scheme.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/faded_words.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
 #include "review/correction_colors.h"
@@ -48,14 +49,6 @@ bool pickerLinkedElsewhere(const PickerRow& row) {
 
 double pickerOpacityOf(const PickerRow& row) {
   return pickerLinkedElsewhere(row) ? 0.7 : 1.0;
-}
-
-// The words of a row faded to `opacity`, as they are seen on the theme's grounds, taken
-// darker (lighter in the dark theme) where the fading leaves them below 4.5:1 there.
-QColor fadedWords(const QColor& words, double opacity) {
-  const kit::ColorScheme& s = kit::AppTheme::current().scheme();
-  const kit::Argb seen = kit::over(kit::withOpacity(words.rgba(), opacity), s.surfaceContainerHighest);
-  return QColor::fromRgba(kit::readableOn(seen, s.surfaceContainerHighest, 5.0));
 }
 
 } // namespace
@@ -172,7 +165,8 @@ QColor StudentPickerDelegate::subtitleColor(const QModelIndex& index) const {
   if (!row || row->isHeader()) return ReviewLook::muted();
   // The check keeps the green itself; the words take its shade that reads as text.
   if (row->group == PickerGroup::current) return Tone::of(colors::success);
-  if (pickerLinkedElsewhere(*row)) return fadedWords(ReviewLook::primaryWords(), pickerOpacityOf(*row));
+  if (pickerLinkedElsewhere(*row))
+    return kit::readableFadedWords(ReviewLook::primaryWords(), pickerOpacityOf(*row));
   return ReviewLook::muted();
 }
 
