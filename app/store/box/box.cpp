@@ -47,6 +47,36 @@ Bytes readWholeBoxFile(const RandomAccessFile& file, const fs::path& path) {
   return bytes;
 }
 
+// A file read forward through a window of its bytes: an open checks every frame without
+// holding the whole file, and a frame that later frames replace is dropped with the
+// window it was read in.
+class FileWindow {
+public:
+  FileWindow(const RandomAccessFile& file, const fs::path& path, uint64_t size)
+      : file_(file), path_(path), size_(size) {}
+
+  // The `n` bytes at `at` (at + n within the file), valid until the next call.
+  const uint8_t* bytes(uint64_t at, size_t n) {
+    if (at >= start_ && at + n <= start_ + held_) return buffer_.data() + (at - start_);
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(std::max(n, windowSize), size_ - at));
+    if (buffer_.size() < want) buffer_.resize(want);
+    held_ = readAt(file_, buffer_.data(), want, at, path_);
+    start_ = at;
+    if (held_ < n)
+      throw BoxIoError("Cannot read " + path_.string() + ": the file got shorter while it was read");
+    return buffer_.data();
+  }
+
+private:
+  static constexpr size_t windowSize = size_t{1} << 20;
+  const RandomAccessFile& file_;
+  const fs::path& path_;
+  uint64_t size_;
+  Bytes buffer_;
+  uint64_t start_ = 0;
+  size_t held_ = 0;
+};
+
 bool pathExists(const fs::path& p) {
   std::error_code ec;
   return fs::exists(p, ec);
@@ -132,17 +162,27 @@ void Box::load() {
     }
     if (const auto err = file_.open(boxPath_, RandomAccessFile::Mode::readWriteCreate))
       ioFailure("Cannot open", boxPath_, err);
-    const Bytes file = readWholeBoxFile(file_, boxPath_);
+    uint64_t fileSize = 0;
+    if (const auto err = file_.size(fileSize)) ioFailure("Cannot read", boxPath_, err);
+    FileWindow window(file_, boxPath_, fileSize);
 
     // Every frame is checked and its key read; only the frames still live at the end
     // are decrypted and decoded: a record saved many times is decoded once.
-    size_t at = 0;
-    while (at < file.size()) {
+    uint64_t at = 0;
+    while (at < fileSize) {
       damageAt = at;
       std::optional<box_frame::FrameHead> head;
       try {
-        head = box_frame::decodeHead(file.data(), file.size(), at, cipher_);
+        const uint64_t left = fileSize - at;
+        const uint8_t* frame = window.bytes(at, static_cast<size_t>(std::min<uint64_t>(left, 4)));
+        if (left >= 4) {
+          const uint32_t length = box_frame::frameLength(frame);
+          if (length >= box_frame::minLength && length <= left) frame = window.bytes(at, length);
+        }
+        head = box_frame::decodeHeadAt(frame, static_cast<size_t>(left), static_cast<size_t>(at), cipher_);
       } catch (const BoxTornTail& broken) {
+        // A broken frame is looked at with the whole file in hand.
+        const Bytes file = readWholeBoxFile(file_, boxPath_);
         // A file with bytes but not one valid frame is damage (garbage, zeros, another
         // program's file), unless the bytes are the start of the first write, cut short:
         // cutting damage would show a damaged box as an empty one.
@@ -172,11 +212,18 @@ void Box::load() {
       }
       at += head->length;
     }
-    for (auto& [key, entry] : index_) {
-      damageAt = entry.offset;
-      const auto live = box_frame::decodeHead(file.data(), file.size(), entry.offset, cipher_);
-      entry.value =
-          std::make_shared<const Value>(box_frame::decodeValue(file.data(), entry.offset, live, cipher_));
+    // The live frames, read again in their order in the file.
+    std::vector<Entry*> live;
+    live.reserve(index_.size());
+    for (auto& [key, entry] : index_)
+      live.push_back(&entry);
+    std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
+    for (Entry* entry : live) {
+      damageAt = entry->offset;
+      const uint8_t* frame = window.bytes(entry->offset, entry->length);
+      const auto head =
+          box_frame::decodeHeadAt(frame, entry->length, static_cast<size_t>(entry->offset), cipher_);
+      entry->value = std::make_shared<const Value>(box_frame::decodeValue(frame, 0, head, cipher_));
     }
     writePos_ = at;
     damageAt.reset();

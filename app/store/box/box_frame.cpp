@@ -80,10 +80,16 @@ void appendDeletion(Bytes& out, const BoxKey& key, const BoxCipher& cipher) {
   appendFrame(out, key, cipher, [] {});
 }
 
+uint32_t frameLength(const uint8_t* frame) {
+  return getU32(frame);
+}
+
 FrameHead decodeHead(const uint8_t* file, size_t fileSize, size_t offset, const BoxCipher& cipher) {
-  const size_t left = fileSize - offset;
+  return decodeHeadAt(file + offset, fileSize - offset, offset, cipher);
+}
+
+FrameHead decodeHeadAt(const uint8_t* f, size_t left, size_t offset, const BoxCipher& cipher) {
   if (left < 4) throw BoxTornTail("The file ends inside a frame length", offset);
-  const uint8_t* f = file + offset;
   const uint32_t length = getU32(f);
   if (length < minLength || length > left) throw BoxTornTail("The file ends inside a frame", offset);
 

@@ -42,6 +42,12 @@ struct FrameHead {
   size_t valueBytes = 0; // 0: a deletion frame
 };
 FrameHead decodeHead(const uint8_t* file, size_t fileSize, size_t offset, const BoxCipher& cipher);
+// The same for a frame held apart from its file: `frame` points at its first byte, `left`
+// bytes of the file start there (only the frame's own bytes are read), `offset` is where
+// it starts in the file. Reads nothing past `frame` until the length is checked.
+FrameHead decodeHeadAt(const uint8_t* frame, size_t left, size_t offset, const BoxCipher& cipher);
+// The length a frame starts with (4 bytes at `frame`).
+uint32_t frameLength(const uint8_t* frame);
 // The value of a value frame whose head was read at `offset`: decrypted and decoded.
 // Throws BoxCannotOpen when it cannot be read.
 nlohmann::ordered_json decodeValue(const uint8_t* file, size_t offset, const FrameHead& head,

@@ -214,39 +214,51 @@ Json decodeAt(Reader& r, int depth) {
   }
   case IntegerList: {
     Json a = Json::array();
-    for (uint32_t i = r.count(8); i > 0; --i)
+    const uint32_t n = r.count(8);
+    a.get_ref<Json::array_t&>().reserve(n);
+    for (uint32_t i = n; i > 0; --i)
       a.push_back(r.integer());
     return a;
   }
   case RealList: {
     Json a = Json::array();
-    for (uint32_t i = r.count(8); i > 0; --i)
+    const uint32_t n = r.count(8);
+    a.get_ref<Json::array_t&>().reserve(n);
+    for (uint32_t i = n; i > 0; --i)
       a.push_back(r.f64());
     return a;
   }
   case BooleanList: {
     Json a = Json::array();
-    for (uint32_t i = r.count(1); i > 0; --i)
+    const uint32_t n = r.count(1);
+    a.get_ref<Json::array_t&>().reserve(n);
+    for (uint32_t i = n; i > 0; --i)
       a.push_back(r.u8() != 0);
     return a;
   }
   case TextList: {
     Json a = Json::array();
-    for (uint32_t i = r.count(4); i > 0; --i)
+    const uint32_t n = r.count(4);
+    a.get_ref<Json::array_t&>().reserve(n);
+    for (uint32_t i = n; i > 0; --i)
       a.push_back(r.text());
     return a;
   }
   case List: {
     Json a = Json::array();
-    for (uint32_t i = r.count(1); i > 0; --i)
+    const uint32_t n = r.count(1);
+    a.get_ref<Json::array_t&>().reserve(n);
+    for (uint32_t i = n; i > 0; --i)
       a.push_back(decodeAt(r, depth + 1));
     return a;
   }
   case Map: {
     Json m = Json::object();
-    for (uint32_t i = r.count(2); i > 0; --i) {
+    const uint32_t n = r.count(2);
+    m.get_ref<Json::object_t&>().reserve(n);
+    for (uint32_t i = n; i > 0; --i) {
       Json key = decodeAt(r, depth + 1);
-      std::string name = key.is_string() ? key.get<std::string>() : textForm(key);
+      std::string name = key.is_string() ? std::move(key.get_ref<std::string&>()) : textForm(key);
       m[std::move(name)] = decodeAt(r, depth + 1);
     }
     return m;
