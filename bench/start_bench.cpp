@@ -6,13 +6,16 @@
 // three states, one per argument: 0 after the first scan, 1 after finalising, 2 after
 // the correction was opened and closed again with nothing changed.
 // Each run starts the program as main() does, in the same HOME (the splash screen's
-// wait left out), until the exams page shows the corrections' figures. Reported: the
-// time from the start to those figures (start_ms) and the processor time it took
-// (start_cpu_ms: what it lasts on a core of its own, however loaded the machine), the
-// window's making with the record store's opening (open_ms), the longest the event loop
-// went without turning (longest_gap_ms) and the UI thread's own work in it
-// (longest_ui_work_ms), and the size of the sessions' box file (session_box_mb). Goal: a
-// start within a second.
+// wait left out); the home shell opens on the settings, and the exams are chosen in the
+// rail as soon as it is there, until the exams page shows the corrections' figures.
+// Reported: the time from the start to those figures (start_ms) and the processor time
+// it took (start_cpu_ms: what it lasts on a core of its own, however loaded the
+// machine), the window's making with the record store's opening (open_ms; the store's
+// own opening: store_open_ms), the home shell's coming (home_ms), the longest the event
+// loop went without turning (longest_gap_ms) and the UI thread's own work in it
+// (longest_ui_work_ms), the papers the figures count (papers_shown: the whole session
+// was read) and the size of the sessions' box file (session_box_mb). Goal: a start
+// within a second.
 #include "one_core.h"
 #include "synthetic_scan.h"
 #include "ui_gap_meter.h"
@@ -28,6 +31,7 @@
 #include "review/ui/exam_correction_screen.h"
 #include "shell/ui/app_pages.h"
 #include "shell/ui/app_start.h"
+#include "shell/ui/home_page.h"
 #include "shell/ui/omr_app.h"
 #include "store/app_directories.h"
 #include "store/library/exam_repository.h"
@@ -239,7 +243,8 @@ StartSchool& startSchool() {
 void BM_StartWithA300PaperSession(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   StartSchool& school = startSchool();
-  double startMs = 0, startCpuMs = 0, openMs = 0, gapMs = 0, workMs = 0;
+  int papersShown = 0;
+  double startMs = 0, startCpuMs = 0, openMs = 0, storeOpenMs = 0, homeMs = 0, gapMs = 0, workMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     resetProcess();
@@ -253,6 +258,12 @@ void BM_StartWithA300PaperSession(benchmark::State& state) {
       return new QWidget;
     };
     options.prepareWindow = [](QWidget* window) { window->resize(1200, 800); };
+    double storeMs = 0;
+    options.openRecordStore = [open = options.openRecordStore, &storeMs] {
+      const auto began = bench::UiClock::now();
+      open();
+      storeMs = bench::msSince(began);
+    };
     std::unique_ptr<shell::OMRApp> window;
     bool shown = false;
     {
@@ -263,16 +274,27 @@ void BM_StartWithA300PaperSession(benchmark::State& state) {
       }
       state.ResumeTiming();
       const auto start = bench::UiClock::now();
+      homeMs = 0;
       const double cpuAtStart = bench::processCpuMs();
       window = shell::startMainWindow(options);
       openMs = bench::msSince(start);
+      storeOpenMs = storeMs;
       QTimer::singleShot(0, window.get(), [&options] { shell::runStartupBackgroundWork(options); });
       QTimer::singleShot(0, window.get(), [&navigator] { navigator->replaceNamed("/home"); });
       bench::UiGapMeter meter;
       const auto limit = bench::UiClock::now() + std::chrono::minutes(10);
       meter.waitUntil([&] {
+        // The program opens on the settings; the teacher then chooses the exams in the
+        // rail, as soon as the home shell is there.
+        if (homeMs == 0) {
+          auto* home = window->findChild<shell::HomePage*>();
+          if (home == nullptr) return false;
+          homeMs = bench::msSince(start);
+          home->navigateTo(QStringLiteral("exams"));
+        }
         const auto* page = window->findChild<library::ExamsPage*>();
         shown = page != nullptr && page->correctionStats().contains(school.exam.id);
+        if (shown) papersShown = page->correctionStats().at(school.exam.id).scannedCount;
         return shown || bench::UiClock::now() > limit;
       });
       startMs = bench::msSince(start);
@@ -294,8 +316,11 @@ void BM_StartWithA300PaperSession(benchmark::State& state) {
   state.counters["start_ms"] = startMs;
   state.counters["start_cpu_ms"] = startCpuMs;
   state.counters["open_ms"] = openMs;
+  state.counters["store_open_ms"] = storeOpenMs;
+  state.counters["home_ms"] = homeMs;
   state.counters["longest_gap_ms"] = gapMs;
   state.counters["longest_ui_work_ms"] = workMs;
+  state.counters["papers_shown"] = papersShown;
   state.counters["session_box_mb"] =
       static_cast<double>(fs::file_size(school.states[which] / "scan_sessions.hive")) / (1024.0 * 1024.0);
 }
