@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <future>
 
 namespace veskar::correction {
 namespace {
@@ -230,6 +232,51 @@ TEST(CorrectionScan, StaleResultsAreDisposedAndNeverShown) {
   EXPECT_EQ(controller.state().phase, CorrectionPhase::scanning); // as it was when disposed
   EXPECT_TRUE(controller.state().papers.empty());
   waitFor(third);
+}
+
+// A correction closed while its saves wait their turn: the last save still copies the
+// pages' previews out of the scan's own folder, which goes only after it.
+TEST(CorrectionScan, ClosingRemovesTheScansPreviewsOnlyAfterTheLastSaveCopiedThem) {
+  Fakes fakes;
+  veskar::testing::TempFolder disk;
+  const fs::path previews = disk / "omr-previews";
+  fs::create_directories(previews);
+  std::vector<model::ScannedPaper> papers = {page("a.png", "100"), page("b.png", "200")};
+  for (model::ScannedPaper& paper : papers) {
+    paper.filePath = (disk / "scans" / paper.fileName).string();
+    paper.detection.previewPath = (previews / (paper.fileName + ".jpg")).string();
+    paper.detection.processedImageBytes.reset();
+    std::ofstream(*paper.detection.previewPath, std::ios::binary) << "preview of " << paper.fileName;
+  }
+  correction::ScanSession session = correctionScanSessionOf(papers, correctionScanContent());
+  session.previewDirectory = previews.string();
+
+  // The save worker is busy with another correction's save meanwhile.
+  auto busy = std::make_shared<std::promise<void>>();
+  (void)fakes.persistence->afterSavesUnderWay([done = busy->get_future().share()] { done.wait(); });
+  auto controller = std::make_unique<CorrectionController>(correctionScanArgsFor(), fakes.services());
+  QFuture<void> scan = controller->scanFolder((disk / "scans").string());
+  settle();
+  FakeScanner::deliver(*fakes.scanner->scans[0], session);
+  waitUntil([&] { return controller->state().phase == CorrectionPhase::done; });
+  controller->setPaperNote(0, "الورقة مطوية");
+  controller->dispose();
+  controller.reset();
+  QTest::qWait(50);
+  busy->set_value();
+  Fakes::waitUntilSaved([&] { return !fakes.persistence->hasSavesUnderWay(); });
+  waitUntil([&] { return !fs::exists(previews); });
+
+  ASSERT_FALSE(fakes.sessions->saved.empty());
+  const model::SavedScanSession& last = fakes.sessions->saved.back();
+  ASSERT_EQ(last.papers.size(), 2u);
+  EXPECT_EQ(last.papers[0].note, std::optional<std::string>("الورقة مطوية"));
+  for (const auto& paper : last.papers) {
+    ASSERT_TRUE(paper.previewPath) << paper.fileName;
+    EXPECT_TRUE(fs::path(*paper.previewPath).string().starts_with(fakes.cache.path().string()))
+        << *paper.previewPath;
+    EXPECT_EQ(veskar::testing::readText(*paper.previewPath), "preview of " + paper.fileName);
+  }
 }
 
 TEST(CorrectionScan, IncrementalScanAddsOnlyNewPapersOfNewStudents) {

@@ -183,6 +183,11 @@ void CorrectionBranchPersistenceService::enqueue(std::string databaseId, const s
                });
 }
 
+QFuture<void> CorrectionBranchPersistenceService::afterSavesUnderWay(std::function<void()> work) {
+  // The worker runs one job at a time, in the order asked.
+  return runOnPool(*worker_, std::move(work));
+}
+
 void CorrectionBranchPersistenceService::writeReady() {
   for (auto it = outcomes_.find(nextWrite_); it != outcomes_.end() && it->second->ready;
        it = outcomes_.find(nextWrite_)) {

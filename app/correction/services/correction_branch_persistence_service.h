@@ -57,6 +57,8 @@ public:
   void cancelPendingSave() override;
   bool hasPendingSave() const override;
   void discardSavesUnderWay() override;
+  // On the save worker, after the saves asked for so far have been made ready.
+  QFuture<void> afterSavesUnderWay(std::function<void()> work) override;
   // Saves asked for and not yet written (or given up).
   bool hasSavesUnderWay() const { return !outcomes_.empty(); }
 

@@ -197,8 +197,9 @@ void CorrectionController::dispose() {
   disposed_ = true;
   ++scanGeneration_;
   if (cancelToken_) cancelToken_->cancel();
-  (void)disposeInBackground(std::exchange(liveSession_, std::nullopt));
+  // The last save copies the pages' previews out of the scan's folder before it goes.
   persistence_->flush([this] { persist(); });
+  (void)disposeInBackground(std::exchange(liveSession_, std::nullopt));
   disconnect(this, &CorrectionController::changed, nullptr, nullptr);
 }
 

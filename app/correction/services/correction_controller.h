@@ -257,8 +257,11 @@ private:
   // The new reading in place of the paper with the old one's image path; false when
   // that paper is gone.
   bool swapDetection(const model::ScannedPaper& old, model::ScannedPaper fresh);
-  // Deletes a scan's temporary previews on a background thread.
-  static QFuture<void> disposeInBackground(std::optional<correction::ScanSession> session);
+  // Deletes a scan's temporary previews on a background thread, after the saves asked
+  // for so far (they may copy previews out of it).
+  QFuture<void> disposeInBackground(std::optional<correction::ScanSession> session);
+  // The same for a scan none of whose papers was shown or saved: at once.
+  static QFuture<void> disposeUnused(std::optional<correction::ScanSession> session);
 
   CorrectionArgs args_;
   CorrectionServices services_;

@@ -196,9 +196,15 @@ CorrectionController::autoAdoptScannedKey(const std::vector<model::ScannedPaper>
   return std::move(adopted.papers);
 }
 
-QFuture<void> CorrectionController::disposeInBackground(std::optional<correction::ScanSession> session) {
+QFuture<void> CorrectionController::disposeUnused(std::optional<correction::ScanSession> session) {
   if (!session || !session->previewDirectory) return QtFuture::makeReadyFuture();
   return runOnWorkers([session = std::move(*session)] { session.dispose(); });
+}
+
+QFuture<void> CorrectionController::disposeInBackground(std::optional<correction::ScanSession> session) {
+  if (!session || !session->previewDirectory) return QtFuture::makeReadyFuture();
+  // Saves asked for before may still be copying the pages' previews out of the folder.
+  return persistence_->afterSavesUnderWay([session = std::move(*session)] { session.dispose(); });
 }
 
 QFuture<void> CorrectionController::reopenSavedSession(model::SavedScanSession saved) {

@@ -117,7 +117,7 @@ QFuture<void> CorrectionController::scanFolder(const std::string& folder) {
           try {
             correction::ScanSession session = done.takeResult();
             if (!guard || !guard->isCurrent(generation)) {
-              (void)disposeInBackground(std::move(session));
+              (void)disposeUnused(std::move(session));
               promise->finish();
               return;
             }
@@ -193,7 +193,7 @@ QFuture<void> CorrectionController::incrementalScan(const std::string& folder) {
     try {
       correction::ScanSession session = done.takeResult();
       if (!guard || !guard->isCurrent(generation)) {
-        (void)disposeInBackground(std::move(session));
+        (void)disposeUnused(std::move(session));
         promise->finish();
         return;
       }

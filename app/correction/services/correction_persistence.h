@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/worker_pool.h"
+
 #include "correction/correction_state.h"
 #include "model/scan/paper_template.h"
 #include "model/scan/scanned_paper.h"
@@ -67,6 +69,11 @@ public:
   virtual bool hasPendingSave() const = 0;
   // Saves already under way are not written (the stored session is being deleted).
   virtual void discardSavesUnderWay() = 0;
+  // Runs `work` on a worker once every save asked for so far has been made ready (its
+  // previews copied out of the scan's own folder): what removes that folder runs here.
+  virtual QFuture<void> afterSavesUnderWay(std::function<void()> work) {
+    return runOnWorkers(std::move(work));
+  }
 };
 
 } // namespace veskar::correction
