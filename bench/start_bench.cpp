@@ -3,8 +3,10 @@
 // core; the set-up before it uses them all). The school's session is made as a
 // teacher makes it: 300 scanned pages (60 multiple-choice and 10 true/false questions,
 // each page carrying its student's number) read by the correction screen, then kept in
-// three states, one per argument: 0 after the first scan, 1 after finalising, 2 after
-// the correction was opened and closed again with nothing changed.
+// four states, one per argument: 0 after the first scan, 1 after finalising, 2 after
+// the correction was opened and closed again with nothing changed, 3 after fixes saved
+// one by one until the sessions' box holds the most superseded copies of the session it
+// keeps before it compacts (60).
 // Each run starts the program as main() does, in the same HOME (the splash screen's
 // wait left out); the home shell opens on the settings, and the exams are chosen in the
 // rail as soon as it is there, until the exams page shows the corrections' figures.
@@ -59,7 +61,7 @@ using namespace veskar;
 namespace fs = std::filesystem;
 
 constexpr int kStartPapers = 300;
-constexpr const char* kStartStates[] = {"scanned", "finalized", "reopened"};
+constexpr const char* kStartStates[] = {"scanned", "finalized", "reopened", "most-superseded"};
 
 model::ExamCanvasConfig startExam() {
   model::ExamCanvasConfig c;
@@ -127,11 +129,11 @@ void resetProcess() {
   library::ArchiveService::resetForTesting();
 }
 
-// The school in a HOME of its own, its session saved in the three states.
+// The school in a HOME of its own, its session saved in its four states.
 struct StartSchool {
   QTemporaryDir home;
   fs::path storeFolder;
-  fs::path states[3];
+  fs::path states[4];
   std::string schoolId;
   model::Exam exam;
 
@@ -196,6 +198,19 @@ struct StartSchool {
 
     close(open());
     keep(2);
+
+    // Fixes saved one by one until the sessions' box holds the most superseded copies it
+    // keeps before it compacts.
+    {
+      const store::ScanSessionRepositoryImpl sessions;
+      model::SavedScanSession session = *sessions.getForExam(schoolId, exam.id);
+      const auto box = store::RecordStore::instance().getBox("scan_sessions");
+      for (int fix = 0; box->supersededCount() < 60; ++fix) {
+        session.papers.at(static_cast<size_t>(fix)).note = "الورقة " + std::to_string(fix + 1) + " مطوية";
+        sessions.save(session);
+      }
+    }
+    keep(3);
     store::RecordStore::instance().close();
   }
   ~StartSchool() { resetProcess(); }
@@ -325,7 +340,7 @@ void BM_StartWithA300PaperSession(benchmark::State& state) {
       static_cast<double>(fs::file_size(school.states[which] / "scan_sessions.hive")) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_StartWithA300PaperSession)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
