@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace veskar::store {
 namespace {
@@ -274,6 +275,42 @@ TEST_F(BoxStoreTest, OnlyTheLiveFrameOfAKeyIsDecodedAtTheOpen) {
   EXPECT_EQ(box->get("m"), Json("newer"));
   EXPECT_EQ(box->supersededCount(), 1u);
   EXPECT_EQ(box->writePosition(), f.size());
+}
+
+// An open reads the file a part at a time: records larger than a part, and frames that
+// straddle where one part ends, read back whole, the last value of each key winning.
+TEST_F(BoxStoreTest, LargeAndStraddlingFramesReadBackWhole) {
+  const auto text = [](size_t bytes, char fill) { return std::string(bytes, fill); };
+  std::map<std::string, Json> expected;
+  {
+    auto box = open(cipher);
+    for (int round = 0; round < 3; ++round) {
+      // A session of a few megabytes, saved again each round.
+      Json session = Json::object();
+      session["round"] = round;
+      session["papers"] = Json::array();
+      for (int paper = 0; paper < 40; ++paper)
+        session["papers"].push_back(text(60'000 + paper * 7, static_cast<char>('a' + paper % 26)));
+      box->put("session", session);
+      expected["session"] = session;
+      // Records of every size around them, some replaced, one deleted.
+      for (int n = 0; n < 300; ++n) {
+        const std::string key = "r" + std::to_string(n % 120);
+        const Json value = text(static_cast<size_t>(n * 37 % 9'000), static_cast<char>('A' + n % 26));
+        box->put(key, value);
+        expected[key] = value;
+      }
+      box->remove("r7");
+      expected.erase("r7");
+    }
+  }
+  ASSERT_GT(fs::file_size(file("items.hive")), 2u << 20);
+  auto box = reopen();
+  EXPECT_EQ(box->size(), expected.size());
+  for (const auto& [key, value] : expected)
+    EXPECT_EQ(box->get(key), value) << key;
+  EXPECT_FALSE(box->contains("r7"));
+  EXPECT_EQ(box->writePosition(), fs::file_size(file("items.hive")));
 }
 
 // One changed byte in a frame's length: inside the file it is damage, and the box is
