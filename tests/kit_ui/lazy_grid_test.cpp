@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,32 @@ TEST_F(LazyGridTest, ANewListShowsTheViewsMadeAndOnlyAForgottenKeyIsMadeAgain) {
   lazySettle();
   EXPECT_EQ(grid_->heightForWidth(grid_->width()), 0);
   EXPECT_TRUE(shownNames().isEmpty());
+}
+
+// Rows costly to measure are taken to have a height while the grid is unseen, whatever
+// widths it is asked at on its way to its own, and measured once seen, at the width seen.
+TEST_F(LazyGridTest, RowsMeasuredOnlyOnceTheGridIsSeen) {
+  std::vector<int> widths;
+  const auto heightOf = [](int index) { return 40 + index % 3 * 10; };
+  grid_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 8, .unseenHeight = 30},
+                  [&](int index, int width) {
+                    widths.push_back(width);
+                    return heightOf(index);
+                  });
+  grid_->setKeys(lazyKeys(0, 100));
+  for (const int width : {80, 604, 240})
+    EXPECT_EQ(grid_->heightForWidth(width), 100 * 38 - 8) << "unseen at " << width;
+  EXPECT_TRUE(widths.empty()) << "nothing measured unseen";
+
+  show();
+  int total = 0;
+  for (int i = 0; i < 100; ++i)
+    total += heightOf(i) + 8;
+  EXPECT_EQ(grid_->height(), total - 8) << "seen: as high as its rows measured";
+  EXPECT_EQ(grid_->viewAt(1)->geometry(), QRect(0, 48, grid_->width(), 50));
+  EXPECT_EQ(grid_->viewAt(2)->y(), 106);
+  EXPECT_LE(widths.size(), 200u) << "each row measured at the grid's width, with and without the scroll bar";
+  EXPECT_NE(std::find(widths.begin(), widths.end(), grid_->width()), widths.end());
 }
 
 TEST_F(LazyGridTest, TilesShareTheRowsWidthFromTheReadingStart) {

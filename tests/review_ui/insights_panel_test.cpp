@@ -1,6 +1,7 @@
 #include "panel_fixture.h"
 
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/lazy_grid.h"
 #include "review/ui/correction_insights_panel.h"
 #include "review/ui/correction_item_analysis_panel.h"
 #include "review/ui/correction_objectives_panel.h"
@@ -11,6 +12,8 @@
 #include "support/scored_papers.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -56,6 +59,36 @@ SharedPapers strongDistractor() {
                 scoredPaper("b.jpg", result({wrong(1, "ب"), correct(2), correct(3)})),
                 scoredPaper("c.jpg", result({wrong(1, "ب"), correct(2), wrong(3, "د")})),
                 scoredPaper("d.jpg", result({wrong(1, "ب"), wrong(2, "د"), wrong(3, "د")}))});
+}
+
+// Scrolls `scroll` from top to bottom a page at a time; at each stop every view of `grids`
+// in view stands at the height its own content needs at its width, across its grid, below
+// the one before.
+void walkThroughGrids(QWidget* window, QScrollArea* scroll, std::vector<kit::LazyGrid*> grids,
+                      const char* when) {
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  bar->setValue(0);
+  settle(window);
+  while (true) {
+    for (kit::LazyGrid* grid : grids) {
+      ASSERT_NE(grid, nullptr);
+      int bottom = -1;
+      for (QWidget* view : grid->views()) {
+        if (!view->isVisible()) continue;
+        EXPECT_EQ(view->height(), view->heightForWidth(view->width()))
+            << grid->objectName().toStdString() << " " << when;
+        EXPECT_EQ(view->width(), grid->width()) << when;
+        if (bottom >= 0) {
+          EXPECT_GT(view->y(), bottom) << "no two overlap " << when;
+        }
+        bottom = view->geometry().bottom();
+      }
+    }
+    if (bar->value() == bar->maximum()) break;
+    bar->setValue(bar->value() + bar->pageStep());
+    settle(window);
+  }
 }
 
 class InsightsPanelTest : public PanelTest {};
@@ -384,6 +417,75 @@ TEST_F(InsightsPanelTest, ObjectiveCardsTiersAndRemedialPlan) {
   panel->setInputs(papers, objectivesOf({objective("الفهم", 2, 2)}));
   EXPECT_EQ(find<QWidget>("remedialPlan"), nullptr);
   EXPECT_EQ(textIn(panel, "remedialText"), "لا توجد أهداف ضعيفة — جميع الأهداف عند مستوى مقبول فأعلى.");
+}
+
+// A hundred questions: the cards are made as they scroll into view, each at its height.
+TEST_F(InsightsPanelTest, AHundredQuestionsAreMadeAsTheyScrollIntoView) {
+  std::vector<ScannedPaper> papers;
+  std::vector<std::pair<std::int64_t, std::vector<std::string>>> key;
+  for (int q = 1; q <= 100; ++q)
+    key.push_back({q, {"أ"}});
+  for (int p = 0; p < 12; ++p) {
+    std::vector<QuestionScore> s;
+    for (int q = 1; q <= 100; ++q)
+      s.push_back((p + q) % 4 == 0 || p < 4 ? correct(q) : wrong(q, q % 3 ? "ب" : "ج"));
+    papers.push_back(scoredPaper("p" + std::to_string(p) + ".jpg", result(s)));
+  }
+  resizeWindow(260, 700);
+  auto* panel = place(new CorrectionItemAnalysisPanel(share(std::move(papers)), keyOf(key), {}));
+  EXPECT_GT(panel->cards().size(), 2);
+  EXPECT_LT(panel->cards().size(), 20) << "a screen of cards made, not a hundred";
+  const auto walkDown = [&](const char* when) {
+    walkThroughGrids(window_.get(), panel->findChild<QScrollArea*>("itemAnalysisScroll"),
+                     {panel->findChild<kit::LazyGrid*>("itemAnalysisCards")}, when);
+  };
+  walkDown("at 260 wide");
+  ASSERT_EQ(panel->cards().size(), 100);
+  EXPECT_EQ(panel->cards().back()->questionNumber(), 100);
+  resizeWindow(400, 300);
+  walkDown("at 400 x 300");
+  EXPECT_EQ(panel->cards().size(), 100) << "none made twice";
+}
+
+// A class's forty objectives, all weak, half of them named at length: the cards and the
+// remedial lines are made as they scroll into view, each as high as its own text needs,
+// and the list keeps its place through a narrower window.
+TEST_F(InsightsPanelTest, AClassOfObjectivesIsMadeAsItScrollsIntoViewEachAtItsHeight) {
+  std::vector<ScannedPaper> papers;
+  for (int p = 0; p < 10; ++p) {
+    std::vector<QuestionScore> s;
+    for (int q = 1; q <= 40; ++q)
+      s.push_back(p < 3 ? correct(q) : wrong(q, "ب"));
+    papers.push_back(scoredPaper("p" + std::to_string(p) + ".jpg", result(s)));
+  }
+  std::vector<ExamObjective> list;
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i)
+    names.push_back(i % 2 ? "تحليل النصوص الأدبية واستخراج الصور البلاغية وبيان أثرها " + std::to_string(i)
+                          : "Reading " + std::to_string(i));
+  for (int i = 0; i < 40; ++i)
+    list.push_back(objective(names[static_cast<std::size_t>(i)].c_str(), i + 1, i + 1));
+  resizeWindow(300, 700);
+  auto* panel = place(new CorrectionObjectivesPanel(share(std::move(papers)), objectivesOf(list)));
+  const auto cards = [&] { return panel->findChildren<ObjectiveCard*>(); };
+  EXPECT_GT(cards().size(), 2);
+  EXPECT_LT(cards().size(), 20) << "a screen of cards made, not forty";
+
+  const auto walkDown = [&](const char* when) {
+    walkThroughGrids(window_.get(), panel->findChild<QScrollArea*>("objectivesScroll"),
+                     {panel->findChild<kit::LazyGrid*>("objectiveCards"),
+                      panel->findChild<kit::LazyGrid*>("remedialLines")},
+                     when);
+  };
+  walkDown("at 300 wide");
+  EXPECT_EQ(cards().size(), 40) << "each made as it came into view";
+  EXPECT_EQ(textsIn(panel, "remedialLine").size(), 40);
+  EXPECT_EQ(textIn(cards().back(), "objectiveName"), QString::fromStdString(names.back()));
+
+  resizeWindow(400, 300);
+  settle(window_.get());
+  walkDown("at 400 x 300");
+  EXPECT_EQ(cards().size(), 40) << "none made twice";
 }
 
 // An objective named in Latin letters that ends in a sign keeps its sign at its end

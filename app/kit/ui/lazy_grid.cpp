@@ -126,8 +126,17 @@ std::unordered_map<std::string, int>& LazyGrid::heightsAt(int width) const {
 void LazyGrid::measure(int width) const {
   if (measured_ && width == measuredWidth_) return;
   measuredWidth_ = width;
-  auto& heights = heightsAt(width);
+  measured_ = true;
   tops_.assign(keys_.size() + 1, 0);
+  guessed_ = shape_.unseenHeight > 0 && !isVisible();
+  if (guessed_) {
+    const int pitch = shape_.unseenHeight + shape_.spacing;
+    for (std::size_t i = 0; i <= keys_.size(); ++i)
+      tops_[i] = static_cast<int>(i) * pitch;
+    tops_[keys_.size()] = keys_.empty() ? 0 : tops_[keys_.size()] - shape_.spacing;
+    return;
+  }
+  auto& heights = heightsAt(width);
   int y = 0;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     tops_[i] = y;
@@ -139,7 +148,6 @@ void LazyGrid::measure(int width) const {
     y += it->second + shape_.spacing;
   }
   tops_[keys_.size()] = keys_.empty() ? 0 : y - shape_.spacing;
-  measured_ = true;
 }
 
 int LazyGrid::heightForWidth(int width) const {
@@ -346,8 +354,15 @@ bool LazyGrid::event(QEvent* event) {
     measured_ = measured_ && width() == measuredWidth_;
     layOut();
     break;
-  case QEvent::Move:
   case QEvent::Show:
+    // Items only taken to have a height while unseen are measured now.
+    if (guessed_) {
+      measured_ = false;
+      updateGeometry();
+    }
+    layOut();
+    break;
+  case QEvent::Move:
   case QEvent::LayoutDirectionChange:
   case QEvent::ParentChange:
     layOut();

@@ -38,6 +38,11 @@ public:
     // The height of every tile (tiles side by side only).
     int tileHeight = 0;
     int spacing = 8;
+    // Rows of one item: when above 0, the height each item is taken to have while the grid
+    // is unseen, measured only once the grid is shown. An unseen grid is asked its height
+    // at every width its holders pass through on their way to their own; items costly to
+    // measure are then measured once, at the width they are seen at.
+    int unseenHeight = 0;
   };
 
   explicit LazyGrid(Make make, QWidget* parent = nullptr);
@@ -106,6 +111,8 @@ private:
   mutable int measuredWidth_ = -1;
   mutable std::vector<int> tops_;
   mutable bool measured_ = false;
+  // The tops were worked out from `Shape::unseenHeight`, not measured.
+  mutable bool guessed_ = false;
   std::vector<QPointer<QAbstractScrollArea>> scrollAreas_;
   std::vector<QMetaObject::Connection> scrollConnections_;
   QMetaObject::Connection focusFollower_;

@@ -5,6 +5,7 @@
 #include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/lazy_grid.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -231,29 +232,35 @@ QuestionCardFace QuestionCardFace::of(const QuestionAnalysis& a) {
   return face;
 }
 
-QuestionCard::QuestionCard(const QuestionAnalysis& a, MakeKeyFn makeKey,
-                           std::shared_ptr<const QuestionCardMetrics> metrics, QWidget* parent)
-    : RoundedPanel(&Tone::surfaceHighest, {}, 12, parent), face_(QuestionCardFace::of(a)),
-      metrics_(metrics ? std::move(metrics) : std::make_shared<const QuestionCardMetrics>()) {
+QuestionCardShape::QuestionCardShape(const QuestionAnalysis& a,
+                                     std::shared_ptr<const QuestionCardMetrics> metrics)
+    : face_(QuestionCardFace::of(a)),
+      metrics_(metrics ? std::move(metrics) : std::make_shared<const QuestionCardMetrics>()) {}
+
+QuestionCard::QuestionCard(const QuestionAnalysis& a, MakeKeyFn makeKey, QWidget* parent)
+    : QuestionCard(std::make_shared<const QuestionCardShape>(a), std::move(makeKey), parent) {}
+
+QuestionCard::QuestionCard(std::shared_ptr<const QuestionCardShape> shape, MakeKeyFn makeKey, QWidget* parent)
+    : RoundedPanel(&Tone::surfaceHighest, {}, 12, parent), shape_(std::move(shape)) {
+  const QuestionCardFace& f = face();
   setObjectName("questionCard");
   // A card of the theme in colours of its own.
   kit::setThemeCard(this, 12, kit::CardColours::own);
-  const Argb health = healthColor(face_.health);
+  const Argb health = healthColor(f.health);
   setBorder([health] { return withOpacity(qc(health), 0.35); });
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  setAccessibleName(face_.title);
-  setAccessibleDescription(QStringList{QStringLiteral("نسبة الصعوبة ") + face_.difficulty,
-                                       QStringLiteral("معامل التمييز ") + face_.discrimination,
-                                       face_.upperGroup + QLatin1Char(' ') + face_.lowerGroup,
-                                       face_.groupNote, face_.distractorText}
+  setAccessibleName(f.title);
+  setAccessibleDescription(QStringList{
+      QStringLiteral("نسبة الصعوبة ") + f.difficulty, QStringLiteral("معامل التمييز ") + f.discrimination,
+      f.upperGroup + QLatin1Char(' ') + f.lowerGroup, f.groupNote, f.distractorText}
                                .join(QStringLiteral("، ")));
-  if (face_.makeKeyAnswer) {
-    auto* chip = new MakeKeyChip(metrics_->chip, this);
-    const QString answer = u8q(*face_.makeKeyAnswer);
+  if (f.makeKeyAnswer) {
+    auto* chip = new MakeKeyChip(shape_->metrics().chip, this);
+    const QString answer = u8q(*f.makeKeyAnswer);
     chip->setToolTip(QStringLiteral("اجعل ") + '"' + answer + '"' +
                      QStringLiteral(" هو الإجابة الصحيحة وأعِد تصحيح كل الأوراق فورًا"));
-    const std::int64_t q = face_.question;
-    const std::string wrong = *face_.makeKeyAnswer;
+    const std::int64_t q = f.question;
+    const std::string wrong = *f.makeKeyAnswer;
     connect(chip, &QPushButton::clicked, this, [makeKey = std::move(makeKey), q, wrong] {
       if (makeKey) makeKey(q, wrong);
     });
@@ -286,15 +293,15 @@ QStringList wrapAtSpaces(const QFont& font, const QString& text, int width) {
 
 } // namespace
 
-QuestionCard::GroupRow QuestionCard::groupRow(int cardWidth) const {
-  if (groupRow_.width == cardWidth && groupRow_.rtl == isRightToLeft()) return groupRow_.row;
+QuestionCardGroupRow QuestionCardShape::groupRow(int cardWidth, bool rtl) const {
+  if (groupRow_.width == cardWidth && groupRow_.rtl == rtl) return groupRow_.row;
   const QuestionCardMetrics& m = *metrics_;
   const QRect row(kPadX, 0, std::max(0, cardWidth - 2 * kPadX), m.groups);
-  Lane lane(row, isRightToLeft());
-  GroupRow& g = groupRow_.row;
+  Lane lane(row, rtl);
+  QuestionCardGroupRow& g = groupRow_.row;
   groupRow_.width = cardWidth;
-  groupRow_.rtl = isRightToLeft();
-  g = GroupRow{};
+  groupRow_.rtl = rtl;
+  g = QuestionCardGroupRow{};
   const QRect upArrow = lane.fromStart(14);
   lane.skip(4);
   const QFont& font = face_.weakerAhead ? m.alertNote : m.mutedNote;
@@ -323,29 +330,34 @@ QuestionCard::GroupRow QuestionCard::groupRow(int cardWidth) const {
   return g;
 }
 
-int QuestionCard::rowHeight(int row, int width) const {
+int QuestionCardShape::rowHeight(int row, int width) const {
   switch (row) {
   case 0:
     return metrics_->head;
   case 1:
     return metrics_->figures;
   case 2:
-    return groupRow(width).note.height();
+    // The note has as many lines in either direction.
+    return groupRow(width, groupRow_.rtl).note.height();
   default:
     return metrics_->warning;
   }
 }
 
-QRect QuestionCard::rowRect(int row, int width) const {
+QRect QuestionCardShape::rowRect(int row, int width) const {
   int y = kPadY;
   for (int i = 0; i < row; ++i)
     y += rowHeight(i, width) + kRowGap;
   return {kPadX, y, std::max(0, width - 2 * kPadX), rowHeight(row, width)};
 }
 
-int QuestionCard::heightForWidth(int width) const {
+int QuestionCardShape::heightForWidth(int width) const {
   const int rows = face_.warning ? 4 : 3;
   return rowRect(rows - 1, width).bottom() + 1 + kPadY;
+}
+
+int QuestionCard::heightForWidth(int width) const {
+  return shape_->heightForWidth(width);
 }
 
 QSize QuestionCard::sizeHint() const {
@@ -360,7 +372,7 @@ void QuestionCard::resizeEvent(QResizeEvent* event) {
   RoundedPanel::resizeEvent(event);
   if (event->oldSize().width() != width()) updateGeometry(); // the group note may wrap anew
   if (!chip_) return;
-  Lane lane(rowRect(3, width()), isRightToLeft());
+  Lane lane(shape_->rowRect(3, width()), isRightToLeft());
   const QSize chip = chip_->sizeHint();
   const QRect box = lane.fromEnd(chip.width());
   chip_->setGeometry(box.left(), box.top() + (box.height() - chip.height()) / 2, chip.width(), chip.height());
@@ -371,26 +383,26 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const bool rtl = isRightToLeft();
-  const QuestionCardMetrics& m = *metrics_;
+  const QuestionCardMetrics& m = shape_->metrics();
+  const QuestionCardFace& f = face();
   const QColor text = Tone::text();
   const QColor muted = Tone::muted();
 
   // Health, number and key.
   {
-    Lane lane(rowRect(0, width()), rtl);
-    const QColor health = qc(healthColor(face_.health));
+    Lane lane(shape_->rowRect(0, width()), rtl);
+    const QColor health = qc(healthColor(f.health));
     // The health dot, 18 across; a red one carries a white, heavy "!" drawn over it (in
     // both themes: it is part of the dot, not a hole showing the card).
     const QRectF dot = square(lane.fromStart(kHealthDot), kHealthDot);
     p.setPen(Qt::NoPen);
     p.setBrush(health);
     p.drawEllipse(dot);
-    if (face_.alert) drawText(p, dot.toRect(), m.alertMark, Qt::white, QStringLiteral("!"));
+    if (f.alert) drawText(p, dot.toRect(), m.alertMark, Qt::white, QStringLiteral("!"));
     lane.skip(6);
-    drawText(p, lane.fromStart(std::min(lane.room(), advanceOf(m.title, face_.title))), m.title, text,
-             face_.title);
-    if (!face_.keyText.isEmpty()) {
-      const int textWidth = advanceOf(m.key, face_.keyText);
+    drawText(p, lane.fromStart(std::min(lane.room(), advanceOf(m.title, f.title))), m.title, text, f.title);
+    if (!f.keyText.isEmpty()) {
+      const int textWidth = advanceOf(m.key, f.keyText);
       const QRect slot = lane.fromEnd(6 + 14 + 4 + textWidth + 6);
       const QRect chip(slot.left(), slot.top() + (slot.height() - m.keyChipHeight) / 2, slot.width(),
                        m.keyChipHeight);
@@ -402,13 +414,13 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
           qc(kit::over(withOpacity(qc(colors::blue), 0.12).rgba(), itemAnalysisGround().rgba()));
       drawItemAnalysisIcon(p, "vpn_key", Tone::mark(colors::blue, chipGround), inside.fromStart(14), 14);
       inside.skip(4);
-      drawText(p, inside.fromStart(textWidth), m.key, Tone::of(colors::blue), face_.keyText);
+      drawText(p, inside.fromStart(textWidth), m.key, Tone::of(colors::blue), f.keyText);
     }
   }
 
   // Difficulty and discrimination, two equal halves: a caption above a bold figure.
   {
-    const QRect row = rowRect(1, width());
+    const QRect row = shape_->rowRect(1, width());
     const int half = (row.width() - 6) / 2;
     Lane halves(row, rtl);
     const auto figure = [&](const QRect& box, const QString& caption, const QString& value,
@@ -424,14 +436,14 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
       drawText(p, bottom.fromStart(std::min(bottom.room(), advanceOf(m.figure, value))), m.figure, text,
                value);
     };
-    figure(halves.fromStart(half), QStringLiteral("نسبة الصعوبة"), face_.difficulty, {});
+    figure(halves.fromStart(half), QStringLiteral("نسبة الصعوبة"), f.difficulty, {});
     halves.skip(6);
-    figure(halves.fromStart(half), QStringLiteral("معامل التمييز"), face_.discrimination, face_.star);
+    figure(halves.fromStart(half), QStringLiteral("معامل التمييز"), f.discrimination, f.star);
   }
 
   // Upper and lower groups, and what they say.
   {
-    const QRect row = rowRect(2, width());
+    const QRect row = shape_->rowRect(2, width());
     const GroupRow g = groupRow(width());
     const auto figureBox = [&](const QRect& box) {
       return QRect(box.left(), row.top(), box.width(), m.groups);
@@ -440,21 +452,21 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
     drawItemAnalysisIcon(p, "arrow_upward", Tone::mark(colors::green700, itemAnalysisGround()),
                          upper.fromStart(14), 14);
     upper.skip(4);
-    drawText(p, upper.fromStart(upper.room()), m.group, text, face_.upperGroup);
+    drawText(p, upper.fromStart(upper.room()), m.group, text, f.upperGroup);
     Lane lower(figureBox(g.lower), rtl);
     drawItemAnalysisIcon(p, "arrow_downward", Tone::mark(colors::red700, itemAnalysisGround()),
                          lower.fromStart(14), 14);
     lower.skip(4);
-    drawText(p, lower.fromStart(lower.room()), m.group, text, face_.lowerGroup);
-    const QFont& font = face_.weakerAhead ? m.alertNote : m.mutedNote;
-    const QColor ink = face_.weakerAhead ? Tone::of(colors::red700) : muted;
+    drawText(p, lower.fromStart(lower.room()), m.group, text, f.lowerGroup);
+    const QFont& font = f.weakerAhead ? m.alertNote : m.mutedNote;
+    const QColor ink = f.weakerAhead ? Tone::of(colors::red700) : muted;
     const QRect note(g.note.left(), row.top(), g.note.width(), row.height());
     const int line = g.noteLines.size() > 1 ? lineOf(font) : note.height();
     for (int i = 0; i < g.noteLines.size(); ++i) {
       const QRect box(note.left(), note.top() + i * line, note.width(), line);
       drawText(p, box, font, ink, kit::elided(g.noteLines[i], QFontMetrics(font), box.width(), this));
     }
-    if (face_.weakerAhead) {
+    if (f.weakerAhead) {
       // The symbol just before the note, beside its first line.
       const int noteFromEnd = rtl ? note.left() - row.left() : row.right() - note.right();
       Lane mark(QRect(row.left(), row.top(), row.width(), line), rtl);
@@ -465,15 +477,15 @@ void QuestionCard::paintEvent(QPaintEvent* event) {
   }
 
   // The strong-distractor warning; its chip is a child button at the row's end.
-  if (face_.warning) {
-    Lane lane(rowRect(3, width()), rtl);
+  if (f.warning) {
+    Lane lane(shape_->rowRect(3, width()), rtl);
     const QColor orange = Tone::of(colors::orange800);
     drawItemAnalysisIcon(p, "warning_amber", Tone::mark(colors::orange800, itemAnalysisGround()),
                          lane.fromStart(14), 14);
     lane.skip(4);
     if (chip_) lane.skipEnd(chip_->sizeHint().width() + 4);
     const QRect box = lane.fromStart(lane.room());
-    const QString shown = kit::elided(face_.distractorText, QFontMetrics(m.distractor), box.width(), this);
+    const QString shown = kit::elided(f.distractorText, QFontMetrics(m.distractor), box.width(), this);
     p.setFont(m.distractor);
     p.setPen(orange);
     p.drawText(box, Qt::AlignVCenter | Qt::AlignLeading, shown);
@@ -489,11 +501,13 @@ CorrectionItemAnalysisPanel::CorrectionItemAnalysisPanel(SharedPapers papers, Sh
   content_ = new QWidget(this);
   auto* holder = new QVBoxLayout(content_);
   holder->setContentsMargins(0, 0, 0, 0);
-  memo_ = new MemoizedBuilder<QuestionAnalyses>(
-      {MemoDep::identity(papers), MemoDep::identity(answerKey)}, computeOf(papers, answerKey),
-      [this](const auto& value) { render(value); }, this);
+  // The figures are worked out now and the view built once its holder stands in the
+  // panel: a view moved into another parent is styled again, whole.
+  memo_ = new MemoizedBuilder<QuestionAnalyses>({MemoDep::identity(papers), MemoDep::identity(answerKey)},
+                                                computeOf(papers, answerKey), {}, this);
   memo_->contentLayout()->addWidget(content_);
   outer->addWidget(memo_);
+  render(memo_->value());
 }
 
 void CorrectionItemAnalysisPanel::setInputs(SharedPapers papers, SharedAnswerKey answerKey,
@@ -514,13 +528,18 @@ MemoizedBuilder<QuestionAnalyses>::Compute CorrectionItemAnalysisPanel::computeO
 }
 
 QList<QuestionCard*> CorrectionItemAnalysisPanel::cards() const {
-  return body_ ? body_->findChildren<QuestionCard*>() : QList<QuestionCard*>{};
+  QList<QuestionCard*> out;
+  if (grid_)
+    for (QWidget* view : grid_->views())
+      out << static_cast<QuestionCard*>(view);
+  return out;
 }
 
 void CorrectionItemAnalysisPanel::render(const MemoizedBuilder<QuestionAnalyses>::Value& value) {
   if (value.get() == rendered_) return;
   rendered_ = value.get();
   delete body_;
+  grid_ = nullptr;
   if (value->empty()) {
     auto* empty = new ToneText(QStringLiteral("لا توجد بيانات كافية لتحليل الفقرات"), &Tone::muted, 13,
                                QFont::Normal, 2, content_);
@@ -532,6 +551,8 @@ void CorrectionItemAnalysisPanel::render(const MemoizedBuilder<QuestionAnalyses>
   }
   auto* scroll = new QScrollArea(content_);
   scroll->setObjectName("itemAnalysisScroll");
+  // At the size it will have: the list inside is measured at its own width first.
+  scroll->setGeometry(content_->rect());
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -539,20 +560,41 @@ void CorrectionItemAnalysisPanel::render(const MemoizedBuilder<QuestionAnalyses>
   auto* list = new QWidget;
   auto* column = new QVBoxLayout(list);
   column->setContentsMargins(10, 10, 10, 10);
-  column->setSpacing(8);
-  // The cards are made in their list where it stands: each is styled once, not again as
-  // the list moves into the scroll area.
   scroll->setWidget(list);
+  // Each card is worked out once (its face and the measures of its rows), and made as it
+  // comes into view: the list knows every card's height before it makes the card.
+  const auto metrics = std::make_shared<const QuestionCardMetrics>();
+  shapes_.clear();
+  shapes_.reserve(value->size());
+  std::vector<std::string> keys;
+  keys.reserve(value->size());
+  for (const auto& analysis : *value) {
+    shapes_.push_back(std::make_shared<const QuestionCardShape>(analysis, metrics));
+    keys.push_back(std::to_string(keys.size()));
+  }
   // Cards call the newest callback the panel was given.
   const MakeKeyFn relay = [this](std::int64_t q, const std::string& answer) {
     if (onMakeKey_) onMakeKey_(q, answer);
   };
-  const auto metrics = std::make_shared<const QuestionCardMetrics>();
-  for (const auto& analysis : *value)
-    column->addWidget(new QuestionCard(analysis, relay, metrics, list));
+  grid_ = new kit::LazyGrid(
+      [this, relay](int index) {
+        return new QuestionCard(shapes_[static_cast<std::size_t>(index)], relay, grid_);
+      },
+      list);
+  grid_->setObjectName("itemAnalysisCards");
+  grid_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 8}, [this](int index, int width) {
+    return shapes_[static_cast<std::size_t>(index)]->heightForWidth(width);
+  });
+  grid_->setKeys(std::move(keys));
+  column->addWidget(grid_);
   column->addStretch(1);
   body_ = scroll;
   content_->layout()->addWidget(body_);
+  // In sight, the cards in view are there at once, not at the next turn of the event loop.
+  if (content_->isVisible()) {
+    body_->show();
+    content_->layout()->activate();
+  }
 }
 
 void CorrectionItemAnalysisPanel::paintEvent(QPaintEvent*) {

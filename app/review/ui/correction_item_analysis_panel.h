@@ -16,6 +16,10 @@
 
 class QAbstractButton;
 
+namespace veskar::kit {
+class LazyGrid;
+}
+
 namespace veskar::review {
 
 using correction::QuestionAnalysis;
@@ -48,52 +52,38 @@ struct QuestionCardFace {
 // Font sizes of a card, measured once for a whole list of cards.
 struct QuestionCardMetrics;
 
-// One question of the item analysis: health dot, number and key, difficulty and
-// discrimination, the upper and lower groups, and the strong-distractor warning with
-// the chip that makes the popular answer the key. The card paints its texts and
-// symbols itself; only the chip is a child button, so a list of a hundred cards is
-// made and laid out at once.
-class QuestionCard : public RoundedPanel {
-  Q_OBJECT
+// The group row at a card width: the boxes of the two figures (each with its arrow) and
+// of the note at the row's end, and the note's lines, wrapped at spaces to the note's box
+// when it does not fit on one line.
+struct QuestionCardGroupRow {
+  QRect upper, lower, note;
+  QStringList noteLines;
+};
+
+// What a question card shows and where its rows stand at a width, worked out without the
+// card: a list knows the height of a card before it makes it.
+class QuestionCardShape {
 public:
-  // `metrics` may be shared by the cards of one list; without it the card measures its own.
-  QuestionCard(const QuestionAnalysis& analysis, MakeKeyFn makeKey,
-               std::shared_ptr<const QuestionCardMetrics> metrics = nullptr, QWidget* parent = nullptr);
-  ~QuestionCard() override;
-  std::int64_t questionNumber() const { return face_.question; }
-  correction::QuestionHealth health() const { return face_.health; }
+  // `metrics` may be shared by the cards of one list; without it the shape measures its own.
+  explicit QuestionCardShape(const QuestionAnalysis& analysis,
+                             std::shared_ptr<const QuestionCardMetrics> metrics = nullptr);
   const QuestionCardFace& face() const { return face_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-
-  // The group row at a card width: the boxes of the two figures (each with its arrow)
-  // and of the note at the row's end, and the note's lines, wrapped at spaces to the
-  // note's box when it does not fit on one line.
-  struct GroupRow {
-    QRect upper, lower, note;
-    QStringList noteLines;
-  };
-  GroupRow groupRow(int width) const;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  const QuestionCardMetrics& metrics() const { return *metrics_; }
+  QuestionCardGroupRow groupRow(int width, bool rtl) const;
+  QRect rowRect(int row, int width) const;
+  int heightForWidth(int width) const;
 
 private:
   int rowHeight(int row, int width) const;
-  QRect rowRect(int row, int width) const;
 
   QuestionCardFace face_;
   std::shared_ptr<const QuestionCardMetrics> metrics_;
-  QAbstractButton* chip_ = nullptr;
   // The group row at the last width (and direction) asked: a layout asks the card's
   // height, and so the row's, many times over at one width.
   struct LaidGroupRow {
     int width = -1;
     bool rtl = false;
-    GroupRow row;
+    QuestionCardGroupRow row;
   };
   mutable LaidGroupRow groupRow_;
   // The widths of the group row's texts on one line, measured once: upper, lower, note.
@@ -102,8 +92,39 @@ private:
   mutable int noteAdvance_ = -1;
 };
 
+// One question of the item analysis: health dot, number and key, difficulty and
+// discrimination, the upper and lower groups, and the strong-distractor warning with
+// the chip that makes the popular answer the key. The card paints its texts and
+// symbols itself; only the chip is a child button.
+class QuestionCard : public RoundedPanel {
+  Q_OBJECT
+public:
+  using GroupRow = QuestionCardGroupRow;
+  QuestionCard(const QuestionAnalysis& analysis, MakeKeyFn makeKey, QWidget* parent = nullptr);
+  QuestionCard(std::shared_ptr<const QuestionCardShape> shape, MakeKeyFn makeKey, QWidget* parent = nullptr);
+  ~QuestionCard() override;
+  std::int64_t questionNumber() const { return face().question; }
+  correction::QuestionHealth health() const { return face().health; }
+  const QuestionCardFace& face() const { return shape_->face(); }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+  // The group row at a card width, in the card's direction.
+  GroupRow groupRow(int width) const { return shape_->groupRow(width, isRightToLeft()); }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  std::shared_ptr<const QuestionCardShape> shape_;
+  QAbstractButton* chip_ = nullptr;
+};
+
 // The second tab of the insights panel: one card per question, worked out once per
-// papers list and answer key object.
+// papers list and answer key object. A card is made as it comes into view.
 class CorrectionItemAnalysisPanel : public QWidget {
   Q_OBJECT
 public:
@@ -114,6 +135,7 @@ public:
 
   const QuestionAnalyses& analyses() const { return *memo_->value(); }
   int computeCount() const { return computeCount_; }
+  // The cards made so far (those that came into view), in the questions' order.
   QList<QuestionCard*> cards() const;
 
 protected:
@@ -127,6 +149,8 @@ private:
   MemoizedBuilder<QuestionAnalyses>* memo_ = nullptr;
   QWidget* content_ = nullptr; // holds the body
   QWidget* body_ = nullptr;
+  kit::LazyGrid* grid_ = nullptr;
+  std::vector<std::shared_ptr<const QuestionCardShape>> shapes_;
   const QuestionAnalyses* rendered_ = nullptr;
   int computeCount_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "kit/ui/elevation.h"
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/icon_view.h"
+#include "kit/ui/lazy_grid.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -21,6 +22,10 @@ namespace veskar::review {
 namespace {
 
 using correction::ObjectiveMastery;
+
+// The objective cards, one a row 8 apart, each taken to be 80 high until they are seen.
+constexpr kit::LazyGrid::Shape kCardRows{
+    .maxTileWidth = 0, .tileHeight = 0, .spacing = 8, .unseenHeight = 80};
 
 const correction::ObjectiveAnalytics& correctionObjectivesPanelAnalytics() {
   static const correction::ObjectiveAnalytics shared;
@@ -41,9 +46,11 @@ QString rangeText(const ObjectiveResult& r) {
 // A 6 px rounded bar filled to `fill` (0..1) in the tier colour.
 class MasteryBar : public QWidget {
 public:
-  MasteryBar(double fill, ObjectiveMastery tier, QWidget* parent)
-      : QWidget(parent), fill_(fill), tier_(tier) {
-    setFixedHeight(6);
+  explicit MasteryBar(QWidget* parent) : QWidget(parent) { setFixedHeight(6); }
+  void setMastery(double fill, ObjectiveMastery tier) {
+    fill_ = fill;
+    tier_ = tier;
+    update();
   }
 
 protected:
@@ -61,8 +68,8 @@ protected:
   }
 
 private:
-  double fill_;
-  ObjectiveMastery tier_;
+  double fill_ = 0.0;
+  ObjectiveMastery tier_ = ObjectiveMastery::weak;
 };
 
 // A 10 px dot in a tier's colour, painted at each paint so that it follows the theme.
@@ -145,14 +152,33 @@ QWidget* remedialPlan(const ObjectiveResults& weak, QWidget* parent) {
       text(QStringLiteral("خطة علاجية مقترحة"), onContainer, 13, QFont::Bold, head, "remedialTitle"));
   headLine->addStretch(1);
   column->addWidget(head);
+  auto lines = std::make_shared<QStringList>();
+  std::vector<std::string> keys;
   for (const auto& r : weak) {
-    const QString line = QStringLiteral("• خطة علاجية مقترحة: إعادة تدريس «") +
-                         kit::userRun(u8q(r.objective.name)) + QStringLiteral("» (الأسئلة ") + rangeText(r) +
-                         QStringLiteral(") ونسبة الإتقان الحالية ") +
-                         QString::number(roundHalfAway(r.mastery * 100)) + QStringLiteral("٪.");
-    column->addWidget(
-        text(line, onContainer, 12, QFont::Normal, box, "remedialLine", kit::LineClampLabel::kAllLines));
+    *lines << QStringLiteral("• خطة علاجية مقترحة: إعادة تدريس «") + kit::userRun(u8q(r.objective.name)) +
+                  QStringLiteral("» (الأسئلة ") + rangeText(r) + QStringLiteral(") ونسبة الإتقان الحالية ") +
+                  QString::number(roundHalfAway(r.mastery * 100)) + QStringLiteral("٪.");
+    keys.push_back(std::to_string(keys.size()));
   }
+  // A weak class has a line for most objectives: each is made as it comes into view, and
+  // measured before on a line never shown.
+  const auto line = [lines, onContainer](int index, QWidget* parent) {
+    return text(lines->at(index), onContainer, 12, QFont::Normal, parent, "remedialLine",
+                kit::LineClampLabel::kAllLines);
+  };
+  // Each line is made in the list that holds it.
+  auto holder = std::make_shared<QWidget*>(nullptr);
+  auto* rows = new kit::LazyGrid([line, holder](int index) { return line(index, *holder); }, box);
+  *holder = rows;
+  rows->setObjectName("remedialLines");
+  std::shared_ptr<ToneText> measure(line(0, nullptr));
+  rows->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 6, .unseenHeight = 32},
+                 [lines, measure](int index, int width) {
+                   measure->setText(lines->at(index));
+                   return measure->heightForWidth(width);
+                 });
+  rows->setKeys(std::move(keys));
+  column->addWidget(rows);
   return box;
 }
 
@@ -183,8 +209,7 @@ QColor masteryTextColor(ObjectiveMastery tier) {
 }
 
 ObjectiveCard::ObjectiveCard(const ObjectiveResult& r, QWidget* parent)
-    : RoundedPanel([] { return withOpacity(Tone::muted(), 0.06); }, &Tone::border, 12, parent),
-      tier_(r.tier()), fill_(std::clamp(r.mastery, 0.0, 1.0)) {
+    : RoundedPanel([] { return withOpacity(Tone::muted(), 0.06); }, &Tone::border, 12, parent) {
   setObjectName("objectiveCard");
   // A card of the theme on a faint tint of its own, with the tier stripe.
   kit::setThemeCard(this, 12, kit::CardColours::own);
@@ -193,30 +218,43 @@ ObjectiveCard::ObjectiveCard(const ObjectiveResult& r, QWidget* parent)
   column->setContentsMargins(10, 8, 14, 8);
   column->setSpacing(6);
 
-  auto* head = new QWidget(this);
-  auto* headLine = new QHBoxLayout(head);
+  head_ = new QWidget(this);
+  auto* headLine = new QHBoxLayout(head_);
   headLine->setContentsMargins(0, 0, 0, 0);
-  const QString name = r.objective.name.empty() ? QStringLiteral("(بدون اسم)") : u8q(r.objective.name);
-  headLine->addWidget(
-      text(name, &Tone::text, 13, QFont::Bold, head, "objectiveName", kit::LineClampLabel::kAllLines), 1);
-  const ObjectiveMastery tier = tier_;
-  const QString percent =
-      r.answerCount < 1 ? QString(QChar(0x2014)) : QString::number(r.masteryPercent()) + QChar(0x066A);
-  headLine->addWidget(text(
-      percent, [tier] { return masteryTextColor(tier); }, 18, QFont::Bold, head, "objectivePercent"));
-  column->addWidget(head);
+  name_ = text({}, &Tone::text, 13, QFont::Bold, head_, "objectiveName", kit::LineClampLabel::kAllLines);
+  headLine->addWidget(name_, 1);
+  percent_ = text({}, {}, 18, QFont::Bold, head_, "objectivePercent");
+  headLine->addWidget(percent_);
+  column->addWidget(head_);
 
-  auto* bar = new MasteryBar(r.answerCount < 1 ? 0.0 : fill_, tier_, this);
-  bar->setObjectName("objectiveBar");
-  column->addWidget(bar);
+  bar_ = new MasteryBar(this);
+  bar_->setObjectName("objectiveBar");
+  column->addWidget(bar_);
 
+  detail_ =
+      text({}, &Tone::muted, 11, QFont::Normal, this, "objectiveDetail", kit::LineClampLabel::kAllLines);
+  column->addWidget(detail_);
+  setResult(r);
+}
+
+void ObjectiveCard::setResult(const ObjectiveResult& r) {
+  tier_ = r.tier();
+  fill_ = r.answerCount < 1 ? 0.0 : std::clamp(r.mastery, 0.0, 1.0);
+  name_->setText(r.objective.name.empty() ? QStringLiteral("(بدون اسم)") : u8q(r.objective.name));
+  percent_->setText(r.answerCount < 1 ? QString(QChar(0x2014))
+                                      : QString::number(r.masteryPercent()) + QChar(0x066A));
+  percent_->setTone([tier = tier_] { return masteryTextColor(tier); });
+  static_cast<MasteryBar*>(bar_)->setMastery(fill_, tier_);
   QString detail = QStringLiteral("الأسئلة ") + rangeText(r) + QStringLiteral(" • ") + u8q(r.tierLabel());
   if (r.answerCount >= 1)
     detail += QStringLiteral(" • ") + QString::number(r.correctCount) + '/' + QString::number(r.answerCount) +
               QStringLiteral(" إجابة صحيحة");
-  column->addWidget(
-      text(detail, &Tone::muted, 11, QFont::Normal, this, "objectiveDetail", kit::LineClampLabel::kAllLines));
-  if (r.answerCount < 1) fill_ = 0.0;
+  detail_->setText(detail);
+  // A card never shown does not hear its texts change: its layouts forget their measures.
+  head_->updateGeometry();
+  head_->layout()->invalidate();
+  layout()->invalidate();
+  update();
 }
 
 void ObjectiveCard::paintEvent(QPaintEvent* event) {
@@ -241,12 +279,16 @@ CorrectionObjectivesPanel::CorrectionObjectivesPanel(SharedPapers papers, Shared
   holder->setContentsMargins(0, 0, 0, 0);
   papers_ = papers;
   objectives_ = objectives;
-  memo_ = new MemoizedBuilder<ObjectiveResults>(
-      {MemoDep::identity(papers), MemoDep::identity(objectives)}, computeOf(papers, objectives),
-      [this](const auto& value) { render(value); }, this);
+  // The figures are worked out now and the view built once its holder stands in the
+  // panel: a view moved into another parent is styled again, whole.
+  memo_ = new MemoizedBuilder<ObjectiveResults>({MemoDep::identity(papers), MemoDep::identity(objectives)},
+                                                computeOf(papers, objectives), {}, this);
   memo_->contentLayout()->addWidget(content_);
   outer->addWidget(memo_);
+  render(memo_->value());
 }
+
+CorrectionObjectivesPanel::~CorrectionObjectivesPanel() = default;
 
 void CorrectionObjectivesPanel::setInputs(SharedPapers papers, SharedObjectives objectives) {
   papers_ = papers;
@@ -268,6 +310,7 @@ void CorrectionObjectivesPanel::render(const MemoizedBuilder<ObjectiveResults>::
   if (value.get() == rendered_) return;
   rendered_ = value.get();
   delete body_;
+  grid_ = nullptr;
   const bool noObjectives = !objectives_ || objectives_->empty();
   const bool noScores = !papers_ || correction::scoresOf(*papers_).empty();
   if (noObjectives || noScores) {
@@ -291,6 +334,8 @@ void CorrectionObjectivesPanel::render(const MemoizedBuilder<ObjectiveResults>::
   }
   auto* scroll = new QScrollArea(content_);
   scroll->setObjectName("objectivesScroll");
+  // At the size it will have: the list inside is measured at its own width first.
+  scroll->setGeometry(content_->rect());
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -304,14 +349,40 @@ void CorrectionObjectivesPanel::render(const MemoizedBuilder<ObjectiveResults>::
   scroll->setWidget(list);
   column->addWidget(legend(list));
   column->addSpacing(12);
-  for (const auto& r : *value) {
-    column->addWidget(new ObjectiveCard(r, list));
-    column->addSpacing(8);
-  }
+  // The cards are made as they come into view.
+  grid_ = new kit::LazyGrid(
+      [this, results = value](int index) {
+        return new ObjectiveCard((*results)[static_cast<std::size_t>(index)], grid_);
+      },
+      list);
+  grid_->setObjectName("objectiveCards");
+  // Measured on a card never shown.
+  grid_->setShape(kCardRows, [this, results = value](int index, int width) {
+    const ObjectiveResult& r = (*results)[static_cast<std::size_t>(index)];
+    if (measure_) {
+      measure_->setResult(r);
+    } else {
+      measure_ = std::make_unique<ObjectiveCard>(r);
+      measure_->ensurePolished();
+    }
+    return measure_->heightForWidth(width);
+  });
+  std::vector<std::string> keys;
+  keys.reserve(value->size());
+  for (std::size_t i = 0; i < value->size(); ++i)
+    keys.push_back(std::to_string(i));
+  grid_->setKeys(std::move(keys));
+  column->addWidget(grid_);
+  column->addSpacing(8);
   column->addWidget(remedialPlan(correctionObjectivesPanelAnalytics().weakObjectives(*value), list));
   column->addStretch(1);
   body_ = scroll;
   content_->layout()->addWidget(body_);
+  // In sight, the cards in view are there at once, not at the next turn of the event loop.
+  if (content_->isVisible()) {
+    body_->show();
+    content_->layout()->activate();
+  }
 }
 
 void CorrectionObjectivesPanel::paintEvent(QPaintEvent*) {

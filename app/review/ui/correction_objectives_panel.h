@@ -7,7 +7,12 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
+
+namespace veskar::kit {
+class LazyGrid;
+}
 
 namespace veskar::review {
 
@@ -26,6 +31,8 @@ class ObjectiveCard : public RoundedPanel {
   Q_OBJECT
 public:
   explicit ObjectiveCard(const ObjectiveResult& result, QWidget* parent = nullptr);
+  // Shows another objective: a list measures the cards it has not made yet on one card.
+  void setResult(const ObjectiveResult& result);
   correction::ObjectiveMastery tier() const { return tier_; }
   double fill() const { return fill_; }
 
@@ -33,17 +40,23 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  correction::ObjectiveMastery tier_;
-  double fill_;
+  correction::ObjectiveMastery tier_ = correction::ObjectiveMastery::weak;
+  double fill_ = 0.0;
+  QWidget* head_ = nullptr;
+  ToneText* name_ = nullptr;
+  ToneText* percent_ = nullptr;
+  QWidget* bar_ = nullptr;
+  ToneText* detail_ = nullptr;
 };
 
 // The third tab of the insights panel: mastery of each learning objective, a colour
 // legend and a suggested remedial plan. Worked out once per papers list and
-// objectives list object.
+// objectives list object; an objective's card is made as it comes into view.
 class CorrectionObjectivesPanel : public QWidget {
   Q_OBJECT
 public:
   CorrectionObjectivesPanel(SharedPapers papers, SharedObjectives objectives, QWidget* parent = nullptr);
+  ~CorrectionObjectivesPanel() override;
   void setInputs(SharedPapers papers, SharedObjectives objectives);
 
   const ObjectiveResults& results() const { return *memo_->value(); }
@@ -61,6 +74,10 @@ private:
   MemoizedBuilder<ObjectiveResults>* memo_ = nullptr;
   QWidget* content_ = nullptr; // holds the body
   QWidget* body_ = nullptr;
+  kit::LazyGrid* grid_ = nullptr;
+  // A card never shown, on which the objectives whose cards are not made yet are measured.
+  std::unique_ptr<ObjectiveCard> measure_;
+
   const ObjectiveResults* rendered_ = nullptr;
   int computeCount_ = 0;
 };
