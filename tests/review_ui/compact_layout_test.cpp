@@ -6,6 +6,7 @@
 #include "review/ui/correction_paper_detail.h"
 #include "review/ui/correction_paper_list.h"
 #include "review/ui/correction_results_body.h"
+#include "review/ui/correction_score_rail.h"
 #include "review/ui/correction_status_chip.h"
 #include "review/ui/edit_hint.h"
 #include "review/ui/failed_view.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -158,6 +160,42 @@ TEST_F(CompactLayout, WideningAndNarrowingKeepsSelectionAndEditMode) {
   open(args());
   EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::idle);
   EXPECT_TRUE(screen_->topBar()->isVisible());
+}
+
+TEST_F(CompactLayout, TheResultsOutliveResizesAndComeBackUpToDateFromTheCompactArrangement) {
+  open(args());
+  scanPapers({twoAnswers("p1.png", "100"), twoAnswers("p2.png", "200")});
+  window()->resize(1200, 800);
+  settle(window());
+  flushDeletes();
+  QPointer<CorrectionResultsBody> body = screen_->resultsBody();
+  ASSERT_NE(body, nullptr);
+  QPointer<CorrectionScoreRail> rail = body->findChild<CorrectionScoreRail*>();
+  ASSERT_NE(rail, nullptr);
+  // Within one arrangement the panes are laid out again, not made again.
+  for (QSize size : {QSize(1366, 768), QSize(1100, 700), QSize(1200, 800)}) {
+    window()->resize(size);
+    settle(window());
+    flushDeletes();
+    EXPECT_EQ(screen_->resultsBody(), body.data()) << size.width();
+    EXPECT_FALSE(rail.isNull()) << size.width();
+  }
+  // Another paper chosen while one paper at a time is shown: the same results come back
+  // on it, in the arrangement of the new width.
+  narrow();
+  ASSERT_NE(compactView(), nullptr);
+  screen_->controller()->selectPaper(1);
+  flushDeletes();
+  window()->resize(1000, 800);
+  settle(window());
+  flushDeletes();
+  ASSERT_EQ(screen_->resultsBody(), body.data());
+  EXPECT_TRUE(body->isVisible());
+  EXPECT_EQ(body->paneKey(), "desktop-p2.png");
+  EXPECT_EQ(body->paperList()->width(), 280);
+  EXPECT_EQ(body->insightsPanel(), nullptr);
+  const auto* cards = body->paperList()->view();
+  EXPECT_EQ(body->paperList()->model()->paperIndexAt(cards->currentIndex().row()), 1);
 }
 
 TEST_F(CompactLayout, PapersSheetChoosesAndClosesWhenTheLastPaperGoes) {
@@ -399,9 +437,11 @@ TEST_F(CompactLayout, AFailedPaperScrollsOnceInALowWindow) {
     flushDeletes();
     screen_->controller()->selectPaper(1);
     flushDeletes();
-    auto* failed = window()->findChild<FailedView*>();
+    // The wide results wait hidden under the compact arrangement: the view on screen.
+    FailedView* failed = nullptr;
+    for (auto* view : window()->findChildren<FailedView*>())
+      if (view->isVisible()) failed = view;
     ASSERT_NE(failed, nullptr);
-    ASSERT_TRUE(failed->isVisible());
     EXPECT_EQ(veskar::testing::scrollingInScrolling(window()), "");
     EXPECT_EQ(veskar::testing::squeezedWidgets(window()), "");
     // Scrolled to by whichever part scrolls, the button shows whole.

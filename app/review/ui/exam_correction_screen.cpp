@@ -233,8 +233,23 @@ int ExamCorrectionScreen::reviewQueueCount(const correction::CorrectionState& st
 
 void ExamCorrectionScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  refresh();
+  // The panes lay themselves out again in the new size; they are brought up to date only
+  // when the size changes the arrangement.
+  if (arrangement() != arranged_) refresh();
 }
+
+ExamCorrectionScreen::Arrangement ExamCorrectionScreen::arrangement() const {
+  return {width() < kCompactBreakpoint && window()->width() < kCompactBreakpoint, showsStatisticsBeside()};
+}
+
+namespace {
+
+// The bodies the results view waits under, hidden, to be shown again.
+bool parksResults(ExamCorrectionScreen::BodyKind kind) {
+  return kind == ExamCorrectionScreen::BodyKind::scanning || kind == ExamCorrectionScreen::BodyKind::compact;
+}
+
+} // namespace
 
 void ExamCorrectionScreen::setBody(BodyKind kind, QWidget* body) {
   // Another paper's compact view, the other arrangement, the next phase: the keys go on
@@ -244,14 +259,15 @@ void ExamCorrectionScreen::setBody(BodyKind kind, QWidget* body) {
   if (body_) {
     contentLayout_->removeWidget(body_);
     body_->hide();
-    // A scan from the results keeps them: made anew for a few hundred papers they would
-    // hold the window a while as the scan ends.
-    if (bodyKind_ == BodyKind::results && kind == BodyKind::scanning)
+    // A scan from the results keeps them, and so does the compact arrangement: made anew
+    // for a few hundred papers they would hold the window a while as the scan ends or the
+    // window widens again.
+    if (bodyKind_ == BodyKind::results && parksResults(kind))
       parkedResults_ = body_;
     else
       body_->deleteLater();
   }
-  if (parkedResults_ && kind != BodyKind::scanning && body != parkedResults_) {
+  if (parkedResults_ && !parksResults(kind) && body != parkedResults_) {
     parkedResults_->deleteLater();
     parkedResults_ = nullptr;
   }
@@ -331,7 +347,8 @@ void ExamCorrectionScreen::refresh() {
   if (!controller_ || left_) return;
   const auto& state = controller_->state();
   topBar_->setTitle(qs(args_.config.examName));
-  const bool compact = width() < kCompactBreakpoint && window()->width() < kCompactBreakpoint;
+  arranged_ = arrangement();
+  const bool compact = arranged_->compact;
   QPointer<ExamCorrectionScreen> self(this);
   const std::optional<std::string> defaultDir = state.defaultDir;
   auto pick = [self, defaultDir] {

@@ -129,6 +129,13 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // What the screen's size decides: one paper at a time (compact), the statistics beside.
+  struct Arrangement {
+    bool compact = false;
+    bool statisticsBeside = false;
+    bool operator==(const Arrangement&) const = default;
+  };
+  Arrangement arrangement() const;
   void createController();
   void dropController();
   void refresh();
@@ -143,6 +150,8 @@ private:
   std::unique_ptr<correction::CorrectionController> controller_;
   std::function<void(ExamCorrectionScreen&)> reviewQueueOpener_;
   bool left_ = false;
+  // The arrangement the panes were last brought up to date in.
+  std::optional<Arrangement> arranged_;
   // The ready batches of the next idle body: listed once per idle body, none while the
   // listing runs; `listing_` is the running listing's number (0: none).
   std::optional<std::vector<store::PrintBatch>> listedBatches_;
@@ -155,7 +164,8 @@ private:
   CorrectionTopBar* topBar_ = nullptr;
   QPointer<QWidget> body_;
   BodyKind bodyKind_ = BodyKind::none;
-  // The results view, hidden while a scan runs, shown again with the papers it brings.
+  // The results view, hidden while a scan runs or the compact arrangement is shown, shown
+  // again (brought up to date) when the results come back.
   QPointer<QWidget> parkedResults_;
   QString errorShown_;
   std::optional<correction::ScanProgress> progressShown_;

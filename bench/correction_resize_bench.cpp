@@ -1,0 +1,246 @@
+// The correction screen at rest, resized. An exam of a class of 309 students, 9 of whom
+// have a corrected paper in its saved correction: the exam's folder page stands in the
+// window as the library opens it, the correction screen over it as a full page, shown at
+// 1200 x 800. Each iteration is one resize of the window (arg 0: 1200 x 800 <-> 1366 x
+// 768, within the wide arrangement; arg 1: 1200 <-> 700 wide, across the compact width)
+// until the event loop has settled and the window is drawn again; the set-up runs on
+// every core, the resizes on one (as a school's older computer has).
+#include "bench_support.h"
+#include "one_core.h"
+#include "screen_bench_support.h"
+
+#include "correction/correction_ports.h"
+#include "correction/exam_rules_installer.h"
+#include "correction/record_store_ports.h"
+#include "correction/services/correction_branch_persistence_service.h"
+#include "correction/services/correction_controller.h"
+#include "kit/ui/page_route.h"
+#include "library/ui/exam_folder_page.h"
+#include "omr/layout/template_generator.h"
+#include "review/ui/exam_correction_screen.h"
+#include "review/ui/page_route.h"
+#include "store/app_directories.h"
+#include "store/exam_dir/exam_folder_service.h"
+#include "store/key/secure_key_storage.h"
+#include "store/preferences_store.h"
+#include "store/record/record_store.h"
+#include "store/school/student_repository.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace veskar;
+namespace fs = std::filesystem;
+
+constexpr int kResizeClass = 309;
+constexpr int kResizePapers = 9;
+constexpr const char* kResizeSchool = "bench-resize-school";
+const QString kResizeSchoolName = QStringLiteral("مدرسة الفجر");
+constexpr const char* kResizeScope = "class-3";
+
+class ResizeDirectory : public correction::ExamDirectory {
+public:
+  std::string examFolderPath(const std::string&, const model::Exam&) const override { return {}; }
+  std::string scansDirPath(const std::string&, const model::Exam&) const override { return {}; }
+  std::vector<std::string> printedStudentIds(const std::string&, const model::Exam&) const override {
+    return {};
+  }
+};
+
+class ResizeResults : public correction::ResultRecords {
+public:
+  void saveAll(const std::vector<model::ExamResultV2>&) override {}
+};
+
+class ResizeScope : public correction::ScopeStudents {
+public:
+  explicit ResizeScope(std::vector<model::Student> students) : students_(std::move(students)) {}
+  std::vector<model::Student> getStudentsUnder(const std::string&, const std::string&) const override {
+    return students_;
+  }
+
+private:
+  std::vector<model::Student> students_;
+};
+
+// The school: its students in a record store of their own, the exam and its saved
+// correction of 9 scored papers.
+struct ResizeSchool {
+  QTemporaryDir dir;
+  store::MemoryKeyStorage keys;
+  std::unique_ptr<store::RecordStore> records;
+  std::unique_ptr<store::PreferencesStore> prefs;
+  store::AppDirectories dirs;
+  std::vector<model::Student> students;
+  model::ExamCanvasConfig config = bench::thirtyQuestionExam("bench-resize", "الاختيار من متعدد");
+  model::Exam exam;
+  model::SavedScanSession saved;
+
+  ResizeSchool() {
+    correction::installExamRules();
+    const fs::path root = dir.path().toStdString();
+    records = std::make_unique<store::RecordStore>(root / "records", keys);
+    records->initialize();
+    prefs = store::PreferencesStore::open(root / "support");
+    dirs.initialize({root / "support", root / "Documents"}, *prefs);
+    config.examName = "اختبار العلوم النهائي";
+    config.courseName = "العلوم";
+    config.className = "الثالث المتوسط";
+    config.scopeNodeId = kResizeScope;
+    exam = model::Exam::fromConfig(config);
+    for (int s = 0; s < kResizeClass; ++s) {
+      model::Student student;
+      student.id = std::string(kResizeSchool) + "_student-" + std::to_string(s);
+      student.nodeId = kResizeScope;
+      student.name = "عبد الرحمن بن سليمان الحربي " + std::to_string(s + 1);
+      student.academicNumber = std::to_string(4410000 + s);
+      student.sortOrder = s;
+      students.push_back(student);
+    }
+    store::StudentRepository(*records).saveAll(students);
+    std::vector<model::ScannedPaper> papers;
+    for (int p = 0; p < kResizePapers; ++p) {
+      model::ScannedPaper paper;
+      paper.fileName = "scan_" + std::to_string(p) + ".jpg";
+      paper.filePath = (root / paper.fileName).string();
+      paper.detection.paperId = "id-" + paper.fileName;
+      paper.detection.status = model::ProcessingStatus::success;
+      paper.detection.detectedBarcode = students[static_cast<std::size_t>(p)].academicNumber;
+      for (int q = 1; q <= 30; ++q) {
+        model::DetectedAnswer a;
+        a.questionNumber = q;
+        a.sectionId = "1";
+        a.allMarkedOptions = {(q + p) % 3 == 0 ? "ب" : "أ"};
+        a.selectedOption = a.allMarkedOptions.front();
+        a.status = model::DetectedAnswerStatus::single;
+        a.confidence = 1;
+        paper.detection.answers.push_back(a);
+      }
+      paper.matchedStudent = students[static_cast<std::size_t>(p)];
+      papers.push_back(std::move(paper));
+    }
+    const model::AnswerKey key = omr::TemplateGenerator::generateAnswerKey(
+        config, omr::TemplateGenerator::keyByQuestionNumber(config, true));
+    papers = correction::rescoreAll({}, config.examId, key, papers,
+                                    omr::TemplateGenerator::generateScoringConfig(config));
+    saved.id = saved.examId = config.examId;
+    saved.databaseId = kResizeSchool;
+    saved.label = "تصحيح 2024-04-02 10:15";
+    saved.templ = omr::TemplateGenerator::generate(config);
+    for (const model::ScannedPaper& paper : papers)
+      saved.papers.push_back(model::SavedScannedPaper::fromScannedPaper(paper, std::nullopt));
+  }
+  ~ResizeSchool() {
+    correction::CorrectionBranchPersistenceService::finishAllSaves();
+    records->close();
+  }
+
+  // The exam's folder page, as the library opens it.
+  library::ExamFolderPage* openFolderPage() const {
+    library::ExamFolderPage::Params p;
+    p.link.exam = exam;
+    p.link.schoolId = kResizeSchool;
+    p.link.schoolName = kResizeSchoolName;
+    p.link.onUpdate = [](const model::Exam&) { return true; };
+    p.link.onDelete = [](const model::Exam&) { return true; };
+    p.directories = store::ExamFolderService(kResizeSchoolName.toStdString(), dirs);
+    library::ExamFolderRecords r;
+    r.savedSession = [this](const std::string&, const std::string&) {
+      return std::optional<model::SavedScanSession>(saved);
+    };
+    r.roster = [this](const std::string&, const std::string&) { return students; };
+    r.deleteSession = [](const std::string&, const std::string&) {};
+    p.records = r;
+    return new library::ExamFolderPage(std::move(p));
+  }
+
+  // The correction screen over the saved correction.
+  review::ExamCorrectionScreen* makeScreen() {
+    correction::CorrectionServices services;
+    services.students = std::make_shared<correction::StoreSchoolStudents>(*records);
+    services.scopeStudents = std::make_shared<ResizeScope>(students);
+    services.sessions = std::make_shared<correction::StoreSessionRecords>(*records);
+    services.results = std::make_shared<ResizeResults>();
+    services.seats = std::make_shared<correction::StoreSeatAssignments>(*records);
+    services.directory = std::make_shared<ResizeDirectory>();
+    services.activeSchool = [] {
+      store::DatabaseModel school;
+      school.id = kResizeSchool;
+      school.name = kResizeSchoolName.toStdString();
+      return std::optional<store::DatabaseModel>(school);
+    };
+    services.cacheFolder = fs::path(dir.path().toStdString()) / "cache";
+    review::CorrectionScreenArgs args;
+    args.config = config;
+    args.exam = exam;
+    args.databaseId = kResizeSchool;
+    args.savedSession = saved;
+    review::CorrectionScreenHooks hooks;
+    hooks.makeController = [services](const correction::CorrectionArgs& a) {
+      return correction::createCorrectionController(services, a);
+    };
+    hooks.activeSchool = services.activeSchool;
+    hooks.scansDir = [this](const store::DatabaseModel&, const model::Exam&) {
+      return fs::path(dir.path().toStdString());
+    };
+    hooks.nowMicros = [] { return std::int64_t(1); };
+    return new review::ExamCorrectionScreen(args, hooks);
+  }
+};
+
+void BM_CorrectionScreenResizeAtRest(benchmark::State& state) {
+  if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");
+  ResizeSchool school;
+  auto window = bench::themedWindow({1200, 800});
+  library::ExamFolderPage* page = school.openFolderPage();
+  kit::PageRoute::push(window.get(), page);
+  while (page->controller().runningReloads() > 0 || page->controller().loading())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  bench::settleScreen(window.get());
+  review::ExamCorrectionScreen* screen = school.makeScreen();
+  review::pushFullPage(page, screen, {});
+  for (int round = 0; round < 400 && screen->controller()->state().phase != correction::CorrectionPhase::done;
+       ++round)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  bench::showScreen(window.get());
+  const bool compactWalk = state.range(0) == 1;
+  const QSize sizes[2] = {{1200, 800}, compactWalk ? QSize(700, 800) : QSize(1366, 768)};
+  bool followed = true;
+  bool arranged = true;
+  using Body = review::ExamCorrectionScreen::BodyKind;
+  const Body wideBody = Body::results, compactBody = Body::compact;
+  int turn = 0;
+  {
+    bench::OneCore oneCore;
+    if (!oneCore.pinned()) state.SkipWithError("the process cannot be kept on one core");
+    for (auto _ : state) {
+      turn = 1 - turn;
+      window->resize(sizes[turn]);
+      bench::showScreen(window.get());
+      followed = followed && screen->size() == sizes[turn];
+      arranged = arranged && screen->bodyKind() == (sizes[turn].width() < 800 ? compactBody : wideBody);
+    }
+  }
+  if (!followed) state.SkipWithError("the screen did not follow the window");
+  if (!arranged) state.SkipWithError("the screen did not take the arrangement of its width");
+  if (screen->controller()->state().papers.size() != kResizePapers)
+    state.SkipWithError("the saved papers were not opened");
+  state.SetLabel(compactWalk ? "1200<->700" : "1200x800<->1366x768");
+  QPointer<review::ExamCorrectionScreen> open(screen);
+  screen->leave();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete open.data();
+  correction::CorrectionBranchPersistenceService::finishAllSaves();
+  window.reset();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_CorrectionScreenResizeAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+} // namespace
