@@ -160,6 +160,42 @@ TEST_F(EssayKeyCardTest, TheKeysReachAndTapEveryMark) {
   EXPECT_EQ(row->fractionStrip()->focusPolicy(), Qt::NoFocus);
 }
 
+// Both kinds of strip take the keys alike: a Space held down taps its circle once, and
+// the arrows go the way they point in the strip's direction (an answer's circles follow
+// the reading direction; a key row reads left to right whatever the language).
+TEST_F(EssayKeyCardTest, AHeldSpaceTapsOnceOnEitherStrip) {
+  delete window_->layout();
+  auto* column = new QVBoxLayout(window_.get());
+  window_->setLayoutDirection(Qt::RightToLeft);
+  auto* options = new OptionStrip({"أ", "ب", "ج"}, std::nullopt, window_.get());
+  auto* marks = new KeyStrip(QStringLiteral("الدرجة"), window_.get());
+  marks->setCircles({"٢", "١", "٠"}, -1, true);
+  column->addWidget(options);
+  column->addWidget(marks);
+  window_->activateWindow();
+  QApplication::setActiveWindow(window_.get());
+  settle(window_.get());
+  struct Case {
+    CircleStrip* strip;
+    int afterLeft; // the circle the keys are on after Home, then Left
+  };
+  for (const Case& k : {Case{options, 1}, Case{marks, 0}}) {
+    QSignalSpy taps(k.strip, &CircleStrip::tapped);
+    k.strip->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(k.strip->hasFocus());
+    QTest::keyClick(k.strip, Qt::Key_Home);
+    QTest::keyClick(k.strip, Qt::Key_Left);
+    EXPECT_EQ(k.strip->current(), k.afterLeft) << k.strip->metaObject()->className();
+    for (const bool repeated : {false, true, true, true}) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeated);
+      QApplication::sendEvent(k.strip, &press);
+    }
+    QTest::keyRelease(k.strip, Qt::Key_Space);
+    ASSERT_EQ(taps.count(), 1) << k.strip->metaObject()->className();
+    EXPECT_EQ(taps.at(0).at(0).toInt(), k.afterLeft);
+  }
+}
+
 TEST_F(EssayKeyCardTest, AtTheMaximumTheFractionStripIsDimmedAndInert) {
   EssayKeyGradesCard* card = open(essayWith(R"({"0": {"integerCount": 5, "decimalCount": 2}})"), "en");
   EssayKeyRow* row = card->rows()[0];

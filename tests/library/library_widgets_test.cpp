@@ -21,6 +21,7 @@
 #include <QDrag>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -299,6 +300,34 @@ TEST_F(LibraryWidgetsTest, FileTilesTakeTheirKindsSymbolAndOpenTheirMenuAtThePoi
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0], grid->tiles()[1]->mapToGlobal(QPoint(7, 9)));
   EXPECT_TRUE((new ExternalFileGrid({}, window_.get()))->isHidden());
+}
+
+// A tile is made once for its file: new params with the same file keep it, a renamed
+// file gets a new tile of its new kind, and a file gone takes its tile out of the list.
+TEST_F(LibraryWidgetsTest, AFileTileIsMadeAgainOnlyWhenItsFileChanges) {
+  ExternalFileGrid::Params params;
+  params.files = {libraryWidgetsFile("f1", "الجدول"), libraryWidgetsFile("f2", "الخطة")};
+  auto* grid = new ExternalFileGrid(params, window_.get());
+  grid->resize(400, 120);
+  grid->show();
+  settle();
+  ASSERT_EQ(grid->tiles().size(), 2u);
+  const QPointer<veskar::kit::GridTileCard> kept = grid->tiles()[0];
+  const QPointer<veskar::kit::GridTileCard> renamed = grid->tiles()[1];
+  params.files[1].name = "الخطة.pdf";
+  grid->setParams(params);
+  settle();
+  ASSERT_EQ(grid->tiles().size(), 2u);
+  EXPECT_EQ(grid->tiles()[0], kept.data());
+  EXPECT_NE(grid->tiles()[1], renamed.data());
+  EXPECT_EQ(grid->tiles()[1]->property("fileKind").toInt(), static_cast<int>(FileKind::pdf));
+  params.files.erase(params.files.begin());
+  grid->setParams(params);
+  settle();
+  ASSERT_EQ(grid->tiles().size(), 1u);
+  EXPECT_EQ(grid->tiles()[0]->property("fileId").toString(), "f2");
+  grid->setParams({});
+  EXPECT_TRUE(grid->isHidden());
 }
 
 // A Latin file name on its tile reads left to right on both of its lines: the hyphen

@@ -2,7 +2,6 @@
 
 #include "grades/ui/designer_look.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -111,26 +110,12 @@ void AnswerOptionCircle::paintEvent(QPaintEvent*) {
 }
 
 OptionStrip::OptionStrip(const QStringList& labels, std::optional<std::int64_t> selected, QWidget* parent)
-    : QWidget(parent), labels_(labels), selected_(selected) {
+    : CircleStrip(parent), labels_(labels), selected_(selected) {
   setCursor(Qt::PointingHandCursor);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  levels_.assign(labels_.size(), 0.0);
-  if (auto circle = selectedCircle()) levels_[static_cast<size_t>(*circle)] = 1.0;
-  animation_ = new QVariantAnimation(this);
-  animation_->setDuration(AnswerOptionCircle::kAnimationMs);
-  animation_->setStartValue(0.0);
-  animation_->setEndValue(1.0);
-  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    const qreal t = value.toReal();
-    const auto circle = selectedCircle();
-    for (size_t j = 0; j < levels_.size(); ++j) {
-      const qreal target = circle && static_cast<size_t>(*circle) == j ? 1.0 : 0.0;
-      levels_[j] = from_[j] + (target - from_[j]) * t;
-    }
-    update();
-  });
+  settleLevels();
 }
 
 std::optional<std::int64_t> OptionStrip::selectedCircle() const {
@@ -141,10 +126,8 @@ std::optional<std::int64_t> OptionStrip::selectedCircle() const {
 void OptionStrip::setLabels(const QStringList& labels) {
   if (labels == labels_) return;
   labels_ = labels;
-  current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(labels_.size()) - 1));
-  levels_.assign(labels_.size(), 0.0);
-  if (auto circle = selectedCircle()) levels_[static_cast<size_t>(*circle)] = 1.0;
-  animation_->stop();
+  clampCurrent();
+  settleLevels();
   updateGeometry();
   update();
 }
@@ -152,9 +135,7 @@ void OptionStrip::setLabels(const QStringList& labels) {
 void OptionStrip::setSelected(std::optional<std::int64_t> selected) {
   if (selected == selected_) return;
   selected_ = selected;
-  from_ = levels_;
-  animation_->stop();
-  animation_->start();
+  moveLevels();
 }
 
 QSize OptionStrip::sizeHint() const {
@@ -208,84 +189,34 @@ void OptionStrip::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
 }
 
-void OptionStrip::setCurrent(int option) {
-  if (labels_.isEmpty()) return;
-  option = std::clamp(option, 0, static_cast<int>(labels_.size()) - 1);
-  if (option != current_) {
-    update(circleRect(current_));
-    current_ = option;
-    update(circleRect(current_));
-  }
+int OptionStrip::chosenCircle() const {
+  return selectedCircle() ? static_cast<int>(*selectedCircle()) : -1;
+}
+
+int OptionStrip::focusStart(Qt::FocusReason) const {
+  return std::max(0, chosenCircle());
+}
+
+void OptionStrip::showCircle(int option) {
   // The strip may be wider than its row: the circle the keys are on comes into view.
   for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
     if (auto* area = qobject_cast<QScrollArea*>(up); area != nullptr && area->widget() == this) {
-      const QRect slot = circleRect(current_);
+      const QRect slot = circleRect(option);
       area->ensureVisible(slot.center().x(), slot.center().y(), slot.width() / 2 + 4, 0);
       break;
     }
   }
 }
 
-void OptionStrip::keyPressEvent(QKeyEvent* event) {
-  const bool rtl = layoutDirection() == Qt::RightToLeft;
-  switch (event->key()) {
-  case Qt::Key_Left:
-    setCurrent(current_ + (rtl ? 1 : -1));
-    break;
-  case Qt::Key_Right:
-    setCurrent(current_ + (rtl ? -1 : 1));
-    break;
-  case Qt::Key_Home:
-    setCurrent(0);
-    break;
-  case Qt::Key_End:
-    setCurrent(static_cast<int>(labels_.size()) - 1);
-    break;
-  case Qt::Key_Space:
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    if (event->isAutoRepeat() || labels_.isEmpty()) break;
-    emit tapped(current_);
-    break;
-  default:
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  event->accept();
-}
-
-void OptionStrip::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  // The keys start on the chosen circle, else on the first.
-  setCurrent(selectedCircle() ? static_cast<int>(*selectedCircle()) : 0);
-  update();
-}
-
-void OptionStrip::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
-  update();
-}
-
 void OptionStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (hasFocus() && current_ < labels_.size()) {
-    // The keys' place: a ring in the primary colour around the current circle.
-    const QRectF slot(circleRect(current_));
-    const qreal d = AnswerOptionCircle::diameter(false) + 5;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Look::primary(), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(slot.center().x() - d / 2, slot.center().y() - d / 2, d, d));
-    p.restore();
-  }
+  paintFocusRing(p, AnswerOptionCircle::diameter(false) + 5);
   for (int j = 0; j < labels_.size(); ++j) {
     // A press dragged off its circle shows there no more, and again once back on it.
     const qreal tint = j != hovered_   ? 0
                        : j == pressed_ ? AnswerOptionCircle::kPressTint
                                        : AnswerOptionCircle::kHoverTint;
-    AnswerOptionCircle::paintOption(p, QRectF(circleRect(j)), labels_[j], levels_[static_cast<size_t>(j)],
-                                    false, tint);
+    AnswerOptionCircle::paintOption(p, QRectF(circleRect(j)), labels_[j], levelOf(j), false, tint);
   }
 }
 

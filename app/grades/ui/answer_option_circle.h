@@ -1,7 +1,8 @@
 #pragma once
 
+#include "grades/ui/circle_strip.h"
+
 #include <QAbstractButton>
-#include <QWidget>
 
 #include <optional>
 #include <vector>
@@ -51,12 +52,9 @@ private:
 };
 
 // The option circles of one question, painted as one strip so that a tap redraws
-// only this question. Circles follow the reading direction.
-//
-// By keys the strip is one Tab stop, as a group of choices is: it holds a current circle
-// (the chosen one, else the first) ringed while the strip has the focus; the arrow keys
-// move it the way they point, Home and End to the ends, and Space, Return or Enter tap it.
-class OptionStrip : public QWidget {
+// only this question. Circles follow the reading direction; the keys start on the
+// chosen circle, else on the first.
+class OptionStrip : public CircleStrip {
   Q_OBJECT
 public:
   OptionStrip(const QStringList& labels, std::optional<std::int64_t> selected, QWidget* parent = nullptr);
@@ -66,16 +64,11 @@ public:
   std::optional<std::int64_t> selected() const { return selected_; }
   // The circle of option j, when there is one.
   std::optional<std::int64_t> selectedCircle() const;
-  QRect circleRect(int option) const;
+  QRect circleRect(int option) const override;
   int optionAt(const QPoint& pos) const;
   const QStringList& labels() const { return labels_; }
-  // The circle the keys are on.
-  int current() const { return current_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
-
-signals:
-  void tapped(int option);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -83,21 +76,17 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
+  int circleCount() const override { return static_cast<int>(labels_.size()); }
+  int chosenCircle() const override;
+  int focusStart(Qt::FocusReason reason) const override;
+  void showCircle(int option) override;
 
 private:
   void setTouch(int hovered, int pressed);
-  void setCurrent(int option);
-  int current_ = 0;
   int hovered_ = -1; // the circle under the pointer, -1 for none
   int pressed_ = -1; // the circle pressed and not yet released
   QStringList labels_;
   std::optional<std::int64_t> selected_;
-  std::vector<qreal> levels_;
-  std::vector<qreal> from_;
-  QVariantAnimation* animation_;
 };
 
 } // namespace veskar::grades

@@ -12,13 +12,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -27,7 +25,7 @@
 
 namespace veskar::grades {
 
-KeyStrip::KeyStrip(const QString& label, QWidget* parent) : QWidget(parent), label_(label) {
+KeyStrip::KeyStrip(const QString& label, QWidget* parent) : CircleStrip(parent), label_(label) {
   setLayoutDirection(Qt::LeftToRight);
   setAccessibleName(label);
   setFocusPolicy(Qt::TabFocus);
@@ -37,18 +35,6 @@ KeyStrip::KeyStrip(const QString& label, QWidget* parent) : QWidget(parent), lab
   bar_ = new QScrollBar(Qt::Horizontal, this);
   bar_->hide();
   connect(bar_, &QScrollBar::valueChanged, this, [this] { update(); });
-  animation_ = new QVariantAnimation(this);
-  animation_->setDuration(AnswerOptionCircle::kAnimationMs);
-  animation_->setStartValue(0.0);
-  animation_->setEndValue(1.0);
-  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    const qreal t = value.toReal();
-    for (std::size_t j = 0; j < levels_.size(); ++j) {
-      const qreal target = static_cast<int>(j) == selected_ ? 1.0 : 0.0;
-      levels_[j] = from_[j] + (target - from_[j]) * t;
-    }
-    update();
-  });
   fitRow();
 }
 
@@ -114,13 +100,11 @@ void KeyStrip::setCircles(const QStringList& labels, int selected, bool dense) {
     setSelected(selected);
     return;
   }
-  animation_->stop();
   labels_ = labels;
   dense_ = dense;
   selected_ = selected;
-  levels_.assign(static_cast<std::size_t>(labels_.size()), 0.0);
-  if (selected_ >= 0 && selected_ < labels_.size()) levels_[static_cast<std::size_t>(selected_)] = 1.0;
-  cursor_ = std::clamp(cursor_, 0, std::max(0, static_cast<int>(labels_.size()) - 1));
+  settleLevels();
+  clampCurrent();
   updateGeometry();
   fitRow();
   update();
@@ -129,9 +113,7 @@ void KeyStrip::setCircles(const QStringList& labels, int selected, bool dense) {
 void KeyStrip::setSelected(int selected) {
   if (selected == selected_) return;
   selected_ = selected;
-  from_ = levels_;
-  animation_->stop();
-  animation_->start();
+  moveLevels();
 }
 
 void KeyStrip::setDimmed(bool dimmed) {
@@ -168,20 +150,9 @@ void KeyStrip::paintEvent(QPaintEvent*) {
     const qreal tint = j != hovered_   ? 0
                        : j == pressed_ ? AnswerOptionCircle::kPressTint
                                        : AnswerOptionCircle::kHoverTint;
-    AnswerOptionCircle::paintOption(p, QRectF(slot), labels_[j], levels_[static_cast<std::size_t>(j)], dense_,
-                                    tint);
-    if (j == focusedCircle()) {
-      // The circle the keys are on: a ring in the primary colour around it.
-      const qreal d = AnswerOptionCircle::diameter(dense_) + 3;
-      const QPointF c = QRectF(slot).center();
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(Look::primary(), 2));
-      p.setBrush(Qt::NoBrush);
-      p.drawEllipse(QRectF(c.x() - d / 2, c.y() - d / 2, d, d));
-      p.restore();
-    }
+    AnswerOptionCircle::paintOption(p, QRectF(slot), labels_[j], levelOf(j), dense_, tint);
   }
+  paintFocusRing(p, AnswerOptionCircle::diameter(dense_) + 3);
 }
 
 void KeyStrip::mousePressEvent(QMouseEvent* event) {
@@ -217,50 +188,16 @@ void KeyStrip::leaveEvent(QEvent* event) {
 
 void KeyStrip::tap(int circle) {
   if (dimmed_ || circle < 0 || circle >= labels_.size()) return;
-  cursor_ = circle;
+  setCurrent(circle, false);
   emit tapped(circle);
 }
 
-void KeyStrip::keyPressEvent(QKeyEvent* event) {
-  const int last = static_cast<int>(labels_.size()) - 1;
-  switch (event->key()) {
-  case Qt::Key_Left:
-  case Qt::Key_Right: {
-    // The row reads left to right whatever the language.
-    const int step = event->key() == Qt::Key_Right ? 1 : -1;
-    cursor_ = std::clamp(cursor_ + step, 0, std::max(0, last));
-    showCircle(cursor_);
-    update();
-    return;
-  }
-  case Qt::Key_Home:
-  case Qt::Key_End:
-    cursor_ = event->key() == Qt::Key_Home ? 0 : std::max(0, last);
-    showCircle(cursor_);
-    update();
-    return;
-  case Qt::Key_Space:
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    tap(cursor_);
-    return;
-  default:
-    QWidget::keyPressEvent(event);
-  }
+int KeyStrip::chosenCircle() const {
+  return selected_ >= 0 && selected_ < labels_.size() ? selected_ : -1;
 }
 
-void KeyStrip::focusInEvent(QFocusEvent* event) {
-  // The keys start on the chosen circle.
-  if (selected_ >= 0 && selected_ < labels_.size() && event->reason() != Qt::OtherFocusReason)
-    cursor_ = selected_;
-  showCircle(cursor_);
-  update();
-  QWidget::focusInEvent(event);
-}
-
-void KeyStrip::focusOutEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusOutEvent(event);
+int KeyStrip::focusStart(Qt::FocusReason reason) const {
+  return chosenCircle() >= 0 && reason != Qt::OtherFocusReason ? chosenCircle() : current();
 }
 
 void KeyStrip::showCircle(int circle) {

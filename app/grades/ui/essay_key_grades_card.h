@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grades/essay_key_marks.h"
+#include "grades/ui/circle_strip.h"
 #include "model/content/exam_section.h"
 
 #include <QFrame>
@@ -10,7 +11,6 @@
 
 class QLabel;
 class QScrollBar;
-class QVariantAnimation;
 
 namespace veskar::grades {
 
@@ -19,10 +19,9 @@ class ElidedLabel;
 // One strip of a key row: its label in a 58-wide column, then its circles in a row that
 // scrolls sideways under a thin bar when it is wider than the strip, always left to
 // right. The strip paints its label and circles itself: a card of a hundred questions is
-// two hundred strips, not thousands of buttons. Tab stops on the strip; the arrows move
-// among its circles and Space or Return taps the one with the focus. Dimmed to 40 % and
-// inert when told.
-class KeyStrip : public QWidget {
+// two hundred strips, not thousands of buttons. The keys start on the chosen circle, and
+// the circle they move to comes into view. Dimmed to 40 % and inert when told.
+class KeyStrip : public CircleStrip {
   Q_OBJECT
 public:
   static constexpr int kLabelWidth = 58;
@@ -38,16 +37,13 @@ public:
   int selected() const { return selected_; }
   bool isDense() const { return dense_; }
   // Where circle j's slot lies in the strip, scrolled as the row is now.
-  QRect circleRect(int circle) const;
+  QRect circleRect(int circle) const override;
   // The circle with the keys' focus, -1 without the focus.
-  int focusedCircle() const { return hasFocus() ? cursor_ : -1; }
+  int focusedCircle() const { return hasFocus() ? current() : -1; }
   // The bar under the circles, shown only while they do not fit.
   QScrollBar* scrollBar() const { return bar_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-
-signals:
-  void tapped(int circle);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -56,10 +52,12 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  int circleCount() const override { return static_cast<int>(labels_.size()); }
+  int chosenCircle() const override;
+  int focusStart(Qt::FocusReason reason) const override;
+  void showCircle(int circle) override;
+  void tap(int circle) override;
 
 private:
   int circlesHeight() const;
@@ -67,8 +65,6 @@ private:
   QRect rowArea() const;
   int circleAt(const QPoint& pos) const;
   void fitRow();
-  void showCircle(int circle);
-  void tap(int circle);
 
   QString label_;
   QScrollBar* bar_;
@@ -76,12 +72,8 @@ private:
   int selected_ = -1;
   bool dense_ = true;
   bool dimmed_ = false;
-  int cursor_ = 0;
   int hovered_ = -1;
   int pressed_ = -1;
-  std::vector<qreal> levels_; // 0 not selected .. 1 selected, animated between
-  std::vector<qreal> from_;
-  QVariantAnimation* animation_;
 };
 
 // The key mark of one essay question: its label and "المظلل {K}/{M}", then the whole

@@ -2,7 +2,6 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/grid_tile_card.h"
-#include "kit/ui/lazy_grid.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 #include "library/library_texts.h"
@@ -12,7 +11,6 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPropertyAnimation>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -114,13 +112,8 @@ void FolderTile::dropEvent(QDropEvent* event) {
   if (params_.onDrop) params_.onDrop(*exam);
 }
 
-ExamFolderGrid::ExamFolderGrid(Params params, QWidget* parent) : QWidget(parent) {
-  setObjectName("examFolderGrid");
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  grid_ = new kit::LazyGrid([this](int index) { return makeTile(index); }, this);
-  grid_->setShape({.maxTileWidth = kTileWidth, .tileHeight = kTileHeight, .spacing = 8});
-  column->addWidget(grid_);
+ExamFolderGrid::ExamFolderGrid(Params params, QWidget* parent)
+    : KeyedTileGrid("examFolderGrid", kTileWidth, kTileHeight, parent) {
   setParams(std::move(params));
 }
 
@@ -131,19 +124,9 @@ int ExamFolderGrid::countOf(const std::string& folderId) const {
 
 void ExamFolderGrid::setParams(Params params) {
   params_ = std::move(params);
-  std::vector<std::string> keys;
-  keys.reserve(params_.folders.size());
-  for (const model::ExamFolder& folder : params_.folders) {
-    keys.push_back(folder.id);
-    const auto made = madeFrom_.find(folder.id);
-    if (made != madeFrom_.end() &&
-        (made->second.first != folder || made->second.second != countOf(folder.id))) {
-      grid_->forget(folder.id);
-      madeFrom_.erase(made);
-    }
-  }
-  setVisible(!keys.empty());
-  grid_->setKeys(std::move(keys));
+  showItems(params_.folders, [this](const model::ExamFolder& folder) {
+    return std::pair<model::ExamFolder, int>(folder, countOf(folder.id));
+  });
 }
 
 QWidget* ExamFolderGrid::makeTile(int index) {
@@ -163,19 +146,16 @@ QWidget* ExamFolderGrid::makeTile(int index) {
   tile.examById = [this](const std::string& id) -> std::optional<model::Exam> {
     return params_.examById ? params_.examById(id) : std::nullopt;
   };
-  madeFrom_[folder.id] = {folder, tile.itemCount};
-  return new FolderTile(tile, grid_);
+  noteMade(folder.id, {folder, tile.itemCount});
+  return new FolderTile(tile, tileGrid());
 }
 
 std::vector<FolderTile*> ExamFolderGrid::tiles() const {
-  std::vector<FolderTile*> out;
-  for (QWidget* view : grid_->views())
-    if (auto* tile = qobject_cast<FolderTile*>(view)) out.push_back(tile);
-  return out;
+  return tilesOf<FolderTile>();
 }
 
 FolderTile* ExamFolderGrid::tileOf(const std::string& folderId) const {
-  return qobject_cast<FolderTile*>(grid_->viewOf(folderId));
+  return qobject_cast<FolderTile*>(tileGrid()->viewOf(folderId));
 }
 
 } // namespace veskar::library

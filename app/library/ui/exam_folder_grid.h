@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/ui/keyed_tile_grid.h"
 #include "model/library/exam.h"
 #include "model/library/exam_folder.h"
 
@@ -16,7 +17,6 @@ class QPropertyAnimation;
 
 namespace veskar::kit {
 class GridTileCard;
-class LazyGrid;
 } // namespace veskar::kit
 
 namespace veskar::library {
@@ -74,7 +74,7 @@ private:
 // all without folders. It does not scroll: of the tiles, only those in view in the page
 // are made, as they come into view, and a tile made stays for its folder until the
 // folder or its count changes.
-class ExamFolderGrid : public QWidget {
+class ExamFolderGrid : public KeyedTileGrid<std::pair<model::ExamFolder, int>> {
   Q_OBJECT
 public:
   static constexpr int kTileWidth = 172;
@@ -95,16 +95,12 @@ public:
   // The tiles made of the folders shown, in their order: those in view at least.
   std::vector<FolderTile*> tiles() const;
   FolderTile* tileOf(const std::string& folderId) const;
-  kit::LazyGrid* tileGrid() const { return grid_; }
 
 private:
   int countOf(const std::string& folderId) const;
-  QWidget* makeTile(int index);
+  QWidget* makeTile(int index) override;
 
   Params params_;
-  kit::LazyGrid* grid_;
-  // What each tile was made from.
-  std::map<std::string, std::pair<model::ExamFolder, int>> madeFrom_;
 };
 
 } // namespace veskar::library

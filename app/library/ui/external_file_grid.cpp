@@ -2,11 +2,8 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/grid_tile_card.h"
-#include "kit/ui/lazy_grid.h"
 #include "library/library_texts.h"
 #include "library/ui/library_icons.h"
-
-#include <QVBoxLayout>
 
 namespace veskar::library {
 
@@ -33,30 +30,15 @@ LibraryIcon iconOf(FileKind kind) {
 
 } // namespace
 
-ExternalFileGrid::ExternalFileGrid(Params params, QWidget* parent) : QWidget(parent) {
-  setObjectName("externalFileGrid");
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  grid_ = new kit::LazyGrid([this](int index) { return makeTile(index); }, this);
-  grid_->setShape({.maxTileWidth = kTileWidth, .tileHeight = kTileHeight, .spacing = 8});
-  column->addWidget(grid_);
+ExternalFileGrid::ExternalFileGrid(Params params, QWidget* parent)
+    : KeyedTileGrid("externalFileGrid", kTileWidth, kTileHeight, parent) {
   setParams(std::move(params));
 }
 
 void ExternalFileGrid::setParams(Params params) {
   params_ = std::move(params);
-  std::vector<std::string> keys;
-  keys.reserve(params_.files.size());
-  for (const model::ExternalFile& file : params_.files) {
-    keys.push_back(file.id);
-    const auto made = madeFrom_.find(file.id);
-    if (made != madeFrom_.end() && made->second != file) {
-      grid_->forget(file.id);
-      madeFrom_.erase(made);
-    }
-  }
-  setVisible(!keys.empty());
-  grid_->setKeys(std::move(keys));
+  showItems(params_.files,
+            [](const model::ExternalFile& file) -> const model::ExternalFile& { return file; });
 }
 
 QWidget* ExternalFileGrid::makeTile(int index) {
@@ -75,18 +57,15 @@ QWidget* ExternalFileGrid::makeTile(int index) {
   };
   tile.onSecondaryTapUp = menu;
   tile.onLongPressStart = menu;
-  auto* view = new kit::GridTileCard(tile, grid_);
+  auto* view = new kit::GridTileCard(tile, tileGrid());
   view->setProperty("fileId", QString::fromStdString(file.id));
   view->setProperty("fileKind", static_cast<int>(kind));
-  madeFrom_[file.id] = file;
+  noteMade(file.id, file);
   return view;
 }
 
 std::vector<kit::GridTileCard*> ExternalFileGrid::tiles() const {
-  std::vector<kit::GridTileCard*> out;
-  for (QWidget* view : grid_->views())
-    if (auto* tile = qobject_cast<kit::GridTileCard*>(view)) out.push_back(tile);
-  return out;
+  return tilesOf<kit::GridTileCard>();
 }
 
 } // namespace veskar::library

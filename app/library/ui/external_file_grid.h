@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/ui/keyed_tile_grid.h"
 #include "model/library/external_file.h"
 
 #include <QWidget>
@@ -11,7 +12,6 @@
 
 namespace veskar::kit {
 class GridTileCard;
-class LazyGrid;
 } // namespace veskar::kit
 
 namespace veskar::library {
@@ -22,7 +22,7 @@ enum class FileKind;
 // with the symbol of its kind (property "fileId"); no space at all without files. Only
 // the tiles in view are made, as they come into view; a tile made stays for its file
 // until the file changes.
-class ExternalFileGrid : public QWidget {
+class ExternalFileGrid : public KeyedTileGrid<model::ExternalFile> {
   Q_OBJECT
 public:
   static constexpr int kTileWidth = 130;
@@ -41,11 +41,9 @@ public:
   std::vector<kit::GridTileCard*> tiles() const;
 
 private:
-  QWidget* makeTile(int index);
+  QWidget* makeTile(int index) override;
 
   Params params_;
-  kit::LazyGrid* grid_;
-  std::map<std::string, model::ExternalFile> madeFrom_;
 };
 
 } // namespace veskar::library
