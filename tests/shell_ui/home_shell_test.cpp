@@ -5,12 +5,15 @@
 #include "kit/ui/empty_state.h"
 #include "kit/ui/header_actions_controller.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/page_route.h"
 #include "settings/ui/update_dialog.h"
 #include "shell/ui/app_header.h"
 #include "shell/ui/app_navigation.h"
 #include "shell/ui/home_page.h"
+#include "shell/ui/omr_app.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -46,11 +49,25 @@ HeaderAction button(const QString& tooltip, std::function<void()> action = {}) {
   return HeaderAction::ofButton({QIcon(), tooltip, std::move(action)});
 }
 
+// The exams page, counting the resizes it is given.
+class ExamsLabel : public QLabel {
+public:
+  ExamsLabel() : QLabel("exams") {}
+  int resizes = 0;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    ++resizes;
+    QLabel::resizeEvent(event);
+  }
+};
+
 class FakeViews : public HomeViewFactory {
 public:
   QWidget* makeExamsPage(const ActiveSchool&, FolderNavController* folders) override {
     examsFolders = folders;
-    return new QLabel("exams");
+    examsPage = new ExamsLabel;
+    return examsPage;
   }
   QWidget* makeStudentsPage(const QString& id) override {
     return new PublishingPage("students " + id, studentsActions, "students:false");
@@ -60,6 +77,7 @@ public:
 
   std::vector<HeaderAction> studentsActions;
   FolderNavController* examsFolders = nullptr;
+  QPointer<ExamsLabel> examsPage;
 };
 
 class FakeUpdates : public UpdateService {
@@ -87,7 +105,7 @@ protected:
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  HomePage* open(int width, bool withSchool = true) {
+  HomePage::Params params(bool withSchool = true) {
     HomePage::Params params;
     if (withSchool) params.activeSchool = [] { return ActiveSchool{"s1", "مدرسة النور"}; };
     params.folderSource = [](const std::string&) {
@@ -98,7 +116,10 @@ protected:
     params.views = &views_;
     params.updates = &updates_;
     params.exit = [this](int code) { exitCodes_.push_back(code); };
-    home_ = std::make_unique<HomePage>(params);
+    return params;
+  }
+  HomePage* open(int width, bool withSchool = true) {
+    home_ = std::make_unique<HomePage>(params(withSchool));
     home_->resize(width, 700);
     home_->show();
     TempPrefs::settle();
@@ -135,6 +156,54 @@ TEST_F(HomeShellTest, OpensOnSettingsAndWithoutASchoolOnlySettingsCanBeChosen) {
     EXPECT_EQ(home->currentView(), "account");
     EXPECT_FALSE(home->canNavigateTo("unknown"));
   }
+}
+
+// In the program's window, a full page (the exam's folder page) covers the home shell:
+// the shell and its exams page keep their size through the window's resizes and take
+// the window's size once the page has closed.
+TEST_F(HomeShellTest, UnderAFullPageTheShellKeepsItsSizeAndTakesTheWindowsWhenThePageCloses) {
+  ThemeNotifier theme;
+  const auto blank = [](Navigator&) -> QWidget* { return new QWidget; };
+  const auto shell = [this](Navigator&) -> QWidget* { return new HomePage(params()); };
+  OMRApp app(Routes(blank, shell), theme,
+             {[] { return false; }, [] {}, [](QWidget*, std::function<void()>) {}});
+  app.replaceNamed("/home");
+  app.resize(1200, 800);
+  app.show();
+  TempPrefs::settle();
+  auto* home = qobject_cast<HomePage*>(app.currentPage());
+  ASSERT_NE(home, nullptr);
+  home->navigateTo("exams");
+  TempPrefs::settle();
+  ASSERT_NE(views_.examsPage, nullptr);
+  EXPECT_EQ(home->size(), QSize(1200, 800));
+  const QSize least = app.minimumSizeHint();
+
+  PageRoute* route = PageRoute::push(views_.examsPage, new QLabel("folder"));
+  TempPrefs::settle();
+  const int resizes = views_.examsPage->resizes;
+  for (const QSize size : {QSize(1366, 768), QSize(1024, 700), QSize(700, 800)}) {
+    app.resize(size);
+    TempPrefs::settle();
+    EXPECT_EQ(route->size(), size);
+  }
+  EXPECT_EQ(views_.examsPage->resizes, resizes) << "the covered exams page is not laid out";
+  EXPECT_EQ(home->size(), QSize(1200, 800));
+  EXPECT_FALSE(home->isCompactLayout());
+  EXPECT_TRUE(views_.examsPage->isVisible());
+  EXPECT_EQ(app.minimumSizeHint(), least);
+
+  route->pop();
+  TempPrefs::settle();
+  EXPECT_EQ(home->size(), QSize(700, 800));
+  EXPECT_TRUE(home->isCompactLayout());
+  EXPECT_EQ(home->compactNav()->geometry().right(), 699);
+  EXPECT_GT(views_.examsPage->resizes, resizes);
+  EXPECT_LE(views_.examsPage->mapTo(&app, QPoint(views_.examsPage->width(), 0)).x(), 700);
+  app.resize(1366, 768);
+  TempPrefs::settle();
+  EXPECT_EQ(home->size(), QSize(1366, 768));
+  EXPECT_EQ(home->sidebar()->geometry().right(), 1365);
 }
 
 TEST_F(HomeShellTest, NavigationLabelsAndOrderAreFixed) {

@@ -5,6 +5,7 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/app_toast.h"
 #include "kit/ui/theme_installer.h"
+#include "kit/ui/window_pages.h"
 #include "shell/ui/desktop_window.h"
 
 #include <QApplication>
@@ -25,9 +26,14 @@ OMRApp::OMRApp(Routes routes, kit::ThemeNotifier& theme, BackupReminderObserver:
   QApplication::setLayoutDirection(Qt::RightToLeft);
   setLayoutDirection(Qt::RightToLeft);
 
-  pages_ = new QStackedWidget(this);
+  // The page stack keeps its size under the full pages laid over the window (a route, the
+  // correction screen) and takes the window's again once they have gone.
+  auto* content = new QWidget(this);
+  content->setObjectName("windowContent");
+  setCentralWidget(content);
+  pages_ = new QStackedWidget(content);
   pages_->setObjectName("rootNavigator");
-  setCentralWidget(pages_);
+  kit::followWindowSizeUnderPages(pages_, content, this);
 
   applyTheme(theme.state());
   connect(&theme, &kit::ThemeNotifier::changed, this,
