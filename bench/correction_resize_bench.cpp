@@ -6,7 +6,9 @@
 // until the event loop has settled and the window is drawn again; the set-up runs on
 // every core, the resizes on one (as a school's older computer has).
 #include "bench_support.h"
+#include "leave_correction.h"
 #include "one_core.h"
+#include "saved_correction.h"
 #include "screen_bench_support.h"
 
 #include "correction/correction_ports.h"
@@ -45,20 +47,6 @@ constexpr const char* kResizeSchool = "bench-resize-school";
 const QString kResizeSchoolName = QStringLiteral("مدرسة الفجر");
 constexpr const char* kResizeScope = "class-3";
 
-class ResizeDirectory : public correction::ExamDirectory {
-public:
-  std::string examFolderPath(const std::string&, const model::Exam&) const override { return {}; }
-  std::string scansDirPath(const std::string&, const model::Exam&) const override { return {}; }
-  std::vector<std::string> printedStudentIds(const std::string&, const model::Exam&) const override {
-    return {};
-  }
-};
-
-class ResizeResults : public correction::ResultRecords {
-public:
-  void saveAll(const std::vector<model::ExamResultV2>&) override {}
-};
-
 class ResizeScope : public correction::ScopeStudents {
 public:
   explicit ResizeScope(std::vector<model::Student> students) : students_(std::move(students)) {}
@@ -95,47 +83,10 @@ struct ResizeSchool {
     config.className = "الثالث المتوسط";
     config.scopeNodeId = kResizeScope;
     exam = model::Exam::fromConfig(config);
-    for (int s = 0; s < kResizeClass; ++s) {
-      model::Student student;
-      student.id = std::string(kResizeSchool) + "_student-" + std::to_string(s);
-      student.nodeId = kResizeScope;
-      student.name = "عبد الرحمن بن سليمان الحربي " + std::to_string(s + 1);
-      student.academicNumber = std::to_string(4410000 + s);
-      student.sortOrder = s;
-      students.push_back(student);
-    }
+    students = bench::classOf(kResizeSchool, kResizeScope, kResizeClass);
     store::StudentRepository(*records).saveAll(students);
-    std::vector<model::ScannedPaper> papers;
-    for (int p = 0; p < kResizePapers; ++p) {
-      model::ScannedPaper paper;
-      paper.fileName = "scan_" + std::to_string(p) + ".jpg";
-      paper.filePath = (root / paper.fileName).string();
-      paper.detection.paperId = "id-" + paper.fileName;
-      paper.detection.status = model::ProcessingStatus::success;
-      paper.detection.detectedBarcode = students[static_cast<std::size_t>(p)].academicNumber;
-      for (int q = 1; q <= 30; ++q) {
-        model::DetectedAnswer a;
-        a.questionNumber = q;
-        a.sectionId = "1";
-        a.allMarkedOptions = {(q + p) % 3 == 0 ? "ب" : "أ"};
-        a.selectedOption = a.allMarkedOptions.front();
-        a.status = model::DetectedAnswerStatus::single;
-        a.confidence = 1;
-        paper.detection.answers.push_back(a);
-      }
-      paper.matchedStudent = students[static_cast<std::size_t>(p)];
-      papers.push_back(std::move(paper));
-    }
-    const model::AnswerKey key = omr::TemplateGenerator::generateAnswerKey(
-        config, omr::TemplateGenerator::keyByQuestionNumber(config, true));
-    papers = correction::rescoreAll({}, config.examId, key, papers,
-                                    omr::TemplateGenerator::generateScoringConfig(config));
-    saved.id = saved.examId = config.examId;
-    saved.databaseId = kResizeSchool;
-    saved.label = "تصحيح 2024-04-02 10:15";
-    saved.templ = omr::TemplateGenerator::generate(config);
-    for (const model::ScannedPaper& paper : papers)
-      saved.papers.push_back(model::SavedScannedPaper::fromScannedPaper(paper, std::nullopt));
+    saved = bench::savedCorrectionOf(config, kResizeSchool, "تصحيح 2024-04-02 10:15",
+                                     bench::readPapersOf(students, kResizePapers, root));
   }
   ~ResizeSchool() {
     correction::CorrectionBranchPersistenceService::finishAllSaves();
@@ -167,9 +118,9 @@ struct ResizeSchool {
     services.students = std::make_shared<correction::StoreSchoolStudents>(*records);
     services.scopeStudents = std::make_shared<ResizeScope>(students);
     services.sessions = std::make_shared<correction::StoreSessionRecords>(*records);
-    services.results = std::make_shared<ResizeResults>();
+    services.results = std::make_shared<bench::DiscardedResults>();
     services.seats = std::make_shared<correction::StoreSeatAssignments>(*records);
-    services.directory = std::make_shared<ResizeDirectory>();
+    services.directory = std::make_shared<bench::NoExamDirectory>();
     services.activeSchool = [] {
       store::DatabaseModel school;
       school.id = kResizeSchool;
@@ -233,11 +184,7 @@ void BM_CorrectionScreenResizeAtRest(benchmark::State& state) {
   if (screen->controller()->state().papers.size() != kResizePapers)
     state.SkipWithError("the saved papers were not opened");
   state.SetLabel(compactWalk ? "1200<->700" : "1200x800<->1366x768");
-  QPointer<review::ExamCorrectionScreen> open(screen);
-  screen->leave();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  delete open.data();
-  correction::CorrectionBranchPersistenceService::finishAllSaves();
+  bench::leaveCorrection(screen);
   window.reset();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

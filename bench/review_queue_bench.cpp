@@ -3,6 +3,7 @@
 // update in place and the visible rows are drawn; the queue works out every paper's
 // issue and the counts of its filter.
 #include "bench_support.h"
+#include "saved_correction.h"
 #include "screen_bench_support.h"
 
 #include "correction/correction_roster.h"
@@ -90,20 +91,6 @@ namespace {
 constexpr int kQueuePapers = 250;
 constexpr const char* kQueueSchool = "bench-queue-school";
 
-class QueueDirectory : public correction::ExamDirectory {
-public:
-  std::string examFolderPath(const std::string&, const model::Exam&) const override { return {}; }
-  std::string scansDirPath(const std::string&, const model::Exam&) const override { return {}; }
-  std::vector<std::string> printedStudentIds(const std::string&, const model::Exam&) const override {
-    return {};
-  }
-};
-
-class QueueDiscardedResults : public correction::ResultRecords {
-public:
-  void saveAll(const std::vector<model::ExamResultV2>&) override {}
-};
-
 model::DetectedAnswer queueAnswer(int number, bool marked) {
   model::DetectedAnswer a;
   a.questionNumber = number;
@@ -163,16 +150,7 @@ struct QueueSchool {
       if (kind == 18 || kind == 19) paper.note = "الورقة ممزقة من الطرف";
       papers.push_back(std::move(paper));
     }
-    const model::AnswerKey key = omr::TemplateGenerator::generateAnswerKey(
-        exam, omr::TemplateGenerator::keyByQuestionNumber(exam, true));
-    papers = correction::rescoreAll({}, exam.examId, key, papers,
-                                    omr::TemplateGenerator::generateScoringConfig(exam));
-    saved.id = saved.examId = exam.examId;
-    saved.databaseId = kQueueSchool;
-    saved.label = "scans";
-    saved.templ = omr::TemplateGenerator::generate(exam);
-    for (const model::ScannedPaper& paper : papers)
-      saved.papers.push_back(model::SavedScannedPaper::fromScannedPaper(paper, std::nullopt));
+    saved = bench::savedCorrectionOf(exam, kQueueSchool, "scans", std::move(papers));
   }
   ~QueueSchool() {
     correction::CorrectionBranchPersistenceService::finishAllSaves();
@@ -184,9 +162,9 @@ struct QueueSchool {
     correction::CorrectionServices services;
     services.students = std::make_shared<correction::StoreSchoolStudents>(*records);
     services.sessions = std::make_shared<correction::StoreSessionRecords>(*records);
-    services.results = std::make_shared<QueueDiscardedResults>();
+    services.results = std::make_shared<bench::DiscardedResults>();
     services.seats = std::make_shared<correction::StoreSeatAssignments>(*records);
-    services.directory = std::make_shared<QueueDirectory>();
+    services.directory = std::make_shared<bench::NoExamDirectory>();
     services.activeSchool = [] {
       store::DatabaseModel school;
       school.id = kQueueSchool;

@@ -7,7 +7,9 @@
 // arg 1: 1200 <-> 700 wide, across its compact width) until the event loop has settled
 // and the window is drawn again; the set-up runs on every core, the resizes on one.
 #include "bench_support.h"
+#include "leave_correction.h"
 #include "one_core.h"
+#include "saved_correction.h"
 #include "screen_bench_support.h"
 
 #include "correction/exam_rules_installer.h"
@@ -93,16 +95,8 @@ struct WindowSchool {
     if (!made.ok()) throw std::runtime_error("window bench: no school: " + made.error);
     schoolId = made.school->id;
 
-    std::vector<model::Student> students;
-    for (int s = 0; s < kWindowClass; ++s) {
-      model::Student student;
-      student.id = schoolId + "_student-" + std::to_string(s);
-      student.nodeId = schoolId + "_class-3";
-      student.name = "عبد الرحمن بن سليمان الحربي " + std::to_string(s + 1);
-      student.academicNumber = std::to_string(4410000 + s);
-      student.sortOrder = s;
-      students.push_back(student);
-    }
+    const std::vector<model::Student> students =
+        bench::classOf(schoolId, schoolId + "_class-3", kWindowClass);
     store::StudentRepository().saveAll(students);
     config.examName = "اختبار العلوم النهائي";
     config.courseName = "العلوم";
@@ -110,38 +104,9 @@ struct WindowSchool {
     exam = model::Exam::fromConfig(config);
     store::ExamRepository().saveForDatabase(schoolId, {exam});
 
-    std::vector<model::ScannedPaper> papers;
-    for (int p = 0; p < kWindowPapers; ++p) {
-      model::ScannedPaper paper;
-      paper.fileName = "scan_" + std::to_string(p) + ".jpg";
-      paper.filePath = (home.path() + "/" + QString::fromStdString(paper.fileName)).toStdString();
-      paper.detection.paperId = "id-" + paper.fileName;
-      paper.detection.status = model::ProcessingStatus::success;
-      paper.detection.detectedBarcode = students[static_cast<std::size_t>(p)].academicNumber;
-      for (int q = 1; q <= 30; ++q) {
-        model::DetectedAnswer a;
-        a.questionNumber = q;
-        a.sectionId = "1";
-        a.allMarkedOptions = {(q + p) % 3 == 0 ? "ب" : "أ"};
-        a.selectedOption = a.allMarkedOptions.front();
-        a.status = model::DetectedAnswerStatus::single;
-        a.confidence = 1;
-        paper.detection.answers.push_back(a);
-      }
-      paper.matchedStudent = students[static_cast<std::size_t>(p)];
-      papers.push_back(std::move(paper));
-    }
-    const model::AnswerKey key = omr::TemplateGenerator::generateAnswerKey(
-        config, omr::TemplateGenerator::keyByQuestionNumber(config, true));
-    papers = correction::rescoreAll({}, config.examId, key, papers,
-                                    omr::TemplateGenerator::generateScoringConfig(config));
-    model::SavedScanSession saved;
-    saved.id = saved.examId = config.examId;
-    saved.databaseId = schoolId;
-    saved.label = "تصحيح 2024-04-02 10:15";
-    saved.templ = omr::TemplateGenerator::generate(config);
-    for (const model::ScannedPaper& paper : papers)
-      saved.papers.push_back(model::SavedScannedPaper::fromScannedPaper(paper, std::nullopt));
+    const model::SavedScanSession saved =
+        bench::savedCorrectionOf(config, schoolId, "تصحيح 2024-04-02 10:15",
+                                 bench::readPapersOf(students, kWindowPapers, home.path().toStdString()));
     store::ScanSessionRepositoryImpl().save(saved);
     store::RecordStore::instance().close();
   }
@@ -211,11 +176,7 @@ void BM_MainWindowResizeUnderCorrection(benchmark::State& state) {
   if (screen->controller()->state().papers.size() != kWindowPapers)
     state.SkipWithError("the saved papers were not opened");
   state.SetLabel(compactWalk ? "1200<->700" : "1200x800<->1366x768");
-  QPointer<review::ExamCorrectionScreen> open(screen);
-  screen->leave();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  delete open.data();
-  correction::CorrectionBranchPersistenceService::finishAllSaves();
+  bench::leaveCorrection(screen);
   window.reset();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   kit::BackgroundJob::waitForDetached();
