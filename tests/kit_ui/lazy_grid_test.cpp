@@ -5,6 +5,7 @@
 #include "kit/ui/theme_installer.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,10 +57,15 @@ protected:
     column->addWidget(scroll_, 1);
     grid_ = new LazyGrid([this](int index) {
       ++made_;
-      auto* button =
-          new QPushButton(QString::fromStdString(grid_->keys().at(static_cast<std::size_t>(index))));
-      button->setObjectName(button->text());
-      return button;
+      const QString name = QString::fromStdString(grid_->keys().at(static_cast<std::size_t>(index)));
+      if (!takesKeys_(index)) {
+        auto* heading = new QLabel(name);
+        heading->setObjectName(name);
+        return static_cast<QWidget*>(heading);
+      }
+      auto* button = new QPushButton(name);
+      button->setObjectName(name);
+      return static_cast<QWidget*>(button);
     });
     scroll_->setWidget(grid_);
     window_->resize(400, 330);
@@ -79,6 +86,8 @@ protected:
   QScrollArea* scroll_ = nullptr;
   LazyGrid* grid_ = nullptr;
   int made_ = 0;
+  // Items for which this is false are headings Tab does not stop at.
+  std::function<bool(int)> takesKeys_ = [](int) { return true; };
 };
 
 TEST_F(LazyGridTest, OnlyTheItemsInViewAreMadeAndTheRestAsTheyScrollIntoView) {
@@ -233,6 +242,30 @@ TEST_F(LazyGridTest, TabRunsThroughEveryItemInOrderBeyondThoseMade) {
   EXPECT_TRUE(scroll_->viewport()->rect().contains(shown)) << "the focused item is scrolled into view";
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(38));
+}
+
+TEST_F(LazyGridTest, TabReachesTheNextItemThatTakesTheKeysPastThoseThatDoNot) {
+  // Every fifth item a button, the four between headings: a run of headings taller than
+  // the part of the grid made ahead of the view lies between two buttons.
+  takesKeys_ = [](int index) { return index % 5 == 0; };
+  grid_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 8}, [](int, int) { return 60; });
+  grid_->setKeys(lazyKeys(0, 100));
+  show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  before_->setFocus();
+  for (int i = 0; i < 100; i += 5) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    lazySettle();
+    ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(i)) << "Tab to item " << i;
+  }
+  for (int i = 90; i >= 0; i -= 5) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    lazySettle();
+    ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(i)) << "Shift+Tab to item " << i;
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), before_) << "Shift+Tab from the first leaves the grid backwards";
 }
 
 } // namespace

@@ -271,9 +271,15 @@ void LazyGrid::layOut() {
     rangeOf(shown.top() - kMakeAhead, shown.bottom() + kMakeAhead, first, last);
     rangeOf(shown.top() - kKeepShown, shown.bottom() + kKeepShown, keepFirst, keepLast);
   }
-  int focused = -1;
-  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && isAncestorOf(focus))
-    focused = indexOfView(focus);
+  // With the focus in a view, the views Tab reaches from it stay: the items on either side
+  // up to the first whose view takes the keys.
+  int reachFirst = 0, reachLast = -1;
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && isAncestorOf(focus)) {
+    if (const int focused = indexOfView(focus); focused >= 0) {
+      reachFirst = madeStopFrom(focused - 1, -1);
+      reachLast = madeStopFrom(focused + 1, 1);
+    }
+  }
 
   for (int i = first; i <= last; ++i) {
     QWidget* view = viewAt(i);
@@ -294,7 +300,7 @@ void LazyGrid::layOut() {
     const auto it = indexOf_.find(key);
     const int index = it != indexOf_.end() ? it->second : -1;
     const bool kept = index >= 0 && ((index >= keepFirst && index <= keepLast) ||
-                                     (focused >= 0 && std::abs(index - focused) <= 1));
+                                     (index >= reachFirst && index <= reachLast));
     if (!kept) {
       leaving.push_back(view);
     } else if (index < first || index > last) {
@@ -343,8 +349,28 @@ void LazyGrid::takeFocusFrom(QWidget* now) {
   if (laying_ || now == nullptr || !isAncestorOf(now)) return;
   const int index = indexOfView(now);
   if (index < 0) return;
-  ensureMade(index - 1);
-  ensureMade(index + 1);
+  reachStop(index - 1, -1);
+  reachStop(index + 1, 1);
+}
+
+int LazyGrid::madeStopFrom(int index, int step) const {
+  const int n = static_cast<int>(keys_.size());
+  int i = index;
+  for (; i >= 0 && i < n; i += step) {
+    QWidget* view = viewAt(i);
+    if (view == nullptr || !tabStopsOf(view).empty()) return i;
+  }
+  return std::clamp(i, 0, std::max(0, n - 1));
+}
+
+void LazyGrid::reachStop(int index, int step) {
+  // Items whose views take no keys (a heading, a row of text) are passed over: Tab goes on
+  // to the next item that takes them, not out of the grid.
+  const int n = static_cast<int>(keys_.size());
+  for (int i = index; i >= 0 && i < n; i += step) {
+    QWidget* view = ensureMade(i);
+    if (view != nullptr && !tabStopsOf(view).empty()) return;
+  }
 }
 
 bool LazyGrid::event(QEvent* event) {

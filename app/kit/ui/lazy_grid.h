@@ -91,6 +91,12 @@ private:
   void watchScrollAreas();
   void chainTabOrder();
   void takeFocusFrom(QWidget* now);
+  // Makes the items from `index` on, a `step` at a time, up to the first whose view Tab
+  // stops at.
+  void reachStop(int index, int step);
+  // The first item from `index` on, a `step` at a time, whose view Tab stops at or that is
+  // not made; the end reached when none is.
+  int madeStopFrom(int index, int step) const;
   QWidget* makeView(int index);
   int indexOfView(const QWidget* view) const;
 
