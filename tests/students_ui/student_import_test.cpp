@@ -50,6 +50,10 @@ protected:
                              StudentImportDialog::ImportProgress, std::function<void(bool)> finished) {
       imported.push_back(students.size());
       focusedDuringImport = QApplication::focusWidget();
+      if (holdImport) {
+        heldFinish = std::move(finished);
+        return;
+      }
       finished(importSucceeds);
     };
     StudentImportDialog::show(window_.get(), params);
@@ -74,6 +78,9 @@ protected:
   std::vector<std::size_t> imported;
   bool importSucceeds = true;
   QPointer<QWidget> focusedDuringImport;
+  // The import is left under way until the test ends it with `heldFinish`.
+  bool holdImport = false;
+  std::function<void(bool)> heldFinish;
 };
 
 TEST_F(ImportDialogTest, TheTemplateIsSavedAndTheReviewStepWaitsForARead) {
@@ -326,6 +333,30 @@ TEST_F(ImportDialogTest, AFailedImportKeepsTheDialogAndEscapeAsksWhenDirty) {
   EXPECT_EQ(confirmationTitle(), "تغييرات غير محفوظة");
   answer(false);
   EXPECT_NE(dialog(), nullptr);
+}
+
+// While the students are being written nothing takes the dialog away half done: Escape,
+// a click outside and the back action leave it as it is, and it closes once they are in.
+TEST_F(ImportDialogTest, TheDialogStaysWhileTheStudentsAreWritten) {
+  holdImport = true;
+  open();
+  choose(workbook("two.xlsx", {{"الاسم"}, {"منى"}, {"هدى"}}));
+  QTest::mouseClick(importButton(), Qt::LeftButton);
+  settle(window_.get());
+  ASSERT_TRUE(heldFinish);
+  ASSERT_TRUE(dialog()->importing());
+  escape();
+  auto* barrier = find("appDialogBarrier");
+  ASSERT_NE(barrier, nullptr);
+  QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(4, 4));
+  settle(window_.get());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+  settle(window_.get());
+  EXPECT_NE(dialog(), nullptr) << "still open while writing";
+  EXPECT_EQ(confirmationTitle(), "") << "nothing asked either";
+  heldFinish(true);
+  settle(window_.get());
+  EXPECT_EQ(dialog(), nullptr) << "closed once the students are in";
 }
 
 // While a workbook is being read the step shows the kit's turning ring, centred; Escape

@@ -39,6 +39,7 @@ void UnsavedChangesGuard::leave() {
 }
 
 void UnsavedChangesGuard::back() {
+  if (held()) return;
   if (!(hasChanges_ && hasChanges_())) {
     leave();
     return;
@@ -77,6 +78,7 @@ void UnsavedChangesGuard::guardRoute() {
   route_ = route;
   QPointer<UnsavedChangesGuard> self(this);
   route->setDismissGuard([self] {
+    if (self && self->held()) return false;
     if (!self || !(self->hasChanges_ && self->hasChanges_())) return true;
     self->ask([self] {
       if (self) self->leave();

@@ -32,6 +32,10 @@ public:
   // calls `leave` when the page is to be left.
   using Ask = std::function<AppDialogRoute*(QWidget* context, std::function<void()> leave)>;
   void setAsk(Ask ask) { ask_ = std::move(ask); }
+  // While `holds` answers true (work under way that must not be left half done), the page
+  // cannot be left: the back action, and inside a dialog Escape and a click outside, do
+  // nothing.
+  void setHold(std::function<bool()> holds) { holds_ = std::move(holds); }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +47,10 @@ private:
   void guardRoute();
   void leave();
 
+  bool held() const { return holds_ && holds_(); }
+
   std::function<bool()> hasChanges_;
+  std::function<bool()> holds_;
   QWidget* child_;
   std::function<void()> onLeave_;
   Ask ask_;

@@ -583,6 +583,9 @@ kit::AppDialogRoute* StudentImportDialog::show(QWidget* context, Params params) 
     auto* dialog = new StudentImportDialog(params, close);
     auto* guard = new kit::UnsavedChangesGuard([dialog] { return dialog->dirty(); }, dialog,
                                                [close] { close.dismiss(); });
+    // While the students are being written the dialog stays: its progress is the only
+    // word of how far the import has gone.
+    guard->setHold([dialog] { return dialog->importing(); });
     auto* box = new ImportContentBox(guard);
     // The content is 520 high, or the window's height less 120 when that is less, as the
     // window is now and whenever it changes size while the dialog is open.
