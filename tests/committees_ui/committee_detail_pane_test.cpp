@@ -299,6 +299,30 @@ TEST_F(DetailPaneTest, OnlyTheRowsInViewCarryTheirMoveButtons) {
   EXPECT_EQ(moved, (std::vector<std::string>{"s119"}));
 }
 
+// Closing the composition gives the list the room its cells took: the rows it brings into
+// view carry their buttons too.
+TEST_F(DetailPaneTest, RowsBroughtIntoViewByTheCompositionCarryTheirButtons) {
+  auto* toggle = find<QPushButton>("compositionToggle");
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  ASSERT_TRUE(pane->compositionExpanded());
+  find<QComboBox>("pageSize")->setCurrentIndex(2); // "الكل": every row of the committee
+  QApplication::processEvents();
+  auto* list = find<QListView>("memberList");
+  const int heightOpen = list->viewport()->height();
+  QTest::mouseClick(toggle, Qt::LeftButton);
+  ASSERT_FALSE(pane->compositionExpanded());
+  QApplication::processEvents();
+  ASSERT_GT(list->viewport()->height(), heightOpen) << "the list took the room";
+  int inView = 0;
+  for (int row = 0; row < list->model()->rowCount(); ++row) {
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    if (!rect.intersects(list->viewport()->rect())) continue;
+    ++inView;
+    EXPECT_NE(list->indexWidget(list->model()->index(row, 0)), nullptr) << "row " << row;
+  }
+  EXPECT_GT(inView, 0);
+}
+
 // A row's two lines stand as one block in the middle of its 56 pixels, and the second
 // is drawn in the colour of small text (the theme's text colour), not a muted grey nor
 // the fields' faint hint colour, in both themes.

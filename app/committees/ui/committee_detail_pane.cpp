@@ -314,6 +314,8 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
     showRoster();
   });
   // The rows that scroll into view, in the list or with the whole pane, get their buttons.
+  for (QWidget* watched : {static_cast<QWidget*>(list_), list_->viewport(), scroll_->viewport()})
+    watched->installEventFilter(this);
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncMoveButtons(); });
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncMoveButtons(); });
   connect(first_, &QToolButton::clicked, this, [this] { setPage(0); });
@@ -414,6 +416,11 @@ bool CommitteeDetailPane::eventFilter(QObject* watched, QEvent* event) {
   // A move button that takes the focus brings its row into view.
   if (event->type() == QEvent::FocusIn && watched->objectName() == "memberMove")
     list_->scrollTo(model_->index(watched->property("memberRow").toInt(), 0));
+  // The list growing, shrinking or moving within the pane (the composition opened or
+  // closed, the filters wrapped) brings other rows into view: they get their buttons.
+  if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+      (watched == list_->viewport() || watched == list_ || watched == scroll_->viewport()))
+    syncMoveButtons();
   return QWidget::eventFilter(watched, event);
 }
 
