@@ -18,7 +18,9 @@
 #include "support/dialog_driver.h"
 #include "support/glyph_direction.h"
 
+#include <QApplication>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
 #include <QPointer>
@@ -26,6 +28,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <set>
 
 using namespace veskar::library;
 using namespace veskar::library::testing;
@@ -223,6 +227,40 @@ TEST_F(LibraryWidgetsTest, FolderTilesCountTheirItemsAndRefuseAnExamOfTheirOwnFo
 
   auto* none = new ExamFolderGrid({}, window_.get());
   EXPECT_TRUE(none->isHidden()) << "no folder takes no space";
+}
+
+// One card a row: each card is as high as its own title needs, whatever the card measured
+// before it: a name on two lines after one on one line, and the other way round.
+TEST_F(LibraryWidgetsTest, CompactCardsTakeTheHeightOfTheirOwnTitles) {
+  // Two lines at least at any font: twice the width of the card's title.
+  std::string longName = "امتحان نهاية الفصل الدراسي الأول";
+  while (QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(longName)) < 1600)
+    longName += " في مادة الرياضيات";
+  for (const bool longFirst : {false, true}) {
+    SCOPED_TRACE(longFirst ? "long name first" : "short name first");
+    std::vector<Exam> exams;
+    for (int i = 0; i < 4; ++i)
+      exams.push_back(sampleExam("e" + std::to_string(i), (i % 2 == 0) == longFirst ? longName : "قصير"));
+    ExamsGridView::Params params;
+    params.exams = exams;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new ExamsGridView(params, &window);
+    layout->addWidget(grid);
+    window.resize(700, 700);
+    window.show();
+    settle();
+    ASSERT_TRUE(grid->isCompactLayout());
+    ASSERT_EQ(grid->cards().size(), 4u);
+    std::set<int> heights;
+    for (ExamCard* card : grid->cards()) {
+      EXPECT_EQ(card->height(), std::max(ExamsGridView::kTileHeight, card->heightForWidth(card->width())))
+          << card->titleLabel()->text().toStdString();
+      heights.insert(card->height());
+    }
+    EXPECT_EQ(heights.size(), 2u) << "a two-line title makes a taller card than a one-line one";
+  }
 }
 
 TEST_F(LibraryWidgetsTest, ACardHeldBrieflyIsDraggedOntoAnotherFoldersTile) {

@@ -18,6 +18,19 @@ using kit::ColorScheme;
 
 namespace {
 
+// Drops what a layout and the layouts inside it measured.
+void forgetMeasures(QLayout* layout) {
+  if (layout == nullptr) return;
+  layout->invalidate();
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->layout() != nullptr)
+      forgetMeasures(item->layout());
+    else if (item->widget() != nullptr)
+      forgetMeasures(item->widget()->layout());
+  }
+}
+
 constexpr int kGridSpacing = 12;
 constexpr int kListSpacing = 8;
 
@@ -136,6 +149,9 @@ int ExamsGridView::cardHeightAt(int index, int width) const {
   // Only the title's lines differ between cards: their other lines are one line each.
   const model::Exam& exam = params_.exams.at(static_cast<std::size_t>(index));
   measure_->titleLabel()->setText(QString::fromStdString(exam.name()));
+  // A card never shown does not hear its title change: its layouts, the title's row
+  // inside the card's column too, forget the heights they measured for the last title.
+  forgetMeasures(measure_->layout());
   return std::max(kTileHeight, measure_->heightForWidth(width));
 }
 
