@@ -47,10 +47,11 @@ protected:
     params.structure = OrgStructure::defaults();
     params.files = &files;
     params.onImport = [this](const std::vector<veskar::model::Student>& students,
-                             StudentImportDialog::ImportProgress, std::function<void(bool)> finished) {
+                             StudentImportDialog::ImportProgress,
+                             std::function<void(StudentImportDialog::ImportEnd)> finished) {
       imported.push_back(students.size());
       focusedDuringImport = QApplication::focusWidget();
-      finished(importSucceeds);
+      finished({.added = importSucceeds});
     };
     StudentImportDialog::show(window_.get(), params);
     settle(window_.get());
