@@ -12,6 +12,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace veskar::students {
 namespace {
 
@@ -389,6 +393,129 @@ TEST_F(StudentsControllerTest, AFailedPieceStopsTheImportAndKeepsWhatWasWritten)
   ASSERT_TRUE(missing);
   ASSERT_TRUE(missing->error);
   EXPECT_THROW(std::rethrow_exception(missing->error), StudentsStateError);
+}
+
+// A write that fails part way tells which leading rows the import dealt with: those it
+// wrote and those it skipped before the first student it did not write. Importing the
+// rows after them (the box open again) adds every student exactly once, whichever piece
+// failed, and skips only rows that repeat a number.
+struct FailedPieceCase {
+  int piecesWritten; // before the write that fails; -1: none fails
+  int added;
+  std::size_t rowsDone;
+};
+
+void PrintTo(const FailedPieceCase& c, std::ostream* os) {
+  *os << "{piecesWritten " << c.piecesWritten << ", added " << c.added << ", rowsDone " << c.rowsDone << "}";
+}
+
+class ImportRowsDoneTest : public StudentsControllerTest,
+                           public ::testing::WithParamInterface<FailedPieceCase> {};
+
+TEST_P(ImportRowsDoneTest, ARetryOfTheRowsLeftAddsEachStudentOnce) {
+  constexpr std::size_t piece = StudentsController::kImportPiece;
+  // Every second row without a number; row 0 takes a number of the school, row
+  // piece + 1 (just after the first piece's last student) and the last row repeat row 1.
+  std::vector<Student> incoming(2 * piece + 6);
+  for (std::size_t i = 0; i < incoming.size(); ++i) {
+    incoming[i].name = "طالب " + std::to_string(i);
+    if (i % 2 == 1) incoming[i].academicNumber = std::to_string(900000 + i);
+  }
+  incoming[0].academicNumber = "30001";
+  incoming[piece + 1].academicNumber = incoming[1].academicNumber;
+  incoming.back().academicNumber = incoming[1].academicNumber;
+  const std::set<std::size_t> repeats{0, piece + 1, incoming.size() - 1};
+  const std::size_t students = incoming.size() - repeats.size();
+
+  const FailedPieceCase expected = GetParam();
+  auto c = started();
+  std::optional<StudentsController::ImportOutcome> outcome;
+  int pieces = 0;
+  c->importStudentsInBackground(
+      fixtureId("class2a"), incoming,
+      [&](std::size_t, std::size_t) {
+        if (++pieces == expected.piecesWritten) box("students")->close();
+      },
+      [&](StudentsController::ImportOutcome o) { outcome = o; });
+  if (expected.piecesWritten == 0) box("students")->close();
+  test::waitUntil([&] { return outcome.has_value(); });
+  EXPECT_EQ(static_cast<bool>(outcome->error), expected.piecesWritten >= 0);
+  EXPECT_EQ(outcome->added, expected.added);
+  EXPECT_EQ(outcome->rowsDone, expected.rowsDone);
+
+  recordStore.service->ensureBoxOpen("students");
+  std::optional<StudentsController::ImportOutcome> retry;
+  c->importStudentsInBackground(
+      fixtureId("class2a"),
+      std::vector<Student>(incoming.begin() + static_cast<std::ptrdiff_t>(outcome->rowsDone), incoming.end()),
+      {}, [&](StudentsController::ImportOutcome o) { retry = o; });
+  test::waitUntil([&] { return retry.has_value(); });
+  EXPECT_FALSE(retry->error);
+  EXPECT_EQ(static_cast<std::size_t>(outcome->added + retry->added), students);
+  EXPECT_EQ(retry->skipped, std::count_if(repeats.begin(), repeats.end(),
+                                          [&](std::size_t row) { return row >= outcome->rowsDone; }));
+  std::map<std::string, int> names;
+  for (const Student& s : store::StudentRepository(*recordStore.service).getAll(kFixtureSchoolId))
+    if (s.nodeId == fixtureId("class2a")) ++names[s.name];
+  EXPECT_EQ(names.size(), students + 2);
+  std::vector<std::size_t> wrong; // the rows not stored exactly once (a repeat: not at all)
+  for (std::size_t i = 0; i < incoming.size(); ++i)
+    if (names[incoming[i].name] != (repeats.contains(i) ? 0 : 1)) wrong.push_back(i);
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " rows, the first " << wrong.front();
+  EXPECT_EQ(c->studentsOf(fixtureId("class2a")).size(), students + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ImportRowsDoneTest,
+                         ::testing::Values(
+                             // The first write fails: only the repeated row before the first student is done.
+                             FailedPieceCase{0, 0, 1},
+                             // The first piece is rows 1 to piece; the repeated row after it is done too.
+                             FailedPieceCase{1, static_cast<int>(StudentsController::kImportPiece),
+                                             StudentsController::kImportPiece + 2},
+                             FailedPieceCase{2, static_cast<int>(2 * StudentsController::kImportPiece),
+                                             2 * StudentsController::kImportPiece + 2},
+                             // Nothing fails: every row is done.
+                             FailedPieceCase{-1, static_cast<int>(2 * StudentsController::kImportPiece + 3),
+                                             2 * StudentsController::kImportPiece + 6}));
+
+// A node deleted while its import writes stops the import before the next piece: nothing
+// more is written, for the node or anywhere, and the failure names the node.
+TEST_F(StudentsControllerTest, DeletingTheNodeDuringAnImportStopsItsWrites) {
+  auto c = started();
+  std::vector<Student> incoming(2 * StudentsController::kImportPiece + 5);
+  for (std::size_t i = 0; i < incoming.size(); ++i)
+    incoming[i].name = "طالبة " + std::to_string(i);
+  std::optional<StudentsController::ImportOutcome> outcome;
+  int outcomes = 0;
+  int pieces = 0;
+  c->importStudentsInBackground(
+      fixtureId("class2a"), incoming,
+      [&](std::size_t, std::size_t) {
+        if (++pieces == 1) c->deleteNode(fixtureId("class2a"));
+      },
+      [&](StudentsController::ImportOutcome o) {
+        outcome = o;
+        ++outcomes;
+      });
+  test::waitUntil([&] { return outcome.has_value(); });
+  for (int i = 0; i < 50; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(outcomes, 1);
+  EXPECT_EQ(pieces, 1);
+  ASSERT_TRUE(outcome->error);
+  try {
+    std::rethrow_exception(outcome->error);
+  } catch (const StudentsStateError& e) {
+    EXPECT_EQ(withoutBidiControls(e.what()),
+              "لا يمكن متابعة استيراد الطلاب — المجموعة أ حُذفت أثناء الاستيراد");
+  } catch (...) {
+    ADD_FAILURE() << "not a StudentsStateError";
+  }
+  // The first piece was written (and went with the node); it is counted.
+  EXPECT_EQ(outcome->added, static_cast<int>(StudentsController::kImportPiece));
+  EXPECT_EQ(stored("students"), 10u);
+  EXPECT_TRUE(c->studentsOf(fixtureId("class2a")).empty());
+  EXPECT_FALSE(box("org_nodes")->contains(fixtureId("class2a")));
 }
 
 TEST_F(StudentsControllerTest, AMigrationErrorStopsTheStart) {

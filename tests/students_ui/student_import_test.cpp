@@ -47,14 +47,15 @@ protected:
     params.structure = OrgStructure::defaults();
     params.files = &files;
     params.onImport = [this](const std::vector<veskar::model::Student>& students,
-                             StudentImportDialog::ImportProgress, std::function<void(bool)> finished) {
+                             StudentImportDialog::ImportProgress,
+                             std::function<void(StudentImportDialog::ImportEnd)> finished) {
       imported.push_back(students.size());
       focusedDuringImport = QApplication::focusWidget();
       if (holdImport) {
         heldFinish = std::move(finished);
         return;
       }
-      finished(importSucceeds);
+      finished({.added = importSucceeds});
     };
     StudentImportDialog::show(window_.get(), params);
     settle(window_.get());
@@ -80,7 +81,7 @@ protected:
   QPointer<QWidget> focusedDuringImport;
   // The import is left under way until the test ends it with `heldFinish`.
   bool holdImport = false;
-  std::function<void(bool)> heldFinish;
+  std::function<void(StudentImportDialog::ImportEnd)> heldFinish;
 };
 
 TEST_F(ImportDialogTest, TheTemplateIsSavedAndTheReviewStepWaitsForARead) {
@@ -354,7 +355,7 @@ TEST_F(ImportDialogTest, TheDialogStaysWhileTheStudentsAreWritten) {
   settle(window_.get());
   EXPECT_NE(dialog(), nullptr) << "still open while writing";
   EXPECT_EQ(confirmationTitle(), "") << "nothing asked either";
-  heldFinish(true);
+  heldFinish({.added = true});
   settle(window_.get());
   EXPECT_EQ(dialog(), nullptr) << "closed once the students are in";
 }

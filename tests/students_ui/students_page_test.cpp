@@ -17,10 +17,12 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace veskar::students {
@@ -293,6 +295,65 @@ TEST_F(WorkbookFlows, ALargeImportShowsItsProgressAndLeavesTheWindowAnswering) {
                          QString::fromStdString(countedNoun(count, nouns::student, ArabicCase::oblique)));
   EXPECT_EQ(controller()->studentsOf(fixtureId("class2a")).size(), static_cast<std::size_t>(count) + 2);
   EXPECT_EQ(storedStudents().size(), static_cast<std::size_t>(count) + 12);
+}
+
+// A write that fails after the first piece leaves the dialog open with the rows the
+// import had not reached, saying how many students it added; importing again adds those
+// rows alone: the students without a number are not added twice and nothing is called a
+// repeat.
+TEST_F(WorkbookFlows, ARetryAfterAFailedWriteImportsOnlyTheRowsLeft) {
+  open();
+  constexpr int piece = static_cast<int>(StudentsController::kImportPiece);
+  const int count = piece + 300;
+  std::vector<std::vector<std::string>> rows{{"الاسم", "رقم الوزارة"}};
+  for (int i = 0; i < count; ++i)
+    rows.push_back({"طالب " + std::to_string(i), i % 2 == 1 ? std::to_string(800000 + i) : ""});
+  rows[1 + 4][1] = "30001"; // a number of the school: skipped within the first piece
+  importInto("class2a", workbook("large.xlsx", rows));
+  QTest::mouseClick(button(QStringLiteral("استيراد ") +
+                           QString::fromStdString(countedNoun(count, nouns::student, ArabicCase::oblique))),
+                    Qt::LeftButton);
+  // The students' box goes as soon as the first piece is written.
+  auto* bar = find<QProgressBar>("importProgress");
+  ASSERT_NE(bar, nullptr);
+  QObject::connect(bar, &QProgressBar::valueChanged, [this](int written) {
+    if (written > 0) recordStore.service->getBox("students")->close();
+  });
+  waitFor([&] { return !find<StudentImportDialog>("studentImportDialog")->importing(); });
+  settle(window_.get());
+  ASSERT_NE(find("studentImportDialog"), nullptr);
+  // The first piece is rows 0 to `piece`, row 4 skipped: the rest are the rows after it.
+  const int left = count - piece - 1;
+  auto* stopped = find<QLabel>("importAddedBeforeError");
+  ASSERT_NE(stopped, nullptr);
+  EXPECT_EQ(stopped->text(), QStringLiteral("أُضيف ") +
+                                 QString::fromStdString(countedNoun(piece, nouns::student)) +
+                                 QStringLiteral(" قبل الخطأ — بقي في القائمة من لم يُستورد بعد"));
+  EXPECT_EQ(find<QLabel>("importValidCount")->text(),
+            QString::fromStdString(countedNoun(left, nouns::validStudent)));
+  const auto* list = find<QListView>("importStudentList");
+  ASSERT_EQ(list->model()->rowCount(), left);
+  EXPECT_EQ(list->model()->index(0, 0).data().toString(), QString("طالب %1").arg(piece + 1));
+  auto* refused = find<QPushButton>("refusalOk");
+  ASSERT_NE(refused, nullptr);
+  QTest::mouseClick(refused, Qt::LeftButton);
+  settle(window_.get());
+
+  recordStore.service->ensureBoxOpen("students");
+  runImport(QStringLiteral("استيراد ") +
+            QString::fromStdString(countedNoun(left, nouns::student, ArabicCase::oblique)));
+  EXPECT_EQ(find("studentImportDialog"), nullptr);
+  EXPECT_EQ(toast(), QStringLiteral("تم إضافة ") +
+                         QString::fromStdString(countedNoun(left, nouns::student, ArabicCase::oblique)));
+  std::map<std::string, int> names;
+  for (const auto& s : storedStudents())
+    if (s.nodeId == fixtureId("class2a")) ++names[s.name];
+  std::vector<int> wrong; // the rows not stored exactly once (row 4: not at all)
+  for (int i = 0; i < count; ++i)
+    if (names["طالب " + std::to_string(i)] != (i == 4 ? 0 : 1)) wrong.push_back(i);
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " rows, the first " << wrong.front();
+  EXPECT_EQ(storedStudents().size(), static_cast<std::size_t>(count - 1 + 12));
+  EXPECT_EQ(controller()->studentsOf(fixtureId("class2a")).size(), static_cast<std::size_t>(count - 1 + 2));
 }
 
 TEST_F(WorkbookFlows, AddingOrImportingStudentsKeepsOpenWhatWasOpen) {

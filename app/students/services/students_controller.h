@@ -130,18 +130,24 @@ public:
   std::pair<int, int> importStudents(const std::string& nodeId, const std::vector<model::Student>& incoming);
   // What an import in the background ends with: the students added and the rows
   // skipped, or the failure that stopped it (the pieces written before it stay added, in
-  // the store and in the lists).
+  // the store and in the lists). `rowsDone` counts the leading incoming rows the import
+  // dealt with, added or skipped: all of them when it ends without a failure; after a
+  // failure, the rows before the first student it did not write, so that an import of
+  // the rows after them adds exactly what is missing.
   struct ImportOutcome {
     int added = 0;
     int skipped = 0;
     std::exception_ptr error;
+    std::size_t rowsDone = 0;
   };
   using ImportProgress = std::function<void(std::size_t written, std::size_t total)>;
   // importStudents for a workbook of any size: the students are made and their records
   // encrypted on a worker, then written kImportPiece at a time, the event loop turning
   // in between; `progress` hears of every piece written (of the students to add), then
   // `done` of the outcome, both on the UI thread. The lists change with each piece and
-  // are told once, at the end. An unknown node or an empty list ends at once.
+  // are told once, at the end. An unknown node or an empty list ends at once; a node
+  // deleted while the import writes stops it before the next piece, with a
+  // StudentsStateError.
   void importStudentsInBackground(const std::string& nodeId, std::vector<model::Student> incoming,
                                   ImportProgress progress, std::function<void(ImportOutcome)> done);
   // Refused (with a toast) when nodes exist and the tier count would change, or when the

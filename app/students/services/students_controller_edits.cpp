@@ -29,8 +29,10 @@ std::optional<std::string> normNumber(const std::optional<std::string>& number) 
 
 // The students an import adds to the node, in the workbook's order, and the rows it
 // skips: a row whose trimmed number the school uses already, or an earlier row used.
+// `rows` holds the incoming row of each student made.
 struct ImportPlan {
   std::vector<Student> made;
+  std::vector<std::size_t> rows;
   int skipped = 0;
 };
 
@@ -38,7 +40,9 @@ ImportPlan planImport(const std::vector<Student>& incoming, std::unordered_set<s
                       const std::string& databaseId, const std::string& nodeId, std::int64_t order) {
   ImportPlan plan;
   plan.made.reserve(incoming.size());
-  for (const Student& in : incoming) {
+  plan.rows.reserve(incoming.size());
+  for (std::size_t row = 0; row < incoming.size(); ++row) {
+    const Student& in = incoming[row];
     const std::optional<std::string> number = normNumber(in.academicNumber);
     if (number && !used.insert(*number).second) {
       ++plan.skipped;
@@ -52,6 +56,7 @@ ImportPlan planImport(const std::vector<Student>& incoming, std::unordered_set<s
     s.sortOrder = order++;
     s.isExternal = false;
     plan.made.push_back(std::move(s));
+    plan.rows.push_back(row);
   }
   return plan;
 }
@@ -61,8 +66,12 @@ ImportPlan planImport(const std::vector<Student>& incoming, std::unordered_set<s
 // An import under way: where it goes, what it has written, and whom to tell.
 struct StudentsController::ImportRun {
   std::string nodeId;
+  std::string nodeName; // as the import began, to name the node once it is gone
   ImportProgress progress;
   std::function<void(ImportOutcome)> done;
+  std::size_t incoming = 0;
+  bool planned = false;
+  std::vector<std::size_t> rows; // the incoming row of each student to write
   std::size_t total = 0;
   std::size_t written = 0;
   int skipped = 0;
@@ -240,7 +249,8 @@ std::pair<int, int> StudentsController::importStudents(const std::string& nodeId
 void StudentsController::importStudentsInBackground(const std::string& nodeId, std::vector<Student> incoming,
                                                     ImportProgress progress,
                                                     std::function<void(ImportOutcome)> done) {
-  if (!nodeById(nodeId)) {
+  const OrgNode* node = nodeById(nodeId);
+  if (!node) {
     done({0, 0,
           std::make_exception_ptr(
               StudentsStateError("لا يمكن استيراد الطلاب — المجموعة " + nodeId + " غير موجودة"))});
@@ -259,6 +269,8 @@ void StudentsController::importStudentsInBackground(const std::string& nodeId, s
   }
   auto run = std::make_shared<ImportRun>();
   run->nodeId = nodeId;
+  run->nodeName = node->name;
+  run->incoming = incoming.size();
   run->progress = std::move(progress);
   run->done = std::move(done);
   // The worker plans and encrypts; every piece is written here, in order, as it comes.
@@ -269,9 +281,12 @@ void StudentsController::importStudentsInBackground(const std::string& nodeId, s
     try {
       ImportPlan plan = planImport(incoming, std::move(used), databaseId, run->nodeId, order);
       std::vector<Student>().swap(incoming);
-      post([this, run, total = plan.made.size(), skipped = plan.skipped] {
+      post([this, run, total = plan.made.size(), skipped = plan.skipped,
+            rows = std::move(plan.rows)]() mutable {
+        run->planned = true;
         run->total = total;
         run->skipped = skipped;
+        run->rows = std::move(rows);
         if (total == 0) endImport(run, nullptr);
       });
       for (std::size_t from = 0; from < plan.made.size() && !stop.stop_requested(); from += kImportPiece) {
@@ -307,6 +322,14 @@ void StudentsController::writeImportPiece(const std::shared_ptr<ImportRun>& run,
                                           std::vector<Student> students,
                                           std::vector<store::Box::PreparedFrame> frames) {
   if (run->ended) return;
+  // The node may have been deleted since the last piece: the rest has nowhere to go.
+  if (!nodeById(run->nodeId)) {
+    importJob_.cancel();
+    endImport(run,
+              std::make_exception_ptr(StudentsStateError("لا يمكن متابعة استيراد الطلاب — المجموعة " +
+                                                         mixedRun(run->nodeName) + " حُذفت أثناء الاستيراد")));
+    return;
+  }
   try {
     studentRepository_.putPrepared(std::move(frames));
   } catch (...) {
@@ -325,7 +348,10 @@ void StudentsController::endImport(const std::shared_ptr<ImportRun>& run, std::e
   if (run->ended) return;
   run->ended = true;
   if (run->written > 0) notifyListeners();
-  if (run->done) run->done({static_cast<int>(run->written), run->skipped, error});
+  // The rows before the first student left unwritten, those skipped among them included.
+  std::size_t rowsDone = 0;
+  if (run->planned) rowsDone = run->written < run->rows.size() ? run->rows[run->written] : run->incoming;
+  if (run->done) run->done({static_cast<int>(run->written), run->skipped, error, rowsDone});
 }
 
 bool StudentsController::applyStructure(const model::OrgStructure& next) {

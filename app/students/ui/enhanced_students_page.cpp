@@ -485,9 +485,9 @@ void EnhancedStudentsPage::importStudents(const model::OrgNode& leaf) {
   // The students are added in the background; the outcome is told here, once they are in.
   params.onImport = [self, leafId = leaf.id](const std::vector<model::Student>& students,
                                              StudentImportDialog::ImportProgress progress,
-                                             std::function<void(bool)> finished) {
+                                             std::function<void(StudentImportDialog::ImportEnd)> finished) {
     if (!self) {
-      finished(false);
+      finished({});
       return;
     }
     self->controller_->importStudentsInBackground(
@@ -497,13 +497,13 @@ void EnhancedStudentsPage::importStudents(const model::OrgNode& leaf) {
             if (self)
               kit::showRefusal(self, QStringLiteral("تعذّر استيراد الطلاب: ") +
                                          QString::fromStdString(failureText(outcome.error)));
-            finished(false);
+            finished({.rowsDone = outcome.rowsDone, .addedBefore = outcome.added});
             return;
           }
           const int added = outcome.added;
           const int skipped = outcome.skipped;
           if (!self) {
-            finished(true);
+            finished({.added = true});
             return;
           }
           if (added > 0 && skipped > 0) {
@@ -522,7 +522,7 @@ void EnhancedStudentsPage::importStudents(const model::OrgNode& leaf) {
                                         "كل الصفوف كانت مكررة (رقم الطالب موجود مسبقًا) — لم يُستورد أي طالب")
                                   : QStringLiteral("لم يُستورد أي طالب"));
           }
-          finished(true);
+          finished({.added = true});
         });
   };
   StudentImportDialog::show(this, params);

@@ -380,7 +380,7 @@ QWidget* StudentImportDialog::buildReviewStep() {
   column->setSpacing(10);
   column->addWidget(destinationCard());
   // Summary.
-  const bool clean = !r.hasErrors();
+  const bool clean = !r.hasErrors() && !addedBeforeError_;
   const QColor tone = clean ? AppColors::successOf(palette()) : AppColors::warningOf(palette());
   auto* summary = new QFrame(box);
   summary->setObjectName(clean ? "importSummaryClean" : "importSummaryWarning");
@@ -415,6 +415,21 @@ QWidget* StudentImportDialog::buildReviewStep() {
     rejected->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     rejected->setWordWrap(true); // a narrow window wraps it rather than cut it
     texts->addWidget(rejected);
+  }
+  if (addedBeforeError_) {
+    // An import stopped part way: the students listed are the ones it had not reached.
+    const int added = *addedBeforeError_;
+    auto* stopped = new QLabel(
+        (added > 0 ? QStringLiteral("أُضيف ") + QString::fromStdString(countedNoun(added, nouns::student))
+                   : QStringLiteral("لم يُضف أي طالب")) +
+            QStringLiteral(" قبل الخطأ — بقي في القائمة من لم يُستورد بعد"),
+        summary);
+    stopped->setObjectName("importAddedBeforeError");
+    stopped->setStyleSheet(
+        QString("color: %1; background: transparent;").arg(kit::wordsOf(tone, fill).name()));
+    stopped->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    stopped->setWordWrap(true);
+    texts->addWidget(stopped);
   }
   srow->addWidget(icon, 0, Qt::AlignTop);
   srow->addLayout(texts, 1);
@@ -530,6 +545,7 @@ void StudentImportDialog::readDone(std::optional<ImportResult> result, const QSt
   busy_ = false;
   if (result) {
     result_ = std::move(result);
+    addedBeforeError_.reset();
     step_ = ImportStep::review;
   } else {
     AppToast::showError(QStringLiteral("خطأ في قراءة الملف: ") + error);
@@ -542,10 +558,11 @@ void StudentImportDialog::handleImport() {
   busy_ = true;
   importing_ = true;
   written_ = 0;
+  addedBeforeError_.reset();
   rebuild();
   QPointer<StudentImportDialog> self(this);
-  const auto finished = [self](bool added) {
-    if (self && self->importing_) self->importDone(added);
+  const auto finished = [self](const ImportEnd& end) {
+    if (self && self->importing_) self->importDone(end);
   };
   try {
     if (!params_.onImport) throw std::logic_error("nothing adds the students");
@@ -556,7 +573,7 @@ void StudentImportDialog::handleImport() {
         },
         finished);
   } catch (const std::exception&) {
-    finished(false);
+    finished({});
   }
 }
 
@@ -567,12 +584,20 @@ void StudentImportDialog::importProgress(std::size_t written, std::size_t total)
   progressBar_->setValue(static_cast<int>(written));
 }
 
-void StudentImportDialog::importDone(bool added) {
+void StudentImportDialog::importDone(const ImportEnd& end) {
   busy_ = false;
   importing_ = false;
-  if (added) {
+  if (end.added) {
     close_(true);
     return;
+  }
+  // What the import dealt with before it stopped leaves the list: importing again adds
+  // the rest, and only the rest.
+  if (end.rowsDone > 0) {
+    auto& students = result_->students;
+    students.erase(students.begin(),
+                   students.begin() + static_cast<std::ptrdiff_t>(std::min(end.rowsDone, students.size())));
+    addedBeforeError_ = end.addedBefore;
   }
   rebuild();
 }

@@ -32,18 +32,28 @@ namespace veskar::students {
 // template), then a review of the students read and the rejected rows. The accepted
 // students go to `onImport`, which adds them in the background, telling how far it has
 // come, and answers once whether they were added; the dialog closes on success and stays
-// ready on failure. While they are added the dialog shows how many of them are written.
+// ready on failure, holding only the students the import had not yet dealt with and
+// saying how many it added before it stopped, so that importing again adds exactly the
+// rest. While they are added the dialog shows how many of them are written.
 class StudentImportDialog : public QFrame {
   Q_OBJECT
 public:
   enum class ImportStep { file, review };
   // How many of the students to add are written so far, of how many.
   using ImportProgress = std::function<void(std::size_t written, std::size_t total)>;
-  // Adds the students: `progress` as they are written, then `finished` once, true when
-  // they were added (false, or an exception from the call, when not). Both on the UI
-  // thread, later or at once; a dialog closed meanwhile hears nothing.
+  // How an import ended: `added` when the students were added. When they were not, the
+  // import may have stopped part way: `rowsDone` of the leading students were dealt with
+  // (added, or skipped as already in the school) and `addedBefore` of them added.
+  struct ImportEnd {
+    bool added = false;
+    std::size_t rowsDone = 0;
+    int addedBefore = 0;
+  };
+  // Adds the students: `progress` as they are written, then `finished` once with how it
+  // ended (an exception from the call: nothing added). Both on the UI thread, later or at
+  // once; a dialog closed meanwhile hears nothing.
   using OnImport = std::function<void(const std::vector<model::Student>& students, ImportProgress progress,
-                                      std::function<void(bool added)> finished)>;
+                                      std::function<void(ImportEnd)> finished)>;
   struct Params {
     std::string nodeId;
     QString nodeName;
@@ -71,7 +81,7 @@ private:
   void read(const QString& path);
   void readDone(std::optional<ImportResult> result, const QString& error);
   void importProgress(std::size_t written, std::size_t total);
-  void importDone(bool added);
+  void importDone(const ImportEnd& end);
   void rebuild();
   // The control of the rebuilt content or buttons named `name`, or null.
   QWidget* newestControl(const QString& name) const;
@@ -88,6 +98,8 @@ private:
   bool busy_ = false;
   bool importing_ = false;
   std::size_t written_ = 0;
+  // The students the last import added before it stopped, while the rest waits.
+  std::optional<int> addedBeforeError_;
   QPointer<QProgressBar> progressBar_;
   QVBoxLayout* column_;
   QWidget* body_ = nullptr;
