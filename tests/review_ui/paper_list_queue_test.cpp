@@ -14,6 +14,7 @@
 #include "review/ui/review_queue_cards.h"
 #include "review/ui/review_queue_view.h"
 #include "support/painted_colour.h"
+#include "support/tab_walk.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -347,6 +348,21 @@ protected:
       if (card->isVisibleTo(view)) out << card;
     std::sort(out.begin(), out.end(), [](QueueCard* a, QueueCard* b) { return a->y() < b->y(); });
     return out;
+  }
+  // Tabs to the open dialog's button with that text and presses Space on it.
+  void pressInDialog(const QString& text) {
+    ASSERT_EQ(dialogs().count(), 1);
+    for (int i = 0; i < 12; ++i) {
+      QApplication::setActiveWindow(window());
+      QWidget* focused = window()->focusWidget();
+      ASSERT_NE(focused, nullptr);
+      const auto* button = qobject_cast<QPushButton*>(focused);
+      QTest::keyClick(focused, button && button->text() == text ? Qt::Key_Space : Qt::Key_Tab);
+      flushDeletes();
+      settle(window());
+      if (button && button->text() == text) return;
+    }
+    ADD_FAILURE() << "no button " << text.toStdString() << " reached by Tab";
   }
   // Each card's name, issue label and detail line.
   static QStringList cardTexts(ReviewQueueView* view) {
@@ -811,6 +827,207 @@ TEST_F(QueueTest, ALongCompactQueueMakesItsCardsAsTheyComeIntoView) {
   scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
   flushDeletes();
   EXPECT_EQ(view->findChildren<QueueCard*>().size(), 80);
+}
+
+// Keys alone, as a teacher goes down the compact queue: each fix by Space or Return leaves
+// the keys on the same fix of the card now in the fixed one's place (its first fix where it
+// has not that one), on the same control where the card stays, on the chosen chip where
+// no card is left in its place, and on the way back once the queue is empty.
+TEST_F(QueueTest, CompactFixesByKeysAloneKeepTheKeysGoing) {
+  window()->resize(420, 800);
+  open(args());
+  scanPapers({twoAnswers("n.png", ""), paper("b1.png", "100", {answer(1), answer(2)}),
+              paper("b2.png", "200", {answer(1), answer(2)}), failedPaper("f1.png"), failedPaper("f2.png")});
+  screen_->controller()->setPaperNote(0, "ممزقة");
+  auto* view = queue();
+  ASSERT_TRUE(view->compactLayout());
+  settle(window());
+  window()->activateWindow();
+  QApplication::setActiveWindow(window());
+  const auto press = [&](Qt::Key key) {
+    QApplication::setActiveWindow(window());
+    QWidget* focused = window()->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, key);
+    flushDeletes();
+    settle(window());
+  };
+  // Where the keys are: a card's fix as "name / fix", a chip, or the way back.
+  // (The window's own: the offscreen platform may take the active window away when a
+  // card is deleted.)
+  const auto keysAt = [&]() -> QString {
+    QWidget* w = window()->focusWidget();
+    for (QWidget* up = w; up != nullptr; up = up->parentWidget())
+      if (auto* card = qobject_cast<QueueCard*>(up))
+        return kit::withoutBidiControls(card->findChild<kit::LineClampLabel*>("queueName")->text()) + " / " +
+               (qobject_cast<QPushButton*>(w) ? qobject_cast<QPushButton*>(w)->text()
+                                              : veskar::testing::tabName(w));
+    if (auto* chip = qobject_cast<QueueChip*>(w)) return "chip " + chip->text();
+    if (w != nullptr && w->objectName() == "reviewQueueBack") return "back";
+    return veskar::testing::tabName(w);
+  };
+  view->findChild<QPushButton*>("fix_الملاحظة")->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(keysAt(), "n.png / الملاحظة");
+
+  struct Step {
+    const char* what;
+    std::function<void()> keys;
+    QString keysAt;
+  };
+  const Step steps[] = {
+      // Opening the note selects the paper (a new state) and hands the keys back on closing.
+      {"a fix that changes nothing",
+       [&] {
+         press(Qt::Key_Space);
+         press(Qt::Key_Escape);
+       },
+       "n.png / الملاحظة"},
+      {"Tab into the next card",
+       [&] {
+         press(Qt::Key_Tab);
+         press(Qt::Key_Tab);
+       },
+       "علي / تجاهلها"},
+      {"ignored by Space", [&] { press(Qt::Key_Space); }, "بدر / تجاهلها"},
+      {"ignored by Return", [&] { press(Qt::Key_Return); }, "f1.png / اختر صورة أخرى"},
+      {"deleted, asked first",
+       [&] {
+         press(Qt::Key_Tab);
+         press(Qt::Key_Tab);
+         press(Qt::Key_Space);
+         pressInDialog("حذف");
+       },
+       "f2.png / احذفها"},
+      {"the last card deleted",
+       [&] {
+         press(Qt::Key_Space);
+         pressInDialog("حذف");
+       },
+       "chip الكل ١"},
+      // Without its note the paper waits for a student: its card is made anew.
+      {"the note removed",
+       [&] {
+         press(Qt::Key_Tab); // the chip of the flagged papers
+         press(Qt::Key_Tab);
+         press(Qt::Key_Space);
+         pressInDialog("حذف الملاحظة");
+       },
+       "n.png / ربط بطالب"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.keys();
+    EXPECT_EQ(dialogs().count(), 0);
+    EXPECT_EQ(keysAt(), step.keysAt);
+  }
+  ASSERT_EQ(cards(view).size(), 1);
+
+  // The last paper of the queue gone: only the way back is left to take the keys.
+  screen_->controller()->deletePaper(0);
+  flushDeletes();
+  ASSERT_EQ(view->title(), "المراجعة — ٠ متبقية");
+  EXPECT_EQ(keysAt(), "back");
+}
+
+// Tab goes through the compact queue as it is read, the chips then each card's fixes in
+// the cards' order, whatever was made anew since it opened: the chips on every change, a
+// card whose paper changed, the cards a filter shows.
+TEST_F(QueueTest, CompactTabFollowsTheQueueThroughFixesAndFilters) {
+  window()->resize(420, 900);
+  open(args());
+  scanPapers({failedPaper("f1.png"), twoAnswers("n.png", ""), paper("b2.png", "200", {answer(1), answer(2)}),
+              twoAnswers("u.png", "999")});
+  screen_->controller()->setPaperNote(1, "ممزقة");
+  auto* view = queue();
+  ASSERT_TRUE(view->compactLayout());
+  settle(window());
+  window()->activateWindow();
+  QApplication::setActiveWindow(window());
+  const auto press = [&](QWidget* on, Qt::Key key) {
+    ASSERT_NE(on, nullptr);
+    on->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(on, key);
+    flushDeletes();
+    settle(window());
+  };
+  const auto chip = [&](const QString& text) -> QWidget* {
+    for (auto* c : view->findChildren<QueueChip*>())
+      if (c->text() == text) return c;
+    return nullptr;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> keys;
+    int cards;
+  };
+  const Step steps[] = {
+      {"as opened", [] {}, 4},
+      // Its note removed, the flagged paper waits for a student: its card is made anew.
+      {"a card made anew by a fix",
+       [&] {
+         press(view->findChild<QPushButton*>("fix_الملاحظة"), Qt::Key_Space);
+         pressInDialog("حذف الملاحظة");
+         ASSERT_EQ(view->findChild<QPushButton*>("fix_الملاحظة"), nullptr);
+       },
+       4},
+      {"a filter", [&] { press(chip("لم تُقرأ ١"), Qt::Key_Space); }, 1},
+      {"the filter lifted", [&] { press(chip("الكل ٤"), Qt::Key_Return); }, 4},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.keys();
+    ASSERT_EQ(cards(view).size(), step.cards);
+    // From the way back, down the body until Tab leaves it.
+    auto* body = view->findChild<QWidget*>("reviewQueueCompact");
+    QApplication::setActiveWindow(window());
+    view->findChild<QToolButton*>("reviewQueueBack")->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> stops = veskar::testing::walkTab(body);
+    if (!stops.isEmpty() && !body->isAncestorOf(stops.back())) stops.removeLast();
+    ASSERT_FALSE(stops.isEmpty());
+    EXPECT_TRUE(view->findChild<QWidget*>("reviewQueueTop")->isAncestorOf(stops.front()))
+        << veskar::testing::tabName(stops.front()).toStdString();
+    EXPECT_EQ(veskar::testing::tabFaults(body, stops), QStringList());
+  }
+}
+
+// Rows of a long wide queue made as it scrolls stand in the Tab order where they stand in
+// the column: after the rows before them and before the detail pane.
+TEST_F(QueueTest, TabReachesTheRowsOfALaterBatchBeforeTheDetail) {
+  open(args());
+  std::vector<veskar::model::ScannedPaper> failed;
+  for (int i = 0; i < 60; ++i)
+    failed.push_back(failedPaper("f" + std::to_string(i) + ".png"));
+  scanPapers(failed);
+  auto* view = queue();
+  ASSERT_FALSE(view->compactLayout());
+  settle(window());
+  auto* scroll = view->findChild<QScrollArea*>("reviewQueueScroll");
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  flushDeletes();
+  ASSERT_EQ(scroll->findChildren<QueueRow*>().size(), 60);
+  window()->activateWindow();
+  QApplication::setActiveWindow(window());
+  QueueRow* first = nullptr;
+  for (auto* row : scroll->findChildren<QueueRow*>())
+    first = row->property("path").toString().section('/', -1) == "f0.png" ? row : first;
+  ASSERT_NE(first, nullptr);
+  first->setFocus(Qt::TabFocusReason);
+  QStringList reached{"f0.png"};
+  QWidget* after = nullptr;
+  for (int i = 0; i < 70 && !after; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (auto* row = qobject_cast<QueueRow*>(QApplication::focusWidget()))
+      reached << row->property("path").toString().section('/', -1);
+    else
+      after = QApplication::focusWidget();
+  }
+  QStringList queueOrder;
+  for (const auto& e : view->shownEntries())
+    queueOrder << QString::fromStdString(e.paper.filePath).section('/', -1);
+  EXPECT_EQ(reached, queueOrder);
+  ASSERT_NE(after, nullptr);
+  EXPECT_TRUE(view->findChild<QWidget*>("reviewDetail")->isAncestorOf(after))
+      << veskar::testing::tabName(after).toStdString();
 }
 
 TEST_F(QueueTest, SelectionFollowsPapersRemovedElsewhere) {

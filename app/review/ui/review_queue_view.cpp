@@ -12,6 +12,7 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/responsive_context.h"
+#include "kit/ui/tab_chain.h"
 #include "review/correction_colors.h"
 #include "review/paper_display_name.h"
 #include "review/review_texts.h"
@@ -24,7 +25,6 @@
 #include "review/ui/review_queue_cards.h"
 #include "review/ui/student_picker_sheet.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -260,7 +260,10 @@ void ReviewQueueView::rebuild() {
   body_ = total_ == 0 ? new EmptyQueue : (compact_ ? compactBody() : desktopBody());
   bodyLayout_->addWidget(body_);
   body_->show();
-  keys.to(body_);
+  // The last paper fixed leaves nothing else on the page to take the keys but the way back.
+  if (keys.to(body_) == nullptr && total_ == 0 && window()->focusWidget() == this)
+    if (auto* back = findChild<QToolButton*>(QStringLiteral("reviewQueueBack")))
+      back->setFocus(Qt::OtherFocusReason);
   if (keptPaper_) keptPaper_->deleteLater(); // another paper, or none, is shown now
   keptPaper_ = nullptr;
   emit rebuilt();
@@ -631,6 +634,8 @@ QWidget* ReviewQueueView::desktopBody() {
 void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
   QPointer<ReviewQueueView> self(this);
   const int end = std::min(count, static_cast<int>(shown_.size()));
+  const int first = queueBuilt_;
+  std::vector<QWidget*> made;
   // Each entry as a row, its name over its issue: the selected paper's fixes are in the
   // detail pane.
   for (; queueBuilt_ < end; ++queueBuilt_) {
@@ -642,7 +647,11 @@ void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
       if (self) self->selectPath(path);
     });
     listLayout->insertWidget(queueBuilt_, row); // before the closing stretch
+    made.push_back(row);
   }
+  // A batch made as the list scrolls would come after the detail pane in the Tab order
+  // (Qt puts what is made later last): it follows the rows before it.
+  if (first > 0 && !made.empty()) kit::chainTabStops(listLayout->itemAt(first - 1)->widget(), made);
 }
 
 QWidget* ReviewQueueView::compactBody() {
@@ -668,19 +677,36 @@ QWidget* ReviewQueueView::compactBody() {
 }
 
 void ReviewQueueView::updateCompact() {
-  // The bulk row and the chips (or the empty-queue view), made anew: a few buttons.
-  // A chip or bulk button that had the focus hands it to the same one of the new row.
-  QString focusedName;
-  QVariant focusedIssue;
-  if (QWidget* focused = QApplication::focusWidget();
-      focused && compactTop_ && compactTop_->isAncestorOf(focused)) {
-    focusedName = focused->objectName();
-    focusedIssue = focused->property("queueIssue");
+  // Where a control of the body has the keys (a chip, a bulk button or a card's fix), the
+  // page holds them while the parts round them are hidden, made anew or removed (Qt would
+  // hand them on along the chain, and the scroll area would scroll after them); then they
+  // go on to the same control, or to the one that stands in its place.
+  QWidget* focused = window()->focusWidget();
+  QWidget* holding = nullptr; // the top or the card with the keys
+  std::string cardPath;
+  int cardPlace = 0; // the card's place among the cards on view
+  if (focused != nullptr && compactBody_ && compactBody_->isAncestorOf(focused)) {
+    if (compactTop_ && compactTop_->isAncestorOf(focused)) holding = compactTop_;
+    for (QWidget* w = focused; holding == nullptr && w != nullptr && w != compactBody_; w = w->parentWidget())
+      if (auto* card = qobject_cast<QueueCard*>(w)) holding = card;
   }
-  if (compactTop_) {
-    compactLayout_->removeWidget(compactTop_);
-    compactTop_->hide();
-    compactTop_->deleteLater();
+  if (holding != nullptr && holding != compactTop_) {
+    for (const auto& [path, kept] : cards_)
+      if (kept.card == holding) cardPath = path;
+    for (int i = 0; i < compactLayout_->count(); ++i) {
+      QWidget* w = compactLayout_->itemAt(i)->widget();
+      if (w == holding) break;
+      if (w != nullptr && w != compactTop_ && !w->isHidden()) ++cardPlace;
+    }
+  }
+  kit::FocusHandover keys(holding, this);
+
+  // The bulk row and the chips (or the empty-queue view), made anew: a few buttons.
+  QPointer<QWidget> oldTop = compactTop_;
+  if (oldTop) {
+    compactLayout_->removeWidget(oldTop);
+    oldTop->hide();
+    oldTop->deleteLater();
   }
   auto* top = new QWidget;
   top->setObjectName(QStringLiteral("reviewQueueTop"));
@@ -690,12 +716,17 @@ void ReviewQueueView::updateCompact() {
   if (auto* bulk = bulkRow()) topLayout->addWidget(bulk);
   QPointer<ReviewQueueView> self(this);
   std::vector<QWidget*> chips;
-  // Every tap sets the filter, a tap on the chosen chip too; "الكل" clears it.
+  QueueChip* chosen = nullptr;
+  // Every tap sets the filter, a tap on the chosen chip too; "الكل" clears it. Each chip
+  // is named by its issue: the keys go on with the chip of the same issue.
   const auto chip = [&](const QString& text, bool selected, std::optional<ReviewIssue> issue) {
-    chips.push_back(new QueueChip(text, selected, [self, issue] {
+    auto* c = new QueueChip(text, selected, [self, issue] {
       if (self) self->setFilter(issue);
-    }));
-    chips.back()->setProperty("queueIssue", issue ? static_cast<int>(*issue) : -1);
+    });
+    c->setObjectName(issue ? QStringLiteral("queueChip_%1").arg(static_cast<int>(*issue))
+                           : QStringLiteral("queueChip_all"));
+    if (selected) chosen = c;
+    chips.push_back(c);
   };
   chip(QStringLiteral("الكل ") + arabic(total_), !filter_, std::nullopt);
   for (ReviewIssue issue : kIssues) {
@@ -706,15 +737,10 @@ void ReviewQueueView::updateCompact() {
   if (shown_.empty()) topLayout->addWidget(new EmptyQueue);
   compactLayout_->insertWidget(0, top);
   compactTop_ = top;
-  if (!focusedName.isEmpty()) {
-    for (QWidget* w : top->findChildren<QWidget*>(focusedName)) {
-      if (w->property("queueIssue") == focusedIssue) {
-        top->show();
-        w->setFocus(Qt::OtherFocusReason);
-        break;
-      }
-    }
-  }
+  // Made last, the new top would come last in the Tab order: it takes the old one's place.
+  if (oldTop && compactBody_->isAncestorOf(oldTop))
+    if (const auto stops = kit::tabStopsOf(oldTop); !stops.empty())
+      kit::placeTabStopsBefore(top, stops.front());
 
   // The cards: one goes with its paper, or when what it shows changed; the others stay,
   // shown while their issue is.
@@ -735,13 +761,35 @@ void ReviewQueueView::updateCompact() {
   }
   cardsWanted_ = std::max(cardsWanted_, kQueueRowBatch);
   growCards(cardsWanted_);
+
+  if (!keys.held()) return;
+  // A card's keys go on in the same card while its paper is still shown (made anew when
+  // what it shows changed), else in the card now in its place: the same fix, else its
+  // first one. With no card there, the chosen chip takes them ("الكل" when the chosen
+  // issue has no paper left).
+  QWidget* fresh = top;
+  QStringList instead;
+  if (holding != oldTop) {
+    fresh = nullptr;
+    const int carded = std::min(cardsWanted_, static_cast<int>(shown_.size()));
+    std::string path;
+    for (int i = 0; i < carded && path.empty(); ++i)
+      if (shown_[static_cast<std::size_t>(i)].paper.filePath == cardPath) path = cardPath;
+    if (path.empty() && cardPlace < carded) path = shown_[static_cast<std::size_t>(cardPlace)].paper.filePath;
+    if (const auto found = cards_.find(path); found != cards_.end()) fresh = found->second.card;
+    if (fresh != nullptr)
+      for (const QPushButton* b : fresh->findChildren<QPushButton*>())
+        instead << b->objectName();
+  }
+  if (keys.to(fresh, instead) == nullptr && window()->focusWidget() == this)
+    (chosen != nullptr ? chosen : chips.front())->setFocus(Qt::OtherFocusReason);
 }
 
 void ReviewQueueView::growCards(int count) {
   if (!compactLayout_) return;
   cardsWanted_ = std::max(cardsWanted_, count);
   const int end = std::min(cardsWanted_, static_cast<int>(shown_.size()));
-  bool made = false;
+  std::set<QWidget*> made;
   for (int i = 0; i < end; ++i) {
     const Entry& e = shown_[static_cast<std::size_t>(i)];
     auto found = cards_.find(e.paper.filePath);
@@ -753,14 +801,40 @@ void ReviewQueueView::growCards(int count) {
                         detail ? std::optional<QString>(qs(*detail)) : std::nullopt, fixButtonList(e));
       card.face = cardFace(e.paper, e.issue);
       found = cards_.emplace(e.paper.filePath, card).first;
-      made = true;
+      made.insert(card.card);
     }
-    found->second.card->setVisible(true);
+    if (made.count(found->second.card) == 0) found->second.card->setVisible(true);
   }
-  if (made) orderCards();
+  if (made.empty()) return;
+  const bool moved = orderCards();
+  // A card made now is shown once it stands in the page: shown before, it would open as a
+  // window of its own, and be hidden again as the page takes it (and the keys could not
+  // go to it).
+  for (QWidget* card : made)
+    card->setVisible(true);
+  // Qt puts the stops of a widget made later at the end of its window's Tab order: each
+  // card made now goes right after the part laid out before it (every card, where the
+  // cards kept changed their order).
+  QWidget* before = nullptr; // the part before, its last stop not looked up yet
+  QWidget* last = nullptr;   // the last stop placed
+  for (int i = 0; i < compactLayout_->count(); ++i) {
+    QWidget* part = compactLayout_->itemAt(i)->widget();
+    if (part == nullptr) continue;
+    if (!moved && made.count(part) == 0) {
+      before = part;
+      continue;
+    }
+    if (before != nullptr) {
+      if (const auto stops = kit::tabStopsOf(before); !stops.empty()) last = stops.back();
+      before = nullptr;
+    }
+    const auto stops = kit::tabStopsOf(part);
+    kit::chainTabStops(last, stops);
+    if (!stops.empty()) last = stops.back();
+  }
 }
 
-void ReviewQueueView::orderCards() {
+bool ReviewQueueView::orderCards() {
   // The cards stand after the top part in the queue's order, the stretch last.
   std::vector<QWidget*> wanted;
   for (const Entry& e : entries_)
@@ -769,11 +843,17 @@ void ReviewQueueView::orderCards() {
   std::vector<QWidget*> laid;
   for (int i = 0; i < compactLayout_->count(); ++i)
     if (QWidget* w = compactLayout_->itemAt(i)->widget(); w && w != compactTop_) laid.push_back(w);
-  if (laid == wanted) return;
+  if (laid == wanted) return false;
+  // Whether the cards laid out before change their order among themselves.
+  const std::set<QWidget*> wasLaid(laid.begin(), laid.end());
+  std::vector<QWidget*> keptInOrder;
+  for (QWidget* w : wanted)
+    if (wasLaid.count(w) != 0) keptInOrder.push_back(w);
   for (QWidget* w : laid)
     compactLayout_->removeWidget(w);
   for (std::size_t i = 0; i < wanted.size(); ++i)
     compactLayout_->insertWidget(static_cast<int>(i) + 1, wanted[i]);
+  return keptInOrder != laid;
 }
 
 } // namespace veskar::review

@@ -84,8 +84,11 @@ private:
   // The compact body brought up to the entries in force, its cards kept.
   void updateCompact();
   // Cards for the first `count` shown entries, in the order of the queue.
+  // Cards made now are put in the Tab order where they stand.
   void growCards(int count);
-  void orderCards();
+  // Lays the cards out in the queue's order; true when the cards laid out before changed
+  // their order among themselves.
+  bool orderCards();
 
   QPointer<ExamCorrectionScreen> screen_;
   std::optional<correction::ReviewIssue> filter_;
