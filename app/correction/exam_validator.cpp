@@ -67,7 +67,10 @@ std::string twoDecimals(double value) {
 // A section's title as the teacher wrote it, in quotes, reading in its own direction
 // inside the Arabic message ("Part A." keeps its period at its end).
 std::string quoted(const ExamSection& section) {
-  return "\"" + userRun(section.title) + "\"";
+  std::string text = "\"";
+  text += userRun(section.title);
+  text += '"';
+  return text;
 }
 
 ValidationIssue sectionIssue(ValidationSeverity severity, std::string code, std::string message,
