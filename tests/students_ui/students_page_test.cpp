@@ -331,6 +331,8 @@ TEST_F(WorkbookFlows, ARetryAfterAFailedWriteImportsOnlyTheRowsLeft) {
                                  QStringLiteral(" قبل الخطأ — بقي في القائمة من لم يُستورد بعد"));
   EXPECT_EQ(find<QLabel>("importValidCount")->text(),
             QString::fromStdString(countedNoun(left, nouns::validStudent)));
+  EXPECT_EQ(find("importRejectedCount"), nullptr) << "no row of the workbook was refused";
+  EXPECT_EQ(find("importErrorList"), nullptr);
   const auto* list = find<QListView>("importStudentList");
   ASSERT_EQ(list->model()->rowCount(), left);
   EXPECT_EQ(list->model()->index(0, 0).data().toString(), QString("طالب %1").arg(piece + 1));

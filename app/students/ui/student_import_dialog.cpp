@@ -396,40 +396,29 @@ QWidget* StudentImportDialog::buildReviewStep() {
   icon->setPixmap(
       kit::appIcon(clean ? kit::AppIcon::checkCircle : kit::AppIcon::warning, tone).pixmap(22, 22));
   auto* texts = new QVBoxLayout;
-  auto* valid = new QLabel(
-      QString::fromStdString(countedNoun(static_cast<std::int64_t>(r.students.size()), nouns::validStudent)),
-      summary);
-  valid->setObjectName("importValidCount");
-  valid->setStyleSheet("font-weight: bold; background: transparent;");
-  valid->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-  valid->setWordWrap(true);
-  texts->addWidget(valid);
-  if (!clean) {
-    auto* rejected = new QLabel(
-        QString::fromStdString(countedNoun(static_cast<std::int64_t>(r.errors.size()), nouns::rejectedRow)) +
-            QStringLiteral(" — راجع تبويب الأخطاء قبل الاستيراد"),
-        summary);
-    rejected->setObjectName("importRejectedCount");
-    rejected->setStyleSheet(
-        QString("color: %1; background: transparent;").arg(kit::wordsOf(tone, fill).name()));
-    rejected->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    rejected->setWordWrap(true); // a narrow window wraps it rather than cut it
-    texts->addWidget(rejected);
-  }
+  // One line of the summary, wrapped in a narrow window rather than cut.
+  const auto line = [&](const QString& text, const char* name, const QString& look) {
+    auto* label = new QLabel(text, summary);
+    label->setObjectName(name);
+    label->setStyleSheet(look + QStringLiteral(" background: transparent;"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    label->setWordWrap(true);
+    texts->addWidget(label);
+  };
+  const QString toned = QStringLiteral("color: %1;").arg(kit::wordsOf(tone, fill).name());
+  line(QString::fromStdString(countedNoun(static_cast<std::int64_t>(r.students.size()), nouns::validStudent)),
+       "importValidCount", QStringLiteral("font-weight: bold;"));
+  if (r.hasErrors())
+    line(QString::fromStdString(countedNoun(static_cast<std::int64_t>(r.errors.size()), nouns::rejectedRow)) +
+             QStringLiteral(" — راجع تبويب الأخطاء قبل الاستيراد"),
+         "importRejectedCount", toned);
   if (addedBeforeError_) {
     // An import stopped part way: the students listed are the ones it had not reached.
     const int added = *addedBeforeError_;
-    auto* stopped = new QLabel(
-        (added > 0 ? QStringLiteral("أُضيف ") + QString::fromStdString(countedNoun(added, nouns::student))
-                   : QStringLiteral("لم يُضف أي طالب")) +
-            QStringLiteral(" قبل الخطأ — بقي في القائمة من لم يُستورد بعد"),
-        summary);
-    stopped->setObjectName("importAddedBeforeError");
-    stopped->setStyleSheet(
-        QString("color: %1; background: transparent;").arg(kit::wordsOf(tone, fill).name()));
-    stopped->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    stopped->setWordWrap(true);
-    texts->addWidget(stopped);
+    line((added > 0 ? QStringLiteral("أُضيف ") + QString::fromStdString(countedNoun(added, nouns::student))
+                    : QStringLiteral("لم يُضف أي طالب")) +
+             QStringLiteral(" قبل الخطأ — بقي في القائمة من لم يُستورد بعد"),
+         "importAddedBeforeError", toned);
   }
   srow->addWidget(icon, 0, Qt::AlignTop);
   srow->addLayout(texts, 1);
@@ -451,7 +440,7 @@ QWidget* StudentImportDialog::buildReviewStep() {
       });
   tabs->addTab(importReviewList(students, ImportRowMark::position, "importStudentList", tabs),
                QStringLiteral("الطلاب (%1)").arg(r.students.size()));
-  if (!clean) {
+  if (r.hasErrors()) {
     auto* errors =
         new ImportReviewRows(static_cast<int>(shownErrors), [self, shownErrors](int i) -> ImportReviewRow {
           if (!self || !self->result_ || self->result_->errors.size() != shownErrors) return {};
