@@ -279,6 +279,32 @@ TEST(CorrectionScan, ClosingRemovesTheScansPreviewsOnlyAfterTheLastSaveCopiedThe
   }
 }
 
+// The screen closed during a first scan while its first checkpoint is still on its way to
+// the store: the last save, of a session without papers yet, must not be written over the
+// checkpoint, which keeps the pages read and the offer to go on with the scan.
+TEST(CorrectionScan, ClosingWhileTheFirstCheckpointIsWrittenKeepsIt) {
+  Fakes fakes;
+  auto busy = std::make_shared<std::promise<void>>();
+  (void)fakes.persistence->afterSavesUnderWay([done = busy->get_future().share()] { done.wait(); });
+  auto controller = std::make_unique<CorrectionController>(correctionScanArgsFor(), fakes.services());
+  QFuture<void> scan = controller->scanFolder("/scans");
+  settle();
+  PendingScan& first = *fakes.scanner->scans[0];
+  ASSERT_TRUE(first.onCheckpoint);
+  first.onCheckpoint({page("a.png", "1"), page("b.png", "2")}, 30);
+  settle();
+  controller->dispose();
+  controller.reset();
+  busy->set_value();
+  Fakes::waitUntilSaved([&] { return !fakes.persistence->hasSavesUnderWay(); });
+
+  ASSERT_FALSE(fakes.sessions->saved.empty());
+  const model::SavedScanSession& last = fakes.sessions->saved.back();
+  EXPECT_EQ(last.papers.size(), 2u);
+  EXPECT_TRUE(last.inProgress);
+  EXPECT_EQ(last.expectedPaperCount, 30);
+}
+
 TEST(CorrectionScan, IncrementalScanAddsOnlyNewPapersOfNewStudents) {
   Fakes fakes;
   fakes.students->students = {student("S1", "", "100"), student("S2", "", "200"), student("S3", "", "300")};

@@ -229,9 +229,13 @@ QFuture<Record> CorrectionBranchPersistenceService::persist(SaveRequest request)
     return none();
   }
   // An empty list replaces stored papers only after a scan or reopen has finished and
-  // while no scan runs (the teacher deleted every paper).
+  // while no scan runs (the teacher deleted every paper). Stored are the papers of the
+  // session as last saved, but also those of a first scan's checkpoint on its way to the
+  // store or written before the session took it: closing the screen in between must not
+  // store an empty list over them.
   if (request.papers.empty() && (!request.scanFinished || request.scanning) &&
-      !request.session->papers.empty())
+      (!request.session->papers.empty() || checkpointRunning_ ||
+       storedHoldsPapers(request.databaseId, request.session->id)))
     return none();
 
   auto promise = std::make_shared<QPromise<Record>>();
@@ -362,6 +366,14 @@ void CorrectionBranchPersistenceService::release(std::shared_ptr<const nlohmann:
 
 void CorrectionBranchPersistenceService::schedulePersist(std::function<void()> save) {
   options_.timer->start(kSaveDelay, std::move(save));
+}
+
+bool CorrectionBranchPersistenceService::storedHoldsPapers(const std::string& databaseId,
+                                                           const std::string& sessionId) const {
+  const auto stored = options_.sessions->stored(databaseId, sessionId);
+  if (!stored || !stored->is_object()) return false;
+  const auto papers = stored->find("papers");
+  return papers != stored->end() && papers->is_array() && !papers->empty();
 }
 
 void CorrectionBranchPersistenceService::flush(std::function<void()> save) {

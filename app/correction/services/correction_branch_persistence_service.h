@@ -84,6 +84,8 @@ private:
   void writeReady();
   // Lets go of a stored form; the last hold of a large one is freed on the worker.
   void release(std::shared_ptr<const nlohmann::ordered_json> value);
+  // Whether the store holds papers for the session.
+  bool storedHoldsPapers(const std::string& databaseId, const std::string& sessionId) const;
 
   Options options_;
   std::shared_ptr<PreviewWrites> previewWrites_ = std::make_shared<PreviewWrites>();
