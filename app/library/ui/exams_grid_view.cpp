@@ -146,16 +146,34 @@ QWidget* ExamsGridView::makeCard(int index) {
 }
 
 int ExamsGridView::cardHeightAt(int index, int width) const {
-  // Only the title's lines differ between cards: their other lines are one line each.
+  // Only the title's lines differ between cards: their other lines are one line each. A
+  // card is as high as any other whose title takes as many lines at the title's width;
+  // the card is measured whole once for each such height at a width.
+  kit::LineClampLabel* title = measure_->titleLabel();
   const model::Exam& exam = params_.exams.at(static_cast<std::size_t>(index));
-  measure_->titleLabel()->setText(QString::fromStdString(exam.name()));
-  // A card never shown does not hear its title change: its layouts, the title's row
-  // inside the card's column too, forget the heights they measured for the last title.
-  forgetMeasures(measure_->layout());
-  return std::max(kTileHeight, measure_->heightForWidth(width));
+  title->setText(QString::fromStdString(exam.name()));
+  if (width != probe_.width) {
+    probe_ = Probe{};
+    probe_.width = width;
+    // A card never shown does not hear its title change: its layouts, the title's row
+    // inside the card's column too, forget what they measured.
+    forgetMeasures(measure_->layout());
+    const int height = measure_->heightForWidth(width);
+    measure_->resize(width, std::max(height, 1));
+    measure_->layout()->activate();
+    probe_.titleWidth = title->width();
+  }
+  const int lines = title->heightForWidth(probe_.titleWidth);
+  auto known = probe_.heightByTitle.find(lines);
+  if (known == probe_.heightByTitle.end()) {
+    forgetMeasures(measure_->layout());
+    known = probe_.heightByTitle.emplace(lines, std::max(kTileHeight, measure_->heightForWidth(width))).first;
+  }
+  return known->second;
 }
 
 void ExamsGridView::applyShape() {
+  probe_ = {};
   if (compact_) {
     cards_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = kListSpacing},
                      [this](int index, int width) { return cardHeightAt(index, width); });

@@ -85,6 +85,14 @@ private:
   // A compact card never shown, in no window: how high a card stands with a given title
   // at a width.
   std::unique_ptr<ExamCard> measure_;
+  // The measuring card at the last width asked: its title's width, and the height of a
+  // card by the height of its title.
+  struct Probe {
+    int width = -1;
+    int titleWidth = 0;
+    std::map<int, int> heightByTitle;
+  };
+  mutable Probe probe_;
   std::map<std::string, CardBasis> madeFrom_;
 };
 
