@@ -6,6 +6,7 @@
 // until the event loop has settled and the window is drawn again; the set-up runs on
 // every core, the resizes on one (as a school's older computer has).
 #include "bench_support.h"
+#include "correction_screen_over.h"
 #include "leave_correction.h"
 #include "one_core.h"
 #include "saved_correction.h"
@@ -114,35 +115,9 @@ struct ResizeSchool {
 
   // The correction screen over the saved correction.
   review::ExamCorrectionScreen* makeScreen() {
-    correction::CorrectionServices services;
-    services.students = std::make_shared<correction::StoreSchoolStudents>(*records);
-    services.scopeStudents = std::make_shared<ResizeScope>(students);
-    services.sessions = std::make_shared<correction::StoreSessionRecords>(*records);
-    services.results = std::make_shared<bench::DiscardedResults>();
-    services.seats = std::make_shared<correction::StoreSeatAssignments>(*records);
-    services.directory = std::make_shared<bench::NoExamDirectory>();
-    services.activeSchool = [] {
-      store::DatabaseModel school;
-      school.id = kResizeSchool;
-      school.name = kResizeSchoolName.toStdString();
-      return std::optional<store::DatabaseModel>(school);
-    };
-    services.cacheFolder = fs::path(dir.path().toStdString()) / "cache";
-    review::CorrectionScreenArgs args;
-    args.config = config;
-    args.exam = exam;
-    args.databaseId = kResizeSchool;
-    args.savedSession = saved;
-    review::CorrectionScreenHooks hooks;
-    hooks.makeController = [services](const correction::CorrectionArgs& a) {
-      return correction::createCorrectionController(services, a);
-    };
-    hooks.activeSchool = services.activeSchool;
-    hooks.scansDir = [this](const store::DatabaseModel&, const model::Exam&) {
-      return fs::path(dir.path().toStdString());
-    };
-    hooks.nowMicros = [] { return std::int64_t(1); };
-    return new review::ExamCorrectionScreen(args, hooks);
+    return bench::correctionScreenOver(
+        *records, {kResizeSchool, kResizeSchoolName.toStdString(), std::make_shared<ResizeScope>(students)},
+        config, exam, saved, fs::path(dir.path().toStdString()));
   }
 };
 

@@ -3,6 +3,7 @@
 // update in place and the visible rows are drawn; the queue works out every paper's
 // issue and the counts of its filter.
 #include "bench_support.h"
+#include "correction_screen_over.h"
 #include "saved_correction.h"
 #include "screen_bench_support.h"
 
@@ -159,35 +160,10 @@ struct QueueSchool {
 
   // The correction screen over the saved session, shown in a window of `size`.
   review::ExamCorrectionScreen* openScreen(QSize size) {
-    correction::CorrectionServices services;
-    services.students = std::make_shared<correction::StoreSchoolStudents>(*records);
-    services.sessions = std::make_shared<correction::StoreSessionRecords>(*records);
-    services.results = std::make_shared<bench::DiscardedResults>();
-    services.seats = std::make_shared<correction::StoreSeatAssignments>(*records);
-    services.directory = std::make_shared<bench::NoExamDirectory>();
-    services.activeSchool = [] {
-      store::DatabaseModel school;
-      school.id = kQueueSchool;
-      school.name = "مدرسة النور";
-      return std::optional<store::DatabaseModel>(school);
-    };
-    services.cacheFolder = fs::path(dir.path().toStdString()) / "cache";
-    review::CorrectionScreenArgs args;
-    args.config = exam;
-    args.exam = model::Exam::fromConfig(exam);
-    args.databaseId = kQueueSchool;
-    args.savedSession = saved;
-    review::CorrectionScreenHooks hooks;
-    hooks.makeController = [services](const correction::CorrectionArgs& a) {
-      return correction::createCorrectionController(services, a);
-    };
-    hooks.activeSchool = services.activeSchool;
-    hooks.scansDir = [this](const store::DatabaseModel&, const model::Exam&) {
-      return fs::path(dir.path().toStdString());
-    };
-    hooks.nowMicros = [] { return std::int64_t(1); };
     kit::installAppTheme(kit::AppTheme::lightTheme());
-    auto* screen = new review::ExamCorrectionScreen(args, hooks);
+    auto* screen =
+        bench::correctionScreenOver(*records, {kQueueSchool, "مدرسة النور", nullptr}, exam,
+                                    model::Exam::fromConfig(exam), saved, fs::path(dir.path().toStdString()));
     screen->resize(size);
     screen->show();
     for (int round = 0;
