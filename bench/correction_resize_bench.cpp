@@ -136,29 +136,9 @@ void BM_CorrectionScreenResizeAtRest(benchmark::State& state) {
        ++round)
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   bench::showScreen(window.get());
-  const bool compactWalk = state.range(0) == 1;
-  const QSize sizes[2] = {{1200, 800}, compactWalk ? QSize(700, 800) : QSize(1366, 768)};
-  bool followed = true;
-  bool arranged = true;
-  using Body = review::ExamCorrectionScreen::BodyKind;
-  const Body wideBody = Body::results, compactBody = Body::compact;
-  int turn = 0;
-  {
-    bench::OneCore oneCore;
-    if (!oneCore.pinned()) state.SkipWithError("the process cannot be kept on one core");
-    for (auto _ : state) {
-      turn = 1 - turn;
-      window->resize(sizes[turn]);
-      bench::showScreen(window.get());
-      followed = followed && screen->size() == sizes[turn];
-      arranged = arranged && screen->bodyKind() == (sizes[turn].width() < 800 ? compactBody : wideBody);
-    }
-  }
-  if (!followed) state.SkipWithError("the screen did not follow the window");
-  if (!arranged) state.SkipWithError("the screen did not take the arrangement of its width");
+  bench::timeResizesOver(state, window.get(), screen);
   if (screen->controller()->state().papers.size() != kResizePapers)
     state.SkipWithError("the saved papers were not opened");
-  state.SetLabel(compactWalk ? "1200<->700" : "1200x800<->1366x768");
   bench::leaveCorrection(screen);
   window.reset();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -7,6 +7,7 @@
 // arg 1: 1200 <-> 700 wide, across its compact width) until the event loop has settled
 // and the window is drawn again; the set-up runs on every core, the resizes on one.
 #include "bench_support.h"
+#include "correction_screen_over.h"
 #include "leave_correction.h"
 #include "one_core.h"
 #include "saved_correction.h"
@@ -158,24 +159,9 @@ void BM_MainWindowResizeUnderCorrection(benchmark::State& state) {
   if (!corrected) return state.SkipWithError("the correction screen did not open the saved papers");
   bench::showScreen(window.get());
 
-  const bool compactWalk = state.range(0) == 1;
-  const QSize sizes[2] = {{1200, 800}, compactWalk ? QSize(700, 800) : QSize(1366, 768)};
-  bool followed = true;
-  int turn = 0;
-  {
-    bench::OneCore oneCore;
-    if (!oneCore.pinned()) state.SkipWithError("the process cannot be kept on one core");
-    for (auto _ : state) {
-      turn = 1 - turn;
-      window->resize(sizes[turn]);
-      bench::showScreen(window.get());
-      followed = followed && screen->size() == sizes[turn];
-    }
-  }
-  if (!followed) state.SkipWithError("the screen did not follow the window");
+  bench::timeResizesOver(state, window.get(), screen);
   if (screen->controller()->state().papers.size() != kWindowPapers)
     state.SkipWithError("the saved papers were not opened");
-  state.SetLabel(compactWalk ? "1200<->700" : "1200x800<->1366x768");
   bench::leaveCorrection(screen);
   window.reset();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
