@@ -341,8 +341,41 @@ TEST_F(LayoutTest, WideTabsKeepTheirStateAndKeyEditsSpareTheGauge) {
   const int recordings = preview->canvas()->recordings();
   const double usage = layout()->usagePercent();
   page_->setAnswer("s1", 0, 2);
+  waitForPreview(preview);
   EXPECT_EQ(preview->canvas()->recordings(), recordings + 1);
   EXPECT_DOUBLE_EQ(layout()->usagePercent(), usage);
+}
+
+// Typing never waits for the sheet: the letters typed within one turn of the event loop
+// leave the preview as it was, and once the loop turns it paints the newest content once.
+TEST_F(LayoutTest, ThePreviewPaintsTheNewestContentAfterTheKeysAreHandled) {
+  open();
+  resize(1280);
+  tab(kHeaderTab);
+  auto* preview = layout()->findChild<PaperPreview*>();
+  waitForPreview(preview);
+  const auto before = page_->content();
+  const int recordings = preview->canvas()->recordings();
+  QLineEdit* name = layout()->findChild<HeaderForm*>()->examNameEdit();
+  name->setFocus();
+  QTest::keyClicks(name, "abcde");
+  EXPECT_EQ(page_->configRevision(), 5);
+  EXPECT_TRUE(preview->canvas()->showsContentOf(before));
+  EXPECT_TRUE(preview->canvas()->painting());
+  waitForPreview(preview);
+  EXPECT_TRUE(preview->canvas()->showsContentOf(page_->content()));
+  EXPECT_EQ(preview->canvas()->recordings(), recordings + 1);
+  // The page fill and the page count follow an edit at once, whatever the preview shows yet.
+  model::ExamCanvasConfig longer = *page_->content();
+  for (const char* id : {"e1", "e2"}) {
+    longer.sections.push_back(veskar::testing::numbered::essay(id, 16, 1));
+    longer.sections.back().essayConfig = nlohmann::ordered_json{{"answerHeightPx", 800}};
+  }
+  page_->setConfig(longer);
+  EXPECT_GE(preview->pageCount(), 2);
+  EXPECT_EQ(preview->pageCount(), sheet::BubbleLayout::layoutFor(longer).pageCount());
+  EXPECT_DOUBLE_EQ(layout()->usagePercent(), sheet::BubbleLayout::usagePercent(longer));
+  EXPECT_FALSE(preview->canvas()->showsContentOf(page_->content()));
 }
 
 TEST_F(LayoutTest, AddAQuestionAndSave) {

@@ -3,6 +3,7 @@
 // A themed window holding the designer page of a fixture exam, with every outside
 // service replaced by a fake the test can look into.
 #include "designer/ui/exam_canvas_designer.h"
+#include "designer/ui/paper_preview.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/theme_installer.h"
 #include "store/exam_dir/exam_folder_service.h"
@@ -78,6 +79,13 @@ struct FakePrinting {
   bool holdDone = false;
   ExamExportRun::Done pending;
 };
+
+// Turns the event loop until the preview has painted what it was given (its pages are
+// painted on a worker).
+inline void waitForPreview(PaperPreview* preview) {
+  while (preview->canvas()->painting())
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 inline model::ExamCanvasConfig fixtureContent() {
   using veskar::testing::numbered::section;

@@ -38,7 +38,7 @@ protected:
   }
   void set(model::ExamCanvasConfig c) {
     preview_->setContent(std::make_shared<const model::ExamCanvasConfig>(std::move(c)));
-    QApplication::processEvents();
+    waitForPreview(preview_);
   }
   QToolButton* button(const char* name) { return preview_->findChild<QToolButton*>(name); }
   QWidget* switcher() { return preview_->findChild<QWidget*>("pageSwitcher"); }
@@ -171,6 +171,24 @@ TEST_F(PreviewTest, ANewContentObjectIsRecordedOnceAndPagesAreNotRecordedAgain) 
   auto same = preview_->content();
   preview_->setContent(same);
   EXPECT_EQ(preview_->canvas()->recordings(), before);
+}
+
+// Only the page on view is painted: another page is painted as it comes into view, the
+// page shown before standing in for it meanwhile.
+TEST_F(PreviewTest, APageIsPaintedWhenItComesIntoView) {
+  show();
+  set(twoPages());
+  const auto content = preview_->content();
+  EXPECT_TRUE(preview_->canvas()->showsContentOf(content));
+  button("nextPage")->click();
+  EXPECT_FALSE(preview_->canvas()->showsContentOf(content));
+  EXPECT_TRUE(preview_->canvas()->painting());
+  waitForPreview(preview_);
+  EXPECT_TRUE(preview_->canvas()->showsContentOf(content));
+  // Back on the first page, already painted: nothing to wait for.
+  button("previousPage")->click();
+  EXPECT_TRUE(preview_->canvas()->showsContentOf(content));
+  EXPECT_FALSE(preview_->canvas()->painting());
 }
 
 TEST_F(PreviewTest, ContentThePainterRefusesLeavesAWhiteSheet) {

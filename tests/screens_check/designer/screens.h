@@ -24,6 +24,9 @@ protected:
   }
   QImage shot() {
     dialogs().finishAnimations();
+    // The preview's pages are painted on a worker: the picture shows them painted.
+    for (auto* canvas : window_->findChildren<ExamPaperCanvas*>())
+      canvas->paintNow();
     return window_->grab().toImage();
   }
   bool dark_ = false;
