@@ -176,8 +176,13 @@ public:
       return exams_ != nullptr && exams_->isVisible();
     });
     if (!listed) throw std::runtime_error("designer bench: the exams page never showed");
+    // The window placed on the screen at its start first (the offscreen screen is smaller),
+    // then given a school's screen.
+    bench::settleScreen(window_.get());
     window_->resize(kSchoolScreen);
     bench::settleScreen(window_.get());
+    if (window_->size() != kSchoolScreen)
+      throw std::runtime_error("designer bench: the window kept its size");
     exams_->openExam(exam_);
     const bool folderOpen = designerBenchWaitFor([&] {
       folder_ = window_->findChild<library::ExamFolderPage*>();
@@ -206,6 +211,9 @@ public:
     });
     if (!open) throw std::runtime_error("designer bench: the designer did not open");
     bench::showScreen(window_.get());
+    if (page_->size() != window_->size() || !page_->canvasLayout()->isWide())
+      throw std::runtime_error("designer bench: the designer is not in the window's wide arrangement");
+
     return page_;
   }
 
