@@ -15,6 +15,7 @@ struct EssayKeyQuestion {
   double maxMark = 0;     // M: whole-mark cells, 0..20
   int decimals = 0;       // D: fraction cells, 0..5
   double keyMark = 0;     // K: the stored key mark, else M, within 0..M
+  bool operator==(const EssayKeyQuestion&) const = default;
 };
 
 // The questions of an essay section whose maximum mark is above 0, in order.

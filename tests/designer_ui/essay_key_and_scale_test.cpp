@@ -240,6 +240,52 @@ TEST_F(EssayKeyCardTest, QuestionsWithoutAMaximumAreLeftOut) {
   EXPECT_TRUE(card->isHidden());
 }
 
+// A section of a hundred questions: the rows are made as they come into view in the list
+// around the card, each as high as its words and strips need, and kept by their question
+// while the card follows the section.
+TEST_F(EssayKeyCardTest, RowsAreMadeAsTheyComeIntoViewAndKeptByTheirQuestion) {
+  for (const int width : {700, 420}) { // the strips whole, and scrolling under their circles
+    SCOPED_TRACE(width);
+    for (auto* old : window_->findChildren<QScrollArea*>())
+      delete old;
+    window_->resize(width, 600);
+    delete window_->layout();
+    auto* column = new QVBoxLayout(window_.get());
+    auto* scroll = new QScrollArea(window_.get());
+    scroll->setWidgetResizable(true);
+    column->addWidget(scroll);
+    model::ExamSection section = numbered::essay("e", 1, 100, 20, 4);
+    section.title = "أجب";
+    auto* card = new EssayKeyGradesCard(section, "ar", false);
+    scroll->setWidget(card);
+    settle(window_.get());
+    EXPECT_EQ(card->rowCount(), 100);
+    const std::vector<EssayKeyRow*> first = card->rows();
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 20u);
+    for (EssayKeyRow* row : first)
+      EXPECT_EQ(row->height(), row->sizeHint().height()) << row->question().label.c_str();
+
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(window_.get());
+    EssayKeyRow* last = card->rows().back();
+    EXPECT_EQ(last->question().label, "أجب 100");
+    EXPECT_EQ(last->height(), last->sizeHint().height());
+    EXPECT_TRUE(last->isVisible());
+
+    // A new key mark and one question fewer: the rows made stay, following their question.
+    EssayKeyRow* top = card->row(0);
+    section = withEssayKeyGrade(section, 0, 7);
+    section.count = 99;
+    card->setInputs(section, "ar", false);
+    settle(window_.get());
+    EXPECT_EQ(card->rowCount(), 99);
+    EXPECT_EQ(card->row(0), top);
+    EXPECT_EQ(top->wholeStrip()->selected(), 13);
+    EXPECT_EQ(card->rows().back()->question().label, "أجب 99");
+  }
+}
+
 class GradingScaleDialogTest : public DesignerTest {
 protected:
   GradingScaleDialog* open(const model::GradingScale& scale) {

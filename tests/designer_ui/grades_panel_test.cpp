@@ -398,6 +398,36 @@ TEST_F(GradesPanelTest, TheOpenSectionStaysOpenWhileItIsAwayAndBack) {
   EXPECT_EQ(panel()->inlineSheet("a"), nullptr);
 }
 
+// A panel out of view (another tab of the designer shown) keeps the content it is given
+// and lays its list out from it once it comes into view again; a mark typed before it
+// went goes out merged onto that newest content.
+TEST_F(GradesPanelTest, AHiddenPanelShowsTheNewestContentOnceShown) {
+  open(sampleConfig());
+  auto* card = find<EssayKeyGradesCard>("essayKeyCard-e");
+  auto* row = find<SectionHeaderRow>("sectionRow-a");
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->countText(), "٣/١٠ إجابة");
+  ASSERT_EQ(card->rows().size(), 1u);
+  EssayKeyRow* essay = card->rows()[0];
+  EXPECT_EQ(essay->summaryText(), "المظلل ٥/٥");
+  typeKeys(sectionField("b"), "7");
+  host_.panel->hide();
+  host_.config.sections[2] = withEssayKeyGrade(host_.config.sections[2], 0, 2);
+  host_.config.answerKey["a-3"] = 1;
+  host_.republish();
+  EXPECT_EQ(essay->summaryText(), "المظلل ٥/٥");
+  clock_.advance(300);
+  ASSERT_FALSE(host_.deliveries.empty());
+  EXPECT_EQ(host_.deliveries.back().answerKey.at("a-3"), 1);
+  EXPECT_EQ(essayKeyQuestions(host_.deliveries.back().sections[2])[0].keyMark, 2);
+  EXPECT_DOUBLE_EQ(host_.deliveries.back().sectionGrades.at("b"), 7);
+  host_.panel->show();
+  settle(window_.get());
+  EXPECT_EQ(essay->summaryText(), "المظلل ٢/٥");
+  EXPECT_EQ(row->countText(), "٤/١٠ إجابة");
+}
+
 TEST_F(GradesPanelTest, KeysOpenASectionAndChooseItsAnswersInReadingOrder) {
   open(sampleConfig());
   activate();
@@ -422,6 +452,10 @@ TEST_F(GradesPanelTest, KeysOpenASectionAndChooseItsAnswersInReadingOrder) {
   // An essay's key strips take the keys as well: the arrows among the marks, Space chooses.
   for (const auto* strip : panel()->findChildren<veskar::grades::KeyStrip*>())
     runs << strip;
+  // The essay card's rows are shown while they are near the view: the walk met them there
+  // and left them as it came back to the top.
+  panel()->findChild<QScrollArea*>("gradesListScroll")->ensureWidgetVisible(find<QWidget>("essayKeyCard-e"));
+  settle(window_.get());
   EXPECT_EQ(veskar::testing::tabFaults(panel(), stops, runs), QStringList());
   ASSERT_GE(stops.size(), 7 + 2 * 10);
   EXPECT_EQ(stops[0], sectionField("a"));

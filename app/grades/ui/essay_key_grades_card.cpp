@@ -7,6 +7,7 @@
 #include "kit/services/app_theme.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/faded_words.h"
+#include "kit/ui/lazy_grid.h"
 
 #include "core/services/elided_text.h"
 
@@ -93,6 +94,12 @@ void KeyStrip::fitRow() {
   }
   bar_->setVisible(scrolls);
   if (height() != circlesHeight() + barHeight) setFixedHeight(circlesHeight() + barHeight);
+}
+
+int KeyStrip::heightAt(int width) const {
+  const int area = std::max(0, width - kLabelWidth - kLabelGap);
+  const bool scrolls = rowWidth() > area && area > 0;
+  return circlesHeight() + (scrolls ? bar_->sizeHint().height() : 0);
 }
 
 void KeyStrip::setCircles(const QStringList& labels, int selected, bool dense) {
@@ -220,12 +227,21 @@ void KeyStrip::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// The row's sides and ends around its words and strips, and the gap under the words.
+constexpr int kRowSide = 16;
+constexpr int kRowEnd = 10;
+constexpr int kWordsGap = 4;
+
+} // namespace
+
 EssayKeyRow::EssayKeyRow(const EssayKeyQuestion& question, const std::string& language, bool compact,
                          QWidget* parent)
     : QFrame(parent), question_(question), language_(language), compact_(compact) {
   setObjectName(QStringLiteral("essayKeyRow-%1").arg(question.index));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 10, 16, 10);
+  column->setContentsMargins(kRowSide, kRowEnd, kRowSide, kRowEnd);
   column->setSpacing(0);
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
@@ -236,7 +252,7 @@ EssayKeyRow::EssayKeyRow(const EssayKeyQuestion& question, const std::string& la
   top->addWidget(label_, 1);
   top->addWidget(summary_);
   column->addLayout(top);
-  column->addSpacing(4);
+  column->addSpacing(kWordsGap);
   whole_ = new KeyStrip(QStringLiteral("للمعلم فقط"), this);
   whole_->setObjectName("essayKeyWhole");
   fraction_ = new KeyStrip(QStringLiteral("الكسر"), this);
@@ -256,16 +272,34 @@ EssayKeyRow::EssayKeyRow(const EssayKeyQuestion& question, const std::string& la
       emit keyMarkChosen(*mark);
     }
   });
+  applyLook();
   refresh(true);
 }
 
 void EssayKeyRow::setQuestion(const EssayKeyQuestion& question, const std::string& language, bool compact) {
+  if (question == question_ && language == language_ && compact == compact_) return;
   const bool rebuild = question.maxMark != question_.maxMark || question.decimals != question_.decimals ||
                        language != language_ || compact != compact_;
+  const bool restyle = compact != compact_;
   question_ = question;
   language_ = language;
   compact_ = compact;
+  if (restyle) applyLook();
   refresh(rebuild);
+}
+
+void EssayKeyRow::setDivided(bool divided) {
+  if (divided == divided_) return;
+  divided_ = divided;
+  layout()->setContentsMargins(kRowSide, kRowEnd + (divided ? 1 : 0), kRowSide, kRowEnd);
+  update();
+}
+
+int EssayKeyRow::heightAt(int width) const {
+  const int inner = width - 2 * kRowSide;
+  const int words = std::max(label_->sizeHint().height(), summary_->sizeHint().height());
+  return kRowEnd + words + kWordsGap + whole_->heightAt(inner) +
+         (fractions_.empty() ? 0 : fraction_->heightAt(inner)) + kRowEnd;
 }
 
 QString EssayKeyRow::digits(const std::string& text) const {
@@ -277,14 +311,18 @@ QString EssayKeyRow::summaryText() const {
          digits(shortMark(question_.keyMark) + "/" + shortMark(question_.maxMark));
 }
 
+// The words' faces and colours: made once, and again for the other tier or theme.
+void EssayKeyRow::applyLook() {
+  label_->setFont(lookFont(compact_ ? 14 : 15, QFont::DemiBold));
+  setTextColor(label_, Look::text());
+  summary_->setFont(lookFont(13, QFont::Bold));
+  setTextColor(summary_, kit::wordsOf(Look::primary()));
+}
+
 void EssayKeyRow::refresh(bool rebuild) {
   const KeyMarkParts parts = splitKeyMark(question_.keyMark, question_.maxMark);
   label_->setFullText(qs(question_.label));
-  label_->setFont(lookFont(compact_ ? 14 : 15, QFont::DemiBold));
-  setTextColor(label_, Look::text());
   summary_->setText(summaryText());
-  summary_->setFont(lookFont(13, QFont::Bold));
-  setTextColor(summary_, kit::wordsOf(Look::primary()));
   const bool dense = !compact_;
 
   const int max = static_cast<int>(question_.maxMark);
@@ -318,8 +356,15 @@ void EssayKeyRow::refresh(bool rebuild) {
 }
 
 void EssayKeyRow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange) refresh(false);
+  if (event->type() == QEvent::PaletteChange) applyLook();
   QFrame::changeEvent(event);
+}
+
+void EssayKeyRow::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!divided_) return;
+  QPainter p(this);
+  p.fillRect(QRect(0, 0, width(), 1), Look::outline());
 }
 
 EssayKeyGradesCard::EssayKeyGradesCard(const model::ExamSection& section, const std::string& language,
@@ -331,43 +376,78 @@ EssayKeyGradesCard::EssayKeyGradesCard(const model::ExamSection& section, const 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 4, 1, 4);
   column->setSpacing(0);
+  grid_ = new kit::LazyGrid([this](int position) { return makeRow(position); }, this);
+  grid_->setObjectName("essayKeyRows");
+  column->addWidget(grid_);
   setInputs(section, language, compact);
+}
+
+QWidget* EssayKeyGradesCard::makeRow(int position) {
+  const EssayKeyQuestion& question = questions_[static_cast<std::size_t>(position)];
+  auto* row = new EssayKeyRow(question, language_, compact_, grid_);
+  row->setDivided(position > 0);
+  const std::int64_t index = question.index;
+  connect(row, &EssayKeyRow::keyMarkChosen, this,
+          [this, index](double mark) { emit keyGradeChanged(index, mark); });
+  return row;
+}
+
+int EssayKeyGradesCard::rowHeight(int position, int width) {
+  const EssayKeyQuestion& question = questions_[static_cast<std::size_t>(position)];
+  const auto key = std::make_tuple(static_cast<int>(question.maxMark), question.decimals, width);
+  auto found = heights_.find(key);
+  if (found == heights_.end()) {
+    if (ruler_ == nullptr) {
+      ruler_ = new EssayKeyRow(question, language_, compact_, this);
+      ruler_->setObjectName("essayKeyRuler");
+      ruler_->hide();
+    }
+    ruler_->setQuestion(question, language_, compact_);
+    found = heights_.emplace(key, ruler_->heightAt(width)).first;
+  }
+  return found->second + (position > 0 ? 1 : 0);
+}
+
+std::vector<EssayKeyRow*> EssayKeyGradesCard::rows() const {
+  std::vector<EssayKeyRow*> made;
+  for (QWidget* view : grid_->views())
+    made.push_back(static_cast<EssayKeyRow*>(view));
+  return made;
+}
+
+EssayKeyRow* EssayKeyGradesCard::row(int position) {
+  return static_cast<EssayKeyRow*>(grid_->ensureMade(position));
 }
 
 void EssayKeyGradesCard::setInputs(const model::ExamSection& section, const std::string& language,
                                    bool compact) {
-  const auto questions = essayKeyQuestions(section);
-  auto* column = static_cast<QVBoxLayout*>(layout());
-  // Rows are kept while the listed questions stay the same.
-  bool same = questions.size() == rows_.size();
-  for (size_t i = 0; same && i < questions.size(); ++i)
-    same = rows_[i]->question().index == questions[i].index;
-  if (!same) {
-    for (auto* row : rows_)
-      delete row;
-    for (auto* divider : dividers_)
-      delete divider;
-    rows_.clear();
-    dividers_.clear();
-    for (const auto& question : questions) {
-      if (!rows_.empty()) {
-        auto* divider = new QFrame(this);
-        divider->setFrameShape(QFrame::HLine);
-        column->addWidget(divider);
-        dividers_.push_back(divider);
-      }
-      auto* row = new EssayKeyRow(question, language, compact, this);
-      const std::int64_t index = question.index;
-      connect(row, &EssayKeyRow::keyMarkChosen, this,
-              [this, index](double mark) { emit keyGradeChanged(index, mark); });
-      column->addWidget(row);
-      rows_.push_back(row);
+  questions_ = essayKeyQuestions(section);
+  const bool restyled = language != language_ || compact != compact_;
+  language_ = language;
+  compact_ = compact;
+  std::vector<std::string> keys;
+  keys.reserve(questions_.size());
+  std::string shape = language_ + (compact_ ? "|c" : "|w");
+  for (std::size_t i = 0; i < questions_.size(); ++i) {
+    const EssayKeyQuestion& question = questions_[i];
+    keys.push_back(std::to_string(question.index));
+    shape += "|" + keys.back() + ":" + std::to_string(static_cast<int>(question.maxMark)) + ":" +
+             std::to_string(question.decimals);
+    // The rows made follow their questions; the others are made from them when they come.
+    if (auto* row = static_cast<EssayKeyRow*>(grid_->viewOf(keys.back()))) {
+      row->setQuestion(question, language_, compact_);
+      row->setDivided(i > 0);
     }
-  } else {
-    for (size_t i = 0; i < questions.size(); ++i)
-      rows_[i]->setQuestion(questions[i], language, compact);
   }
-  setVisible(!questions.empty());
+  if (shape != shape_) {
+    // The keys first: the rows' heights are asked by the new positions.
+    shape_ = std::move(shape);
+    if (restyled) heights_.clear();
+    if (keys != grid_->keys()) grid_->setKeys(std::move(keys));
+    grid_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 0},
+                    [this](int position, int width) { return rowHeight(position, width); });
+  }
+  setVisible(!questions_.empty());
 }
 
 } // namespace veskar::grades

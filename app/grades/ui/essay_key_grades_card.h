@@ -6,11 +6,17 @@
 
 #include <QFrame>
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class QLabel;
 class QScrollBar;
+
+namespace veskar::kit {
+class LazyGrid;
+}
 
 namespace veskar::grades {
 
@@ -42,6 +48,8 @@ public:
   int focusedCircle() const { return hasFocus() ? current() : -1; }
   // The bar under the circles, shown only while they do not fit.
   QScrollBar* scrollBar() const { return bar_; }
+  // The strip's height at `width`: its circles, and the bar under them when they do not fit.
+  int heightAt(int width) const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -77,7 +85,8 @@ private:
 };
 
 // The key mark of one essay question: its label and "المظلل {K}/{M}", then the whole
-// strip (M .. 0) and, with fraction cells, the fraction strip, always left to right.
+// strip (M .. 0) and, with fraction cells, the fraction strip, always left to right. A
+// row under another draws the line between them along its top.
 class EssayKeyRow : public QFrame {
   Q_OBJECT
 public:
@@ -85,24 +94,30 @@ public:
               QWidget* parent = nullptr);
   void setQuestion(const EssayKeyQuestion& question, const std::string& language, bool compact);
   const EssayKeyQuestion& question() const { return question_; }
+  void setDivided(bool divided);
 
   QString summaryText() const;
   KeyStrip* wholeStrip() const { return whole_; }
   KeyStrip* fractionStrip() const { return fraction_; }
+  // The row's height at `width` for its question, without the line along its top.
+  int heightAt(int width) const;
 
 signals:
   void keyMarkChosen(double mark);
 
 protected:
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
+  void applyLook();
   void refresh(bool rebuild);
   QString digits(const std::string& text) const;
 
   EssayKeyQuestion question_;
   std::string language_;
   bool compact_;
+  bool divided_ = false;
   std::vector<double> fractions_;
   ElidedLabel* label_;
   QLabel* summary_;
@@ -112,20 +127,36 @@ private:
 
 // The key marks of the essay questions of one essay section; nothing when no
 // question has a maximum mark above 0. A tap reports the question and its new mark.
+// A row is made as it comes into view in the list around the card (a section holds up
+// to a hundred questions), and kept by its question while the card follows the section.
 class EssayKeyGradesCard : public QFrame {
   Q_OBJECT
 public:
   EssayKeyGradesCard(const model::ExamSection& section, const std::string& language, bool compact,
                      QWidget* parent = nullptr);
   void setInputs(const model::ExamSection& section, const std::string& language, bool compact);
-  const std::vector<EssayKeyRow*>& rows() const { return rows_; }
+  // The rows made so far, in the questions' order.
+  std::vector<EssayKeyRow*> rows() const;
+  // The row of the `position`th question listed, made now when it is not yet.
+  EssayKeyRow* row(int position);
+  int rowCount() const { return static_cast<int>(questions_.size()); }
 
 signals:
   void keyGradeChanged(std::int64_t index, double mark);
 
 private:
-  std::vector<EssayKeyRow*> rows_;
-  std::vector<QFrame*> dividers_;
+  QWidget* makeRow(int position);
+  int rowHeight(int position, int width);
+
+  kit::LazyGrid* grid_;
+  std::vector<EssayKeyQuestion> questions_;
+  std::string language_;
+  bool compact_ = false;
+  // What the rows' heights follow: the questions' marks and fraction cells, and the tier.
+  std::string shape_;
+  // Measures rows as the card shows them; never shown.
+  EssayKeyRow* ruler_ = nullptr;
+  std::map<std::tuple<int, int, int>, int> heights_; // (M, D, width) -> height
 };
 
 } // namespace veskar::grades

@@ -143,9 +143,22 @@ void GradesPanel::setConfig(const model::ExamCanvasConfig& config) {
     config_ = config;
   }
   setLayoutDirection(directionFor(config_.paperSettings.language));
-  rebuildList();
+  refreshList();
   recomputeWarning();
   showBanner();
+}
+
+void GradesPanel::refreshList() {
+  if (!isVisible()) {
+    listStale_ = true;
+    return;
+  }
+  rebuildList();
+}
+
+void GradesPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (listStale_) rebuildList();
 }
 
 AnswerSheetInputs GradesPanel::sheetInputs(const model::ExamSection& section) const {
@@ -169,6 +182,7 @@ AnswerSheetHost GradesPanel::sheetHost() {
 }
 
 void GradesPanel::rebuildList() {
+  listStale_ = false;
   const auto bubbles = bubbleSections(config_);
   const auto essays = essaySections(config_);
   const bool compact = tier_ == Tier::compact;
@@ -448,7 +462,7 @@ void GradesPanel::applyTier() {
   const Tier tier = tierFor(width());
   if (tier == tier_) return;
   tier_ = tier;
-  rebuildList();
+  refreshList();
 }
 
 void GradesPanel::resizeEvent(QResizeEvent* event) {

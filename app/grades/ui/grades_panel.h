@@ -84,6 +84,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   struct SectionItem {
@@ -94,6 +95,9 @@ private:
     QVariantAnimation* animation = nullptr;
   };
 
+  // The list follows the content when it is on view; hidden (another tab shown), once it
+  // comes into view again.
+  void refreshList();
   void rebuildList();
   void refreshSheets();
   void recomputeWarning();
@@ -119,6 +123,7 @@ private:
   bool pending_ = false;
   Tier tier_ = Tier::wide;
   std::optional<std::string> expanded_;
+  bool listStale_ = false;
 
   SumWarning* warning_;
   GradesHeader* header_;
