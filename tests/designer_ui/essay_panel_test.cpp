@@ -200,6 +200,53 @@ TEST_F(EssayPanelTest, TheCountRowGrowsAndOpensTheNewQuestionAndStopsAtAHundred)
   EXPECT_TRUE(panel_->minusButton()->isEnabled());
 }
 
+// A count step or an insertion makes or drops only the rows of the questions that came
+// or went: the others stay the same rows, an open question's editor with its text field
+// and its focus included, in a picture's group as well as outside.
+TEST_F(EssayPanelTest, ACountStepKeepsTheOtherQuestionsRows) {
+  ExamSection s = essaySection(30);
+  s.stimuli = {picture("a", 20)};
+  open(s);
+  click(panel_->row(5)->header());
+  QPlainTextEdit* text = editor(5)->textField();
+  text->setFocus();
+  std::vector<EssayQuestionRow*> before;
+  for (std::int64_t i = 0; i < 30; ++i)
+    before.push_back(panel_->row(i));
+
+  click(panel_->minusButton());
+  ASSERT_EQ(section_.count, 29);
+  EXPECT_EQ(panel_->row(29), nullptr);
+  for (std::int64_t i = 0; i < 29; ++i)
+    EXPECT_EQ(panel_->row(i), before[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(editor(5)->textField(), text);
+  EXPECT_TRUE(text->hasFocus());
+  EXPECT_NE(panel_->findChild<QWidget*>("stimulus-group-a")->findChild<EssayQuestionRow*>("essay-row-28"),
+            nullptr);
+
+  click(panel_->findChild<QPushButton*>("stimulus-add-question-a"));
+  ASSERT_EQ(section_.count, 30);
+  for (std::int64_t i = 0; i < 29; ++i)
+    EXPECT_EQ(panel_->row(i), before[static_cast<std::size_t>(i)]) << i;
+  EXPECT_TRUE(panel_->row(29)->expanded());
+  EXPECT_EQ(panel_->row(29)->findChild<QLabel*>("essayRowNumber")->text(), "30");
+}
+
+// Out of view, the panel keeps the section it is given and shows it once in view again.
+TEST_F(EssayPanelTest, AHiddenPanelShowsTheNewestSectionOnceShown) {
+  open(essaySection(3));
+  scroll_->hide();
+  ExamSection more = essaySection(5);
+  (*more.essayConfig)["questions"] = {{"1", {{"answerType", "boxes"}}}};
+  store(more);
+  EXPECT_EQ(panel_->countLabel()->text(), "5");
+  scroll_->show();
+  settle(window_.get());
+  ASSERT_NE(panel_->row(4), nullptr);
+  EXPECT_EQ(panel_->row(1)->findChild<QLabel*>("essayRowType")->text(), "مربعات");
+  EXPECT_TRUE(panel_->row(4)->expanded());
+}
+
 TEST_F(EssayPanelTest, OneRowIsOpenAtATimeAndALinkedInsertionOpensItsQuestion) {
   ExamSection s = essaySection(4);
   s.stimuli = {picture("a", 1), picture("b", 3)};

@@ -133,6 +133,7 @@ EssayConfigurationPanel::EssayConfigurationPanel(const ExamSection& section, con
   });
   connect(addImage_, &QPushButton::clicked, this, &EssayConfigurationPanel::addImage);
   refreshCountRow();
+  rowsLanguage_ = language_;
   rebuildList();
 }
 
@@ -165,32 +166,66 @@ std::string EssayConfigurationPanel::structure() const {
 }
 
 void EssayConfigurationPanel::rebuildList() {
-  if (list_) {
-    list_->hide();
-    list_->deleteLater();
-  }
+  // The rows are kept by their question and only those of questions that came or went are
+  // made or dropped: a count step, a picture moved or a question inserted leaves the others
+  // as they are. The pictures' cards and groups are made anew (there are few).
+  std::map<std::int64_t, EssayQuestionRow*> kept = std::move(rows_);
   rows_.clear();
+  const bool sameLanguage = language_ == rowsLanguage_;
+  rowsLanguage_ = language_;
+  if (list_ == nullptr) {
+    list_ = new QWidget(this);
+    list_->setObjectName("essayQuestionList");
+    auto* column = new QVBoxLayout(list_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The list sits between the count row and the closing stretch.
+    column_->insertWidget(column_->count() - 1, list_);
+  }
+  auto* column = static_cast<QVBoxLayout*>(list_->layout());
+  while (QLayoutItem* item = column->takeAt(0))
+    delete item;
+  // Rows leave the old groups before these go.
+  for (auto& [index, row] : kept)
+    if (row->parentWidget() != list_) row->setParent(list_);
+  // Later: a card's or a group's own button may be what changed the section.
+  for (auto& [id, card] : cards_) {
+    card->hide();
+    card->deleteLater();
+  }
   cards_.clear();
-  list_ = new QWidget(this);
-  list_->setObjectName("essayQuestionList");
-  auto* column = new QVBoxLayout(list_);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  for (QWidget* group : groups_) {
+    group->hide();
+    group->deleteLater();
+  }
+  groups_.clear();
+
   QPointer<EssayConfigurationPanel> self(this);
-  const auto makeRow = [&](std::int64_t i, bool grouped, QWidget* parent) {
-    EssayQuestionRow::Inputs inputs{i + section_.startNumber, i, language_, expanded_ == i, grouped};
-    auto* row = new EssayQuestionRow(inputs, section_, callbacks_.onSectionChanged, services_.picker, parent);
-    connect(row, &EssayQuestionRow::toggled, this, &EssayConfigurationPanel::toggle);
-    connect(row, &EssayQuestionRow::removeRequested, this, [this](std::int64_t index) {
-      if (callbacks_.onRemoveQuestion) callbacks_.onRemoveQuestion(index);
-    });
+  const auto placeRow = [&](std::int64_t i, bool grouped, QWidget* parent) {
+    EssayQuestionRow* row = nullptr;
+    if (const auto found = kept.find(i); found != kept.end() && sameLanguage) {
+      row = found->second;
+      kept.erase(found);
+      if (row->parentWidget() != parent) row->setParent(parent);
+      row->setPlace(i + section_.startNumber, grouped);
+      row->setSection(section_);
+      row->setExpanded(expanded_ == i);
+      row->show();
+    } else {
+      EssayQuestionRow::Inputs inputs{i + section_.startNumber, i, language_, expanded_ == i, grouped};
+      row = new EssayQuestionRow(inputs, section_, callbacks_.onSectionChanged, services_.picker, parent);
+      connect(row, &EssayQuestionRow::toggled, this, &EssayConfigurationPanel::toggle);
+      connect(row, &EssayQuestionRow::removeRequested, this, [this](std::int64_t index) {
+        if (callbacks_.onRemoveQuestion) callbacks_.onRemoveQuestion(index);
+      });
+    }
     rows_[i] = row;
     return row;
   };
   for (const EssayListEntry& entry : essayListEntries(section_)) {
     if (entry.kind == EssayListEntry::Kind::question) {
-      // Grouped rows were made with their picture.
-      if (!entry.picture) column->addWidget(makeRow(entry.index, false, list_));
+      // Grouped rows were placed with their picture.
+      if (!entry.picture) column->addWidget(placeRow(entry.index, false, list_));
       continue;
     }
     const StimulusImage& picture = *entry.picture;
@@ -216,12 +251,13 @@ void EssayConfigurationPanel::rebuildList() {
     column->addWidget(card);
     column->addSpacing(6);
     auto* group = new PictureGroup(list_);
+    groups_.push_back(group);
     group->setObjectName(QStringLiteral("stimulus-group-") + kit::qs(id));
     auto* groupColumn = new QVBoxLayout(group);
     group->setInset(10);
     groupColumn->setSpacing(0);
     for (std::int64_t j = entry.index; j < entry.groupEnd; ++j)
-      groupColumn->addWidget(makeRow(j, true, group));
+      groupColumn->addWidget(placeRow(j, true, group));
     if (section_.count < maxQuestions_) {
       const std::int64_t end = entry.groupEnd;
       auto* more =
@@ -239,9 +275,13 @@ void EssayConfigurationPanel::rebuildList() {
     }
     column->addWidget(group);
     column->addSpacing(8);
+    group->show();
   }
-  // The list sits between the count row and the closing stretch.
-  column_->insertWidget(column_->count() - 1, list_);
+  // The rows of questions no longer listed go, once the event that removed them is over.
+  for (auto& [index, row] : kept) {
+    row->hide();
+    row->deleteLater();
+  }
   shownStructure_ = structure();
 }
 
@@ -252,6 +292,17 @@ void EssayConfigurationPanel::setSection(const ExamSection& section, const std::
   expanded_ = expandedAfterUpdate(oldCount, section_.count, pendingInsert_, expanded_);
   pendingInsert_.reset();
   refreshCountRow();
+  refreshList();
+}
+
+// The rows follow the section while the panel is on view; hidden (another tab shown), once
+// it comes into view again.
+void EssayConfigurationPanel::refreshList() {
+  if (!isVisible()) {
+    listStale_ = true;
+    return;
+  }
+  listStale_ = false;
   if (structure() != shownStructure_) {
     rebuildList();
     return;
@@ -260,6 +311,11 @@ void EssayConfigurationPanel::setSection(const ExamSection& section, const std::
     row->setSection(section_);
     row->setExpanded(expanded_ == index);
   }
+}
+
+void EssayConfigurationPanel::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  if (listStale_) refreshList();
 }
 
 EssayQuestionRow* EssayConfigurationPanel::row(std::int64_t index) const {

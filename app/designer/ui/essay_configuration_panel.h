@@ -64,8 +64,12 @@ public:
   void moveImage(const std::string& pictureId, std::int64_t step);
   void deleteImage(const std::string& pictureId);
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void rebuildList();
+  void refreshList();
   void refreshCountRow();
   void setStimuli(std::vector<model::StimulusImage> pictures,
                   std::optional<std::int64_t> count = std::nullopt);
@@ -79,6 +83,8 @@ private:
   std::optional<std::int64_t> expanded_;
   std::optional<std::int64_t> pendingInsert_;
   std::string shownStructure_;
+  std::string rowsLanguage_; // the language the rows were made in
+  bool listStale_ = false;
 
   QLabel* count_;
   QToolButton* minus_;
@@ -88,6 +94,7 @@ private:
   QVBoxLayout* column_;
   std::map<std::int64_t, EssayQuestionRow*> rows_;
   std::map<std::string, StimulusCard*> cards_;
+  std::vector<QWidget*> groups_;
 };
 
 } // namespace veskar::designer

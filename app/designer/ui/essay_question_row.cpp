@@ -181,6 +181,7 @@ EssayQuestionRow::EssayQuestionRow(const Inputs& inputs, const ExamSection& sect
   face_->lower();
   connect(header_, &QAbstractButton::clicked, this, [this] { emit toggled(inputs_.index); });
   connect(remove_, &QToolButton::clicked, this, [this] { emit removeRequested(inputs_.index); });
+  refreshHeader();
   setExpanded(inputs_.expanded);
 }
 
@@ -190,12 +191,26 @@ QWidget* EssayQuestionRow::editorArea() const {
 
 void EssayQuestionRow::setSection(const ExamSection& section) {
   section_ = section;
-  refreshHeader();
+  // The header shows the question's answer type: drawn again only when that changed.
+  if (questionType(section_, inputs_.index) != shownType_) refreshHeader();
   if (content_) content_->setSection(section);
+}
+
+void EssayQuestionRow::setPlace(std::int64_t number, bool grouped) {
+  if (number != inputs_.number) {
+    inputs_.number = number;
+    badge_->setText(QString::number(number));
+  }
+  if (grouped != inputs_.grouped) {
+    inputs_.grouped = grouped;
+    remove_->setVisible(inputs_.expanded && inputs_.grouped);
+  }
 }
 
 void EssayQuestionRow::setExpanded(bool expanded) {
   const bool changed = expanded != inputs_.expanded;
+  // Nothing to change nor to watch change.
+  if (!changed && grow_->state() != QAbstractAnimation::Running && (!expanded || content_)) return;
   inputs_.expanded = expanded;
   if (expanded && !content_) {
     content_ =
@@ -247,6 +262,7 @@ void EssayQuestionRow::dropClosedEditor() {
 
 void EssayQuestionRow::refreshHeader() {
   const EssayAnswerType type = questionType(section_, inputs_.index);
+  shownType_ = type;
   typeIcon_->setPixmap(kit::icon(essayTypeIcon(type).view(), grades::Look::primary()).pixmap(18, 18));
   typeLabel_->setText(essayTypeLabel(type, false)); // Arabic whatever the paper language
   remove_->setVisible(inputs_.expanded && inputs_.grouped);

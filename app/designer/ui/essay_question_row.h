@@ -11,6 +11,8 @@
 
 #include <QFrame>
 
+#include <optional>
+
 class QLabel;
 class QPropertyAnimation;
 class QToolButton;
@@ -36,6 +38,10 @@ public:
                    std::shared_ptr<ImagePicker> picker, QWidget* parent = nullptr);
   void setSection(const model::ExamSection& section);
   void setExpanded(bool expanded);
+  // The row's printed number and whether it stands in a picture's group (kept as the list
+  // around it changes).
+  void setPlace(std::int64_t number, bool grouped);
+  const Inputs& inputs() const { return inputs_; }
   bool expanded() const { return inputs_.expanded; }
   EssayQuestionContent* content() const { return content_; }
   QToolButton* removeButton() const { return remove_; }
@@ -70,6 +76,8 @@ private:
   void dropClosedEditor();
   Inputs inputs_;
   model::ExamSection section_;
+  // The answer type the header shows.
+  std::optional<model::EssayAnswerType> shownType_;
   SectionChanged onSectionChanged_;
   std::shared_ptr<ImagePicker> picker_;
   QAbstractButton* header_;
