@@ -417,6 +417,13 @@ double ExamCanvasLayout::panelValue() const {
 void ExamCanvasLayout::setInputs(const DesignerInputs& inputs) {
   if (destroying_) return;
   const bool first = !hasInputs_;
+  // Only the busy flag changed (a long action starts or ends): the views hold the content.
+  if (!first && inputs.content == inputs_.content && inputs.configRevision == inputs_.configRevision &&
+      inputs.schoolId == inputs_.schoolId) {
+    inputs_ = inputs;
+    refreshBusy();
+    return;
+  }
   const bool newRevision = first || inputs.configRevision != inputs_.configRevision;
   const bool newKey =
       first || !current_ || !inputs.content || inputs.content->answerKey != current_->answerKey;
