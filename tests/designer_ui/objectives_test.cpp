@@ -273,6 +273,37 @@ TEST_F(ObjectivesTest, TheKeysGoThroughTheTilesAndRunTheirButtons) {
   EXPECT_EQ(page_->content()->objectives[1].name, "الكسور");
 }
 
+// A delete shows the list in the tiles there are: only the last tile goes, the keys stay
+// on "حذف" where they were (now the next objective's), and the borders follow the overlaps.
+TEST_F(ObjectivesTest, ADeleteKeepsTheTilesAndTheKeysWhereTheyStand) {
+  model::ExamCanvasConfig c = fixtureContent();
+  c.objectives = {objective("a", 1, 4), objective("b", 4, 6), objective("c", 7, 9), objective("d", 10, 12)};
+  open(fixtureExam(c));
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  page_->editObjectives();
+  veskar::testing::DialogDriver::settle();
+  const QList<ObjectiveTile*> tiles = editor()->findChildren<ObjectiveTile*>();
+  ASSERT_EQ(tiles.size(), 4);
+  EXPECT_TRUE(tiles[0]->property("overlapping").toBool());
+  auto* remove = tiles[1]->findChild<QPushButton*>("objectiveDelete");
+  remove->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(remove, Qt::Key_Space);
+  veskar::testing::DialogDriver::settle();
+  ASSERT_EQ(editor()->objectives().size(), 3u);
+  EXPECT_EQ(editor()->findChildren<ObjectiveTile*>(), tiles.mid(0, 3));
+  EXPECT_EQ(ranges(),
+            (QStringList{"الأسئلة 1–4 (4 أسئلة)", "الأسئلة 7–9 (3 أسئلة)", "الأسئلة 10–12 (3 أسئلة)"}));
+  EXPECT_EQ(QApplication::focusWidget(), remove);
+  EXPECT_FALSE(tiles[0]->property("overlapping").toBool());
+  EXPECT_FALSE(editor()->findChild<QWidget*>("overlapBanner")->isVisible());
+  // Space again takes the objective now under the keys.
+  QTest::keyClick(remove, Qt::Key_Space);
+  veskar::testing::DialogDriver::settle();
+  ASSERT_EQ(editor()->objectives().size(), 2u);
+  EXPECT_EQ(editor()->objectives()[1].id, "d");
+}
+
 TEST_F(PageTest, ToolbarShowsTheTitleSubtitleAndUnsavedMarker) {
   model::ExamCanvasConfig c = fixtureContent();
   c.courseName = "";

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -64,6 +65,72 @@ QWidget* labelled(const QString& label, QLineEdit* edit) {
 }
 
 } // namespace
+
+// --- ObjectiveTile ---
+
+ObjectiveTile::ObjectiveTile(QWidget* parent) : QFrame(parent) {
+  // The border's room, drawn or not, as the tile's sides.
+  setContentsMargins(1, 1, 1, 1);
+  auto* row = new QHBoxLayout(this);
+  auto* texts = new QVBoxLayout;
+  // Two lines at most, the rest cut with "…": the tile never grows wider than the sheet.
+  name_ = new kit::LineClampLabel({}, kNameLines);
+  name_->setObjectName("objectiveName");
+  // The name and the description read in their own direction but stand on the start
+  // side, under one another and beside the range, a Latin one too.
+  name_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+  QFont f = name_->font();
+  f.setBold(true);
+  name_->setFont(f);
+  texts->addWidget(name_);
+  range_ = muted({}, "objectiveRange");
+  texts->addWidget(range_);
+  description_ = muted({}, "objectiveDescription");
+  description_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+  texts->addWidget(description_);
+  row->addLayout(texts, 1);
+  auto* edit = new QPushButton(QStringLiteral("تعديل"));
+  edit->setObjectName("objectiveEdit");
+  edit->setProperty("variant", "text");
+  auto* del = new QPushButton(QStringLiteral("حذف"));
+  del->setObjectName("objectiveDelete");
+  del->setProperty("variant", "text");
+  del->setProperty("tone", "error");
+  connect(edit, &QPushButton::clicked, this, [this] { emit editRequested(position_); });
+  connect(del, &QPushButton::clicked, this, [this] { emit removeRequested(position_); });
+  row->addWidget(edit);
+  row->addWidget(del);
+}
+
+void ObjectiveTile::setObjective(const ExamObjective& o, std::size_t position, bool overlapping) {
+  position_ = position;
+  setObjectName(QStringLiteral("objectiveTile-%1").arg(position));
+  name_->setText(o.name.empty() ? QStringLiteral("(بدون اسم)") : objectivesEditorQs(o.name));
+  range_->setText(objectivesEditorQs(objectiveRangeText(o)));
+  const bool described = o.description && !o.description->empty();
+  description_->setText(described ? objectivesEditorQs(*o.description) : QString());
+  description_->setVisible(described);
+  if (overlapping != overlapping_ || property("overlapping").isNull()) {
+    overlapping_ = overlapping;
+    setProperty("overlapping", overlapping);
+    update();
+  }
+}
+
+void ObjectiveTile::paintEvent(QPaintEvent*) {
+  // A faint ground with round corners; a tertiary border while the range overlaps another's.
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal border = overlapping_ ? 1.5 : 0;
+  const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+  p.setBrush(QColor(128, 128, 128, 20));
+  if (overlapping_) {
+    p.setPen(QPen(kit::toQColor(kit::AppTheme::current().scheme().secondary), border));
+  } else {
+    p.setPen(Qt::NoPen);
+  }
+  p.drawRoundedRect(box, 10, 10);
+}
 
 // --- ObjectiveDialog ---
 
@@ -310,67 +377,34 @@ void ObjectivesEditor::remove(std::size_t index) {
 }
 
 void ObjectivesEditor::rebuild() {
-  while (tiles_->count() > 1) {
-    QLayoutItem* item = tiles_->takeAt(0);
-    if (QWidget* old = item->widget()) {
-      // A tile's own button may be the caller: it goes once the click is over.
-      old->hide();
-      old->setParent(nullptr);
-      old->deleteLater();
-    }
-    delete item;
-  }
   const std::set<std::size_t> overlapping = overlappingIndices(objectives_);
   banner_->setVisible(!overlapping.empty());
   empty_->setVisible(objectives_.empty());
   scroll_->setVisible(!objectives_.empty());
-  const QColor tertiary = kit::toQColor(kit::AppTheme::current().scheme().secondary);
-  for (std::size_t i = 0; i < objectives_.size(); ++i) {
-    const ExamObjective& o = objectives_[i];
-    auto* tile = new QFrame;
-    tile->setObjectName(QStringLiteral("objectiveTile-%1").arg(i));
-    tile->setProperty("overlapping", overlapping.contains(i));
-    tile->setStyleSheet(
-        QStringLiteral("QFrame#%1 { border: %2; border-radius: 10px; background: rgba(128,128,128,0.08); }")
-            .arg(tile->objectName(), overlapping.contains(i)
-                                         ? QStringLiteral("1.5px solid ") + kit::cssColor(tertiary)
-                                         : QStringLiteral("1px solid transparent")));
-    auto* row = new QHBoxLayout(tile);
-    auto* texts = new QVBoxLayout;
-    // Two lines at most, the rest cut with "…": the tile never grows wider than the sheet.
-    auto* name = new kit::LineClampLabel(
-        o.name.empty() ? QStringLiteral("(بدون اسم)") : objectivesEditorQs(o.name), kNameLines);
-    name->setObjectName("objectiveName");
-    // The name and the description read in their own direction but stand on the start
-    // side, under one another and beside the range, a Latin one too.
-    name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    QFont f = name->font();
-    f.setBold(true);
-    name->setFont(f);
-    texts->addWidget(name);
-    texts->addWidget(muted(objectivesEditorQs(objectiveRangeText(o)), "objectiveRange"));
-    if (o.description && !o.description->empty()) {
-      QLabel* description = muted(objectivesEditorQs(*o.description), "objectiveDescription");
-      description->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
-      texts->addWidget(description);
-    }
-    row->addLayout(texts, 1);
-    auto* edit = new QPushButton(QStringLiteral("تعديل"));
-    edit->setObjectName("objectiveEdit");
-    edit->setProperty("variant", "text");
-    auto* del = new QPushButton(QStringLiteral("حذف"));
-    del->setObjectName("objectiveDelete");
-    del->setProperty("variant", "text");
-    del->setProperty("tone", "error");
-    connect(edit, &QPushButton::clicked, this, [this, i] { addOrEdit(i); });
-    connect(del, &QPushButton::clicked, this, [this, i] { remove(i); });
-    row->addWidget(edit);
-    row->addWidget(del);
-    tiles_->insertWidget(static_cast<int>(i), tile);
+  // The tiles there are show the list from its start; only the tiles of objectives added
+  // or removed are made or dropped (a button of a tile keeps the keys where it stands).
+  const bool added = tileViews_.size() < objectives_.size();
+  while (tileViews_.size() > objectives_.size()) {
+    ObjectiveTile* gone = tileViews_.back();
+    tileViews_.pop_back();
+    // A tile's own button may be the caller: it goes once the click is over.
+    gone->hide();
+    tiles_->removeWidget(gone);
+    gone->setParent(nullptr);
+    gone->deleteLater();
   }
+  while (tileViews_.size() < objectives_.size()) {
+    auto* tile = new ObjectiveTile;
+    connect(tile, &ObjectiveTile::editRequested, this, [this](std::size_t i) { addOrEdit(i); });
+    connect(tile, &ObjectiveTile::removeRequested, this, [this](std::size_t i) { remove(i); });
+    tiles_->insertWidget(static_cast<int>(tileViews_.size()), tile);
+    tileViews_.push_back(tile);
+  }
+  for (std::size_t i = 0; i < objectives_.size(); ++i)
+    tileViews_[i]->setObjective(objectives_[i], i, overlapping.contains(i));
   // The tiles, made after the buttons under them, are reached by Tab where they stand:
   // before "إضافة هدف تعليمي" and "حفظ الأهداف". The list is no stop of its own.
-  kit::orderTabStops(this);
+  if (added) kit::orderTabStops(this);
   fitListLeast();
 }
 

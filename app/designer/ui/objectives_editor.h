@@ -18,7 +18,38 @@ class AppDialogRoute;
 class FillOrScrollArea;
 } // namespace veskar::kit
 
+namespace veskar::kit {
+class LineClampLabel;
+}
+
 namespace veskar::designer {
+
+// One objective of the editor's list: its name in bold (two lines at most), its range
+// with its question count, its description when it has one, and "تعديل" and "حذف". A
+// tile whose range overlaps another's is drawn with a border in the theme's tertiary
+// colour.
+class ObjectiveTile : public QFrame {
+  Q_OBJECT
+public:
+  explicit ObjectiveTile(QWidget* parent = nullptr);
+  // Shows the objective at `position` of the list.
+  void setObjective(const model::ExamObjective& objective, std::size_t position, bool overlapping);
+  std::size_t position() const { return position_; }
+
+signals:
+  void editRequested(std::size_t position);
+  void removeRequested(std::size_t position);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  std::size_t position_ = 0;
+  bool overlapping_ = false;
+  kit::LineClampLabel* name_;
+  QLabel* range_;
+  QLabel* description_;
+};
 
 // The sheet in which the teacher ties learning objectives to question ranges. It works
 // on a copy of the objectives; only "حفظ الأهداف" hands the edited list out.
@@ -48,6 +79,9 @@ private:
   std::int64_t maxQuestion_ = 0;
   QFrame* banner_;
   QVBoxLayout* tiles_;
+  // The tiles by position: a change shows the new list in the tiles there are, making or
+  // dropping only those of objectives added or removed.
+  std::vector<ObjectiveTile*> tileViews_;
   QWidget* empty_;
   QScrollArea* scroll_;
   kit::FillOrScrollArea* fill_ = nullptr;
