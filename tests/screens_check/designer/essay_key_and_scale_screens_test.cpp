@@ -38,7 +38,9 @@ TEST_P(EssayKeyAndScaleScreens, CardAndDialog) {
     auto* column = new QVBoxLayout(frame.get());
     column->addWidget(new EssayKeyGradesCard(section, "ar", compact));
     column->addStretch(1);
-    frame->resize(width, 300);
+    // High enough for the card whole: its rows are made as they come into view, as in the
+    // grades panel's list, and a host lower than them would cut them.
+    frame->resize(width, 420);
     frame->show();
     veskar::testing::checkScreen(shot(frame.get()),
                                  QString("essay-key-card-%1-%2.png").arg(size.name, theme));
