@@ -72,6 +72,7 @@ EssayStepperRow::EssayStepperRow(const QString& label, int value, int minimum, i
 }
 
 void EssayStepperRow::setValue(int value) {
+  if (value == value_) return; // its buttons' looks follow the value alone
   value_ = value;
   stepper_->setValue(value);
   restyle();

@@ -135,6 +135,12 @@ EssayTypeSelector::EssayTypeSelector(EssayAnswerType selected, const std::string
 }
 
 void EssayTypeSelector::setSelected(EssayAnswerType type) {
+  if (type == selected_) {
+    // The chips' looks show it already; only a chip a click toggled is put back.
+    for (auto& [chipType, chip] : chips_)
+      chip->setChecked(chipType == selected_);
+    return;
+  }
   selected_ = type;
   restyle();
 }

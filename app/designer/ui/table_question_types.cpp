@@ -186,17 +186,22 @@ model::ExamSection TableQuestionTypes::sectionOf(SectionType type) const {
 }
 
 void TableQuestionTypes::refresh() {
+  stale_ = !isVisible();
+  if (stale_) return;
   for (Row& row : rows_) {
     const model::ExamSection s = sectionOf(row.type);
     const QuestionTypeConfig& limits = QuestionTypeConfig::forType(row.type);
     const bool active = s.count > 0;
-    row.frame->setProperty("active", active);
-    row.frame->setStyleSheet(active ? QString()
-                                    : QStringLiteral("QFrame#%1 { background: rgba(128,128,128,0.12); }")
-                                          .arg(row.frame->objectName()));
-    // The theme's text colour, or its disabled shade (38 %) while the row is inactive;
-    // kept on the label, so it holds once the tab is put into the window.
-    kit::setLabelColor(row.label, &kit::ColorScheme::onSurface, active ? 1.0 : 0.38);
+    if (row.shownActive != active) {
+      row.shownActive = active;
+      row.frame->setProperty("active", active);
+      row.frame->setStyleSheet(active ? QString()
+                                      : QStringLiteral("QFrame#%1 { background: rgba(128,128,128,0.12); }")
+                                            .arg(row.frame->objectName()));
+      // The theme's text colour, or its disabled shade (38 %) while the row is inactive;
+      // kept on the label, so it holds once the tab is put into the window.
+      kit::setLabelColor(row.label, &kit::ColorScheme::onSurface, active ? 1.0 : 0.38);
+    }
     row.count->setRange(0, static_cast<int>(limits.maxCount));
     row.count->setValue(static_cast<int>(s.count));
     if (row.options) {
@@ -210,6 +215,11 @@ void TableQuestionTypes::refresh() {
     row.optionsCell->setCurrentIndex(active && row.options ? 1 : 0);
     row.columnsCell->setCurrentIndex(active && row.columns ? 1 : 0);
   }
+}
+
+void TableQuestionTypes::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  if (stale_) refresh();
 }
 
 void TableQuestionTypes::resizeEvent(QResizeEvent* event) {

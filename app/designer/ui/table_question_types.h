@@ -5,6 +5,8 @@
 
 #include <QFrame>
 
+#include <optional>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -37,6 +39,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   struct Row {
@@ -49,9 +52,12 @@ private:
     Stepper* options = nullptr;
     QStackedWidget* columnsCell = nullptr;
     Stepper* columns = nullptr;
+    std::optional<bool> shownActive; // whether the row shows its section as in use
   };
   void buildRow(Row& row, const QString& label, bool hasOptions, bool hasColumns);
+  // The rows follow the content while the table is on view; hidden, once shown again.
   void refresh();
+  bool stale_ = false;
   void applySizes();
   void updateCount(const model::ExamSection& s, int n);
   void updateOptions(const model::ExamSection& s, int n);
