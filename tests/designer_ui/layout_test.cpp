@@ -394,6 +394,22 @@ TEST_F(LayoutTest, AddAQuestionAndSave) {
   EXPECT_EQ(result()->questionCount(), 16);
 }
 
+// A tab out of view follows the edits made on another once it is shown again.
+TEST_F(LayoutTest, ATabShowsTheEditsMadeWhileAnotherWasShown) {
+  open();
+  resize(1280);
+  tab(kQuestionsTab);
+  auto* count = layout()->findChild<Stepper*>("count-mcq");
+  EXPECT_EQ(count->value(), 10);
+  tab(kHeaderTab);
+  page_->updateSection("s1", page_->content()->sections[0].copyWith({.count = 12}));
+  tab(kQuestionsTab);
+  EXPECT_EQ(count->value(), 12);
+  count->plusButton()->click();
+  QApplication::processEvents();
+  EXPECT_EQ(page_->content()->sections[0].count, 13);
+}
+
 // The question table's header on the designer's questions tab spaces its cells as its rows
 // do, so that each title stands over its column: 8 all round below 420 (its texts 12),
 // else 12 across by 10 down. At the opening and smallest windows the table is wide; in a
