@@ -117,6 +117,21 @@ TEST_F(LazyGridTest, OnlyTheItemsInViewAreMadeAndTheRestAsTheyScrollIntoView) {
   EXPECT_EQ(shownNames(), first);
 }
 
+// The scroll area's holder out of the window, as a sheet is while it slides in: the items
+// its view will show are made and shown at once, not when the slide ends.
+TEST_F(LazyGridTest, AHolderOutOfTheWindowShowsWhatItsViewWillShow) {
+  grid_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 8}, [](int, int) { return 40; });
+  grid_->setKeys(lazyKeys(0, 1000));
+  delete window_->layout();
+  scroll_->setGeometry(0, 1000, 400, 300); // below the window's 330
+  show();
+  EXPECT_GT(made_, 5);
+  EXPECT_LT(made_, 20);
+  const QStringList shown = shownNames();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.front(), "k0");
+}
+
 TEST_F(LazyGridTest, ANewListShowsTheViewsMadeAndOnlyAForgottenKeyIsMadeAgain) {
   grid_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 8}, [](int, int) { return 40; });
   grid_->setKeys(lazyKeys(0, 300));

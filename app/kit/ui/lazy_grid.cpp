@@ -193,11 +193,16 @@ QRect LazyGrid::itemRect(int index) const {
 
 QRect LazyGrid::shownRect() const {
   if (!isVisible()) return {};
+  // Cut by the scroll areas the grid stands in, not by where their holders stand: a sheet
+  // sliding in from out of the window shows the items it will show once in.
   QRect shown = rect();
   QPoint offset;
   for (const QWidget* w = this; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
     offset += w->pos();
-    shown &= QRect(-offset, w->parentWidget()->size());
+    const QWidget* holder = w->parentWidget();
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(holder->parentWidget());
+    if (area == nullptr || area->viewport() != holder) continue;
+    shown &= QRect(-offset, holder->size());
     if (shown.isEmpty()) return {};
   }
   return shown;
