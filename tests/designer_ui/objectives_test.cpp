@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <memory>
@@ -283,7 +285,13 @@ TEST_F(ObjectivesTest, ADeleteKeepsTheTilesAndTheKeysWhereTheyStand) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   page_->editObjectives();
   veskar::testing::DialogDriver::settle();
-  const QList<ObjectiveTile*> tiles = editor()->findChildren<ObjectiveTile*>();
+  const auto listed = [this] {
+    QList<ObjectiveTile*> out;
+    for (auto* tile : editor()->findChildren<ObjectiveTile*>())
+      if (tile->objectName().startsWith("objectiveTile-")) out << tile;
+    return out;
+  };
+  const QList<ObjectiveTile*> tiles = listed();
   ASSERT_EQ(tiles.size(), 4);
   EXPECT_TRUE(tiles[0]->property("overlapping").toBool());
   auto* remove = tiles[1]->findChild<QPushButton*>("objectiveDelete");
@@ -291,7 +299,7 @@ TEST_F(ObjectivesTest, ADeleteKeepsTheTilesAndTheKeysWhereTheyStand) {
   QTest::keyClick(remove, Qt::Key_Space);
   veskar::testing::DialogDriver::settle();
   ASSERT_EQ(editor()->objectives().size(), 3u);
-  EXPECT_EQ(editor()->findChildren<ObjectiveTile*>(), tiles.mid(0, 3));
+  EXPECT_EQ(listed(), tiles.mid(0, 3));
   EXPECT_EQ(ranges(),
             (QStringList{"الأسئلة 1–4 (4 أسئلة)", "الأسئلة 7–9 (3 أسئلة)", "الأسئلة 10–12 (3 أسئلة)"}));
   EXPECT_EQ(QApplication::focusWidget(), remove);
@@ -302,6 +310,39 @@ TEST_F(ObjectivesTest, ADeleteKeepsTheTilesAndTheKeysWhereTheyStand) {
   veskar::testing::DialogDriver::settle();
   ASSERT_EQ(editor()->objectives().size(), 2u);
   EXPECT_EQ(editor()->objectives()[1].id, "d");
+}
+
+// Fifty objectives: the tiles are made as they come into view, each as high as its texts
+// need, and the list reaches the last one.
+TEST_F(ObjectivesTest, TilesAreMadeAsTheyComeIntoView) {
+  model::ExamCanvasConfig c = fixtureContent();
+  for (int k = 0; k < 50; ++k) {
+    c.objectives.push_back(objective("o" + std::to_string(k), k % 15 + 1, k % 15 + 1));
+    if (k % 3 == 0)
+      c.objectives.back().description = "وصف يطول حتى يلتف على أكثر من سطر واحد في البطاقة الضيقة";
+  }
+  open(fixtureExam(c));
+  page_->editObjectives();
+  dialogs().finishAnimations();
+  veskar::testing::DialogDriver::settle();
+  const auto made = [this] {
+    QList<ObjectiveTile*> out;
+    for (auto* tile : editor()->findChildren<ObjectiveTile*>())
+      if (tile->objectName().startsWith("objectiveTile-") && tile->isVisible()) out << tile;
+    return out;
+  };
+  ASSERT_FALSE(made().isEmpty());
+  EXPECT_LT(made().size(), 20);
+  for (ObjectiveTile* tile : made())
+    EXPECT_EQ(tile->height(), tile->heightForWidth(tile->width())) << tile->objectName().toStdString();
+  auto* list = editor()->findChild<QScrollArea*>("objectivesList");
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  veskar::testing::DialogDriver::settle();
+  ObjectiveTile* last = nullptr;
+  for (ObjectiveTile* tile : made())
+    if (tile->position() == 49) last = tile;
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->height(), last->heightForWidth(last->width()));
 }
 
 TEST_F(PageTest, ToolbarShowsTheTitleSubtitleAndUnsavedMarker) {

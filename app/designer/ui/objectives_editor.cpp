@@ -7,6 +7,7 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/fill_or_scroll.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/lazy_grid.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tab_order.h"
 #include "kit/ui/theme_look.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veskar::designer {
@@ -68,7 +70,7 @@ QWidget* labelled(const QString& label, QLineEdit* edit) {
 
 // --- ObjectiveTile ---
 
-ObjectiveTile::ObjectiveTile(QWidget* parent) : QFrame(parent) {
+ObjectiveTile::ObjectiveTile(Role role, QWidget* parent) : QFrame(parent), role_(role) {
   // The border's room, drawn or not, as the tile's sides.
   setContentsMargins(1, 1, 1, 1);
   auto* row = new QHBoxLayout(this);
@@ -100,11 +102,16 @@ ObjectiveTile::ObjectiveTile(QWidget* parent) : QFrame(parent) {
   connect(del, &QPushButton::clicked, this, [this] { emit removeRequested(position_); });
   row->addWidget(edit);
   row->addWidget(del);
+  if (role_ == Role::ruler) {
+    setObjectName("objectiveRuler");
+    for (QWidget* part : findChildren<QWidget*>())
+      part->setObjectName(part->objectName() + QStringLiteral("Ruler"));
+  }
 }
 
 void ObjectiveTile::setObjective(const ExamObjective& o, std::size_t position, bool overlapping) {
   position_ = position;
-  setObjectName(QStringLiteral("objectiveTile-%1").arg(position));
+  if (role_ == Role::tile) setObjectName(QStringLiteral("objectiveTile-%1").arg(position));
   name_->setText(o.name.empty() ? QStringLiteral("(بدون اسم)") : objectivesEditorQs(o.name));
   range_->setText(objectivesEditorQs(objectiveRangeText(o)));
   const bool described = o.description && !o.description->empty();
@@ -280,10 +287,13 @@ ObjectivesEditor::ObjectivesEditor(const model::ExamCanvasConfig& content,
   // A long name wraps or is cut in its tile: the list never scrolls sideways.
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget;
-  tiles_ = new QVBoxLayout(list);
-  tiles_->setContentsMargins(0, 0, 0, 0);
-  tiles_->setSpacing(8);
-  tiles_->addStretch(1);
+  auto* listColumn = new QVBoxLayout(list);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  tiles_ =
+      new kit::LazyGrid([this](int position) { return makeTile(static_cast<std::size_t>(position)); }, list);
+  tiles_->setObjectName("objectiveTiles");
+  listColumn->addWidget(tiles_);
+  listColumn->addStretch(1);
   scroll_->setWidget(list);
   column->addWidget(scroll_, 1);
 
@@ -376,47 +386,74 @@ void ObjectivesEditor::remove(std::size_t index) {
   rebuild();
 }
 
+ObjectiveTile* ObjectivesEditor::makeTile(std::size_t position) {
+  auto* tile = new ObjectiveTile(ObjectiveTile::Role::tile, tiles_);
+  connect(tile, &ObjectiveTile::editRequested, this, [this](std::size_t i) { addOrEdit(i); });
+  connect(tile, &ObjectiveTile::removeRequested, this, [this](std::size_t i) { remove(i); });
+  tile->setObjective(objectives_[position], position, overlapping_.contains(position));
+  // The tiles, made after the buttons under them, are reached by Tab where they stand:
+  // before "إضافة هدف تعليمي" and "حفظ الأهداف". The list is no stop of its own. Once the
+  // list has placed the tiles it made.
+  if (!tabOrderDue_) {
+    tabOrderDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+      tabOrderDue_ = false;
+      kit::orderTabStops(this);
+    });
+  }
+  return tile;
+}
+
+int ObjectivesEditor::tileHeight(std::size_t position, int width) {
+  // Beside the list, styled as its tiles are.
+  if (ruler_ == nullptr) {
+    ruler_ = new ObjectiveTile(ObjectiveTile::Role::ruler, scroll_->widget());
+    ruler_->hide();
+  }
+  ruler_->setObjective(objectives_[position], position, false);
+  ruler_->ensurePolished();
+  // Never shown, its layouts are never activated: what they measured of the last texts goes.
+  for (QLayout* inner : ruler_->findChildren<QLayout*>())
+    inner->invalidate();
+  ruler_->layout()->invalidate();
+  return ruler_->heightForWidth(width);
+}
+
 void ObjectivesEditor::rebuild() {
-  const std::set<std::size_t> overlapping = overlappingIndices(objectives_);
-  banner_->setVisible(!overlapping.empty());
+  overlapping_ = overlappingIndices(objectives_);
+  banner_->setVisible(!overlapping_.empty());
   empty_->setVisible(objectives_.empty());
   scroll_->setVisible(!objectives_.empty());
-  // The tiles there are show the list from its start; only the tiles of objectives added
-  // or removed are made or dropped (a button of a tile keeps the keys where it stands).
-  const bool added = tileViews_.size() < objectives_.size();
-  while (tileViews_.size() > objectives_.size()) {
-    ObjectiveTile* gone = tileViews_.back();
-    tileViews_.pop_back();
-    // A tile's own button may be the caller: it goes once the click is over.
-    gone->hide();
-    tiles_->removeWidget(gone);
-    gone->setParent(nullptr);
-    gone->deleteLater();
+  // The tiles made show the list from its start; those of positions no longer listed go
+  // (a tile's own button may be the caller: it goes once the click is over).
+  for (std::size_t i = 0; i < tileCount_; ++i) {
+    auto* tile = static_cast<ObjectiveTile*>(tiles_->viewOf(std::to_string(i)));
+    if (tile == nullptr) continue;
+    if (i < objectives_.size()) {
+      tile->setObjective(objectives_[i], i, overlapping_.contains(i));
+    } else {
+      tiles_->forget(std::to_string(i));
+      tile->setParent(nullptr); // out of the sheet at once; deleted once the click is over
+    }
   }
-  while (tileViews_.size() < objectives_.size()) {
-    auto* tile = new ObjectiveTile;
-    connect(tile, &ObjectiveTile::editRequested, this, [this](std::size_t i) { addOrEdit(i); });
-    connect(tile, &ObjectiveTile::removeRequested, this, [this](std::size_t i) { remove(i); });
-    tiles_->insertWidget(static_cast<int>(tileViews_.size()), tile);
-    tileViews_.push_back(tile);
-  }
-  for (std::size_t i = 0; i < objectives_.size(); ++i)
-    tileViews_[i]->setObjective(objectives_[i], i, overlapping.contains(i));
-  // The tiles, made after the buttons under them, are reached by Tab where they stand:
-  // before "إضافة هدف تعليمي" and "حفظ الأهداف". The list is no stop of its own.
-  if (added) kit::orderTabStops(this);
+  tileCount_ = objectives_.size();
+  std::vector<std::string> keys;
+  keys.reserve(tileCount_);
+  for (std::size_t i = 0; i < tileCount_; ++i)
+    keys.push_back(std::to_string(i));
+  if (keys != tiles_->keys()) tiles_->setKeys(std::move(keys));
+  // The tiles' heights follow their texts, measured anew.
+  tiles_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 8}, [this](int position, int width) {
+    return tileHeight(static_cast<std::size_t>(position), width);
+  });
   fitListLeast();
 }
 
 void ObjectivesEditor::fitListLeast() {
   if (fill_ == nullptr) return;
-  QLayoutItem* first = tiles_->count() > 1 ? tiles_->itemAt(0) : nullptr;
-  if (first == nullptr || first->widget() == nullptr) return fill_->setFillerLeast(kTileLeast);
-  const QMargins around = tiles_->contentsMargins();
-  const int width = scroll_->viewport()->width() - around.left() - around.right();
-  const int tile =
-      first->hasHeightForWidth() && width > 0 ? first->heightForWidth(width) : first->sizeHint().height();
-  fill_->setFillerLeast(std::max(kTileLeast, tile + around.top() + around.bottom()));
+  const int width = scroll_->viewport()->width();
+  if (objectives_.empty() || width <= 0) return fill_->setFillerLeast(kTileLeast);
+  fill_->setFillerLeast(std::max(kTileLeast, tileHeight(0, width)));
 }
 
 void ObjectivesEditor::resizeEvent(QResizeEvent* event) {

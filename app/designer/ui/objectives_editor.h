@@ -5,7 +5,9 @@
 #include <QFrame>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -19,8 +21,9 @@ class FillOrScrollArea;
 } // namespace veskar::kit
 
 namespace veskar::kit {
+class LazyGrid;
 class LineClampLabel;
-}
+} // namespace veskar::kit
 
 namespace veskar::designer {
 
@@ -31,7 +34,9 @@ namespace veskar::designer {
 class ObjectiveTile : public QFrame {
   Q_OBJECT
 public:
-  explicit ObjectiveTile(QWidget* parent = nullptr);
+  // A ruler measures tiles for the list: never shown, and named apart from the tiles.
+  enum class Role { tile, ruler };
+  explicit ObjectiveTile(Role role = Role::tile, QWidget* parent = nullptr);
   // Shows the objective at `position` of the list.
   void setObjective(const model::ExamObjective& objective, std::size_t position, bool overlapping);
   std::size_t position() const { return position_; }
@@ -44,6 +49,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  Role role_;
   std::size_t position_ = 0;
   bool overlapping_ = false;
   kit::LineClampLabel* name_;
@@ -66,6 +72,8 @@ public:
 private:
   std::string newId();
   void rebuild();
+  ObjectiveTile* makeTile(std::size_t position);
+  int tileHeight(std::size_t position, int width);
   // The list's least height while it scrolls under the explanation: its first tile whole.
   void fitListLeast();
 
@@ -78,10 +86,14 @@ private:
   int counter_ = 0;
   std::int64_t maxQuestion_ = 0;
   QFrame* banner_;
-  QVBoxLayout* tiles_;
-  // The tiles by position: a change shows the new list in the tiles there are, making or
-  // dropping only those of objectives added or removed.
-  std::vector<ObjectiveTile*> tileViews_;
+  // The tiles, by position: a tile is made as it comes into view, and a change shows the
+  // new list in the tiles there are, dropping only those of positions no longer listed.
+  kit::LazyGrid* tiles_;
+  std::size_t tileCount_ = 0;
+  bool tabOrderDue_ = false;
+  std::set<std::size_t> overlapping_;
+  // Measures tiles as the list shows them; never shown.
+  ObjectiveTile* ruler_ = nullptr;
   QWidget* empty_;
   QScrollArea* scroll_;
   kit::FillOrScrollArea* fill_ = nullptr;
