@@ -7,12 +7,14 @@
 #include "store/session/scan_session_repository_impl.h"
 #include "support/exam_sections.h"
 #include "support/log_capture.h"
+#include "support/long_file_names.h"
 #include "support/temp_folder.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace veskar::correction {
 namespace {
@@ -380,6 +382,38 @@ TEST(CorrectionPersistence, PreviewsKeepTheExtensionAndStayInsideTheCache) {
   EXPECT_FALSE(fs::exists(fakes.cache / "scan_previews" / ".." / "x"));
   ASSERT_FALSE(log.lines.empty());
   EXPECT_TRUE(log.lines[0].starts_with("[warn] Session previews not kept")) << log.lines[0];
+}
+
+// The pages of a scanner PDF named near the file system's limit (up to 254 bytes), and a
+// turned copy, in the exam's scans folder: each keeps a preview of its own, written
+// under a name that fits.
+TEST(CorrectionPersistence, PagesNamedNearTheLimitKeepAPreviewEach) {
+  Fakes fakes;
+  const fs::path scans = "/exam/٢_الأوراق_الممسوحة";
+  std::vector<model::ScannedPaper> papers;
+  for (const std::size_t bytes : {std::size_t{200}, std::size_t{216}, std::size_t{230}, std::size_t{254}}) {
+    for (const char* tail : {"_p0001.jpg", "_p0002.jpg", "_p0001.rot90.jpg"}) {
+      model::ScannedPaper page = paper(veskar::testing::arabicFileName(bytes, tail));
+      page.filePath = (scans / page.fileName).string();
+      page.detection.processedImageBytes =
+          std::make_shared<const veskar::Bytes>(veskar::Bytes(4, static_cast<unsigned char>(papers.size())));
+      papers.push_back(std::move(page));
+    }
+  }
+  PreviewWrites writes;
+  const auto folder = fakes.cache / "scan_previews" / "exam-1";
+  const auto stored = storedPapers(folder, papers, writes);
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(papers[i].fileName.size());
+    ASSERT_TRUE(stored[i].previewPath);
+    const fs::path preview = *stored[i].previewPath;
+    EXPECT_EQ(preview.parent_path(), folder);
+    EXPECT_LE(preview.filename().string().size(), 255u);
+    EXPECT_EQ(veskar::testing::readText(preview), std::string(4, static_cast<char>(i)));
+    names.insert(preview.filename().string());
+  }
+  EXPECT_EQ(names.size(), papers.size()) << "one preview for each page";
 }
 
 TEST(CorrectionPersistence, BadInputIsLoggedAndNeverStored) {
