@@ -49,7 +49,8 @@ QLabel* folderIcon(QWidget* parent) {
   auto* icon = new QLabel(parent);
   icon->setObjectName("dialogFolderIcon");
   const QColor color = parent->palette().color(QPalette::Highlight);
-  icon->setPixmap(kit::tintedPixmap(kit::appIcon(kit::AppIcon::folder, color), 32, color));
+  icon->setPixmap(
+      kit::tintedPixmap(kit::appIcon(kit::AppIcon::folder, color), 32, color, icon->devicePixelRatioF()));
   return icon;
 }
 
