@@ -191,6 +191,8 @@ StudentImportDialog::StudentImportDialog(Params params, kit::DialogCloser<bool> 
   actions_ = kit::dialogActions(new QHBoxLayout);
   column_->addWidget(actions_);
   rebuild();
+  // The keys open on the dialog's first real action, not on the title's close button.
+  if (QWidget* choose = body_->findChild<QWidget*>("importChooseFile")) kit::focusOnOpening(choose);
 }
 
 StudentImportDialog::~StudentImportDialog() = default;
