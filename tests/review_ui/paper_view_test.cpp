@@ -294,9 +294,11 @@ TEST_F(PaperView, TheKeysReachAndSetTheAnswersInEditMode) {
   };
   EXPECT_EQ(at().sectionId, "mc");
   EXPECT_EQ(at().questionNumber, 4) << "the ambiguous question, the first needing a check";
+  EXPECT_EQ(at().optionIndex, fixture.columnOf(4, 1)) << "on its doubtful mark, option ب";
   // Its ring, drawn only while the page has the keys.
   const QPointF centre = keyPoint();
   const QImage focused = view->grab().toImage();
+  saveScreen(focused, "paper-view-keys.png");
   int changed = 0;
   for (int dy = -int(radius * 2); dy <= int(radius * 2); ++dy)
     for (int dx = -int(radius * 2); dx <= int(radius * 2); ++dx) {
@@ -306,8 +308,8 @@ TEST_F(PaperView, TheKeysReachAndSetTheAnswersInEditMode) {
   EXPECT_GT(changed, int(radius * 4)) << "a ring round the bubble of the keys";
 
   const int start = at().optionIndex;
-  QTest::keyClick(view, Qt::Key_Right);
-  EXPECT_EQ(at().optionIndex, start + 1);
+  QTest::keyClick(view, Qt::Key_Left);
+  EXPECT_EQ(at().optionIndex, start - 1);
   QTest::keyClick(view, Qt::Key_Up);
   EXPECT_EQ(at().questionNumber, 3);
   QTest::keyClick(view, Qt::Key_Space);

@@ -739,6 +739,7 @@ TEST_F(TreeTest, TheArrowsWalkOpenAndCloseTheTreeWithAMarkedCurrentRow) {
     key(step.key);
     EXPECT_EQ(current(), QString::fromUtf8(step.then));
   }
+  testing::saveScreen(shot(), "students-tree-keys.png");
   EXPECT_TRUE(controller()->isExpanded(fixtureId("stage1")));
   EXPECT_TRUE(controller()->isExpanded(fixtureId("grade1")));
   EXPECT_FALSE(controller()->isExpanded(fixtureId("class1a")));

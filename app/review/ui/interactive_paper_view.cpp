@@ -103,6 +103,17 @@ void InteractivePaperView::placeKeyBubble(bool fresh) {
       if (it != lookup_.answers.end() && needsCheck(it->second)) {
         keySection_ = i;
         keyRow_ = row;
+        // On the doubtful mark itself, else on the first mark of the question.
+        const auto& bubbles = it->second->bubbleResults;
+        for (const auto status : {model::BubbleStatus::ambiguous, model::BubbleStatus::filled}) {
+          const auto mark =
+              std::find_if(bubbles.begin(), bubbles.end(),
+                           [status](const model::BubbleResult& b) { return b.status == status; });
+          if (mark != bubbles.end() && mark->col >= 0 && mark->col < section.gridCols) {
+            keyCol_ = mark->col;
+            break;
+          }
+        }
         return;
       }
     }

@@ -25,7 +25,8 @@ using BubbleTapFn = std::function<void(const correction::TappedBubble&)>;
 // In edit mode the page is also a stop of the keys, and a ring marks the bubble they are
 // on: the arrows move it across the options and down the questions (on into the next
 // section of the sheet), and Space or Return sets it as a tap on it would. It starts on
-// the first question whose reading needs a check; a zoomed page follows it into view.
+// the first question whose reading needs a check, at its doubtful mark; a zoomed page
+// follows it into view.
 class InteractivePaperView : public ZoomablePageView {
   Q_OBJECT
 public:
