@@ -208,6 +208,7 @@ TEST_F(SetupTest, TheStepStripIsRunByTheKeys) {
       ASSERT_NE(window_->focusWidget(), nullptr);
       EXPECT_EQ(window_->focusWidget()->objectName(), name);
     }
+    testing::saveScreen(shot(), QStringLiteral("setup-strip-keys-%1.png").arg(width));
   }
 }
 

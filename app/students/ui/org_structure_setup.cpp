@@ -115,7 +115,10 @@ protected:
       return;
     }
     p.setPen(QPen(kit::faded(AppTheme::current().color(&ColorScheme::primary), 0.6), 1.5));
-    p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 10, 10);
+    // A step of the wide strip (a line high) is ringed at its edge, clear of its number.
+    const qreal inset = height() < 40 ? 0.75 : 3;
+    const qreal radius = height() < 40 ? 6 : 10;
+    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
   }
 
 private:
