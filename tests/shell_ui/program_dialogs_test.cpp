@@ -240,7 +240,7 @@ const std::vector<FocusCase>& focusCases() {
          auto routes = w->findChildren<kit::AppDialogRoute*>(Qt::FindDirectChildrenOnly);
          routes.back()->panel()->findChild<QAbstractButton*>("objectivesAdd")->click();
        },
-       nullptr},
+       "objectiveName"},
       {"grading scale",
        [](QWidget* w) {
          model::LetterGradingScale scale;
