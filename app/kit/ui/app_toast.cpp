@@ -148,7 +148,7 @@ ToastView::ToastView(QWidget* host, const QString& message, ToastKind kind, cons
                         "QPushButton#appToastAction { font-size: 13px; font-weight: 800; "
                         "text-decoration: underline; padding: 4px 8px; border-radius: 8px; border: none; }"
                         "QPushButton#appToastAction:hover { background-color: #26FFFFFF; }"
-                        "QPushButton#appToastAction:focus { border: 2px solid #FFFFFFFF; }")
+                        "QPushButton#appToastAction:focus { border: 2px solid #FFFFFFFF; padding: 2px 6px; }")
                     .arg(cssColor(style.color)));
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(12);
