@@ -346,6 +346,22 @@ TEST_F(PaperView, TheKeysReachAndSetTheAnswersInEditMode) {
   EXPECT_EQ(taps.size(), 2u);
 }
 
+// A page whose template has no bubble takes the keys in edit mode and sets nothing.
+TEST_F(PaperView, APageWithoutBubblesTakesTheKeysAndSetsNothing) {
+  int taps = 0;
+  InteractivePaperView view(
+      QImage(), model::PaperTemplate{}, nullptr, true, [&](const correction::TappedBubble&) { ++taps; },
+      window());
+  view.resize(300, 400);
+  view.show();
+  view.setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(view.keyBubble().has_value());
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return})
+    QTest::keyClick(&view, key);
+  EXPECT_EQ(taps, 0);
+  view.grab(); // paints without a bubble of the keys
+}
+
 TEST_F(PaperView, FailedViewReasonsAndOneRescanAtATime) {
   using model::ProcessingErrorType;
   std::vector<model::ProcessingError> five;

@@ -161,6 +161,7 @@ void InteractivePaperView::moveKeyBubble(int rows, int cols) {
 }
 
 void InteractivePaperView::bringKeyBubbleIntoView() {
+  if (!keyBubble()) return; // no bubble to show (a template without any)
   const QRectF box = pageBox();
   std::optional<QPointF> centre;
   double radius = 0;
