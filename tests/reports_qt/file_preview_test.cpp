@@ -234,25 +234,38 @@ TEST(FilePreview, TheKeysLeaveTheGridAndEscapeGoesBack) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   ASSERT_NE(waitForTable(*page), nullptr);
-  auto* table = page->findChild<QTableView*>("dataGridTable");
-  auto* selector = page->findChild<QComboBox*>("sheetSelector");
+  // The grid and selector on view (one the sheet's first showing made may still be going).
+  const auto shown = [&]<typename T>(const char* name) -> T* {
+    for (T* w : page->findChildren<T*>(name))
+      if (w->isVisible()) return w;
+    return nullptr;
+  };
+  veskar::test::waitUntil([&] {
+    return shown.operator()<QTableView>("dataGridTable") != nullptr &&
+           shown.operator()<QComboBox>("sheetSelector") != nullptr;
+  });
+  auto* table = shown.operator()<QTableView>("dataGridTable");
+  auto* selector = shown.operator()<QComboBox>("sheetSelector");
   auto* back = page->findChild<QWidget*>("previewBack");
   ASSERT_TRUE(table && selector && back);
+  // The window's own control with the keys (the offscreen platform may take the active
+  // window away under load).
+  const auto keys = [&] { return window.focusWidget(); };
   table->setFocus(Qt::TabFocusReason);
   table->setCurrentIndex(table->model()->index(0, 0));
   QTest::keyClick(table, Qt::Key_Right);
-  EXPECT_EQ(QApplication::focusWidget(), table) << "the arrows stay in the grid";
+  EXPECT_EQ(keys(), table) << "the arrows stay in the grid";
   // A whole cycle each way leaves the grid and comes round to it, through the page's
   // controls: never from one cell to the next.
   for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
     SCOPED_TRACE(QTest::toString(key));
     table->setFocus(Qt::TabFocusReason);
     QSet<QWidget*> reached;
-    for (int i = 0; i < 10 && (reached.isEmpty() || QApplication::focusWidget() != table); ++i) {
-      QTest::keyClick(QApplication::focusWidget(), key);
-      reached.insert(QApplication::focusWidget());
+    for (int i = 0; i < 10 && (reached.isEmpty() || keys() != table); ++i) {
+      QTest::keyClick(keys(), key);
+      reached.insert(keys());
     }
-    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(keys(), table);
     EXPECT_TRUE(reached.contains(back));
     EXPECT_TRUE(reached.contains(selector));
   }
