@@ -225,6 +225,22 @@ TEST_F(ExamExportFlow, ThePreviousExportsFolderIconIsDrawnAtTheScreensRatio) {
   click("previousExportClose");
 }
 
+// "فتح المجلد" is the dialog's main button: the keys open on it, and Return opens the
+// folder without exporting again.
+TEST_F(ExamExportFlow, ReturnOnAnEarlierExportOpensItsFolder) {
+  writeText(fx_.printDir() / "أوراق_الطباعة.pdf", "pdf");
+  auto h = handler(fx_.content);
+  bool done = false;
+  h->exportExam(true, true, [&] { done = true; });
+  QWidget* keys = window_->focusWidget();
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->objectName(), "previousExportOpen");
+  QTest::keyClick(keys, Qt::Key_Return);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(opened_, std::vector<QString>{QString::fromStdString(fx_.printDir().string())});
+  EXPECT_EQ(selection_->calls, 0);
+}
+
 TEST_F(ExamExportFlow, APickWithoutStudentsIsRefusedWithAToast) {
   selection_->answer = StudentSelectionResult{};
   auto h = handler(fx_.content);

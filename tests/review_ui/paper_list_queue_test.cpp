@@ -697,6 +697,58 @@ TEST_F(QueueTest, OneTapOnADoubtfulMarkCountsItAndThePaperWaitsForTheOtherQuesti
   EXPECT_TRUE(view->shownEntries().empty());
 }
 
+// A doubtful paper's answers set by the keys alone: Tab reaches its page in the detail
+// pane, the arrows go to the mark meant, and Space or Return counts it.
+TEST_F(QueueTest, ADoubtfulPapersAnswersAreSetByTheKeysAlone) {
+  open(args());
+  veskar::model::ScannedPaper faint = withPage(twoAnswers("f.png", "100"));
+  for (veskar::model::DetectedAnswer& a : faint.detection.answers) {
+    a.status = veskar::model::DetectedAnswerStatus::ambiguous;
+    a.selectedOption.reset();
+    a.needsReview = true;
+  }
+  faint.detection.status = veskar::model::ProcessingStatus::needsReview;
+  scanPapers({twoAnswers("a.png", "200"), faint});
+  auto* view = queue();
+  ASSERT_EQ(view->shownEntries().size(), 1u);
+  ASSERT_EQ(view->shownEntries()[0].issue, correction::ReviewIssue::uncertain);
+  settle(window());
+  window()->activateWindow();
+  QApplication::setActiveWindow(window());
+  const auto score = [&] { return screen_->controller()->state().papers[1].scoring->correctCount; };
+  const auto page = [&] { return view->findChild<CorrectionPaperDetail*>("reviewPaper")->interactiveView(); };
+  const auto press = [&](Qt::Key key) {
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(window()->focusWidget(), key);
+    flushDeletes();
+    settle(window());
+  };
+  view->findChild<QWidget*>("type_all")->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 30 && window()->focusWidget() != page(); ++i)
+    press(Qt::Key_Tab);
+  ASSERT_EQ(window()->focusWidget(), page()) << "Tab reaches the page";
+  // To a question's option by the arrows, then Space or Return on it.
+  const auto set = [&](int question, const std::string& label, Qt::Key key) {
+    for (int i = 0; i < 4 && page()->keyBubble()->questionNumber < question; ++i)
+      press(Qt::Key_Down);
+    ASSERT_EQ(page()->keyBubble()->questionNumber, question);
+    for (int i = 0; i < 4 && page()->keyBubble()->optionIndex > 0; ++i)
+      press(Qt::Key_Left);
+    for (int i = 0; i < 4 && page()->keyBubble()->optionLabel != label; ++i)
+      press(Qt::Key_Right);
+    ASSERT_EQ(page()->keyBubble()->optionLabel, label);
+    press(key);
+  };
+  ASSERT_EQ(score(), 0);
+  set(1, "أ", Qt::Key_Space);
+  EXPECT_EQ(score(), 1);
+  ASSERT_EQ(view->shownEntries().size(), 1u) << "question 2 is still doubtful";
+  EXPECT_EQ(window()->focusWidget(), page()) << "the page keeps the keys";
+  set(2, "ب", Qt::Key_Return);
+  EXPECT_EQ(score(), 2);
+  EXPECT_TRUE(view->shownEntries().empty());
+}
+
 TEST_F(QueueTest, CompactChipsFilterTheCards) {
   window()->resize(420, 800);
   open(args());
