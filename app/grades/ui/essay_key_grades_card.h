@@ -97,6 +97,9 @@ public:
   void setDivided(bool divided);
 
   QString summaryText() const;
+  // The label as the row shows it: the section's title one run of its own, then the
+  // number, in the row's direction.
+  QString labelLine() const;
   KeyStrip* wholeStrip() const { return whole_; }
   KeyStrip* fractionStrip() const { return fraction_; }
   // The row's height at `width` for its question, without the line along its top.
