@@ -201,7 +201,9 @@ void WholeRoadTest::clickWidget(QWidget* widget, QPoint at) {
     if (auto* scroll = qobject_cast<QScrollArea*>(up);
         scroll != nullptr && scroll->widget() != nullptr && scroll->widget()->isAncestorOf(widget))
       scroll->ensureWidgetVisible(widget, 0, 0);
+  QPointer<QWidget> alive(widget);
   settle();
+  ASSERT_FALSE(alive.isNull()) << "the control was made anew while the window settled";
   ASSERT_TRUE(widget->visibleRegion().contains(at.isNull() ? widget->rect().center() : at))
       << widget->objectName().toStdString() << " is out of sight";
   // The press lands on the innermost widget under the pointer, as a real one does, and
@@ -223,9 +225,19 @@ std::string WholeRoadTest::visibleButtons() const {
 }
 
 void WholeRoadTest::click(const QString& name) {
-  auto* widget = waitForWidget<QWidget>(name, 10);
-  ASSERT_NE(widget, nullptr) << name.toStdString() << "; the buttons shown:" << visibleButtons();
-  clickWidget(widget);
+  // A view finished by work in the background (a listing, a read) is made anew with its
+  // controls: the control is looked for again once the window has settled, as a person
+  // looks at the screen before pressing.
+  for (int look = 0; look < 5; ++look) {
+    auto* widget = waitForWidget<QWidget>(name, 10);
+    ASSERT_NE(widget, nullptr) << name.toStdString() << "; the buttons shown:" << visibleButtons();
+    QPointer<QWidget> alive(widget);
+    settle();
+    if (alive.isNull()) continue;
+    clickWidget(widget);
+    return;
+  }
+  FAIL() << name.toStdString() << " was made anew at every look";
 }
 
 void WholeRoadTest::clickText(const QString& text) {
