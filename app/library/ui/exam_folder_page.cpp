@@ -6,6 +6,7 @@
 #include "core/failure_text.h"
 #include "core/services/file_opener.h"
 #include "correction/counting_phrases.h"
+#include "correction/session_label.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_bar.h"
 #include "kit/ui/app_dialog.h"
@@ -577,7 +578,7 @@ void ExamFolderPage::confirmDeleteSaved(const model::SavedScanSession& session) 
   QPointer<ExamFolderPage> self(this);
   kit::ConfirmDialog::show(
       this, QStringLiteral("حذف نتيجة التصحيح؟"),
-      QStringLiteral("سيتم حذف «") + q(mixedRun(session.label)) + QStringLiteral("» و") +
+      QStringLiteral("سيتم حذف «") + q(correction::sessionLabelRun(session.label)) + QStringLiteral("» و") +
           QString::fromStdString(countedNoun(scored, nouns::correctedPaper, ArabicCase::oblique)) +
           QStringLiteral("، مع كل الروابط والتعديلات اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا "
                          "أوراق الطباعة."),
