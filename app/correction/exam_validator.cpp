@@ -308,17 +308,22 @@ ValidationReport ExamValidator::validateForScan(const std::optional<model::Answe
   for (const ExamSection& section : config.sections) {
     if (!holdsBubbles(section)) continue;
     const std::int64_t sum = rowsOf(layout, section.id);
-    // The message names the two numbers compared: a section that the current content
-    // moves past page 1 has no rows (or fewer) there, whatever its count.
+    // A section that the current content moves past page 1, in whole or in part, keeps
+    // its count but has fewer rows (or none) there: the message says both, true to what
+    // the designer shows and to what was compared.
     const std::int64_t rows = current ? rowsOf(*current, section.id) : section.count;
-    if (sum != rows)
+    if (sum != rows) {
+      const std::string onPageOne =
+          rows == section.count ? std::string() : "، منها " + std::to_string(rows) + " في الصفحة الأولى";
       report.issues.push_back(sectionIssue(
           ValidationSeverity::critical, "layout_dimension_mismatch",
-          "قسم " + quoted(section) + " يحتوي على " + countedNoun(rows, nouns::question, ArabicCase::oblique) +
-              " في الإعداد الحالي، لكن " + std::to_string(sum) +
+          "قسم " + quoted(section) + " يحتوي على " +
+              countedNoun(section.count, nouns::question, ArabicCase::oblique) + " في الإعداد الحالي" +
+              onPageOne + "، لكن " + std::to_string(sum) +
               " في تخطيط الأوراق الممسوحة — يبدو أن الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة "
               "الأوراق قبل المتابعة.",
           section));
+    }
   }
 
   if (!answerKey) {

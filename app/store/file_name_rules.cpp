@@ -96,6 +96,10 @@ std::string fitFileName(std::string_view stem, std::string_view tail) {
   return encodeUtf8(kept) + std::string(tail);
 }
 
+std::filesystem::path temporaryBeside(const std::filesystem::path& target, std::string_view tail) {
+  return target.parent_path() / fitFileName("." + target.filename().string(), tail);
+}
+
 std::string distinctNameMark(std::string_view stem) {
   Sha256Stream digest;
   digest.add(reinterpret_cast<const std::uint8_t*>(stem.data()), stem.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ inline constexpr std::size_t kFileNameMaxBytes = 255;
 // cut between two letters, and rid of the spaces and dots the cut leaves at its end,
 // so that the whole stays within kFileNameMaxBytes. A name that fits is unchanged.
 std::string fitFileName(std::string_view stem, std::string_view tail);
+
+// The hidden file beside `target` that is written in full before it takes the target's
+// place: "." + the target's name + `tail` (".<process>.part"), the name cut at a letter
+// so that the whole fits kFileNameMaxBytes even when the target's name nearly fills it.
+std::filesystem::path temporaryBeside(const std::filesystem::path& target, std::string_view tail);
 
 // `stem` followed by `tail` within kFileNameMaxBytes, for names made from a user's file
 // name whose end tells them apart (the pages of one PDF, the turned copy of one page, the

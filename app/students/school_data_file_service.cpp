@@ -47,8 +47,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 void writeReplacing(const std::filesystem::path& target, const std::string& text) {
   VESKAR_GCC12_STRING_COPY_BEGIN
   const std::filesystem::path temporary =
-      target.parent_path() /
-      ("." + target.filename().string() + "." + std::to_string(platform::processId()) + ".part");
+      store::temporaryBeside(target, "." + std::to_string(platform::processId()) + ".part");
   VESKAR_GCC12_STRING_COPY_END
   platform::replaceFileDurably(target, text, temporary);
 }

@@ -390,9 +390,9 @@ TEST(ExamValidatorForScan, SectionsPrintedAfterPageOneAreNoChangeAfterPrinting) 
 }
 
 // Sections added before a printed section can push it past page 1, the only page the
-// scan reads: the check names the rows it compared (none on page 1 now, 32 printed), never
-// the section's whole count against itself.
-TEST(ExamValidatorForScan, ASectionPushedPastPageOneNamesTheRowsCompared) {
+// scan reads: the check says the section keeps its 32 questions, none of them on page 1
+// now, against the 32 printed; never 32 against 32, nor a count the designer does not show.
+TEST(ExamValidatorForScan, ASectionPushedPastPageOneSaysHowManyPageOneHolds) {
   ExamCanvasConfig printed;
   printed.sections = {mcq("target", 32, 1, "الأخير")};
   const PaperTemplate sheets = veskar::omr::TemplateGenerator::generate(printed);
@@ -413,8 +413,9 @@ TEST(ExamValidatorForScan, ASectionPushedPastPageOneNamesTheRowsCompared) {
   ASSERT_NE(target, report.issues.end());
   EXPECT_EQ(target->code, "layout_dimension_mismatch");
   EXPECT_EQ(shown(*target),
-            "قسم \"الأخير\" يحتوي على 0 سؤال في الإعداد الحالي، لكن 32 في تخطيط الأوراق الممسوحة — يبدو أن "
-            "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
+            "قسم \"الأخير\" يحتوي على 32 سؤالًا في الإعداد الحالي، منها 0 في الصفحة الأولى، لكن 32 في تخطيط "
+            "الأوراق الممسوحة — يبدو أن الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل "
+            "المتابعة.");
 }
 
 TEST(ExamValidator, ZeroGradedHugeSectionListsOnlyWhatASheetCouldHold) {

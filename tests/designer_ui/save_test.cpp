@@ -373,6 +373,46 @@ TEST_F(PageTest, AWriterThatFailsWarnsAndTheSaveCompletes) {
   }
 }
 
+// The side file's warnings say the exam is saved: they come once it is stored and the
+// page is clean, so a kill or a closed window while one is open finds the exam; a store the
+// library refuses shows none of them.
+TEST_F(PageTest, TheSideFileWarningComesOnceTheExamIsStored) {
+  std::vector<model::Exam> stored;
+  bool refuse = false;
+  store_ = [&](const model::Exam& exam) {
+    if (refuse) return false;
+    stored.push_back(exam);
+    return true;
+  };
+  writer_ = [](const model::ExamCanvasConfig&, const std::filesystem::path&) { return false; };
+  for (const bool noSchool : {true, false}) {
+    SCOPED_TRACE(noSchool);
+    stored.clear();
+    results_.clear();
+    schoolName_ = noSchool ? std::nullopt : std::optional<std::string>("مدرسة النور");
+    open();
+    makeDirty();
+    page_->save();
+    auto d = dialogs();
+    ASSERT_EQ(d.label("appDialogTitle"), "تنبيه");
+    EXPECT_NE(d.label("appDialogMessage").indexOf("تم حفظ الامتحان"), -1);
+    EXPECT_EQ(stored.size(), 1u) << "stored before the warning says so";
+    EXPECT_FALSE(page_->isDirty());
+    ASSERT_TRUE(d.click("refusalOk"));
+    ASSERT_TRUE(d.click("savedLater"));
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(result(), stored.at(0));
+  }
+  refuse = true;
+  results_.clear();
+  open();
+  makeDirty();
+  page_->save();
+  EXPECT_EQ(dialogs().count(), 0);
+  EXPECT_TRUE(page_->isDirty());
+  EXPECT_FALSE(closed());
+}
+
 TEST_F(PageTest, ANameThatLeadsToAnotherExamsDirectoryIsRefusedBeforeAnythingIsWritten) {
   // Exam "exam-2" already lives under the name this exam is being saved as.
   const auto other = temp_.path() / "اختبار الوحدة الأولى";

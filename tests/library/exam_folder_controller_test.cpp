@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <stdexcept>
+#include <utility>
 
 namespace fs = std::filesystem;
 using veskar::library::ExamFolderController;
@@ -48,6 +50,8 @@ struct Harness {
   veskar::testing::ExamFolderFixture fx;
   std::optional<SavedScanSession> saved;
   bool savedFails = false;
+  std::optional<std::shared_future<void>> held; // the next read of the saved correction waits for it
+  int reads = 0;
   std::vector<Student> roster;
   std::unique_ptr<ExamFolderController> controller;
 
@@ -55,7 +59,11 @@ struct Harness {
     ExamFolderRecords r;
     r.savedSession = [this](const std::string&, const std::string&) {
       if (savedFails) throw std::runtime_error("bad record");
-      return [saved = saved] { return veskar::store::ScanSessionRepositoryImpl::ExamRead{saved, {}}; };
+      ++reads;
+      return [saved = saved, held = std::exchange(held, std::nullopt)] {
+        if (held) held->wait();
+        return veskar::store::ScanSessionRepositoryImpl::ExamRead{saved, {}};
+      };
     };
     r.roster = [this](const std::string&, const std::string&) { return roster; };
     r.deleteSession = [this](const std::string&, const std::string&) { saved.reset(); };
@@ -216,4 +224,34 @@ TEST(ExamFolderController, FailuresKeepWhatWasShownAndSayWhatWentWrong) {
   fs::create_directories(outside.dirPath);
   EXPECT_FALSE(h.controller->deleteBatch(outside));
   EXPECT_EQ(h.controller->runningReloads(), 0) << "a refused deletion reloads nothing";
+}
+
+// Reloads overlap (a correction closes, then a file is deleted): one begun first may end
+// last, holding what it read before the newer one. The page keeps the newest values, and
+// each caller hears of its reload's end once they are stored.
+TEST(ExamFolderController, AReloadEndingAfterANewerOneKeepsTheNewerValues) {
+  Harness h;
+  const auto exam = scopedExam("العلوم");
+  h.controller->bootstrap(exam);
+  h.settle();
+  ASSERT_FALSE(h.controller->savedSession());
+
+  std::promise<void> release;
+  h.held = release.get_future().share();
+  std::vector<std::string> ended;
+  h.controller->refresh(false, [&] { ended.push_back("first"); });
+  veskar::test::waitUntil([&] { return h.reads == 2; }); // read while nothing was saved
+  h.saved = SavedScanSession{};
+  h.saved->id = "session-1";
+  h.saved->papers = {paper("p1.png", "s1")};
+  h.controller->refresh(false, [&] { ended.push_back("second"); });
+  veskar::test::waitUntil([&] { return h.controller->runningReloads() == 1; });
+  ASSERT_TRUE(h.controller->savedSession());
+  EXPECT_EQ(ended, std::vector<std::string>{"second"});
+
+  release.set_value();
+  h.settle();
+  ASSERT_TRUE(h.controller->savedSession()) << "the older read is not stored over the newer";
+  EXPECT_EQ(h.controller->savedSession()->id, "session-1");
+  EXPECT_EQ(ended, (std::vector<std::string>{"second", "first"}));
 }

@@ -184,6 +184,45 @@ TEST_F(ExamFolderFlowsTest, ARenameToAnotherExamsNameIsRefusedInTheSheetOrWhenTh
   EXPECT_EQ(toastText(), QStringLiteral("تم تحديث معلومات الامتحان"));
 }
 
+// An update the library refuses (it says why) is never announced as made: a rename keeps
+// the exam's name and its folder's, and a design saved or closed leaves the page's exam as
+// the library holds it.
+TEST_F(ExamFolderFlowsTest, AnUpdateTheLibraryRefusesIsNotAnnounced) {
+  LibraryOpeners::ExamStore designerStore;
+  LibraryOpeners::ExamDone designerDone;
+  LibraryOpeners fake;
+  fake.designer = [&](QWidget*, const Exam&, const std::string&, LibraryOpeners::ExamStore store,
+                      LibraryOpeners::ExamDone done) {
+    designerStore = std::move(store);
+    designerDone = std::move(done);
+  };
+  openers_ = fake;
+  const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث");
+  open(exam);
+  const fs::path before = directories().getExamFolderPath(exam);
+  ASSERT_TRUE(fs::is_directory(before));
+  refuseUpdates_ = true;
+
+  const Exam renamed = exam.copyWith({.name = "الكيمياء"});
+  page_->applyEditedInfo(renamed);
+  settle();
+  EXPECT_TRUE(toastText().isEmpty()) << toastText().toStdString();
+  EXPECT_EQ(page_->exam().name(), "العلوم");
+  EXPECT_TRUE(fs::is_directory(before));
+  EXPECT_FALSE(fs::exists(directories().getExamFolderPath(renamed)));
+
+  page_->editDesign();
+  settle();
+  ASSERT_TRUE(designerStore);
+  const Exam designed = exam.copyWith({.courseName = "فيزياء"});
+  EXPECT_FALSE(designerStore(designed));
+  designerDone(designed);
+  waitForPage();
+  EXPECT_TRUE(toastText().isEmpty()) << toastText().toStdString();
+  EXPECT_EQ(page_->exam().config->courseName, "علوم");
+  EXPECT_TRUE(updates_.empty());
+}
+
 TEST_F(ExamFolderFlowsTest, EachDeleteRowAsksThenDeletesWhatItLists) {
   const Exam exam = sampleExam("e1", "العلوم", "علوم", "الثالث", 10, true);
   const fs::path print = directories().getPrintDirPath(exam);

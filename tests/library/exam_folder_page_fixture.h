@@ -43,6 +43,7 @@ protected:
     p.link.schoolId = "school-1";
     p.link.schoolName = "مدرسة النور";
     p.link.onUpdate = [this](const model::Exam& e) {
+      if (refuseUpdates_) return false; // the library said why
       updates_.push_back(e);
       return true;
     };
@@ -102,6 +103,7 @@ protected:
   store::AppDirectories dirs_;
   ExamFolderPage* page_ = nullptr;
   std::vector<model::Exam> updates_, deleted_;
+  bool refuseUpdates_ = false; // the library refuses every update
   std::vector<std::string> deletedSessions_;
   std::vector<QString> revealed_;
   LibraryOpeners openers_; // the screens the page opens (fakes set by a test)

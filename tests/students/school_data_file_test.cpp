@@ -124,6 +124,20 @@ TEST_F(SchoolDataFile, FileNamesReplaceForbiddenCharacters) {
     EXPECT_FALSE(SchoolDataFileService::isSchoolId(bad)) << bad;
 }
 
+// A school's longest name in letters of three bytes (as Arabic copied from a PDF comes, in
+// its presentation forms) fills the file's name to the limit: the file is still written,
+// and only it is left in the folder.
+TEST_F(SchoolDataFile, ASchoolOfTheLongestNameIsExported) {
+  std::string longName;
+  for (int i = 0; i < 100; ++i)
+    longName += "\uFEE1";
+  const fs::path file = SchoolDataFileService::exportSchool(kA, dir.path(), longName, *recordStore.service);
+  EXPECT_TRUE(fs::is_regular_file(file)) << file;
+  EXPECT_GE(file.filename().string().size(), 250u);
+  EXPECT_LE(file.filename().string().size(), 255u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(SchoolDataFile, ImportMovesAnotherSchoolsRecordsUnderTheCurrentOne) {
   const fs::path file = exportA();
   EXPECT_EQ(import(kB, file, false), 12);

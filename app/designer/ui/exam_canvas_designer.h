@@ -100,8 +100,9 @@ private:
                         std::function<void(bool)> next);
   void runValidationGate(const model::ExamCanvasConfig& content, const QString& word,
                          std::function<void(bool)> next);
-  void writeSidecar(const model::ExamCanvasConfig& content, const model::Exam& exam,
-                    std::function<void()> next);
+  // Writes the answer-key side file; the warning to show once the exam is stored when it
+  // could not be written.
+  std::optional<QString> writeSidecar(const model::ExamCanvasConfig& content, const model::Exam& exam);
   std::optional<PapersExportInfo> findPreviousExport(const model::Exam& exam);
   // The exam's name leads to another exam's directory: the refusal is shown (titled
   // "لم يتم " and the action word) and nothing may be written.

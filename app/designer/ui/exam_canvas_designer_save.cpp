@@ -68,57 +68,60 @@ void ExamCanvasDesigner::saveExam(bool thenPrint, Done done) {
         done(nullptr);
         return;
       }
-      self->writeSidecar(*content, exam, [self, content, exam, thenPrint, done, failedSave] {
-        if (!self || self->closed_) {
+      // The side file is written first; a warning about it says the exam is saved, so it
+      // waits until the exam is stored.
+      const std::optional<QString> sidecarWarning = self->writeSidecar(*content, exam);
+      if (self->closed_) {
+        done(nullptr);
+        return;
+      }
+      try {
+        // Stored before the save is reported: a kill, a log-out or a closed window from
+        // here on finds the exam with its design and key, whatever the page does next.
+        if (self->hooks_.storeExam && !self->hooks_.storeExam(exam)) {
           done(nullptr);
+          return;
+        }
+        self->baseline_ = content->dirtySignature();
+        self->saved_ = exam;
+        // The page is clean from here: the toolbar drops its unsaved marker.
+        self->refreshViews();
+      } catch (...) {
+        failedSave(std::current_exception());
+        return;
+      }
+      // From here the exam is saved: the page closes with it whatever follows.
+      auto finish = [self, done](std::exception_ptr failure) {
+        if (!self) {
+          done(nullptr);
+          return;
+        }
+        if (failure) {
+          AppLogger::error("Printing after the save failed: " + messageOf(failure));
+          if (!self->closed_) {
+            kit::showRefusal(self, QStringLiteral("تعذر إنشاء ملف التصدير: ") + qs(failureText(failure)),
+                             QStringLiteral("فشل التصدير"));
+          }
+        }
+        if (!self->closed_) self->closeWith(self->savedExam());
+        done(nullptr);
+      };
+      auto print = [self, thenPrint, finish](bool yes) {
+        if (!self || self->closed_ || !yes) {
+          finish(nullptr);
           return;
         }
         try {
-          // Stored before the save is reported: a kill, a log-out or a closed window from
-          // here on finds the exam with its design and key, whatever the page does next.
-          if (self->hooks_.storeExam && !self->hooks_.storeExam(exam)) {
-            done(nullptr);
-            return;
-          }
-          self->baseline_ = content->dirtySignature();
-          self->saved_ = exam;
-          // The page is clean from here: the toolbar drops its unsaved marker.
-          self->refreshViews();
+          self->exportStudentPapers(thenPrint, finish);
         } catch (...) {
-          failedSave(std::current_exception());
+          finish(std::current_exception());
+        }
+      };
+      auto next = [self, exam, thenPrint, print, finish] {
+        if (!self || self->closed_) {
+          finish(nullptr);
           return;
         }
-        // From here the exam is saved: the page closes with it whatever follows.
-        auto finish = [self, done](std::exception_ptr failure) {
-          if (!self) {
-            done(nullptr);
-            return;
-          }
-          if (failure) {
-            AppLogger::error("Printing after the save failed: " + messageOf(failure));
-            if (!self->closed_) {
-              kit::showRefusal(self, QStringLiteral("تعذر إنشاء ملف التصدير: ") + qs(failureText(failure)),
-                               QStringLiteral("فشل التصدير"));
-            }
-          }
-          if (!self->closed_) self->closeWith(self->savedExam());
-          done(nullptr);
-        };
-        auto print = [self, thenPrint, finish](bool yes) {
-          if (!self || self->closed_) {
-            finish(nullptr);
-            return;
-          }
-          if (!yes) {
-            finish(nullptr);
-            return;
-          }
-          try {
-            self->exportStudentPapers(thenPrint, finish);
-          } catch (...) {
-            finish(std::current_exception());
-          }
-        };
         if (thenPrint) {
           print(true);
           return;
@@ -128,7 +131,16 @@ void ExamCanvasDesigner::saveExam(bool thenPrint, Done done) {
         } catch (...) {
           finish(std::current_exception());
         }
-      });
+      };
+      if (!sidecarWarning) {
+        next();
+        return;
+      }
+      try {
+        kit::showRefusal(self, *sidecarWarning, QStringLiteral("تنبيه"), next);
+      } catch (...) {
+        finish(std::current_exception());
+      }
     } catch (...) {
       failedSave(std::current_exception());
     }
@@ -237,13 +249,12 @@ void ExamCanvasDesigner::runValidationGate(const ExamCanvasConfig& content, cons
   next(true);
 }
 
-void ExamCanvasDesigner::writeSidecar(const ExamCanvasConfig& content, const model::Exam& exam,
-                                      std::function<void()> next) {
+std::optional<QString> ExamCanvasDesigner::writeSidecar(const ExamCanvasConfig& content,
+                                                        const model::Exam& exam) {
   const auto school = hooks_.activeSchool ? hooks_.activeSchool() : std::nullopt;
   if (!school) {
     AppLogger::warning("No active school when saving exam — answer_key.json not written");
-    kit::showRefusal(this, QString::fromUtf8(kNoSchoolWarning), QStringLiteral("تنبيه"), next);
-    return;
+    return QString::fromUtf8(kNoSchoolWarning);
   }
   try {
     std::shared_ptr<ExamFolderAccess> folders =
@@ -257,10 +268,9 @@ void ExamCanvasDesigner::writeSidecar(const ExamCanvasConfig& content, const mod
     }
   } catch (...) {
     AppLogger::warning("Failed to write answer_key.json on save");
-    kit::showRefusal(this, QString::fromUtf8(kSidecarWarning), QStringLiteral("تنبيه"), next);
-    return;
+    return QString::fromUtf8(kSidecarWarning);
   }
-  next();
+  return std::nullopt;
 }
 
 bool ExamCanvasDesigner::refuseAnotherExamsName(const model::Exam& exam, const QString& word) {

@@ -12,6 +12,7 @@
 #include "store/session/scan_session_repository_impl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace veskar::library {
 
@@ -115,55 +116,65 @@ void ExamFolderController::bootstrap(const Exam& exam) {
 void ExamFolderController::refresh(bool ensureFolder, std::function<void()> done) {
   if (!exam_) return;
   ++running_;
+  const int reload = ++lastReload_;
   // The saved correction first, decoded off the UI thread once a correction just closed
   // has written its last save; then the exam's folder on disk.
-  QFuture<std::optional<model::SavedScanSession>> saved =
-      correction::readSavedSession([reader = records_.savedSession, schoolId = schoolId_,
-                                    examId = exam_->id] { return reader(schoolId, examId); },
-                                   records_.savesWritten);
-  correction::whenFinished(
-      this, saved,
-      [this, ensureFolder, done = std::move(done)](QFuture<std::optional<model::SavedScanSession>> read) {
-        std::optional<model::SavedScanSession> session;
-        bool savedFailed = false;
-        try {
-          session = read.takeResult();
-        } catch (...) {
-          AppLogger::error("Failed to load saved correction");
-          savedFailed = true;
-        }
-        correction::whenFinished(
-            this, runOnWorkers([dirs = directories_, exam = *exam_, ensureFolder] {
-              return listOnDisk(dirs, exam, ensureFolder);
-            }),
-            [this, done, session = std::move(session), savedFailed](QFuture<Listing> finished) mutable {
-              const Listing l = finished.result();
-              --running_;
-              if (l.error) {
-                loadError_ = l.error;
-              } else {
-                std::vector<model::Student> roster;
-                const auto node = exam_->config ? exam_->config->scopeNodeId : std::nullopt;
-                if (node && !node->empty()) {
-                  try {
-                    roster = records_.roster(schoolId_, *node);
-                  } catch (const std::exception&) {
-                    AppLogger::error("Failed to load exam-folder roster");
-                  }
-                }
-                contents_ = l.contents;
-                scanBatches_ = l.scans;
-                printed_ = l.printed;
-                savedSession_ = std::move(session);
-                savedLoadFailed_ = savedFailed;
-                roster_ = std::move(roster);
-                loadError_.reset();
+  using SavedRead = QFuture<std::optional<model::SavedScanSession>>;
+  SavedRead saved = correction::readSavedSession([reader = records_.savedSession, schoolId = schoolId_,
+                                                  examId = exam_->id] { return reader(schoolId, examId); },
+                                                 records_.savesWritten);
+  correction::whenFinished(this, saved, [this, reload, ensureFolder, done = std::move(done)](SavedRead read) {
+    std::optional<model::SavedScanSession> session;
+    bool savedFailed = false;
+    try {
+      session = read.takeResult();
+    } catch (...) {
+      AppLogger::error("Failed to load saved correction");
+      savedFailed = true;
+    }
+    correction::whenFinished(
+        this, runOnWorkers([dirs = directories_, exam = *exam_, ensureFolder] {
+          return listOnDisk(dirs, exam, ensureFolder);
+        }),
+        [this, reload, done, session = std::move(session), savedFailed](QFuture<Listing> finished) mutable {
+          const Listing l = finished.result();
+          --running_;
+          // Reloads overlap, and one begun earlier may end later: what it read is
+          // older than what the newest reads, so only the newest stores its values;
+          // the callers of the others hear of their end once those are stored.
+          if (done) waiting_.push_back(std::move(done));
+          if (reload != lastReload_) {
+            if (storedReload_ != lastReload_) return; // the newest, on its way, runs them
+          } else if (l.error) {
+            storedReload_ = reload;
+            loadError_ = l.error;
+          } else {
+            storedReload_ = reload;
+            std::vector<model::Student> roster;
+            const auto node = exam_->config ? exam_->config->scopeNodeId : std::nullopt;
+            if (node && !node->empty()) {
+              try {
+                roster = records_.roster(schoolId_, *node);
+              } catch (const std::exception&) {
+                AppLogger::error("Failed to load exam-folder roster");
               }
-              loading_ = false;
-              emit changed();
-              if (done) done();
-            });
-      });
+            }
+            contents_ = l.contents;
+            scanBatches_ = l.scans;
+            printed_ = l.printed;
+            savedSession_ = std::move(session);
+            savedLoadFailed_ = savedFailed;
+            roster_ = std::move(roster);
+            loadError_.reset();
+          }
+          if (reload == lastReload_) {
+            loading_ = false;
+            emit changed();
+          }
+          for (auto& ended : std::exchange(waiting_, {}))
+            ended();
+        });
+  });
 }
 
 void ExamFolderController::updateExam(const Exam& exam) {

@@ -151,6 +151,9 @@ private:
   bool loading_ = true;
   std::optional<std::string> loadError_;
   int running_ = 0;
+  int lastReload_ = 0;                         // the newest reload begun
+  int storedReload_ = 0;                       // the reload whose values are stored
+  std::vector<std::function<void()>> waiting_; // the `done` of reloads ended, to run when values are stored
   PrintedRecord printed_;
 };
 

@@ -1,5 +1,6 @@
 #include "library/ui/exam_folder_page.h"
 
+#include "core/app_logger.h"
 #include "core/arabic_count.h"
 #include "core/bidi.h"
 #include "core/failure_text.h"
@@ -437,14 +438,14 @@ void ExamFolderPage::editDesign() {
       *stored = exam;
       return true;
     };
-    self->params_.openers.designer(self, self->exam_, self->params_.link.schoolId, store,
-                                   [self, stored](std::optional<Exam> saved) {
-                                     if (!self) return;
-                                     if (saved && saved != *stored) self->persistExamUpdate(*saved);
-                                     self->controller_->refresh();
-                                     if (saved)
-                                       AppToast::showSuccess(QStringLiteral("تم تحديث تصميم الامتحان"));
-                                   });
+    self->params_.openers.designer(
+        self, self->exam_, self->params_.link.schoolId, store, [self, stored](std::optional<Exam> saved) {
+          if (!self) return;
+          // Announced only once the library holds it.
+          const bool kept = saved && (saved == *stored || self->persistExamUpdate(*saved));
+          self->controller_->refresh();
+          if (kept) AppToast::showSuccess(QStringLiteral("تم تحديث تصميم الامتحان"));
+        });
   };
   const auto listed = controller_->newestPrintBatchPapers().paths.size();
   if (listed == 0 && !controller_->correctionStarted()) {
@@ -466,12 +467,13 @@ void ExamFolderPage::editDesign() {
 }
 
 bool ExamFolderPage::persistExamUpdate(const Exam& exam) {
+  // The library first: an update it refuses leaves "exam.json" as the stored exam has it.
+  if (params_.link.onUpdate && !params_.link.onUpdate(exam)) return false;
   try {
     params_.directories->writeExamJson(exam);
   } catch (const std::exception&) {
-    // The library's update writes it again under the stored name.
+    // The library's update has written it under the stored name.
   }
-  if (params_.link.onUpdate && !params_.link.onUpdate(exam)) return false;
   exam_ = exam;
   controller_->updateExam(exam);
   return true;
@@ -733,7 +735,15 @@ void ExamFolderPage::applyEditedInfo(const Exam& changed) {
                                QString::fromStdString(failureText(e)));
     return;
   }
-  persistExamUpdate(changed);
+  if (!persistExamUpdate(changed)) {
+    // The library kept the exam as it was (and said why): so does its folder.
+    try {
+      params_.directories->renameExamFolder(exam_, changed);
+    } catch (const std::exception& e) {
+      AppLogger::error(std::string("Could not give the exam's folder its name back: ") + e.what());
+    }
+    return;
+  }
   controller_->refresh();
   AppToast::showSuccess(QStringLiteral("تم تحديث معلومات الامتحان"));
 }

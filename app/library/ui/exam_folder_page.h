@@ -135,8 +135,8 @@ private:
   void rebuild();
   void scheduleRebuild();
   model::ExamCanvasConfig toCanvasConfig() const { return exam_.configOrDefault(); }
-  // Writes the exam's "exam.json" and hands it to the library; false when the library
-  // refused it (and said why).
+  // Hands the exam to the library, then writes its "exam.json"; false when the library
+  // refused it (and said why), nothing written.
   bool persistExamUpdate(const model::Exam& exam);
   void deleteConfirmedFiles(const std::vector<std::string>& paths, const QString& success);
   ExamStepActions stepActions();

@@ -1,12 +1,12 @@
 #include "reports/services/results_workbook.h"
 
-#include "core/gcc_string_warnings.h"
 #include "core/services/whole_file.h"
 #include "reports/report_files.h"
 #include "reports/results_export_service.h"
 #include "reports/services/xlsx_view_patches.h"
 #include "reports/session_statistics.h"
 #include "store/app_directories.h"
+#include "store/file_name_rules.h"
 #include "students/workbook/xlsx_file.h"
 
 #include <QFile>
@@ -86,10 +86,7 @@ std::filesystem::path exportToExcel(const WorkbookRequest& request, const store:
       folder / std::filesystem::u8path(prefix + " - " + filterLabel + " " + now.toFileNameStamp() + ".xlsx");
   // The writer encodes into a file of its own beside the target; the patched bytes
   // then replace the target in one step.
-  VESKAR_GCC12_STRING_COPY_BEGIN
-  const std::filesystem::path encoded =
-      target.parent_path() / ("." + target.filename().string() + ".encoded");
-  VESKAR_GCC12_STRING_COPY_END
+  const std::filesystem::path encoded = store::temporaryBeside(target, ".encoded");
   std::string bytes;
   try {
     students::workbook::XlsxFile file(encoded);

@@ -2,6 +2,7 @@
 
 #include "core/gcc_string_warnings.h"
 #include "core/platform.h"
+#include "store/file_name_rules.h"
 
 #include <string>
 #include <system_error>
@@ -13,11 +14,10 @@ XlsxFile::XlsxFile(std::filesystem::path target) : target_(std::move(target)) {
   std::filesystem::create_directories(folder);
   // A unique name beside the target, so the rename stays on one file system.
   VESKAR_GCC12_STRING_COPY_BEGIN
-  const std::string base =
-      "." + target_.filename().string() + "." + std::to_string(platform::processId()) + "-";
+  const std::string base = "." + std::to_string(platform::processId()) + "-";
   VESKAR_GCC12_STRING_COPY_END
   for (int n = 1;; ++n) {
-    temporary_ = folder / (base + std::to_string(n));
+    temporary_ = store::temporaryBeside(folder / target_.filename(), base + std::to_string(n));
     platform::RandomAccessFile emptyFile;
     const std::error_code ec = emptyFile.open(temporary_, platform::RandomAccessFile::Mode::writeNew);
     if (!ec) break;
