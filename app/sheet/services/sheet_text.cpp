@@ -39,7 +39,7 @@ Laid layOut(QTextLayout& layout, double wrapWidth, int maxLines, const QFontMetr
       const qsizetype end = line.textStart() + line.textLength();
       const qsizetype keep = lineEndBeforeOpenIsolate(text, line.textStart(), end);
       if (keep < end && metrics.horizontalAdvance(text.mid(keep)) <= wrapWidth * (maxLines - 1 - i))
-        line.setNumColumns(static_cast<int>(keep - line.textStart()));
+        endLineAt(line, keep, wrapWidth);
     }
     laid.lines.push_back(line);
     laid.width = std::max(laid.width, line.naturalTextWidth());
