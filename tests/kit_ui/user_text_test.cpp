@@ -276,6 +276,44 @@ TEST(UserText, ALineEndedBeforeANameEndsBetweenWords) {
   }
 }
 
+// A name set against the words before it with no space (in quotes, after the article "ال")
+// starts the next line together with them where it does not fit in the rest of a line:
+// the line ends at the space before them, and the name reads whole on one line.
+TEST(UserText, ANameStartsTheNextLineWithTheSignsSetAgainstIt) {
+  const QFont font = QApplication::font();
+  const QFontMetricsF metrics(font);
+  struct Case {
+    QString lead, name, tail;
+  };
+  const std::vector<Case> cases{
+      {QString::fromUtf8("هل تريد حذف مجلد \""), QString::fromUtf8("Grade 10 (علمي) 2024"),
+       QString::fromUtf8("\"؟")},
+      {QString::fromUtf8("سيُنقل طلاب هذه المجموعة كلهم إلى ال"), QString::fromUtf8("شعبة 7B/2 المسائية"), {}},
+      {QString::fromUtf8("تعذر فتح «"), QString::fromUtf8("نتائج (نهائي) v2.xlsx"),
+       QString::fromUtf8("» الآن")},
+  };
+  for (const Case& c : cases) {
+    const QString message = c.lead + userRun(c.name) + c.tail;
+    const QString set = c.lead.split(QLatin1Char(' ')).last() + c.name;
+    SCOPED_TRACE(set.toStdString());
+    const auto whole = [&set](const QStringList& lines) {
+      return std::any_of(lines.begin(), lines.end(),
+                         [&set](const QString& line) { return withoutBidiControls(line).contains(set); });
+    };
+    const int fits = static_cast<int>(metrics.horizontalAdvance(set + c.tail)) + 8;
+    for (int width = fits; width <= fits + 120; width += 12) {
+      SCOPED_TRACE(width);
+      const QStringList clamped = clampedLines(message, font, width, 6, Qt::RightToLeft);
+      EXPECT_TRUE(whole(clamped)) << clamped.join(QLatin1Char('|')).toStdString();
+      const QStringList cell = pdf::cellLines(message, font, nullptr, width, pdf::LongWord::cutAtEnd);
+      EXPECT_TRUE(whole(cell)) << cell.join(QLatin1Char('|')).toStdString();
+      const QStringList wrapped =
+          withWrapBreaks(message, font, nullptr, width, Qt::RightToLeft).split(QChar::LineSeparator);
+      EXPECT_TRUE(whole(wrapped)) << wrapped.join(QLatin1Char('|')).toStdString();
+    }
+  }
+}
+
 // A dialog's message that sets a path into the program's words (a folder the export could
 // not make) keeps the path whole the way a toast does: where it does not fit in the rest of
 // a line it starts the next one, and reads from there as it reads alone, left to right; the

@@ -266,11 +266,11 @@ qsizetype lineEndBeforeOpenIsolate(QStringView text, qsizetype start, qsizetype 
   }
   // An isolate that only opens at the line's end is not broken by it.
   if (outer <= start || !inside) return end;
-  // The opening signs it is set in ("«", "(") go with it: the line ends before them, or stays
-  // as it is when nothing but them stands before the isolate.
+  // What is set against it with no space ("«", "(", a quote '"', the article "ال") goes with
+  // it: the line ends before that, or stays as it is when nothing else stands before it.
   qsizetype before = outer;
-  while (before > start && (text[before - 1].category() == QChar::Punctuation_Open ||
-                            text[before - 1].category() == QChar::Punctuation_InitialQuote))
+  while (before > start && !isBlank(text[before - 1].unicode()) &&
+         !opensIsolate(text[before - 1].unicode()) && text[before - 1].direction() != QChar::DirPDI)
     --before;
   return before > start ? before : end;
 }
