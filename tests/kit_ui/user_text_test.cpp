@@ -3,6 +3,7 @@
 // a number cut keeps its first digits with "…" at its right, and a one-line place shows a
 // name typed with a line break on one line.
 #include "core/services/elided_text.h"
+#include "core/services/wrap_breaks.h"
 #include "kit/services/pdf/cell_lines.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 namespace veskar::kit {
 namespace {
@@ -240,6 +242,113 @@ TEST(UserText, AUsersTextThatDoesNotFitInTheRestOfALineStartsTheNext) {
   ASSERT_EQ(cellLines.size(), 2) << cellLines.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(withoutBidiControls(cellLines[0]), QString::fromUtf8("١."));
   EXPECT_EQ(withoutBidiControls(drawnLine(cellLines[1], font, Qt::RightToLeft)), seenAlone(cls));
+}
+
+// Every wrapping of the program's lines breaks a line between words, also where it ends a
+// line early so that a name starts the next one: the Arabic words before the name join in
+// ligatures ("لا"), which make fewer glyphs than letters, and the name keeps its first
+// word and the quote it is set in ("«Hall"), never "«H" over "all".
+TEST(UserText, ALineEndedBeforeANameEndsBetweenWords) {
+  const QFont font = QApplication::font();
+  const QStringList messages{
+      QString::fromUtf8("لا يمكن إلغاء إسناد الطلاب إلى القاعة «") +
+          userRun(QStringLiteral("Hall B-12 (Science Lab)")) + QString::fromUtf8("» الآن"),
+      QString::fromUtf8("لا لا لا تُحذف اللجنة ") + userRun(QString::fromUtf8("Lab 3 – مختبر")) +
+          QString::fromUtf8(" إلا بعد نقل طلابها")};
+  for (const QString& message : messages) {
+    QStringList words = withoutBidiControls(message).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto betweenWords = [&words](const QStringList& lines) {
+      for (const QString& line : lines)
+        for (const QString& word : withoutBidiControls(line).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+          if (!words.contains(word)) return false;
+      return true;
+    };
+    for (int width = 160; width <= 420; width += 10) {
+      SCOPED_TRACE(width);
+      const QStringList clamped = clampedLines(message, font, width, 6, Qt::RightToLeft);
+      EXPECT_TRUE(betweenWords(clamped)) << clamped.join(QLatin1Char('|')).toStdString();
+      const QStringList cell = pdf::cellLines(message, font, nullptr, width, pdf::LongWord::cutAtEnd);
+      EXPECT_TRUE(betweenWords(cell)) << cell.join(QLatin1Char('|')).toStdString();
+      const QStringList wrapped =
+          withWrapBreaks(message, font, nullptr, width, Qt::RightToLeft).split(QChar::LineSeparator);
+      EXPECT_TRUE(betweenWords(wrapped)) << wrapped.join(QLatin1Char('|')).toStdString();
+    }
+  }
+}
+
+// A name set against the words before it with no space (in quotes, after the article "ال")
+// starts the next line together with them where it does not fit in the rest of a line:
+// the line ends at the space before them, and the name reads whole on one line.
+TEST(UserText, ANameStartsTheNextLineWithTheSignsSetAgainstIt) {
+  const QFont font = QApplication::font();
+  const QFontMetricsF metrics(font);
+  struct Case {
+    QString lead, name, tail;
+  };
+  const std::vector<Case> cases{
+      {QString::fromUtf8("هل تريد حذف مجلد \""), QString::fromUtf8("Grade 10 (علمي) 2024"),
+       QString::fromUtf8("\"؟")},
+      {QString::fromUtf8("سيُنقل طلاب هذه المجموعة كلهم إلى ال"), QString::fromUtf8("شعبة 7B/2 المسائية"), {}},
+      {QString::fromUtf8("تعذر فتح «"), QString::fromUtf8("نتائج (نهائي) v2.xlsx"),
+       QString::fromUtf8("» الآن")},
+  };
+  for (const Case& c : cases) {
+    const QString message = c.lead + userRun(c.name) + c.tail;
+    const QString set = c.lead.split(QLatin1Char(' ')).last() + c.name;
+    SCOPED_TRACE(set.toStdString());
+    const auto whole = [&set](const QStringList& lines) {
+      return std::any_of(lines.begin(), lines.end(),
+                         [&set](const QString& line) { return withoutBidiControls(line).contains(set); });
+    };
+    const int fits = static_cast<int>(metrics.horizontalAdvance(set + c.tail)) + 8;
+    for (int width = fits; width <= fits + 120; width += 12) {
+      SCOPED_TRACE(width);
+      const QStringList clamped = clampedLines(message, font, width, 6, Qt::RightToLeft);
+      EXPECT_TRUE(whole(clamped)) << clamped.join(QLatin1Char('|')).toStdString();
+      const QStringList cell = pdf::cellLines(message, font, nullptr, width, pdf::LongWord::cutAtEnd);
+      EXPECT_TRUE(whole(cell)) << cell.join(QLatin1Char('|')).toStdString();
+      const QStringList wrapped =
+          withWrapBreaks(message, font, nullptr, width, Qt::RightToLeft).split(QChar::LineSeparator);
+      EXPECT_TRUE(whole(wrapped)) << wrapped.join(QLatin1Char('|')).toStdString();
+    }
+  }
+}
+
+// A dialog's message that sets a path into the program's words (a folder the export could
+// not make) keeps the path whole the way a toast does: where it does not fit in the rest of
+// a line it starts the next one, and reads from there as it reads alone, left to right; the
+// message grows by the line that takes, so that none of it is cut at its foot.
+TEST(UserText, ADialogsMessageStartsAPathOnALineOfItsOwn) {
+  installAppTheme(AppTheme::lightTheme());
+  const QString path = QString::fromUtf8("/home/teacher/مدرسة النور/Physics فيزياء (Adv.)");
+  const QString message =
+      QString::fromUtf8("تعذر إنشاء ملف التصدير: تعذّر إنشاء مجلد التصدير ") + pathRun(path);
+  const QString pathSeen = withoutBidiControls(seenAlone(pathRun(path))).remove(QLatin1Char(' '));
+  ConfirmDialog dialog(QString::fromUtf8("فشل التصدير"), message, QString::fromUtf8("إلغاء"),
+                       QString::fromUtf8("حسناً"), false, {});
+  dialog.setLayoutDirection(Qt::RightToLeft);
+  auto* body = dialog.findChild<QLabel*>("confirmDialogMessage");
+  ASSERT_NE(body, nullptr);
+  // Widths where the path fits on a line but not after the sentence's words.
+  const int pathWidth = QFontMetrics(body->font()).horizontalAdvance(pathRun(path));
+  for (int width = pathWidth + 8; width <= pathWidth + 200; width += 16) {
+    SCOPED_TRACE(width);
+    body->setFixedSize(width, body->heightForWidth(width));
+    const std::vector<veskar::testing::DrawnRun> runs = veskar::testing::drawnRuns(body);
+    const QStringList lines = veskar::testing::drawnLinesOf(runs);
+    qsizetype first = -1;
+    for (qsizetype k = 0; k < lines.size() && first < 0; ++k)
+      if (lines[k].contains(QLatin1Char('/'))) first = k;
+    ASSERT_GE(first, 1) << lines.join(QLatin1Char('|')).toStdString();
+    QString read;
+    for (qsizetype k = first; k < lines.size(); ++k)
+      read += lines[k];
+    EXPECT_EQ(read.remove(QLatin1Char(' ')), pathSeen) << lines.join(QLatin1Char('|')).toStdString();
+    const qreal foot = std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+                         return a.baseline < b.baseline;
+                       })->baseline;
+    EXPECT_LE(foot + QFontMetricsF(body->font()).descent(), body->height() + 0.5) << "the last line whole";
+  }
 }
 
 // A field of several lines reads in the direction of what is typed in it: a note typed

@@ -2,6 +2,7 @@
 
 #include "support/drawn_order.h"
 
+#include "core/services/elided_text.h"
 #include "sheet/services/omr_paper_widget.h"
 
 #include <QPainter>
@@ -114,11 +115,14 @@ bool printedWrappedAsAlone(QStringList lines, const QString& text) {
 // own direction (that of its first letter), judged by GNU FriBidi (support/bidi_oracle.h):
 // whether it stands alone in its box (a title, a name) or inside a line of the program's
 // words ("المادة / …", "لجنة …"), on one line or wrapped over two where its box wraps it. A
-// class the program joined from its tiers (" · ") is read tier by tier.
+// class the program joined from its tiers (" · ") is read tier by tier. A line break typed
+// into a name reads as a space; a question's text keeps the lines typed into it.
 QStringList printedNamesFaults(const model::ExamCanvasConfig& content, int page) {
   QStringList texts;
+  QStringList typedLines; // texts printed with the lines typed into them (a question's)
+  // A name printed on one line reads there with its line breaks spaces.
   const auto add = [&texts](const std::string& text) {
-    const QString t = QString::fromStdString(text);
+    const QString t = oneLine(QString::fromStdString(text));
     if (!t.isEmpty() && !texts.contains(t)) texts << t;
   };
   add(content.examName);
@@ -131,11 +135,41 @@ QStringList printedNamesFaults(const model::ExamCanvasConfig& content, int page)
   for (const model::ExamSection& section : content.sections) {
     add(section.title);
     for (std::int64_t i = 0; i < section.count; ++i)
-      if (section.type == model::SectionType::essay)
-        add(model::ExamSection::essayConfigValue(section.essayConfig, i, "questionText", std::string()));
+      if (section.type == model::SectionType::essay) {
+        const QString question = QString::fromStdString(
+            model::ExamSection::essayConfigValue(section.essayConfig, i, "questionText", std::string()));
+        if (oneLine(question) == question)
+          add(question.toStdString());
+        else
+          typedLines << question;
+      }
   }
   const QStringList lines = printedLines(content, page);
   QStringList faults;
+  // A text typed on several lines prints each on a line of its own, as that line reads in
+  // the whole text alone (one paragraph, the direction of its first letter).
+  QStringList bare = lines;
+  for (QString& line : bare)
+    line.remove(QLatin1Char(' '));
+  for (const QString& text : typedLines) {
+    QString joined = text;
+    joined.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : joined)
+      if (oneLine(QString(c)) == QStringLiteral(" ") && c != QLatin1Char(' ')) c = QChar::LineSeparator;
+    const QByteArray utf8 = joined.toUtf8();
+    const std::u32string points = bidiCodePoints({utf8.constData(), std::size_t(utf8.size())});
+    for (std::size_t from = 0; from < points.size();) {
+      std::size_t to = points.find(U'\u2028', from);
+      if (to == std::u32string::npos) to = points.size();
+      const QString seen = printedSeenLine(points, from, to);
+      if (!seen.isEmpty() &&
+          std::none_of(bare.begin(), bare.end(), [&](const QString& line) { return line.contains(seen); }))
+        faults << QStringLiteral("the line \"%1\" of \"%2\" alone reads \"%3\"; the sheet prints: %4")
+                      .arg(QString::fromStdU32String(points.substr(from, to - from)), text, seen,
+                           lines.join(QStringLiteral(" | ")));
+      from = to + 1;
+    }
+  }
   for (const QString& text : texts) {
     const QString alone = seenAlone(text);
     if (std::none_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(alone); }) &&

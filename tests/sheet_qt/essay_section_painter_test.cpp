@@ -1,6 +1,8 @@
 #include "sheet_render_support.h"
 
 #include "sheet/bubble_layout.h"
+#include "support/drawn_order.h"
+#include "support/exam_sections.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +81,66 @@ TEST(EssaySectionPainter, ARegularPictureFileFillsTheImageArea) {
   const EssayQuestionLayout& q = layout.essaySections.at(0).questions.at(0);
   const double middleY = (q.y + 8 + q.y + q.height) / 2;
   EXPECT_GT(darkness(page, 600, middleY, 20), 0.95);
+}
+
+// The left and right ends of each line the question's text box of `content` draws (its
+// first question), from the top: the runs drawn inside the box, the number's aside.
+std::vector<std::pair<qreal, qreal>> questionTextLineEnds(const model::ExamCanvasConfig& content) {
+  const BubbleLayoutResult layout = BubbleLayout::layoutFor(content);
+  const EssayQuestionLayout& q = layout.essaySections.at(0).questions.at(0);
+  const double top = q.y + BubbleLayout::essayGradeBarHeight(content.sections.at(0), 0) + 8;
+  veskar::testing::DrawnRunsEngine engine;
+  veskar::testing::RecordingDevice device(OmrPaperWidget::kSize, &engine);
+  {
+    QPainter painter(&device);
+    OmrPaperWidget(content, 0).paint(painter);
+  }
+  std::map<long, std::pair<qreal, qreal>> lines;
+  for (const veskar::testing::DrawnRun& run : engine.runs) {
+    if (run.baseline < top || run.baseline > top + 50 || run.text.trimmed().isEmpty()) continue;
+    QString signs = run.text.trimmed();
+    if (signs.remove(QChar(0x0661)).remove(QLatin1Char('.')).isEmpty()) continue; // the number "١."
+    auto [it, added] = lines.try_emplace(std::lround(run.baseline), run.left, run.right);
+    it->second = {std::min(it->second.first, run.left), std::max(it->second.second, run.right)};
+  }
+  std::vector<std::pair<qreal, qreal>> out;
+  for (const auto& [baseline, ends] : lines)
+    out.push_back(ends);
+  return out;
+}
+
+// A question's text of two lines reads as a paragraph of its own direction, its lines
+// starting on the same side: a Latin one's at the left, an Arabic one's at the right,
+// whatever the sheet's language. A line break typed into it starts its second line.
+TEST(EssaySectionPainter, AQuestionsTextOfTwoLinesStartsEachOnItsOwnSide) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool fromLeft;
+  };
+  const std::string latin = "Compare the two maps of the delta (الدلتا) and explain in your own words how "
+                            "the river changed the life of the farmers who live near its banks";
+  const std::string arabic = "قارن بين خريطتي الدلتا (Nile Delta) ثم اشرح بأسلوبك كيف غيّر النهر حياة "
+                             "المزارعين الذين يعيشون قرب ضفافه في الشمال وفي الجنوب على مر السنين الطويلة";
+  const Case cases[] = {{"Latin, wrapped", latin, true},
+                        {"Arabic, wrapped", arabic, false},
+                        {"Latin, a typed break", "Read the text.\nاقرأ النص ثم أجب", true}};
+  for (const std::string language : {"ar", "en"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(language + " sheet, " + c.what);
+      model::ExamSection essay = veskar::testing::numbered::essay("e1", 1, 1);
+      essay.showEssayQuestion = true;
+      essay.essayConfig = nlohmann::ordered_json{{"questions", {{"0", {{"questionText", c.text}}}}}};
+      model::ExamCanvasConfig content;
+      content.paperSettings.language = language;
+      content.sections = {essay};
+      const auto lines = questionTextLineEnds(content);
+      ASSERT_EQ(lines.size(), 2u);
+      if (c.fromLeft)
+        EXPECT_NEAR(lines[1].first, lines[0].first, 4.0) << "the second line starts at the first's left";
+      else
+        EXPECT_NEAR(lines[1].second, lines[0].second, 4.0) << "the second line starts at the first's right";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QTextLine>
 
 #include <algorithm>
 #include <vector>
@@ -240,21 +241,54 @@ Qt::LayoutDirection firstStrongDirection(QStringView text, Qt::LayoutDirection n
 
 qsizetype lineEndBeforeOpenIsolate(QStringView text, qsizetype start, qsizetype end) {
   int depth = 0;
-  qsizetype outer = -1; // the outermost isolate opened on the line and still open
-  bool words = false;   // something drawn before it on the line
+  qsizetype outer = -1; // the outermost isolate opened on the line after something drawn and still open
+  int outerDepth = 0;   // the depth inside it
+  bool words = false;   // something drawn before this point of the line
+  bool inside = false;  // something of the isolate `outer` drawn on the line
   for (qsizetype i = start, n = 1; i < end && i < text.size(); i += n) {
     const char32_t c = elidedTextCodePointAt(text, i, n);
     if (opensIsolate(c)) {
-      if (depth == 0) outer = words ? i : -1;
       ++depth;
+      if (outer < 0 && words) {
+        outer = i;
+        outerDepth = depth;
+        inside = false;
+      }
     } else if (QChar::direction(c) == QChar::DirPDI) {
-      if (depth > 0 && --depth == 0) outer = -1;
-    } else if (depth == 0 && !isBlank(c) && QChar::direction(c) != QChar::DirBN && c != 0x200E &&
-               c != 0x200F) {
+      if (depth > 0) {
+        if (outer >= 0 && depth == outerDepth) outer = -1;
+        --depth;
+      }
+    } else if (!isBlank(c) && QChar::direction(c) != QChar::DirBN && c != 0x200E && c != 0x200F) {
       words = true;
+      inside = outer >= 0;
     }
   }
-  return depth > 0 && outer > start ? outer : end;
+  // An isolate that only opens at the line's end is not broken by it.
+  if (outer <= start || !inside) return end;
+  // What is set against it with no space ("«", "(", a quote '"', the article "ال") goes with
+  // it: the line ends before that, or stays as it is when nothing else stands before it.
+  qsizetype before = outer;
+  while (before > start && !isBlank(text[before - 1].unicode()) &&
+         !opensIsolate(text[before - 1].unicode()) && text[before - 1].direction() != QChar::DirPDI)
+    --before;
+  return before > start ? before : end;
+}
+
+void endLineAt(QTextLine& line, qsizetype end, qreal width) {
+  const qsizetype want = end - line.textStart();
+  if (want <= 0 || want >= line.textLength()) return;
+  // setNumColumns counts glyphs, which a ligature ("لا") makes fewer than the characters,
+  // and ends the line at a place a break may stand: the count is moved until the line holds
+  // the characters up to `end`. Where no break may stand there, the line is left as the
+  // width lays it out.
+  int columns = static_cast<int>(want);
+  line.setNumColumns(columns);
+  for (int more = 0; line.textLength() < want && more < 64; ++more)
+    line.setNumColumns(++columns);
+  while (line.textLength() > want && columns > 1)
+    line.setNumColumns(--columns);
+  if (line.textLength() != want) line.setLineWidth(width);
 }
 
 QString oneLine(const QString& text) {
@@ -351,8 +385,7 @@ QStringList clampedLines(const QString& whole, const QFont& font, int width, int
     line.setLineWidth(width);
     if (out.size() < maxLines - 1) {
       const qsizetype end = line.textStart() + line.textLength();
-      const qsizetype keep = lineEndBeforeOpenIsolate(text, line.textStart(), end);
-      if (keep < end) line.setNumColumns(static_cast<int>(keep - line.textStart()));
+      endLineAt(line, lineEndBeforeOpenIsolate(text, line.textStart(), end), width);
     }
     // Each line is drawn on its own: it starts with the isolates the lines before it left
     // open, so that a name broken over two lines reads in its own direction on both.

@@ -8,6 +8,7 @@ class QFont;
 
 class QFontMetrics;
 class QFontMetricsF;
+class QTextLine;
 
 namespace veskar {
 
@@ -32,11 +33,18 @@ QString openDirectionRuns(QStringView text, qsizetype at);
 QString openDirectionRuns(QStringView text);
 
 // Where a line of `text` that a layout filled from `start` to `end` had better end: before
-// the outermost isolate (a user's name, a path set into the program's words) that opens on
-// the line after some of its words and is still open at its end, so that the isolate starts
-// the next line and reads there, and on the lines after, as it reads alone; else `end`.
-// Every wrapping of the program's lines ends its lines here (QTextLine::setNumColumns).
+// the outermost isolate (a user's name, a path set into the program's words, a name inside
+// that path) that opens on the line after something drawn and is still open at its end, so
+// that the isolate starts the next line and reads there, and on the lines after, as it
+// reads alone; else `end`. The opening signs it is set in ("«", "(") go with it.
+// Every wrapping of the program's lines ends its lines here (endLineAt).
 qsizetype lineEndBeforeOpenIsolate(QStringView text, qsizetype start, qsizetype end);
+
+// Ends `line`, laid out from its start in `width`, before the character at `end` of its
+// text (no further than where it ends now) where a line may break there; else leaves it as
+// `width` lays it out. QTextLine::setNumColumns alone counts glyphs, fewer than the
+// characters where letters join in a ligature ("لا").
+void endLineAt(QTextLine& line, qsizetype end, qreal width);
 
 // `text` on one line: each line break in it (a workbook cell typed with Alt+Enter, "\r\n",
 // U+2028, U+2029) a space.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <Qt>
 
+#include <limits>
+
 class QFont;
 class QPaintDevice;
 
@@ -18,7 +20,17 @@ namespace veskar {
 // the line instead: the line comes out wider than its box by their width, and its first
 // letter is cut at the edge. A line break in their place is drawn nowhere. A text whose
 // letters and digits all read in `direction` cannot end a line so and is returned as it is.
+//
+// A user's text set into the line (a name, a path: an isolate that opens on a line after
+// some words and is still open at its end) starts the next line whole, as every wrapping of
+// the program's lines does (lineEndBeforeOpenIsolate), rather than broken in the sentence's
+// order; where that takes more than the `maxLines` the box holds, the lines are Qt's.
 QString withWrapBreaks(const QString& text, const QFont& font, QPaintDevice* device, qreal width,
-                       Qt::LayoutDirection direction);
+                       Qt::LayoutDirection direction, int maxLines = std::numeric_limits<int>::max());
+
+// How many lines more withWrapBreaks takes for `text` than Qt's own wrapping at `width`
+// (0 or more): what a box sized by Qt's measure needs added to hold it.
+int wrapBreaksExtraLines(const QString& text, const QFont& font, QPaintDevice* device, qreal width,
+                         Qt::LayoutDirection direction);
 
 } // namespace veskar

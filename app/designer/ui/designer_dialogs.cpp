@@ -5,6 +5,7 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/message_label.h"
 #include "kit/ui/mono_font.h"
 #include "kit/ui/path_label.h"
 
@@ -32,10 +33,9 @@ QLabel* heading(const QString& text, const QString& name) {
 }
 
 QLabel* message(const QString& text, const QString& name) {
-  auto* label = new QLabel(text);
+  auto* label = new kit::MessageLabel(text);
   label->setObjectName(name);
   label->setProperty("dialogMessage", true);
-  label->setWordWrap(true);
   // Room at the sides for the ink of a line's last letter, which may reach past the
   // line's measured width (the tail of a final "ج").
   label->setContentsMargins(4, 0, 4, 0);

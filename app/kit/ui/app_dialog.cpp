@@ -2,6 +2,7 @@
 
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/dialog_panel_column.h"
+#include "kit/ui/message_label.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/tab_order.h"
 #include "kit/ui/whole_width_scroll.h"
@@ -813,9 +814,8 @@ AppDialogRoute* showRefusal(QWidget* context, const QString& message, const QStr
     auto* heading = new QLabel(title);
     heading->setObjectName("appDialogTitle");
     heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    auto* text = new QLabel(message);
+    auto* text = new MessageLabel(message);
     text->setObjectName("appDialogMessage");
-    text->setWordWrap(true);
     text->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     auto* ok = new QPushButton(QStringLiteral("حسنًا"));
     ok->setObjectName("refusalOk");

@@ -1,6 +1,7 @@
 #include "kit/ui/confirm_dialog.h"
 
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/message_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,10 +24,9 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& message, const
   heading->setProperty("dialogTitle", true);
   heading->setWordWrap(true);
   heading->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-  auto* body = new QLabel(message, this);
+  auto* body = new MessageLabel(message, this);
   body->setObjectName("confirmDialogMessage");
   body->setProperty("dialogMessage", true);
-  body->setWordWrap(true);
   body->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
 
   cancel_ = new QPushButton(cancelLabel, this);

@@ -12,6 +12,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -84,7 +85,8 @@ public:
   }
 
   // A wrapped label's lines stay inside its box, a user's name broken over two of them
-  // included (core/services/wrap_breaks.h).
+  // included, and a name or a path that does not fit in the rest of a line starts the next
+  // where the box has the lines (core/services/wrap_breaks.h).
   void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                     const QString& text, QPalette::ColorRole textRole) const override {
     const bool mnemonic =
@@ -97,9 +99,14 @@ public:
     const Qt::LayoutDirection direction = (flags & Qt::TextForceLeftToRight)   ? Qt::LeftToRight
                                           : (flags & Qt::TextForceRightToLeft) ? Qt::RightToLeft
                                                                                : painter->layoutDirection();
+    // The lines the box holds: a user's text moved whole to the next line must not take one
+    // more than the label was given.
+    const QFontMetricsF metrics(painter->font(), painter->device());
+    const int lines =
+        std::max(1, static_cast<int>((rect.height() + metrics.leading() + 0.5) / metrics.lineSpacing()));
     QProxyStyle::drawItemText(
         painter, rect, flags, palette, enabled,
-        withWrapBreaks(text, painter->font(), painter->device(), rect.width(), direction), textRole);
+        withWrapBreaks(text, painter->font(), painter->device(), rect.width(), direction, lines), textRole);
   }
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

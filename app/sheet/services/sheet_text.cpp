@@ -39,7 +39,7 @@ Laid layOut(QTextLayout& layout, double wrapWidth, int maxLines, const QFontMetr
       const qsizetype end = line.textStart() + line.textLength();
       const qsizetype keep = lineEndBeforeOpenIsolate(text, line.textStart(), end);
       if (keep < end && metrics.horizontalAdvance(text.mid(keep)) <= wrapWidth * (maxLines - 1 - i))
-        line.setNumColumns(static_cast<int>(keep - line.textStart()));
+        endLineAt(line, keep, wrapWidth);
     }
     laid.lines.push_back(line);
     laid.width = std::max(laid.width, line.naturalTextWidth());
@@ -70,9 +70,29 @@ QRectF toRect(const SheetBox& box) {
 
 namespace {
 
-// Sets `text` in a paragraph of `direction`, as drawSheetText says.
+// `text` with each line break typed into it ("\r\n", "\n", "\r", U+2029 ...) a line separator:
+// the layout starts a new line there and keeps the text one paragraph of one direction, as
+// the field it was typed in shows it.
+QString sheetTextTypedLines(const QString& text) {
+  if (oneLine(text) == text) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) continue;
+    // oneLine knows the breaks: what it turns into a space is one.
+    const bool lineBreak = c != QLatin1Char(' ') && oneLine(QString(c)) == QStringLiteral(" ");
+    out += lineBreak ? QChar(QChar::LineSeparator) : c;
+  }
+  return out;
+}
+
+// Sets `text` in a paragraph of `direction`, as drawSheetText says. With `ownStart`, the
+// lines of a text of several stand as a paragraph of its own direction: each starts on
+// the side its direction starts from, within the block of the widest, which `align` places.
 void drawSheetTextIn(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
-                     Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines) {
+                     Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines,
+                     bool ownStart = false) {
   if (text.isEmpty()) return;
   const QFont font = sheetFont(style);
   const QFontMetricsF metrics(font, painter.device());
@@ -122,7 +142,8 @@ void drawSheetTextIn(QPainter& painter, const QRectF& box, const QString& text, 
   double scale = 1;
   if (fit == TextFit::scaleDown && laid.width > 0)
     scale = std::min({1.0, box.width() / laid.width, box.height() / naturalHeight});
-  const double contentWidth = fit == TextFit::scaleDown ? laid.width : box.width();
+  const bool paragraph = ownStart && laid.lines.size() > 1;
+  const double contentWidth = fit == TextFit::scaleDown || paragraph ? laid.width : box.width();
 
   double left = box.left();
   if (align & Qt::AlignRight)
@@ -143,7 +164,9 @@ void drawSheetTextIn(QPainter& painter, const QRectF& box, const QString& text, 
   for (const QTextLine& line : laid.lines) {
     const double width = line.naturalTextWidth();
     double x = 0;
-    if (align & Qt::AlignRight)
+    if (paragraph)
+      x = direction == Qt::RightToLeft ? contentWidth - width : 0;
+    else if (align & Qt::AlignRight)
       x = contentWidth - width;
     else if (align & Qt::AlignHCenter)
       x = (contentWidth - width) / 2;
@@ -161,7 +184,9 @@ void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, co
                    Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines) {
   // A text whose letters are all of the other script reads in its own direction, so that
   // its signs stay at its ends ("الاسم:" on an English sheet).
-  drawSheetTextIn(painter, box, text, style, align, readingDirection(text, direction), fit, maxLines);
+  // A user's text set into the line is on it whole: a line break typed into a name a space.
+  const QString line = oneLine(text);
+  drawSheetTextIn(painter, box, line, style, align, readingDirection(line, direction), fit, maxLines);
 }
 
 Qt::LayoutDirection userTextDirection(const QString& text) {
@@ -170,7 +195,10 @@ Qt::LayoutDirection userTextDirection(const QString& text) {
 
 void drawUserSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
                        Qt::Alignment align, TextFit fit, int maxLines) {
-  drawSheetTextIn(painter, box, text, style, align, userTextDirection(text), fit, maxLines);
+  // The lines typed into it stay where the box has lines (a question's text), else they read
+  // on one line, each break a space (a name).
+  const QString shown = maxLines > 1 ? sheetTextTypedLines(text) : oneLine(text);
+  drawSheetTextIn(painter, box, shown, style, align, userTextDirection(shown), fit, maxLines, true);
 }
 
 } // namespace veskar::sheet

@@ -38,14 +38,17 @@ double sheetLineHeight(const SheetTextStyle& style);
 // Draws the program's text in a box (a label, a number, a line that sets a user's text
 // among the program's words). `align` is absolute (Qt::AlignLeft means the left edge on
 // every direction); `direction` orders the text (right-to-left for Arabic; the page's), and
-// a text whose letters are all of the other direction reads in its own.
+// a text whose letters are all of the other direction reads in its own. A line break in it
+// reads as a space.
 void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
                    Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines = 1);
 
 // Draws a user's text that stands alone in its box (the exam's title, the school's or the
 // student's name, a section title, a question's text) as it was typed: laid out
 // in the direction of its first letter (left to right without one), whatever the page's,
-// so that it reads exactly as it reads alone. The box keeps its alignment (`align`).
+// so that it reads exactly as it reads alone. The box keeps its alignment (`align`); the
+// lines of a text of several start on its own start side, as a paragraph. A line break
+// typed into it starts a new line where the box has lines, else reads as a space.
 void drawUserSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
                        Qt::Alignment align, TextFit fit, int maxLines = 1);
 

@@ -16,14 +16,16 @@ namespace {
 
 // The names schools type, one of each shape: Latin-led with an Arabic word and a bracket
 // pair, Arabic-led with a Latin code and a bracket holding digits, Latin with signs at its
-// ends, a Latin bracket first.
-const std::array<std::string, 7> kPrintedNames = {"Room (A) - قاعة",
+// ends, a Latin bracket first, typed on two lines (a workbook cell, a question's text).
+const std::array<std::string, 9> kPrintedNames = {"Room (A) - قاعة",
                                                   veskar::testing::kLatinLedExam,
                                                   "قاعة A-5 (الطابق 2)",
                                                   veskar::testing::kMixedStudent,
                                                   "Mr. Smith Jr.",
                                                   veskar::testing::kBracketLedStudent,
-                                                  veskar::testing::kCodeClass};
+                                                  veskar::testing::kCodeClass,
+                                                  veskar::testing::kLineBreakStudent,
+                                                  "Unit 4 (B)\nالوحدة الرابعة"};
 
 // A sheet of one bubble section and one essay question whose every user's text is one of
 // the names: field f takes name (shift + f), so that each field meets every name.

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/app_icons.h"
+#include "kit/ui/message_label.h"
 #include "kit/ui/mono_font.h"
 #include "kit/ui/path_label.h"
 #include "kit/ui/progress_dialog_view.h"
@@ -19,10 +20,9 @@ namespace veskar::kit {
 namespace {
 
 QLabel* textLabel(const QString& text, const char* name, bool title = false) {
-  auto* label = new QLabel(text);
+  auto* label = new kit::MessageLabel(text);
   label->setObjectName(name);
   label->setProperty(title ? "dialogTitle" : "dialogMessage", true);
-  label->setWordWrap(true);
   label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
   return label;
 }
