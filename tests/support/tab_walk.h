@@ -119,18 +119,35 @@ inline const QWidget* commonAncestor(const QWidget* a, const QWidget* b) {
   return nullptr;
 }
 
+// The part of `common` that holds `w` (`w` itself when it is one).
+inline const QWidget* branchOf(const QWidget* w, const QWidget* common) {
+  for (const QWidget* up = w; up != nullptr; up = up->parentWidget())
+    if (up->parentWidget() == common) return up;
+  return nullptr;
+}
+
 // True when `b` comes after `a` in reading order: lower, or on the same line and further
 // along it, from the right in a right-to-left part and from the left in a left-to-right one
-// (a strip of figures laid out as printed).
+// (a strip of figures laid out as printed). Two parts side by side (the rail beside the
+// page, two columns of a form) are read one whole before the other, from the start side.
 inline bool readsAfter(const QWidget* a, const QWidget* b) {
   const QWidget* common = commonAncestor(a, b);
   if (common == nullptr) return true;
+  const bool rtl = common->layoutDirection() == Qt::RightToLeft;
+  const QWidget* partA = branchOf(a, common);
+  const QWidget* partB = branchOf(b, common);
+  if (partA != nullptr && partB != nullptr && partA != partB) {
+    const QRect pa = tabPlace(partA, common), pb = tabPlace(partB, common);
+    const int overlap = std::min(pa.bottom(), pb.bottom()) - std::max(pa.top(), pb.top());
+    const bool apart = pa.right() < pb.left() || pb.right() < pa.left();
+    if (apart && overlap * 2 >= std::min(pa.height(), pb.height()))
+      return rtl ? pb.center().x() < pa.center().x() : pb.center().x() > pa.center().x();
+  }
   const QRect ra = tabPlace(a, common), rb = tabPlace(b, common);
   const int overlap = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top());
   const bool sameLine = overlap * 2 >= std::min(ra.height(), rb.height());
   if (!sameLine) return rb.center().y() > ra.center().y();
-  return common->layoutDirection() == Qt::RightToLeft ? rb.center().x() < ra.center().x()
-                                                      : rb.center().x() > ra.center().x();
+  return rtl ? rb.center().x() < ra.center().x() : rb.center().x() > ra.center().x();
 }
 
 // The steps of a Tab chain that go against the reading order. A chain walked round comes

@@ -1,6 +1,7 @@
 #include "kit/ui/app_toast.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/keys_routes.h"
 #include "kit/ui/line_clamp_label.h"
 
 #include <QEvent>
@@ -124,6 +125,7 @@ ToastView::ToastView(QWidget* host, const QString& message, ToastKind kind, cons
                      std::function<void()> onAction)
     : QFrame(host), kind_(kind), onAction_(std::move(onAction)) {
   setObjectName("appToast");
+  markKeysFloating(this);
   setProperty("kind", static_cast<int>(kind));
   setLayoutDirection(Qt::RightToLeft);
   setAttribute(Qt::WA_StyledBackground);

@@ -2,6 +2,7 @@
 
 #include "core/services/wrap_breaks.h"
 #include "kit/ui/field_text_start.h"
+#include "kit/ui/keys_rule.h"
 #include "kit/ui/return_runs_buttons.h"
 #include "kit/ui/scroll_surface.h"
 #include "kit/ui/tab_order.h"
@@ -181,6 +182,7 @@ void installAppTheme(const AppTheme& theme) {
   keepScrollAreasSeeThrough();
   runButtonsOnReturn();
   keepScrollersOutOfTab();
+  installKeysRule();
 }
 
 } // namespace veskar::kit
