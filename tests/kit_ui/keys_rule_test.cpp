@@ -393,6 +393,7 @@ TEST(KeysRule, EveryStopShowsAMarkOfThreeToOneOnAPageAndOnAColouredBar) {
   static_cast<QVBoxLayout*>(w.open->parentWidget()->layout())->insertWidget(0, bar);
   bar->show();
   w.search->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(w.search, Qt::Key_Control); // the keyboard is in use
   keysSettle();
   for (QWidget* stop : std::initializer_list<QWidget*>{w.exams, w.open, onBar}) {
     SCOPED_TRACE(stop->objectName().toStdString());

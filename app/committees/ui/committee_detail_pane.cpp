@@ -267,6 +267,9 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   list_->setObjectName("memberList");
   list_->setUniformItemSizes(true);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A row is chosen by nothing (its move button moves its student): the keys on a row's
+  // button light no row.
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setMouseTracking(true);
   // The rows are as wide as the list, also after the window narrows.
   list_->setResizeMode(QListView::Adjust);
@@ -282,8 +285,10 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   kit::markKeysList(list_,
                     {.count = [list = list_] { return list->model()->rowCount(); },
                      .itemAt = [list = list_](int row) -> QWidget* {
+                       // (A button of rows gone may wait hidden to be deleted.)
                        for (QObject* child : list->viewport()->children())
-                         if (child->objectName() == "memberMove" && child->property("memberRow") == row)
+                         if (child->objectName() == "memberMove" && child->property("memberRow") == row &&
+                             !static_cast<QWidget*>(child)->isHidden())
                            return static_cast<QWidget*>(child);
                        return nullptr;
                      },

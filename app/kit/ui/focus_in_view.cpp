@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace veskar::kit {
@@ -67,24 +68,32 @@ void bringIntoView(QWidget* widget) {
   for (QWidget* up = widget->parentWidget(); up != nullptr && !up->isWindow(); up = up->parentWidget()) {
     QScrollArea* area = areaOfViewport(up);
     if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(widget)) continue;
-    // The whole control where it fits (Qt's own rule shows only a field's cursor); one
-    // higher or wider than the view shows its start.
-    const QRect place(widget->mapTo(area->widget(), QPoint(0, 0)), widget->size());
-    const QRect view(-area->widget()->pos(), area->viewport()->size());
-    if (view.contains(place)) continue;
+    // The whole control where it fits (Qt's own rule shows only a field's cursor, and
+    // misplaces a right-to-left area's content); one higher or wider than the view shows
+    // its start.
+    QWidget* content = area->widget();
+    const QRect place(widget->mapTo(content, QPoint(0, 0)), widget->size());
     const QSize room = area->viewport()->size();
-    const bool rtl = area->widget()->layoutDirection() == Qt::RightToLeft;
-    int x = place.center().x(), xMargin = place.width() / 2 + kMargin;
-    if (place.width() + 2 * kMargin > room.width()) {
-      x = rtl ? place.right() : place.left();
-      xMargin = kMargin;
+    const QRect view(-content->pos(), room);
+    if (view.contains(place)) continue;
+    const bool rtl = area->layoutDirection() == Qt::RightToLeft;
+    // Where the content must stand in the viewport for [from, to] of it to show.
+    const auto stand = [](int at, int from, int to, int room, bool startAtEnd) {
+      if (to - from + 2 * kMargin > room) return startAtEnd ? room - to - 1 : -from; // the start
+      if (to + kMargin > -at + room - 1) return room - 1 - to - kMargin;
+      if (from - kMargin < -at) return kMargin - from;
+      return at;
+    };
+    if (content->width() > room.width()) {
+      const int x = stand(content->x(), place.left(), place.right(), room.width(), rtl);
+      // Left to right, the bar's value is how far the content is moved left; right to left,
+      // how far it is moved right of where its end meets the viewport's.
+      const int value = rtl ? x - room.width() + content->width() : -x;
+      area->horizontalScrollBar()->setValue(value);
     }
-    int y = place.center().y(), yMargin = place.height() / 2 + kMargin;
-    if (place.height() + 2 * kMargin > room.height()) {
-      y = place.top();
-      yMargin = kMargin;
-    }
-    area->ensureVisible(x, y, xMargin, yMargin);
+    if (content->height() > room.height())
+      area->verticalScrollBar()->setValue(
+          -stand(content->y(), place.top(), place.bottom(), room.height(), false));
   }
 }
 

@@ -27,12 +27,19 @@ constexpr char kOwnMark[] = "veskarOwnFocusMark";
 constexpr int kOutset = 4;
 
 bool drawsOwnMark(const QWidget* w) {
-  if (w->property(kOwnMark).toBool()) return true;
-  // Fields take the theme's border of the primary colour while they have the keys.
+  return w->property(kOwnMark).toBool();
+}
+
+// A field: its mark is the theme's border of the primary colour, drawn on its own edge
+// (the same border the theme gives it; one with a look of its own gets it too).
+bool isField(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
          qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
          qobject_cast<const QPlainTextEdit*>(w);
 }
+
+// The corners of the theme's fields.
+constexpr int kFieldRadius = 10;
 
 // The control a focused part belongs to: a compound control's part marks the control.
 QWidget* markedControl(QWidget* focus) {
@@ -52,6 +59,7 @@ public:
   // Where the control stands in this ring's parent.
   QRect around;
   int radius = 0;
+  bool onEdge = false; // a field's border, rather than a ring round the control
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -67,6 +75,10 @@ protected:
       const QRectF r = control.adjusted(-middle, -middle, middle, middle);
       painter.drawRoundedRect(r, radius + middle, radius + middle);
     };
+    if (onEdge) {
+      ring(0, 2, theme.color(&ColorScheme::primary));
+      return;
+    }
     const QColor surface = theme.color(&ColorScheme::surface);
     ring(kOutset, 1, surface);
     ring(kOutset - 1, 2, theme.color(&ColorScheme::primary));
@@ -92,6 +104,18 @@ protected:
       // Heard before the change of focus is told: the reason the keys came.
       lastFocused_ = watched;
       lastReason_ = static_cast<QFocusEvent*>(event)->reason();
+      break;
+    // The ring shows while the keyboard is in use: from a key pressed to the next click.
+    case QEvent::KeyPress:
+      if (!byKeys_ && watched->isWidgetType()) {
+        byKeys_ = true;
+        if (control_) place();
+      }
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+      byKeys_ = false;
       break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -127,7 +151,8 @@ private:
                         keysRouteOf(control) != control;
       if (stop && !drawsOwnMark(control) && !drawsOwnMark(now)) {
         control_ = control;
-        // Keys that came by a click show no ring.
+        // Keys that came by a click show no ring, nor keys given by the program while the
+        // pointer is what is in use (a dialog closed by a click hands them back).
         byPointer_ = QApplication::mouseButtons() != Qt::NoButton ||
                      (lastFocused_ == now && lastReason_ == Qt::MouseFocusReason);
         QWidget* route = keysRouteOf(control);
@@ -144,7 +169,7 @@ private:
   void place() {
     placing_ = false;
     QWidget* control = control_.data();
-    if (control == nullptr || byPointer_ || !control->isVisible()) {
+    if (control == nullptr || byPointer_ || !byKeys_ || !control->isVisible()) {
       if (ring_) ring_->hide();
       return;
     }
@@ -165,7 +190,9 @@ private:
       return;
     }
     ring_->around = around;
-    ring_->radius = std::min(12, std::min(around.width(), around.height()) / 2);
+    ring_->onEdge = isField(control);
+    ring_->radius =
+        std::min(ring_->onEdge ? kFieldRadius : 12, std::min(around.width(), around.height()) / 2);
     ring_->setGeometry(clip);
     ring_->raise();
     ring_->show();
@@ -176,6 +203,7 @@ private:
   QPointer<FocusRing> ring_;
   std::vector<QPointer<QWidget>> watched_;
   bool byPointer_ = false;
+  bool byKeys_ = false; // a key was pressed since the last click
   bool placing_ = false;
   QObject* lastFocused_ = nullptr; // only compared, never used
   Qt::FocusReason lastReason_ = Qt::OtherFocusReason;

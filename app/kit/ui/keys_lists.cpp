@@ -24,6 +24,7 @@ class ListMemory : public QObject {
 public:
   using QObject::QObject;
   QPointer<QWidget> item;
+  int index = -1; // of a list of rows: the row, which may be made anew
 
   static ListMemory* of(QWidget* list, bool make) {
     auto* memory = list->findChild<ListMemory*>(QStringLiteral("keysListMemory"), Qt::FindDirectChildrenOnly);
@@ -141,7 +142,30 @@ QWidget* currentKeysListItem(QWidget* list) {
 
 void noteKeysListFocus(QWidget* widget) {
   for (QWidget* list = keysListOf(widget); list != nullptr; list = keysListOf(list))
-    if (QWidget* item = keysListItemOf(list, widget)) ListMemory::of(list, true)->item = item;
+    if (QWidget* item = keysListItemOf(list, widget)) {
+      ListMemory* memory = ListMemory::of(list, true);
+      memory->item = item;
+      if (const KeysListRows* rows = ListRows::of(list)) memory->index = rows->indexOf(item);
+    }
+}
+
+bool keysListRowsUnmade(QWidget* list) {
+  const KeysListRows* rows = ListRows::of(list);
+  if (rows == nullptr || rows->count() <= 0) return false;
+  for (QWidget* item : keysListItems(list))
+    if (shown(item, list)) return false;
+  return true;
+}
+
+QWidget* enterKeysList(QWidget* list) {
+  const KeysListRows* rows = ListRows::of(list);
+  if (rows == nullptr) return nullptr;
+  const int count = rows->count();
+  if (count <= 0) return nullptr;
+  const ListMemory* memory = ListMemory::of(list, false);
+  const int index = memory != nullptr && memory->index >= 0 && memory->index < count ? memory->index : 0;
+  QWidget* item = rows->make(index);
+  return item != nullptr ? firstStopOf(item) : nullptr;
 }
 
 bool moveInKeysList(QWidget* focused, const QKeyEvent* key) {

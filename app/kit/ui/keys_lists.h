@@ -43,6 +43,13 @@ QWidget* currentKeysListItem(QWidget* list);
 // Notes that the keys went to `widget`: the lists holding it take its item as current.
 void noteKeysListFocus(QWidget* widget);
 
+// A list of rows none of whose rows is made on view now (scrolled out of view): it still
+// takes the keys, on the row they were on last (else the first), made as they come.
+bool keysListRowsUnmade(QWidget* list);
+// Makes the row of `list` the keys enter it on, and gives its first stop; none for a list
+// of no rows.
+QWidget* enterKeysList(QWidget* list);
+
 // Runs an arrow key, Home or End pressed on `focused` (an item of a list, or a button of
 // one): the keys go to the item it leads to. False when the key is not one of those or
 // leads nowhere in a list.

@@ -109,8 +109,15 @@ public:
     } else {
       target = next ? 0 : order.count() - 1;
     }
-    QWidget* to = order.stop(target);
-    if (to != focus) to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A list whose rows are out of view: the row the keys enter it on is made (one whose
+    // rows take no keys is passed).
+    QWidget* to = nullptr;
+    for (int tries = 0; tries < order.count() && to == nullptr; ++tries) {
+      to = order.stop(target);
+      if (isKeysList(to) && !takesTabStop(to)) to = enterKeysList(to);
+      target = (target + (next ? 1 : -1) + order.count()) % order.count();
+    }
+    if (to != nullptr && to != focus) to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
   }
 
@@ -364,8 +371,10 @@ bool keysAvoid(const QWidget* control) {
   const auto* button = qobject_cast<const QAbstractButton*>(control);
   if (button == nullptr) return false;
   static const QStringList leaving{QStringLiteral("رجوع"), QStringLiteral("إلغاء"), QStringLiteral("إغلاق")};
-  return leaving.contains(button->text()) || leaving.contains(button->toolTip()) ||
-         leaving.contains(button->accessibleName());
+  const QString delete_ = QStringLiteral("حذف");
+  for (const QString& words : {button->text(), button->toolTip(), button->accessibleName()})
+    if (leaving.contains(words) || words.startsWith(delete_)) return true;
+  return false;
 }
 
 bool moveKeys(QWidget* from, bool next) {

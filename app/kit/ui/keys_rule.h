@@ -41,8 +41,8 @@ namespace veskar::kit {
 void installKeysRule();
 
 // Marks `control` (a back, a cancel, a delete) as one the keys are never handed to when
-// the control that held them goes. The words "رجوع", "إلغاء" and "إغلاق" and the error
-// tone mark a button so already.
+// the control that held them goes. The words "رجوع", "إلغاء" and "إغلاق", words that begin
+// with "حذف", and the error tone mark a button so already.
 void avoidHandingKeysTo(QWidget* control);
 bool keysAvoid(const QWidget* control);
 

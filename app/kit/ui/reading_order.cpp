@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -45,18 +46,34 @@ public:
     if (w == nullptr || !seen_.insert(w).second) return;
     if (w != root_) {
       if (w->isWindow() || isKeysRoute(w) || isKeysFloating(w)) return;
-      if (live() && (w->isHidden() || !w->isEnabled())) return;
+      // A part folded away to nothing (a bar given no height in a low window) holds no stop.
+      if (live() && (w->isHidden() || !w->isEnabled() || w->width() <= 0 || w->height() <= 0)) return;
     }
     order.met.push_back(w);
     const int at = static_cast<int>(order.met.size()) - 1;
     if (isKeysList(w) && w != root_ && live()) {
       // One stop: the item the keys are on, or were on last; all of them where the keys
-      // look for a neighbour.
-      if (mode_ == Mode::live) {
-        if (QWidget* item = currentKeysListItem(w)) widget(item);
+      // look for a neighbour. The list's other parts (a bar of chips above its rows) are
+      // read as any part is.
+      QWidget* current = mode_ == Mode::live ? currentKeysListItem(w) : nullptr;
+      const auto visitItem = [&](QWidget* item) {
+        if (mode_ == Mode::liveAll || item == current) widget(item);
+      };
+      if (QLayout* layout = w->layout()) {
+        std::vector<QWidget*> parts;
+        collect(layout, parts);
+        for (QWidget* part : parts) {
+          if (keysListItemOf(w, part) == part)
+            visitItem(part);
+          else
+            widget(part);
+        }
+      } else if (mode_ == Mode::live && current == nullptr && keysListRowsUnmade(w)) {
+        // Its rows out of view are not made: the list stands for the row Tab makes.
+        order.stops.push_back(at);
       } else {
         for (QWidget* item : keysListItems(w))
-          widget(item);
+          visitItem(item);
       }
       return;
     }
@@ -94,13 +111,20 @@ public:
     for (QWidget* child : placed)
       widget(child);
     const bool inner = order.stops.size() > before + (self ? 1 : 0);
-    if (w != root_ && isPlainScroller(w) && !inner && takesTabStop(w) && isStop(w))
+    // A scroll area of text alone is a stop for its keys to scroll it, while it has more than
+    // it shows.
+    if (w != root_ && isPlainScroller(w) && !inner && takesTabStop(w) && isStop(w) &&
+        (!live() || scrolls(static_cast<const QAbstractScrollArea*>(w))))
       order.stops.insert(order.stops.begin() + static_cast<long>(before), at);
     if (isPlainScroller(w) && inner && mode_ == Mode::everyStop) w->setFocusPolicy(Qt::NoFocus);
   }
 
 private:
   bool live() const { return mode_ != Mode::everyStop; }
+
+  static bool scrolls(const QAbstractScrollArea* area) {
+    return area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
+  }
 
   static bool holdsWidgets(const QWidget* w) {
     for (const QObject* child : w->children())
@@ -115,6 +139,16 @@ private:
     while (proxy != nullptr && proxy->focusProxy() != nullptr)
       proxy = proxy->focusProxy();
     return proxy == nullptr || (proxy->isEnabled() && proxy->isVisibleTo(root_));
+  }
+
+  // The widgets of `layout` in reading order, through the layouts inside it.
+  static void collect(QLayout* layout, std::vector<QWidget*>& out) {
+    for (QLayoutItem* inner : inReadingOrder(layout)) {
+      if (QWidget* w = inner->widget())
+        out.push_back(w);
+      else if (QLayout* nested = inner->layout())
+        collect(nested, out);
+    }
   }
 
   void item(QLayoutItem* entry) {

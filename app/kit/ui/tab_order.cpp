@@ -1,5 +1,6 @@
 #include "kit/ui/tab_order.h"
 
+#include "kit/ui/keys_rule.h"
 #include "kit/ui/reading_order.h"
 
 #include <QAbstractScrollArea>
@@ -12,10 +13,6 @@
 
 namespace veskar::kit {
 namespace {
-
-bool takesTab(const QWidget* w) {
-  return takesTabStop(w);
-}
 
 // A scroll area that only scrolls what it holds (not a list or a text of its own).
 bool isPlainScroller(const QWidget* w) {
@@ -35,15 +32,10 @@ QScrollArea* plainScrollerOf(QWidget* w) {
   return area != nullptr && isPlainScroller(area) ? area : nullptr;
 }
 
-// True when `area`'s content holds a widget Tab stops on.
+// True when `area`'s content holds a widget Tab stops on now.
 bool holdsTabStop(const QScrollArea* area) {
-  const QWidget* content = area->widget();
-  if (content == nullptr) return false;
-  for (const QWidget* w : content->findChildren<QWidget*>())
-    if (takesTab(w) && w->focusProxy() == nullptr && w->isEnabled() && !w->isHidden() &&
-        !qobject_cast<const QScrollArea*>(w))
-      return true;
-  return false;
+  QWidget* content = area->widget();
+  return content != nullptr && liveReadingOrderOfAll(content).count() > 0;
 }
 
 class ScrollersOutOfTab : public QObject {
@@ -64,17 +56,8 @@ protected:
         const bool forward = reason == Qt::TabFocusReason;
         QMetaObject::invokeMethod(
             area,
-            [area, forward, reason] {
-              if (!area->hasFocus()) return;
-              for (QWidget* w = forward ? area->nextInFocusChain() : area->previousInFocusChain();
-                   w != nullptr && w != area;
-                   w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
-                if (w->window() == area->window() && w->isVisible() && w->isEnabled() && takesTab(w) &&
-                    w->focusProxy() == nullptr) {
-                  w->setFocus(reason);
-                  return;
-                }
-              }
+            [area, forward] {
+              if (area->hasFocus()) moveKeys(area, forward);
             },
             Qt::QueuedConnection);
       }

@@ -105,6 +105,9 @@ public:
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
+    // The style's own focus frame (a faint band inside a focused button) is not drawn: the
+    // keys' ring stands round every stop instead (kit/ui/focus_mark.h).
+    if (element == PE_FrameFocusRect) return;
     if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) {
       QProxyStyle::drawPrimitive(element, option, painter, widget);
       return;

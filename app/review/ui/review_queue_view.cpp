@@ -10,9 +10,9 @@
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/focus_handover.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/keys_lists.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/responsive_context.h"
-#include "kit/ui/tab_chain.h"
 #include "review/correction_colors.h"
 #include "review/paper_display_name.h"
 #include "review/review_texts.h"
@@ -534,6 +534,10 @@ QWidget* ReviewQueueView::desktopBody() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("reviewQueueList"));
+    // The papers are one stop of the keys: the arrows go from paper to paper, and Tab goes
+    // on to the paper's fixes.
+    kit::markKeysList(list);
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(6, 6, 6, 6);
     listLayout->setSpacing(2);
@@ -634,8 +638,6 @@ QWidget* ReviewQueueView::desktopBody() {
 void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
   QPointer<ReviewQueueView> self(this);
   const int end = std::min(count, static_cast<int>(shown_.size()));
-  const int first = queueBuilt_;
-  std::vector<QWidget*> made;
   // Each entry as a row, its name over its issue: the selected paper's fixes are in the
   // detail pane.
   for (; queueBuilt_ < end; ++queueBuilt_) {
@@ -647,11 +649,7 @@ void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
       if (self) self->selectPath(path);
     });
     listLayout->insertWidget(queueBuilt_, row); // before the closing stretch
-    made.push_back(row);
   }
-  // A batch made as the list scrolls would come after the detail pane in the Tab order
-  // (Qt puts what is made later last): it follows the rows before it.
-  if (first > 0 && !made.empty()) kit::chainTabStops(listLayout->itemAt(first - 1)->widget(), made);
 }
 
 QWidget* ReviewQueueView::compactBody() {
@@ -661,6 +659,29 @@ QWidget* ReviewQueueView::compactBody() {
   body->setWidgetResizable(true);
   auto* inner = new QWidget;
   compactLayout_ = new QVBoxLayout(inner);
+  // The cards are one stop of the keys, after the chips and bulk actions above them: the
+  // arrows go from card to card, and Tab goes on to the card's fixes.
+  const auto cards = [inner] {
+    std::vector<QWidget*> out;
+    if (QLayout* layout = inner->layout())
+      for (int i = 0; i < layout->count(); ++i)
+        if (auto* card = qobject_cast<QueueCard*>(layout->itemAt(i)->widget())) out.push_back(card);
+    return out;
+  };
+  kit::markKeysList(inner,
+                    {.count = [cards] { return static_cast<int>(cards().size()); },
+                     .itemAt = [cards](int index) { return cards().at(static_cast<std::size_t>(index)); },
+                     .make = [cards](int index) { return cards().at(static_cast<std::size_t>(index)); },
+                     .indexOf =
+                         [cards, inner](const QWidget* w) {
+                           for (; w != nullptr && w != inner; w = w->parentWidget())
+                             if (w->parentWidget() == inner) {
+                               const std::vector<QWidget*> all = cards();
+                               const auto it = std::find(all.begin(), all.end(), w);
+                               return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+                             }
+                           return -1;
+                         }});
   compactLayout_->setSpacing(8);
   compactLayout_->addStretch(1);
   body->setWidget(inner);
@@ -737,10 +758,6 @@ void ReviewQueueView::updateCompact() {
   if (shown_.empty()) topLayout->addWidget(new EmptyQueue);
   compactLayout_->insertWidget(0, top);
   compactTop_ = top;
-  // Made last, the new top would come last in the Tab order: it takes the old one's place.
-  if (oldTop && compactBody_->isAncestorOf(oldTop))
-    if (const auto stops = kit::tabStopsOf(oldTop); !stops.empty())
-      kit::placeTabStopsBefore(top, stops.front());
 
   // The cards: one goes with its paper, or when what it shows changed; the others stay,
   // shown while their issue is.
@@ -806,32 +823,12 @@ void ReviewQueueView::growCards(int count) {
     if (made.count(found->second.card) == 0) found->second.card->setVisible(true);
   }
   if (made.empty()) return;
-  const bool moved = orderCards();
+  orderCards();
   // A card made now is shown once it stands in the page: shown before, it would open as a
   // window of its own, and be hidden again as the page takes it (and the keys could not
   // go to it).
   for (QWidget* card : made)
     card->setVisible(true);
-  // Qt puts the stops of a widget made later at the end of its window's Tab order: each
-  // card made now goes right after the part laid out before it (every card, where the
-  // cards kept changed their order).
-  QWidget* before = nullptr; // the part before, its last stop not looked up yet
-  QWidget* last = nullptr;   // the last stop placed
-  for (int i = 0; i < compactLayout_->count(); ++i) {
-    QWidget* part = compactLayout_->itemAt(i)->widget();
-    if (part == nullptr) continue;
-    if (!moved && made.count(part) == 0) {
-      before = part;
-      continue;
-    }
-    if (before != nullptr) {
-      if (const auto stops = kit::tabStopsOf(before); !stops.empty()) last = stops.back();
-      before = nullptr;
-    }
-    const auto stops = kit::tabStopsOf(part);
-    kit::chainTabStops(last, stops);
-    if (!stops.empty()) last = stops.back();
-  }
 }
 
 bool ReviewQueueView::orderCards() {
