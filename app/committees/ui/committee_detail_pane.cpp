@@ -19,6 +19,7 @@
 #include "kit/ui/font_scale.h"
 #include "kit/ui/keys_lists.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/list_follows_width.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/theme_look.h"
@@ -272,7 +273,7 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setMouseTracking(true);
   // The rows are as wide as the list, also after the window narrows.
-  list_->setResizeMode(QListView::Adjust);
+  kit::layOutRowsOnWidthChange(list_);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The list is one stop of the keys, on a row's move button: the arrows go from row to
   // row, making the buttons of the rows they reach and bringing them into view.

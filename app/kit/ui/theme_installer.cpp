@@ -183,6 +183,10 @@ void installAppTheme(const AppTheme& theme) {
   keepThemeDecorations();
   followThemeLabelColors();
   keepScrollAreasSeeThrough();
+  installKeyRules();
+}
+
+void installKeyRules() {
   runButtonsOnReturn();
   keepScrollersOutOfTab();
   installKeysRule();
