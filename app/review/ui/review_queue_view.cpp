@@ -779,13 +779,6 @@ bool ReviewQueueView::updateDesktopInPlace() {
   for (QWidget* row : order)
     row->show();
   queueBuilt_ = wanted;
-  // Rows made now would come last in the Tab order: the rows follow what stands above them.
-  QWidget* before = nullptr;
-  if (auto* bulk = body_->findChild<QWidget*>(QStringLiteral("bulkRow")))
-    if (const auto stops = kit::tabStopsOf(bulk); !stops.empty()) before = stops.back();
-  if (before == nullptr)
-    if (const auto stops = kit::tabStopsOf(types); !stops.empty()) before = stops.back();
-  kit::chainTabStops(before, order);
   if (focusedAt >= 0 && !order.empty())
     order[static_cast<std::size_t>(std::min(focusedAt, static_cast<int>(order.size()) - 1))]->setFocus(
         Qt::OtherFocusReason);
@@ -827,13 +820,6 @@ void ReviewQueueView::replaceDetail(const Entry& entry) {
   detail_->deleteLater();
   detail_ = fresh;
   fresh->show();
-  // Made last, the pane would come last in the Tab order: it follows the queue again.
-  for (const char* column : {"reviewQueueColumn", "reviewTypes"}) {
-    const auto stops = kit::tabStopsOf(body_->findChild<QWidget*>(QLatin1String(column)));
-    if (stops.empty()) continue;
-    kit::chainTabStops(stops.back(), kit::tabStopsOf(fresh));
-    break;
-  }
   keys.to(fresh);
   if (keptPaper_) keptPaper_->deleteLater(); // another paper is shown now
   keptPaper_ = nullptr;
