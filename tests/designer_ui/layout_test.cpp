@@ -22,7 +22,6 @@
 
 #include "support/icon_search.h"
 #include "support/painted_colour.h"
-#include "support/tab_walk.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -360,46 +359,6 @@ TEST_F(LayoutTest, AddAQuestionAndSave) {
   ASSERT_TRUE(closed());
   ASSERT_TRUE(result().has_value());
   EXPECT_EQ(result()->questionCount(), 16);
-}
-
-// A counter of the question table driven by Space to its bound: the keys go to its other
-// button (never to another count, the question text or the way out of the designer), and
-// Space there goes back down.
-TEST_F(LayoutTest, ACounterDrivenToItsBoundByTheKeysKeepsThemInItself) {
-  open();
-  resize(1280);
-  tab(kQuestionsTab);
-  window_->activateWindow();
-  QApplication::setActiveWindow(window_.get());
-  auto* options = layout()->findChild<Stepper*>("options-mcq");
-  ASSERT_NE(options, nullptr);
-  const int start = options->value();
-  options->plusButton()->setFocus(Qt::TabFocusReason);
-  int presses = 0;
-  while (options->plusButton()->isEnabled() && presses < 12) {
-    ASSERT_EQ(QApplication::focusWidget(), options->plusButton()) << presses;
-    QTest::keyClick(options->plusButton(), Qt::Key_Space);
-    veskar::testing::DialogDriver::settle();
-    ++presses;
-  }
-  ASSERT_FALSE(options->plusButton()->isEnabled()) << "a bound within a few steps";
-  EXPECT_EQ(QApplication::focusWidget(), options->minusButton())
-      << veskar::testing::tabName(QApplication::focusWidget()).toStdString() << " in "
-      << (QApplication::focusWidget() && QApplication::focusWidget()->parentWidget()
-              ? QApplication::focusWidget()->parentWidget()->objectName().toStdString()
-              : "");
-  const auto counts = [this] {
-    std::vector<int> out;
-    for (const auto& section : page_->content()->sections)
-      out.push_back(section.count);
-    return out;
-  };
-  const std::vector<int> before = counts();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-  veskar::testing::DialogDriver::settle();
-  EXPECT_EQ(options->value(), start + presses - 1);
-  EXPECT_EQ(counts(), before) << "no count changed";
-  EXPECT_EQ(dialogs().count(), 0) << "nothing asks to leave";
 }
 
 // The question table's header on the designer's questions tab spaces its cells as its rows

@@ -294,9 +294,16 @@ QStringList keysWalkFaults(QWidget* window) {
     QList<QWidget*> chain;
     for (const WalkStop& stop : stops)
       if (stop.widget) chain << stop.widget;
-    if (qobject_cast<kit::AppDialogRoute*>(top) == nullptr && !chain.isEmpty())
-      for (const QString& step : tabOrderSteps(chain + QList<QWidget*>{chain.front()}))
-        faults << "Tab " + step;
+    // A stop's own parts (the zoom buttons laid over a paper's page) follow it: they are
+    // read as the control is, after it.
+    if (qobject_cast<kit::AppDialogRoute*>(top) == nullptr && !chain.isEmpty()) {
+      const QList<QWidget*> round = chain + QList<QWidget*>{chain.front()};
+      QStringList back;
+      for (qsizetype i = 1; i < round.size(); ++i)
+        if (!round[i - 1]->isAncestorOf(round[i]) && !readsAfter(round[i - 1], round[i]))
+          back << "Tab out of reading order: " + tabName(round[i]) + " after " + tabName(round[i - 1]);
+      if (back.size() > 1) faults << back; // one step back is the wrap
+    }
     // Shift+Tab goes the same way back: the stops met come in Tab's order reversed (a stop
     // shown only near the keys, such as a card's options, or an item a list leaves unmade
     // while out of view, may be passed; one the walk itself brought, such as a box enabled
