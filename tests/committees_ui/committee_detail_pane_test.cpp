@@ -231,11 +231,12 @@ TEST_F(DetailPaneTest, EachRowHasItsMoveButtonAndTheRowLine) {
   EXPECT_EQ(moved.size(), 1U);
 }
 
-// The keyboard reaches every row's move button: Tab goes from the page size through the
-// buttons of the page shown, in row order, bringing each into view, then on to the
-// pager; Space moves that row's student, and a change of the same committee leaves the
-// focus on the button of the same row.
-TEST_F(DetailPaneTest, TabReachesEveryMoveButtonInRowOrder) {
+// The keyboard reaches every row's move button: the list is one stop, after the page size;
+// the arrows go through the buttons of the page shown, in row order, bringing each into
+// view, and Tab goes on to the pager; Shift+Tab comes back to the row the keys left.
+// Space moves that row's student, and a change of the same committee leaves the focus on
+// the button of the same row.
+TEST_F(DetailPaneTest, TheArrowsReachEveryMoveButtonInRowOrder) {
   pane->activateWindow();
   QApplication::setActiveWindow(pane.get());
   auto* list = find<QListView>("memberList");
@@ -243,23 +244,23 @@ TEST_F(DetailPaneTest, TabReachesEveryMoveButtonInRowOrder) {
   pageSize->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), pageSize);
-  const auto tab = [](Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     QApplication::processEvents();
     return QApplication::focusWidget();
   };
   for (int row = 0; row < 50; ++row) {
-    QWidget* focused = tab();
+    QWidget* focused = press(row == 0 ? Qt::Key_Tab : Qt::Key_Down);
     ASSERT_NE(focused, nullptr);
     ASSERT_EQ(focused->objectName(), "memberMove") << row;
     ASSERT_EQ(focused, list->indexWidget(list->model()->index(row, 0))) << row;
     EXPECT_TRUE(list->viewport()->rect().contains(focused->geometry())) << "row " << row << " is out of view";
   }
-  EXPECT_EQ(tab()->objectName(), "pagerMenu"); // first and previous are off on the first page
-  EXPECT_EQ(tab(Qt::ShiftModifier), list->indexWidget(list->model()->index(49, 0)));
+  EXPECT_EQ(press(Qt::Key_Tab)->objectName(), "pagerMenu"); // first and previous are off on the first page
+  EXPECT_EQ(press(Qt::Key_Tab, Qt::ShiftModifier), list->indexWidget(list->model()->index(49, 0)));
 
   for (int i = 0; i < 46; ++i)
-    tab(Qt::ShiftModifier);
+    press(Qt::Key_Up);
   QWidget* fourth = QApplication::focusWidget();
   ASSERT_EQ(fourth, list->indexWidget(list->model()->index(3, 0)));
   QTest::keyClick(fourth, Qt::Key_Space);

@@ -467,6 +467,31 @@ void expectTierWidths(EnhancedStudentSelectionDialog* dialog) {
   }
 }
 
+// Typing in the search as the window crosses 800 wide: the other form's search takes the
+// keys, and the letters typed next go on in it.
+TEST_F(StudentSelectionDialogTest, TheKeysAndTheTypingStayInTheSearchAcross800Pixels) {
+  EnhancedStudentSelectionDialog* dialog = open(1000, 800);
+  window_->activateWindow();
+  QApplication::setActiveWindow(window_.get());
+  auto* search = in<QLineEdit>(dialog, "studentSearch");
+  search->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(search, "S");
+  QString typed = "S";
+  for (const int width : {700, 1000, 420}) {
+    SCOPED_TRACE(width);
+    resizeWindow(width, 800);
+    settle(window_.get());
+    flush();
+    QWidget* keys = window_->focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->objectName(), "studentSearch");
+    EXPECT_TRUE(shownRoute(window_.get())->isAncestorOf(keys));
+    QTest::keyClicks(keys, "a");
+    typed += "a";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(keys)->text(), typed);
+  }
+}
+
 TEST_F(StudentSelectionDialogTest, ResizingAcross800PixelsSwitchesTheFormAndKeepsTheChoices) {
   EnhancedStudentSelectionDialog* dialog = open(1000, 800);
   ASSERT_EQ(route_->kind(), kit::AppDialogRoute::Kind::dialog);

@@ -1,6 +1,6 @@
 // A list of a thousand items in a lazy grid: only what is in view is made, scrolling
 // makes the rest as it comes into view, a new list of keys reuses what was made, tiles fill
-// rows from the reading start, and Tab runs through every item in order.
+// rows from the reading start, and the grid is one stop whose arrows run through every item.
 #include "kit/ui/lazy_grid.h"
 #include "kit/ui/theme_installer.h"
 
@@ -238,7 +238,10 @@ TEST_F(LazyGridTest, AGridInAPageThatScrollsMakesTheTilesThePageShows) {
   EXPECT_LT(made_, 20 * columns);
 }
 
-TEST_F(LazyGridTest, TabRunsThroughEveryItemInOrderBeyondThoseMade) {
+// The grid is one stop: Tab enters it on its first item and leaves it by the next Tab; the
+// arrows run through every item in order, beyond those made, each scrolled into view; the
+// keys come back to the item they left.
+TEST_F(LazyGridTest, TheGridIsOneStopAndTheArrowsRunThroughEveryItemBeyondThoseMade) {
   grid_->setShape({.maxTileWidth = 0, .tileHeight = 0, .spacing = 8}, [](int, int) { return 40; });
   grid_->setKeys(lazyKeys(0, 60));
   show();
@@ -247,19 +250,32 @@ TEST_F(LazyGridTest, TabRunsThroughEveryItemInOrderBeyondThoseMade) {
   before_->setFocus();
   ASSERT_TRUE(before_->hasFocus());
   const int madeAtFirst = made_;
-  for (int i = 0; i < 40; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(0)) << "Tab enters the grid on its first item";
+  for (int i = 1; i < 40; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     lazySettle();
-    ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(i)) << "Tab " << i + 1;
+    ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(i)) << "Down " << i;
   }
-  EXPECT_GT(made_, madeAtFirst) << "the items Tab reached were made as it reached them";
+  EXPECT_GT(made_, madeAtFirst) << "the items the arrows reached were made as they reached them";
   const QRect shown = grid_->viewAt(39)->geometry().translated(grid_->pos());
   EXPECT_TRUE(scroll_->viewport()->rect().contains(shown)) << "the focused item is scrolled into view";
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
   EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(38));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), before_) << "the next Tab leaves the grid";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(38)) << "back on the item the keys left";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  lazySettle();
+  EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(59));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+  lazySettle();
+  EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(0));
 }
 
-TEST_F(LazyGridTest, TabReachesTheNextItemThatTakesTheKeysPastThoseThatDoNot) {
+TEST_F(LazyGridTest, TheArrowsReachTheNextItemThatTakesTheKeysPastThoseThatDoNot) {
   // Every fifth item a button, the four between headings: a run of headings taller than
   // the part of the grid made ahead of the view lies between two buttons.
   takesKeys_ = [](int index) { return index % 5 == 0; };
@@ -269,18 +285,43 @@ TEST_F(LazyGridTest, TabReachesTheNextItemThatTakesTheKeysPastThoseThatDoNot) {
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   before_->setFocus();
-  for (int i = 0; i < 100; i += 5) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(0));
+  for (int i = 5; i < 100; i += 5) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     lazySettle();
-    ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(i)) << "Tab to item " << i;
+    ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(i)) << "Down to item " << i;
   }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(95)) << "the last stays at the end";
   for (int i = 90; i >= 0; i -= 5) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     lazySettle();
-    ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(i)) << "Shift+Tab to item " << i;
+    ASSERT_EQ(QApplication::focusWidget(), grid_->viewAt(i)) << "Up to item " << i;
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  EXPECT_EQ(QApplication::focusWidget(), before_) << "Shift+Tab from the first leaves the grid backwards";
+  EXPECT_EQ(QApplication::focusWidget(), before_) << "Shift+Tab leaves the grid backwards";
+}
+
+// Tiles side by side: the side arrows go along a row from its reading start, up and down a
+// row away.
+TEST_F(LazyGridTest, TheArrowsGoAlongTheTilesAndARowAway) {
+  grid_->setShape({.maxTileWidth = 100, .tileHeight = 40, .spacing = 8});
+  grid_->setKeys(lazyKeys(0, 40));
+  show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const int columns = grid_->columnsAt(grid_->width());
+  ASSERT_GT(columns, 2);
+  grid_->viewAt(0)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // onward in a right-to-left row
+  EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(1 + columns));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(columns));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), grid_->viewAt(0));
 }
 
 } // namespace

@@ -604,7 +604,8 @@ TEST_F(ExamsPageTest, ThreeHundredFolderTilesAreMadeAsThePageShowsThem) {
 }
 
 // Tab reads the page in order whatever was made when: the tool line, made anew as the
-// window crosses 800, comes before the cards, and the cards follow one another.
+// window crosses 800, comes before the cards; the cards are one stop, entered on the first
+// card (then its options), and End and Home go from card to card.
 TEST_F(ExamsPageTest, TabReachesTheToolLineBeforeTheCardsAfterTheWindowCrosses800) {
   library_.folders = {sampleFolder("f", "الفصل")};
   library_.exams = {sampleExam("a", "جبر", "", "", 5, false, "f"),
@@ -620,15 +621,32 @@ TEST_F(ExamsPageTest, TabReachesTheToolLineBeforeTheCardsAfterTheWindowCrosses80
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   find<QWidget>("examsAddExam")->setFocus(Qt::TabFocusReason);
-  std::vector<std::string> reached;
-  for (int i = 0; i < 12 && reached.size() < 3; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == page_->searchField()) {
-      EXPECT_TRUE(reached.empty()) << "the search before the cards";
-    }
+  const auto cardOf = [this](const QWidget* focus) -> ExamCard* {
     for (ExamCard* card : page_->grid()->cards())
-      if (focus == card->optionsButton()) reached.push_back(card->exam().id);
+      if (focus == card || focus == card->optionsButton()) return card;
+    return nullptr;
+  };
+  bool searched = false;
+  ExamCard* first = nullptr;
+  for (int i = 0; i < 12 && first == nullptr; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    searched = searched || QApplication::focusWidget() == page_->searchField();
+    first = cardOf(QApplication::focusWidget());
   }
-  EXPECT_EQ(reached, (std::vector<std::string>{"a", "b", "c"}));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(searched) << "the search before the cards";
+  EXPECT_EQ(first->exam().id, "a");
+  EXPECT_EQ(QApplication::focusWidget(), first);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), first->optionsButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(cardOf(QApplication::focusWidget()), nullptr) << "the next Tab leaves the cards";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), first);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  ASSERT_NE(cardOf(QApplication::focusWidget()), nullptr);
+  EXPECT_EQ(cardOf(QApplication::focusWidget())->exam().id, "c");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+  EXPECT_EQ(QApplication::focusWidget(), first);
 }

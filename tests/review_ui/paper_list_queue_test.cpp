@@ -934,9 +934,9 @@ TEST_F(QueueTest, CompactFixesByKeysAloneKeepTheKeysGoing) {
          press(Qt::Key_Escape);
        },
        "n.png / الملاحظة"},
-      {"Tab into the next card",
+      {"down into the next card, then Tab to its fix",
        [&] {
-         press(Qt::Key_Tab);
+         press(Qt::Key_Down);
          press(Qt::Key_Tab);
        },
        "علي / تجاهلها"},
@@ -981,9 +981,9 @@ TEST_F(QueueTest, CompactFixesByKeysAloneKeepTheKeysGoing) {
   EXPECT_EQ(keysAt(), "back");
 }
 
-// Tab goes through the compact queue as it is read, the chips then each card's fixes in
-// the cards' order, whatever was made anew since it opened: the chips on every change, a
-// card whose paper changed, the cards a filter shows.
+// Tab goes through the compact queue as it is read, the chips then the cards, one stop whose
+// arrows go through the cards in their order, whatever was made anew since it opened: the
+// chips on every change, a card whose paper changed, the cards a filter shows.
 TEST_F(QueueTest, CompactTabFollowsTheQueueThroughFixesAndFilters) {
   window()->resize(420, 900);
   open(args());
@@ -1038,13 +1038,42 @@ TEST_F(QueueTest, CompactTabFollowsTheQueueThroughFixesAndFilters) {
     ASSERT_FALSE(stops.isEmpty());
     EXPECT_TRUE(view->findChild<QWidget*>("reviewQueueTop")->isAncestorOf(stops.front()))
         << veskar::testing::tabName(stops.front()).toStdString();
-    EXPECT_EQ(veskar::testing::tabFaults(body, stops), QStringList());
+    // The cards are one stop: Tab enters them on the card the keys were on last (the first
+    // as the queue opens), the other cards' fixes are reached by the arrows.
+    const QList<QueueCard*> shown = cards(view);
+    QueueCard* entered = nullptr;
+    for (QWidget* stop : stops)
+      for (QWidget* up = stop; up != nullptr && entered == nullptr; up = up->parentWidget())
+        entered = qobject_cast<QueueCard*>(up);
+    ASSERT_NE(entered, nullptr);
+    QStringList faults = veskar::testing::tabFaults(body, stops);
+    faults.removeIf([&](const QString& fault) {
+      if (!fault.startsWith("never reached")) return false;
+      for (QueueCard* card : shown)
+        if (card != entered)
+          for (auto* b : card->findChildren<QPushButton*>())
+            if (fault.endsWith(veskar::testing::tabName(b))) return true;
+      return false;
+    });
+    EXPECT_EQ(faults, QStringList());
+    for (QWidget* stop : stops)
+      if (entered->isAncestorOf(stop) || stop == entered) {
+        stop->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    QTest::keyClick(window()->focusWidget(), Qt::Key_Home);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      if (i > 0) QTest::keyClick(window()->focusWidget(), Qt::Key_Down);
+      settle(window());
+      QWidget* now = window()->focusWidget();
+      EXPECT_TRUE(now == shown[i] || shown[i]->isAncestorOf(now)) << "card " << i;
+    }
   }
 }
 
-// Rows of a long wide queue made as it scrolls stand in the Tab order where they stand in
-// the column: after the rows before them and before the detail pane.
-TEST_F(QueueTest, TabReachesTheRowsOfALaterBatchBeforeTheDetail) {
+// The rows of a long wide queue are one stop: the arrows go through them in the queue's
+// order, the rows of a batch made as it scrolls included, and Tab goes on to the detail pane.
+TEST_F(QueueTest, TheArrowsReachTheRowsOfALaterBatchAndTabTheDetail) {
   open(args());
   std::vector<veskar::model::ScannedPaper> failed;
   for (int i = 0; i < 60; ++i)
@@ -1066,13 +1095,15 @@ TEST_F(QueueTest, TabReachesTheRowsOfALaterBatchBeforeTheDetail) {
   first->setFocus(Qt::TabFocusReason);
   QStringList reached{"f0.png"};
   QWidget* after = nullptr;
-  for (int i = 0; i < 70 && !after; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  for (int i = 0; i < 70; ++i) {
+    QWidget* before = QApplication::focusWidget();
+    QTest::keyClick(before, Qt::Key_Down);
+    if (QApplication::focusWidget() == before) break; // the last
     if (auto* row = qobject_cast<QueueRow*>(QApplication::focusWidget()))
       reached << row->property("path").toString().section('/', -1);
-    else
-      after = QApplication::focusWidget();
   }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  after = QApplication::focusWidget();
   QStringList queueOrder;
   for (const auto& e : view->shownEntries())
     queueOrder << QString::fromStdString(e.paper->filePath).section('/', -1);

@@ -9,6 +9,7 @@
 #include "kit/ui/button_spinner.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_view.h"
+#include "kit/ui/keys_routes.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/shadow_underlay.h"
 #include "kit/ui/theme_installer.h"
@@ -426,12 +427,18 @@ const CheckRulesCase kCheckRulesCases[] = {
     {"faint text under a view that paints nothing there", "contrast",
      [](QWidget* w) {
        w->layout()->addWidget(checkRulesFaintButton(w));
-       checkRulesOver(new QWidget(w))->setStyleSheet("background: transparent;");
+       // (It lets the pointer through: a view that paints nothing takes no click either.)
+       QWidget* view = checkRulesOver(new QWidget(w));
+       view->setStyleSheet("background: transparent;");
+       view->setAttribute(Qt::WA_TransparentForMouseEvents);
      }},
     {"faint text under a dialog's shade", "",
      [](QWidget* w) {
        w->layout()->addWidget(checkRulesFaintButton(w));
-       checkRulesOver(new QFrame(w))->setStyleSheet("QFrame { background: rgba(0, 0, 0, 138); }");
+       // A dialog's shade covers the window as a route of the keys does.
+       QFrame* shade = checkRulesOver(new QFrame(w));
+       shade->setStyleSheet("QFrame { background: rgba(0, 0, 0, 138); }");
+       veskar::kit::markKeysRoute(shade);
      }},
     {"faint text under a menu's window", "",
      [](QWidget* w) {

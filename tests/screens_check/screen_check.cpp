@@ -12,6 +12,7 @@
 
 #include "kit/color_scheme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/focus_mark.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/whole_text_tooltip.h"
 #include "latin_words_rule.h"
@@ -995,6 +996,10 @@ QStringList takeQtWarnings() {
 
 QStringList windowFaults(QWidget* window, const QString& screen) {
   settleScreen(window);
+  // The ring round the control with the keys follows them over the screen: what the screen
+  // shows is judged without it (the keys' own rule judges it).
+  QPointer<QWidget> ring = kit::focusMarkShown();
+  if (ring && ring->window() == window) ring->hide();
   const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const qreal ratio = picture.devicePixelRatio();
   QStringList faults;
@@ -1038,6 +1043,9 @@ QStringList windowFaults(QWidget* window, const QString& screen) {
   for (const QString& why : namesOrderFaults(window))
     add(window, "order", why);
   for (const QString& why : tabOrderFaults(window))
+    add(window, "keys", why);
+  if (ring) ring->show();
+  for (const QString& why : keysWalkFaults(window))
     add(window, "keys", why);
   return faults;
 }

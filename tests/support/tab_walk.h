@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -24,6 +25,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace veskar::testing {
 
@@ -119,18 +123,65 @@ inline const QWidget* commonAncestor(const QWidget* a, const QWidget* b) {
   return nullptr;
 }
 
+// The part of `common` that holds `w` (`w` itself when it is one).
+inline const QWidget* branchOf(const QWidget* w, const QWidget* common) {
+  for (const QWidget* up = w; up != nullptr; up = up->parentWidget())
+    if (up->parentWidget() == common) return up;
+  return nullptr;
+}
+
+// Whether `item` holds `w`, itself or through the layouts inside it.
+inline bool layoutHolds(QLayoutItem* item, const QWidget* w) {
+  if (item->widget() != nullptr) return item->widget() == w;
+  if (QLayout* layout = item->layout())
+    for (int i = 0; i < layout->count(); ++i)
+      if (layoutHolds(layout->itemAt(i), w)) return true;
+  return false;
+}
+
+// The places of the two items of the innermost layout of `common` that hold `a` and `b`
+// apart (two columns of sections, each a layout of its own); none when no layout does.
+inline std::optional<std::pair<QRect, QRect>> layoutParts(const QWidget* common, const QWidget* a,
+                                                          const QWidget* b) {
+  QLayout* layout = common->layout();
+  while (layout != nullptr) {
+    QLayoutItem *holdsA = nullptr, *holdsB = nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+      QLayoutItem* item = layout->itemAt(i);
+      if (holdsA == nullptr && layoutHolds(item, a)) holdsA = item;
+      if (holdsB == nullptr && layoutHolds(item, b)) holdsB = item;
+    }
+    if (holdsA == nullptr || holdsB == nullptr) return std::nullopt;
+    if (holdsA != holdsB) return std::pair{holdsA->geometry(), holdsB->geometry()};
+    layout = holdsA->layout();
+  }
+  return std::nullopt;
+}
+
 // True when `b` comes after `a` in reading order: lower, or on the same line and further
 // along it, from the right in a right-to-left part and from the left in a left-to-right one
-// (a strip of figures laid out as printed).
+// (a strip of figures laid out as printed). Two parts side by side (the rail beside the
+// page, two columns of a form, of widgets or of layouts) are read one whole before the
+// other, from the start side.
 inline bool readsAfter(const QWidget* a, const QWidget* b) {
   const QWidget* common = commonAncestor(a, b);
   if (common == nullptr) return true;
+  const bool rtl = common->layoutDirection() == Qt::RightToLeft;
+  const QWidget* partA = branchOf(a, common);
+  const QWidget* partB = branchOf(b, common);
+  if (partA != nullptr && partB != nullptr && partA != partB) {
+    QRect pa = tabPlace(partA, common), pb = tabPlace(partB, common);
+    if (const auto parts = layoutParts(common, partA, partB)) std::tie(pa, pb) = *parts;
+    const int overlap = std::min(pa.bottom(), pb.bottom()) - std::max(pa.top(), pb.top());
+    const bool apart = pa.right() < pb.left() || pb.right() < pa.left();
+    if (apart && overlap * 2 >= std::min(pa.height(), pb.height()))
+      return rtl ? pb.center().x() < pa.center().x() : pb.center().x() > pa.center().x();
+  }
   const QRect ra = tabPlace(a, common), rb = tabPlace(b, common);
   const int overlap = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top());
   const bool sameLine = overlap * 2 >= std::min(ra.height(), rb.height());
   if (!sameLine) return rb.center().y() > ra.center().y();
-  return common->layoutDirection() == Qt::RightToLeft ? rb.center().x() < ra.center().x()
-                                                      : rb.center().x() > ra.center().x();
+  return rtl ? rb.center().x() < ra.center().x() : rb.center().x() > ra.center().x();
 }
 
 // The steps of a Tab chain that go against the reading order. A chain walked round comes

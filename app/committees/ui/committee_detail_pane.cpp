@@ -17,6 +17,7 @@
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
+#include "kit/ui/keys_lists.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/list_follows_width.h"
 #include "kit/ui/search_field.h"
@@ -267,15 +268,40 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   list_->setObjectName("memberList");
   list_->setUniformItemSizes(true);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A row is chosen by nothing (its move button moves its student): the keys on a row's
+  // button light no row.
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setMouseTracking(true);
   // The rows are as wide as the list, also after the window narrows.
   kit::layOutRowsOnWidthChange(list_);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The list itself is no focus stop: Tab goes through the rows' move buttons.
+  // The list is one stop of the keys, on a row's move button: the arrows go from row to
+  // row, making the buttons of the rows they reach and bringing them into view.
   list_->setFocusPolicy(Qt::NoFocus);
   list_->setItemDelegate(new MemberRowDelegate(list_));
   model_ = new MemberListModel(list_);
   list_->setModel(model_);
+  // What the rows tell the keys is read from the list alone: it may be asked while the
+  // pane goes.
+  kit::markKeysList(list_,
+                    {.count = [list = list_] { return list->model()->rowCount(); },
+                     .itemAt = [list = list_](int row) -> QWidget* {
+                       // (A button of rows gone may wait hidden to be deleted.)
+                       for (QObject* child : list->viewport()->children())
+                         if (child->objectName() == "memberMove" && child->property("memberRow") == row &&
+                             !static_cast<QWidget*>(child)->isHidden())
+                           return static_cast<QWidget*>(child);
+                       return nullptr;
+                     },
+                     .make = [this](int row) -> QWidget* {
+                       QToolButton* move = moveButton(row);
+                       list_->scrollTo(model_->index(row, 0));
+                       return move;
+                     },
+                     .indexOf =
+                         [](const QWidget* w) {
+                           return w->objectName() == "memberMove" ? w->property("memberRow").toInt() : -1;
+                         }});
   rc->addWidget(list_, 1);
   noMatch_ = new QLabel(QStringLiteral("لا يوجد طالب مطابق في هذه اللجنة"), rosterColumn);
   noMatch_->setObjectName("noMatch");
@@ -532,18 +558,14 @@ void CommitteeDetailPane::showRoster() {
   matching_->setText(QStringLiteral("مطابق: %1 من %2").arg(total).arg(members_.size()));
   matching_->setVisible(total != static_cast<int>(members_.size()));
 
-  // A move button that had the focus hands it to the button of the same row after. The
-  // rows' buttons go with the old rows; while they go, the focus waits (see
-  // focusNextPrevChild).
+  // A move button that had the focus hands it to the button of the same row after.
   int focusedRow = -1;
   if (QWidget* focused = QApplication::focusWidget();
       focused && focused->objectName() == "memberMove" && list_->viewport()->isAncestorOf(focused))
     focusedRow = focused->property("memberRow").toInt();
-  refilling_ = true;
   moveButtons_.clear();
   model_->setMembers(std::vector<CommitteeMember>(filtered_.begin() + start, filtered_.begin() + end),
                      mixedRun(structure_.studentNumberLabel));
-  refilling_ = false;
   const int rows = model_->rowCount();
   list_->scrollToTop();
   list_->setVisible(rows > 0);
@@ -597,9 +619,6 @@ QToolButton* CommitteeDetailPane::moveButton(int row) {
     actions_.onMove(member);
   });
   list_->setIndexWidget(model_->index(row, 0), move);
-  // Among the rows' buttons after the filters; the keys go from one to the next by row
-  // (focusNextPrevChild), whichever were made first.
-  QWidget::setTabOrder(pageSizeBox_, move);
   moveButtons_[row] = move;
   return move;
 }
@@ -643,43 +662,6 @@ void CommitteeDetailPane::focusMoveButton(int row, Qt::FocusReason reason) {
   QToolButton* move = moveButton(row);
   list_->scrollTo(model_->index(row, 0));
   move->setFocus(reason);
-}
-
-QWidget* CommitteeDetailPane::firstPagerStop() const {
-  for (QWidget* w :
-       {static_cast<QWidget*>(first_), static_cast<QWidget*>(previous_), static_cast<QWidget*>(pageMenu_),
-        static_cast<QWidget*>(next_), static_cast<QWidget*>(last_)})
-    if (w->isEnabled() && w->isVisibleTo(this)) return w;
-  return nullptr;
-}
-
-bool CommitteeDetailPane::focusNextPrevChild(bool next) {
-  // A row's button hidden while the rows are refilled: showRoster gives the focus back.
-  if (refilling_) return true;
-  QWidget* focused = QApplication::focusWidget();
-  const int rows = model_->rowCount();
-  if (focused != nullptr && rows > 0 && list_->isVisibleTo(this)) {
-    const bool onRow = focused->objectName() == "memberMove" && list_->viewport()->isAncestorOf(focused);
-    if (onRow) {
-      const int row = focused->property("memberRow").toInt() + (next ? 1 : -1);
-      if (row >= 0 && row < rows) {
-        focusMoveButton(row, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-      }
-      QWidget* beyond = next ? firstPagerStop() : static_cast<QWidget*>(pageSizeBox_);
-      if (beyond != nullptr) {
-        beyond->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-      }
-    } else if (next && focused == pageSizeBox_) {
-      focusMoveButton(0, Qt::TabFocusReason);
-      return true;
-    } else if (!next && focused == firstPagerStop()) {
-      focusMoveButton(rows - 1, Qt::BacktabFocusReason);
-      return true;
-    }
-  }
-  return QWidget::focusNextPrevChild(next);
 }
 
 void CommitteeDetailPane::resizeEvent(QResizeEvent* event) {

@@ -73,9 +73,6 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  // Tab and Shift+Tab between the page size, the rows' move buttons and the pager: the
-  // buttons of rows out of view are made as the keys reach them.
-  bool focusNextPrevChild(bool next) override;
 
 private:
   // The header, the composition and the filters of the committee, then its roster.
@@ -87,8 +84,6 @@ private:
   void syncMoveButtons();
   QToolButton* moveButton(int row);
   void focusMoveButton(int row, Qt::FocusReason reason);
-  // The first control of the pager the keys stop at.
-  QWidget* firstPagerStop() const;
   // Fits the pane to its room: a line too narrow for its controls puts them on two
   // lines, and a pane too low for its toolbar, a few rows and its pager scrolls whole,
   // its list then as tall as the rows of the page (one scroll bar, never two).
@@ -109,7 +104,6 @@ private:
   int pageSize_ = 50;
   int page_ = 0;
   bool filling_ = false;
-  bool refilling_ = false; // the list's rows are being replaced
   bool compositionExpanded_ = false;
 
   kit::LineClampLabel* name_;

@@ -206,9 +206,23 @@ private:
   void switchForm() {
     if (!route_ || !dialog_ || studentSelectionAsSheet(window_) == sheet_) return;
     QPointer<kit::AppDialogRoute> old = route_;
+    // The control of the old form that had the keys: the same one of the new form takes
+    // them, a field where the typing was, so that what is typed next is not lost.
+    QString keysName;
+    int typingAt = -1;
+    if (QWidget* focused = window_->focusWidget(); focused != nullptr && old->isAncestorOf(focused)) {
+      keysName = focused->objectName();
+      if (const auto* field = qobject_cast<QLineEdit*>(focused)) typingAt = field->cursorPosition();
+    }
     if (!open(dialog_->model()->inputs(), dialog_->model())) return;
     // The new form stands in place at once rather than sliding in.
     if (QPropertyAnimation* slide = route_->slideAnimation()) slide->setCurrentTime(slide->duration());
+    if (!keysName.isEmpty())
+      if (auto* same = route_->panel()->findChild<QWidget*>(keysName); same != nullptr && same->isEnabled()) {
+        same->setFocus(Qt::OtherFocusReason);
+        if (auto* field = qobject_cast<QLineEdit*>(same); field != nullptr && typingAt >= 0)
+          field->setCursorPosition(typingAt);
+      }
     if (old) {
       old->hide();
       old->dismiss();

@@ -9,6 +9,7 @@
 #include "kit/ui/busy_ring.h"
 #include "kit/ui/direction_glyphs.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/keys_routes.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -88,6 +89,7 @@ ImageCropScreen::ImageCropScreen(QWidget* window, const QString& path, const std
   setStyleSheet("QFrame#imageCropScreen { background-color: black; }");
   setFocusPolicy(Qt::StrongFocus);
   setGeometry(window->rect());
+  kit::markKeysRoute(this);
   window->installEventFilter(this);
 
   auto* column = new QVBoxLayout(this);

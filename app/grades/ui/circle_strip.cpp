@@ -2,6 +2,7 @@
 
 #include "grades/ui/answer_option_circle.h"
 #include "grades/ui/designer_look.h"
+#include "kit/ui/focus_mark.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@
 namespace veskar::grades {
 
 CircleStrip::CircleStrip(QWidget* parent) : QWidget(parent) {
+  kit::drawsOwnFocusMark(this); // the current circle's ring
   animation_ = new QVariantAnimation(this);
   animation_->setDuration(AnswerOptionCircle::kAnimationMs);
   animation_->setStartValue(0.0);

@@ -2,6 +2,7 @@
 
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/dialog_panel_column.h"
+#include "kit/ui/keys_routes.h"
 #include "kit/ui/message_label.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/tab_order.h"
@@ -335,6 +336,7 @@ AppDialogRoute::AppDialogRoute(QWidget* window, Kind kind, bool barrierDismissib
   setAttribute(Qt::WA_StyledBackground);
   setFocusPolicy(Qt::StrongFocus);
   setLayoutDirection(Qt::RightToLeft);
+  markKeysRoute(this);
   focusBefore_ = QApplication::focusWidget();
   // Keys lost inside the route (the control that had them went with a view made anew)
   // come back to the panel: with none, the next Tab would reach the page behind it.
@@ -627,6 +629,7 @@ void AppDialogRoute::complete(std::optional<std::any> value) {
   onClosed_ = nullptr;
   emit closed();
   handBackFocus();
+  setKeysRouteClosing(this);
   if (slide_ != nullptr && isVisible()) {
     // Slides back down, then goes.
     slide_->stop();

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
+#include "kit/ui/keys_routes.h"
 #include "kit/ui/line_clamp_label.h"
 
 #include <QApplication>
@@ -138,6 +139,7 @@ ToastView::ToastView(QWidget* host, const QString& message, ToastKind kind, cons
                      std::function<void()> onAction)
     : QFrame(host), kind_(kind), onAction_(std::move(onAction)) {
   setObjectName("appToast");
+  markKeysFloating(this);
   setProperty("kind", static_cast<int>(kind));
   setLayoutDirection(Qt::RightToLeft);
   setAttribute(Qt::WA_StyledBackground);

@@ -1,5 +1,6 @@
 #include "kit/ui/lazy_grid.h"
 
+#include "kit/ui/keys_lists.h"
 #include "kit/ui/tab_chain.h"
 
 #include <QAbstractScrollArea>
@@ -27,6 +28,10 @@ LazyGrid::LazyGrid(Make make, QWidget* parent) : QWidget(parent), make_(std::mov
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  markKeysList(this, {.count = [this] { return static_cast<int>(keys_.size()); },
+                      .itemAt = [this](int index) { return viewAt(index); },
+                      .make = [this](int index) { return ensureMade(index); },
+                      .indexOf = [this](const QWidget* w) { return indexOfView(w); }});
   // Tab that reaches a view makes its neighbours, so that it goes on through all items.
   focusFollower_ = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* now) { takeFocusFrom(now); });

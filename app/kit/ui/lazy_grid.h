@@ -22,8 +22,9 @@ namespace veskar::kit {
 // The items stand in rows from the reading start of the grid's direction: tiles of one
 // height side by side, as many a row as fit at a most width and sharing the row's width,
 // or one item a row across the width, each as high as `heightOf` says. The grid is as high
-// as its rows at its width. Tab passes through the views in the keys' order, and on from
-// the last one made to the next item, which is then made.
+// as its rows at its width. By keys the grid is one stop, a list (kit/ui/keys_lists.h): Tab
+// enters it on its current item, the arrows go from item to item in the keys' order, making
+// the next view where it is not made yet.
 class LazyGrid : public QWidget {
   Q_OBJECT
 public:
@@ -66,6 +67,8 @@ public:
   std::vector<QWidget*> views() const;
   // Makes the view of the item at `index` now, in view or not.
   QWidget* ensureMade(int index);
+  // The index of the item whose view holds `widget`, or -1.
+  int indexOf(const QWidget* widget) const { return indexOfView(widget); }
   // Where the item at `index` stands in the grid at its width.
   QRect itemRect(int index) const;
   // Tiles a row at a width.

@@ -1,5 +1,6 @@
 #include "kit/ui/page_route.h"
 
+#include "kit/ui/keys_routes.h"
 #include "kit/ui/window_pages.h"
 
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@ PageRoute::PageRoute(QWidget* window, QWidget* page, std::function<void()> onClo
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(page);
   followWindowSize(this, window);
+  markKeysRoute(this);
 }
 
 PageRoute* PageRoute::push(QWidget* context, QWidget* page, std::function<void()> onClosed) {
@@ -43,6 +45,25 @@ void PageRoute::pop() {
   auto done = std::move(onClosed_);
   deleteLater();
   if (done) done();
+}
+
+bool pushFullPage(QWidget* context, QWidget* page, std::function<void()> onClosed) {
+  QWidget* window = context ? context->window() : nullptr;
+  if (window == nullptr) {
+    delete page;
+    return false;
+  }
+  page->setParent(window);
+  page->setAutoFillBackground(true);
+  followWindowSize(page, window);
+  markKeysRoute(page);
+  QObject::connect(page, &QObject::destroyed, window, [onClosed = std::move(onClosed)] {
+    if (onClosed) onClosed();
+  });
+  page->show();
+  page->raise();
+  page->setFocus();
+  return true;
 }
 
 } // namespace veskar::kit

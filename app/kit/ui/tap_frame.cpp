@@ -1,6 +1,7 @@
 #include "kit/ui/tap_frame.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/focus_mark.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 namespace veskar::kit {
 
 TapFrame::TapFrame(std::function<void()> onTap, QWidget* parent) : QFrame(parent) {
+  drawsOwnFocusMark(this); // its ring (paintEvent)
   setOnTap(std::move(onTap));
 }
 

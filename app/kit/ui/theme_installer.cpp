@@ -2,6 +2,7 @@
 
 #include "core/services/wrap_breaks.h"
 #include "kit/ui/field_text_start.h"
+#include "kit/ui/keys_rule.h"
 #include "kit/ui/return_runs_buttons.h"
 #include "kit/ui/scroll_surface.h"
 #include "kit/ui/tab_order.h"
@@ -111,6 +112,9 @@ public:
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
+    // The style's own focus frame (a faint band inside a focused button) is not drawn: the
+    // keys' ring stands round every stop instead (kit/ui/focus_mark.h).
+    if (element == PE_FrameFocusRect) return;
     if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) {
       QProxyStyle::drawPrimitive(element, option, painter, widget);
       return;
@@ -192,6 +196,7 @@ void installAppTheme(const AppTheme& theme) {
 void installKeyRules() {
   runButtonsOnReturn();
   keepScrollersOutOfTab();
+  installKeysRule();
 }
 
 } // namespace veskar::kit

@@ -7,8 +7,9 @@ namespace veskar::kit {
 // Puts `theme` in force for the whole application: palette, font, the generated
 // style sheet, right-to-left layout, the decorations a style sheet cannot draw
 // (shadows, the outlined button's border, the check boxes' and radio buttons' marks) and
-// the theme's fonts; Return runs a focused button as Space does, and a scroll area of
-// controls is no Tab stop of its own; labels coloured with a role of the theme take the
+// the theme's fonts; Return runs a focused button as Space does, a scroll area of
+// controls is no Tab stop of its own, and the keys follow the program's rule
+// (kit/ui/keys_rule.h); labels coloured with a role of the theme take the
 // new theme's shade, and scroll areas show the surface they stand on. It becomes
 // AppTheme::current().
 void installAppTheme(const AppTheme& theme);

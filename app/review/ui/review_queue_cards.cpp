@@ -91,8 +91,8 @@ QueueCard::QueueCard(const QString& displayName, correction::ReviewIssue issue, 
   }
 }
 
-// The style sheet has drawn the card under this: only the selection and focus are drawn
-// over it.
+// The style sheet has drawn the card under this: only the selection is drawn over it (the
+// keys' ring stands round the card).
 void QueueCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -101,11 +101,6 @@ void QueueCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Tone::primary(), 1.5));
     p.setBrush(withOpacity(Tone::primary(), Tone::dark() ? 0.10 : 0.08));
     p.drawRoundedRect(box, 12, 12);
-  }
-  if (hasFocus()) {
-    p.setPen(QPen(withOpacity(Tone::primary(), 0.6), 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(3, 3, -3, -3), 9, 9);
   }
 }
 
@@ -134,11 +129,6 @@ void QueueRow::paintEvent(QPaintEvent*) {
     p.setBrush(isSelected() ? queueRowTint()
                             : withOpacity(qc(kit::AppTheme::current().scheme().primaryContainer), 0.15));
     p.drawRoundedRect(box, 8, 8);
-  }
-  if (hasFocus()) {
-    p.setPen(QPen(withOpacity(Tone::primary(), 0.6), 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 6, 6);
   }
 }
 

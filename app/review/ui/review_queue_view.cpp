@@ -10,9 +10,9 @@
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/focus_handover.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/keys_lists.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/responsive_context.h"
-#include "kit/ui/tab_chain.h"
 #include "review/correction_colors.h"
 #include "review/paper_display_name.h"
 #include "review/review_texts.h"
@@ -563,6 +563,10 @@ QWidget* ReviewQueueView::desktopBody() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("reviewQueueList"));
+    // The papers are one stop of the keys: the arrows go from paper to paper, and Tab goes
+    // on to the paper's fixes.
+    kit::markKeysList(list);
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(6, 6, 6, 6);
     listLayout->setSpacing(2);
@@ -775,13 +779,6 @@ bool ReviewQueueView::updateDesktopInPlace() {
   for (QWidget* row : order)
     row->show();
   queueBuilt_ = wanted;
-  // Rows made now would come last in the Tab order: the rows follow what stands above them.
-  QWidget* before = nullptr;
-  if (auto* bulk = body_->findChild<QWidget*>(QStringLiteral("bulkRow")))
-    if (const auto stops = kit::tabStopsOf(bulk); !stops.empty()) before = stops.back();
-  if (before == nullptr)
-    if (const auto stops = kit::tabStopsOf(types); !stops.empty()) before = stops.back();
-  kit::chainTabStops(before, order);
   if (focusedAt >= 0 && !order.empty())
     order[static_cast<std::size_t>(std::min(focusedAt, static_cast<int>(order.size()) - 1))]->setFocus(
         Qt::OtherFocusReason);
@@ -823,13 +820,6 @@ void ReviewQueueView::replaceDetail(const Entry& entry) {
   detail_->deleteLater();
   detail_ = fresh;
   fresh->show();
-  // Made last, the pane would come last in the Tab order: it follows the queue again.
-  for (const char* column : {"reviewQueueColumn", "reviewTypes"}) {
-    const auto stops = kit::tabStopsOf(body_->findChild<QWidget*>(QLatin1String(column)));
-    if (stops.empty()) continue;
-    kit::chainTabStops(stops.back(), kit::tabStopsOf(fresh));
-    break;
-  }
   keys.to(fresh);
   if (keptPaper_) keptPaper_->deleteLater(); // another paper is shown now
   keptPaper_ = nullptr;
@@ -838,18 +828,12 @@ void ReviewQueueView::replaceDetail(const Entry& entry) {
 void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
   QPointer<ReviewQueueView> self(this);
   const int end = std::min(count, static_cast<int>(shown_.size()));
-  const int first = queueBuilt_;
-  std::vector<QWidget*> made;
   // Each entry as a row, its name over its issue: the selected paper's fixes are in the
   // detail pane.
   for (; queueBuilt_ < end; ++queueBuilt_) {
     QueueRow* row = queueRow(shown_[static_cast<size_t>(queueBuilt_)]);
     listLayout->insertWidget(queueBuilt_, row); // before the closing stretch
-    made.push_back(row);
   }
-  // A batch made as the list scrolls would come after the detail pane in the Tab order
-  // (Qt puts what is made later last): it follows the rows before it.
-  if (first > 0 && !made.empty()) kit::chainTabStops(listLayout->itemAt(first - 1)->widget(), made);
 }
 
 QWidget* ReviewQueueView::compactBody() {
@@ -859,6 +843,29 @@ QWidget* ReviewQueueView::compactBody() {
   body->setWidgetResizable(true);
   auto* inner = new QWidget;
   compactLayout_ = new QVBoxLayout(inner);
+  // The cards are one stop of the keys, after the chips and bulk actions above them: the
+  // arrows go from card to card, and Tab goes on to the card's fixes.
+  const auto cards = [inner] {
+    std::vector<QWidget*> out;
+    if (QLayout* layout = inner->layout())
+      for (int i = 0; i < layout->count(); ++i)
+        if (auto* card = qobject_cast<QueueCard*>(layout->itemAt(i)->widget())) out.push_back(card);
+    return out;
+  };
+  kit::markKeysList(inner,
+                    {.count = [cards] { return static_cast<int>(cards().size()); },
+                     .itemAt = [cards](int index) { return cards().at(static_cast<std::size_t>(index)); },
+                     .make = [cards](int index) { return cards().at(static_cast<std::size_t>(index)); },
+                     .indexOf =
+                         [cards, inner](const QWidget* w) {
+                           for (; w != nullptr && w != inner; w = w->parentWidget())
+                             if (w->parentWidget() == inner) {
+                               const std::vector<QWidget*> all = cards();
+                               const auto it = std::find(all.begin(), all.end(), w);
+                               return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+                             }
+                           return -1;
+                         }});
   compactLayout_->setSpacing(8);
   compactLayout_->addStretch(1);
   body->setWidget(inner);
@@ -935,10 +942,6 @@ void ReviewQueueView::updateCompact() {
   if (shown_.empty()) topLayout->addWidget(new EmptyQueue);
   compactLayout_->insertWidget(0, top);
   compactTop_ = top;
-  // Made last, the new top would come last in the Tab order: it takes the old one's place.
-  if (oldTop && compactBody_->isAncestorOf(oldTop))
-    if (const auto stops = kit::tabStopsOf(oldTop); !stops.empty())
-      kit::placeTabStopsBefore(top, stops.front());
 
   // The cards: one goes with its paper, or when what it shows changed; the others stay,
   // shown while their issue is.
@@ -1005,32 +1008,12 @@ void ReviewQueueView::growCards(int count) {
     if (made.count(found->second.card) == 0) found->second.card->setVisible(true);
   }
   if (made.empty()) return;
-  const bool moved = orderCards();
+  orderCards();
   // A card made now is shown once it stands in the page: shown before, it would open as a
   // window of its own, and be hidden again as the page takes it (and the keys could not
   // go to it).
   for (QWidget* card : made)
     card->setVisible(true);
-  // Qt puts the stops of a widget made later at the end of its window's Tab order: each
-  // card made now goes right after the part laid out before it (every card, where the
-  // cards kept changed their order).
-  QWidget* before = nullptr; // the part before, its last stop not looked up yet
-  QWidget* last = nullptr;   // the last stop placed
-  for (int i = 0; i < compactLayout_->count(); ++i) {
-    QWidget* part = compactLayout_->itemAt(i)->widget();
-    if (part == nullptr) continue;
-    if (!moved && made.count(part) == 0) {
-      before = part;
-      continue;
-    }
-    if (before != nullptr) {
-      if (const auto stops = kit::tabStopsOf(before); !stops.empty()) last = stops.back();
-      before = nullptr;
-    }
-    const auto stops = kit::tabStopsOf(part);
-    kit::chainTabStops(last, stops);
-    if (!stops.empty()) last = stops.back();
-  }
 }
 
 bool ReviewQueueView::orderCards() {
