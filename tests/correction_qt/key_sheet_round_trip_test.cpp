@@ -111,7 +111,7 @@ TEST(KeySheetRoundTrip, ABorderedSheetReadsAtEveryResolutionAndTurn) {
                  " quarter turns");
     cv::Mat scaled;
     cv::resize(page, scaled, cv::Size(), c.dpi / 150, c.dpi / 150,
-               c.dpi < 150 ? cv::INTER_AREA : cv::INTER_NEAREST);
+               c.dpi < 150 ? cv::INTER_AREA : cv::INTER_CUBIC);
     const veskar::Bytes file = omrdev::encodePage(omrdev::scanned(scaled, c.damage), std::nullopt);
     model::PaperProcessingResult read = omr::PaperProcessor().process(file, paperTemplate);
     ASSERT_NE(read.status, model::ProcessingStatus::failed);
