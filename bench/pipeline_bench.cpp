@@ -1,7 +1,9 @@
 // One scanned page through the whole pipeline, single-threaded: 170 dpi JPEG
 // synthetic scans (a small turn, scanner noise) of a 40-question Arabic sheet,
 // with the student QR code and without it (the page is then read a second time
-// from its mirror image). Counters give the median per page and per step, from
+// from its mirror image), and 300 dpi scans of its key sheet with a long code (two
+// pixels a module on the scan, one on the straightened page: read on the scan's own
+// pixels, with a slight blur). Counters give the median per page and per step, from
 // the result's own metrics; "jpeg" is the straightened page's encoding, outside
 // the metrics' total. OpenCV runs on the calling thread only.
 #include "synthetic_scan.h"
@@ -9,6 +11,7 @@
 #include "bench_support.h"
 #include "omr/layout/template_generator.h"
 #include "omr/paper_processor.h"
+#include "sheet/keyqr/key_qr_codec.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
@@ -36,10 +39,15 @@ ExamCanvasConfig pipelineBenchExam() {
   return c;
 }
 
+enum class PageCode { student, none, longKey };
+
 // Page n: question i of section 1 takes option (i + n) % 4, every true/false
 // question its first option; a turn of up to 2 degrees and scanner noise.
-std::vector<veskar::Bytes> benchPages(bool withQr) {
+std::vector<veskar::Bytes> benchPages(PageCode code) {
   const ExamCanvasConfig exam = pipelineBenchExam();
+  ExamCanvasConfig longNamed = exam;
+  longNamed.examName = std::string(560, 'x');
+  const std::string keyText = veskar::sheet::KeyQrCodec::encodeKeyPayload(longNamed);
   std::vector<veskar::Bytes> pages;
   for (int n = 0; n < kPages; ++n) {
     omrdev::SheetFills fills;
@@ -47,12 +55,15 @@ std::vector<veskar::Bytes> benchPages(bool withQr) {
       fills["1-" + std::to_string(i)][(i + n) % 4] = omrdev::SheetFill{};
     for (int i = 0; i < 10; ++i)
       fills["2-" + std::to_string(i)][0] = omrdev::SheetFill{};
-    const cv::Mat sheet =
-        omrdev::drawSheet(exam, fills, 0, withQr ? "9" + std::to_string(10000 + n) : "", 170);
+    const std::string text = code == PageCode::student   ? "9" + std::to_string(10000 + n)
+                             : code == PageCode::longKey ? keyText
+                                                         : "";
+    const cv::Mat sheet = omrdev::drawSheet(exam, fills, 0, text, code == PageCode::longKey ? 300 : 170);
     omrdev::ScanDamage damage;
     damage.skew = -2.0 + 0.5 * n;
     damage.noise = 4;
     damage.seed = unsigned(n + 1);
+    if (code == PageCode::longKey) damage.blur = 0.6;
     pages.push_back(omrdev::encodePage(omrdev::scanned(sheet, damage), 85));
   }
   return pages;
@@ -68,11 +79,11 @@ double ms(ProcessingMetrics::Duration d) {
   return double(d.count()) / 1000.0;
 }
 
-void runPages(benchmark::State& state, bool withQr) {
+void runPages(benchmark::State& state, PageCode code) {
   // One page on one thread, as each scan worker reads its pages.
   const int threads = cv::getNumThreads();
   cv::setNumThreads(0);
-  const std::vector<veskar::Bytes> pages = benchPages(withQr);
+  const std::vector<veskar::Bytes> pages = benchPages(code);
   const PaperTemplate paperTemplate = TemplateGenerator::generate(pipelineBenchExam());
   const PaperProcessor processor;
   std::vector<double> wall, total, pre, marks, perspective, barcode, bubbles, jpeg, passes;
@@ -85,6 +96,7 @@ void runPages(benchmark::State& state, bool withQr) {
     const double page =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (r.status == ProcessingStatus::failed) state.SkipWithError("a page failed");
+    if (code != PageCode::none && !r.detectedBarcode) state.SkipWithError("a code was not read");
     wall.push_back(page);
     total.push_back(ms(r.metrics.totalTime));
     pre.push_back(ms(r.metrics.preprocessingTime));
@@ -109,13 +121,18 @@ void runPages(benchmark::State& state, bool withQr) {
 }
 
 void BM_PipelinePage170DpiWithQr(benchmark::State& state) {
-  runPages(state, true);
+  runPages(state, PageCode::student);
 }
 BENCHMARK(BM_PipelinePage170DpiWithQr)->Unit(benchmark::kMillisecond);
 
 void BM_PipelinePage170DpiWithoutQr(benchmark::State& state) {
-  runPages(state, false);
+  runPages(state, PageCode::none);
 }
 BENCHMARK(BM_PipelinePage170DpiWithoutQr)->Unit(benchmark::kMillisecond);
+
+void BM_PipelineKeySheet300DpiLongCode(benchmark::State& state) {
+  runPages(state, PageCode::longKey);
+}
+BENCHMARK(BM_PipelineKeySheet300DpiLongCode)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -39,6 +39,7 @@ constexpr int kSmallCopySide = 900;     // the detection copy is reduced towards
 constexpr double kPrintedMarkSide = 30; // the corner marks' side on the printed sheet, template pixels
 constexpr double kBlurLimit = 30;       // Laplacian variance below which the page is too blurry
 constexpr double kQrStripShare = 0.18;  // share of the straightened page searched for the QR code
+constexpr double kQrRegionMargin = 40;  // template pixels around the QR region when it is read on the scan
 constexpr int kAlignmentPasses = 2;
 constexpr double kReviewConfidence = 0.75;
 // Printed black lighter than this share of the paper is no black at all (a mark
@@ -186,9 +187,46 @@ int qrStripRows(int height) {
   return std::clamp(int(roundHalfAway(kQrStripShare * height)), 1, std::max(1, height));
 }
 
-std::optional<QrReading> readQr(const cv::Mat& grey) {
-  if (auto code = decodeQrAtScale(grey, 1)) return code;
-  return decodeQrAtScale(grey, 2);
+// Where the template's QR code lies on the scan, at the scan's own pixels: the box
+// around the corners of its region (widened by kQrRegionMargin template pixels each
+// way, for marks found a little off and the code's quiet zone) taken back through the
+// warp (`toPage`, template to decoded page, then `scanPerPage` scan pixels a page
+// pixel), within the scan. Empty for a template without a region.
+cv::Rect qrRegionOnScan(const cv::Mat& toPage, double scanPerPage, cv::Size scan,
+                        const model::PaperTemplate& t) {
+  const model::Rect& r = t.barcodeRegion;
+  if (!(r.width > 0) || !(r.height > 0)) return {};
+  const double m = kQrRegionMargin;
+  const double left = r.x * t.templateWidth - m, top = r.y * t.templateHeight - m;
+  const double right = (r.x + r.width) * t.templateWidth + m,
+               bottom = (r.y + r.height) * t.templateHeight + m;
+  const std::vector<cv::Point2d> corners{{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  std::vector<cv::Point2d> onPage;
+  cv::perspectiveTransform(corners, onPage, toPage);
+  cv::Point2d low(scan.width, scan.height), high(0, 0);
+  for (const cv::Point2d& p : onPage) {
+    const cv::Point2d q = p * scanPerPage;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return {};
+    low = {std::min(low.x, q.x), std::min(low.y, q.y)};
+    high = {std::max(high.x, q.x), std::max(high.y, q.y)};
+  }
+  const auto within = [](double v, int side) { return int(std::clamp(v, 0.0, double(side))); };
+  return cv::Rect(cv::Point(within(std::floor(low.x), scan.width), within(std::floor(low.y), scan.height)),
+                  cv::Point(within(std::ceil(high.x), scan.width), within(std::ceil(high.y), scan.height)));
+}
+
+// The scan at its own pixels: `page` itself when it was decoded whole, else the file
+// decoded again in full (and mirrored as `page` is). Empty when that fails, which then
+// only leaves the code unread.
+cv::Mat scanAtItsOwnPixels(const Bytes& bytes, const cv::Mat& page, int reduction, bool mirrored) {
+  if (reduction == 1) return page;
+  try {
+    cv::Mat scan = decodeGreyImage(bytes);
+    if (mirrored && !scan.empty()) cv::flip(scan, scan, 1);
+    return scan;
+  } catch (const std::exception&) {
+    return cv::Mat();
+  }
 }
 
 // The name of the exam a key sheet's code names, when that exam is not the one the
@@ -421,7 +459,8 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
 
   // 2. Decode as grey, the header's size checked first. A page scanned at twice the
   // template's resolution or more is decoded reduced (a JPEG by the decoder itself).
-  cv::Mat page = decodeGreyImage(*bytes, reductionOnDecode(*bytes, t));
+  const int reduction = reductionOnDecode(*bytes, t);
+  cv::Mat page = decodeGreyImage(*bytes, reduction);
   if (page.empty())
     return {failedPass(std::move(paperId),
                        entry(model::ProcessingErrorType::imageQualityTooLow, "Failed to decode image"),
@@ -510,15 +549,24 @@ PaperProcessor::Pass PaperProcessor::processInternal(const model::PaperProcessin
                              rounded(t.regMarkBottomRight), rounded(t.regMarkBottomLeft)};
   cv::Mat straight = warpPerspectiveLinear(page, cv::getPerspectiveTransform(from, to),
                                            cv::Size(t.templateWidth, t.templateHeight));
-  page.release();
   Micros perspective = elapsed(warpStart);
   if (const int ink = inkMarksOf(straight, t); ink < 4)
     return {marksMissing(std::move(paperId), ink, elapsed(start), metrics), false};
 
-  // 9. QR code in the top strip.
+  // 9. QR code in the top strip; where the straightened page loses it, the region the
+  // template prints it in, on the scan at the scan's own pixels (decoded again in full
+  // when it was decoded reduced). A page whose code is read at once costs nothing more.
   const Micros qrStart = now();
   std::optional<std::string> barcode;
-  const std::optional<QrReading> code = readQr(straight.rowRange(0, qrStripRows(straight.rows)));
+  std::optional<QrReading> code = readQr(straight.rowRange(0, qrStripRows(straight.rows)));
+  if (!code) {
+    const cv::Mat scan = scanAtItsOwnPixels(*bytes, page, reduction, mirrorSource);
+    const cv::Rect region = scan.empty() ? cv::Rect()
+                                         : qrRegionOnScan(cv::getPerspectiveTransform(to, from),
+                                                          double(scan.cols) / page.cols, scan.size(), t);
+    if (!region.empty()) code = readQrThoroughly(scan(region));
+  }
+  page.release();
   if (!code) {
     errors.push_back(
         entry(model::ProcessingErrorType::barcodeNotFound, "Barcode not detected in expected region"));

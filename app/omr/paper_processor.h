@@ -15,10 +15,10 @@ namespace veskar::omr {
 // Reads one scanned page against a recognition template: decodes it as grey,
 // measures its quality, finds the four corner marks, turns a rotated page
 // upright, warps it onto the template's pixel grid, reads the QR code of the top
-// strip, fits the page locally to the printed grids, reads every bubble grid,
-// re-thresholds the page and decides confidence and status. A page read as
-// mirrored is read again from its mirror image. One instance per thread; it
-// keeps nothing between pages.
+// strip (where the warp loses it, of its region on the scan itself), fits the
+// page locally to the printed grids, reads every bubble grid, re-thresholds the
+// page and decides confidence and status. A page read as mirrored is read again
+// from its mirror image. One instance per thread; it keeps nothing between pages.
 class PaperProcessor {
 public:
   // The clock the step durations of the metrics are read from: the steady clock

@@ -2,8 +2,10 @@
 // key give, through the key builder, exactly the key the exam itself holds.
 #include "correction/answer_key_builder.h"
 #include "correction/scan/paper_scoring.h"
+#include "key_sheet_print.h"
 #include "omr/layout/template_generator.h"
 #include "omr/paper_processor.h"
+#include "sheet/keyqr/key_qr_codec.h"
 #include "sheet/services/omr_paper_widget.h"
 #include "support/exam_sections.h"
 #include "synthetic_scan.h"
@@ -122,6 +124,65 @@ TEST(KeySheetRoundTrip, ABorderedSheetReadsAtEveryResolutionAndTurn) {
     ASSERT_TRUE(scanned);
     EXPECT_EQ(scanned->answers, expected.answers);
   }
+}
+
+// An exam of 20 choice questions whose key sheet's code is long for its name: `letters`
+// Arabic letters, as a school may type a subject, a class and a term into it.
+model::ExamCanvasConfig examWithLongName(int letters) {
+  model::ExamCanvasConfig c;
+  c.examId = "3f6c1a52-8e1d-4b7a-9c2e-5d4f6a7b8c9d";
+  static const char* const kWord[] = {"ا", "ل", "ع", "ر", "ب", "ي", "ة", " "};
+  for (int i = 0; i < letters; ++i)
+    c.examName += kWord[i % 8];
+  c.sections = {keySheetRoundTripNumbered::section("1700000000001", SectionType::mcq, 1, 20, 4, 2)};
+  for (int i = 0; i < 20; ++i)
+    c.answerKey["1700000000001-" + std::to_string(i)] = (i * 3) % 4;
+  return c;
+}
+
+// The key sheet as printed (its PDF, whose sheet picture is drawn at 150 dpi, laid on
+// paper at `dpi`), scanned with `damage` and read by the page pipeline.
+model::PaperProcessingResult scannedKeySheet(const model::ExamCanvasConfig& exam, double dpi,
+                                             const omrdev::ScanDamage& damage) {
+  const veskar::Bytes file =
+      omrdev::encodePage(omrdev::scanned(omrdev::PrintedKeySheet(exam).at(dpi), damage), std::nullopt);
+  return omr::PaperProcessor().process(file, omr::TemplateGenerator::generate(exam));
+}
+
+// A code of about 500 characters has about two pixels a module on the sheet's grid:
+// scanned at 300 dpi with a slight blur, the straightened page loses it while the scan
+// still holds it. The sheet is the key sheet and gives the exam's key.
+TEST(KeySheetRoundTrip, ALongCodeScannedWithASlightBlurGivesTheKey) {
+  const model::ExamCanvasConfig exam = examWithLongName(170);
+  ASSERT_GT(sheet::KeyQrCodec::encodeKeyPayload(exam).size(), 480u);
+  model::PaperProcessingResult read = scannedKeySheet(exam, 300, {.blur = 0.6});
+  ASSERT_EQ(read.detectedBarcode, "000000");
+  const std::vector<model::ScannedPaper> papers = {
+      correction::paperForPage("/scans/key.png", std::move(read), std::nullopt)};
+  ASSERT_EQ(findKeySheet(papers), &papers[0]);
+  const auto scanned = keyFromPaper(exam, std::nullopt, papers[0]);
+  ASSERT_TRUE(scanned);
+  EXPECT_EQ(scanned->answers, omr::TemplateGenerator::generateAnswerKey(
+                                  exam, omr::TemplateGenerator::keyByQuestionNumber(exam, true))
+                                  .answers);
+}
+
+// A code no scan holds any more (a module about a pixel wide on a 100-dpi scan): the
+// page is still read, as a paper without a barcode for review, and no key is taken
+// from it.
+TEST(KeySheetRoundTrip, AKeySheetWhoseCodeIsLostIsAPaperWithoutBarcode) {
+  const model::ExamCanvasConfig exam = examWithLongName(400);
+  model::PaperProcessingResult read = scannedKeySheet(exam, 100, {});
+  ASSERT_NE(read.status, model::ProcessingStatus::failed);
+  EXPECT_EQ(read.status, model::ProcessingStatus::needsReview);
+  EXPECT_FALSE(read.detectedBarcode);
+  ASSERT_FALSE(read.errors.empty());
+  EXPECT_EQ(read.errors.back().type, model::ProcessingErrorType::barcodeNotFound);
+  EXPECT_FALSE(read.answers.empty());
+  const std::vector<model::ScannedPaper> papers = {
+      correction::paperForPage("/scans/key.png", std::move(read), std::nullopt)};
+  EXPECT_EQ(findKeySheet(papers), nullptr);
+  EXPECT_FALSE(papers[0].matchedStudent);
 }
 
 } // namespace

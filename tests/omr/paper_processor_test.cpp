@@ -218,6 +218,43 @@ TEST(PaperProcessor, PageWithoutQrIsReadTwiceAndKeepsTheFirstReadingForReview) {
   expectAnswersAsDrawn(r); // the unflipped reading
 }
 
+// A long code printed small, its modules one pixel wide at the sheet's 150 dpi: the
+// straightened page, resampled onto the sheet's grid, loses it. The scan's own pixels
+// still hold it, at 150 or 300 dpi, read straight or from its mirror image. A blur as
+// wide as a module loses it for good: the page is read twice and kept for review
+// without a barcode.
+TEST(PaperProcessor, ACodeTheStraightenedPageLosesIsReadOnTheScanItself) {
+  ExamCanvasConfig named = exam();
+  named.examName = std::string(560, 'x');
+  const std::string payload = KeyQrCodec::encodeKeyPayload(named);
+  ASSERT_GT(payload.size(), 750u);
+  struct Case {
+    double dpi;
+    double blur;
+    bool mirror;
+    std::optional<std::string> barcode;
+    int passes;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {150, 0.6, false, "000000", 1, {}},
+      {300, 0.6, false, "000000", 1, {}},
+      {300, 0.6, true, "000000", 2, {"Paper was scanned mirrored; auto-corrected"}},
+      {150, 1.0, false, std::nullopt, 2, {"Barcode not detected in expected region"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, blur " << c.blur << (c.mirror ? ", mirrored" : ""));
+    int passes = 0;
+    const PaperProcessingResult r = PaperProcessor().process(
+        scan({.blur = c.blur, .mirror = c.mirror}, payload, c.dpi), sheet(), &passes);
+    EXPECT_EQ(r.detectedBarcode, c.barcode);
+    EXPECT_EQ(passes, c.passes);
+    EXPECT_EQ(messages(r), c.errors);
+    EXPECT_EQ(r.status, c.barcode ? ProcessingStatus::success : ProcessingStatus::needsReview);
+    expectAnswersAsDrawn(r);
+  }
+}
+
 TEST(PaperProcessor, QrTextIsTrimmedAndAKeyPayloadReadsAsTheKeySheetBarcode) {
   const std::string payload = KeyQrCodec::encodeKeyPayload(exam());
   const PaperProcessingResult own = PaperProcessor().process(scan({}, payload), sheet());

@@ -1,15 +1,13 @@
 #include "command.h"
 #include "exam_file.h"
 
+#include "key_sheet_print.h"
+#include "synthetic_scan.h"
+
 #include "omr/layout/template_generator.h"
 #include "omr/paper_processor.h"
 #include "sheet/keyqr/key_qr_codec.h"
-#include "sheet/services/omr_paper_widget.h"
-#include "sheet/sheet_header_plan.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <iostream>
 
 namespace {
@@ -21,24 +19,8 @@ constexpr const char* kKeyQrLimitUsage = "exam.json [--dpi N]";
 
 // Whether the key sheet of `content`, painted by the program at `dpi` and read by the
 // page pipeline, is recognised as the key sheet.
-bool keySheetReadsBack(veskar::model::ExamCanvasConfig content, int dpi) {
-  content.studentId = std::string(kKeySheetStudentId);
-  const OmrPaperWidget view(content, 0, OmrHeaderLayer::full,
-                            OmrPaperWidget::filledFromAnswerKey(content.answerKey), true);
-  const double scale = dpi / 150.0;
-  QImage image(OmrPaperWidget::kSize * scale, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    view.paint(painter);
-  }
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.convertToFormat(QImage::Format_Grayscale8).save(&buffer, "PNG");
-  const veskar::Bytes bytes(png.begin(), png.end());
+bool keySheetReadsBack(const veskar::model::ExamCanvasConfig& content, int dpi) {
+  const veskar::Bytes bytes = omrdev::encodePage(omrdev::PrintedKeySheet(content).at(dpi), std::nullopt);
   const auto result =
       veskar::omr::PaperProcessor().process(bytes, veskar::omr::TemplateGenerator::generate(content));
   return result.detectedBarcode == KeyQrCodec::kKeySheetBarcode;

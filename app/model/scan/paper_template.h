@@ -33,7 +33,9 @@ struct PaperTemplate {
   double regMarkSizeSmall = kDefaultMarkSizeSmall;
   double regMarkSizeMedium = kDefaultMarkSizeMedium;
   double regMarkSizeCircle = kDefaultMarkSizeCircle;
-  // Where the QR code is printed; carried and stored, read by no recognition step.
+  // Where the QR code is printed, as shares of the page. The code is searched in the
+  // straightened page's top strip first; this region is read on the scan itself only
+  // when the strip gives no code.
   Rect barcodeRegion;
   // In the order in which they are read.
   std::vector<AnswerSectionTemplate> sections;

@@ -20,10 +20,13 @@ public:
   static constexpr std::string_view kKeySheetBarcode = "000000";
   // The longest QR text a key sheet printed by this program is surely read back from
   // once printed and scanned. A longer text prints, but the scanned sheet may not be
-  // recognised as the key sheet. `omrdev keyqr-limit` measures the limit on a clean
-  // render (about 1,370 characters at 300 and 600 dpi); a real page loses some of it to
-  // the printer and the scanner, so the limit kept is well below.
-  static constexpr std::size_t kLongestReadableText = 780;
+  // recognised as the key sheet. `omrdev keyqr-scans` measures it: key sheets printed
+  // through their PDF at 200, 250 and 300 dpi and scanned with a slight blur, noise, a
+  // 0.3 degree turn and JPEG compression, alone and all together, are all read back up
+  // to about 600 characters, on several exams and seeds of noise. Past 644 characters
+  // the code takes a larger QR version, whose modules, drawn at the sheet's 150 dpi, are
+  // under 1.8 pixels wide and come out uneven: whether a scan reads then is chance.
+  static constexpr std::size_t kLongestReadableText = 600;
 
   // The QR text of a content. Negative numbers are written as 0. Throws
   // sheet::SheetContentError for an essay section of more questions than a sheet can
