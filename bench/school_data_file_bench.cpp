@@ -29,6 +29,13 @@ using Json = nlohmann::ordered_json;
 const std::string kFileSchool = "5c1f0e2a-7b3d-4c8e-9a61-2d4f8b0e6c17";
 const std::string kImportingSchool = "a93e6d10-2c4b-4f7e-8d15-6b0c3e9f1a28";
 
+// Adds a member to an object known not to hold its name (set up as a writer would, in
+// time proportional to the members).
+void addMember(Json& object, std::string name, Json value) {
+  static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>())
+      .emplace_back(std::move(name), std::move(value));
+}
+
 // The data file of `students` students, written to `path`; gives its size in bytes.
 std::uintmax_t writeDataFile(const fs::path& path, int students) {
   Json nodes = Json::object();
@@ -40,7 +47,7 @@ std::uintmax_t writeDataFile(const fs::path& path, int students) {
     n.tierIndex = tier;
     n.sortOrder = order;
     n.name = std::move(name);
-    nodes[n.id] = n.toJson();
+    addMember(nodes, n.id, n.toJson());
   };
   node("stage", std::nullopt, 0, 0, "المرحلة الثانوية");
   for (int g = 0; g < 30; ++g) {
@@ -56,7 +63,7 @@ std::uintmax_t writeDataFile(const fs::path& path, int students) {
     s.name = "عبد الرحمن الحربي " + std::to_string(i + 1);
     s.academicNumber = std::to_string(4410000 + i);
     s.sortOrder = i;
-    records[s.id] = s.toJson();
+    addMember(records, s.id, s.toJson());
     if (i % 4 == 3) continue; // absent from the exam
     model::ExamResultV2 r;
     r.studentKey = s.id;
@@ -81,7 +88,7 @@ std::uintmax_t writeDataFile(const fs::path& path, int students) {
     r.effectivePercentage = scoring.percentage;
     r.effectivePassed = scoring.passed;
     r.scoring.emplace(std::move(scoring));
-    results[kFileSchool + "_exam-science_" + s.id] = r.toJson();
+    addMember(results, kFileSchool + "_exam-science_" + s.id, r.toJson());
   }
   Json boxes = Json::object();
   boxes["org_nodes"] = std::move(nodes);
