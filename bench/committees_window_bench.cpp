@@ -6,7 +6,8 @@
 //   1: the backspace that brings the 1,000 rows back,
 //   2: the window across 800 wide (1366 and 700) with a committee open,
 //   3: 200 committees made anew from the page (the distribution, its saves and the page
-//      drawn);
+//      drawn),
+//   4: a member's move button clicked: the dialog of the 999 other committees opens;
 // - a school of 5,060 students in 5 committees of 1,012, the first open with every member
 //   on one page ("الكل") (BM_ProgramWindowCommitteeOf1012):
 //   0: the window made low and high again (1366 x 768 and 1024 x 420, one a turn),
@@ -25,7 +26,9 @@
 #include "store/school/student_repository.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -155,16 +158,35 @@ void BM_ProgramWindowThousandCommittees(benchmark::State& state) {
         search = shownChild<QLineEdit>(w, "committeeSearch");
         state.ResumeTiming();
         break;
+      case 4: {
+        auto* move = shownChild<QToolButton>(w, "memberMove");
+        if (move == nullptr) return state.SkipWithError("no member row with its move button");
+        bench::clickMiddleOf(move);
+        w.drawn();
+        state.PauseTiming();
+        QWidget* dialog = shownChild<QWidget>(w, "moveStudentDialog");
+        right = right && dialog != nullptr;
+        if (dialog != nullptr) {
+          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                                  &escape);
+        }
+        w.drawn();
+        right = right && shownChild<QWidget>(w, "moveStudentDialog") == nullptr;
+        state.ResumeTiming();
+        break;
+      }
       default:
         break;
       }
     }
   }
   if (!right) state.SkipWithError("the page did not show what the change asked for");
-  static const char* const kLabels[] = {"first letter", "backspace to all", "across 800", "make 200"};
+  static const char* const kLabels[] = {"first letter", "backspace to all", "across 800", "make 200",
+                                        "move dialog"};
   state.SetLabel(kLabels[what]);
 }
-BENCHMARK(BM_ProgramWindowThousandCommittees)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramWindowThousandCommittees)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_ProgramWindowCommitteeOf1012(benchmark::State& state) {
   if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");

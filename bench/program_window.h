@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
@@ -47,13 +48,17 @@ inline void programWindowResetServices() {
   library::ArchiveService::resetForTesting();
 }
 
-// Turns the event loop until `done` or a minute has passed.
+// Runs the event loop until `done` or a minute has passed, waiting for events between
+// turns as a window's loop does: on one core a loop that spun would take the processor
+// from the workers it waits for.
 template <typename Done>
 bool programWindowWaitFor(Done done) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  QTimer tick; // wakes the loop now and then, for what comes without an event
+  tick.start(20);
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return true;
