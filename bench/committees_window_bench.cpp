@@ -15,7 +15,7 @@
 //   2: the backspace that empties the search and brings the 1,012 rows back,
 //   3, 4: the same two in the low window (1024 x 420), where the pane scrolls whole.
 #include "one_core.h"
-#include "program_window.h"
+#include "shell_window.h"
 
 #include "committees/services/committees_controller.h"
 #include "committees/ui/committee_detail_pane.h"
@@ -77,9 +77,9 @@ void fillCommitteesSchool(const std::string& schoolId, int students, int committ
   controller.dispose();
 }
 
-committees::CommitteesPage* committeesPageLoaded(const bench::ProgramWindow& w, std::size_t committees) {
+committees::CommitteesPage* committeesPageLoaded(const bench::ShellWindow& w, std::size_t committees) {
   committees::CommitteesPage* page = nullptr;
-  const bool loaded = bench::programWindowWaitFor([&] {
+  const bool loaded = bench::shellWindowWaitFor([&] {
     page = w.find<committees::CommitteesPage>();
     return page != nullptr && !page->controller().state().loading &&
            page->controller().state().committees.size() == committees;
@@ -89,14 +89,14 @@ committees::CommitteesPage* committeesPageLoaded(const bench::ProgramWindow& w, 
 }
 
 template <typename T>
-T* shownChild(const bench::ProgramWindow& w, const char* name) {
+T* shownChild(const bench::ShellWindow& w, const char* name) {
   for (auto* child : w.window()->findChildren<T*>(QString::fromLatin1(name)))
     if (child->isVisible()) return child;
   return nullptr;
 }
 
 // The committee's row in the list, clicked.
-void openFirstCommittee(const bench::ProgramWindow& w) {
+void openFirstCommittee(const bench::ShellWindow& w) {
   for (auto* row : w.window()->findChildren<committees::CommitteeListItem*>())
     if (row->isVisible()) {
       bench::clickMiddleOf(row);
@@ -107,8 +107,8 @@ void openFirstCommittee(const bench::ProgramWindow& w) {
 
 void BM_ProgramWindowThousandCommittees(benchmark::State& state) {
   if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");
-  static bench::ProgramSchool school([](const std::string& id) { fillCommitteesSchool(id, 5000, 1000); });
-  bench::ProgramWindow w(school, QStringLiteral("committees"));
+  static bench::ShellSchool school([](const std::string& id) { fillCommitteesSchool(id, 5000, 1000); });
+  bench::ShellWindow w(school, QStringLiteral("committees"));
   committees::CommitteesPage* page = committeesPageLoaded(w, 1000);
   if (page == nullptr) return state.SkipWithError("the committees page did not load 1,000 committees");
   const int what = static_cast<int>(state.range(0));
@@ -145,7 +145,7 @@ void BM_ProgramWindowThousandCommittees(benchmark::State& state) {
         break;
       case 2:
         wide = !wide;
-        w.window()->resize(wide ? bench::ProgramWindow::kSchoolScreen : QSize(700, 768));
+        w.window()->resize(wide ? bench::ShellWindow::kSchoolScreen : QSize(700, 768));
         w.drawn();
         break;
       case 3:
@@ -190,8 +190,8 @@ BENCHMARK(BM_ProgramWindowThousandCommittees)->DenseRange(0, 4)->Unit(benchmark:
 
 void BM_ProgramWindowCommitteeOf1012(benchmark::State& state) {
   if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");
-  static bench::ProgramSchool school([](const std::string& id) { fillCommitteesSchool(id, 5060, 5); });
-  bench::ProgramWindow w(school, QStringLiteral("committees"));
+  static bench::ShellSchool school([](const std::string& id) { fillCommitteesSchool(id, 5060, 5); });
+  bench::ShellWindow w(school, QStringLiteral("committees"));
   if (committeesPageLoaded(w, 5) == nullptr) return state.SkipWithError("the committees page did not load");
   openFirstCommittee(w);
   auto* pane = shownChild<committees::CommitteeDetailPane>(w, "committeeDetailPane");
@@ -217,7 +217,7 @@ void BM_ProgramWindowCommitteeOf1012(benchmark::State& state) {
       switch (what) {
       case 0:
         high = !high;
-        w.window()->resize(high ? bench::ProgramWindow::kSchoolScreen : QSize(1024, 420));
+        w.window()->resize(high ? bench::ShellWindow::kSchoolScreen : QSize(1024, 420));
         w.drawn();
         break;
       case 1:

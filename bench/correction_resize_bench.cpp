@@ -105,7 +105,7 @@ struct ResizeSchool {
     p.directories = store::ExamFolderService(kResizeSchoolName.toStdString(), dirs);
     library::ExamFolderRecords r;
     r.savedSession = [this](const std::string&, const std::string&) {
-      return std::optional<model::SavedScanSession>(saved);
+      return [saved = saved] { return store::ScanSessionRepositoryImpl::ExamRead{saved, {}}; };
     };
     r.roster = [this](const std::string&, const std::string&) { return students; };
     r.deleteSession = [](const std::string&, const std::string&) {};

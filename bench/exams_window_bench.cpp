@@ -11,7 +11,7 @@
 //      drawn with the figures read.
 #include "bench_support.h"
 #include "one_core.h"
-#include "program_window.h"
+#include "shell_window.h"
 
 #include "library/ui/exam_card.h"
 #include "library/ui/exam_folder_grid.h"
@@ -73,29 +73,29 @@ void fillExamsSchool(const std::string& schoolId, const std::string& home) {
   store::ExamRepository().saveForDatabase(schoolId, exams);
 }
 
-bench::ProgramSchool& examsWindowSchool() {
-  static bench::ProgramSchool school(
+bench::ShellSchool& examsWindowSchool() {
+  static bench::ShellSchool school(
       [](const std::string& id) { fillExamsSchool(id, (std::filesystem::temp_directory_path()).string()); },
       "مدرسة الأمل");
   return school;
 }
 
-library::FolderTile* termTile(const bench::ProgramWindow& w) {
+library::FolderTile* termTile(const bench::ShellWindow& w) {
   for (auto* tile : w.window()->findChildren<library::FolderTile*>())
     if (tile->isVisible() && tile->folder().id.ends_with(kWindowTermId)) return tile;
   return nullptr;
 }
 
-QWidget* railButton(const bench::ProgramWindow& w, const char* name) {
+QWidget* railButton(const bench::ShellWindow& w, const char* name) {
   for (auto* button : w.window()->findChildren<QWidget*>(QString::fromLatin1(name)))
     if (button->isVisible()) return button;
   return nullptr;
 }
 
 // The exams page in the window, at the root, the figures read.
-library::ExamsPage* examsPageAtRoot(bench::ProgramWindow& w) {
+library::ExamsPage* examsPageAtRoot(bench::ShellWindow& w) {
   library::ExamsPage* page = nullptr;
-  const bool listed = bench::programWindowWaitFor([&] {
+  const bool listed = bench::shellWindowWaitFor([&] {
     page = w.find<library::ExamsPage>();
     return page != nullptr && !page->controller().isLoading() &&
            page->correctionStats().size() >= static_cast<std::size_t>(kWindowCorrected) &&
@@ -112,7 +112,7 @@ bool inTerm(library::ExamsPage* page) {
 
 void BM_ProgramWindowFolderOf500Exams(benchmark::State& state) {
   if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");
-  bench::ProgramWindow w(examsWindowSchool(), QStringLiteral("exams"));
+  bench::ShellWindow w(examsWindowSchool(), QStringLiteral("exams"));
   library::ExamsPage* page = examsPageAtRoot(w);
   if (page == nullptr) return state.SkipWithError("the exams page never listed the school's folders");
   const int what = static_cast<int>(state.range(0));
@@ -158,7 +158,7 @@ void BM_ProgramWindowFolderOf500Exams(benchmark::State& state) {
         break;
       case 1:
         wide = !wide;
-        w.window()->resize(wide ? bench::ProgramWindow::kSchoolScreen : QSize(1280, 720));
+        w.window()->resize(wide ? bench::ShellWindow::kSchoolScreen : QSize(1280, 720));
         w.drawn();
         break;
       case 2:

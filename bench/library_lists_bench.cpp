@@ -291,7 +291,7 @@ struct ListsCorrectedExam {
     p.directories = listsSchool().directories();
     library::ExamFolderRecords records;
     records.savedSession = [this](const std::string&, const std::string&) {
-      return std::optional<model::SavedScanSession>(session);
+      return [session = session] { return store::ScanSessionRepositoryImpl::ExamRead{session, {}}; };
     };
     records.roster = [this](const std::string&, const std::string&) { return roster; };
     records.deleteSession = [](const std::string&, const std::string&) {};

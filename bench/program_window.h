@@ -1,46 +1,57 @@
 #pragma once
 
-// The program's own window over a school of a given size: the school is written into the
-// record store of a HOME of its own, then the window is made as main() makes it, the
-// home shell is opened on one of its views and the window is brought to a school's
-// screen, 1366 x 768. The benches of lists in the real window drive it from there with
-// key and mouse events, each change timed until the window is drawn again.
-
-#include "screen_bench_support.h"
+// The program's window as main() makes it, over a school in a HOME of its own: a class,
+// one exam and its saved correction in the program's own record store; the exams page on
+// view in the home shell, the exam's folder page opened from it and the saved correction
+// reopened from the folder page, as the teacher opens them. The benches of the real
+// window make them one way, and time what a person waits for: from an input to the
+// window drawn again, and the longest the event loop goes without turning meanwhile.
 
 #include "correction/exam_rules_installer.h"
+#include "correction/services/correction_branch_persistence_service.h"
+#include "correction/services/correction_controller.h"
 #include "kit/services/background_job.h"
 #include "kit/ui/navigator.h"
+#include "leave_correction.h"
 #include "library/services/archive_service.h"
 #include "library/services/subject_manager.h"
+#include "library/ui/exam_folder_page.h"
+#include "library/ui/exams_page.h"
+#include "review/ui/exam_correction_screen.h"
+#include "saved_correction.h"
+#include "screen_bench_support.h"
 #include "shell/ui/app_pages.h"
 #include "shell/ui/app_start.h"
 #include "shell/ui/home_page.h"
 #include "shell/ui/omr_app.h"
 #include "store/app_directories.h"
+#include "store/library/exam_repository.h"
 #include "store/record/record_store.h"
 #include "store/registry/database_manager.h"
 #include "store/registry/school_setup.h"
-#include "store/school/org_structure_service.h"
+#include "store/school/student_repository.h"
 #include "store/services/known_folders.h"
 #include "store/services/shared_prefs_service.h"
+#include "store/session/scan_session_repository_impl.h"
+#include "ui_gap_meter.h"
 
 #include <QApplication>
-#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace veskar::bench {
 
 // A new process holds none of the program's services.
-inline void programWindowResetServices() {
+inline void resetProgramServices() {
   store::RecordStore::resetForTesting();
   store::SharedPrefsService::resetForTesting();
   store::DatabaseManager::resetForTesting();
@@ -48,77 +59,69 @@ inline void programWindowResetServices() {
   library::ArchiveService::resetForTesting();
 }
 
-// Runs the event loop until `done` or a minute has passed, waiting for events between
-// turns as a window's loop does: on one core a loop that spun would take the processor
-// from the workers it waits for.
+// Turns the event loop until `done` or a minute has passed.
 template <typename Done>
-bool programWindowWaitFor(Done done) {
+bool waitInWindow(Done done) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  QTimer tick; // wakes the loop now and then, for what comes without an event
-  tick.start(20);
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) return false;
-    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return true;
 }
 
-// A click of the left button in the middle of `widget`, as the window delivers it.
-inline void clickMiddleOf(QWidget* widget) {
-  const QPoint at = widget->rect().center();
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
+// The papers of the saved correction, given the class and the folder that holds the scans.
+using ProgramPapers = std::function<std::vector<model::ScannedPaper>(const std::vector<model::Student>&,
+                                                                     const std::filesystem::path&)>;
 
-// The school: registered in the program's registry and filled by `fill` (given its id)
-// while the record store is open.
-class ProgramSchool {
-public:
-  explicit ProgramSchool(const std::function<void(const std::string& schoolId)>& fill,
-                         const std::string& name = "مدرسة الفجر") {
+// The school in a HOME of its own: its class, the exam and the exam's saved correction
+// (none when `papers` gives none). Made on every core; the store is closed again after.
+struct ProgramSchool {
+  QTemporaryDir home;
+  std::string schoolId;
+  std::vector<model::Student> students;
+  model::ExamCanvasConfig config;
+  model::Exam exam;
+  std::size_t savedPapers = 0;
+
+  ProgramSchool(model::ExamCanvasConfig content, int classSize, const ProgramPapers& papers)
+      : config(std::move(content)) {
     correction::installExamRules();
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
-      unsetenv(variable);
-    setenv("HOME", home_.path().toUtf8().constData(), 1);
-    programWindowResetServices();
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
+      unsetenv(name);
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    resetProgramServices();
     store::initializeAppDirectories();
     store::RecordStore::instance().initialize();
     store::DatabaseManager::initialize(store::SharedPrefsService::getInstance(), {});
-    const auto made = store::registerNewSchool(name, 0xFF3B82F6, store::AppDirectories::instance());
-    if (!made.ok()) throw std::runtime_error("program window: no school: " + made.error);
-    id_ = made.school->id;
-    if (fill) fill(id_);
+    const auto made = store::registerNewSchool("مدرسة الفجر", 0xFF3B82F6, store::AppDirectories::instance());
+    if (!made.ok()) throw std::runtime_error("program bench: no school: " + made.error);
+    schoolId = made.school->id;
+    students = classOf(schoolId, schoolId + "_class-3", classSize);
+    store::StudentRepository().saveAll(students);
+    config.courseName = "العلوم";
+    config.className = "الثالث المتوسط";
+    exam = model::Exam::fromConfig(config);
+    store::ExamRepository().saveForDatabase(schoolId, {exam});
+    std::vector<model::ScannedPaper> read = papers(students, scans());
+    savedPapers = read.size();
+    if (!read.empty())
+      store::ScanSessionRepositoryImpl().save(
+          savedCorrectionOf(config, schoolId, "تصحيح 2024-04-02 10:15", std::move(read)));
     store::RecordStore::instance().close();
-    programWindowResetServices();
   }
-  ~ProgramSchool() { programWindowResetServices(); }
-  ProgramSchool(const ProgramSchool&) = delete;
-  ProgramSchool& operator=(const ProgramSchool&) = delete;
+  ~ProgramSchool() { resetProgramServices(); }
 
-  const std::string& id() const { return id_; }
-  std::string home() const { return home_.path().toStdString(); }
-  // Makes the school's HOME the process's, as the program started in it finds it.
-  void enter() const { setenv("HOME", home_.path().toUtf8().constData(), 1); }
-
-private:
-  QTemporaryDir home_;
-  std::string id_;
+  // Where the saved papers' scans lie.
+  std::filesystem::path scans() const { return home.path().toStdString(); }
 };
 
-// The window over a school, its home shell on `view` ("exams", "students",
-// "committees"), at 1366 x 768 and drawn.
+// The program's window made as main() makes it, with the exams page on view.
 class ProgramWindow {
 public:
-  static constexpr QSize kSchoolScreen{1366, 768};
-
-  ProgramWindow(const ProgramSchool& school, const QString& view) {
-    school.enter();
-    programWindowResetServices();
+  explicit ProgramWindow(const ProgramSchool& school, QSize size = {1366, 768}) : school_(school) {
+    resetProgramServices();
     shell::StartOptions options = shell::applicationStartOptions();
     options.splashPage = [this](kit::Navigator& n) -> QWidget* {
       navigator_ = &n;
@@ -127,37 +130,105 @@ public:
     window_ = shell::startMainWindow(options);
     shell::runStartupBackgroundWork(options);
     navigator_->replaceNamed("/home");
-    if (!programWindowWaitFor([this] { return home() != nullptr; }))
-      throw std::runtime_error("program window: the home shell did not come");
-    // After the window's own placement on the screen (the next turn of the event loop).
+    listed_ = waitInWindow([&] {
+      auto* home = window_->findChild<shell::HomePage*>();
+      if (home == nullptr) return false;
+      if (exams_ == nullptr) home->navigateTo(QStringLiteral("exams"));
+      exams_ = window_->findChild<library::ExamsPage*>();
+      return exams_ != nullptr && exams_->correctionStats().contains(school.exam.id);
+    });
+    window_->resize(size);
     settleScreen(window_.get());
-    window_->resize(kSchoolScreen);
-    home()->navigateTo(view);
-    showScreen(window_.get());
-    if (window_->size() != kSchoolScreen) throw std::runtime_error("program window: not at 1366 x 768");
   }
   ~ProgramWindow() {
+    if (screen_) leaveCorrection(screen_);
     window_.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    correction::CorrectionBranchPersistenceService::finishAllSaves();
     kit::BackgroundJob::waitForDetached();
-    programWindowResetServices();
   }
   ProgramWindow(const ProgramWindow&) = delete;
   ProgramWindow& operator=(const ProgramWindow&) = delete;
 
+  // The exams page listed the exam with its figures.
+  bool listed() const { return listed_; }
   QWidget* window() const { return window_.get(); }
-  shell::HomePage* home() const { return window_->findChild<shell::HomePage*>(); }
-  // The first widget of type T with the object name, shown or not.
-  template <typename T = QWidget>
-  T* find(const QString& name = {}) const {
-    return window_->findChild<T*>(name);
+  library::ExamsPage* exams() const { return exams_; }
+
+  // The exam's folder page, opened from the exams page and loaded; null when it did not open.
+  library::ExamFolderPage* openFolder() {
+    exams_->openExam(school_.exam);
+    library::ExamFolderPage* folder = nullptr;
+    const bool open = waitInWindow([&] {
+      folder = window_->findChild<library::ExamFolderPage*>();
+      return folder != nullptr && folder->isVisible() && folder->controller().runningReloads() == 0 &&
+             !folder->controller().loading();
+    });
+    settleScreen(window_.get());
+    return open ? folder : nullptr;
   }
-  // Settles the window and draws it: the end of a timed change.
-  void drawn() const { showScreen(window_.get()); }
+
+  // The saved correction reopened from the folder page ("النتيجة"), until its papers are
+  // shown; null when it did not open.
+  review::ExamCorrectionScreen* reopenCorrection(library::ExamFolderPage& folder) {
+    const auto& saved = folder.controller().savedSession();
+    if (!saved) return nullptr;
+    folder.reopen(*saved);
+    const bool shown = waitInWindow([&] { return correctionShown(); });
+    showScreen(window_.get());
+    return shown ? screen_ : nullptr;
+  }
+
+  // The correction screen on view has its papers.
+  bool correctionShown() {
+    screen_ = window_->findChild<review::ExamCorrectionScreen*>();
+    return screen_ != nullptr && screen_->controller() != nullptr &&
+           screen_->controller()->state().phase == correction::CorrectionPhase::done;
+  }
+
+  // The action of the correction screen's top bar that reads `label`.
+  QPushButton* topAction(const QString& label) const {
+    if (!screen_) return nullptr;
+    for (auto* button : screen_->findChildren<QPushButton*>(QStringLiteral("actionButton")))
+      if (button->accessibleName() == label && button->isVisible()) return button;
+    return nullptr;
+  }
 
 private:
+  const ProgramSchool& school_;
   kit::Navigator* navigator_ = nullptr;
   std::unique_ptr<shell::OMRApp> window_;
+  library::ExamsPage* exams_ = nullptr;
+  review::ExamCorrectionScreen* screen_ = nullptr;
+  bool listed_ = false;
 };
+
+// What a person waits for after one input: the time from the input to the window drawn
+// again once `done` holds, and the longest the event loop went without turning meanwhile
+// (a tick every 10 ms stands in for the window's repaints), in time and in the UI
+// thread's own processor time.
+struct FrameWait {
+  double toFrameMs = 0;
+  double longestGapMs = 0;
+  double longestWorkMs = 0;
+};
+
+template <typename Input, typename Done>
+FrameWait waitForFrame(QWidget* window, Input input, Done done) {
+  FrameWait wait;
+  const auto start = UiClock::now();
+  const double workAtStart = threadCpuMs();
+  input();
+  // The input's own handling is the first stretch without a turn of the loop.
+  wait.longestGapMs = msSince(start);
+  wait.longestWorkMs = threadCpuMs() - workAtStart;
+  UiGapMeter meter;
+  meter.waitUntil(done);
+  showScreen(window);
+  wait.toFrameMs = msSince(start);
+  wait.longestGapMs = std::max(wait.longestGapMs, meter.longestMs);
+  wait.longestWorkMs = std::max(wait.longestWorkMs, meter.longestWorkMs);
+  return wait;
+}
 
 } // namespace veskar::bench

@@ -36,6 +36,8 @@
 #include "shell/ui/home_page.h"
 #include "shell/ui/omr_app.h"
 #include "store/app_directories.h"
+#include "store/box/box_frame.h"
+#include "store/box/box_value_codec.h"
 #include "store/library/exam_repository.h"
 #include "store/record/record_store.h"
 #include "store/registry/database_manager.h"
@@ -50,9 +52,13 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -344,5 +350,82 @@ BENCHMARK(BM_StartWithA300PaperSession)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// What the open of the sessions' box costs, part by part, in each of the four states, on
+// one core: reading the file from the disk (its pages dropped from the system's cache
+// first: disk_read_ms) and from the cache (cached_read_ms), the frames' checksums over the
+// whole file (checksum_ms), the decryption of the live frames (decrypt_ms) and the
+// decoding of their values (decode_ms). The parts as the box's open does them, timed
+// apart.
+void BM_StartSessionBoxOpenParts(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  StartSchool& school = startSchool();
+  resetProcess();
+  store::initializeAppDirectories();
+  const store::BoxCipher cipher = store::RecordStore::instance().cipher();
+  resetProcess();
+  const fs::path file = school.states[which] / "scan_sessions.hive";
+  std::map<std::string, double> parts;
+  for (auto _ : state) {
+    bench::OneCore oneCore;
+    // From the disk: the file's pages written out and dropped from the cache.
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) return state.SkipWithError("no sessions' box");
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    const auto readWhole = [&] {
+      Bytes bytes(static_cast<std::size_t>(fs::file_size(file)));
+      std::size_t at = 0;
+      while (at < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + at, std::min<std::size_t>(1 << 20, bytes.size() - at),
+                                    static_cast<off_t>(at));
+        if (got <= 0) break;
+        at += static_cast<std::size_t>(got);
+      }
+      return bytes;
+    };
+    auto began = bench::UiClock::now();
+    Bytes bytes = readWhole();
+    parts["disk_read_ms"] = bench::msSince(began);
+    began = bench::UiClock::now();
+    bytes = readWhole();
+    parts["cached_read_ms"] = bench::msSince(began);
+    ::close(fd);
+    // Every frame's checksum, the live frame of each key kept.
+    began = bench::UiClock::now();
+    std::map<std::string, store::box_frame::FrameHead> live;
+    std::map<std::string, std::size_t> liveAt;
+    for (std::size_t at = 0; at < bytes.size();) {
+      auto head = store::box_frame::decodeHeadAt(bytes.data() + at, bytes.size() - at, at, cipher);
+      const std::size_t length = head.length;
+      if (head.valueBytes > 0) {
+        liveAt[head.key.text()] = at;
+        live.insert_or_assign(head.key.text(), std::move(head));
+      } else {
+        live.erase(head.key.text());
+      }
+      at += length;
+    }
+    parts["checksum_ms"] = bench::msSince(began);
+    double decrypt = 0, decode = 0;
+    for (const auto& [key, head] : live) {
+      const uint8_t* value = bytes.data() + liveAt[key] + head.valueAt;
+      began = bench::UiClock::now();
+      const Bytes plain =
+          cipher.decrypt(value, value + store::BoxCipher::ivSize, head.valueBytes - store::BoxCipher::ivSize);
+      decrypt += bench::msSince(began);
+      began = bench::UiClock::now();
+      benchmark::DoNotOptimize(store::box_value::decode(plain));
+      decode += bench::msSince(began);
+    }
+    parts["decrypt_ms"] = decrypt;
+    parts["decode_ms"] = decode;
+  }
+  state.SetLabel(kStartStates[which]);
+  for (const auto& [name, ms] : parts)
+    state.counters[name] = ms;
+  state.counters["session_box_mb"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_StartSessionBoxOpenParts)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -4,7 +4,7 @@
 # MinGW-w64 and the Qt headers of the Linux install, syntax only), its resources
 # (icon, version block, manifest) with windres, and the plain code of the engine
 # (core, model, store, sheet, omr, correction; no Qt), syntax only. Debian has no
-# MinGW builds of OpenCV, ZXing, OpenSSL, ICU, libzip, libxlsxwriter or zlib: their
+# MinGW builds of OpenCV, ZXing, OpenSSL, ICU, libzip, libxlsxwriter, zlib or libdeflate: their
 # headers are platform-neutral and are taken from the Linux install, one folder per
 # library, never the Linux system headers. Any error fails the check.
 set -euo pipefail
@@ -25,7 +25,7 @@ inc=$work/include
 mkdir -p "$inc/openssl"
 for d in nlohmann ZXing xlsxwriter unicode; do ln -s "/usr/include/$d" "$inc/$d"; done
 ln -s /usr/include/opencv4/opencv2 "$inc/opencv2"
-for f in xlsxwriter.h zip.h zipconf.h zlib.h zconf.h; do ln -s "/usr/include/$f" "$inc/$f"; done
+for f in xlsxwriter.h zip.h zipconf.h zlib.h zconf.h libdeflate.h; do ln -s "/usr/include/$f" "$inc/$f"; done
 ln -s /usr/include/openssl/* "$inc/openssl/"
 ln -sf /usr/include/"$(gcc -dumpmachine)"/openssl/* "$inc/openssl/"
 

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format lld
   qt6-base-dev qt6-pdf-dev qt6-image-formats-plugins qt6-translations-l10n
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
-  libzxing-dev libqrencode-dev libssl-dev nlohmann-json3-dev libicu-dev libxlsxwriter-dev libzip-dev zlib1g-dev
+  libzxing-dev libqrencode-dev libssl-dev nlohmann-json3-dev libicu-dev libxlsxwriter-dev libzip-dev zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfribidi-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont xvfb xauth poppler-utils
   python3-openpyxl python3-cryptography

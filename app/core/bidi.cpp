@@ -89,6 +89,13 @@ std::string autoRun(std::string_view text) {
   return out;
 }
 
+std::string lineRun(std::string_view text, bool rightToLeft) {
+  std::string out(rightToLeft ? "\xE2\x81\xA7" : kBidiLri);
+  out.append(text);
+  out.append(kBidiPdi);
+  return out;
+}
+
 std::string mixedRun(std::string_view name) {
   if (bidiIsOneIsolate(name)) return std::string(name);
   // What the name holds outside the isolates already in it (names set in by userRun): those

@@ -17,6 +17,11 @@ std::string ltrRun(std::string_view text);
 // its direction, kept apart from the text around it (a name that may be Arabic or Latin).
 std::string autoRun(std::string_view text);
 
+// U+2067 (right-to-left isolate) or U+2066, the text, U+2069: a line of the program's words
+// that reads in the direction given wherever it stands, whatever its first letter (a user's
+// text that leads it, a run of its own, stays at the line's start: "<title> <number>").
+std::string lineRun(std::string_view text, bool rightToLeft);
+
 // A name that may mix Arabic with left-to-right pieces ("أحمد Smith-Jones (2)", "Ali أحمد"),
 // set into a line of other words: it reads there exactly as it reads alone in a paragraph
 // of the direction of its first letter. The whole is one autoRun with nothing isolated

@@ -8,6 +8,10 @@ struct PlainSave : SessionRecords::PreparedSave {
   nlohmann::ordered_json json;
 };
 
+struct PlainResults : ResultRecords::PreparedWrite {
+  std::vector<model::ExamResultV2> results;
+};
+
 } // namespace
 
 SessionRecords::Preparer SessionRecords::preparer() const {
@@ -29,6 +33,20 @@ std::shared_ptr<const nlohmann::ordered_json> SessionRecords::commit(std::unique
 std::shared_ptr<const nlohmann::ordered_json> SessionRecords::stored(const std::string&,
                                                                      const std::string&) const {
   return nullptr;
+}
+
+ResultRecords::Preparer ResultRecords::preparer() const {
+  return [](std::vector<model::ExamResultV2> results) {
+    auto write = std::make_unique<PlainResults>();
+    write->results = std::move(results);
+    return std::unique_ptr<PreparedWrite>(std::move(write));
+  };
+}
+
+std::vector<std::shared_ptr<const nlohmann::ordered_json>>
+ResultRecords::commit(std::unique_ptr<PreparedWrite> prepared) {
+  saveAll(dynamic_cast<PlainResults&>(*prepared).results);
+  return {};
 }
 
 } // namespace veskar::correction

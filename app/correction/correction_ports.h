@@ -74,8 +74,21 @@ public:
 // same key replacing an earlier one.
 class ResultRecords {
 public:
+  // A write made ready on a worker, for commit().
+  struct PreparedWrite {
+    virtual ~PreparedWrite() = default;
+  };
+  using Preparer = std::function<std::unique_ptr<PreparedWrite>(std::vector<model::ExamResultV2> results)>;
+
   virtual ~ResultRecords() = default;
   virtual void saveAll(const std::vector<model::ExamResultV2>& results) = 0;
+  // The results of a class written in two steps, as a large session is: the function this
+  // gives (asked for on the UI thread) runs on a worker and does the costly part, commit()
+  // writes the outcome on the UI thread and gives back what the store let go of, for the
+  // caller to free on a worker too. By default the worker only hands the results on.
+  virtual Preparer preparer() const;
+  virtual std::vector<std::shared_ptr<const nlohmann::ordered_json>>
+  commit(std::unique_ptr<PreparedWrite> prepared);
 };
 
 // The committee seats of a school's students (box "session_students").

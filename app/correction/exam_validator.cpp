@@ -308,12 +308,14 @@ ValidationReport ExamValidator::validateForScan(const std::optional<model::Answe
   for (const ExamSection& section : config.sections) {
     if (!holdsBubbles(section)) continue;
     const std::int64_t sum = rowsOf(layout, section.id);
-    if (sum != (current ? rowsOf(*current, section.id) : section.count))
+    // The message names the two numbers compared: a section that the current content
+    // moves past page 1 has no rows (or fewer) there, whatever its count.
+    const std::int64_t rows = current ? rowsOf(*current, section.id) : section.count;
+    if (sum != rows)
       report.issues.push_back(sectionIssue(
           ValidationSeverity::critical, "layout_dimension_mismatch",
-          "قسم " + quoted(section) + " يحتوي على " +
-              countedNoun(section.count, nouns::question, ArabicCase::oblique) + " في الإعداد الحالي، لكن " +
-              std::to_string(sum) +
+          "قسم " + quoted(section) + " يحتوي على " + countedNoun(rows, nouns::question, ArabicCase::oblique) +
+              " في الإعداد الحالي، لكن " + std::to_string(sum) +
               " في تخطيط الأوراق الممسوحة — يبدو أن الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة "
               "الأوراق قبل المتابعة.",
           section));

@@ -1,6 +1,7 @@
 #include "correction/paper_list_rules.h"
 
 #include "core/arabic_text.h"
+#include "correction/answer_key_builder.h"
 #include "model/scan/scanned_paper_status.h"
 
 #include <algorithm>
@@ -67,8 +68,9 @@ std::map<PaperFilter, int> filterCounts(const std::vector<model::ScannedPaper>& 
 }
 
 int pinnedKeyIndex(const std::vector<model::ScannedPaper>& papers) {
+  if (const model::ScannedPaper* sheet = findKeySheet(papers)) return static_cast<int>(sheet - papers.data());
   for (size_t i = 0; i < papers.size(); ++i)
-    if (papers[i].isAnswerKey()) return static_cast<int>(i);
+    if (papers[i].isAnswerKey() && !papers[i].isKeySheetOfAnotherExam()) return static_cast<int>(i);
   return -1;
 }
 

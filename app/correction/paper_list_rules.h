@@ -31,7 +31,9 @@ std::map<PaperFilter, int> filterCounts(const std::vector<model::ScannedPaper>& 
 // The same over papers held elsewhere, such as the listable ones.
 std::map<PaperFilter, int> filterCountsOf(const std::vector<const model::ScannedPaper*>& papers);
 
-// The first paper designated as the key or carrying the key barcode; -1 when none.
+// The exam's key sheet: the one its key is read from (findKeySheet), else the first paper
+// designated as the key or carrying the key barcode; never another exam's key sheet
+// unless the teacher designated it. -1 when none.
 int pinnedKeyIndex(const std::vector<model::ScannedPaper>& papers);
 
 // The papers in list order without the one at pinnedIndex (all of them for -1).

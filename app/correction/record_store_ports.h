@@ -63,10 +63,15 @@ private:
 class StoreResultRecords : public ResultRecords {
 public:
   explicit StoreResultRecords(store::RecordStore& recordStore = store::RecordStore::instance())
-      : repository_(recordStore) {}
+      : record_store_(recordStore), repository_(recordStore) {}
   void saveAll(const std::vector<model::ExamResultV2>& results) override { repository_.saveAll(results); }
+  // Encodes and encrypts the results on the worker with a copy of the box's cipher.
+  Preparer preparer() const override;
+  std::vector<std::shared_ptr<const nlohmann::ordered_json>>
+  commit(std::unique_ptr<PreparedWrite> prepared) override;
 
 private:
+  store::RecordStore& record_store_;
   store::ExamResultRepositoryImpl repository_;
 };
 

@@ -1,6 +1,7 @@
 #include "correction/session_previews.h"
 
 #include "core/app_logger.h"
+#include "store/file_name_rules.h"
 
 #include <fstream>
 #include <system_error>
@@ -21,8 +22,9 @@ void PreviewWrites::remember(const std::string& file, const std::shared_ptr<cons
 
 std::string previewFileName(const model::ScannedPaper& paper) {
   const fs::path image(paper.filePath);
-  return image.parent_path().filename().string() + "_" +
-         (paper.fileName.empty() ? image.filename().string() : paper.fileName) + ".jpg";
+  return store::fitDistinctFileName(image.parent_path().filename().string() + "_" +
+                                        (paper.fileName.empty() ? image.filename().string() : paper.fileName),
+                                    ".jpg");
 }
 
 std::optional<std::string> persistPreview(const std::optional<fs::path>& folder,

@@ -32,7 +32,9 @@ private:
 };
 
 // "<name of the image's folder>_<image file name>.jpg": the extension stays in the
-// name, so "p1.png" and "p1.jpg" of one folder keep two previews.
+// name, so "p1.png" and "p1.jpg" of one folder keep two previews. A name past the file
+// system's 255 bytes is cut at a letter and marked with its whole text
+// (store::fitDistinctFileName): the pages of one long-named PDF keep a preview each.
 std::string previewFileName(const model::ScannedPaper& paper);
 
 // The preview path to store for a paper: its file in `folder`, written from the page

@@ -21,6 +21,8 @@ std::vector<EssayKeyQuestion> essayKeyQuestions(const model::ExamSection& sectio
     EssayKeyQuestion q;
     q.index = i;
     q.label = section.title.empty() ? "مقالي " + number : section.title + " " + number;
+    q.title = section.title;
+    q.number = number;
     q.maxMark = max;
     q.decimals = static_cast<int>(std::clamp<std::int64_t>(section.essayDecimalCountFor(i), 0, 5));
     q.keyMark = std::clamp(section.essayKeyGradeFor(i), 0.0, max);

@@ -12,6 +12,8 @@ namespace veskar::grades {
 struct EssayKeyQuestion {
   std::int64_t index = 0; // 0-based within the section
   std::string label;      // "<title> <number>", or "مقالي <number>" for an untitled section
+  std::string title;      // the section's title, empty for an untitled section
+  std::string number;     // the question's number (ASCII digits)
   double maxMark = 0;     // M: whole-mark cells, 0..20
   int decimals = 0;       // D: fraction cells, 0..5
   double keyMark = 0;     // K: the stored key mark, else M, within 0..M

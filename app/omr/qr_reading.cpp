@@ -4,6 +4,10 @@
 #include "omr/image_views.h"
 
 #include <ZXing/ReadBarcode.h>
+// ZXing names its error kinds by function-like macros; ours bear the same names.
+#undef FormatError
+#undef ChecksumError
+#undef UnsupportedError
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 

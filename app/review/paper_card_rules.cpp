@@ -4,6 +4,7 @@
 #include "correction/scan/paper_scoring.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/correction_colors.h"
+#include "review/paper_display_name.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,16 +15,7 @@ using model::ScannedPaperStatus;
 
 PaperCardText paperCardTextOf(const model::ScannedPaper& paper, std::optional<int> seatNumber) {
   PaperCardText out;
-  const auto& barcode = paper.detection.detectedBarcode;
-  if (paper.matchedStudent) {
-    out.title = paper.matchedStudent->name;
-  } else if (paper.isAnswerKey()) {
-    out.title = "مفتاح الإجابة";
-  } else if (barcode && !barcode->empty()) {
-    out.title = *barcode;
-  } else {
-    out.title = paper.fileName;
-  }
+  out.title = paperDisplayName(paper);
   std::vector<std::string> parts;
   if (paper.matchedStudent) {
     std::string number = correction::studentNumberOf(paper);
@@ -64,7 +56,10 @@ std::vector<CountBadge> paperCountBadgesOf(const model::ScannedPaper& paper) {
 std::vector<PaperBadge> paperBadgesOf(const model::ScannedPaper& paper) {
   std::vector<PaperBadge> out;
   const bool key = paper.isAnswerKey();
-  if (key && !paper.isDesignatedKey) out.emplace_back(BadgeIcon::key, colors::green700, "ورقة مفتاح الإجابة");
+  if (paper.isKeySheetOfAnotherExam())
+    out.emplace_back(BadgeIcon::key, colors::orange700, otherExamKeySheetName(paper));
+  else if (key && !paper.isDesignatedKey)
+    out.emplace_back(BadgeIcon::key, colors::green700, "ورقة مفتاح الإجابة");
   if (paper.isFlagged()) out.emplace_back(BadgeIcon::note, colors::amber800, *paper.note);
   if (paper.isDesignatedKey) out.emplace_back(BadgeIcon::key, colors::teal, "معينة كمفتاح");
   if (ScannedPaperStatus::isAbsent(paper)) out.emplace_back(BadgeIcon::personOff, colors::red, "غائب");

@@ -20,8 +20,8 @@ struct PaperCardText {
 // The subtitle's parts are joined by this.
 inline constexpr const char* kSubtitleJoin = "   •   ";
 
-// Title: the student's name, else "مفتاح الإجابة" for a key sheet, else the barcode
-// when read, else the file name. Subtitle: the student number and "مقعد <seat>".
+// Title: the paper's display name (paperDisplayName). Subtitle: the student number and
+// "مقعد <seat>".
 PaperCardText paperCardTextOf(const model::ScannedPaper& paper, std::optional<int> seatNumber);
 
 // The effective score with no decimals when whole, else with `decimals`; none without a score.

@@ -3,6 +3,7 @@
 #include "core/arabic_count.h"
 #include "core/bidi.h"
 #include "core/text.h"
+#include "correction/session_label.h"
 
 #include <cstdio>
 #include <ctime>
@@ -68,9 +69,9 @@ std::string savedCorrectionSubtitle(const model::SavedScanSession& session) {
   localtime_r(&seconds, &tm);
   char date[32];
   std::snprintf(date, sizeof date, "%04d/%02d/%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-  // The label is the teacher's: a run of its own, so that a Latin one does not take the
-  // count away from its noun.
-  return userRun(session.label) + " — " +
+  // The folder's name is the teacher's: a run of its own, so that a Latin one does not take
+  // the count away from its noun, nor the date into it.
+  return correction::sessionLabelRun(session.label) + " — " +
          countedNoun(static_cast<std::int64_t>(session.papers.size()), nouns::paper) + "، آخر تعديل " + date +
          " — بدون إعادة مسح";
 }

@@ -47,12 +47,12 @@ SheetHeaderPlan SheetHeaderPlan::forContent(const model::ExamCanvasConfig& conte
   const bool students = layer != OmrHeaderLayer::staticBase;
   const bool fullOnly = layer == OmrHeaderLayer::full;
   SheetHeaderPlan plan;
-  auto add = [&](HeaderPart part, SheetBox box, std::string text) {
-    plan.texts.push_back({part, box, std::move(text)});
+  auto add = [&](HeaderPart part, SheetBox box, std::string text, bool alone = false) {
+    plan.texts.push_back({part, box, std::move(text), alone});
   };
 
   const std::string school = model::fields::trimmed(content.paperSettings.schoolName.value_or(""));
-  if (statics && !school.empty()) add(HeaderPart::schoolName, {944, 28, 198, 38}, school);
+  if (statics && !school.empty()) add(HeaderPart::schoolName, {944, 28, 198, 38}, school, true);
 
   if (students) {
     const std::string cls = model::fields::trimmed(content.className);
@@ -67,12 +67,12 @@ SheetHeaderPlan SheetHeaderPlan::forContent(const model::ExamCanvasConfig& conte
     const std::string course = model::fields::trimmed(content.courseName);
     add(HeaderPart::courseLine, {944, 118, 198, 62},
         course.empty() ? "المادة:" : "المادة / " + userRun(course));
+    const bool typedWhole = startsWith(committee, "لجنة") || startsWith(committee, "اللجنة");
     if (!committee.empty())
-      add(HeaderPart::committee, {312, 28, 592, 30},
-          startsWith(committee, "لجنة") || startsWith(committee, "اللجنة") ? committee
-                                                                           : "لجنة " + userRun(committee));
+      add(HeaderPart::committee, {312, 28, 592, 30}, typedWhole ? committee : "لجنة " + userRun(committee),
+          typedWhole);
     add(HeaderPart::examTitle, {312, committee.empty() ? 34.0 : 62.0, 592, 40},
-        content.examName.empty() ? "الامتحان" : content.examName);
+        content.examName.empty() ? "الامتحان" : content.examName, !content.examName.empty());
     add(HeaderPart::nameLabel, {844, 155, 60, 28}, "الاسم:");
   }
 
@@ -80,7 +80,7 @@ SheetHeaderPlan SheetHeaderPlan::forContent(const model::ExamCanvasConfig& conte
   const bool hasSeat = content.seatNumber.has_value();
   const double nameLeft = hasSeat ? 645 : 485;
   const SheetBox nameBox{nameLeft, 155, 838 - nameLeft, 28};
-  if (students && !name.empty()) add(HeaderPart::studentName, nameBox, name);
+  if (students && !name.empty()) add(HeaderPart::studentName, nameBox, name, true);
   if (fullOnly && name.empty()) plan.nameLine = nameBox;
   if (students && hasSeat)
     add(HeaderPart::seat, {485, 155, 150, 28},

@@ -35,6 +35,10 @@ struct HeaderText {
   HeaderPart part;
   SheetBox box;
   std::string text;
+  // A user's text standing alone in its box (the school's name, the exam's title, the
+  // student's name, a committee typed whole): laid out in its own direction, as typed. The
+  // other texts are lines of the page's direction, a user's text in them one run of its own.
+  bool alone = false;
   bool operator==(const HeaderText&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include "core/blanks.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "store/record/sha256.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,9 @@ namespace {
 
 constexpr std::size_t kMaxUtf16Units = 100;
 constexpr std::size_t kMaxNameBytes = kFileNameMaxBytes;
+// Hex digits of a cut name's mark: 48 bits, so that the pages of a whole school's scans
+// never share one by chance.
+constexpr std::size_t kDistinctMarkDigits = 12;
 
 bool isReservedDeviceName(const std::u32string& upper) {
   static const std::array<std::u32string, 4> plain{U"CON", U"PRN", U"AUX", U"NUL"};
@@ -90,6 +94,34 @@ std::string fitFileName(std::string_view stem, std::string_view tail) {
   while (!kept.empty() && (kept.back() == U'.' || isBlank(kept.back())))
     kept.pop_back();
   return encodeUtf8(kept) + std::string(tail);
+}
+
+std::string distinctNameMark(std::string_view stem) {
+  Sha256Stream digest;
+  digest.add(reinterpret_cast<const std::uint8_t*>(stem.data()), stem.size());
+  return "~" + digest.hex().substr(0, kDistinctMarkDigits);
+}
+
+std::string_view distinctNameMarkOf(std::string_view stem) {
+  constexpr std::size_t length = kDistinctMarkDigits + 1;
+  if (stem.size() < length) return {};
+  const std::string_view mark = stem.substr(stem.size() - length);
+  if (mark.front() != '~') return {};
+  const bool hex = std::all_of(mark.begin() + 1, mark.end(),
+                               [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return hex ? mark : std::string_view();
+}
+
+std::string fitDistinctFileName(std::string_view stem, std::string_view tail) {
+  if (stem.size() + tail.size() <= kMaxNameBytes) return std::string(stem) + std::string(tail);
+  std::string_view letters = stem;
+  std::string mark(distinctNameMarkOf(stem));
+  if (mark.empty()) {
+    mark = distinctNameMark(stem);
+  } else {
+    letters.remove_suffix(mark.size());
+  }
+  return fitFileName(letters, mark + std::string(tail));
 }
 
 std::string formatBytes(std::int64_t bytes) {

@@ -25,6 +25,21 @@ inline constexpr std::size_t kFileNameMaxBytes = 255;
 // so that the whole stays within kFileNameMaxBytes. A name that fits is unchanged.
 std::string fitFileName(std::string_view stem, std::string_view tail);
 
+// `stem` followed by `tail` within kFileNameMaxBytes, for names made from a user's file
+// name whose end tells them apart (the pages of one PDF, the turned copy of one page, the
+// preview of one image): a stem that must be cut is followed, after its cut, by its mark,
+// "~" and twelve hex digits of its whole text, so that two stems cut to the same letters
+// still make two names. A stem that ends in a mark already (a name cut before, cut again)
+// keeps that mark. A name that fits is unchanged.
+std::string fitDistinctFileName(std::string_view stem, std::string_view tail);
+
+// The mark fitDistinctFileName gives a cut `stem`: "~" and the first twelve hex digits of
+// the SHA-256 of its bytes.
+std::string distinctNameMark(std::string_view stem);
+
+// The mark `stem` ends in, or "" when it ends in none.
+std::string_view distinctNameMarkOf(std::string_view stem);
+
 // A size for people: "1023 B", "1.5 KB", "1.0 MB", "2.3 GB" (one decimal, halves
 // rounded up), wrapped in U+2066 ... U+2069 so it keeps its order in Arabic text.
 std::string formatBytes(std::int64_t bytes);

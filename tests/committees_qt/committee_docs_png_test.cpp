@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace veskar::committees {
 namespace {
@@ -32,6 +35,36 @@ std::pair<int, int> pngSize(const fs::path& file) {
   };
   EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG") << file;
   return {be(16), be(20)};
+}
+
+// The resolution a PNG file states (its pHYs chunk) in pixels per metre across and down;
+// none when it states none in metres.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngPixelsPerMetre(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const auto be = [&](std::size_t at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+  };
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::uint32_t length = be(at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (type == "pHYs" && length == 9 && at + 17 <= bytes.size()) {
+      if (bytes[at + 16] != 1) return std::nullopt; // 1: the unit is the metre
+      return std::make_pair(be(at + 8), be(at + 12));
+    }
+    if (type == "IDAT") break; // pHYs stands before the picture's data
+    at += 12 + std::size_t(length);
+  }
+  return std::nullopt;
+}
+
+// The printed size, in millimetres, of a PNG file at the resolution it states.
+std::pair<double, double> printedMillimetres(const fs::path& file) {
+  const auto ppm = pngPixelsPerMetre(file);
+  if (!ppm) return {0, 0};
+  const auto [w, h] = pngSize(file);
+  return {w * 1000.0 / ppm->first, h * 1000.0 / ppm->second};
 }
 
 std::vector<std::string> namesOf(const std::vector<fs::path>& files) {
@@ -71,8 +104,11 @@ TEST_F(CommitteeDocsPngTest, OneStickerPerSeatedMemberWithDistinctNamesAndFullSi
   EXPECT_EQ(folder.parent_path(), reports());
   EXPECT_TRUE(folder.filename().string().starts_with("ملصقات_اللجان_صور_"));
   EXPECT_EQ(filesIn(folder), files.size());
-  for (const auto& f : files)
+  for (const auto& f : files) {
     EXPECT_EQ(pngSize(f), std::make_pair(1334, 723)) << f;
+    // Drawn at 200 dots per inch and saying so: 480 x 260 points, 169 x 92 mm on paper.
+    EXPECT_EQ(pngPixelsPerMetre(f), std::make_pair(7874u, 7874u)) << f;
+  }
 
   // Read back: white outside, the grade's colour in the frame, the tinted band not white.
   const QImage image(QString::fromStdString(files.front().string()));
@@ -91,8 +127,13 @@ TEST_F(CommitteeDocsPngTest, OneSignPerCommitteeEvenWithoutMembers) {
             (std::vector<std::string>{"لافتة_اللجنة_3.png", "لافتة_اللجنة_3_2.png", "لافتة_اللجنة_7.png"}));
   EXPECT_EQ(files.front().parent_path().parent_path(), reports("مدرسة النور"));
   EXPECT_TRUE(files.front().parent_path().filename().string().starts_with("لافتات_اللجان_صور_"));
-  for (const auto& f : files)
+  for (const auto& f : files) {
     EXPECT_EQ(pngSize(f), std::make_pair(1654, 2339)) << f;
+    // Printed at actual size, a door sign is an A4 page.
+    const auto [width, height] = printedMillimetres(f);
+    EXPECT_NEAR(width, 210, 0.5) << f;
+    EXPECT_NEAR(height, 297, 0.5) << f;
+  }
   // The file shows exactly the painted picture.
   const QImage back(QString::fromStdString(files.back().string()));
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32),

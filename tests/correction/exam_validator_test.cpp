@@ -389,6 +389,34 @@ TEST(ExamValidatorForScan, SectionsPrintedAfterPageOneAreNoChangeAfterPrinting) 
   EXPECT_TRUE(report2.hasCritical());
 }
 
+// Sections added before a printed section can push it past page 1, the only page the
+// scan reads: the check names the rows it compared (none on page 1 now, 32 printed), never
+// the section's whole count against itself.
+TEST(ExamValidatorForScan, ASectionPushedPastPageOneNamesTheRowsCompared) {
+  ExamCanvasConfig printed;
+  printed.sections = {mcq("target", 32, 1, "الأخير")};
+  const PaperTemplate sheets = veskar::omr::TemplateGenerator::generate(printed);
+
+  ExamCanvasConfig changed;
+  std::int64_t start = 1;
+  for (int i = 0; i < 8; ++i, start += 20)
+    changed.sections.push_back(mcq("added" + std::to_string(i), 20, start, "قسم " + std::to_string(i + 1)));
+  changed.sections.push_back(mcq("target", 32, start, "الأخير"));
+  const PaperTemplate now = veskar::omr::TemplateGenerator::generate(changed);
+  ASSERT_TRUE(std::none_of(now.sections.begin(), now.sections.end(), [](const AnswerSectionTemplate& g) {
+    return g.sectionId == "target";
+  })) << "the section must stand past page 1 now";
+
+  const auto report = ExamValidator::validateForScan(keyOf(192), changed, sheets);
+  const auto target = std::find_if(report.issues.begin(), report.issues.end(),
+                                   [](const ValidationIssue& i) { return i.sectionId == "target"; });
+  ASSERT_NE(target, report.issues.end());
+  EXPECT_EQ(target->code, "layout_dimension_mismatch");
+  EXPECT_EQ(shown(*target),
+            "قسم \"الأخير\" يحتوي على 0 سؤال في الإعداد الحالي، لكن 32 في تخطيط الأوراق الممسوحة — يبدو أن "
+            "الامتحان عُدِّل بعد الطباعة. راجع الإعداد أو أعد طباعة الأوراق قبل المتابعة.");
+}
+
 TEST(ExamValidator, ZeroGradedHugeSectionListsOnlyWhatASheetCouldHold) {
   ExamCanvasConfig c;
   c.sections = {mcq("h", 1'000'000'000'000)};

@@ -12,6 +12,8 @@ namespace {
 
 using model::DetectedAnswer;
 using model::DetectedAnswerStatus;
+using model::PaperProcessingResult;
+using model::ProcessingErrorType;
 using model::ProcessingStatus;
 using model::ScannedPaper;
 using S = model::ScannedPaperStatus;
@@ -301,6 +303,38 @@ TEST(PaperList, PinnedKeyIsTheFirstKeySheetInListOrder) {
   EXPECT_EQ(listable[0], &papers[0]);
   EXPECT_EQ(listable[1], &papers[2]);
   EXPECT_EQ(listable[2], &papers[3]);
+}
+
+// The pinned key sheet is the one the exam's key is read from: another exam's key sheet
+// is never pinned unless the teacher designated it, and a sheet read before whose page
+// failed gives way to the one that was read.
+TEST(PaperList, ThePinnedKeyIsTheSheetTheKeyIsReadFrom) {
+  const auto keySheet = [](const std::string& file) {
+    ScannedPaper p = paper(file);
+    p.detection.detectedBarcode = "000000";
+    return p;
+  };
+  ScannedPaper other = keySheet("other.jpg");
+  other.detection.errors.push_back(
+      {ProcessingErrorType::outdatedPaper, PaperProcessingResult::kKeySheetOfAnotherExam, "الرياضيات"});
+  ScannedPaper designatedOther = other;
+  designatedOther.isDesignatedKey = true;
+  ScannedPaper failedOwn = keySheet("failed.jpg");
+  failedOwn.detection.status = ProcessingStatus::failed;
+  struct Case {
+    const char* what;
+    std::vector<ScannedPaper> papers;
+    int pinned;
+  };
+  const Case cases[] = {
+      {"another exam's before this exam's", {paper("a"), other, keySheet("own.jpg")}, 2},
+      {"another exam's alone", {paper("a"), other}, -1},
+      {"another exam's, designated", {paper("a"), designatedOther, keySheet("own.jpg")}, 1},
+      {"a failed page before the one read", {failedOwn, keySheet("own.jpg")}, 1},
+      {"a failed page alone", {paper("a"), failedOwn}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pinnedKeyIndex(c.papers), c.pinned) << c.what;
 }
 
 TEST(PaperList, SearchCoversFileBarcodeNameAndSeatIgnoringCase) {

@@ -154,6 +154,7 @@ public:
     if (failing) throw std::runtime_error("disk full");
     saved.push_back(model::SavedScanSession::fromJson(json));
     keys.push_back(schoolId + "_" + sessionId);
+    if (journal) journal->push_back(saved.back().finalized ? "final session" : "session");
   }
   void deleteSession(const std::string& schoolId, const std::string& sessionId) override {
     if (failing) throw std::runtime_error("disk full");
@@ -163,6 +164,7 @@ public:
   std::vector<std::string> keys;
   std::vector<std::string> deleted;
   bool failing = false;
+  std::shared_ptr<std::vector<std::string>> journal; // every write of sessions and results, in order
 };
 
 class FakeResultRecords : public correction::ResultRecords {
@@ -170,9 +172,11 @@ public:
   void saveAll(const std::vector<model::ExamResultV2>& results) override {
     if (failing) throw std::runtime_error("disk full");
     batches.push_back(results);
+    if (journal) journal->push_back("results");
   }
   std::vector<std::vector<model::ExamResultV2>> batches;
   bool failing = false;
+  std::shared_ptr<std::vector<std::string>> journal;
 };
 
 class FakeSeats : public correction::SeatAssignments {
@@ -229,6 +233,11 @@ public:
     ++records;
     return QtFuture::makeReadyFuture(true);
   }
+  QFuture<Finalized> finalize(FinalizeRequest request) override {
+    requests.push_back(std::move(request.save));
+    ++finalizations;
+    return QtFuture::makeReadyFuture(Finalized{});
+  }
   model::SavedScanSession newSession(const std::string& databaseId, const std::string& examId,
                                      const model::SavedScanSession*, const std::string& folder) override {
     model::SavedScanSession s;
@@ -256,6 +265,7 @@ public:
   int flushes = 0;
   int checkpoints = 0;
   int records = 0;
+  int finalizations = 0;
 };
 
 inline store::DatabaseModel school() {

@@ -6,13 +6,17 @@
 #include "store/session/exam_result_repository_impl.h"
 #include "store/session/scan_session_repository_impl.h"
 #include "support/exam_sections.h"
+#include "support/held_job.h"
 #include "support/log_capture.h"
+#include "support/long_file_names.h"
 #include "support/temp_folder.h"
 
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace veskar::correction {
 namespace {
@@ -133,6 +137,100 @@ TEST(CorrectionPersistence, FinalisingWritesOneResultPerPaperThatIsNotAKeySheet)
   fakes.advance(600ms);
   fakes.waitForSaves(3);
   EXPECT_FALSE(fakes.sessions->saved[2].finalized);
+}
+
+// Results that note the thread their write is made ready on.
+class ThreadNotingResults : public FakeResultRecords {
+public:
+  Preparer preparer() const override {
+    return [base = FakeResultRecords::preparer(), seen = seen](std::vector<model::ExamResultV2> results) {
+      *seen = QThread::currentThread();
+      return base(std::move(results));
+    };
+  }
+  std::shared_ptr<QThread*> seen = std::make_shared<QThread*>(nullptr);
+};
+
+// Finalising a class hands its writes to the save worker and returns at once: the
+// session, the results (made on the worker) and the final session are written after it,
+// in that order, while the window goes on.
+TEST(CorrectionPersistence, FinalisingWritesInOrderOffTheUiThread) {
+  Fakes fakes;
+  auto journal = std::make_shared<std::vector<std::string>>();
+  auto results = std::make_shared<ThreadNotingResults>();
+  results->journal = fakes.sessions->journal = journal;
+  CorrectionServices services = fakes.services();
+  services.results = results;
+  auto controller = std::make_unique<CorrectionController>(correctionPersistenceArgsFor(), services);
+  waitFor(controller->reopenSavedSession(correctionPersistenceSavedWith(threePapers())));
+
+  auto latch = std::make_shared<veskar::testing::JobLatch>();
+  (void)fakes.persistence->afterSavesUnderWay([latch] { latch->hold(); });
+  latch->waitUntilHeld();
+  QFuture<bool> finalized = controller->finalizeResults();
+  settle();
+  EXPECT_FALSE(finalized.isFinished());
+  EXPECT_TRUE(journal->empty());
+  EXPECT_FALSE(controller->state().finalized);
+  latch->letGo();
+  waitFor(finalized);
+  ASSERT_TRUE(finalized.result());
+  EXPECT_EQ(*journal, (std::vector<std::string>{"session", "results", "final session"}));
+  ASSERT_NE(*results->seen, nullptr);
+  EXPECT_NE(*results->seen, QThread::currentThread());
+  ASSERT_EQ(results->batches.size(), 1u);
+  EXPECT_EQ(results->batches[0].size(), 3u);
+  EXPECT_TRUE(controller->state().finalized);
+  EXPECT_TRUE(controller->savedSession()->finalized);
+}
+
+// The writes of a finalisation are the store's once asked for: the correction closed and
+// the program ended before any of them was made still has all of them written, the
+// session final to the last.
+TEST(CorrectionPersistence, AFinalisationUnderWayIsWrittenWholeWhenTheCorrectionAndTheProgramClose) {
+  Fakes fakes;
+  auto journal = std::make_shared<std::vector<std::string>>();
+  fakes.results->journal = fakes.sessions->journal = journal;
+  auto latch = std::make_shared<veskar::testing::JobLatch>();
+  {
+    auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()));
+    (void)fakes.persistence->afterSavesUnderWay([latch] { latch->hold(); });
+    latch->waitUntilHeld();
+    (void)controller->finalizeResults();
+    controller->dispose(); // the screen closes: its last save follows the finalisation
+  }
+  latch->letGo();
+  // No event loop runs any more: the program is ending.
+  CorrectionBranchPersistenceService::finishAllSaves();
+  ASSERT_GE(journal->size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(journal->begin(), journal->begin() + 3),
+            (std::vector<std::string>{"session", "results", "final session"}));
+  EXPECT_EQ(journal->back(), "final session");
+  ASSERT_EQ(fakes.results->batches.size(), 1u);
+  EXPECT_EQ(fakes.results->batches[0].size(), 3u);
+}
+
+// A change made while the writes run is not in the results: the session stays unfinished,
+// in memory and in the store once the change is saved; the results stay written.
+TEST(CorrectionPersistence, AChangeWhileFinalisingLeavesTheSessionUnfinished) {
+  Fakes fakes;
+  auto controller = reopened(fakes, correctionPersistenceSavedWith(threePapers()));
+  auto latch = std::make_shared<veskar::testing::JobLatch>();
+  (void)fakes.persistence->afterSavesUnderWay([latch] { latch->hold(); });
+  latch->waitUntilHeld();
+  QFuture<bool> finalized = controller->finalizeResults();
+  controller->setPaperNote(1, "الورقة مطوية");
+  latch->letGo();
+  waitFor(finalized);
+  ASSERT_TRUE(finalized.result());
+  EXPECT_EQ(fakes.results->batches.size(), 1u);
+  EXPECT_FALSE(controller->state().finalized);
+  EXPECT_FALSE(controller->savedSession()->finalized);
+  const std::size_t before = fakes.sessions->saved.size();
+  fakes.advance(600ms);
+  fakes.waitForSaves(before + 1);
+  EXPECT_FALSE(fakes.sessions->saved.back().finalized);
+  EXPECT_EQ(fakes.sessions->saved.back().papers.at(1).note, std::optional<std::string>("الورقة مطوية"));
 }
 
 TEST(CorrectionPersistence, FinalisingNeedsAStoredSessionAndASchool) {
@@ -380,6 +478,38 @@ TEST(CorrectionPersistence, PreviewsKeepTheExtensionAndStayInsideTheCache) {
   EXPECT_FALSE(fs::exists(fakes.cache / "scan_previews" / ".." / "x"));
   ASSERT_FALSE(log.lines.empty());
   EXPECT_TRUE(log.lines[0].starts_with("[warn] Session previews not kept")) << log.lines[0];
+}
+
+// The pages of a scanner PDF named near the file system's limit (up to 254 bytes), and a
+// turned copy, in the exam's scans folder: each keeps a preview of its own, written
+// under a name that fits.
+TEST(CorrectionPersistence, PagesNamedNearTheLimitKeepAPreviewEach) {
+  Fakes fakes;
+  const fs::path scans = "/exam/٢_الأوراق_الممسوحة";
+  std::vector<model::ScannedPaper> papers;
+  for (const std::size_t bytes : {std::size_t{200}, std::size_t{216}, std::size_t{230}, std::size_t{254}}) {
+    for (const char* tail : {"_p0001.jpg", "_p0002.jpg", "_p0001.rot90.jpg"}) {
+      model::ScannedPaper page = paper(veskar::testing::arabicFileName(bytes, tail));
+      page.filePath = (scans / page.fileName).string();
+      page.detection.processedImageBytes =
+          std::make_shared<const veskar::Bytes>(veskar::Bytes(4, static_cast<unsigned char>(papers.size())));
+      papers.push_back(std::move(page));
+    }
+  }
+  PreviewWrites writes;
+  const auto folder = fakes.cache / "scan_previews" / "exam-1";
+  const auto stored = storedPapers(folder, papers, writes);
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(papers[i].fileName.size());
+    ASSERT_TRUE(stored[i].previewPath);
+    const fs::path preview = *stored[i].previewPath;
+    EXPECT_EQ(preview.parent_path(), folder);
+    EXPECT_LE(preview.filename().string().size(), 255u);
+    EXPECT_EQ(veskar::testing::readText(preview), std::string(4, static_cast<char>(i)));
+    names.insert(preview.filename().string());
+  }
+  EXPECT_EQ(names.size(), papers.size()) << "one preview for each page";
 }
 
 TEST(CorrectionPersistence, BadInputIsLoggedAndNeverStored) {

@@ -5,6 +5,7 @@
 #include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_dialog.h"
 
+#include "support/drawn_order.h"
 #include "support/exam_sections.h"
 #include "support/painted_colour.h"
 #include "support/tab_walk.h"
@@ -238,6 +239,27 @@ TEST_F(EssayKeyCardTest, QuestionsWithoutAMaximumAreLeftOut) {
   card->setInputs(essayWith(R"({"0": {"integerCount": 0}})"), "ar", false);
   EXPECT_TRUE(card->rows().empty());
   EXPECT_TRUE(card->isHidden());
+}
+
+// A row's label is the section's title, as it reads alone, and the question's number after
+// it in the row's own order: never inside a Latin-led title, on an Arabic paper and an
+// English one alike.
+TEST_F(EssayKeyCardTest, TheLabelReadsTheTitleAsAloneAndTheNumberAfterIt) {
+  for (const std::string language : {"ar", "en"})
+    for (const std::string title : {"Room (A) - قاعة", "قاعة A-5 (الطابق 2)", "Physics فيزياء (Adv.)"}) {
+      SCOPED_TRACE(language + " " + title);
+      auto section = essayWith(R"({"0": {"integerCount": 3}})");
+      section.title = title;
+      section.startNumber = 16;
+      EssayKeyGradesCard* card = open(section, language);
+      ASSERT_EQ(card->rows().size(), 1u);
+      auto* label = card->rows()[0]->findChild<ElidedLabel*>();
+      ASSERT_NE(label, nullptr);
+      const QString alone = veskar::testing::seenAlone(QString::fromStdString(title));
+      const QString expected =
+          language == "ar" ? QStringLiteral("16 ") + alone : alone + QStringLiteral(" 16");
+      EXPECT_EQ(veskar::testing::drawnLines(label).join(QLatin1Char('|')).trimmed(), expected);
+    }
 }
 
 class GradingScaleDialogTest : public DesignerTest {

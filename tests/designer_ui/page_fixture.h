@@ -148,6 +148,7 @@ protected:
       return run;
     };
     if (writer_) h.writeAnswerKeySidecar = writer_;
+    if (store_) h.storeExam = store_;
     if (validation_) h.validate = [this](const model::ExamCanvasConfig&) { return *validation_; };
     h.reveal = [this](const QString& path) { revealed_ << path; };
     h.subjects = [this](const std::string& schoolId) {
@@ -189,6 +190,8 @@ protected:
   std::optional<std::string> schoolName_ = std::string("مدرسة النور");
   std::int64_t nowMs_ = 1700000000000;
   std::function<bool(const model::ExamCanvasConfig&, const std::filesystem::path&)> writer_;
+  // The library's store of a saved exam (none: the page's result alone).
+  std::function<bool(const model::Exam&)> store_;
   std::optional<correction::ValidationReport> validation_ = correction::ValidationReport{};
   QStringList revealed_;
   std::vector<model::Subject> subjects_;

@@ -216,6 +216,68 @@ TEST_F(PageTest, TheToolbarIsCleanFromTheSaveThroughThePrinting) {
   }
 }
 
+// The library stores the exam when its save is reported, before the saved dialog or the
+// print run that follows: whatever ends the program then finds it stored with its key.
+TEST_F(PageTest, TheExamIsStoredBeforeTheSaveIsReported) {
+  std::vector<model::Exam> stored;
+  store_ = [&stored](const model::Exam& exam) {
+    stored.push_back(exam);
+    return true;
+  };
+  for (const bool fromDialog : {true, false}) {
+    SCOPED_TRACE(fromDialog);
+    stored.clear();
+    results_.clear();
+    open();
+    makeDirty();
+    printing_.holdDone = true;
+    if (fromDialog) {
+      page_->save();
+      ASSERT_EQ(dialogs().label("savedDialogTitle"), "تم حفظ الامتحان");
+      ASSERT_EQ(stored.size(), 1u) << "stored before the saved dialog";
+      ASSERT_TRUE(dialogs().click("savedExport"));
+    } else {
+      page_->exportPapers();
+    }
+    ASSERT_TRUE(printing_.pending) << "the print run is under way";
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].id, "exam-1");
+    EXPECT_EQ(stored[0].folderId, "folder-3");
+    EXPECT_EQ(stored[0].config->answerKey.at("s1-0"), 3);
+    EXPECT_EQ(stored[0].config->sections, fixtureContent().sections);
+    EXPECT_FALSE(closed());
+    std::exchange(printing_.pending, {})(nullptr);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(result(), stored[0]) << "the page closes with the exam it stored";
+  }
+}
+
+// A store the library refuses (it says why) leaves the page open with its edits, and
+// reports nothing saved; one that fails says the save failed.
+TEST_F(PageTest, AnExamTheLibraryDoesNotStoreIsNotReportedSaved) {
+  printing_.holdDone = true;
+  store_ = [](const model::Exam&) { return false; };
+  for (const bool print : {false, true}) {
+    SCOPED_TRACE(print);
+    open();
+    makeDirty();
+    print ? page_->exportPapers() : page_->save();
+    EXPECT_EQ(dialogs().count(), 0);
+    EXPECT_TRUE(page_->isDirty());
+    EXPECT_FALSE(page_->isBusy());
+    EXPECT_FALSE(printing_.pending);
+    EXPECT_FALSE(closed());
+  }
+  store_ = [](const model::Exam&) -> bool { throw std::runtime_error("the store is closed"); };
+  open();
+  makeDirty();
+  page_->save();
+  EXPECT_EQ(dialogs().label("appDialogTitle"), "لم يتم الحفظ");
+  EXPECT_EQ(dialogs().label("appDialogMessage"), "فشل في حفظ الامتحان");
+  EXPECT_TRUE(page_->isDirty());
+  EXPECT_FALSE(closed());
+}
+
 TEST_F(PageTest, SavedDialogPrintsWithoutAskingAgain) {
   open();
   makeDirty();

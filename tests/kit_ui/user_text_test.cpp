@@ -9,6 +9,7 @@
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 #include "kit/ui/theme_installer.h"
+#include "kit/ui/typed_direction.h"
 #include "support/drawn_order.h"
 #include "support/generated_names.h"
 
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,78 @@ TEST(UserText, ANameWithALineBreakShowsOnOneLine) {
   label->setGeometry(0, 0, metrics.horizontalAdvance(asOne) / 2, 30);
   EXPECT_EQ(drawnLines(label).size(), 1);
   EXPECT_TRUE(label->isElided());
+}
+
+// A path or a name that does not fit in the rest of a wrapped line starts the next one, so
+// that it is never broken in the sentence's order: a toast's path reads left to right line
+// after line as a path label shows it, the sentence's words all before it; a roster's class
+// cell breaks after "١." and keeps the class whole on the next line.
+TEST(UserText, AUsersTextThatDoesNotFitInTheRestOfALineStartsTheNext) {
+  const QFont font = QApplication::font();
+  const QFontMetricsF metrics(font);
+  const QString path = QString::fromUtf8("/home/teacher/Veskar/اللجان/مستندات اللجان 2024-05-01 10-20.pdf");
+  const QString lead = QString::fromUtf8("تم التصدير (PDF) وتعذّر فتحه. تجده في: ");
+  const QString message = lead + pathRun(path);
+  const QString pathSeen = withoutBidiControls(seenAlone(pathRun(path))).remove(QLatin1Char(' '));
+  for (int width = 260; width <= 560; width += 20) {
+    SCOPED_TRACE(width);
+    const QStringList lines = clampedLines(message, font, width, 6, Qt::RightToLeft);
+    ASSERT_GE(lines.size(), 2);
+    // The lines from the one the path starts on hold the path alone, read from the left.
+    qsizetype first = -1;
+    for (qsizetype k = 0; k < lines.size() && first < 0; ++k)
+      if (withoutBidiControls(lines[k]).contains(QLatin1Char('/'))) first = k;
+    ASSERT_GE(first, 1);
+    QString read;
+    for (qsizetype k = first; k < lines.size(); ++k)
+      read += withoutBidiControls(drawnLine(lines[k], font, Qt::RightToLeft));
+    EXPECT_EQ(read.remove(QLatin1Char(' ')), pathSeen);
+    EXPECT_TRUE(withoutBidiControls(lines[first - 1]).trimmed().endsWith(QString::fromUtf8("في:")))
+        << lines[first - 1].toStdString();
+  }
+
+  const QString cls = QString::fromUtf8("Grade 10 (علمي)");
+  const QString cell = QString::fromUtf8("١. ") + userRun(cls);
+  const double room = metrics.horizontalAdvance(cell) - 4;
+  ASSERT_GT(room, metrics.horizontalAdvance(userRun(cls)));
+  const QStringList cellLines = pdf::cellLines(cell, font, nullptr, room, pdf::LongWord::cutAtEnd);
+  ASSERT_EQ(cellLines.size(), 2) << cellLines.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(withoutBidiControls(cellLines[0]), QString::fromUtf8("١."));
+  EXPECT_EQ(withoutBidiControls(drawnLine(cellLines[1], font, Qt::RightToLeft)), seenAlone(cls));
+}
+
+// A field of several lines reads in the direction of what is typed in it: a note typed
+// Latin-first from the left, an Arabic one from the right; empty, its cursor at the start
+// side of the field.
+TEST(UserText, AFieldOfSeveralLinesReadsInTheDirectionTyped) {
+  QWidget window;
+  window.setLayoutDirection(Qt::RightToLeft);
+  window.resize(320, 120);
+  auto* field = new QPlainTextEdit(&window);
+  field->setGeometry(0, 0, 320, 120);
+  followTypedDirection(field);
+  window.show();
+  const int middle = field->viewport()->width() / 2;
+  struct Case {
+    const char* note;
+    bool fromLeft;
+  };
+  for (const Case c : {Case{"Grade 10 (علمي)", true}, Case{"قاعة A-5 (الطابق 2)", false},
+                       Case{"Smith, J.\nسلمى", true}, Case{"", false}, Case{"(2024)", false}}) {
+    const QString note = QString::fromUtf8(c.note);
+    SCOPED_TRACE(c.note);
+    field->setPlainText(note);
+    QApplication::processEvents();
+    if (!note.isEmpty()) {
+      const QString first = note.section(QLatin1Char('\n'), 0, 0);
+      EXPECT_TRUE(drawnLines(field->viewport()).contains(seenAlone(first)))
+          << drawnLines(field->viewport()).join(QLatin1Char('|')).toStdString();
+    }
+    QTextCursor start = field->textCursor();
+    start.movePosition(QTextCursor::Start);
+    field->setTextCursor(start);
+    EXPECT_EQ(field->cursorRect().center().x() < middle, c.fromLeft);
+  }
 }
 
 } // namespace

@@ -55,7 +55,7 @@ struct Harness {
     ExamFolderRecords r;
     r.savedSession = [this](const std::string&, const std::string&) {
       if (savedFails) throw std::runtime_error("bad record");
-      return saved;
+      return [saved = saved] { return veskar::store::ScanSessionRepositoryImpl::ExamRead{saved, {}}; };
     };
     r.roster = [this](const std::string&, const std::string&) { return roster; };
     r.deleteSession = [this](const std::string&, const std::string&) { saved.reset(); };

@@ -71,7 +71,8 @@ TEST_F(ExamFolderFlowsTest, TheDesignerAsksFirstOnlyOverPrintedOrCorrectedWork) 
   std::vector<Exam> opened;
   LibraryOpeners::ExamDone designerDone;
   LibraryOpeners fake;
-  fake.designer = [&](QWidget*, const Exam& e, const std::string&, LibraryOpeners::ExamDone done) {
+  fake.designer = [&](QWidget*, const Exam& e, const std::string&, LibraryOpeners::ExamStore,
+                      LibraryOpeners::ExamDone done) {
     opened.push_back(e);
     designerDone = std::move(done);
   };

@@ -54,7 +54,7 @@ protected:
     ExamFolderRecords records;
     records.savedSession = [this](const std::string&, const std::string&) {
       if (savedFails_) throw std::runtime_error("unreadable");
-      return saved_;
+      return [saved = saved_] { return store::ScanSessionRepositoryImpl::ExamRead{saved, {}}; };
     };
     records.roster = [this](const std::string&, const std::string&) { return roster_; };
     records.deleteSession = [this](const std::string&, const std::string& id) {

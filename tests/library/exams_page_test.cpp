@@ -4,6 +4,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/elided_button.h"
+#include "kit/ui/grid_tile_card.h"
 #include "kit/ui/input_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
@@ -14,6 +15,7 @@
 #include "library/ui/library_openers.h"
 #include "support/drawn_order.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -223,6 +225,67 @@ TEST_F(ExamsPageTest, FolderMenusOfferOnlyTheMovesThatExist) {
   nav_.setFolder("a");
   settle();
   EXPECT_EQ(itemsOf("lone"), (QStringList{"menu_rename", "menu_move", "menu_delete"}));
+}
+
+// What a right click or a long press opens, the keys open too: the Menu key and Shift+F10
+// on a folder tile or a file tile pop its menu up over the tile, and on an exam card they
+// open its actions, in both arrangements.
+TEST_F(ExamsPageTest, TheMenuKeyAndShiftF10OpenATilesMenuWhereItStands) {
+  library_.folders = {sampleFolder("a", "أ", std::nullopt, 0)};
+  library_.exams = {sampleExam("e", "جبر", "", "", 5, false, "a")};
+  veskar::model::ExternalFile file;
+  file.id = "x";
+  file.name = "ورقة.pdf";
+  file.path = (installFolder_ / "ورقة.pdf").string();
+  file.folderId = "a";
+  library_.files = {file};
+  library_.folders.push_back(sampleFolder("b", "ب", "a", 0));
+  nav_.setFolder("a");
+  open();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const auto tileOf = [&](const char* what) -> QWidget* {
+    if (std::string(what) == "folder")
+      return find<QWidget>("folderTile_b")->findChild<veskar::kit::GridTileCard*>();
+    if (std::string(what) == "card") return page_->grid()->cards().front();
+    for (auto* tile : window_->findChildren<veskar::kit::GridTileCard*>())
+      if (tile->property("fileId").toString() == "x") return tile;
+    return nullptr;
+  };
+  for (const int width : {1280, 700}) {
+    resizeWindow(width, 800);
+    page_->setGeometry(window_->rect());
+    settle();
+    for (const char* what : {"folder", "file", "card"}) {
+      for (const auto& [key, modifiers] :
+           {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+            std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        SCOPED_TRACE(std::string(what) + " " + QTest::toString(key) + " at " + std::to_string(width));
+        QWidget* tile = tileOf(what);
+        ASSERT_NE(tile, nullptr);
+        tile->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tile, key, modifiers);
+        settle();
+        if (std::string(what) == "card") {
+          ASSERT_NE(topRoute(), nullptr);
+          EXPECT_NE(topRoute()->panel()->findChild<QAbstractButton*>("examAction_delete"), nullptr);
+          topRoute()->dismiss();
+          settle();
+          continue;
+        }
+        const auto menus = window_->findChildren<QMenu*>("itemMenu");
+        ASSERT_FALSE(menus.isEmpty());
+        QMenu* menu = menus.back();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->actions().front()->objectName(),
+                  std::string(what) == "folder" ? "menu_rename" : "menu_open");
+        EXPECT_TRUE(QRect(tile->mapToGlobal(QPoint()), tile->size()).intersects(menu->geometry()))
+            << "over the tile, where the keys are";
+        menu->close();
+        settle();
+      }
+    }
+  }
 }
 
 TEST_F(ExamsPageTest, AfterAFailedLoadWritesAreRefusedWhileBrowsingGoesOn) {

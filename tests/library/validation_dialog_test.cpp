@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using veskar::correction::ValidationIssue;
 using veskar::correction::ValidationReport;
@@ -79,3 +80,45 @@ TEST_F(ValidationDialogTest, TheContentIs420WideWhereThereIsRoomAndWrapsInsideTh
     settle();
   }
 }
+
+namespace {
+
+// In the smallest window a report of three issues whose messages wrap scrolls once (the
+// dialog, or its list of issues, never both) and opens at its top, its title on view.
+TEST_F(ValidationDialogTest, AWrappingReportScrollsOnceAndOpensAtItsTop) {
+  // Three messages of two or three lines each in the narrowest dialog.
+  ValidationReport report;
+  for (const auto severity :
+       {ValidationSeverity::critical, ValidationSeverity::high, ValidationSeverity::medium}) {
+    ValidationIssue issue;
+    issue.severity = severity;
+    issue.code = "no_answer_key";
+    issue.message = "السؤال الثالث عشر لا يحمل إجابة محددة في مفتاح الإجابة، فلن تُصحَّح أوراقه في هذا القسم";
+    report.issues.push_back(issue);
+  }
+  for (const QSize size : {QSize(400, 300), QSize(1024, 420), QSize(1200, 800)}) {
+    SCOPED_TRACE(size.width());
+    resizeWindow(size.width(), size.height());
+    veskar::kit::AppDialogRoute* route =
+        veskar::kit::showValidationWarnDialog(window_.get(), report, QStringLiteral("متابعة الحفظ"), {});
+    ASSERT_NE(route, nullptr);
+    for (auto* slide : route->findChildren<QPropertyAnimation*>())
+      slide->setCurrentTime(slide->duration());
+    settle();
+    auto* dialogScroll = route->findChild<QScrollArea*>("appDialogScroll");
+    auto* list = route->findChild<QScrollArea*>("validationScroll");
+    ASSERT_TRUE(dialogScroll && list);
+    EXPECT_FALSE(dialogScroll->verticalScrollBar()->isVisible() && list->verticalScrollBar()->isVisible());
+    EXPECT_EQ(dialogScroll->verticalScrollBar()->value(), 0);
+    QWidget* panel = route->panel();
+    auto* title = route->findChild<QLabel*>("dialogTitle");
+    ASSERT_NE(title, nullptr);
+    const QRect titleBox = inPanel(title, panel);
+    const QRect seen = inPanel(dialogScroll->viewport(), panel);
+    EXPECT_TRUE(seen.contains(titleBox)) << "the title on view as the dialog opens";
+    route->dismiss();
+    settle();
+  }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "correction/scan/scan_cancel_token.h"
 #include "correction/scan/scan_rules.h"
 #include "correction/scan/scan_worker.h"
+#include "support/long_file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,35 @@ TEST(ScanListing, RotatedCopyNames) {
     EXPECT_EQ(isRotatedCopyName(c.name), c.rotated) << c.name;
   EXPECT_EQ(rotatedCopyName("page1.png", 90), "page1.rot90.jpg");
   EXPECT_EQ(rotatedCopyName("page1.jpg", -90), "page1.rot-90.jpg");
+}
+
+// Pages of one scanner PDF named near the file system's limit (up to 254 bytes): every
+// turned copy, and a copy turned again, fits 255 bytes, is known as a turned copy, stays
+// apart from the copy of the next page, and stands for its own page in a later scan.
+TEST(ScanListing, TurnedCopiesOfLongPageNamesFitAndStandForTheirOwnPage) {
+  for (const std::size_t bytes : {std::size_t{240}, std::size_t{245}, std::size_t{246}, std::size_t{254}}) {
+    const std::string first = veskar::testing::arabicFileName(bytes, "_p0001.jpg");
+    const std::string second = first.substr(0, first.size() - 5) + "2.jpg";
+    ASSERT_EQ(first.size(), bytes);
+    for (const int degrees : {90, -90, 180, 270}) {
+      SCOPED_TRACE(std::to_string(bytes) + " bytes, " + std::to_string(degrees));
+      const std::string copy = rotatedCopyName(first, degrees);
+      const std::string again = rotatedCopyName(copy, 90);
+      for (const std::string& name : {copy, again}) {
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_TRUE(isRotatedCopyName(name)) << name;
+      }
+      EXPECT_NE(copy, rotatedCopyName(second, degrees));
+      EXPECT_NE(again, rotatedCopyName(rotatedCopyName(second, degrees), 90));
+
+      TempFolder dir;
+      for (const std::string& name : {first, second, copy, again})
+        dir.touch(name);
+      EXPECT_EQ(names(listScanImages(dir.path)), (std::vector<std::string>{first, second}));
+      for (const std::string& processed : {copy, again})
+        EXPECT_EQ(names(listScanImages(dir.path, {processed})), std::vector<std::string>{second});
+    }
+  }
 }
 
 TEST(ScanWorkers, CountFollowsPagesAndCores) {
@@ -188,7 +218,7 @@ TEST(RotatedImage, TurnsByQuarterTurnsBesideTheOriginal) {
   wide(cv::Rect(0, 0, 10, 20)).setTo(cv::Scalar(0, 0, 0)); // dark left edge
   cv::imwrite((dir.path / "page1.png").string(), wide);
 
-  const std::string turned = writeRotated((dir.path / "page1.png").string(), -90);
+  const std::string turned = writeRotated((dir.path / "page1.png").string(), -90).value_or("");
   EXPECT_EQ(fs::path(turned).filename(), "page1.rot-90.jpg");
   const cv::Mat back = cv::imread(turned, cv::IMREAD_GRAYSCALE);
   ASSERT_EQ(back.size(), cv::Size(20, 40));
@@ -196,23 +226,37 @@ TEST(RotatedImage, TurnsByQuarterTurnsBesideTheOriginal) {
   EXPECT_LT(back.at<uchar>(38, 10), 60);
   EXPECT_GT(back.at<uchar>(1, 10), 200);
 
-  const std::string clockwise = writeRotated((dir.path / "page1.png").string(), 90);
+  const std::string clockwise = writeRotated((dir.path / "page1.png").string(), 90).value_or("");
   EXPECT_EQ(fs::path(clockwise).filename(), "page1.rot90.jpg");
   EXPECT_LT(cv::imread(clockwise, cv::IMREAD_GRAYSCALE).at<uchar>(1, 10), 60);
+
+  // A page named with 254 bytes is turned into a copy whose name fits.
+  const fs::path long254 = dir.path / veskar::testing::arabicFileName(254, "_p0001.jpg");
+  cv::imwrite(long254.string(), wide);
+  const auto turnedLong = writeRotated(long254.string(), 90);
+  ASSERT_TRUE(turnedLong);
+  EXPECT_EQ(fs::path(*turnedLong).filename(), rotatedCopyName(long254.filename().string(), 90));
+  EXPECT_EQ(cv::imread(*turnedLong, cv::IMREAD_GRAYSCALE).size(), cv::Size(20, 40));
 }
 
-TEST(RotatedImage, UnreadableImagesComeBackUnchanged) {
+TEST(RotatedImage, NoCopyOfAnUnreadableImageOrWhereNoneCanBeWritten) {
   TempFolder dir;
   std::vector<std::string> log;
   veskar::AppLogger::setSink([&](std::string_view line) { log.emplace_back(line); });
   const auto garbage = dir.touch("bad.jpg", "not an image").string();
-  EXPECT_EQ(writeRotated(garbage, 90), garbage);
+  EXPECT_EQ(writeRotated(garbage, 90), std::nullopt);
   EXPECT_TRUE(log.empty());
   const auto missing = (dir.path / "gone.jpg").string();
-  EXPECT_EQ(writeRotated(missing, 90), missing);
+  EXPECT_EQ(writeRotated(missing, 90), std::nullopt);
+  // The copy's place is taken by a folder: nothing can be written there.
+  cv::imwrite((dir.path / "page1.png").string(), cv::Mat(20, 40, CV_8UC3, cv::Scalar(255, 255, 255)));
+  fs::create_directory(dir.path / "page1.rot90.jpg");
+  EXPECT_EQ(writeRotated((dir.path / "page1.png").string(), 90), std::nullopt);
   veskar::AppLogger::setSink({});
-  ASSERT_EQ(log.size(), 1u);
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_NE(log[0].find("Manual rotate failed for " + missing + ": "), std::string::npos);
+  EXPECT_NE(log[1].find("Manual rotate failed for " + (dir.path / "page1.png").string() + ": "),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(dir.path / "bad.rot90.jpg"));
 }
 

@@ -1,4 +1,6 @@
+#include "correction/scan/scan_rules.h"
 #include "scan_test_support.h"
+#include "support/long_file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +89,33 @@ TEST(ReprocessPaper, OverridePathAndUnreadableImages) {
   EXPECT_EQ(fromOverride.result().fileName, "other.png");
   EXPECT_EQ(fromOverride.result().detection.paperId, "20x10");
 
-  // The original is gone: turning fails quietly, reading fails the call.
+  // The original is gone: turning fails, and so does the call.
   auto missing = service.reprocessPaper(std::nullopt, "exam-1", old, std::nullopt,
                                         plainLayout().paperTemplate, std::nullopt, 90);
   ASSERT_TRUE(settle(missing));
   EXPECT_NE(failureOf(missing).find("page1.png"), std::string::npos);
+}
+
+// A turn is done only when its copy is written: a page named with 254 bytes is turned
+// into a copy whose name fits, and one whose copy cannot be written fails the call
+// instead of reading the page unturned.
+TEST(ReprocessPaper, ATurnIsReadFromItsCopyOrFails) {
+  TempFolder dir;
+  ScanSessionService service(sizeReader());
+  const std::string longName = veskar::testing::arabicFileName(254, "_p0001.jpg");
+  cv::imwrite((dir.path / longName).string(), cv::Mat(30, 60, CV_8UC1, cv::Scalar(255)));
+  auto turned = service.reprocessPaper(std::nullopt, "exam-1", reviewedPaper((dir.path / longName).string()),
+                                       std::nullopt, plainLayout().paperTemplate, std::nullopt, 90);
+  ASSERT_TRUE(settle(turned));
+  EXPECT_EQ(turned.result().fileName, rotatedCopyName(longName, 90));
+  EXPECT_LE(turned.result().fileName.size(), 255u);
+  EXPECT_EQ(turned.result().detection.paperId, "30x60");
+
+  cv::imwrite((dir.path / "page1.png").string(), cv::Mat(30, 60, CV_8UC1, cv::Scalar(255)));
+  std::filesystem::create_directory(dir.path / "page1.rot90.jpg"); // the copy's place is taken
+  auto blocked =
+      service.reprocessPaper(std::nullopt, "exam-1", reviewedPaper((dir.path / "page1.png").string()),
+                             std::nullopt, plainLayout().paperTemplate, std::nullopt, 90);
+  ASSERT_TRUE(settle(blocked));
+  EXPECT_NE(failureOf(blocked).find("could not be written"), std::string::npos);
 }

@@ -1,8 +1,10 @@
 #include "core/bidi.h"
 #include "omr/pdf/scanned_page_job.h"
 #include "omr/services/scanned_pdf_expander.h"
+#include "support/damaged_pdfs.h"
 #include "support/drawn_order.h"
 #include "support/log_capture.h"
+#include "support/long_file_names.h"
 #include "support/wait.h"
 
 #include <QFile>
@@ -210,6 +212,73 @@ TEST(ScannedPdfExpander, APdfOfTooManyPagesIsLeftOutAndTheUserIsTold) {
   EXPECT_TRUE(out.value(0).endsWith("two_p0001.jpg"));
   EXPECT_EQ(told, QStringList{ScannedPdfExpander::tooManyPagesMessage("three.pdf", 3, 2)});
   EXPECT_EQ(QDir(dir.filePath("b")).entryList(QDir::Files).size(), 2);
+}
+
+// A PDF that gives no page (locked by a password, cut short by a copy, not a PDF at all)
+// is told with its name and the reason, as one of too many pages is; the PDFs beside it
+// expand as usual.
+TEST(ScannedPdfExpander, APdfThatGivesNoPageIsToldWithTheReason) {
+  QTemporaryDir dir;
+  veskar::testing::writeLockedPdf(dir.filePath("locked.pdf"));
+  veskar::testing::writeCutShortPdf(dir.filePath("cut.pdf"));
+  QFile bad(dir.filePath("notes.pdf"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("this is not a pdf");
+  bad.close();
+  writePdf(dir.filePath("good.pdf"), 2);
+  QStringList told;
+  LogCapture log;
+  const QStringList out = ScannedPdfExpander::expandHere(
+      {dir.filePath("locked.pdf"), dir.filePath("cut.pdf"), dir.filePath("good.pdf"),
+       dir.filePath("notes.pdf")},
+      dir.filePath("scans"), {}, [&](const QString& message) { told << message; });
+  EXPECT_EQ(out.size(), 2);
+  ASSERT_EQ(told.size(), 3) << told.join("\n").toStdString();
+  EXPECT_EQ(
+      QString::fromStdString(withoutBidiControls(told[0].toStdString())),
+      "لم يُقرأ الملف «locked.pdf»: هو محمي بكلمة مرور. احفظه من الماسح الضوئي دون كلمة مرور، ثم أضفه مرة "
+      "أخرى.");
+  EXPECT_EQ(told[1], ScannedPdfExpander::unreadMessage("cut.pdf", ScannedPdfExpander::Unread::damaged));
+  EXPECT_EQ(told[2], ScannedPdfExpander::unreadMessage("notes.pdf", ScannedPdfExpander::Unread::damaged));
+  EXPECT_EQ(QDir(dir.filePath("scans")).entryList(QDir::Files),
+            QStringList({"good_p0001.jpg", "good_p0002.jpg"}));
+}
+
+// Each reason reads as one sentence about the file, named as it is written.
+TEST(ScannedPdfExpander, EveryReasonNamesTheFile) {
+  using Unread = ScannedPdfExpander::Unread;
+  for (const Unread reason : {Unread::locked, Unread::lockedOtherwise, Unread::damaged, Unread::missing,
+                              Unread::noPages, Unread::noPageImages}) {
+    const QString message = ScannedPdfExpander::unreadMessage("20240305.pdf", reason);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("لم يُقرأ الملف «"))) << message.toStdString();
+    const QString line = veskar::testing::drawnLine(message, QFont(), Qt::RightToLeft);
+    EXPECT_EQ(veskar::testing::misreadNames({line}, {"20240305.pdf"}), QStringList()) << line.toStdString();
+  }
+  EXPECT_EQ(QString::fromStdString(
+                withoutBidiControls(ScannedPdfExpander::partlyReadMessage("scan.pdf", 3, 10).toStdString())),
+            "لم تُقرأ كل صفحات الملف «scan.pdf»: قُرئ منه 3 صفحات من أصل 10.");
+}
+
+// The pages of a PDF named near the file system's limit take names that fit, and two long
+// names alike but at their ends keep their pages apart.
+TEST(ScannedPdfExpander, PagesOfLongNamedPdfsFitAndStayApart) {
+  for (const std::size_t bytes : {std::size_t{200}, std::size_t{245}, std::size_t{246}, std::size_t{250}}) {
+    const QString first = QString::fromStdString(veskar::testing::arabicFileName(bytes, "1"));
+    const QString second = QString::fromStdString(veskar::testing::arabicFileName(bytes, "2"));
+    const QString a = ScannedPdfExpander::pageFileName(ScannedPdfExpander::pageStem(first), 1);
+    const QString b = ScannedPdfExpander::pageFileName(ScannedPdfExpander::pageStem(second), 1);
+    EXPECT_LE(a.toUtf8().size(), 255) << bytes;
+    EXPECT_NE(a, b) << bytes;
+  }
+  QTemporaryDir dir;
+  const QString name = QString::fromStdString(veskar::testing::arabicFileName(250, ".pdf"));
+  writePdf(dir.filePath(name), 2);
+  const QStringList out = ScannedPdfExpander::expandHere({dir.filePath(name)}, dir.filePath("scans"));
+  ASSERT_EQ(out.size(), 2);
+  for (const QString& page : out) {
+    EXPECT_LE(QFileInfo(page).fileName().toUtf8().size(), 255);
+    EXPECT_FALSE(QImage(page).isNull());
+  }
 }
 
 // The refusal names the file as it is written, laid out in the right-to-left paragraph

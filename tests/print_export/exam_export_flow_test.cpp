@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -193,6 +194,51 @@ TEST_F(ExamExportFlow, AnEarlierExportIsAskedAboutAndOnlyExportAgainGoesOn) {
   }
   EXPECT_EQ(opened_, std::vector<QString>{QString::fromStdString(fx_.printDir().string())});
   EXPECT_EQ(selection_->calls, 1); // only after "إعادة التصدير"
+}
+
+// At 125 % the dialog's folder icon is drawn at the screen's ratio, not at ratio 1 and
+// stretched. The screen's scale is set as the program starts: the test runs itself again at
+// 125 % and looks there.
+TEST_F(ExamExportFlow, ThePreviousExportsFolderIconIsDrawnAtTheScreensRatio) {
+  if (qEnvironmentVariableIsEmpty("VESKAR_AT_125")) {
+    QProcess self;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VESKAR_AT_125", "1");
+    env.insert("QT_SCALE_FACTOR", "1.25");
+    self.setProcessEnvironment(env);
+    self.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral(
+                   "--gtest_filter=ExamExportFlow.ThePreviousExportsFolderIconIsDrawnAtTheScreensRatio")});
+    ASSERT_TRUE(self.waitForFinished(120000));
+    EXPECT_EQ(self.exitCode(), 0) << self.readAllStandardOutput().toStdString();
+    return;
+  }
+  const fs::path earlier = fx_.printDir() / "أوراق_الطباعة.pdf";
+  writeText(earlier, "pdf");
+  auto h = handler(fx_.content);
+  h->exportExam(true, true, [] {});
+  auto* icon = find<QLabel>("dialogFolderIcon");
+  ASSERT_NE(icon, nullptr);
+  ASSERT_DOUBLE_EQ(icon->devicePixelRatioF(), 1.25);
+  EXPECT_DOUBLE_EQ(icon->pixmap().devicePixelRatio(), 1.25);
+  EXPECT_EQ(icon->pixmap().size(), QSize(40, 40));
+  click("previousExportClose");
+}
+
+// "فتح المجلد" is the dialog's main button: the keys open on it, and Return opens the
+// folder without exporting again.
+TEST_F(ExamExportFlow, ReturnOnAnEarlierExportOpensItsFolder) {
+  writeText(fx_.printDir() / "أوراق_الطباعة.pdf", "pdf");
+  auto h = handler(fx_.content);
+  bool done = false;
+  h->exportExam(true, true, [&] { done = true; });
+  QWidget* keys = window_->focusWidget();
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->objectName(), "previousExportOpen");
+  QTest::keyClick(keys, Qt::Key_Return);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(opened_, std::vector<QString>{QString::fromStdString(fx_.printDir().string())});
+  EXPECT_EQ(selection_->calls, 0);
 }
 
 TEST_F(ExamExportFlow, APickWithoutStudentsIsRefusedWithAToast) {

@@ -11,6 +11,7 @@
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -20,7 +21,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -209,6 +212,69 @@ TEST(FilePreview, WorkbooksWithOneOrTwoSheets) {
   FilePreviewPage old(qs(tmp / "old.xls"), "old.xls");
   ASSERT_NE(waitForTable(old), nullptr);
   EXPECT_EQ(messageOf(old), "تعذّر قراءة ملف Excel");
+}
+
+// A grid with the keys is one stop: Tab and Shift+Tab leave it for the page's other
+// controls, the back arrow and the sheet selector are reached, and Escape goes back.
+TEST(FilePreview, TheKeysLeaveTheGridAndEscapeGoesBack) {
+  TempFolder tmp("veskar-preview");
+  {
+    students::workbook::XlsxFile file(tmp / "two.xlsx");
+    students::workbook::XlsxFile::writeTextRows(file.addSheet("الأولى"),
+                                                {{"a", "b"}, {"1", "2"}, {"3", "4"}});
+    students::workbook::XlsxFile::writeTextRows(file.addSheet("الثانية"), {{"c"}});
+    file.commit();
+  }
+  QWidget window;
+  window.resize(800, 600);
+  auto* layout = new QVBoxLayout(&window);
+  auto* page = new FilePreviewPage(qs(tmp / "two.xlsx"), "two.xlsx");
+  layout->addWidget(page);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_NE(waitForTable(*page), nullptr);
+  // The grid and selector on view (one the sheet's first showing made may still be going).
+  const auto shown = [&]<typename T>(const char* name) -> T* {
+    for (T* w : page->findChildren<T*>(name))
+      if (w->isVisible()) return w;
+    return nullptr;
+  };
+  veskar::test::waitUntil([&] {
+    return shown.operator()<QTableView>("dataGridTable") != nullptr &&
+           shown.operator()<QComboBox>("sheetSelector") != nullptr;
+  });
+  auto* table = shown.operator()<QTableView>("dataGridTable");
+  auto* selector = shown.operator()<QComboBox>("sheetSelector");
+  auto* back = page->findChild<QWidget*>("previewBack");
+  ASSERT_TRUE(table && selector && back);
+  // The window's own control with the keys (the offscreen platform may take the active
+  // window away under load).
+  const auto keys = [&] { return window.focusWidget(); };
+  table->setFocus(Qt::TabFocusReason);
+  table->setCurrentIndex(table->model()->index(0, 0));
+  QTest::keyClick(table, Qt::Key_Right);
+  EXPECT_EQ(keys(), table) << "the arrows stay in the grid";
+  // A whole cycle each way leaves the grid and comes round to it, through the page's
+  // controls: never from one cell to the next.
+  for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    SCOPED_TRACE(QTest::toString(key));
+    table->setFocus(Qt::TabFocusReason);
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 10 && (reached.isEmpty() || keys() != table); ++i) {
+      QTest::keyClick(keys(), key);
+      reached.insert(keys());
+    }
+    EXPECT_EQ(keys(), table);
+    EXPECT_TRUE(reached.contains(back));
+    EXPECT_TRUE(reached.contains(selector));
+  }
+  QSignalSpy closed(page, &FilePreviewPage::closed);
+  for (QWidget* holder : {static_cast<QWidget*>(table), static_cast<QWidget*>(selector), back}) {
+    holder->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(holder, Qt::Key_Escape);
+  }
+  EXPECT_EQ(closed.count(), 3);
 }
 
 // A table written lower down and to the side is shown from A1: its empty rows above it

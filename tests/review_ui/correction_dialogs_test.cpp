@@ -14,6 +14,7 @@
 #include "support/dialog_driver.h"
 #include "support/long_names.h"
 #include "support/painted_colour.h"
+#include "support/reads_alone.h"
 #include "support/scanned_papers.h"
 
 #include <QLineEdit>
@@ -86,6 +87,18 @@ TEST_F(CorrectionDialogsTest, TheNoteFieldWritesFromTheRightShowsThreeLinesAndTa
 
 // In the smallest window the dialog keeps the field's frame whole above its buttons,
 // with a line of it to write in.
+// A note reads in the direction it is typed in, as it does on the review card: typed
+// Latin-first, "(علمي)" stays at its end, on the right.
+TEST_F(CorrectionDialogsTest, TheNoteFieldReadsANoteAsTyped) {
+  window()->resize(1200, 800);
+  editPaperNote(window(), std::string("Grade 10 (علمي)"), [](std::optional<std::string>) {});
+  settle(window());
+  auto* field = find<QPlainTextEdit>("paperNoteField");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(veskar::testing::readsAloneFault(field->viewport(), QString::fromUtf8("Grade 10 (علمي)")), "");
+  closeAll();
+}
+
 TEST_F(CorrectionDialogsTest, TheNoteFieldStaysWholeAboveTheButtonsInTheSmallestWindow) {
   window()->resize(400, 300);
   editPaperNote(window(), std::string("راجع"), [](std::optional<std::string>) {});

@@ -1,5 +1,7 @@
 #include "review/ui/correction_entry.h"
 
+#include "core/services/worker_pool.h"
+
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/tag_chip.h"
 #include "review_fixture.h"
@@ -57,7 +59,7 @@ protected:
     h.loadSaved = [this](const std::string& school, const std::string& exam) {
       events.push_back("load:" + exam + "@" + school);
       if (savedFails) throw std::runtime_error("bad record");
-      return savedRecord;
+      return [saved = savedRecord] { return store::ScanSessionRepositoryImpl::ExamRead{saved, {}}; };
     };
     h.deleteSaved = [this](const std::string&, const std::string& id) {
       events.push_back("delete:" + id);
@@ -79,6 +81,14 @@ protected:
           changedExams.push_back(changed);
         },
         [this] { ++done; }, hooks());
+    settleEntry();
+  }
+  // The saved correction is decoded on a worker: the flow goes on once it is back.
+  static void settleEntry() {
+    for (int round = 0; round < 4; ++round) {
+      DialogDriver::settle();
+      (void)waitForWorkers();
+    }
     DialogDriver::settle();
   }
 
@@ -133,6 +143,7 @@ TEST_F(EntryTest, AnExamWithoutContentGetsABlankArabicOneWithItsScope) {
   bare.id = "exam-1";
   scopeAnswer = "class-7";
   CorrectionEntry::open(window(), model::ExamCanvasConfig::blank("ar"), "school-1", bare, {}, {}, hooks());
+  settleEntry();
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_EQ(pushed[0].config.paperSettings.language, "ar");
   EXPECT_EQ(pushed[0].config.scopeNodeId, "class-7");

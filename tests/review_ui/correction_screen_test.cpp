@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_toast.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
 #include "review/correction_colors.h"
 #include "review/ui/correction_flows.h"
@@ -268,6 +269,50 @@ TEST_F(ScreenTest, BannersSubstituteTheirOrderAndKeyConflictButtonsAct) {
   flushDeletes();
   EXPECT_FALSE(controller->state().pendingKeyConflict);
   EXPECT_EQ(screen_->resultsBody()->bannerColumn()->findChild<QWidget*>("banner_keyConflict"), nullptr);
+}
+
+// Another exam's key sheet in this exam's folder, read before this exam's own: the list
+// pins this exam's sheet, whose key is in force; the other stays among the papers under a
+// name that says whose it is, and the banner about it shows which sheet that is.
+TEST_F(ScreenTest, AnotherExamsKeySheetBesideThisExamsIsNeverShownAsItsKey) {
+  open(args(screenContent(false)));
+  veskar::model::ScannedPaper other = paper("other-key.png", "000000", {answer(1, {"د"}), answer(2, {"د"})});
+  other.detection.errors.push_back({veskar::model::ProcessingErrorType::outdatedPaper,
+                                    veskar::model::PaperProcessingResult::kKeySheetOfAnotherExam,
+                                    std::string("الرياضيات")});
+  const veskar::model::ScannedPaper own =
+      paper("own-key.png", "000000", {answer(1, {"ب"}), answer(2, {"ج"})});
+  scanPapers({other, own, twoAnswers("a.png", "100")});
+  auto* controller = screen_->controller();
+  ASSERT_EQ(controller->state().papers.size(), 3u);
+  ASSERT_TRUE(controller->answerKey());
+  EXPECT_EQ(controller->answerKey()->answers.at(0).correctOptions, std::vector<std::string>{"ب"});
+
+  auto* list = screen_->resultsBody()->paperList();
+  auto* pinned = qobject_cast<PaperListModel*>(list->findChild<QListView*>("pinnedKeyCard")->model());
+  ASSERT_NE(pinned, nullptr);
+  ASSERT_EQ(pinned->rowCount(), 1);
+  EXPECT_EQ(pinned->paperIndexAt(0), 1) << "this exam's key sheet is the pinned one";
+  EXPECT_EQ(pinned->data(pinned->index(0), Qt::DisplayRole).toString(), QStringLiteral("مفتاح الإجابة"));
+  const int row = list->model()->rowOfPaper(0);
+  ASSERT_GE(row, 0) << "the other exam's sheet is listed among the papers";
+  EXPECT_EQ(
+      kit::withoutBidiControls(list->model()->data(list->model()->index(row), Qt::DisplayRole).toString()),
+      QStringLiteral("مفتاح إجابة لامتحان آخر «الرياضيات»"));
+
+  auto* banner = screen_->resultsBody()->bannerColumn()->findChild<QWidget*>("banner_foreignKeySheet");
+  ASSERT_NE(banner, nullptr);
+  auto* show = banner->findChild<QPushButton*>("showForeignKeySheet");
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->text(), QStringLiteral("عرض الورقة"));
+  controller->selectPaper(2);
+  QTest::mouseClick(show, Qt::LeftButton);
+  settle(window());
+  flushDeletes();
+  EXPECT_EQ(controller->state().safeIndex(), 0);
+  auto* title = screen_->findChild<kit::LineClampLabel*>("identityTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(kit::withoutBidiControls(title->text()), QStringLiteral("مفتاح إجابة لامتحان آخر «الرياضيات»"));
 }
 
 TEST_F(ScreenTest, UndefinedGradesBannerCountsInArabicDigits) {

@@ -18,6 +18,7 @@
 
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 using namespace veskar;
@@ -532,3 +533,31 @@ TEST_F(PaperCardsTest, ChipsAndTheDeleteSymbolKeepTheStatedColour) {
   }
   useTheme(false);
 }
+
+namespace {
+
+// Lowered until its upright bar comes, the list lays its cards out again at the width
+// beside the bar: nothing scrolls sideways once it settles.
+TEST_F(PaperCardsTest, TheCardsFollowTheWidthBesideTheUprightBar) {
+  std::vector<veskar::model::ScannedPaper> scanned;
+  for (int i = 0; i < 6; ++i)
+    scanned.push_back(
+        matched(scoredPaper(std::to_string(i) + ".jpg", total(12, 20)), std::to_string(2024000 + i)));
+  const correction::PaperList papers(scanned);
+  resizeWindow(320, 1400);
+  auto* list = place(new CorrectionPaperList({}));
+  list->setPapers(papers, 1, {});
+  settle(window_.get());
+  QListView* view = list->view();
+  ASSERT_FALSE(view->verticalScrollBar()->isVisible());
+  for (const int height : {420, 300, 1400, 420}) {
+    SCOPED_TRACE(height);
+    resizeWindow(320, height);
+    settle(window_.get());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    const QRect card = view->visualRect(list->model()->index(0));
+    EXPECT_LE(card.width(), view->viewport()->width());
+  }
+}
+
+} // namespace

@@ -534,7 +534,7 @@ TEST_F(QueueTest, ALongDesktopQueueBuildsItsRowsInBatches) {
   flushDeletes();
   EXPECT_EQ(built(), 80);
   // Selecting a paper beyond the built rows builds up to it and scrolls it into view.
-  view->selectPath(view->shownEntries()[104].paper.filePath);
+  view->selectPath(view->shownEntries()[104].paper->filePath);
   flushDeletes();
   EXPECT_GE(built(), 105);
   QueueRow* selected = nullptr;
@@ -693,6 +693,58 @@ TEST_F(QueueTest, OneTapOnADoubtfulMarkCountsItAndThePaperWaitsForTheOtherQuesti
   EXPECT_TRUE(paperView()->inputs().onBubbleTap);
   paperView()->inputs().onBubbleTap({"s1", 2, 1, "ب"});
   flushDeletes();
+  EXPECT_EQ(score(), 2);
+  EXPECT_TRUE(view->shownEntries().empty());
+}
+
+// A doubtful paper's answers set by the keys alone: Tab reaches its page in the detail
+// pane, the arrows go to the mark meant, and Space or Return counts it.
+TEST_F(QueueTest, ADoubtfulPapersAnswersAreSetByTheKeysAlone) {
+  open(args());
+  veskar::model::ScannedPaper faint = withPage(twoAnswers("f.png", "100"));
+  for (veskar::model::DetectedAnswer& a : faint.detection.answers) {
+    a.status = veskar::model::DetectedAnswerStatus::ambiguous;
+    a.selectedOption.reset();
+    a.needsReview = true;
+  }
+  faint.detection.status = veskar::model::ProcessingStatus::needsReview;
+  scanPapers({twoAnswers("a.png", "200"), faint});
+  auto* view = queue();
+  ASSERT_EQ(view->shownEntries().size(), 1u);
+  ASSERT_EQ(view->shownEntries()[0].issue, correction::ReviewIssue::uncertain);
+  settle(window());
+  window()->activateWindow();
+  QApplication::setActiveWindow(window());
+  const auto score = [&] { return screen_->controller()->state().papers[1].scoring->correctCount; };
+  const auto page = [&] { return view->findChild<CorrectionPaperDetail*>("reviewPaper")->interactiveView(); };
+  const auto press = [&](Qt::Key key) {
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(window()->focusWidget(), key);
+    flushDeletes();
+    settle(window());
+  };
+  view->findChild<QWidget*>("type_all")->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 30 && window()->focusWidget() != page(); ++i)
+    press(Qt::Key_Tab);
+  ASSERT_EQ(window()->focusWidget(), page()) << "Tab reaches the page";
+  // To a question's option by the arrows, then Space or Return on it.
+  const auto set = [&](int question, const std::string& label, Qt::Key key) {
+    for (int i = 0; i < 4 && page()->keyBubble()->questionNumber < question; ++i)
+      press(Qt::Key_Down);
+    ASSERT_EQ(page()->keyBubble()->questionNumber, question);
+    for (int i = 0; i < 4 && page()->keyBubble()->optionIndex > 0; ++i)
+      press(Qt::Key_Left);
+    for (int i = 0; i < 4 && page()->keyBubble()->optionLabel != label; ++i)
+      press(Qt::Key_Right);
+    ASSERT_EQ(page()->keyBubble()->optionLabel, label);
+    press(key);
+  };
+  ASSERT_EQ(score(), 0);
+  set(1, "أ", Qt::Key_Space);
+  EXPECT_EQ(score(), 1);
+  ASSERT_EQ(view->shownEntries().size(), 1u) << "question 2 is still doubtful";
+  EXPECT_EQ(window()->focusWidget(), page()) << "the page keeps the keys";
+  set(2, "ب", Qt::Key_Return);
   EXPECT_EQ(score(), 2);
   EXPECT_TRUE(view->shownEntries().empty());
 }
@@ -1023,24 +1075,60 @@ TEST_F(QueueTest, TabReachesTheRowsOfALaterBatchBeforeTheDetail) {
   }
   QStringList queueOrder;
   for (const auto& e : view->shownEntries())
-    queueOrder << QString::fromStdString(e.paper.filePath).section('/', -1);
+    queueOrder << QString::fromStdString(e.paper->filePath).section('/', -1);
   EXPECT_EQ(reached, queueOrder);
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(view->findChild<QWidget*>("reviewDetail")->isAncestorOf(after))
       << veskar::testing::tabName(after).toStdString();
 }
 
+// The wide queue stands as it was built: choosing another paper changes only the chosen
+// row and the detail, and a change of one paper only that paper's row; the other rows are
+// the same widgets throughout.
+TEST_F(QueueTest, TheWideQueueKeepsItsRowsThroughChoicesAndChanges) {
+  open(args());
+  scanPapers({failedPaper("f1.png"), twoAnswers("u.png", "999"), failedPaper("f2.png")});
+  auto* view = queue();
+  ASSERT_FALSE(view->compactLayout());
+  settle(window());
+  const auto rows = [&] {
+    std::map<QString, QueueRow*> byName;
+    for (auto* row : view->findChildren<QueueRow*>())
+      if (row->isVisibleTo(view)) byName[row->property("path").toString().section('/', -1)] = row;
+    return byName;
+  };
+  const auto before = rows();
+  ASSERT_EQ(before.size(), 3u);
+  QTest::keyClick(before.at("f2.png"), Qt::Key_Space);
+  flushDeletes();
+  EXPECT_EQ(rows(), before);
+  EXPECT_TRUE(before.at("f2.png")->isSelected());
+  EXPECT_FALSE(before.at("f1.png")->isSelected());
+
+  // The chosen paper is deleted elsewhere: its row goes, the first paper is chosen.
+  for (const auto& e : view->shownEntries())
+    if (QString::fromStdString(e.paper->filePath).endsWith("f2.png"))
+      screen_->controller()->deletePaper(e.index);
+  flushDeletes();
+  const auto after = rows();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after.at("f1.png"), before.at("f1.png"));
+  EXPECT_EQ(after.at("u.png"), before.at("u.png"));
+  EXPECT_TRUE(after.at("f1.png")->isSelected());
+  EXPECT_EQ(view->findChild<QPushButton*>("type_all")->findChild<QLabel*>("typeCount")->text(), "٢");
+}
+
 TEST_F(QueueTest, SelectionFollowsPapersRemovedElsewhere) {
   open(args());
   scanPapers({failedPaper("f.png"), twoAnswers("u.png", "999"), twoAnswers("v.png", "998")});
   auto* view = queue();
-  view->selectPath(view->shownEntries()[1].paper.filePath);
-  const std::string third = view->shownEntries()[2].paper.filePath;
+  view->selectPath(view->shownEntries()[1].paper->filePath);
+  const std::string third = view->shownEntries()[2].paper->filePath;
   // The selected paper is deleted by another flow: the first shown entry is selected.
   screen_->controller()->deletePaper(view->shownEntries()[1].index);
   flushDeletes();
   ASSERT_EQ(view->shownEntries().size(), 2u);
-  EXPECT_EQ(view->selectedPath(), view->shownEntries()[0].paper.filePath);
+  EXPECT_EQ(view->selectedPath(), view->shownEntries()[0].paper->filePath);
   EXPECT_NE(view->selectedPath(), third);
 
   // A filter whose papers are all gone shows the empty view and selects nothing.

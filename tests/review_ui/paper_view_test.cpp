@@ -260,6 +260,108 @@ TEST_F(PaperView, TapOnABubbleInEditModeOnly) {
   EXPECT_EQ(view->accessibleDescription(), QString());
 }
 
+// In edit mode the page is a stop of the keys: a ring marks the bubble they are on, from
+// the first question needing a check; the arrows move it across the options and down the
+// questions into the next section, Space or Return sets it as a tap would, and a zoomed page
+// follows it into view. Outside edit mode the page is no stop.
+TEST_F(PaperView, TheKeysReachAndSetTheAnswersInEditMode) {
+  std::vector<correction::TappedBubble> taps;
+  auto* detail =
+      show(inputsOf(scoredPaper(), true, [&](const correction::TappedBubble& t) { taps.push_back(t); }));
+  window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  auto* view = detail->interactiveView();
+  ASSERT_EQ(view->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+  view->clearFocus();
+  const QImage unfocused = view->grab().toImage();
+  view->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(view->hasFocus());
+  const auto at = [&] { return view->keyBubble().value_or(correction::TappedBubble{"none", 0, 0, ""}); };
+  // Where the bubble of the keys stands in the view, and its drawn radius.
+  double radius = 0;
+  const auto keyPoint = [&] {
+    QPointF point(-1, -1);
+    const QRectF box = view->pageBox();
+    forEachBubble(
+        fixture.paperTemplate, pageScale(fixture.paperTemplate, box.width()), [&](const BubbleSpot& spot) {
+          if (spot.section->sectionId == at().sectionId &&
+              spot.section->startQuestion + spot.row == at().questionNumber && spot.col == at().optionIndex) {
+            point = view->viewMatrix().map(box.topLeft() + QPointF(spot.cx, spot.cy));
+            radius = spot.radius;
+          }
+        });
+    return point;
+  };
+  EXPECT_EQ(at().sectionId, "mc");
+  EXPECT_EQ(at().questionNumber, 4) << "the ambiguous question, the first needing a check";
+  EXPECT_EQ(at().optionIndex, fixture.columnOf(4, 1)) << "on its doubtful mark, option ب";
+  // Its ring, drawn only while the page has the keys.
+  const QPointF centre = keyPoint();
+  const QImage focused = view->grab().toImage();
+  saveScreen(focused, "paper-view-keys.png");
+  int changed = 0;
+  for (int dy = -int(radius * 2); dy <= int(radius * 2); ++dy)
+    for (int dx = -int(radius * 2); dx <= int(radius * 2); ++dx) {
+      const QPoint p = centre.toPoint() + QPoint(dx, dy);
+      if (focused.rect().contains(p) && focused.pixel(p) != unfocused.pixel(p)) ++changed;
+    }
+  EXPECT_GT(changed, int(radius * 4)) << "a ring round the bubble of the keys";
+
+  const int start = at().optionIndex;
+  QTest::keyClick(view, Qt::Key_Left);
+  EXPECT_EQ(at().optionIndex, start - 1);
+  QTest::keyClick(view, Qt::Key_Up);
+  EXPECT_EQ(at().questionNumber, 3);
+  QTest::keyClick(view, Qt::Key_Space);
+  ASSERT_EQ(taps.size(), 1u);
+  EXPECT_EQ(taps[0], at()) << "what a tap on that bubble reports";
+  for (int i = 0; i < 5; ++i)
+    QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_EQ(at().optionIndex, 3) << "the row's last option holds";
+  for (int i = 0; i < 4; ++i)
+    QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(at().sectionId, "tf") << "past the last question of a section, on to the next";
+  EXPECT_EQ(at().questionNumber, 7);
+  EXPECT_LE(at().optionIndex, 1) << "within the true/false options";
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_EQ(taps.size(), 2u);
+  EXPECT_EQ(taps[1], at());
+  QTest::keyClick(view, Qt::Key_Up);
+  EXPECT_EQ(at().sectionId, "mc");
+  EXPECT_EQ(at().questionNumber, 6);
+
+  // Zoomed far from it, the page brings the bubble of the keys into view.
+  view->setViewMatrix(QTransform::fromScale(6, 6));
+  QTest::keyClick(view, Qt::Key_Down);
+  const QPointF shown = keyPoint();
+  EXPECT_TRUE(QRectF(view->rect()).contains(shown)) << shown.x() << "," << shown.y();
+
+  // Outside edit mode: no stop, and the keys set nothing.
+  auto inputs = detail->inputs();
+  inputs.editMode = false;
+  detail->setInputs(inputs);
+  EXPECT_EQ(view->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(view->keyBubble().has_value());
+  QTest::keyClick(view, Qt::Key_Space);
+  EXPECT_EQ(taps.size(), 2u);
+}
+
+// A page whose template has no bubble takes the keys in edit mode and sets nothing.
+TEST_F(PaperView, APageWithoutBubblesTakesTheKeysAndSetsNothing) {
+  int taps = 0;
+  InteractivePaperView view(
+      QImage(), model::PaperTemplate{}, nullptr, true, [&](const correction::TappedBubble&) { ++taps; },
+      window());
+  view.resize(300, 400);
+  view.show();
+  view.setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(view.keyBubble().has_value());
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return})
+    QTest::keyClick(&view, key);
+  EXPECT_EQ(taps, 0);
+  view.grab(); // paints without a bubble of the keys
+}
+
 TEST_F(PaperView, FailedViewReasonsAndOneRescanAtATime) {
   using model::ProcessingErrorType;
   std::vector<model::ProcessingError> five;

@@ -4,8 +4,10 @@
 #include "kit/ui/line_clamp_label.h"
 #include "omr/services/scanned_pdf_expander.h"
 #include "review/ui/correction_flows.h"
+#include "support/damaged_pdfs.h"
 #include "support/held_job.h"
 #include "support/log_capture.h"
+#include "support/long_file_names.h"
 
 #include <QFile>
 #include <QLabel>
@@ -204,6 +206,88 @@ TEST_F(ScanFlows, ScannerPdfsAreExpandedWithACounterAndSameNamesKeptApart) {
   waitForScan(2);
   EXPECT_EQ(namesIn(scansDir()).size(), 10u);
   EXPECT_EQ(fakes_.scanner->scans[1]->folder, scansDir().string());
+}
+
+// A password-protected and a cut-short PDF beside a good one: the teacher is told of both,
+// by name and reason, and the good one's pages are read.
+TEST_F(ScanFlows, PdfsThatGiveNoPageAreToldAndTheOthersAreRead) {
+  open(args());
+  fs::create_directories(src("batch"));
+  veskar::testing::writeLockedPdf(QString::fromStdString(src("batch/locked.pdf").string()));
+  veskar::testing::writeCutShortPdf(QString::fromStdString(src("batch/cut.pdf").string()));
+  writePdf(src("batch/good.pdf"), 2);
+  drop({src("batch/locked.pdf"), src("batch/good.pdf"), src("batch/cut.pdf")});
+  auto driver = dialogs();
+  cfake::waitUntil([&] { return driver.button("refusalOk") != nullptr; });
+  EXPECT_EQ(driver.label("appDialogTitle"), "تنبيه");
+  using omr::ScannedPdfExpander;
+  EXPECT_EQ(driver.label("appDialogMessage"),
+            ScannedPdfExpander::unreadMessage("cut.pdf", ScannedPdfExpander::Unread::damaged) + "\n" +
+                ScannedPdfExpander::unreadMessage("locked.pdf", ScannedPdfExpander::Unread::locked));
+  EXPECT_TRUE(fakes_.scanner->scans.empty()) << "the teacher reads it first";
+  ASSERT_TRUE(driver.click("refusalOk"));
+  waitForScan(1);
+  EXPECT_EQ(fakes_.scanner->scans[0]->folder, scansDir().string());
+  EXPECT_EQ(namesIn(scansDir()), (std::vector<std::string>{"good_p0001.jpg", "good_p0002.jpg"}));
+}
+
+// The only file dropped gives no page: the teacher is told why, and nothing is scanned,
+// so no empty screen speaks of another kind of PDF.
+TEST_F(ScanFlows, APdfThatGivesNoPageAloneScansNothing) {
+  open(args());
+  veskar::testing::writeLockedPdf(QString::fromStdString(src("locked.pdf").string()));
+  drop({src("locked.pdf")});
+  auto driver = dialogs();
+  cfake::waitUntil([&] { return driver.button("refusalOk") != nullptr; });
+  EXPECT_EQ(driver.label("appDialogMessage"),
+            omr::ScannedPdfExpander::unreadMessage("locked.pdf", omr::ScannedPdfExpander::Unread::locked));
+  ASSERT_TRUE(driver.click("refusalOk"));
+  DialogDriver::settle();
+  EXPECT_TRUE(fakes_.scanner->scans.empty());
+  EXPECT_EQ(screen_->bodyKind(), ExamCorrectionScreen::BodyKind::idle);
+}
+
+// A scanner PDF named with 123 Arabic letters and more (250 bytes): its pages land under
+// names that fit, and the same PDF dropped again adds its pages under names of their own.
+TEST_F(ScanFlows, ALongNamedScannerPdfIsExpandedEachTimeItIsDropped) {
+  open(args());
+  const fs::path pdf = src("batch/" + veskar::testing::arabicFileName(250, ".pdf"));
+  writePdf(pdf, 2);
+  drop({pdf});
+  waitForScan(1);
+  ASSERT_EQ(namesIn(scansDir()).size(), 2u);
+  deliverLast({twoAnswers("p1.png", "100")});
+  handleDroppedPaths(*screen_, {pdf});
+  waitForScan(2);
+  const auto names = namesIn(scansDir());
+  EXPECT_EQ(names.size(), 4u);
+  for (const auto& name : names)
+    EXPECT_LE(name.size(), 255u) << name;
+}
+
+// Pictures the scan does not read are told of with their format: a folder of nothing but
+// those is not scanned; beside pictures it reads, those are read.
+TEST_F(ScanFlows, PicturesOfOtherFormatsAreToldOfByFormat) {
+  open(args());
+  for (const char* name : {"tiffs/a.tif", "tiffs/b.TIFF", "tiffs/c.bmp", "mixed/a.png", "mixed/b.tif"})
+    touch(src(name));
+  drop({src("tiffs")});
+  auto driver = dialogs();
+  cfake::waitUntil([&] { return driver.button("refusalOk") != nullptr; });
+  EXPECT_EQ(
+      driver.label("appDialogMessage"),
+      "لم تُقرأ 3 صور بصيغة TIFF أو BMP: يقرأ البرنامج صور الأوراق بصيغة PNG أو JPEG، أو ملف PDF من الماسح "
+      "الضوئي. احفظها بإحدى هذه الصيغ، ثم أضفها مرة أخرى.");
+  ASSERT_TRUE(driver.click("refusalOk"));
+  DialogDriver::settle();
+  EXPECT_TRUE(fakes_.scanner->scans.empty());
+
+  drop({src("mixed")});
+  cfake::waitUntil([&] { return driver.button("refusalOk") != nullptr; });
+  EXPECT_TRUE(driver.label("appDialogMessage").startsWith("لم تُقرأ صورة واحدة بصيغة TIFF: "));
+  ASSERT_TRUE(driver.click("refusalOk"));
+  waitForScan(1);
+  EXPECT_EQ(namesIn(scansDir()), std::vector<std::string>{"a.png"});
 }
 
 TEST_F(ScanFlows, PreflightOnlyBeforeTheFirstScanAndDecliningScansNothing) {

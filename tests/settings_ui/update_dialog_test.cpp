@@ -212,8 +212,11 @@ TEST_F(UpdateDialogUi, VeryLongNotesScrollInsideADialogThatFitsTheWindow) {
 // height their lines need, and notes that fit the box's whole width show no scroll bar.
 TEST_F(UpdateDialogUi, TheDialogIsAsTallAsItsTextsAndNotes) {
   UpdateInfo offer = info;
-  offer.notesAr = QString("تحسين سرعة قراءة الأوراق الممسوحة.\nإصلاح أخطاء في تصدير النتائج إلى جداول "
-                          "البيانات.\nترتيب أوضح لصفحة الإعدادات.");
+  // Twelve lines of notes: more than the notes box shows in any window.
+  QStringList lines;
+  for (int i = 1; i <= 12; ++i)
+    lines << QString("تحسين رقم %1 في قراءة الأوراق الممسوحة وتصدير النتائج.").arg(i);
+  offer.notesAr = lines.join('\n');
   for (const bool mandatory : {false, true}) {
     for (const QSize size : {QSize(1200, 800), QSize(1024, 700), QSize(420, 760)}) {
       SCOPED_TRACE(size.width());
@@ -244,8 +247,11 @@ TEST_F(UpdateDialogUi, TheDialogIsAsTallAsItsTextsAndNotes) {
 // only the dialog's own content scrolls, never the notes box inside it.
 TEST_F(UpdateDialogUi, ALowWindowKeepsTheMessageAndTheDownloadOnViewAndScrollsOnce) {
   UpdateInfo offer = info;
-  offer.notesAr = QString("تحسين سرعة قراءة الأوراق الممسوحة.\nإصلاح أخطاء في تصدير النتائج إلى جداول "
-                          "البيانات.\nترتيب أوضح لصفحة الإعدادات.");
+  // Twelve lines of notes: more than the notes box shows in any window.
+  QStringList lines;
+  for (int i = 1; i <= 12; ++i)
+    lines << QString("تحسين رقم %1 في قراءة الأوراق الممسوحة وتصدير النتائج.").arg(i);
+  offer.notesAr = lines.join('\n');
   const auto onView = [](QWidget* w, QWidget* within) {
     const QRect box(w->mapTo(within, QPoint()), w->size());
     QRect seen = box;
@@ -261,12 +267,16 @@ TEST_F(UpdateDialogUi, ALowWindowKeepsTheMessageAndTheDownloadOnViewAndScrollsOn
       QCoreApplication::processEvents();
       AppDialogRoute* route = UpdateDialog::show(&window, offer, mandatory, &service);
       ASSERT_NE(route, nullptr);
+      if (auto* slide = route->slideAnimation()) slide->setCurrentTime(slide->duration());
+      QCoreApplication::processEvents();
+      const int notesBefore = route->findChild<QScrollArea*>("updateNotesBox")->height();
       if (!mandatory) {
         route->findChild<QPushButton*>("updateNowButton")->click();
         service.onProgress(0.2, 10485760, 52428800);
+        QCoreApplication::processEvents();
+        // The notes box does not take back its room once the download's rows show.
+        EXPECT_LE(route->findChild<QScrollArea*>("updateNotesBox")->height(), notesBefore);
       }
-      if (auto* slide = route->slideAnimation()) slide->setCurrentTime(slide->duration());
-      QCoreApplication::processEvents();
       auto* text = route->findChild<QLabel*>("appDialogMessage");
       EXPECT_GE(text->height(), text->heightForWidth(text->width()));
       EXPECT_TRUE(onView(route->findChild<QLabel*>("appDialogTitle"), route));

@@ -13,6 +13,7 @@
 #include "shell/ui/omr_app.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -418,6 +419,32 @@ TEST_F(HomeShellTest, NestedFolderPathGoesUpOnBackAndHomeOnTheSchoolName) {
   auto* title = home->header()->findChild<LineClampLabel*>("headerTitle");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), "الاختبارات");
+}
+
+// Alt+Left is the window's: a button or a field holding the keys (each of which would
+// take the key press for itself) still goes one folder up.
+TEST_F(HomeShellTest, AltLeftGoesOneFolderUpWhateverHasTheKeys) {
+  HomePage* home = open(1200);
+  go("exams");
+  FolderNavController* folders = home->folderController();
+  ASSERT_NE(folders, nullptr);
+  home->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(home));
+  auto* field = new QLineEdit(QStringLiteral("بحث"), views_.examsPage);
+  field->show();
+  QWidget* rail = home->sidebar()->destination("exams");
+  ASSERT_NE(rail, nullptr);
+  for (QWidget* holder : {rail, static_cast<QWidget*>(field)}) {
+    SCOPED_TRACE(holder->metaObject()->className());
+    folders->setFolder("b");
+    TempPrefs::settle();
+    holder->setFocus(Qt::TabFocusReason);
+    field->setCursorPosition(2);
+    QTest::keyClick(holder, Qt::Key_Left, Qt::AltModifier);
+    TempPrefs::settle();
+    EXPECT_EQ(folders->currentFolderId(), std::optional<std::string>("a"));
+    EXPECT_EQ(field->cursorPosition(), 2) << "the field kept its cursor";
+  }
 }
 
 TEST_F(HomeShellTest, RequiredUpdateShowsADialogThatCannotBeDismissed) {

@@ -183,7 +183,7 @@ const std::vector<FocusCase>& focusCases() {
        },
        nullptr},
       {"committee documents header",
-       [](QWidget* w) { committees::dialogs::examHeader(w, "مدرسة النور", {}); }, nullptr},
+       [](QWidget* w) { committees::dialogs::examHeader(w, "مدرسة النور", {}); }, "headerSubject"},
       {"receipts", [](QWidget* w) { committees::dialogs::receiptOptions(w, {}); }, nullptr},
       {"student form",
        [](QWidget* w) {
@@ -194,7 +194,8 @@ const std::vector<FocusCase>& focusCases() {
        "studentNameField"},
       {"grade node", [](QWidget* w) { students::NodeDialog::show(w, focusCaseNode(false)); },
        "nodeNameField"},
-      {"class node", [](QWidget* w) { students::NodeDialog::show(w, focusCaseNode(true)); }, nullptr},
+      // A class's too: with no field focused, the first Tab reached a chip whose Space renamed it.
+      {"class node", [](QWidget* w) { students::NodeDialog::show(w, focusCaseNode(true)); }, "nodeNameField"},
       {"paper note", [](QWidget* w) { review::editPaperNote(w, std::nullopt, {}); }, "paperNoteField"},
       {"student picker",
        [](QWidget* w) {
@@ -231,7 +232,7 @@ const std::vector<FocusCase>& focusCases() {
              w, exam, "school", [](const std::string&) { return std::optional<QString>(); }, std::nullopt, {},
              {}, true);
        },
-       nullptr},
+       "infoNameField"},
       {"objective",
        [](QWidget* w) {
          designer::showObjectivesEditor(w, focusCaseContent(10), [] { return std::int64_t{0}; }, {});
@@ -239,7 +240,7 @@ const std::vector<FocusCase>& focusCases() {
          auto routes = w->findChildren<kit::AppDialogRoute*>(Qt::FindDirectChildrenOnly);
          routes.back()->panel()->findChild<QAbstractButton*>("objectivesAdd")->click();
        },
-       nullptr},
+       "objectiveName"},
       {"grading scale",
        [](QWidget* w) {
          model::LetterGradingScale scale;

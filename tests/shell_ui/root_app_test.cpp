@@ -255,6 +255,23 @@ TEST(StartupErrorApp, ShowsTheMessageAndItsButtonCloses) {
   EXPECT_FALSE(StartupErrorApp::failureMessage("disk full", "").contains("crash.log"));
 }
 
+// By keys alone: the view opens with the keys on its one button, Tab finds no other stop
+// (not the scroll area round the column), and Return or Space on "إغلاق" closes.
+TEST(StartupErrorApp, TheKeysOpenOnItsButtonAndReturnOrSpaceCloses) {
+  int closed = 0;
+  StartupErrorApp view(QStringLiteral("رسالة"), [&] { ++closed; });
+  view.resize(400, 300);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  EXPECT_EQ(QApplication::focusWidget(), view.closeButton());
+  QTest::keyClick(view.closeButton(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), view.closeButton());
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+    QTest::keyClick(QApplication::focusWidget(), key);
+  EXPECT_EQ(closed, 3);
+}
+
 // "إغلاق" is a pill: 40 px high with corners of half that, so its corners show the page
 // behind (pale, whatever the smoothing of the curve) while the middle of each edge is its
 // purple (a radius above half the height

@@ -187,6 +187,43 @@ TEST_F(TermsTest, InALowWindowThePageScrollsAndTheDocumentsEndIsReachedInIt) {
   }
 }
 
+// The documents are read by the keys alone, in a low window (where the page scrolls) and
+// a high one (where the card does): Tab reaches the card, Down and PageDown and Space go
+// down, Up and PageUp and Shift+Space back, Home and End to either end, which counts them read.
+TEST_F(TermsTest, TheKeysScrollTheDocumentsWhicheverPartScrollsThem) {
+  for (const QSize size : {QSize(400, 300), QSize(1024, 420), QSize(700, 520)}) {
+    SCOPED_TRACE(size.width());
+    auto gate = showGate(size);
+    gate->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gate.get()));
+    QScrollBar* page = gate->page()->verticalScrollBar();
+    QScrollBar* card = gate->documents()->verticalScrollBar();
+    QScrollBar* bar = page->maximum() > 0 ? page : card;
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(gate->documents()->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    gate->documents()->setFocus(Qt::TabFocusReason);
+    const struct {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int step; // +1 on, -1 back, 2 to the end, -2 to the top
+    } presses[] = {{Qt::Key_Down, {}, 1},    {Qt::Key_Up, {}, -1},   {Qt::Key_PageDown, {}, 1},
+                   {Qt::Key_PageUp, {}, -1}, {Qt::Key_Space, {}, 1}, {Qt::Key_Space, Qt::ShiftModifier, -1},
+                   {Qt::Key_End, {}, 2},     {Qt::Key_Home, {}, -2}};
+    for (const auto& press : presses) {
+      SCOPED_TRACE(QTest::toString(press.key));
+      const int before = bar->value();
+      QTest::keyClick(gate->documents(), press.key, press.modifiers);
+      const int expected = press.step == 2    ? bar->maximum()
+                           : press.step == -2 ? 0
+                           : press.step == 1  ? std::max(bar->value(), before + 1)
+                                              : std::min(bar->value(), before - 1);
+      EXPECT_EQ(bar->value(), expected) << "from " << before;
+      TempPrefs::settle();
+    }
+    EXPECT_TRUE(gate->reachedEnd()) << "End brought the documents' end on view";
+  }
+}
+
 // How far the documents' end lies below what the window shows of them, in either
 // arrangement: the card's own scroll, or the documents whole in the page's scroll.
 int endBelowView(const TermsGatePage& gate) {

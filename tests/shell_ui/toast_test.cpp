@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace veskar::kit;
 using veskar::shell::testing::KitTest;
@@ -102,6 +103,64 @@ TEST_F(ToastTest, TheActionRunsOnceAndClosesTheToastWhileAClickElsewhereOnlyClos
   QTest::mouseClick(toast->findChild<QWidget*>("appToastMessage"), Qt::LeftButton);
   EXPECT_EQ(AppToast::current(), nullptr);
   EXPECT_EQ(runs, 1);
+}
+
+// "تراجع" by the keys: the first Tab of the window reaches it wherever the keys were, Tab
+// and Shift+Tab go on from there, and the toast outstays its time while the keys are on it.
+TEST_F(ToastTest, TheFirstTabReachesTheActionWhichHoldsTheToastWhileItHasTheKeys) {
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  auto* layout = new QVBoxLayout(window_.get());
+  QPushButton* buttons[3];
+  for (int i = 0; i < 3; ++i) {
+    buttons[i] = new QPushButton(QString("زر %1").arg(i), window_.get());
+    buttons[i]->setObjectName(QString("b%1").arg(i));
+    layout->addWidget(buttons[i]);
+    buttons[i]->show();
+  }
+  QApplication::processEvents();
+  int undone = 0;
+  AppToast::showAction("تم حذف المجلد ومحتوياته", "تراجع", [&] { ++undone; });
+  auto* toast = AppToast::current();
+  auto* link = toast->findChild<QPushButton*>("appToastAction");
+  ASSERT_NE(link, nullptr);
+  const auto tab = [](Qt::Key key = Qt::Key_Tab) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    return QApplication::focusWidget();
+  };
+  buttons[0]->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(tab(), link) << "at once, not after the page's stops";
+  EXPECT_EQ(tab(Qt::Key_Backtab), buttons[0]) << "back to where the keys were";
+  EXPECT_EQ(tab(), buttons[1]) << "the page's order goes on";
+  buttons[0]->setFocus(Qt::TabFocusReason);
+  link->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(tab(), buttons[1]) << "on from where the keys came";
+
+  // Its time runs out with the keys on it: it stays, and goes as they leave.
+  link->setFocus(Qt::TabFocusReason);
+  clock_.advance(9000);
+  EXPECT_EQ(AppToast::current(), toast);
+  EXPECT_EQ(tab(), buttons[1]);
+  QApplication::processEvents();
+  flush();
+  EXPECT_EQ(AppToast::current(), nullptr);
+  EXPECT_EQ(undone, 0);
+
+  // Space on the link runs the action once, and the keys go back to the page.
+  AppToast::showAction("تم حذف الملف", "تراجع", [&] { ++undone; });
+  buttons[1]->setFocus(Qt::TabFocusReason);
+  link = AppToast::current()->findChild<QPushButton*>("appToastAction");
+  EXPECT_EQ(tab(), link);
+  QTest::keyClick(link, Qt::Key_Space);
+  flush();
+  EXPECT_EQ(undone, 1);
+  EXPECT_EQ(AppToast::current(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), buttons[1]);
+
+  // A toast without an action leaves Tab to the page.
+  AppToast::showSuccess("تم");
+  buttons[0]->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(tab(), buttons[1]);
 }
 
 TEST_F(ToastTest, ActionLinkNeedsBothALabelAndAnAction) {

@@ -112,6 +112,30 @@ TEST_F(LeafPickerRoomTest, EveryClassOfALargeSchoolIsReachedByScrollingAndByTheK
   QTest::keyClick(focused, Qt::Key_Space);
   settle(window_.get());
   EXPECT_EQ(chosen, 100);
+
+  // Back from "إلغاء", by Shift+Tab or Up, the keys reach the last class and every one
+  // above it in turn, the first batch's end included.
+  for (const Qt::Key back : {Qt::Key_Backtab, Qt::Key_Up}) {
+    SCOPED_TRACE(QTest::toString(back));
+    chosen = -1;
+    showLeafPicker(window_.get(), QStringLiteral("اختر الفصل"), paths, [&chosen](int i) { chosen = i; });
+    settle(window_.get());
+    panel = topRoute()->panel();
+    auto* cancel = panel->findChild<QPushButton*>("leafPickerCancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancel, back);
+    focused = qobject_cast<kit::ElidedButton*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(rowsOf(panel).indexOf(focused), paths.size() - 1);
+    for (int i = static_cast<int>(paths.size()) - 2; i >= 0; --i) {
+      QTest::keyClick(QApplication::focusWidget(), back);
+      ASSERT_EQ(rowsOf(panel).indexOf(qobject_cast<kit::ElidedButton*>(QApplication::focusWidget())), i);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle(window_.get());
+    EXPECT_EQ(chosen, 0);
+  }
 }
 
 } // namespace

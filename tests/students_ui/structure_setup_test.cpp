@@ -178,6 +178,40 @@ TEST_F(SetupTest, TheKeysGoOnWithTheSameControlOfTheNewStep) {
   }
 }
 
+// The step strip takes the keys in both forms, as the import dialog's does: Tab stops on
+// each step, Space or Return shows it, and the keys stay on the step that was chosen.
+TEST_F(SetupTest, TheStepStripIsRunByTheKeys) {
+  using Step = OrgStructureSetup::SetupStep;
+  open(false);
+  activate();
+  for (const auto& [width, prefix] : {std::pair{900, "setupStep"}, std::pair{420, "setupStepBar"}}) {
+    SCOPED_TRACE(prefix);
+    resizeWindow(width, 700);
+    settle(window_.get());
+    for (int i = 0; i < 3; ++i) {
+      auto* entry = find(QStringLiteral("%1%2").arg(prefix).arg(i));
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << i;
+    }
+    const struct {
+      int entry;
+      Qt::Key key;
+      Step shows;
+    } presses[] = {
+        {2, Qt::Key_Space, Step::number}, {0, Qt::Key_Return, Step::type}, {1, Qt::Key_Enter, Step::tiers}};
+    for (const auto& press : presses) {
+      const QString name = QStringLiteral("%1%2").arg(prefix).arg(press.entry);
+      find(name)->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(window_->focusWidget(), press.key);
+      settle(window_.get());
+      EXPECT_EQ(setup->step(), press.shows) << name.toStdString();
+      ASSERT_NE(window_->focusWidget(), nullptr);
+      EXPECT_EQ(window_->focusWidget()->objectName(), name);
+    }
+    testing::saveScreen(shot(), QStringLiteral("setup-strip-keys-%1.png").arg(width));
+  }
+}
+
 // Typing a tier's name while the setup crosses its narrow width, either way: the letters
 // go on into the same field, where the typing was.
 TEST_F(SetupTest, TypingGoesOnAcrossTheNarrowWidth) {

@@ -273,6 +273,18 @@ TEST_F(ImportDialogTest, AllRejectedDisablesImportAndAFailedSecondReadKeepsTheFi
   EXPECT_FALSE(importButton()->isEnabled());
 }
 
+// The dialog opens with the keys on its first real action, not on the title's close
+// button: Space there picks the file.
+TEST_F(ImportDialogTest, TheKeysOpenOnChoosingTheFile) {
+  open();
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "importChooseFile");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  settle(window_.get());
+  EXPECT_EQ(files.asked.size(), 1);
+  EXPECT_NE(dialog(), nullptr) << "the dialog stays";
+}
+
 // The step strip answers the keys: Space or Enter on an entry shows its step, and the
 // entry keeps the focus in the strip drawn anew.
 TEST_F(ImportDialogTest, TheStepStripIsUsedFromTheKeyboard) {

@@ -278,14 +278,19 @@ TEST_F(WorkbookFlows, ALargeImportShowsItsProgressAndLeavesTheWindowAnswering) {
   auto* dialog = find<StudentImportDialog>("studentImportDialog");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->importing());
-  std::set<int> shown;
+  // Every value the bar takes, as it takes it: a loaded machine may write two pieces
+  // between two rounds of the wait below.
+  auto* bar = find<QProgressBar>("importProgress");
+  ASSERT_NE(bar, nullptr);
+  std::set<int> shown{bar->value()};
+  QObject::connect(bar, &QProgressBar::valueChanged, bar, [&shown, bar, count](int written) {
+    EXPECT_EQ(bar->maximum(), count);
+    EXPECT_TRUE(bar->isVisible());
+    shown.insert(written);
+  });
   int turns = 0;
   waitFor([&] {
     ++turns;
-    if (auto* bar = find<QProgressBar>("importProgress"); bar && bar->isVisible()) {
-      EXPECT_EQ(bar->maximum(), count);
-      shown.insert(bar->value());
-    }
     return find<StudentImportDialog>("studentImportDialog") == nullptr;
   });
   settle(window_.get());

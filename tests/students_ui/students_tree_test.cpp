@@ -681,5 +681,137 @@ TEST_F(TreeTest, ThreeThousandStudentsOpenQuicklyAndPaintOnlyVisibleRows) {
   EXPECT_LT(tree()->paintedRows() - painted, 400) << "only visible rows are painted";
 }
 
+// The tree by keys alone: one Tab stop whose arrows walk the nodes and students (never a
+// divider, a class header or a message), open and close nodes as a tree does, and mark
+// the current row; the row stays current when the rows are made again.
+TEST_F(TreeTest, TheArrowsWalkOpenAndCloseTheTreeWithAMarkedCurrentRow) {
+  open();
+  activate();
+  QListView* list = tree()->list();
+  const auto current = [&] {
+    const int row = tree()->currentRow();
+    if (row < 0) return QString();
+    const TreeRow& r = tree()->rows()[static_cast<std::size_t>(row)];
+    return QString::fromStdString(r.kind == TreeRowKind::node ? r.node.name : r.student.name);
+  };
+  const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(list, k, modifiers);
+    redraw();
+  };
+  const QImage before = list->viewport()->grab().toImage();
+  list->setFocus(Qt::TabFocusReason);
+  settle(window_.get());
+  ASSERT_EQ(current(), "المرحلة الابتدائية") << "the keys arrive on the first row";
+  // The current row is marked while the list has the keys.
+  const QRect first = tree()->rowRect(0);
+  const QImage marked = list->viewport()->grab().toImage();
+  int changed = 0;
+  for (int y = first.top(); y <= first.bottom(); ++y)
+    for (int x = first.left(); x <= first.right(); ++x)
+      changed += before.pixel(x, y) != marked.pixel(x, y) ? 1 : 0;
+  EXPECT_GT(changed, first.width()) << "a ring round the row";
+
+  struct Step {
+    Qt::Key key;
+    const char* then; // the current row after it
+  };
+  // Right to left: Left reads onward (opens, then enters), Right back (closes, then up).
+  const std::vector<Step> steps = {
+      {Qt::Key_Left, "المرحلة الابتدائية"}, // opens it
+      {Qt::Key_Left, "الصف الأول"},
+      {Qt::Key_Down, "الصف الثاني"}, // past the divider between them
+      {Qt::Key_Up, "الصف الأول"},
+      {Qt::Key_Space, "الصف الأول"}, // opens it as a click does
+      {Qt::Key_Left, "أ"},
+      {Qt::Key_Return, "أ"},           // opens the class
+      {Qt::Key_Down, "أحمد محمد علي"}, // past the class's column header
+      {Qt::Key_Left, "أحمد محمد علي"}, // a student has nothing to open
+      {Qt::Key_Right, "أ"},
+      {Qt::Key_Right, "أ"}, // closes it
+      {Qt::Key_Right, "الصف الأول"},
+      {Qt::Key_End, "منازل"},
+      {Qt::Key_Down, "منازل"}, // the last row stays
+      {Qt::Key_Home, "المرحلة الابتدائية"},
+      {Qt::Key_Up, "المرحلة الابتدائية"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(QTest::toString(step.key));
+    key(step.key);
+    EXPECT_EQ(current(), QString::fromUtf8(step.then));
+  }
+  testing::saveScreen(shot(), "students-tree-keys.png");
+  EXPECT_TRUE(controller()->isExpanded(fixtureId("stage1")));
+  EXPECT_TRUE(controller()->isExpanded(fixtureId("grade1")));
+  EXPECT_FALSE(controller()->isExpanded(fixtureId("class1a")));
+  EXPECT_EQ(QApplication::focusWidget(), list) << "one stop: the arrows never leave the list";
+
+  // Moved among its siblings, the node stays current where it went.
+  tree()->list()->setCurrentIndex(list->model()->index(rowOf("الصف الثاني"), 0));
+  key(Qt::Key_Menu);
+  ASSERT_TRUE(veskar::testing::DialogDriver(window_.get()).clickText("نقل لأعلى"));
+  redraw();
+  EXPECT_EQ(current(), "الصف الثاني");
+  EXPECT_LT(rowOf("الصف الثاني"), rowOf("الصف الأول"));
+}
+
+// What a click runs on a row, its keys run: Space and Return the row's tap, F2 its edit,
+// the Menu key and Shift+F10 its actions (a student's exams too), in both arrangements.
+TEST_F(TreeTest, EveryRowActionHasItsKey) {
+  results->stored = {session("E1", {paper(fixtureId("st01"), 17.5, 20, 87.5)})};
+  open();
+  activate();
+  expandAll();
+  QListView* list = tree()->list();
+  const QStringList classActions{"إضافة طالب", "استيراد الطلاب", "تصدير الطلاب",
+                                 "نقل لأسفل",  "تعديل فصل",      "حذف فصل"};
+  const QStringList withExams{"تعديل الطالب", "نقل إلى فصل آخر", "حذف الطالب", "امتحان واحد"};
+  struct Case {
+    const char* row;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* opens;   // an object of the dialog or sheet
+    QStringList entries; // a sheet's entries
+  };
+  const std::vector<Case> cases = {
+      {"أحمد محمد علي", Qt::Key_Return, {}, "studentNameField", {}},
+      {"أحمد محمد علي", Qt::Key_Space, {}, "studentNameField", {}},
+      {"أحمد محمد علي", Qt::Key_F2, {}, "studentNameField", {}},
+      {"أ", Qt::Key_F2, {}, "nodeNameField", {}},
+      {"أ", Qt::Key_Menu, {}, "treeActionsSheet", classActions},
+      {"أ", Qt::Key_F10, Qt::ShiftModifier, "treeActionsSheet", classActions},
+      {"أحمد محمد علي", Qt::Key_Menu, {}, "treeActionsSheet", withExams},
+      {"أحمد محمد", Qt::Key_F10, Qt::ShiftModifier, "treeActionsSheet", withExams.mid(0, 3)},
+  };
+  for (const int width : {1200, 420}) {
+    resizeWindow(width, 800);
+    settle(window_.get());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.row) + " " + QTest::toString(c.key) + " at " + std::to_string(width));
+      list->setFocus(Qt::TabFocusReason);
+      list->setCurrentIndex(list->model()->index(rowOf(QString::fromUtf8(c.row)), 0));
+      QTest::keyClick(list, c.key, c.modifiers);
+      settle(window_.get());
+      ASSERT_EQ(routes().size(), 1u);
+      EXPECT_NE(find(c.opens), nullptr);
+      QStringList entries;
+      for (auto* entry : topRoute()->findChildren<QPushButton*>("treeActionEntry"))
+        entries << kit::withoutBidiControls(entry->text());
+      EXPECT_EQ(entries, c.entries);
+      escape();
+      veskar::testing::DialogDriver(window_.get()).finishAnimations();
+      settle(window_.get());
+      ASSERT_TRUE(routes().empty());
+      EXPECT_EQ(QApplication::focusWidget(), list) << "the keys come back to the tree";
+    }
+  }
+  // The exams entry opens what the row's badge opens.
+  list->setCurrentIndex(list->model()->index(rowOf("أحمد محمد علي"), 0));
+  QTest::keyClick(list, Qt::Key_Menu);
+  settle(window_.get());
+  ASSERT_TRUE(veskar::testing::DialogDriver(window_.get()).clickText(withExams.back()));
+  settle(window_.get());
+  EXPECT_NE(find("studentExamsSheet"), nullptr);
+}
+
 } // namespace
 } // namespace veskar::students

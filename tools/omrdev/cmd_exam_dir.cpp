@@ -91,7 +91,9 @@ ordered_json statsJson(const ExamFolderService& service, const veskar::model::Ex
   const auto records = ExamFolderRecords::standard();
   std::optional<ExamFolderContents> contents = service.listContents(exam);
   const auto scans = service.listScanSessionBatches(exam);
-  const auto saved = records.savedSession(schoolId, exam.id);
+  auto read = records.savedSession(schoolId, exam.id)();
+  if (read.afterwards) read.afterwards();
+  const std::optional<veskar::model::SavedScanSession> saved = std::move(read.session);
   std::vector<veskar::model::Student> roster;
   const auto node = exam.config ? exam.config->scopeNodeId : std::nullopt;
   if (node && !node->empty()) roster = records.roster(schoolId, *node);

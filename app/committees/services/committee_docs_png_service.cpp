@@ -37,7 +37,8 @@ using kit::pdf::PageCanvas;
 using kit::pdf::ReportFonts;
 
 // A white picture of the logical size whose painter works in logical units and whose
-// fonts are measured in points (72 per inch before the ratio).
+// fonts are measured in points (72 per inch before the ratio). The finished picture
+// states the resolution it is drawn at, so that it prints at its real size.
 struct Picture {
   Picture(double width, double height)
       : image(static_cast<int>(std::ceil(width * CommitteeDocsPngService::kPixelRatio)),
@@ -54,6 +55,9 @@ struct Picture {
   }
   QImage finish() {
     painter.end();
+    const int dotsPerMeter = static_cast<int>(std::lround(CommitteeDocsPngService::kDotsPerInch / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     return std::move(image);
   }
   QImage image;

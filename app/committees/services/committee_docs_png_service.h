@@ -27,8 +27,10 @@ public:
   // Hears the number of files written so far and the number to write, after each file.
   using Progress = std::function<void(int done, int total)>;
 
+  // The resolution the pictures are drawn at, and stated in their files.
+  static constexpr double kDotsPerInch = 200;
   // Pixels per logical unit (200 dots per inch when a unit is a point).
-  static constexpr double kPixelRatio = 200.0 / 72.0;
+  static constexpr double kPixelRatio = kDotsPerInch / 72.0;
   static constexpr double kStickerWidth = 480, kStickerHeight = 260;
   static constexpr double kSignWidth = 595.28, kSignHeight = 841.89;
 

@@ -18,6 +18,7 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/list_follows_width.h"
 #include "kit/ui/search_field.h"
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/theme_look.h"
@@ -268,7 +269,7 @@ CommitteeDetailPane::CommitteeDetailPane(const model::OrgStructure& structure, A
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setMouseTracking(true);
   // The rows are as wide as the list, also after the window narrows.
-  list_->setResizeMode(QListView::Adjust);
+  kit::layOutRowsOnWidthChange(list_);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The list itself is no focus stop: Tab goes through the rows' move buttons.
   list_->setFocusPolicy(Qt::NoFocus);

@@ -599,6 +599,8 @@ AppDialogRoute* examHeader(QWidget* context, const std::string& schoolName,
       grid->addWidget(field, i, 1);
       fields->push_back(field);
     }
+    // The first field takes the keys as the dialog opens.
+    kit::focusOnOpening(fields->front());
     // The compact fields are measured with their own padding from the first layout on.
     column->ensurePolished();
     QObject::connect(p.cancel, &QPushButton::clicked, p.frame, [close] { close.dismiss(); });

@@ -1,5 +1,6 @@
 #include "core/services/elided_text.h"
 
+#include "core/blanks.h"
 #include "core/services/blank_text.h"
 
 #include <QFontMetrics>
@@ -237,6 +238,25 @@ Qt::LayoutDirection firstStrongDirection(QStringView text, Qt::LayoutDirection n
   return none;
 }
 
+qsizetype lineEndBeforeOpenIsolate(QStringView text, qsizetype start, qsizetype end) {
+  int depth = 0;
+  qsizetype outer = -1; // the outermost isolate opened on the line and still open
+  bool words = false;   // something drawn before it on the line
+  for (qsizetype i = start, n = 1; i < end && i < text.size(); i += n) {
+    const char32_t c = elidedTextCodePointAt(text, i, n);
+    if (opensIsolate(c)) {
+      if (depth == 0) outer = words ? i : -1;
+      ++depth;
+    } else if (QChar::direction(c) == QChar::DirPDI) {
+      if (depth > 0 && --depth == 0) outer = -1;
+    } else if (depth == 0 && !isBlank(c) && QChar::direction(c) != QChar::DirBN && c != 0x200E &&
+               c != 0x200F) {
+      words = true;
+    }
+  }
+  return depth > 0 && outer > start ? outer : end;
+}
+
 QString oneLine(const QString& text) {
   const auto breaks = [](QChar c) {
     const char16_t u = c.unicode();
@@ -336,6 +356,11 @@ QStringList clampedLines(const QString& whole, const QFont& font, int width, int
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(width);
+    if (out.size() < maxLines - 1) {
+      const qsizetype end = line.textStart() + line.textLength();
+      const qsizetype keep = lineEndBeforeOpenIsolate(text, line.textStart(), end);
+      if (keep < end) line.setNumColumns(static_cast<int>(keep - line.textStart()));
+    }
     // Each line is drawn on its own: it starts with the isolates the lines before it left
     // open, so that a name broken over two lines reads in its own direction on both.
     const QString carried = openDirectionRuns(text, line.textStart());

@@ -31,6 +31,13 @@ QString openDirectionRuns(QStringView text, qsizetype at);
 // The same at the end of `text`.
 QString openDirectionRuns(QStringView text);
 
+// Where a line of `text` that a layout filled from `start` to `end` had better end: before
+// the outermost isolate (a user's name, a path set into the program's words) that opens on
+// the line after some of its words and is still open at its end, so that the isolate starts
+// the next line and reads there, and on the lines after, as it reads alone; else `end`.
+// Every wrapping of the program's lines ends its lines here (QTextLine::setNumColumns).
+qsizetype lineEndBeforeOpenIsolate(QStringView text, qsizetype start, qsizetype end);
+
 // `text` on one line: each line break in it (a workbook cell typed with Alt+Enter, "\r\n",
 // U+2028, U+2029) a space.
 QString oneLine(const QString& text);

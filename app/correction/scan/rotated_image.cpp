@@ -24,13 +24,13 @@ void writeFlushed(const std::filesystem::path& path, const std::vector<uchar>& b
 
 } // namespace
 
-std::string writeRotated(const std::string& path, int degrees) {
+std::optional<std::string> writeRotated(const std::string& path, int degrees) {
   try {
     const Bytes bytes = readFileBytes(path);
     cv::Mat image =
         cv::imdecode(cv::Mat(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<uint8_t*>(bytes.data())),
                      cv::IMREAD_COLOR);
-    if (image.empty()) return path;
+    if (image.empty()) return std::nullopt;
     const int quarters = ((degrees / 90) % 4 + 4) % 4;
     cv::Mat turned;
     if (quarters == 1)
@@ -50,7 +50,7 @@ std::string writeRotated(const std::string& path, int degrees) {
     return out.string();
   } catch (const std::exception& e) {
     AppLogger::warning("Manual rotate failed for " + path + ": " + e.what());
-    return path;
+    return std::nullopt;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "correction/scan/scan_rules.h"
 
 #include "core/platform.h"
+#include "store/file_name_rules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,15 +20,20 @@ bool isPageImage(const std::filesystem::path& path) {
   return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
-// "page1.rot90.rot-90.jpg" -> "page1"; a name that is no turned copy -> none.
-std::optional<std::string> sourceStemOfRotatedCopy(std::string name) {
+// A stem split into the stem it was turned from and its turns: "page1.rot90.rot-90" ->
+// {"page1", ".rot90.rot-90"}; a stem without turns has none.
+std::pair<std::string, std::string> splitTurns(const std::string& stem) {
+  std::string source = stem;
+  while (isRotatedCopyName(source + ".jpg"))
+    source = source.substr(0, source.rfind(".rot"));
+  return {source, stem.substr(source.size())};
+}
+
+// "page1.rot90.rot-90.jpg" -> "page1"; a name that is no turned copy -> none. The stem of
+// a cut copy ends in the mark of the page's whole stem.
+std::optional<std::string> sourceStemOfRotatedCopy(const std::string& name) {
   if (!isRotatedCopyName(name)) return std::nullopt;
-  while (isRotatedCopyName(name)) {
-    name = name.substr(0, name.size() - 4);    // drop ".jpg"
-    name = name.substr(0, name.rfind(".rot")); // drop ".rot<degrees>"
-    name += ".jpg";
-  }
-  return name.substr(0, name.size() - 4);
+  return splitTurns(name.substr(0, name.size() - 4)).first;
 }
 
 } // namespace
@@ -46,14 +52,28 @@ bool isRotatedCopyName(const std::string& fileName) {
 }
 
 std::string rotatedCopyName(const std::string& fileName, int degrees) {
-  return std::filesystem::path(fileName).stem().string() + ".rot" + std::to_string(degrees) + ".jpg";
+  // A page name near the file system's limit is cut before its turns, and marked with its
+  // whole stem, so that the copy still fits and the pages of one PDF keep copies apart.
+  const auto [source, turns] = splitTurns(std::filesystem::path(fileName).stem().string());
+  return store::fitDistinctFileName(source, turns + ".rot" + std::to_string(degrees) + ".jpg");
 }
 
 std::vector<std::filesystem::path> listScanImages(const std::filesystem::path& folder,
                                                   const std::set<std::string>& alreadyProcessedFileNames) {
+  // The pages whose turned copies the session holds: by their stem, or by the mark of
+  // their stem when the copy's name was cut.
   std::set<std::string> processedStems;
-  for (const auto& name : alreadyProcessedFileNames)
-    if (auto stem = sourceStemOfRotatedCopy(name)) processedStems.insert(*stem);
+  std::set<std::string, std::less<>> processedMarks;
+  for (const auto& name : alreadyProcessedFileNames) {
+    const auto stem = sourceStemOfRotatedCopy(name);
+    if (!stem) continue;
+    processedStems.insert(*stem);
+    if (const auto mark = store::distinctNameMarkOf(*stem); !mark.empty()) processedMarks.emplace(mark);
+  }
+  const auto turnedCopyProcessed = [&](const std::string& stem) {
+    return processedStems.contains(stem) ||
+           (!processedMarks.empty() && processedMarks.contains(store::distinctNameMark(stem)));
+  };
 
   std::vector<std::filesystem::path> pages;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -62,7 +82,7 @@ std::vector<std::filesystem::path> listScanImages(const std::filesystem::path& f
     const auto& path = entry.path();
     const std::string name = path.filename().string();
     if (!isPageImage(path) || isRotatedCopyName(name) || alreadyProcessedFileNames.contains(name) ||
-        processedStems.contains(path.stem().string()))
+        turnedCopyProcessed(path.stem().string()))
       continue;
     pages.push_back(path);
   }

@@ -28,7 +28,9 @@ listScanImages(const std::filesystem::path& folder,
 // number, maybe negative ("page1.rot90.jpg", "page1.rot-90.jpg").
 bool isRotatedCopyName(const std::string& fileName);
 
-// The name of a turned copy of `fileName` ("page1.png", 90 -> "page1.rot90.jpg").
+// The name of a turned copy of `fileName` ("page1.png", 90 -> "page1.rot90.jpg"), within
+// the file system's 255 bytes: a long page name is cut at a letter and marked with its
+// whole stem (store::fitDistinctFileName), before the turns it had already.
 std::string rotatedCopyName(const std::string& fileName, int degrees);
 
 // Worker threads for `count` pages: 1 for at most one page; otherwise half the

@@ -12,6 +12,7 @@
 #include <QPromise>
 
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace veskar::correction {
@@ -57,11 +58,12 @@ std::string twoDigits(int value) {
 
 // What the save worker made of one save: the record and its write, ready for the store;
 // or, for a record the store holds already but for the time of the save, no write and
-// the stored form it was found equal to.
+// the stored form it was found equal to; or, for the results of a class, their write.
 struct CorrectionBranchPersistenceService::Prepared {
   model::SavedScanSession record;
   std::unique_ptr<SessionRecords::PreparedSave> write;
   std::shared_ptr<const nlohmann::ordered_json> storedAlike;
+  std::unique_ptr<ResultRecords::PreparedWrite> results;
 };
 
 struct CorrectionBranchPersistenceService::Outcome {
@@ -69,6 +71,8 @@ struct CorrectionBranchPersistenceService::Outcome {
   bool ready = false;
   std::optional<Prepared> prepared;
   std::exception_ptr error;
+  std::shared_ptr<ResultRecords> resultRecords; // the results' write goes there
+  std::function<bool()> wanted;                 // none: always written
   CorrectionBranchPersistenceService::Done done;
 };
 
@@ -117,6 +121,24 @@ void CorrectionBranchPersistenceService::finishAllSaves() {
   }
 }
 
+QFuture<void> CorrectionBranchPersistenceService::afterAllSavesWritten() {
+  std::vector<std::shared_ptr<CorrectionBranchPersistenceService>> busy;
+  {
+    const std::lock_guard lock(liveServicesMutex());
+    for (const auto& weak : liveServices())
+      if (auto service = weak.lock(); service && service->hasSavesUnderWay()) busy.push_back(service);
+  }
+  if (busy.empty()) return QtFuture::makeReadyFuture();
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  auto left = std::make_shared<std::size_t>(busy.size());
+  for (const auto& service : busy)
+    service->whenWritten_.push_back([promise, left] {
+      if (--*left == 0) promise->finish();
+    });
+  return promise->future();
+}
+
 CorrectionBranchPersistenceService::CorrectionBranchPersistenceService(Options options)
     : options_(std::move(options)), worker_(std::make_unique<QThreadPool>()) {
   if (!options_.timer) options_.timer = makeQtSaveTimer();
@@ -133,40 +155,13 @@ veskar::DateTime CorrectionBranchPersistenceService::now() const {
   return options_.clock ? options_.clock() : veskar::DateTime::now();
 }
 
-void CorrectionBranchPersistenceService::enqueue(std::string databaseId, const std::string& sessionId,
-                                                 std::function<model::SavedScanSession()> makeRecord,
-                                                 Done done) {
-  const std::uint64_t ticket = nextTicket_++;
-  auto outcome = std::make_shared<Outcome>();
-  outcome->databaseId = databaseId;
-  outcome->done = std::move(done);
-  outcomes_[ticket] = outcome;
-  // The store's part that may run on the worker, asked for here on the UI thread, and
-  // the session as stored now: a save that changes nothing but its time writes nothing.
-  SessionRecords::Preparer preparer;
-  std::shared_ptr<const nlohmann::ordered_json> stored;
-  try {
-    preparer = options_.sessions->preparer();
-    stored = options_.sessions->stored(databaseId, sessionId);
-  } catch (const std::exception&) {
-    preparer = options_.sessions->SessionRecords::preparer(); // the store is not open: fails at the write
-  }
+void CorrectionBranchPersistenceService::enqueueJob(std::shared_ptr<Outcome> outcome,
+                                                    std::function<Prepared()> prepare) {
+  outcomes_[nextTicket_++] = outcome;
   QFuture<Prepared> prepared =
-      runOnPool(*worker_, [makeRecord = std::move(makeRecord), preparer = std::move(preparer),
-                           stored = std::move(stored),
-                           databaseId = std::move(databaseId)](QPromise<Prepared>& promise) mutable {
+      runOnPool(*worker_, [prepare = std::move(prepare)](QPromise<Prepared>& promise) {
         try {
-          Prepared p{makeRecord(), nullptr, nullptr};
-          nlohmann::ordered_json json = p.record.toJson();
-          if (stored && sameButForItsTime(json, *stored)) {
-            // The record keeps the time it was stored with, as a reopened one would.
-            p.record.updatedAt = model::session_json::requiredTime(*stored, "updatedAt");
-            p.storedAlike = std::move(stored);
-          } else {
-            stored.reset();
-            p.write = preparer(databaseId, p.record.id, std::move(json));
-          }
-          promise.addResult(std::move(p));
+          promise.addResult(prepare());
         } catch (...) {
           promise.setException(std::current_exception());
         }
@@ -183,6 +178,54 @@ void CorrectionBranchPersistenceService::enqueue(std::string databaseId, const s
                });
 }
 
+void CorrectionBranchPersistenceService::enqueue(std::string databaseId, const std::string& sessionId,
+                                                 std::function<model::SavedScanSession()> makeRecord,
+                                                 Done done, std::function<bool()> wanted, MadeRecord made) {
+  auto outcome = std::make_shared<Outcome>();
+  outcome->databaseId = databaseId;
+  outcome->done = std::move(done);
+  outcome->wanted = std::move(wanted);
+  // The store's part that may run on the worker, asked for here on the UI thread, and
+  // the session as stored now: a save that changes nothing but its time writes nothing.
+  SessionRecords::Preparer preparer;
+  std::shared_ptr<const nlohmann::ordered_json> stored;
+  try {
+    preparer = options_.sessions->preparer();
+    stored = options_.sessions->stored(databaseId, sessionId);
+  } catch (const std::exception&) {
+    preparer = options_.sessions->SessionRecords::preparer(); // the store is not open: fails at the write
+  }
+  enqueueJob(outcome,
+             [makeRecord = std::move(makeRecord), preparer = std::move(preparer), stored = std::move(stored),
+              databaseId = std::move(databaseId), made = std::move(made)]() mutable {
+               Prepared p{makeRecord(), nullptr, nullptr, nullptr};
+               nlohmann::ordered_json json = p.record.toJson();
+               if (stored && sameButForItsTime(json, *stored)) {
+                 // The record keeps the time it was stored with, as a reopened one would.
+                 p.record.updatedAt = model::session_json::requiredTime(*stored, "updatedAt");
+                 p.storedAlike = std::move(stored);
+               } else {
+                 stored.reset();
+                 p.write = preparer(databaseId, p.record.id, std::move(json));
+               }
+               if (made) *made = std::make_shared<const model::SavedScanSession>(p.record);
+               return p;
+             });
+}
+
+void CorrectionBranchPersistenceService::enqueueResults(
+    std::shared_ptr<ResultRecords> records, std::function<std::vector<model::ExamResultV2>()> make,
+    Done done) {
+  auto outcome = std::make_shared<Outcome>();
+  outcome->done = std::move(done);
+  outcome->resultRecords = records;
+  enqueueJob(outcome, [make = std::move(make), preparer = records->preparer()] {
+    Prepared p;
+    p.results = preparer(make());
+    return p;
+  });
+}
+
 QFuture<void> CorrectionBranchPersistenceService::afterSavesUnderWay(std::function<void()> work) {
   // The worker runs one job at a time, in the order asked.
   return runOnPool(*worker_, std::move(work));
@@ -193,10 +236,21 @@ void CorrectionBranchPersistenceService::writeReady() {
        it = outcomes_.find(nextWrite_)) {
     const std::shared_ptr<Outcome> outcome = it->second;
     outcomes_.erase(it);
-    const bool discarded = nextWrite_++ < discardBelow_;
+    // Discarding stops the sessions' saves (the stored session is being deleted), not the
+    // results a finalisation asked for.
+    const bool belowDiscard = nextWrite_++ < discardBelow_;
+    const bool discarded =
+        (belowDiscard && !outcome->resultRecords) || (outcome->wanted && !outcome->wanted());
     Record written;
     std::exception_ptr error = outcome->error;
-    if (!discarded && !error) {
+    if (!discarded && !error && outcome->resultRecords) {
+      try {
+        for (auto& replaced : outcome->resultRecords->commit(std::move(outcome->prepared->results)))
+          release(std::move(replaced));
+      } catch (...) {
+        error = std::current_exception();
+      }
+    } else if (!discarded && !error) {
       try {
         Prepared& p = *outcome->prepared;
         std::shared_ptr<const nlohmann::ordered_json> replaced;
@@ -218,15 +272,25 @@ void CorrectionBranchPersistenceService::writeReady() {
     outcome->prepared.reset();
     outcome->done(std::move(written), error);
   }
+  if (outcomes_.empty() && !whenWritten_.empty())
+    for (const auto& written : std::exchange(whenWritten_, {}))
+      written();
 }
 
 QFuture<Record> CorrectionBranchPersistenceService::persist(SaveRequest request) {
   cancelPendingSave();
+  if (auto saved = enqueueSave(std::move(request), nullptr, {})) return *saved;
+  return none();
+}
+
+std::optional<QFuture<Record>>
+CorrectionBranchPersistenceService::enqueueSave(SaveRequest request, MadeRecord made,
+                                                std::function<void(Record)> heard) {
   if (!request.session || request.databaseId.empty()) {
     AppLogger::warning(std::string("Correction _persist SKIPPED — nothing saved (branch=") +
                        (request.session ? "true" : "false") + ", dbId=\"" + request.databaseId +
                        "\"). Saved results won't be reopenable if this was a real scan.");
-    return none();
+    return std::nullopt;
   }
   // An empty list replaces stored papers only after a scan or reopen has finished and
   // while no scan runs (the teacher deleted every paper). Stored are the papers of the
@@ -236,7 +300,7 @@ QFuture<Record> CorrectionBranchPersistenceService::persist(SaveRequest request)
   if (request.papers.empty() && (!request.scanFinished || request.scanning) &&
       (!request.session->papers.empty() || checkpointRunning_ ||
        storedHoldsPapers(request.databaseId, request.session->id)))
-    return none();
+    return std::nullopt;
 
   auto promise = std::make_shared<QPromise<Record>>();
   promise->start();
@@ -254,9 +318,13 @@ QFuture<Record> CorrectionBranchPersistenceService::persist(SaveRequest request)
         changes.templ = request.paperTemplate;
         changes.inProgress = false;
         if (request.keyApplied) changes.answerKey = request.key;
+        if (request.finalizedAt) {
+          changes.finalized = true;
+          changes.finalizedAt = *request.finalizedAt;
+        }
         return session.copyWith(changes);
       },
-      [promise](Record written, std::exception_ptr error) {
+      [promise, heard = std::move(heard)](Record written, std::exception_ptr error) {
         if (error) {
           try {
             std::rethrow_exception(error);
@@ -264,10 +332,60 @@ QFuture<Record> CorrectionBranchPersistenceService::persist(SaveRequest request)
             AppLogger::error(std::string("Persisting scan session failed: ") + e.what());
           }
         }
+        if (heard) heard(written);
         promise->addResult(std::move(written));
         promise->finish();
-      });
+      },
+      {}, std::move(made));
   return promise->future();
+}
+
+QFuture<CorrectionPersistence::Finalized>
+CorrectionBranchPersistenceService::finalize(FinalizeRequest request) {
+  cancelPendingSave();
+  // The three writes are asked for together, so that a screen or a program that closes
+  // meanwhile still has every one of them written, in order.
+  struct Run {
+    QPromise<Finalized> promise;
+    Finalized finalized;
+    bool failed = false;
+  };
+  auto run = std::make_shared<Run>();
+  run->promise.start();
+  const auto fail = [run](std::exception_ptr error) {
+    if (run->failed) return;
+    run->failed = true;
+    run->promise.setException(error);
+    run->promise.finish();
+  };
+  auto made = std::make_shared<SavedRecord>();
+  const std::shared_ptr<const model::SavedScanSession> before = request.save.session;
+  const std::string databaseId = request.save.databaseId;
+  if (!before || databaseId.empty()) {
+    fail(std::make_exception_ptr(std::invalid_argument("no stored session or school")));
+    return run->promise.future();
+  }
+  (void)enqueueSave(std::move(request.save), made, [run](Record written) { run->finalized.saved = written; });
+  enqueueResults(std::move(request.results), std::move(request.makeResults),
+                 [fail](Record, std::exception_ptr error) {
+                   if (error) fail(error);
+                 });
+  enqueue(
+      databaseId, before->id,
+      [made, before, at = request.at] {
+        const SavedRecord base = *made ? *made : before;
+        return base->copyWith({.finalized = true, .finalizedAt = at});
+      },
+      [run, fail](Record written, std::exception_ptr error) {
+        if (error) return fail(error);
+        if (run->failed) return;
+        // None when the stored session was deleted meanwhile: the results stay written.
+        run->finalized.final = std::move(written);
+        run->promise.addResult(run->finalized);
+        run->promise.finish();
+      },
+      [run] { return !run->failed; });
+  return run->promise.future();
 }
 
 QFuture<Record> CorrectionBranchPersistenceService::persistCheckpoint(

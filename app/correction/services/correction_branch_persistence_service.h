@@ -44,6 +44,7 @@ public:
   ~CorrectionBranchPersistenceService() override;
 
   QFuture<SavedRecord> persist(SaveRequest request) override;
+  QFuture<Finalized> finalize(FinalizeRequest request) override;
   QFuture<SavedRecord> persistCheckpoint(std::shared_ptr<const model::SavedScanSession> session,
                                          const std::string& databaseId,
                                          std::vector<model::ScannedPaper> papers, int expectedCount) override;
@@ -67,6 +68,10 @@ public:
   // it, which needs the event loop the program is about to leave. Call on the UI
   // thread once the windows are gone.
   static void finishAllSaves();
+  // Finishes once every save asked for so far, of every service, has been written (or
+  // given up): a read of the stored sessions after it sees what a correction just closed
+  // left. At once when none is under way. On the UI thread.
+  static QFuture<void> afterAllSavesWritten();
 
   // "<base name of folder> · <year>-<MM>-<DD> <HH>:<mm>" in local time.
   static std::string sessionLabel(const std::string& folder, const veskar::DateTime& at);
@@ -77,10 +82,26 @@ private:
 
   veskar::DateTime now() const;
   // Makes the record and its stored form on the save worker, then writes it on the UI
-  // thread in ticket order; `done` hears the written record (none when not written) or the failure.
+  // thread in ticket order; `done` hears the written record (none when not written) or the
+  // failure. `made`, when given, takes the record on the worker as soon as it is made, for
+  // a later save to build on. A save whose `wanted` says no when its turn to be written
+  // comes is left out (done hears none).
   using Done = std::function<void(SavedRecord, std::exception_ptr)>;
+  using MadeRecord = std::shared_ptr<SavedRecord>;
   void enqueue(std::string databaseId, const std::string& sessionId,
-               std::function<model::SavedScanSession()> makeRecord, Done done);
+               std::function<model::SavedScanSession()> makeRecord, Done done,
+               std::function<bool()> wanted = {}, MadeRecord made = nullptr);
+  // The results that `make` gives, made ready on the save worker and written on the UI
+  // thread in ticket order.
+  void enqueueResults(std::shared_ptr<ResultRecords> records,
+                      std::function<std::vector<model::ExamResultV2>()> make, Done done);
+  struct Outcome;
+  void enqueueJob(std::shared_ptr<Outcome> outcome, std::function<Prepared()> prepare);
+  // The session save that persist() asks for, its record also given to `made` as it is
+  // made and to `heard` as it is written (none: not written); none when nothing is to be
+  // saved.
+  std::optional<QFuture<SavedRecord>> enqueueSave(SaveRequest request, MadeRecord made,
+                                                  std::function<void(SavedRecord)> heard);
   void writeReady();
   // Lets go of a stored form; the last hold of a large one is freed on the worker.
   void release(std::shared_ptr<const nlohmann::ordered_json> value);
@@ -94,8 +115,8 @@ private:
   std::uint64_t nextTicket_ = 0;
   std::uint64_t nextWrite_ = 0;
   std::uint64_t discardBelow_ = 0;
-  struct Outcome;
   std::map<std::uint64_t, std::shared_ptr<Outcome>> outcomes_;
+  std::vector<std::function<void()>> whenWritten_; // run once no save is under way
 };
 
 } // namespace veskar::correction

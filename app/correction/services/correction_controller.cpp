@@ -169,6 +169,7 @@ CorrectionPersistence::SaveRequest CorrectionController::saveRequest() const {
   r.scanFinished = hasScanned_ && emptyListMayBeStored_;
   r.scoringConfig = scoringConfig_;
   r.paperTemplate = template_;
+  if (finalizing_ && finalizing_->edits == edits_) r.finalizedAt = finalizing_->at;
   return r;
 }
 

@@ -289,6 +289,16 @@ private:
   bool emptyListMayBeStored_ = false;
   // The teacher emptied the applied key: the next save stores a key without answers.
   bool keyEmptied_ = false;
+  // Changes that start the delayed save, counted: a finalisation tells whether the papers
+  // changed while its writes ran.
+  std::uint64_t edits_ = 0;
+  // The finalisation whose writes run: when it was asked for, and the changes counted then.
+  struct Finalizing {
+    veskar::DateTime at;
+    std::uint64_t edits = 0;
+  };
+  std::optional<Finalizing> finalizing_;
+  std::uint64_t finalizations_ = 0;
 };
 
 // A controller for the arguments over the given services.

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 void CorrectionController::publish(CorrectionState next, bool save) {
   if (save) {
+    ++edits_;
     unfinalizeSavedSession();
     next.finalized = false;
   }
@@ -58,52 +59,51 @@ model::SavedScanSession CorrectionController::newSession(const std::string& fold
 
 QFuture<bool> CorrectionController::finalizeResults() {
   if (!savedSession_ || args_.databaseId.empty()) return QtFuture::makeReadyFuture(false);
+  const veskar::DateTime at = now();
+  CorrectionPersistence::FinalizeRequest request;
+  request.save = saveRequest();
+  request.results = services_.results;
+  request.at = at;
+  // The results of the papers as they are now, made on the save worker.
+  request.makeResults = [papers = state_.papers, branch = savedSession_->id, school = args_.databaseId,
+                         exam = args_.exam.id, at] {
+    std::vector<model::ExamResultV2> results;
+    results.reserve(papers.size());
+    for (const model::ScannedPaper& paper : papers)
+      if (!paper.isAnswerKey())
+        results.push_back(model::ExamResultV2::fromScannedPaper(paper, branch, school, exam, at));
+    return results;
+  };
   auto promise = std::make_shared<QPromise<bool>>();
   promise->start();
-  const auto before = savedSession_;
-  const auto fail = [promise](const std::string& why) {
-    AppLogger::error("Finalizing exam results failed: " + why);
-    promise->addResult(false);
-    promise->finish();
-  };
-  whenFinished(this, persist(), [this, promise, before, fail](QFuture<SavedRecord> saved) {
-    SavedRecord record;
-    try {
-      record = saved.result();
-    } catch (const std::exception&) {
-    }
-    if (record) keepRecord(std::move(record));
-    try {
-      const veskar::DateTime at = now();
-      const auto base = savedSession_ ? savedSession_ : before;
-      std::vector<model::ExamResultV2> results;
-      for (const model::ScannedPaper& paper : state_.papers)
-        if (!paper.isAnswerKey())
-          results.push_back(
-              model::ExamResultV2::fromScannedPaper(paper, base->id, args_.databaseId, args_.exam.id, at));
-      if (!results.empty()) services_.results->saveAll(results);
-      auto finalized = std::make_shared<const model::SavedScanSession>(
-          base->copyWith({.finalized = true, .finalizedAt = at}));
-      savedSession_ = finalized;
-      whenFinished(this, persistence_->saveRecord(finalized, args_.databaseId),
-                   [this, promise, fail, base, finalized](QFuture<bool> stored) {
-                     try {
-                       stored.result();
-                     } catch (const std::exception& e) {
-                       // Not stored as final: nor is it in memory, or the next save would
-                       // store it so after the failure has been reported.
-                       if (savedSession_ == finalized) savedSession_ = base;
-                       fail(e.what());
-                       return;
-                     }
-                     if (!disposed_) setState(state_.copyWith({.finalized = true}));
-                     promise->addResult(true);
-                     promise->finish();
-                   });
-    } catch (const std::exception& e) {
-      fail(e.what());
-    }
-  });
+  // The window stays live while the writes run. A save asked for meanwhile (the screen
+  // closed) stores the session as final too, unless the papers changed since: a change
+  // meanwhile is not in the results and leaves the session unfinished. A scan or reopen
+  // started meanwhile keeps its own record.
+  const std::uint64_t run = ++finalizations_;
+  finalizing_ = Finalizing{at, edits_};
+  const std::uint64_t editsBefore = edits_;
+  const int generation = scanGeneration_;
+  whenFinished(this, persistence_->finalize(std::move(request)),
+               [this, promise, run, editsBefore, generation](QFuture<CorrectionPersistence::Finalized> done) {
+                 if (run == finalizations_) finalizing_.reset();
+                 bool ok = false;
+                 try {
+                   const CorrectionPersistence::Finalized finalized = done.result();
+                   ok = true;
+                   if (finalized.final && savedSession_ && generation == scanGeneration_) {
+                     const bool changed = edits_ != editsBefore;
+                     keepRecord(changed ? std::make_shared<const model::SavedScanSession>(
+                                              finalized.final->copyWith({.finalized = false}))
+                                        : finalized.final);
+                     if (!changed && !disposed_) setState(state_.copyWith({.finalized = true}));
+                   }
+                 } catch (const std::exception& e) {
+                   AppLogger::error(std::string("Finalizing exam results failed: ") + e.what());
+                 }
+                 promise->addResult(ok);
+                 promise->finish();
+               });
   return promise->future();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/services/worker_pool.h"
 
+#include "correction/correction_ports.h"
 #include "correction/correction_state.h"
 #include "model/scan/paper_template.h"
 #include "model/scan/scanned_paper.h"
@@ -40,6 +41,22 @@ public:
     bool scanFinished = false; // an empty list may replace stored papers
     std::optional<model::ScoringConfig> scoringConfig;
     model::PaperTemplate paperTemplate;
+    // A finalisation of these papers is being written: the session is stored as final at
+    // that time. None: its finalised flag stays as the record has it.
+    std::optional<veskar::DateTime> finalizedAt;
+  };
+
+  // What finalising writes: the session saved as `save` asks, the results `makeResults`
+  // gives (made on a worker) into `results`, then the session marked final at `at`.
+  struct FinalizeRequest {
+    SaveRequest save;
+    std::shared_ptr<ResultRecords> results;
+    std::function<std::vector<model::ExamResultV2>()> makeResults;
+    veskar::DateTime at;
+  };
+  struct Finalized {
+    SavedRecord saved; // the session as its save wrote it; null when nothing was saved
+    SavedRecord final; // the session stored as final
   };
 
   virtual ~CorrectionPersistence() = default;
@@ -52,6 +69,12 @@ public:
                                                  const std::string& databaseId,
                                                  std::vector<model::ScannedPaper> papers,
                                                  int expectedCount) = 0;
+  // Saves the session, writes the results and stores the session marked final, in this
+  // order, each write after the one before it: the session marked final is the one the
+  // save made (the request's session when nothing was saved). A failure of the results or
+  // of the final session fails the future, and nothing after it is written; a failed save
+  // is logged and the rest goes on.
+  virtual QFuture<Finalized> finalize(FinalizeRequest request) = 0;
   // Stores the record as it is; true when written, false when the save was discarded.
   // A store failure fails the future.
   virtual QFuture<bool> saveRecord(std::shared_ptr<const model::SavedScanSession> record,

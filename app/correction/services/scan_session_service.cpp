@@ -502,7 +502,12 @@ QFuture<model::ScannedPaper> ScanSessionService::reprocessPaper(
                                                templateJson = paperTemplate.toJson(), image, rotateDegrees,
                                                make = options_.makeProcessor] {
     std::string read = image;
-    if (rotateDegrees != 0 && rotateDegrees % 90 == 0) read = writeRotated(image, rotateDegrees);
+    if (rotateDegrees != 0 && rotateDegrees % 90 == 0) {
+      // A turn that could not be written is no turn: the page stays as it was read.
+      const auto turned = writeRotated(image, rotateDegrees);
+      if (!turned) throw std::runtime_error("the turned copy of " + image + " could not be written");
+      read = *turned;
+    }
     const model::PaperTemplate paperTemplate = model::PaperTemplate::fromJson(templateJson);
     const PageProcessor process = make();
     model::PaperProcessingResult detection = process(readFileBytes(read), paperTemplate).withoutRawImages();

@@ -76,8 +76,8 @@ public:
                                             CheckpointCallback onCheckpoint = {});
 
   // Reads one paper again on a background thread, first turned by `rotateDegrees`
-  // when that is a non-zero multiple of 90. The new paper keeps only the matched
-  // student of the old one.
+  // when that is a non-zero multiple of 90 (the call fails when the turned copy cannot
+  // be written). The new paper keeps only the matched student of the old one.
   QFuture<model::ScannedPaper> reprocessPaper(const std::optional<model::AnswerKey>& answerKey,
                                               const std::string& examId, const model::ScannedPaper& paper,
                                               const std::optional<model::ScoringConfig>& scoringConfig,

@@ -67,6 +67,10 @@ struct DesignerHooks {
   // The answer-key side file: true when written.
   std::function<bool(const model::ExamCanvasConfig& content, const std::filesystem::path& folder)>
       writeAnswerKeySidecar;
+  // Stores the exam a save makes, before the save is reported: true when it is stored,
+  // false when it is not and the teacher was told why. None: the exam is stored only with
+  // the page's result when it closes.
+  std::function<bool(const model::Exam& exam)> storeExam;
   std::function<correction::ValidationReport(const model::ExamCanvasConfig& content)> validate;
   // The validation dialogs: block (closed) and warn (true to go on).
   std::function<void(QWidget* context, const correction::ValidationReport& report, const QString& actionWord,

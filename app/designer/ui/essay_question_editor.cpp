@@ -10,6 +10,7 @@
 #include "kit/ui/flow_layout.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_name.h"
+#include "kit/ui/typed_direction.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -248,8 +249,7 @@ EssayQuestionContent::EssayQuestionContent(std::int64_t index, const ExamSection
   text_ = new QPlainTextEdit(this);
   text_->setObjectName("essayQuestionText");
   text_->setPlaceholderText(QStringLiteral("اكتب نص السؤال هنا…"));
-  text_->setLayoutDirection(Qt::RightToLeft);
-  text_->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
+  kit::followTypedDirection(text_);
   text_->setTabChangesFocus(true);
   // A dense box: the theme's field outline around less padding (the focused outline is
   // a pixel thicker, the padding a pixel less, so the box keeps its size).

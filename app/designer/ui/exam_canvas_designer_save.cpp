@@ -74,6 +74,12 @@ void ExamCanvasDesigner::saveExam(bool thenPrint, Done done) {
           return;
         }
         try {
+          // Stored before the save is reported: a kill, a log-out or a closed window from
+          // here on finds the exam with its design and key, whatever the page does next.
+          if (self->hooks_.storeExam && !self->hooks_.storeExam(exam)) {
+            done(nullptr);
+            return;
+          }
           self->baseline_ = content->dirtySignature();
           self->saved_ = exam;
           // The page is clean from here: the toolbar drops its unsaved marker.

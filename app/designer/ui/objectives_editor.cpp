@@ -94,6 +94,8 @@ ObjectiveDialog::ObjectiveDialog(std::int64_t maxQuestion, std::string id, std::
     bound->setInputMethodHints(Qt::ImhDigitsOnly);
   }
   column->addWidget(labelled(QStringLiteral("اسم الهدف / المهارة"), name_));
+  // The objective's name takes the keys as the dialog opens.
+  kit::focusOnOpening(name_);
   auto* bounds = new QHBoxLayout;
   bounds->setSpacing(10);
   bounds->addWidget(labelled(QStringLiteral("من سؤال"), start_), 1);

@@ -5,6 +5,7 @@
 #include "grades/ui/designer_look.h"
 #include "kit/color_scheme.h"
 #include "kit/services/app_theme.h"
+#include "kit/ui/bidi_text.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/faded_words.h"
 
@@ -272,6 +273,14 @@ QString EssayKeyRow::digits(const std::string& text) const {
   return qs(panelDigits(text, language_));
 }
 
+QString EssayKeyRow::labelLine() const {
+  if (question_.title.empty()) return qs(question_.label);
+  // The title is the teacher's and reads as alone; the number stands after it in the
+  // row's own order, never inside a Latin-led title ("Room (A) - قاعة" and 16).
+  return kit::lineRun(kit::userRun(qs(question_.title)) + QLatin1Char(' ') + qs(question_.number),
+                      directionFor(language_));
+}
+
 QString EssayKeyRow::summaryText() const {
   return QStringLiteral("المظلل ") +
          digits(shortMark(question_.keyMark) + "/" + shortMark(question_.maxMark));
@@ -279,7 +288,7 @@ QString EssayKeyRow::summaryText() const {
 
 void EssayKeyRow::refresh(bool rebuild) {
   const KeyMarkParts parts = splitKeyMark(question_.keyMark, question_.maxMark);
-  label_->setFullText(qs(question_.label));
+  label_->setFullText(labelLine());
   label_->setFont(lookFont(compact_ ? 14 : 15, QFont::DemiBold));
   setTextColor(label_, Look::text());
   summary_->setText(summaryText());

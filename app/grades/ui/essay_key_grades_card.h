@@ -87,6 +87,9 @@ public:
   const EssayKeyQuestion& question() const { return question_; }
 
   QString summaryText() const;
+  // The label as the row shows it: the section's title one run of its own, then the
+  // number, in the row's direction.
+  QString labelLine() const;
   KeyStrip* wholeStrip() const { return whole_; }
   KeyStrip* fractionStrip() const { return fraction_; }
 

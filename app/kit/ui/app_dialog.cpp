@@ -402,7 +402,7 @@ void AppDialogRoute::setContent(QWidget* content) {
   QWidget* actions = actionsOf(content);
   auto* scroll = new DialogContentScroll(content, panel_);
   contentLayout_->addContent(scroll);
-  // A sheet's height is a share of the window's, and a stated height is the Part's own:
+  // A sheet's height is a share of the window's, and a stated height is the dialog's own:
   // either holds whatever the content asks, so the content gives way within it.
   scroll->setGivesWayFirst(actions != nullptr || statedHeight_ != nullptr || kind_ == Kind::sheet);
   if (actions != nullptr) {

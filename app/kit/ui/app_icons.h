@@ -25,7 +25,9 @@ enum class AppIcon {
 
 QIcon appIcon(AppIcon icon, const QColor& color);
 
-// `icon` drawn at `size` logical pixels in one colour (its shape kept, its colours replaced).
-QPixmap tintedPixmap(const QIcon& icon, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+// `icon` drawn at `size` logical pixels in one colour (its shape kept, its colours replaced),
+// at the device pixel ratio of the screen it is shown on (the widget's devicePixelRatioF):
+// a picture of ratio 1 is stretched, and blurred, on a screen at 125 %.
+QPixmap tintedPixmap(const QIcon& icon, int size, const QColor& color, qreal devicePixelRatio);
 
 } // namespace veskar::kit

@@ -1,13 +1,17 @@
 #include "kit/ui/app_toast.h"
 
 #include "kit/services/app_theme.h"
+#include "kit/ui/app_dialog.h"
 #include "kit/ui/line_clamp_label.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -99,7 +103,16 @@ void AppToast::show(const QString& message, ToastKind kind, const QString& actio
   view->show();
   view->raise(); // above the page and any dialog open now
   s.timer = newTimer();
-  s.timer->start(durationMs, [] { dismiss(); });
+  s.timer->start(durationMs, [] { expire(); });
+}
+
+void AppToast::expire() {
+  auto& s = state();
+  if (s.current && s.current->holdsKeys()) {
+    s.current->setExpired();
+    return;
+  }
+  dismiss();
 }
 
 void AppToast::dismiss() {
@@ -111,6 +124,7 @@ void AppToast::dismiss() {
   }
   if (ToastView* view = s.current) {
     s.current = nullptr;
+    view->giveBackKeys();
     view->hide();
     view->deleteLater();
   }
@@ -133,7 +147,8 @@ ToastView::ToastView(QWidget* host, const QString& message, ToastKind kind, cons
                         "QFrame#appToast * { color: #FFFFFFFF; background: transparent; }"
                         "QPushButton#appToastAction { font-size: 13px; font-weight: 800; "
                         "text-decoration: underline; padding: 4px 8px; border-radius: 8px; border: none; }"
-                        "QPushButton#appToastAction:hover { background-color: #26FFFFFF; }")
+                        "QPushButton#appToastAction:hover { background-color: #26FFFFFF; }"
+                        "QPushButton#appToastAction:focus { border: 2px solid #FFFFFFFF; padding: 2px 6px; }")
                     .arg(cssColor(style.color)));
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(12);
@@ -170,6 +185,9 @@ ToastView::ToastView(QWidget* host, const QString& message, ToastKind kind, cons
       AppToast::dismissIfCurrent(this);
       if (run) run(); // runs even when this toast had been replaced meanwhile
     });
+    action_->installEventFilter(this);
+    // The first Tab of the window, wherever it is pressed.
+    qApp->installEventFilter(this);
   }
 
   close_ = new QLabel(this);
@@ -219,7 +237,62 @@ void ToastView::mouseReleaseEvent(QMouseEvent* event) {
 
 bool ToastView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  if (action_ != nullptr && watched == action_ && keysOnLink(event)) return true;
+  if (takesFirstTab(watched, event)) return true;
   return QFrame::eventFilter(watched, event);
+}
+
+bool ToastView::holdsKeys() const {
+  return action_ != nullptr && action_->hasFocus();
+}
+
+void ToastView::giveBackKeys() {
+  if (!holdsKeys()) return;
+  if (keysFrom_ && keysFrom_->isVisible() && keysFrom_->isEnabled()) {
+    keysFrom_->setFocus(Qt::OtherFocusReason);
+  } else {
+    action_->clearFocus();
+  }
+}
+
+bool ToastView::takesFirstTab(QObject* watched, QEvent* event) {
+  if (tabTaken_ || action_ == nullptr || event->type() != QEvent::KeyPress || !isVisible()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Tab || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  QWidget* focus = QApplication::focusWidget();
+  // Once, for the key the control with the keys is given (not again as it goes up to its
+  // parents), in the toast's window and not inside a dialog open over it.
+  if (focus == nullptr || watched != focus || !parentWidget()->isAncestorOf(focus) || isAncestorOf(focus))
+    return false;
+  for (QWidget* up = focus; up != nullptr; up = up->parentWidget())
+    if (qobject_cast<AppDialogRoute*>(up) != nullptr) return false;
+  tabTaken_ = true;
+  keysFrom_ = focus;
+  action_->setFocus(Qt::TabFocusReason);
+  return true;
+}
+
+bool ToastView::keysOnLink(QEvent* event) {
+  if (event->type() == QEvent::FocusOut && expired_) {
+    // Its time was up while the keys were on it: it goes now they have left.
+    QTimer::singleShot(0, this, [this] { AppToast::dismissIfCurrent(this); });
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress || !keysFrom_) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  const bool back =
+      key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
+  const bool on = key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+  if (!back && !on) return false;
+  // Tab and Shift+Tab go on from the control the keys came from: back to it, or past it.
+  QPointer<QWidget> from = keysFrom_;
+  from->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+  if (on && from) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(from, &tab);
+  }
+  return true;
 }
 
 } // namespace veskar::kit

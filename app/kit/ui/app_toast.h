@@ -30,6 +30,11 @@ const ToastStyle& toastStyle(ToastKind kind);
 // Short messages in a coloured box at the top of the main window. One at a time: a
 // new toast replaces the one on screen at once. Toasts asked for while there is no
 // main window are dropped.
+//
+// An action toast's link is reached by keys at once: the first Tab pressed in the window
+// while it stands (outside a dialog) goes to the link, and from there Tab and Shift+Tab
+// go on from the control that had the keys. While the link has the keys the toast stays
+// past its time, and goes once they leave it.
 class AppToast {
 public:
   static void showError(const QString& message);
@@ -56,6 +61,8 @@ private:
   static void dismiss();
   // A click on a toast dismisses it only while it is the one on screen.
   static void dismissIfCurrent(const QFrame* toast);
+  // Its time is up: it goes, unless the keys are on it.
+  static void expire();
 };
 
 // The box of one toast (objectName "appToast"; children "appToastIcon", "appToastMessage",
@@ -70,18 +77,30 @@ public:
             std::function<void()> onAction);
   ToastKind kind() const { return kind_; }
   void place();
+  // Whether its link has the keys.
+  bool holdsKeys() const;
+  // Its time is up while it holds the keys: it goes as they leave.
+  void setExpired() { expired_ = true; }
+  // Gives the keys it holds back to the control they came from.
+  void giveBackKeys();
 
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  bool takesFirstTab(QObject* watched, QEvent* event);
+  bool keysOnLink(QEvent* event);
+
   ToastKind kind_;
   QLabel* icon_;
   LineClampLabel* message_;
   QPushButton* action_ = nullptr;
   QLabel* close_;
   std::function<void()> onAction_;
+  QPointer<QWidget> keysFrom_; // the control the first Tab was pressed on
+  bool tabTaken_ = false;
+  bool expired_ = false;
 };
 
 } // namespace veskar::kit

@@ -50,6 +50,11 @@ QString autoRun(const QString& text) {
   return bidiTextThrough(text, [](std::string_view s) { return veskar::autoRun(s); });
 }
 
+QString lineRun(const QString& text, Qt::LayoutDirection direction) {
+  return bidiTextThrough(
+      text, [direction](std::string_view s) { return veskar::lineRun(s, direction == Qt::RightToLeft); });
+}
+
 QString mixedRun(const QString& name) {
   return bidiTextThrough(name, [](std::string_view s) { return veskar::mixedRun(s); });
 }

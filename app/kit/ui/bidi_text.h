@@ -11,6 +11,7 @@ namespace veskar::kit {
 // QString forms of core/bidi.h, for on-screen text only (see there).
 QString ltrRun(const QString& text);
 QString autoRun(const QString& text);
+QString lineRun(const QString& text, Qt::LayoutDirection direction);
 QString mixedRun(const QString& name);
 QString userRun(const QString& name);
 QString pathRun(const QString& path);

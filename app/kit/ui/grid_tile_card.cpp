@@ -4,9 +4,11 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/menu_key.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -113,6 +115,26 @@ void GridTileCard::mouseReleaseEvent(QMouseEvent* event) {
     if (inside && !longPressed_ && params_.onTap) params_.onTap();
   }
   event->accept();
+}
+
+void GridTileCard::keyPressEvent(QKeyEvent* event) {
+  if (isMenuKey(*event) && isEnabled()) {
+    // The menu a right click or a long press opens, where the keys are.
+    const QPoint at = menuKeyPoint(*this);
+    if (params_.onSecondaryTapUp) {
+      params_.onSecondaryTapUp(at);
+    } else if (params_.onLongPressStart) {
+      params_.onLongPressStart(at);
+    } else if (params_.onLongPress) {
+      params_.onLongPress();
+    } else {
+      TapFrame::keyPressEvent(event);
+      return;
+    }
+    event->accept();
+    return;
+  }
+  TapFrame::keyPressEvent(event);
 }
 
 } // namespace veskar::kit

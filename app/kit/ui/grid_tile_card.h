@@ -16,7 +16,8 @@ class LineClampLabel;
 // A clickable tile (objectName "gridTileCard"). The row layout puts the symbol, the
 // title and the trailing view on one line with the subtitle under it; the centred
 // layout stands a large symbol above a centred title. With `onTap` it is reached by Tab
-// and opened by Space or Return as by a click.
+// and opened by Space or Return as by a click. A tile with a menu (a right click or a long
+// press) opens it by the Menu key and Shift+F10 too, at the tile's middle.
 class GridTileCard : public TapFrame {
   Q_OBJECT
 public:
@@ -40,6 +41,7 @@ public:
 protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   Params params_;

@@ -112,7 +112,8 @@ OrgScopePicker::OrgScopePicker(Params params, QWidget* parent)
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(6);
   auto* icon = new QLabel(panel_);
-  icon->setPixmap(appIcon(AppIcon::tree, theme.color(&ColorScheme::primary)).pixmap(18, 18));
+  icon->setPixmap(appIcon(AppIcon::tree, theme.color(&ColorScheme::primary))
+                      .pixmap(QSize(18, 18), icon->devicePixelRatioF()));
   auto* title = new QLabel(QStringLiteral("الصف / النطاق"), panel_);
   title->setObjectName("orgScopeTitle");
   title->setProperty("bold", true);

@@ -179,6 +179,10 @@ void installAppTheme(const AppTheme& theme) {
   keepThemeDecorations();
   followThemeLabelColors();
   keepScrollAreasSeeThrough();
+  installKeyRules();
+}
+
+void installKeyRules() {
   runButtonsOnReturn();
   keepScrollersOutOfTab();
 }

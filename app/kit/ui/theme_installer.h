@@ -13,4 +13,10 @@ namespace veskar::kit {
 // AppTheme::current().
 void installAppTheme(const AppTheme& theme);
 
+// The program's rules for the keys alone, in force in every window whatever look it has
+// (the start-up error view keeps a look of its own): Return runs a focused button as Space
+// does, and a scroll area of controls is no Tab stop of its own. Installed once; later
+// calls do nothing. installAppTheme installs them.
+void installKeyRules();
+
 } // namespace veskar::kit

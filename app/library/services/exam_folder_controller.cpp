@@ -4,11 +4,12 @@
 #include "core/failure_text.h"
 #include "core/regex.h"
 #include "core/services/worker_pool.h"
+#include "correction/services/correction_branch_persistence_service.h"
+#include "correction/services/future_continuation.h"
+#include "correction/services/saved_session_read.h"
 #include "store/record/record_store.h"
 #include "store/school/student_filter_service.h"
 #include "store/session/scan_session_repository_impl.h"
-
-#include <QFutureWatcher>
 
 #include <algorithm>
 
@@ -57,8 +58,9 @@ bool samePath(const fs::path& a, const fs::path& b) {
 ExamFolderRecords ExamFolderRecords::standard() {
   ExamFolderRecords r;
   r.savedSession = [](const std::string& schoolId, const std::string& examId) {
-    return store::ScanSessionRepositoryImpl().getForExam(schoolId, examId);
+    return store::ScanSessionRepositoryImpl().forExamReader(schoolId, examId);
   };
+  r.savesWritten = [] { return correction::CorrectionBranchPersistenceService::afterAllSavesWritten(); };
   r.roster = [](const std::string& schoolId, const std::string& nodeId) {
     return store::StudentFilterService(store::RecordStore::instance()).getStudentsUnder(schoolId, nodeId);
   };
@@ -113,45 +115,55 @@ void ExamFolderController::bootstrap(const Exam& exam) {
 void ExamFolderController::refresh(bool ensureFolder, std::function<void()> done) {
   if (!exam_) return;
   ++running_;
-  auto* watcher = new QFutureWatcher<Listing>(this);
-  connect(watcher, &QFutureWatcher<Listing>::finished, this, [this, watcher, done] {
-    const Listing l = watcher->result();
-    watcher->deleteLater();
-    --running_;
-    if (l.error) {
-      loadError_ = l.error;
-    } else {
-      std::optional<model::SavedScanSession> saved;
-      bool savedFailed = false;
-      try {
-        saved = records_.savedSession(schoolId_, exam_->id);
-      } catch (const std::exception&) {
-        AppLogger::error("Failed to load saved correction");
-        savedFailed = true;
-      }
-      std::vector<model::Student> roster;
-      const auto node = exam_->config ? exam_->config->scopeNodeId : std::nullopt;
-      if (node && !node->empty()) {
+  // The saved correction first, decoded off the UI thread once a correction just closed
+  // has written its last save; then the exam's folder on disk.
+  QFuture<std::optional<model::SavedScanSession>> saved =
+      correction::readSavedSession([reader = records_.savedSession, schoolId = schoolId_,
+                                    examId = exam_->id] { return reader(schoolId, examId); },
+                                   records_.savesWritten);
+  correction::whenFinished(
+      this, saved,
+      [this, ensureFolder, done = std::move(done)](QFuture<std::optional<model::SavedScanSession>> read) {
+        std::optional<model::SavedScanSession> session;
+        bool savedFailed = false;
         try {
-          roster = records_.roster(schoolId_, *node);
-        } catch (const std::exception&) {
-          AppLogger::error("Failed to load exam-folder roster");
+          session = read.takeResult();
+        } catch (...) {
+          AppLogger::error("Failed to load saved correction");
+          savedFailed = true;
         }
-      }
-      contents_ = l.contents;
-      scanBatches_ = l.scans;
-      printed_ = l.printed;
-      savedSession_ = std::move(saved);
-      savedLoadFailed_ = savedFailed;
-      roster_ = std::move(roster);
-      loadError_.reset();
-    }
-    loading_ = false;
-    emit changed();
-    if (done) done();
-  });
-  watcher->setFuture(runOnWorkers(
-      [dirs = directories_, exam = *exam_, ensureFolder] { return listOnDisk(dirs, exam, ensureFolder); }));
+        correction::whenFinished(
+            this, runOnWorkers([dirs = directories_, exam = *exam_, ensureFolder] {
+              return listOnDisk(dirs, exam, ensureFolder);
+            }),
+            [this, done, session = std::move(session), savedFailed](QFuture<Listing> finished) mutable {
+              const Listing l = finished.result();
+              --running_;
+              if (l.error) {
+                loadError_ = l.error;
+              } else {
+                std::vector<model::Student> roster;
+                const auto node = exam_->config ? exam_->config->scopeNodeId : std::nullopt;
+                if (node && !node->empty()) {
+                  try {
+                    roster = records_.roster(schoolId_, *node);
+                  } catch (const std::exception&) {
+                    AppLogger::error("Failed to load exam-folder roster");
+                  }
+                }
+                contents_ = l.contents;
+                scanBatches_ = l.scans;
+                printed_ = l.printed;
+                savedSession_ = std::move(session);
+                savedLoadFailed_ = savedFailed;
+                roster_ = std::move(roster);
+                loadError_.reset();
+              }
+              loading_ = false;
+              emit changed();
+              if (done) done();
+            });
+      });
 }
 
 void ExamFolderController::updateExam(const Exam& exam) {

@@ -5,7 +5,9 @@
 #include "model/school/student.h"
 #include "model/session/saved_scan_session.h"
 #include "store/exam_dir/exam_folder_service.h"
+#include "store/session/scan_session_repository_impl.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
@@ -35,10 +37,15 @@ std::string batchDateLabel(const std::string& label);
 
 // What the folder page reads from the record store.
 struct ExamFolderRecords {
-  // The exam's saved correction, or none; a failure is thrown.
-  std::function<std::optional<model::SavedScanSession>(const std::string& schoolId,
-                                                       const std::string& examId)>
+  // The exam's saved correction, or none, read in two steps: asked for on the UI thread,
+  // the read it gives runs on a worker (the decoding) and its afterwards on the UI thread.
+  // A failure of either step is thrown.
+  std::function<std::function<store::ScanSessionRepositoryImpl::ExamRead()>(const std::string& schoolId,
+                                                                            const std::string& examId)>
       savedSession;
+  // Finishes once the corrections' saves under way are written, so that the saved
+  // correction is read as a correction just closed left it; none: nothing to wait for.
+  std::function<QFuture<void>()> savesWritten;
   // The students under a structure node; a failure is thrown.
   std::function<std::vector<model::Student>(const std::string& schoolId, const std::string& nodeId)> roster;
   // Deletes a saved correction with its previews; a failure is thrown.
@@ -80,9 +87,10 @@ std::vector<model::Student> missingStudentsOf(const std::vector<model::Student>&
 
 // The state behind the folder page of one exam: its directory listing, its scanned
 // batch, its saved correction and its roster, and the deletions the page confirms.
-// Directory listings run on a worker thread; the record store is read on the UI
-// thread when they arrive. A reload keeps the previous values on screen until the
-// new ones are stored; the reload that ends last wins.
+// Directory listings and the decoding of the saved correction run on a worker thread;
+// the saved correction is taken from the record store once the corrections' saves under
+// way are written. A reload keeps the previous values on screen until the new ones are
+// stored; the reload that ends last wins.
 class ExamFolderController : public QObject {
   Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "kit/services/app_theme.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/menu_key.h"
 #include "kit/ui/theme_look.h"
 #include "library/library_texts.h"
 #include "library/ui/library_icons.h"
@@ -9,6 +10,7 @@
 #include <QDrag>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -155,6 +157,16 @@ void ExamCard::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   kit::GridTileCard::mouseReleaseEvent(event);
+}
+
+void ExamCard::keyPressEvent(QKeyEvent* event) {
+  // The card's menu is its options, where a long press drags it as well.
+  if (kit::isMenuKey(*event) && options_ != nullptr && options_->isEnabled()) {
+    options_->click();
+    event->accept();
+    return;
+  }
+  kit::GridTileCard::keyPressEvent(event);
 }
 
 void ExamCard::startDrag() {

@@ -33,7 +33,8 @@ struct ExamDragSupport {
 // One exam in the exam list (a tile card with the property "examId"): its name, the options
 // button, the subtitle (course · class · questions) and the progress headline with a
 // dot in the success or warning colour. A tap opens it; a long press opens its
-// options, or, where cards may be dragged, holding it 180 ms starts a drag instead.
+// options, or, where cards may be dragged, holding it 180 ms starts a drag instead. The
+// Menu key and Shift+F10 open its options wherever it stands.
 class ExamCard : public kit::GridTileCard {
   Q_OBJECT
 public:
@@ -66,6 +67,7 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void startDrag();

@@ -101,6 +101,8 @@ ExamEditInfoSheet::ExamEditInfoSheet(Params params, QWidget* parent)
   name_ = textField("infoNameField", LibraryIcon::title, "اسم الامتحان", kNewExamName,
                     config ? qtext(config->examName) : QString(), this);
   column->addWidget(labelled("اسم الامتحان", name_, this));
+  // The exam's name takes the keys as the sheet opens.
+  kit::focusOnOpening(name_);
 
   course_ = textField("infoCourseField", LibraryIcon::book, "المادة", QString(),
                       config ? qtext(config->courseName) : QString(), this);

@@ -5,6 +5,7 @@
 #include "core/failure_text.h"
 #include "core/services/file_opener.h"
 #include "correction/counting_phrases.h"
+#include "correction/session_label.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_bar.h"
 #include "kit/ui/app_dialog.h"
@@ -429,10 +430,17 @@ void ExamFolderPage::editDesign() {
   QPointer<ExamFolderPage> self(this);
   auto open = [self] {
     if (!self || !self->params_.openers.designer) return;
-    self->params_.openers.designer(self, self->exam_, self->params_.link.schoolId,
-                                   [self](std::optional<Exam> saved) {
+    // The exam each save stored, so that the page's closing stores only what changed since.
+    auto stored = std::make_shared<std::optional<Exam>>();
+    auto store = [self, stored](const Exam& exam) {
+      if (!self || !self->persistExamUpdate(exam)) return false;
+      *stored = exam;
+      return true;
+    };
+    self->params_.openers.designer(self, self->exam_, self->params_.link.schoolId, store,
+                                   [self, stored](std::optional<Exam> saved) {
                                      if (!self) return;
-                                     if (saved) self->persistExamUpdate(*saved);
+                                     if (saved && saved != *stored) self->persistExamUpdate(*saved);
                                      self->controller_->refresh();
                                      if (saved)
                                        AppToast::showSuccess(QStringLiteral("تم تحديث تصميم الامتحان"));
@@ -457,15 +465,16 @@ void ExamFolderPage::editDesign() {
       QStringLiteral("إلغاء"), QStringLiteral("فتح المصمم"), false);
 }
 
-void ExamFolderPage::persistExamUpdate(const Exam& exam) {
+bool ExamFolderPage::persistExamUpdate(const Exam& exam) {
   try {
     params_.directories->writeExamJson(exam);
   } catch (const std::exception&) {
     // The library's update writes it again under the stored name.
   }
-  if (params_.link.onUpdate) params_.link.onUpdate(exam);
+  if (params_.link.onUpdate && !params_.link.onUpdate(exam)) return false;
   exam_ = exam;
   controller_->updateExam(exam);
+  return true;
 }
 
 // ---- print ----
@@ -567,7 +576,7 @@ void ExamFolderPage::confirmDeleteSaved(const model::SavedScanSession& session) 
   QPointer<ExamFolderPage> self(this);
   kit::ConfirmDialog::show(
       this, QStringLiteral("حذف نتيجة التصحيح؟"),
-      QStringLiteral("سيتم حذف «") + q(mixedRun(session.label)) + QStringLiteral("» و") +
+      QStringLiteral("سيتم حذف «") + q(correction::sessionLabelRun(session.label)) + QStringLiteral("» و") +
           QString::fromStdString(countedNoun(scored, nouns::correctedPaper, ArabicCase::oblique)) +
           QStringLiteral("، مع كل الروابط والتعديلات اليدوية. لا يمكن التراجع. لن يتأثر الامتحان ولا "
                          "أوراق الطباعة."),

@@ -135,7 +135,9 @@ private:
   void rebuild();
   void scheduleRebuild();
   model::ExamCanvasConfig toCanvasConfig() const { return exam_.configOrDefault(); }
-  void persistExamUpdate(const model::Exam& exam);
+  // Writes the exam's "exam.json" and hands it to the library; false when the library
+  // refused it (and said why).
+  bool persistExamUpdate(const model::Exam& exam);
   void deleteConfirmedFiles(const std::vector<std::string>& paths, const QString& success);
   ExamStepActions stepActions();
   void rebuildPushedDetail();

@@ -583,10 +583,17 @@ void ExamsPage::addExam() {
           AppToast::showSuccess(QStringLiteral("تم إضافة الامتحان بنجاح"));
           const std::string id = saved->id;
           if (!self->params_.openers.designer) return;
-          self->params_.openers.designer(self, *saved, self->params_.schoolId,
-                                         [self, id](std::optional<Exam> designed) {
+          // The exam each save stored, so that the page's closing stores only what changed since.
+          auto stored = std::make_shared<std::optional<Exam>>();
+          auto store = [self, id, stored](const Exam& designed) {
+            if (!self || !self->updateExam(id, designed)) return false;
+            *stored = designed;
+            return true;
+          };
+          self->params_.openers.designer(self, *saved, self->params_.schoolId, store,
+                                         [self, id, stored](std::optional<Exam> designed) {
                                            if (!self || !designed) return;
-                                           if (self->updateExam(id, *designed))
+                                           if (designed == *stored || self->updateExam(id, *designed))
                                              AppToast::showSuccess(QStringLiteral("تم حفظ تصميم الامتحان"));
                                          });
         },

@@ -28,10 +28,15 @@ struct CorrectionScreenRequest {
 // is not offered: asking for it does nothing.
 struct LibraryOpeners {
   using ExamDone = std::function<void(std::optional<model::Exam>)>;
+  // Stores an exam at once: true when it is stored; false when it is not, the teacher
+  // told why.
+  using ExamStore = std::function<bool(const model::Exam&)>;
 
-  // Opens the exam designer as a full page; `done` receives the saved exam, or none
-  // when it closed without saving.
-  std::function<void(QWidget* context, const model::Exam& exam, const std::string& schoolId, ExamDone done)>
+  // Opens the exam designer as a full page. `store` keeps each exam the designer saves
+  // the moment its save is reported, before anything else follows; `done` receives the
+  // saved exam when the page closes, or none when it closed without saving.
+  std::function<void(QWidget* context, const model::Exam& exam, const std::string& schoolId, ExamStore store,
+                     ExamDone done)>
       designer;
   // Shows a file inside the application as a full page.
   std::function<void(QWidget* context, const QString& path, const QString& name)> preview;

@@ -32,6 +32,10 @@ bool ScannedPaper::isAnswerKey() const {
   return isDesignatedKey || detection.detectedBarcode == kAnswerKeyBarcode;
 }
 
+bool ScannedPaper::isKeySheetOfAnotherExam() const {
+  return isAnswerKey() && !isDesignatedKey && detection.isKeySheetOfAnotherExam();
+}
+
 bool ScannedPaper::isFlagged() const {
   return note && !fields::trimmed(*note).empty();
 }

@@ -54,6 +54,9 @@ struct ScannedPaper {
 
   // Designated by the teacher, or carrying the answer-key barcode.
   bool isAnswerKey() const;
+  // An answer-key sheet whose code names another exam, and that the teacher did not
+  // designate as this exam's key.
+  bool isKeySheetOfAnotherExam() const;
   // A note that is not blank.
   bool isFlagged() const;
   // The reading turned the page upright / undid a mirror image.

@@ -26,20 +26,40 @@ void warn(const QString& text) {
   AppLogger::warning(text.toStdString());
 }
 
+// The stem `base` followed by `tail` takes so that "<stem>_p0001.jpg" fits one name.
+QString fittedPageStem(const QString& base, const QString& tail) {
+  const std::string page = "_p0001.jpg";
+  const std::string name = store::fitDistinctFileName(base.toStdString(), tail.toStdString() + page);
+  return QString::fromStdString(name.substr(0, name.size() - page.size()));
+}
+
 // Within one expansion, a second PDF with an already used base name gets "_2",
 // "_3", ... so that its pages never replace the first one's.
 QString uniqueStem(const QString& base, QSet<QString>& used) {
-  // A long PDF name is cut between two letters so that "<stem>_p0001.jpg" fits one name.
-  const std::string page = "_p0001.jpg";
-  const auto fitted = [&page](const QString& stem, const QString& tail) {
-    const std::string name = store::fitFileName(stem.toStdString(), tail.toStdString() + page);
-    return QString::fromStdString(name.substr(0, name.size() - page.size()));
-  };
-  QString stem = fitted(base, QString());
+  QString stem = fittedPageStem(base, QString());
   for (int n = 2; used.contains(stem); ++n)
-    stem = fitted(base, "_" + QString::number(n));
+    stem = fittedPageStem(base, "_" + QString::number(n));
   used.insert(stem);
   return stem;
+}
+
+ScannedPdfExpander::Unread unreadOf(QPdfDocument::Error error) {
+  using Unread = ScannedPdfExpander::Unread;
+  switch (error) {
+  case QPdfDocument::Error::IncorrectPassword:
+    return Unread::locked;
+  case QPdfDocument::Error::UnsupportedSecurityScheme:
+    return Unread::lockedOtherwise;
+  case QPdfDocument::Error::FileNotFound:
+    return Unread::missing;
+  default:
+    return Unread::damaged;
+  }
+}
+
+// The file's name reads in its own direction: "20240305.pdf", not "pdf.20240305".
+QString scannedPdfNameRun(const QString& pdfFileName) {
+  return QString::fromStdString(userRun(pdfFileName.toStdString()));
 }
 
 // What a page leaves transparent is paper, white as every viewer shows it; dropping the
@@ -71,11 +91,49 @@ bool ScannedPdfExpander::isPdf(const QString& path) {
 }
 
 QString ScannedPdfExpander::tooManyPagesMessage(const QString& pdfFileName, int pages, int maxPages) {
-  // The file's name reads in its own direction: "20240305.pdf", not "pdf.20240305".
-  const QString name = QString::fromStdString(userRun(pdfFileName.toStdString()));
   return QStringLiteral("لم يُقرأ الملف «%1»: فيه %2، والحد %3 لملف PDF واحد. قسّمه إلى ملفات أصغر.")
-      .arg(name, QString::fromStdString(countedNoun(pages, nouns::page)),
+      .arg(scannedPdfNameRun(pdfFileName), QString::fromStdString(countedNoun(pages, nouns::page)),
            QString::fromStdString(countedNoun(maxPages, nouns::page)));
+}
+
+QString ScannedPdfExpander::unreadMessage(const QString& pdfFileName, Unread reason) {
+  QString why;
+  switch (reason) {
+  case Unread::locked:
+    why = QStringLiteral("هو محمي بكلمة مرور. احفظه من الماسح الضوئي دون كلمة مرور، ثم أضفه مرة أخرى.");
+    break;
+  case Unread::lockedOtherwise:
+    why = QStringLiteral("هو محمي بطريقة لا يفتحها البرنامج. احفظه من الماسح الضوئي دون حماية، ثم أضفه مرة "
+                         "أخرى.");
+    break;
+  case Unread::damaged:
+    why = QStringLiteral("الملف تالف أو ناقص، كأن نسخه لم يكتمل. انسخه من جديد، ثم أضفه مرة أخرى.");
+    break;
+  case Unread::missing:
+    why = QStringLiteral("لم يُعثر عليه، فلعله نُقل أو حُذف.");
+    break;
+  case Unread::noPages:
+    why = QStringLiteral("لا صفحات فيه.");
+    break;
+  case Unread::noPageImages:
+    why = QStringLiteral("تعذّر تحويل صفحاته إلى صور.");
+    break;
+  }
+  return QStringLiteral("لم يُقرأ الملف «%1»: %2").arg(scannedPdfNameRun(pdfFileName), why);
+}
+
+QString ScannedPdfExpander::partlyReadMessage(const QString& pdfFileName, int written, int pages) {
+  return QStringLiteral("لم تُقرأ كل صفحات الملف «%1»: قُرئ منه %2 من أصل %3.")
+      .arg(scannedPdfNameRun(pdfFileName), QString::fromStdString(countedNoun(written, nouns::page)),
+           QString::number(pages));
+}
+
+QString ScannedPdfExpander::pageStem(const QString& baseName) {
+  return fittedPageStem(baseName, QString());
+}
+
+QString ScannedPdfExpander::pageFileName(const QString& stem, int number) {
+  return stem + "_p" + QString("%1").arg(number, 4, 10, QChar('0')) + ".jpg";
 }
 
 QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QString& outputFolder,
@@ -90,21 +148,30 @@ QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QS
     if (stop.stop_requested()) break;
     const QString fileName = QFileInfo(pdfPath).fileName();
     const QString stem = uniqueStem(QFileInfo(pdfPath).completeBaseName(), usedStems);
+    const auto refuse = [&onRefused](const QString& message) {
+      if (onRefused) onRefused(message);
+    };
+    int pages = 0;
+    int pagesWritten = 0;
     try {
       QPdfDocument doc;
       const auto status = doc.load(pdfPath);
-      if (status != QPdfDocument::Error::None)
+      if (status != QPdfDocument::Error::None) {
+        refuse(unreadMessage(fileName, unreadOf(status)));
         throw std::runtime_error("cannot read the document (error " +
                                  std::to_string(static_cast<int>(status)) + ")");
+      }
       if (doc.pageCount() == 0) {
         warn("Scanned PDF produced no pages: " + pdfPath);
+        refuse(unreadMessage(fileName, Unread::noPages));
         continue;
       }
       if (doc.pageCount() > maxPages) {
         warn("Scanned PDF of " + QString::number(doc.pageCount()) + " pages left out: " + pdfPath);
-        if (onRefused) onRefused(tooManyPagesMessage(fileName, doc.pageCount(), maxPages));
+        refuse(tooManyPagesMessage(fileName, doc.pageCount(), maxPages));
         continue;
       }
+      pages = doc.pageCount();
       for (int i = 0; i < doc.pageCount() && !stop.stop_requested(); ++i) {
         // Rendered straight at the size that is kept, so a page declaring any size takes
         // at most a 2000-pixel square of memory.
@@ -118,8 +185,7 @@ QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QS
           warn("Skipped unencodable page " + QString::number(number) + " of " + pdfPath);
           continue;
         }
-        const QString out =
-            QDir(outputFolder).filePath(stem + "_p" + QString("%1").arg(number, 4, 10, QChar('0')) + ".jpg");
+        const QString out = QDir(outputFolder).filePath(pageFileName(stem, number));
         QSaveFile file(out);
         if (!file.open(QIODevice::WriteOnly) ||
             file.write(reinterpret_cast<const char*>(jpeg->data()), static_cast<qint64>(jpeg->size())) !=
@@ -127,11 +193,17 @@ QStringList ScannedPdfExpander::expandHere(const QStringList& pdfPaths, const QS
             !file.commit())
           throw std::runtime_error("cannot write " + out.toStdString());
         written << out;
+        ++pagesWritten;
         if (onProgress) onProgress(static_cast<int>(written.size()), fileName);
       }
     } catch (const std::exception& e) {
       warn("Failed to expand scanned PDF " + pdfPath + ": " + QString::fromUtf8(e.what()));
     }
+    // Pages left out by the program's end are not the file's fault.
+    if (stop.stop_requested()) break;
+    if (pagesWritten < pages)
+      refuse(pagesWritten == 0 ? unreadMessage(fileName, Unread::noPageImages)
+                               : partlyReadMessage(fileName, pagesWritten, pages));
   }
   return written;
 }

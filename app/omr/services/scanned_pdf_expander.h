@@ -41,14 +41,36 @@ public:
   // "لم يُقرأ الملف «scan.pdf»: فيه 5000 صفحة، والحد 1000 صفحة لملف PDF واحد. قسّمه إلى ملفات أصغر."
   static QString tooManyPagesMessage(const QString& pdfFileName, int pages, int maxPages = kMaxPagesPerPdf);
 
+  // Why a PDF gave no page image, or not all of them.
+  enum class Unread {
+    locked,          // protected by a password
+    lockedOtherwise, // protected in a way the reader does not open
+    damaged,         // not a PDF, or cut short
+    missing,         // gone before it was read
+    noPages,         // a document without a page
+    noPageImages,    // no page could be made into an image
+  };
+  // "لم يُقرأ الملف «scan.pdf»: <the reason>", the reason in Arabic with what to do.
+  static QString unreadMessage(const QString& pdfFileName, Unread reason);
+  // "لم تُقرأ كل صفحات الملف «scan.pdf»: قُرئ منه 3 صفحات من أصل 10."
+  static QString partlyReadMessage(const QString& pdfFileName, int written, int pages);
+
+  // The stem the pages of a PDF named `baseName` (without its extension) are named with:
+  // "<stem>_p0001.jpg" fits one file name; a long name is cut at a letter and marked with
+  // its whole text, so that two long names alike but at their ends keep pages apart.
+  static QString pageStem(const QString& baseName);
+  // "<stem>_p<number in four digits or more>.jpg"
+  static QString pageFileName(const QString& stem, int number);
+
   static bool isPdf(const QString& path);
 
   // Expands on a worker thread, page by page; `onProgress` runs on `context`'s
-  // thread after every page written, `onRefused` for every PDF of too many pages. The
-  // result lists the images written, PDF by PDF and page by page; a bad page or PDF is
-  // skipped with a warning. Fails only when the output folder cannot be created. The
-  // expansion goes on when `context` goes; it stops before its next page when the
-  // program ends.
+  // thread after every page written, `onRefused` for every PDF left out or read in part
+  // (too many pages, locked, damaged, no page, a page that could not be made or written),
+  // with the message that tells the user. The result lists the images written, PDF by PDF
+  // and page by page; a bad page or PDF is skipped with a warning. Fails only when the
+  // output folder cannot be created. The expansion goes on when `context` goes; it stops
+  // before its next page when the program ends.
   static QFuture<QStringList> expand(const QStringList& pdfPaths, const QString& outputFolder,
                                      Progress onProgress = {}, QObject* context = nullptr,
                                      Refusal onRefused = {});

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +78,9 @@ DataGrid::DataGrid(const QStringList& header, std::vector<QStringList> rows, QWi
   table_ = new QTableView(this);
   table_->setObjectName("dataGridTable");
   table_->setModel(model);
+  // The grid is one stop of the page: the arrows walk its cells, and Tab and Shift+Tab go
+  // on to the page's other controls (the back arrow, the sheet selector).
+  table_->setTabKeyNavigation(false);
   // Two lines at most, cut by the one rule: a name keeps its start, a number its first
   // digits, the "…" at its own end.
   table_->setWordWrap(true);
@@ -308,6 +312,20 @@ QWidget* FilePreviewPage::buildBody(const QString& path, std::shared_ptr<const P
   if (extension == "csv") return new TablePreview(TablePreview::Kind::csv, path, this);
   return new PreviewMessage("visibility_off", "لا يمكن معاينة هذا الملف",
                             "نوع الملف غير مدعوم للمعاينة داخل التطبيق.", this);
+}
+
+void FilePreviewPage::keyPressEvent(QKeyEvent* event) {
+  // Escape, as the mouse's and Alt+Left's back, does what the back arrow does, wherever the
+  // keys are on the page.
+  const bool back = (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
+                    (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier) ||
+                    event->key() == Qt::Key_Back;
+  if (back) {
+    event->accept();
+    emit closed();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 } // namespace veskar::reports

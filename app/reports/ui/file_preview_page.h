@@ -85,7 +85,8 @@ private:
 };
 
 // A file shown inside the program: a top bar with its name and a viewer chosen by its
-// extension. "previewBack" goes back (closed()). Pictures are read with `pictures`.
+// extension. "previewBack" goes back (closed()), as Escape does wherever the keys are on
+// the page. Pictures are read with `pictures`.
 class FilePreviewPage : public QWidget {
   Q_OBJECT
 public:
@@ -94,6 +95,9 @@ public:
 
 signals:
   void closed();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   QWidget* buildBody(const QString& path, std::shared_ptr<const PictureDecoder> pictures);

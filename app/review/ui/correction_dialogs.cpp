@@ -4,6 +4,7 @@
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/confirm_dialog.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/typed_direction.h"
 #include "review/paper_display_name.h"
 #include "review/ui/review_look.h"
 
@@ -107,13 +108,9 @@ AppDialogRoute* editPaperNote(QWidget* context, const std::optional<std::string>
         auto* field = new QPlainTextEdit(note);
         field->setObjectName(QStringLiteral("paperNoteField"));
         field->setPlaceholderText(QStringLiteral("اكتب ملاحظة للمراجعة لاحقًا…"));
-        // Tab leaves for the buttons; a note is written from the right edge.
+        // Tab leaves for the buttons; a note reads in the direction it is typed in.
         field->setTabChangesFocus(true);
-        field->setLayoutDirection(Qt::RightToLeft);
-        QTextOption option = field->document()->defaultTextOption();
-        option.setTextDirection(Qt::RightToLeft);
-        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-        field->document()->setDefaultTextOption(option);
+        kit::followTypedDirection(field);
         // Three lines show whole inside the theme's border and padding (15 a side, with
         // the focus border too); a longer note scrolls. A window too low for the dialog
         // takes lines off the field, down to one, rather than its frame under the buttons.

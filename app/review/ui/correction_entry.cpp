@@ -5,6 +5,9 @@
 #include "review/ui/review_queue_cards.h"
 
 #include "core/app_logger.h"
+#include "correction/services/correction_branch_persistence_service.h"
+#include "correction/services/future_continuation.h"
+#include "correction/services/saved_session_read.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/print_export/ask_exam_scope_once.h"
 #include "review/ui/page_route.h"
@@ -13,6 +16,7 @@
 #include "store/school/org_node_repository.h"
 #include "store/session/scan_session_repository_impl.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,6 +97,65 @@ QPushButton* dialogButton(const QString& text, const QString& name, bool filled)
              : QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:6px 10px;}")
                    .arg(ReviewLook::primaryWords().name()));
   return b;
+}
+
+// The correction screen for the exam, after asking what to do with its saved correction.
+void offerSavedCorrection(const Context& context, const std::shared_ptr<CorrectionEntryHooks>& shared,
+                          const model::ExamCanvasConfig& config, const std::string& databaseId,
+                          const model::Exam& scoped, std::optional<model::SavedScanSession> saved,
+                          const std::function<void()>& onDone) {
+  if (!shown(context)) {
+    if (onDone) onDone();
+    return;
+  }
+  CorrectionScreenArgs args;
+  args.config = config;
+  args.exam = scoped;
+  args.databaseId = databaseId;
+  if (!saved) {
+    push(context, *shared, std::move(args), onDone);
+    return;
+  }
+  const model::SavedScanSession record = *saved;
+  auto nothing = [onDone] {
+    if (onDone) onDone();
+  };
+  if (!record.inProgress) {
+    CorrectionEntry::showCorrectionChooser(
+        context, record,
+        [context, shared, args, record, onDone, nothing](std::optional<CorrectionEntry::CorrectChoice> c) {
+          if (!c || !shown(context)) return nothing();
+          CorrectionScreenArgs next = args;
+          // A new scan leaves the saved record alone: its results replace it when saved.
+          if (*c == CorrectionEntry::CorrectChoice::reopenSaved) next.savedSession = record;
+          push(context, *shared, std::move(next), onDone);
+        });
+    return;
+  }
+  CorrectionEntry::showResumeDialog(context, record,
+                                    [context, shared, args, record, databaseId, onDone,
+                                     nothing](std::optional<CorrectionEntry::ResumeChoice> choice) {
+                                      if (!choice || !shown(context)) return nothing();
+                                      CorrectionScreenArgs next = args;
+                                      if (*choice == CorrectionEntry::ResumeChoice::keepPartial) {
+                                        next.savedSession = record;
+                                        push(context, *shared, std::move(next), onDone);
+                                        return;
+                                      }
+                                      try {
+                                        shared->deleteSaved(databaseId, record.id);
+                                      } catch (const std::exception& e) {
+                                        AppLogger::warning(std::string("CorrectionEntry: delete failed: ") +
+                                                           e.what());
+                                      }
+                                      if (!shown(context)) return nothing();
+                                      // The interrupted folder is read again where it lies; a record that
+                                      // never kept its folder leaves the screen to ask for one.
+                                      if (!model::fields::trimmed(record.sourceFolder).empty())
+                                        next.sourceFolder = record.sourceFolder;
+                                      next.autoScan = true;
+                                      push(context, *shared, std::move(next), onDone);
+                                    });
 }
 
 } // namespace
@@ -182,64 +245,22 @@ void CorrectionEntry::open(QWidget* contextWidget, model::ExamCanvasConfig confi
           config = scoped.config ? *scoped.config : model::ExamCanvasConfig::blank("ar");
           if (onExamChanged) onExamChanged(scoped);
         }
-        std::optional<model::SavedScanSession> saved;
-        try {
-          saved = shared->loadSaved(databaseId, scoped.id);
-        } catch (const std::exception&) {
-          AppLogger::error("CorrectionEntry: failed to load the saved correction for exam=" + scoped.id +
-                           " db=" + databaseId);
-          saved.reset();
-        }
-        if (!shown(context)) {
-          if (onDone) onDone();
-          return;
-        }
-        CorrectionScreenArgs args;
-        args.config = config;
-        args.exam = scoped;
-        args.databaseId = databaseId;
-        if (!saved) {
-          push(context, *shared, std::move(args), onDone);
-          return;
-        }
-        const model::SavedScanSession record = *saved;
-        auto nothing = [onDone] {
-          if (onDone) onDone();
-        };
-        if (!record.inProgress) {
-          showCorrectionChooser(
-              context, record,
-              [context, shared, args, record, onDone, nothing](std::optional<CorrectChoice> c) {
-                if (!c || !shown(context)) return nothing();
-                CorrectionScreenArgs next = args;
-                // A new scan leaves the saved record alone: its results replace it when saved.
-                if (*c == CorrectChoice::reopenSaved) next.savedSession = record;
-                push(context, *shared, std::move(next), onDone);
-              });
-          return;
-        }
-        showResumeDialog(
-            context, record,
-            [context, shared, args, record, databaseId, onDone, nothing](std::optional<ResumeChoice> choice) {
-              if (!choice || !shown(context)) return nothing();
-              CorrectionScreenArgs next = args;
-              if (*choice == ResumeChoice::keepPartial) {
-                next.savedSession = record;
-                push(context, *shared, std::move(next), onDone);
-                return;
-              }
+        // Decoded off the UI thread, once a correction just closed has written its last save.
+        QFuture<std::optional<model::SavedScanSession>> read = correction::readSavedSession(
+            [shared, databaseId, examId = scoped.id] { return shared->loadSaved(databaseId, examId); },
+            shared->savesWritten);
+        correction::whenFinished(
+            QCoreApplication::instance(), read,
+            [context, shared, config, databaseId, scoped,
+             onDone](QFuture<std::optional<model::SavedScanSession>> done) {
+              std::optional<model::SavedScanSession> saved;
               try {
-                shared->deleteSaved(databaseId, record.id);
-              } catch (const std::exception& e) {
-                AppLogger::warning(std::string("CorrectionEntry: delete failed: ") + e.what());
+                saved = done.takeResult();
+              } catch (...) {
+                AppLogger::error("CorrectionEntry: failed to load the saved correction for exam=" +
+                                 scoped.id + " db=" + databaseId);
               }
-              if (!shown(context)) return nothing();
-              // The interrupted folder is read again where it lies; a record that never
-              // kept its folder leaves the screen to ask for one.
-              if (!model::fields::trimmed(record.sourceFolder).empty())
-                next.sourceFolder = record.sourceFolder;
-              next.autoScan = true;
-              push(context, *shared, std::move(next), onDone);
+              offerSavedCorrection(context, shared, config, databaseId, scoped, std::move(saved), onDone);
             });
       });
 }
@@ -255,8 +276,9 @@ CorrectionEntryHooks CorrectionEntryHooks::defaults(kit::OrgScopePickerFactory s
     kit::askExamScopeOnce(context, schoolId, className, scopeNodeId, std::move(onResult), scopePicker);
   };
   hooks.loadSaved = [](const std::string& schoolId, const std::string& examId) {
-    return store::ScanSessionRepositoryImpl().getForExam(schoolId, examId);
+    return store::ScanSessionRepositoryImpl().forExamReader(schoolId, examId);
   };
+  hooks.savesWritten = [] { return correction::CorrectionBranchPersistenceService::afterAllSavesWritten(); };
   hooks.deleteSaved = [](const std::string& schoolId, const std::string& sessionId) {
     store::ScanSessionRepositoryImpl().deleteSession(schoolId, sessionId);
   };

@@ -6,6 +6,9 @@
 #include "model/school/org_node.h"
 #include "model/session/saved_scan_session.h"
 #include "review/ui/exam_correction_screen.h"
+#include "store/session/scan_session_repository_impl.h"
+
+#include <QFuture>
 
 #include <functional>
 #include <optional>
@@ -29,9 +32,13 @@ struct CorrectionEntryHooks {
                      const std::optional<std::string>& scopeNodeId,
                      std::function<void(std::optional<std::string>)> onResult)>
       askScope;
-  std::function<std::optional<model::SavedScanSession>(const std::string& schoolId,
-                                                       const std::string& examId)>
+  // The exam's saved correction in two steps: asked for on the UI thread, the read it
+  // gives decodes on a worker (ScanSessionRepositoryImpl::forExamReader).
+  std::function<std::function<store::ScanSessionRepositoryImpl::ExamRead()>(const std::string& schoolId,
+                                                                            const std::string& examId)>
       loadSaved;
+  // Finishes once the corrections' saves under way are written; none: nothing to wait for.
+  std::function<QFuture<void>()> savesWritten;
   std::function<void(const std::string& schoolId, const std::string& sessionId)> deleteSaved;
   // Pushes the correction screen as a full page over `context`'s window; `closed` runs
   // once it has been closed.

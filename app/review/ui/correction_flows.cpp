@@ -46,6 +46,16 @@ std::string lower(std::string text) {
   return text;
 }
 
+// The format's name of a picture the scan does not read ("TIFF" for ".tif"), else "".
+QString correctionFlowsPictureFormat(const std::string& lowerExtension) {
+  static const std::pair<const char*, const char*> kFormats[] = {
+      {".tif", "TIFF"},  {".tiff", "TIFF"}, {".bmp", "BMP"},   {".gif", "GIF"},
+      {".webp", "WEBP"}, {".heic", "HEIC"}, {".heif", "HEIC"}, {".jp2", "JPEG 2000"}};
+  for (const auto& [extension, format] : kFormats)
+    if (lowerExtension == extension) return QString::fromLatin1(format);
+  return {};
+}
+
 // The files directly inside `folder` (throws when it cannot be listed).
 std::vector<fs::path> directFiles(const fs::path& folder) {
   std::vector<fs::path> files;
@@ -68,8 +78,31 @@ bool resultOf(const QFuture<T>& future, T& out) {
   return false;
 }
 
+// What bringing scans in could not read, told to the teacher before the scan goes on.
+struct ScanIngestNotes {
+  QStringList unread;
+  // Files were given, and none of them gave a page to read.
+  bool nothingRead = false;
+};
+using ScanIngestShared = std::shared_ptr<ScanIngestNotes>;
+
+// Tells what could not be read, then scans `folder` (or adds its new pages), unless
+// nothing was read at all.
+void scanAfterIngest(const Screen& screen, const ScanIngestShared& notes, const fs::path& folder) {
+  auto next = [screen, notes, folder] {
+    if (correctionFlowsShown(screen) && !notes->nothingRead) scanOrAppend(*screen, folder.string());
+  };
+  if (notes->unread.isEmpty()) {
+    next();
+    return;
+  }
+  kit::showRefusal(screen, notes->unread.join(QLatin1Char('\n')), QStringLiteral("تنبيه"), next);
+}
+
 // Expands the scanner's PDFs into the scans folder, with a dialog that counts the pages.
+// `imagesCopied`: images of the same batch are in the folder already.
 void expandScannedPdfs(const Screen& screen, std::vector<fs::path> pdfPaths, const fs::path& scans,
+                       bool imagesCopied, ScanIngestShared notes,
                        std::function<void(std::optional<fs::path>)> done) {
   const auto& hooks = screen->hooks();
   // A PDF whose page names are taken already gets a stem of its own, so that no page
@@ -78,14 +111,17 @@ void expandScannedPdfs(const Screen& screen, std::vector<fs::path> pdfPaths, con
   // Copies of renamed PDFs wait here until their pages are written.
   auto staging = std::make_shared<QTemporaryDir>();
   for (const auto& pdf : pdfPaths) {
-    const std::string stem = pdf.stem().string();
-    if (!fs::exists(scans / (stem + "_p0001.jpg"))) {
+    const QString stem = QString::fromStdString(pdf.stem().string());
+    const QString firstPage =
+        omr::ScannedPdfExpander::pageFileName(omr::ScannedPdfExpander::pageStem(stem), 1);
+    std::error_code unseen;
+    if (!fs::exists(scans / firstPage.toStdString(), unseen)) {
       pdfs << QString::fromStdString(pdf.string());
       continue;
     }
     VESKAR_GCC12_STRING_COPY_BEGIN
-    const std::string fresh =
-        store::fitFileName(stem, "_" + std::to_string(hooks.nowMicros()) + pdf.extension().string());
+    const std::string fresh = store::fitFileName(stem.toStdString(), "_" + std::to_string(hooks.nowMicros()) +
+                                                                         pdf.extension().string());
     VESKAR_GCC12_STRING_COPY_END
     try {
       if (!staging->isValid()) throw std::runtime_error("no temporary folder");
@@ -126,29 +162,32 @@ void expandScannedPdfs(const Screen& screen, std::vector<fs::path> pdfPaths, con
       if (dialog) dialog->dismiss();
     });
   }
+  // A PDF left out or read in part is told once the expansion has ended, with the others.
   auto future = omr::ScannedPdfExpander::expand(
       pdfs, QString::fromStdString(scans.string()),
       [counter](int pages, const QString&) {
         if (*counter) (*counter)->setText(QString::fromStdString(countedNoun(pages, nouns::page)));
       },
-      screen.data(), [](const QString& message) { kit::AppToast::showWarning(message); });
-  whenFinished(screen.data(), future, [screen, dialog, scans, done, staging](QFuture<QStringList> finished) {
-    if (dialog) dialog->finish(std::any(true));
-    QStringList pages;
-    if (!resultOf(finished, pages)) {
-      AppLogger::warning(
-          "Failed to copy scanned papers into secure storage: the PDF pages could not be written");
-      done(std::nullopt);
-      return;
-    }
-    if (screen) done(scans);
-  });
+      screen.data(), [notes](const QString& message) { notes->unread << message; });
+  whenFinished(screen.data(), future,
+               [screen, dialog, scans, done, staging, imagesCopied, notes](QFuture<QStringList> finished) {
+                 if (dialog) dialog->finish(std::any(true));
+                 QStringList pages;
+                 if (!resultOf(finished, pages)) {
+                   AppLogger::warning("Failed to copy scanned papers into secure storage: the PDF pages "
+                                      "could not be written");
+                   done(std::nullopt);
+                   return;
+                 }
+                 notes->nothingRead = !imagesCopied && pages.isEmpty();
+                 if (screen) done(scans);
+               });
 }
 
 // Copies the images and expands the PDFs into the exam's scans folder; `done` gets the
 // scans folder, or none when nothing could be brought in. The images are copied on the
 // worker pool: a batch read from a slow stick takes seconds, and the window stays drawn.
-void ingestImageFiles(const Screen& screen, ScannablePaths paths,
+void ingestImageFiles(const Screen& screen, ScannablePaths paths, ScanIngestShared notes,
                       std::function<void(std::optional<fs::path>)> done) {
   const auto& hooks = screen->hooks();
   const auto school = hooks.activeSchool ? hooks.activeSchool() : std::nullopt;
@@ -169,7 +208,7 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
     if (paths.pdfs.empty())
       done(scans);
     else
-      expandScannedPdfs(screen, std::move(paths.pdfs), scans, std::move(done));
+      expandScannedPdfs(screen, std::move(paths.pdfs), scans, false, std::move(notes), std::move(done));
     return;
   }
   // A name taken already gets a time stamp, one apart from file to file.
@@ -185,38 +224,45 @@ void ingestImageFiles(const Screen& screen, ScannablePaths paths,
       return e.what();
     }
   });
-  whenFinished(screen.data(), copies,
-               [screen, pdfs = std::move(paths.pdfs), scans, done](QFuture<std::string> copied) mutable {
-                 const std::string failure = copied.result();
-                 if (!failure.empty()) {
-                   AppLogger::warning(std::string("Failed to copy scanned papers into secure storage: ") +
-                                      failure);
-                   done(std::nullopt);
-                 } else if (pdfs.empty()) {
-                   done(scans);
-                 } else {
-                   expandScannedPdfs(screen, std::move(pdfs), scans, std::move(done));
-                 }
-               });
+  whenFinished(
+      screen.data(), copies,
+      [screen, pdfs = std::move(paths.pdfs), scans, notes, done](QFuture<std::string> copied) mutable {
+        const std::string failure = copied.result();
+        if (!failure.empty()) {
+          AppLogger::warning(std::string("Failed to copy scanned papers into secure storage: ") + failure);
+          done(std::nullopt);
+        } else if (pdfs.empty()) {
+          done(scans);
+        } else {
+          expandScannedPdfs(screen, std::move(pdfs), scans, true, std::move(notes), std::move(done));
+        }
+      });
 }
 
-// The folder to scan for a picked or dropped folder: its direct images and PDFs copied
-// into the scans folder, else the folder itself.
-void ingestPickedFolder(const Screen& screen, const fs::path& folder, std::function<void(fs::path)> done) {
+// Scans a picked or dropped folder: its direct images and PDFs copied into the scans
+// folder, else the folder itself. Pictures of formats the scan does not read are told of;
+// a folder of nothing but those is not scanned.
+void ingestPickedFolder(const Screen& screen, const fs::path& folder) {
   ScannablePaths paths;
+  auto notes = std::make_shared<ScanIngestNotes>();
   try {
     paths = splitScannablePaths(directFiles(folder));
   } catch (const std::exception& e) {
     AppLogger::warning(std::string("Failed to list picked folder for ingest: ") + e.what());
-    done(folder);
+    scanAfterIngest(screen, notes, folder);
     return;
+  }
+  if (const QString unread = unreadPicturesMessage(paths.unreadPictures); !unread.isEmpty()) {
+    notes->unread << unread;
+    notes->nothingRead = paths.empty();
   }
   if (paths.empty()) {
-    done(folder);
+    scanAfterIngest(screen, notes, folder);
     return;
   }
-  ingestImageFiles(screen, std::move(paths),
-                   [folder, done](std::optional<fs::path> scans) { done(scans ? *scans : folder); });
+  ingestImageFiles(screen, std::move(paths), notes, [screen, notes, folder](std::optional<fs::path> scans) {
+    scanAfterIngest(screen, notes, scans ? *scans : folder);
+  });
 }
 
 void scanWithPreflight(const Screen& screen, const std::string& folder) {
@@ -257,11 +303,27 @@ ScannablePaths splitScannablePaths(const std::vector<fs::path>& paths) {
       out.images.push_back(path);
     } else if (ext == ".pdf") {
       out.pdfs.push_back(path);
+    } else if (!correctionFlowsPictureFormat(ext).isEmpty()) {
+      out.unreadPictures.push_back(path);
     }
   }
   std::sort(out.pdfs.begin(), out.pdfs.end(),
             [](const fs::path& a, const fs::path& b) { return a.u16string() < b.u16string(); });
   return out;
+}
+
+QString unreadPicturesMessage(const std::vector<fs::path>& pictures) {
+  if (pictures.empty()) return {};
+  QStringList formats;
+  for (const auto& picture : pictures) {
+    const QString format = correctionFlowsPictureFormat(lower(picture.extension().string()));
+    if (!formats.contains(format)) formats << format;
+  }
+  static const ArabicNoun picture{"صورة واحدة", "صورتان", "صور", "صورة", "", "صورتين"};
+  return QStringLiteral("لم تُقرأ %1 بصيغة %2: يقرأ البرنامج صور الأوراق بصيغة PNG أو JPEG، أو ملف PDF من "
+                        "الماسح الضوئي. احفظها بإحدى هذه الصيغ، ثم أضفها مرة أخرى.")
+      .arg(QString::fromStdString(countedNoun(static_cast<std::int64_t>(pictures.size()), picture)),
+           formats.join(QStringLiteral(" أو ")));
 }
 
 fs::path uniqueDestPath(const fs::path& directory, const std::string& fileName, std::int64_t micros) {
@@ -281,9 +343,7 @@ void handleDroppedPaths(ExamCorrectionScreen& screen, const std::vector<fs::path
   for (const auto& path : paths) {
     std::error_code error;
     if (fs::is_directory(path, error)) {
-      ingestPickedFolder(s, path, [s](fs::path folder) {
-        if (correctionFlowsShown(s)) scanOrAppend(*s, folder.string());
-      });
+      ingestPickedFolder(s, path);
       return;
     }
   }
@@ -293,15 +353,22 @@ void handleDroppedPaths(ExamCorrectionScreen& screen, const std::vector<fs::path
     if (fs::is_regular_file(path, error)) files.push_back(path);
   }
   ScannablePaths scannable = splitScannablePaths(files);
+  auto notes = std::make_shared<ScanIngestNotes>();
+  if (const QString unread = unreadPicturesMessage(scannable.unreadPictures); !unread.isEmpty())
+    notes->unread << unread;
   if (scannable.empty()) {
+    if (!notes->unread.isEmpty()) {
+      kit::showRefusal(s, notes->unread.join(QLatin1Char('\n')), QStringLiteral("تنبيه"));
+      return;
+    }
     kit::AppToast::showWarning(
         QStringLiteral("أفلت مجلد الأوراق الممسوحة، أو صورًا بصيغة PNG/JPG، أو ملف PDF من الماسح الضوئي"));
     return;
   }
   const fs::path fallback =
       (scannable.images.empty() ? scannable.pdfs.front() : scannable.images.front()).parent_path();
-  ingestImageFiles(s, std::move(scannable), [s, fallback](std::optional<fs::path> scans) {
-    if (correctionFlowsShown(s)) scanOrAppend(*s, (scans ? *scans : fallback).string());
+  ingestImageFiles(s, std::move(scannable), notes, [s, notes, fallback](std::optional<fs::path> scans) {
+    scanAfterIngest(s, notes, scans ? *scans : fallback);
   });
 }
 
@@ -316,9 +383,7 @@ void pickFolderAndScan(ExamCorrectionScreen& screen, const std::optional<std::st
         if (!answer || !*answer || !correctionFlowsShown(s)) return;
         const auto folder = s->hooks().pickFolder(s, defaultDir);
         if (!folder || !correctionFlowsShown(s)) return;
-        ingestPickedFolder(s, *folder, [s](fs::path chosen) {
-          if (correctionFlowsShown(s)) scanOrAppend(*s, chosen.string());
-        });
+        ingestPickedFolder(s, *folder);
       },
       QStringLiteral("إلغاء"), QStringLiteral("اختيار المجلد"), false);
 }

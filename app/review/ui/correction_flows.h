@@ -20,13 +20,18 @@ class ExamCorrectionScreen;
 // when the page is no longer shown. Source files are only read, never moved.
 
 // Paths an image or a scanner PDF (by extension, any letter case): images in the given
-// order, PDFs sorted by path; other paths dropped.
+// order, PDFs sorted by path; pictures of formats the scan does not read (TIFF, BMP, ...)
+// kept apart to be told of; other paths dropped.
 struct ScannablePaths {
   std::vector<std::filesystem::path> images;
   std::vector<std::filesystem::path> pdfs;
+  std::vector<std::filesystem::path> unreadPictures;
   bool empty() const { return images.empty() && pdfs.empty(); }
 };
 ScannablePaths splitScannablePaths(const std::vector<std::filesystem::path>& paths);
+// "لم تُقرأ 3 صور بصيغة TIFF: ..." for pictures of formats the scan does not read; "" for
+// none.
+QString unreadPicturesMessage(const std::vector<std::filesystem::path>& pictures);
 // The file name in `directory` when free, else "<stem>_<micros><ext>".
 std::filesystem::path uniqueDestPath(const std::filesystem::path& directory, const std::string& fileName,
                                      std::int64_t micros);

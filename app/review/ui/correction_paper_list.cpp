@@ -4,6 +4,7 @@
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/list_follows_width.h"
 #include "model/scan/scanned_paper_status.h"
 #include "review/paper_display_name.h"
 #include "review/ui/correction_dialogs.h"
@@ -168,7 +169,7 @@ PaperListCardsView* cardView(QWidget* parent, PaperListModel* model, bool deleta
   view->setFrameShape(QFrame::NoFrame);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  view->setResizeMode(QListView::Adjust); // card heights follow the width
+  kit::layOutRowsOnWidthChange(view); // card heights follow the width, beside the bar too
   view->setMouseTracking(true);
   view->setStyleSheet(
       QStringLiteral("QListView{background:transparent;}QListView::item{background:transparent;}"));

@@ -105,13 +105,14 @@ std::vector<CorrectionBanner> correctionBanners(ExamCorrectionScreen& screen, bo
                        false,
                        {}});
   }
-  const auto foreignKey = std::find_if(state.papers.begin(), state.papers.end(), [](const auto& paper) {
-    return !paper.isDesignatedKey && paper.detection.isKeySheetOfAnotherExam();
-  });
+  const auto foreignKey = std::find_if(state.papers.begin(), state.papers.end(),
+                                       [](const auto& paper) { return paper.isKeySheetOfAnotherExam(); });
   if (foreignKey != state.papers.end()) {
     const std::string other = foreignKey->detection.otherExamName().value_or("");
     const QString named =
         other.empty() ? QString() : QStringLiteral(" «%1»").arg(QString::fromStdString(userRun(other)));
+    // The sheet asked about is shown on demand: the teacher sees which one to delete.
+    QPointer<correction::CorrectionController> c(controller);
     banners.push_back(
         {QStringLiteral("foreignKeySheet"),
          QStringLiteral(
@@ -119,7 +120,14 @@ std::vector<CorrectionBanner> correctionBanners(ExamCorrectionScreen& screen, bo
              "احذفها من القائمة، أو امسحها مع امتحانها.")
              .arg(named),
          false,
-         {}});
+         {{QStringLiteral("عرض الورقة"), QStringLiteral("showForeignKeySheet"), false,
+           [c, file = foreignKey->filePath] {
+             if (!c) return;
+             const auto& papers = c->state().papers;
+             for (std::size_t i = 0; i < papers.size(); ++i)
+               if (papers[i].filePath == file && papers[i].isKeySheetOfAnotherExam())
+                 c->selectPaper(static_cast<int>(i));
+           }}}});
   }
   if (controller->layoutChanged()) {
     banners.push_back(

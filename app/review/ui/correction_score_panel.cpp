@@ -4,6 +4,7 @@
 #include "kit/ui/font_icon.h"
 #include "kit/ui/icon_view.h"
 #include "review/correction_colors.h"
+#include "review/paper_display_name.h"
 #include "review/ui/correction_look.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,13 @@ CorrectionScorePanel::CorrectionScorePanel(model::ScannedPaper paper, SharedRost
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
   const auto& barcode = paper_.detection.detectedBarcode;
-  if (paper_.isAnswerKey()) {
+  if (paper_.isKeySheetOfAnotherExam()) {
+    // Not this exam's key: said so, in the colour of what needs the teacher.
+    kind_ = Kind::answerKey;
+    row->addWidget(new kit::IconView("vpn_key", Tone::mark(colors::orange700), 20, "key", this));
+    row->addWidget(correctionScorePanelLine(u8q(otherExamKeySheetName(paper_)), Tone::of(colors::orange800),
+                                            14, QFont::Bold, this, "identityTitle"));
+  } else if (paper_.isAnswerKey()) {
     kind_ = Kind::answerKey;
     const QColor teal = Tone::of(colors::teal);
     row->addWidget(new kit::IconView("vpn_key", Tone::mark(colors::teal), 20, "key", this));

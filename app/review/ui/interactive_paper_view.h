@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace veskar::review {
 
@@ -20,6 +21,12 @@ using BubbleTapFn = std::function<void(const correction::TappedBubble&)>;
 // the zoom panel in its bottom-right corner. In edit mode, with a tap callback, a tap
 // anywhere on the page box reports the bubble it hits (nothing beyond every bubble's
 // reach); outside edit mode taps do nothing.
+//
+// In edit mode the page is also a stop of the keys, and a ring marks the bubble they are
+// on: the arrows move it across the options and down the questions (on into the next
+// section of the sheet), and Space or Return sets it as a tap on it would. It starts on
+// the first question whose reading needs a check, at its doubtful mark; a zoomed page
+// follows it into view.
 class InteractivePaperView : public ZoomablePageView {
   Q_OBJECT
 public:
@@ -41,14 +48,27 @@ public:
   ZoomControls* zoomControls() const { return controls_; }
   const BubbleOverlayPainter& overlay() const { return *painter_; }
 
+  // The bubble the keys are on, as a tap on it would report it (none outside edit mode
+  // or on a template without bubbles).
+  std::optional<correction::TappedBubble> keyBubble() const;
+
 protected:
   void paintOverPage(QPainter& painter, const QRectF& box) override;
   void tapped(const QPointF& pagePoint) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
 private:
   void refreshControls();
   void refreshAccessibility();
+  bool editing() const { return editMode_ && onBubbleTap_; }
+  // The key ring on the first question needing a check, or the first bubble; kept where
+  // it is while it still fits the template.
+  void placeKeyBubble(bool fresh);
+  void moveKeyBubble(int rows, int cols);
+  void bringKeyBubbleIntoView();
 
   model::PaperTemplate template_;
   std::shared_ptr<const model::ScannedPaper> paper_;
@@ -57,6 +77,9 @@ private:
   bool editMode_;
   BubbleTapFn onBubbleTap_;
   ZoomControls* controls_;
+  int keySection_ = -1; // in the template's sections; -1: none
+  int keyRow_ = 0;
+  int keyCol_ = 0;
 };
 
 // The scanned image alone, fitted with its own aspect ratio, zoomable up to 5 times:

@@ -25,6 +25,7 @@
 #include "review/ui/review_queue_cards.h"
 #include "review/ui/student_picker_sheet.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -159,7 +160,8 @@ ReviewQueueView::ReviewQueueView(ExamCorrectionScreen& screen, QWidget* parent)
 }
 
 ReviewQueueView* ReviewQueueView::open(ExamCorrectionScreen& screen) {
-  auto* view = new ReviewQueueView(screen);
+  // Made in the window it covers: its arrangement is the window's from the start.
+  auto* view = new ReviewQueueView(screen, screen.window());
   pushFullPage(&screen, view, {});
   return view;
 }
@@ -180,14 +182,18 @@ void ReviewQueueView::setFilter(std::optional<ReviewIssue> filter) {
 
 void ReviewQueueView::selectPath(const std::string& path) {
   selectedPath_ = path;
+  if (selectInPlace()) {
+    emit rebuilt();
+    return;
+  }
   rebuild();
 }
 
 void ReviewQueueView::next() {
   if (shown_.size() < 2 || !selectedPath_) return;
   for (size_t i = 0; i < shown_.size(); ++i) {
-    if (shown_[i].paper.filePath == *selectedPath_) {
-      selectPath(shown_[(i + 1) % shown_.size()].paper.filePath);
+    if (shown_[i].paper->filePath == *selectedPath_) {
+      selectPath(shown_[(i + 1) % shown_.size()].paper->filePath);
       return;
     }
   }
@@ -200,14 +206,14 @@ void ReviewQueueView::resizeEvent(QResizeEvent* event) {
 
 void ReviewQueueView::rebuild() {
   if (!screen_ || !screen_->controller()) return;
-  ++queueGeneration_;
   const auto& state = screen_->controller()->state();
   const auto dupList = correction::duplicateBarcodes(state.papers);
   const correction::DuplicateBarcodes dups(dupList.begin(), dupList.end());
   entries_.clear();
-  for (size_t i = 0; i < state.papers.size(); ++i) {
-    if (const auto issue = correction::issueOf(state.papers[i], dups))
-      entries_.push_back({static_cast<int>(i), state.papers[i], *issue});
+  papers_ = state.papers; // the entries point into it
+  for (size_t i = 0; i < papers_.size(); ++i) {
+    if (const auto issue = correction::issueOf(papers_[i], dups))
+      entries_.push_back({static_cast<int>(i), &papers_[i], *issue});
   }
   counts_ = correction::issueCounts(state.papers, dups);
   total_ = correction::totalIssues(counts_);
@@ -218,14 +224,14 @@ void ReviewQueueView::rebuild() {
   // The remembered selection, else the first shown entry.
   const Entry* selected = nullptr;
   for (const auto& e : shown_) {
-    if (selectedPath_ && e.paper.filePath == *selectedPath_) {
+    if (selectedPath_ && e.paper->filePath == *selectedPath_) {
       selected = &e;
       break;
     }
   }
   if (!selected && !shown_.empty()) selected = &shown_.front();
   // A filter left with no paper selects nothing.
-  selectedPath_ = selected ? std::optional<std::string>(selected->paper.filePath) : std::nullopt;
+  selectedPath_ = selected ? std::optional<std::string>(selected->paper->filePath) : std::nullopt;
 
   title_->setText(QStringLiteral("المراجعة — %1 متبقية").arg(arabic(total_)));
   if (const QString look = fixStyle(); styleSheet() != look) setStyleSheet(look);
@@ -236,6 +242,13 @@ void ReviewQueueView::rebuild() {
     emit rebuilt();
     return;
   }
+  // The desktop body stays too while its filter and bulk buttons do: its rows, counts and
+  // detail are brought up to date.
+  if (total_ > 0 && updateDesktopInPlace()) {
+    emit rebuilt();
+    return;
+  }
+  ++queueGeneration_;
   compactBody_ = nullptr;
   compactLayout_ = nullptr;
   cards_.clear();
@@ -317,7 +330,7 @@ int indexOfPath(const correction::CorrectionController& c, const std::string& pa
 void ReviewQueueView::deleteAllFailed() {
   std::vector<std::string> paths;
   for (const auto& e : entries_) {
-    if (e.issue == ReviewIssue::failed) paths.push_back(e.paper.filePath);
+    if (e.issue == ReviewIssue::failed) paths.push_back(e.paper->filePath);
   }
   QPointer<ReviewQueueView> self(this);
   kit::ConfirmDialog::show(
@@ -346,7 +359,7 @@ void ReviewQueueView::ignoreAllBlankOrUncertain() {
   std::vector<std::string> paths;
   for (const auto& e : entries_) {
     if (e.issue == ReviewIssue::allBlank || e.issue == ReviewIssue::uncertain)
-      paths.push_back(e.paper.filePath);
+      paths.push_back(e.paper->filePath);
   }
   auto* c = screen_->controller();
   for (const auto& path : paths) {
@@ -374,7 +387,7 @@ void ReviewQueueView::linkUnlinked(const Entry& entry) {
   }
   QPointer<ReviewQueueView> self(this);
   const int index = entry.index;
-  showStudentPickerSheet(this, candidates, entry.paper, state.papers,
+  showStudentPickerSheet(this, candidates, *entry.paper, state.papers,
                          [self, index](std::optional<model::Student> s) {
                            if (s && self && self->screen_ && self->screen_->controller())
                              self->screen_->controller()->linkStudentToPaper(index, *s);
@@ -416,8 +429,10 @@ void ReviewQueueView::fix(const Entry& entry, const QString& button) {
 
 void ReviewQueueView::fixPaper(const std::string& path, const QString& button) {
   for (const Entry& e : entries_) {
-    if (e.paper.filePath == path) {
-      const Entry entry = e; // the fix rebuilds the entries
+    if (e.paper->filePath == path) {
+      // The fix rebuilds the entries: the paper it names stays with the list it is in.
+      const correction::PaperList papers = papers_;
+      const Entry entry = e;
       fix(entry, button);
       return;
     }
@@ -453,10 +468,10 @@ std::vector<QPushButton*> ReviewQueueView::fixButtonList(const Entry& entry) {
   QPointer<ReviewQueueView> self(this);
   for (const auto& [label, destructive] : specs) {
     auto* b = fixButton(label, destructive);
-    if (label == QStringLiteral("تدوير")) b->setEnabled(paperMayNeedRotate(&entry.paper));
+    if (label == QStringLiteral("تدوير")) b->setEnabled(paperMayNeedRotate(entry.paper));
     // The paper's entry as the state is when the button is pressed: a card outlives the
     // changes of other papers.
-    connect(b, &QPushButton::clicked, this, [self, path = entry.paper.filePath, label = label] {
+    connect(b, &QPushButton::clicked, this, [self, path = entry.paper->filePath, label = label] {
       if (self) self->fixPaper(path, label);
     });
     buttons.push_back(b);
@@ -469,9 +484,23 @@ QWidget* ReviewQueueView::fixButtons(const Entry& entry) {
   return wrapRow(std::vector<QWidget*>(buttons.begin(), buttons.end()), 8);
 }
 
+std::pair<bool, bool> ReviewQueueView::bulkWanted() const {
+  bool failed = false;
+  bool blankOrUncertain = false;
+  for (const auto& e : entries_) {
+    failed = failed || e.issue == ReviewIssue::failed;
+    blankOrUncertain =
+        blankOrUncertain || e.issue == ReviewIssue::allBlank || e.issue == ReviewIssue::uncertain;
+  }
+  return {failed, blankOrUncertain};
+}
+
 QWidget* ReviewQueueView::desktopBody() {
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("reviewQueueDesktop"));
+  desktopBody_ = body;
+  builtFilter_ = filter_;
+  builtBulk_ = bulkWanted();
   auto* layout = new QHBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -543,12 +572,14 @@ QWidget* ReviewQueueView::desktopBody() {
     // follows when the list is scrolled near its end.
     int selectedAt = 0;
     for (size_t i = 0; i < shown_.size(); ++i) {
-      if (selectedPath_ && shown_[i].paper.filePath == *selectedPath_) selectedAt = static_cast<int>(i);
+      if (selectedPath_ && shown_[i].paper->filePath == *selectedPath_) selectedAt = static_cast<int>(i);
     }
     const int wanted = std::max({kQueueRowBatch, queueBuilt_, selectedAt + 1});
     queueBuilt_ = 0;
     growQueueList(listLayout, wanted);
     scroll->setWidget(list);
+    queueScrollArea_ = scroll;
+    queueListLayout_ = listLayout;
     queueLayout->addWidget(scroll, 1);
     QScrollBar* bar = scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, scroll,
@@ -569,18 +600,46 @@ QWidget* ReviewQueueView::desktopBody() {
   // Detail.
   const Entry* selected = nullptr;
   for (const auto& e : shown_) {
-    if (selectedPath_ && e.paper.filePath == *selectedPath_) selected = &e;
+    if (selectedPath_ && e.paper->filePath == *selectedPath_) selected = &e;
   }
-  if (!selected) {
-    layout->addWidget(new EmptyQueue, 1);
-    return body;
+  desktopLayout_ = layout;
+  detail_ = selected ? detailPane(*selected, body) : new EmptyQueue;
+  layout->addWidget(detail_, 1);
+  return body;
+}
+
+bool ReviewQueueView::selectInPlace() {
+  // Another paper of the same queue: only the chosen row and the detail pane change.
+  if (compact_ || !body_ || body_ != desktopBody_ || !desktopLayout_ || !detail_ || !queueListLayout_ ||
+      !selectedPath_)
+    return false;
+  int at = -1;
+  for (std::size_t i = 0; i < shown_.size() && at < 0; ++i)
+    if (shown_[i].paper->filePath == *selectedPath_) at = static_cast<int>(i);
+  if (at < 0) return false;
+  if (at >= queueBuilt_) growQueueList(queueListLayout_, at + 1);
+  const QString path = qs(*selectedPath_);
+  QueueRow* chosen = nullptr;
+  for (auto* row : body_->findChildren<QueueRow*>()) {
+    row->setSelected(row->property("path").toString() == path);
+    if (row->isSelected()) chosen = row;
   }
+  auto* paper = detail_->findChild<CorrectionPaperDetail*>(QStringLiteral("reviewPaper"));
+  if (paper == nullptr || paper->inputs().paper.filePath != *selectedPath_)
+    replaceDetail(shown_[static_cast<std::size_t>(at)]);
+  showChosenRow(chosen);
+  return true;
+}
+
+QWidget* ReviewQueueView::detailPane(const Entry& entry, QWidget* body) {
+  const Entry* selected = &entry;
+  QPointer<ReviewQueueView> self(this);
   auto* detail = new QWidget(body);
   detail->setObjectName(QStringLiteral("reviewDetail"));
   auto* detailLayout = new QVBoxLayout(detail);
   auto* head = new QHBoxLayout;
   // One line: a long name is cut with "…" and shows whole in the tooltip.
-  auto* headText = new kit::LineClampLabel(kit::userRun(qs(paperDisplayName(selected->paper))) +
+  auto* headText = new kit::LineClampLabel(kit::userRun(qs(paperDisplayName(*selected->paper))) +
                                                QStringLiteral(" — ") + issueLabel(selected->issue),
                                            1, detail);
   headText->setFont(reviewFont(15, QFont::Bold));
@@ -601,7 +660,7 @@ QWidget* ReviewQueueView::desktopBody() {
   const bool editable = (c->state().editMode && c->state().safeIndex() == selected->index) ||
                         selected->issue == correction::ReviewIssue::uncertain;
   CorrectionPaperDetail::Inputs inputs;
-  inputs.paper = selected->paper;
+  inputs.paper = *selected->paper;
   inputs.paperTemplate = c->paperTemplate();
   inputs.editMode = editable;
   QPointer<ExamCorrectionScreen> screen(screen_);
@@ -617,7 +676,7 @@ QWidget* ReviewQueueView::desktopBody() {
     if (screen) pickImageAndRescan(*screen, index, std::move(done));
   };
   CorrectionPaperDetail* paperView = nullptr;
-  if (keptPaper_ && keptPaper_->inputs().paper.filePath == selected->paper.filePath) {
+  if (keptPaper_ && keptPaper_->inputs().paper.filePath == selected->paper->filePath) {
     paperView = std::exchange(keptPaper_, nullptr);
     paperView->setInputs(std::move(inputs));
   } else {
@@ -627,8 +686,153 @@ QWidget* ReviewQueueView::desktopBody() {
   detailLayout->addWidget(paperView, 1);
   paperView->show();
   detailLayout->addWidget(fixButtons(*selected));
-  layout->addWidget(detail, 1);
-  return body;
+  return detail;
+}
+
+QueueRow* ReviewQueueView::queueRow(const Entry& e) {
+  QPointer<ReviewQueueView> self(this);
+  const QString name = qs(paperDisplayName(*e.paper));
+  auto* row = new QueueRow(name, e.issue);
+  row->setProperty("path", qs(e.paper->filePath));
+  // What the row shows: a row whose paper shows otherwise is made anew.
+  row->setProperty("face", name + QChar(0x1F) + QString::number(static_cast<int>(e.issue)));
+  row->setSelected(selectedPath_ && *selectedPath_ == e.paper->filePath);
+  row->setOnTap([self, path = e.paper->filePath] {
+    if (self) self->selectPath(path);
+  });
+  return row;
+}
+
+bool ReviewQueueView::updateDesktopInPlace() {
+  if (compact_ || !body_ || body_ != desktopBody_ || !desktopLayout_ || !queueListLayout_ || !detail_ ||
+      shown_.empty() || builtFilter_ != filter_ || builtBulk_ != bulkWanted())
+    return false;
+  auto* types = body_->findChild<QWidget*>(QStringLiteral("reviewTypes"));
+  if (types == nullptr) return false;
+  // The types: the same rows, their counts brought up to date.
+  std::vector<std::pair<QString, int>> typeCounts{{QStringLiteral("type_all"), total_}};
+  for (ReviewIssue issue : kIssues)
+    if (const int n = counts_[issue]; n > 0)
+      typeCounts.emplace_back(QStringLiteral("type_") + issueLabel(issue), n);
+  const auto typeRows = types->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+  if (static_cast<std::size_t>(typeRows.size()) != typeCounts.size()) return false;
+  for (std::size_t i = 0; i < typeCounts.size(); ++i)
+    if (typeRows[static_cast<qsizetype>(i)]->objectName() != typeCounts[i].first) return false;
+  for (std::size_t i = 0; i < typeCounts.size(); ++i) {
+    QPushButton* row = typeRows[static_cast<qsizetype>(i)];
+    auto* figure = row->findChild<QLabel*>(QStringLiteral("typeCount"));
+    auto* label = row->findChild<kit::LineClampLabel*>(QStringLiteral("typeLabel"));
+    if (figure == nullptr || label == nullptr) return false;
+    figure->setText(arabic(typeCounts[i].second));
+    row->setAccessibleName(label->text() + QStringLiteral(" ") + arabic(typeCounts[i].second));
+  }
+
+  // The rows: kept while their paper shows the same, in the queue's order.
+  std::map<QString, QueueRow*> kept;
+  for (int i = 0; i < queueListLayout_->count(); ++i)
+    if (auto* row = qobject_cast<QueueRow*>(queueListLayout_->itemAt(i)->widget()))
+      kept[row->property("path").toString()] = row;
+  int selectedAt = 0;
+  for (std::size_t i = 0; i < shown_.size(); ++i)
+    if (selectedPath_ && shown_[i].paper->filePath == *selectedPath_) selectedAt = static_cast<int>(i);
+  const int wanted =
+      std::min(static_cast<int>(shown_.size()), std::max({kQueueRowBatch, queueBuilt_, selectedAt + 1}));
+  std::vector<QWidget*> order;
+  QWidget* focused = window()->focusWidget();
+  int focusedAt = -1; // the place of a row with the keys that goes
+  for (int i = 0; i < wanted; ++i) {
+    const Entry& e = shown_[static_cast<std::size_t>(i)];
+    const QString path = qs(e.paper->filePath);
+    const QString face =
+        qs(paperDisplayName(*e.paper)) + QChar(0x1F) + QString::number(static_cast<int>(e.issue));
+    QueueRow* row = nullptr;
+    if (const auto found = kept.find(path); found != kept.end() && found->second->property("face") == face) {
+      row = found->second;
+      kept.erase(found);
+      row->setSelected(selectedPath_ && *selectedPath_ == e.paper->filePath);
+    } else {
+      row = queueRow(e);
+    }
+    order.push_back(row);
+  }
+  int place = 0;
+  for (int i = 0; i < queueListLayout_->count(); ++i) {
+    QWidget* w = queueListLayout_->itemAt(i)->widget();
+    if (w == nullptr) continue;
+    if (w == focused && kept.count(w->property("path").toString()) != 0) focusedAt = place;
+    ++place;
+  }
+  if (focusedAt >= 0) setFocus(Qt::OtherFocusReason); // held while its row goes
+  for (const auto& [path, row] : kept) {
+    queueListLayout_->removeWidget(row);
+    row->hide();
+    row->deleteLater(); // its tap may be the one running
+  }
+  for (QWidget* row : order)
+    queueListLayout_->removeWidget(row);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    queueListLayout_->insertWidget(static_cast<int>(i), order[i]);
+  for (QWidget* row : order)
+    row->show();
+  queueBuilt_ = wanted;
+  // Rows made now would come last in the Tab order: the rows follow what stands above them.
+  QWidget* before = nullptr;
+  if (auto* bulk = body_->findChild<QWidget*>(QStringLiteral("bulkRow")))
+    if (const auto stops = kit::tabStopsOf(bulk); !stops.empty()) before = stops.back();
+  if (before == nullptr)
+    if (const auto stops = kit::tabStopsOf(types); !stops.empty()) before = stops.back();
+  kit::chainTabStops(before, order);
+  if (focusedAt >= 0 && !order.empty())
+    order[static_cast<std::size_t>(std::min(focusedAt, static_cast<int>(order.size()) - 1))]->setFocus(
+        Qt::OtherFocusReason);
+
+  // The detail: the chosen paper's, its view kept while it is the same paper.
+  replaceDetail(shown_[static_cast<std::size_t>(selectedAt)]);
+  for (QWidget* row : order)
+    if (static_cast<QueueRow*>(row)->isSelected()) showChosenRow(static_cast<QueueRow*>(row));
+  return true;
+}
+
+void ReviewQueueView::showChosenRow(QueueRow* row) {
+  if (row == nullptr || !queueScrollArea_) return;
+  // The rows made now laid out first: the list takes its new height in the scroll area.
+  // Once the rows made now are laid out and the list has taken its new height.
+  QTimer::singleShot(0, queueScrollArea_, [scroll = queueScrollArea_, row = QPointer<QueueRow>(row)] {
+    if (!scroll || !row) return;
+    if (QWidget* list = scroll->widget(); list != nullptr && list->layout() != nullptr) {
+      list->layout()->activate();
+      list->resize(list->width(),
+                   std::max(scroll->viewport()->height(), list->layout()->sizeHint().height()));
+    }
+    scroll->ensureWidgetVisible(row, 0, 8);
+  });
+}
+
+void ReviewQueueView::replaceDetail(const Entry& entry) {
+  kit::FocusHandover keys(detail_, this);
+  // The paper shown stays when it is the same paper: its zoom and pan stay as they were.
+  if (auto* paper = detail_->findChild<CorrectionPaperDetail*>(QStringLiteral("reviewPaper"));
+      paper != nullptr && paper->inputs().paper.filePath == entry.paper->filePath) {
+    paper->hide();
+    paper->setParent(this);
+    keptPaper_ = paper;
+  }
+  QWidget* fresh = detailPane(entry, body_);
+  delete desktopLayout_->replaceWidget(detail_, fresh);
+  detail_->hide();
+  detail_->deleteLater();
+  detail_ = fresh;
+  fresh->show();
+  // Made last, the pane would come last in the Tab order: it follows the queue again.
+  for (const char* column : {"reviewQueueColumn", "reviewTypes"}) {
+    const auto stops = kit::tabStopsOf(body_->findChild<QWidget*>(QLatin1String(column)));
+    if (stops.empty()) continue;
+    kit::chainTabStops(stops.back(), kit::tabStopsOf(fresh));
+    break;
+  }
+  keys.to(fresh);
+  if (keptPaper_) keptPaper_->deleteLater(); // another paper is shown now
+  keptPaper_ = nullptr;
 }
 
 void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
@@ -639,13 +843,7 @@ void ReviewQueueView::growQueueList(QVBoxLayout* listLayout, int count) {
   // Each entry as a row, its name over its issue: the selected paper's fixes are in the
   // detail pane.
   for (; queueBuilt_ < end; ++queueBuilt_) {
-    const Entry& e = shown_[static_cast<size_t>(queueBuilt_)];
-    auto* row = new QueueRow(qs(paperDisplayName(e.paper)), e.issue);
-    row->setProperty("path", qs(e.paper.filePath));
-    row->setSelected(selectedPath_ && *selectedPath_ == e.paper.filePath);
-    row->setOnTap([self, path = e.paper.filePath] {
-      if (self) self->selectPath(path);
-    });
+    QueueRow* row = queueRow(shown_[static_cast<size_t>(queueBuilt_)]);
     listLayout->insertWidget(queueBuilt_, row); // before the closing stretch
     made.push_back(row);
   }
@@ -746,7 +944,7 @@ void ReviewQueueView::updateCompact() {
   // shown while their issue is.
   std::map<std::string, QString> faces;
   for (const Entry& e : entries_)
-    faces[e.paper.filePath] = cardFace(e.paper, e.issue);
+    faces[e.paper->filePath] = cardFace(*e.paper, e.issue);
   for (auto it = cards_.begin(); it != cards_.end();) {
     const auto face = faces.find(it->first);
     if (face == faces.end() || face->second != it->second.face) {
@@ -774,8 +972,9 @@ void ReviewQueueView::updateCompact() {
     const int carded = std::min(cardsWanted_, static_cast<int>(shown_.size()));
     std::string path;
     for (int i = 0; i < carded && path.empty(); ++i)
-      if (shown_[static_cast<std::size_t>(i)].paper.filePath == cardPath) path = cardPath;
-    if (path.empty() && cardPlace < carded) path = shown_[static_cast<std::size_t>(cardPlace)].paper.filePath;
+      if (shown_[static_cast<std::size_t>(i)].paper->filePath == cardPath) path = cardPath;
+    if (path.empty() && cardPlace < carded)
+      path = shown_[static_cast<std::size_t>(cardPlace)].paper->filePath;
     if (const auto found = cards_.find(path); found != cards_.end()) fresh = found->second.card;
     if (fresh != nullptr)
       for (const QPushButton* b : fresh->findChildren<QPushButton*>())
@@ -792,15 +991,15 @@ void ReviewQueueView::growCards(int count) {
   std::set<QWidget*> made;
   for (int i = 0; i < end; ++i) {
     const Entry& e = shown_[static_cast<std::size_t>(i)];
-    auto found = cards_.find(e.paper.filePath);
+    auto found = cards_.find(e.paper->filePath);
     if (found == cards_.end()) {
-      const auto detail = detailLineOf(e.paper, e.issue);
+      const auto detail = detailLineOf(*e.paper, e.issue);
       CompactCard card;
       card.card =
-          new QueueCard(qs(paperDisplayName(e.paper)), e.issue,
+          new QueueCard(qs(paperDisplayName(*e.paper)), e.issue,
                         detail ? std::optional<QString>(qs(*detail)) : std::nullopt, fixButtonList(e));
-      card.face = cardFace(e.paper, e.issue);
-      found = cards_.emplace(e.paper.filePath, card).first;
+      card.face = cardFace(*e.paper, e.issue);
+      found = cards_.emplace(e.paper->filePath, card).first;
       made.insert(card.card);
     }
     if (made.count(found->second.card) == 0) found->second.card->setVisible(true);
@@ -838,7 +1037,7 @@ bool ReviewQueueView::orderCards() {
   // The cards stand after the top part in the queue's order, the stretch last.
   std::vector<QWidget*> wanted;
   for (const Entry& e : entries_)
-    if (const auto found = cards_.find(e.paper.filePath); found != cards_.end())
+    if (const auto found = cards_.find(e.paper->filePath); found != cards_.end())
       wanted.push_back(found->second.card);
   std::vector<QWidget*> laid;
   for (int i = 0; i < compactLayout_->count(); ++i)

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "correction/correction_state.h"
 #include "correction/review_queue.h"
 #include "model/scan/scanned_paper.h"
 
+#include <QBoxLayout>
 #include <QPointer>
 #include <QWidget>
 
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QLabel;
 class QPushButton;
-class QHBoxLayout;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace veskar::correction {
 class CorrectionController;
@@ -26,6 +27,7 @@ namespace veskar::review {
 class CorrectionPaperDetail;
 class ExamCorrectionScreen;
 class QueueCard;
+class QueueRow;
 
 // The page of every paper that still needs the teacher, by kind of problem, with the
 // fixes of each kind and two bulk actions. It changes nothing itself: every fix goes
@@ -38,7 +40,7 @@ class ReviewQueueView : public QWidget {
 public:
   struct Entry {
     int index = 0;
-    model::ScannedPaper paper;
+    const model::ScannedPaper* paper = nullptr; // in the papers the page was last built from
     correction::ReviewIssue issue = correction::ReviewIssue::flagged;
   };
 
@@ -79,6 +81,22 @@ private:
   std::vector<QPushButton*> fixButtonList(const Entry& entry);
   QWidget* fixButtons(const Entry& entry);
   QWidget* desktopBody();
+  // The detail pane of the chosen entry, in the desktop body.
+  QWidget* detailPane(const Entry& entry, QWidget* body);
+  // Shows the remembered selection in the desktop body as it stands (the queue itself
+  // unchanged); false when the body must be made anew.
+  bool selectInPlace();
+  // Brings the desktop body up to the entries in force: the counts of its types, its
+  // rows (one kept while its paper shows the same) and the detail; false when the body
+  // must be made anew (another filter, other bulk buttons, other types, nothing shown).
+  bool updateDesktopInPlace();
+  // The detail pane of the entry in place of the one shown.
+  void replaceDetail(const Entry& entry);
+  QueueRow* queueRow(const Entry& entry);
+  // Scrolls the queue column to the chosen row once it is laid out.
+  void showChosenRow(QueueRow* row);
+  // Whether the bulk row offers its two buttons.
+  std::pair<bool, bool> bulkWanted() const;
   void growQueueList(QVBoxLayout* listLayout, int count);
   QWidget* compactBody();
   // The compact body brought up to the entries in force, its cards kept.
@@ -93,6 +111,7 @@ private:
   QPointer<ExamCorrectionScreen> screen_;
   std::optional<correction::ReviewIssue> filter_;
   std::optional<std::string> selectedPath_;
+  correction::PaperList papers_;
   std::vector<Entry> entries_;
   std::vector<Entry> shown_;
   std::map<correction::ReviewIssue, int> counts_;
@@ -105,6 +124,14 @@ private:
   QVBoxLayout* bodyLayout_;
   QPointer<QWidget> body_;
   QPointer<CorrectionPaperDetail> keptPaper_; // the paper view between two builds
+  // The desktop body, what it was made for, and its parts that a change brings up to date.
+  QPointer<QWidget> desktopBody_;
+  std::optional<correction::ReviewIssue> builtFilter_;
+  std::pair<bool, bool> builtBulk_;
+  QPointer<QHBoxLayout> desktopLayout_;
+  QPointer<QWidget> detail_;
+  QPointer<QScrollArea> queueScrollArea_;
+  QPointer<QVBoxLayout> queueListLayout_;
   // The compact body and its parts; its cards by paper path with what they show.
   struct CompactCard {
     QueueCard* card = nullptr;

@@ -78,8 +78,8 @@ void paintQuestionText(QPainter& painter, const QRectF& box, std::int64_t number
     drawSheetText(painter, rest, QStringLiteral("السؤال:"), {15, 400, kBlack45},
                   Qt::AlignRight | Qt::AlignTop, kRtl, TextFit::clip);
   else
-    drawSheetText(painter, rest, trimmedText, {15, 600}, Qt::AlignRight | Qt::AlignTop, kRtl,
-                  TextFit::ellipsis, 2);
+    drawUserSheetText(painter, rest, trimmedText, {15, 600}, Qt::AlignRight | Qt::AlignTop, TextFit::ellipsis,
+                      2);
 }
 
 void paintLines(QPainter& painter, const QRectF& area, int n) {
@@ -254,7 +254,7 @@ void paintGradeStrip(QPainter& painter, const EssaySectionLayout& block, const E
 
 void paintEssaySection(QPainter& painter, const EssaySectionLayout& block, const ExamSection& section,
                        bool fillEssayKey) {
-  paintTitleStrip(painter, QRectF(block.titleX, block.titleY, 28, block.titleHeight), q(block.title), kRtl);
+  paintTitleStrip(painter, QRectF(block.titleX, block.titleY, 28, block.titleHeight), q(block.title));
   for (const EssayQuestionLayout& question : block.questions)
     if (question.stimulus) {
       const model::StimulusImage* picture = section.stimulusBefore(question.index);

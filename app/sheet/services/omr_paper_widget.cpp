@@ -45,7 +45,7 @@ void paintBubbleSection(QPainter& painter, const SectionLayout& section,
                         const std::optional<FilledOptions>& filled, bool rtl) {
   const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
   paintTitleStrip(painter, QRectF(section.titleX, section.titleY, 28, section.titleHeight),
-                  omrPaperWidgetQ(section.title), direction);
+                  omrPaperWidgetQ(section.title));
 
   if (section.columns.size() >= 2) {
     std::vector<const QuestionColumnLayout*> byLeft;

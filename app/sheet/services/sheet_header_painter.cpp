@@ -68,12 +68,16 @@ void paintSheetHeader(QPainter& painter, const model::ExamCanvasConfig& content,
     paintFrame(painter, 296, 920);
     paintFrame(painter, 928, 1158);
   }
-  // Each text is set in the page's direction: "المادة / Mathematics" on an English sheet.
+  // A line of the program's words is set in the page's direction ("المادة / Mathematics" on
+  // an English sheet); a user's text alone in its box in its own, as typed.
   const Qt::LayoutDirection page = content.paperSettings.isRtl() ? Qt::RightToLeft : Qt::LeftToRight;
   for (const HeaderText& text : plan.texts) {
     const PartStyle s = styleOf(text.part);
-    drawSheetText(painter, toRect(text.box), QString::fromStdString(text.text), s.style, s.align, page, s.fit,
-                  s.maxLines);
+    const QString shown = QString::fromStdString(text.text);
+    if (text.alone)
+      drawUserSheetText(painter, toRect(text.box), shown, s.style, s.align, s.fit, s.maxLines);
+    else
+      drawSheetText(painter, toRect(text.box), shown, s.style, s.align, page, s.fit, s.maxLines);
   }
   if (plan.nameLine) paintDottedLine(painter, toRect(*plan.nameLine));
   if (plan.qr) {
@@ -84,8 +88,8 @@ void paintSheetHeader(QPainter& painter, const model::ExamCanvasConfig& content,
     paintQrCode(painter, square.adjusted(8, 8, -8, -8), code,
                 plan.qr->keySheet ? QrErrorCorrection::low : QrErrorCorrection::medium);
     if (!plan.qr->numberBelow.empty())
-      drawSheetText(painter, toRect(plan.qr->numberBox), QString::fromStdString(plan.qr->numberBelow),
-                    {14, 800, Qt::black, 1.5}, Qt::AlignCenter, Qt::LeftToRight, TextFit::scaleDown);
+      drawUserSheetText(painter, toRect(plan.qr->numberBox), QString::fromStdString(plan.qr->numberBelow),
+                        {14, 800, Qt::black, 1.5}, Qt::AlignCenter, TextFit::scaleDown);
   }
 }
 

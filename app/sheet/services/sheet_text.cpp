@@ -25,13 +25,22 @@ struct Laid {
 };
 
 // Lays the text out in lines of at most `wrapWidth` (no wrapping when `maxLines` is 1).
-Laid layOut(QTextLayout& layout, double wrapWidth, int maxLines) {
+Laid layOut(QTextLayout& layout, double wrapWidth, int maxLines, const QFontMetricsF& metrics) {
   layout.beginLayout();
   Laid laid;
+  const QString text = layout.text();
   for (int i = 0; i < maxLines; ++i) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(maxLines > 1 ? wrapWidth : 1e6);
+    // A user's text set into the program's words ("المادة / …") that does not fit in the
+    // rest of a line starts the next one whole, where the lines left hold it.
+    if (i < maxLines - 1) {
+      const qsizetype end = line.textStart() + line.textLength();
+      const qsizetype keep = lineEndBeforeOpenIsolate(text, line.textStart(), end);
+      if (keep < end && metrics.horizontalAdvance(text.mid(keep)) <= wrapWidth * (maxLines - 1 - i))
+        line.setNumColumns(static_cast<int>(keep - line.textStart()));
+    }
     laid.lines.push_back(line);
     laid.width = std::max(laid.width, line.naturalTextWidth());
   }
@@ -59,12 +68,12 @@ QRectF toRect(const SheetBox& box) {
   return {box.left, box.top, box.width, box.height};
 }
 
-void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
-                   Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines) {
+namespace {
+
+// Sets `text` in a paragraph of `direction`, as drawSheetText says.
+void drawSheetTextIn(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
+                     Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines) {
   if (text.isEmpty()) return;
-  // A text whose letters are all of the other script reads in its own direction, so that
-  // its signs stay at its ends (a Latin name on an Arabic sheet, "الاسم:" on an English one).
-  direction = readingDirection(text, direction);
   const QFont font = sheetFont(style);
   const QFontMetricsF metrics(font, painter.device());
   const double lineHeight = (style.lineHeight > 0 ? style.lineHeight : kNominalLineHeight) * style.size;
@@ -106,7 +115,7 @@ void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, co
 
   QTextLayout layout(shown, font, painter.device());
   layout.setTextOption(option);
-  const Laid laid = layOut(layout, box.width(), maxLines);
+  const Laid laid = layOut(layout, box.width(), maxLines, metrics);
   if (laid.lines.empty()) return;
 
   const double naturalHeight = lineHeight * static_cast<double>(laid.lines.size());
@@ -146,19 +155,35 @@ void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, co
   painter.restore();
 }
 
+} // namespace
+
+void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
+                   Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines) {
+  // A text whose letters are all of the other script reads in its own direction, so that
+  // its signs stay at its ends ("الاسم:" on an English sheet).
+  drawSheetTextIn(painter, box, text, style, align, readingDirection(text, direction), fit, maxLines);
+}
+
+Qt::LayoutDirection userTextDirection(const QString& text) {
+  return firstStrongDirection(text, Qt::LeftToRight);
+}
+
+void drawUserSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
+                       Qt::Alignment align, TextFit fit, int maxLines) {
+  drawSheetTextIn(painter, box, text, style, align, userTextDirection(text), fit, maxLines);
+}
+
 } // namespace veskar::sheet
 
 namespace veskar::sheet {
 
-void paintTitleStrip(QPainter& painter, const QRectF& box, const QString& title,
-                     Qt::LayoutDirection direction) {
+void paintTitleStrip(QPainter& painter, const QRectF& box, const QString& title) {
   if (title.isEmpty()) return;
   painter.save();
   painter.translate(box.center());
   painter.rotate(-90);
   const QRectF turned(-box.height() / 2, -box.width() / 2, box.height(), box.width());
-  drawSheetText(painter, turned, title, {14, 800, Qt::black, 0.3}, Qt::AlignCenter, direction,
-                TextFit::ellipsis);
+  drawUserSheetText(painter, turned, title, {14, 800, Qt::black, 0.3}, Qt::AlignCenter, TextFit::ellipsis);
   painter.restore();
 }
 

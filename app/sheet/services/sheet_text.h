@@ -35,20 +35,32 @@ QRectF toRect(const SheetBox& box);
 // Height of one line of text of the given style (nominal, independent of the font).
 double sheetLineHeight(const SheetTextStyle& style);
 
-// Draws text in a box. `align` is absolute (Qt::AlignLeft means the left edge on every
-// direction); `direction` orders the text (right-to-left for Arabic; the page's), and a
-// text whose letters are all of the other direction reads in its own.
+// Draws the program's text in a box (a label, a number, a line that sets a user's text
+// among the program's words). `align` is absolute (Qt::AlignLeft means the left edge on
+// every direction); `direction` orders the text (right-to-left for Arabic; the page's), and
+// a text whose letters are all of the other direction reads in its own.
 void drawSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
                    Qt::Alignment align, Qt::LayoutDirection direction, TextFit fit, int maxLines = 1);
+
+// Draws a user's text that stands alone in its box (the exam's title, the school's or the
+// student's name, a section title, a question's text) as it was typed: laid out
+// in the direction of its first letter (left to right without one), whatever the page's,
+// so that it reads exactly as it reads alone. The box keeps its alignment (`align`).
+void drawUserSheetText(QPainter& painter, const QRectF& box, const QString& text, const SheetTextStyle& style,
+                       Qt::Alignment align, TextFit fit, int maxLines = 1);
+
+// The direction a user's text alone is laid out in: that of its first letter, left to
+// right without one.
+Qt::LayoutDirection userTextDirection(const QString& text);
 
 } // namespace veskar::sheet
 
 namespace veskar::sheet {
 
 // A section title turned a quarter turn counter-clockwise (reading from bottom to top),
-// centred in `box`, cut with an ellipsis when longer than the box is high.
-void paintTitleStrip(QPainter& painter, const QRectF& box, const QString& title,
-                     Qt::LayoutDirection direction);
+// centred in `box`, cut with an ellipsis when longer than the box is high; the user's text,
+// laid out in its own direction.
+void paintTitleStrip(QPainter& painter, const QRectF& box, const QString& title);
 
 // A rounded outline whose stroke lies inside `box`, optionally on a filled ground.
 void paintOutline(QPainter& painter, const QRectF& box, double width, const QColor& color, double radius,

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -76,6 +77,12 @@ HomePage::HomePage(Params params, QWidget* parent)
 
   compact_ = kit::ResponsiveContext::isCompact(this);
   rebuild(true);
+
+  // Alt+Left goes one folder up whatever control of the shell has the keys: a field or a
+  // button would take the key press for itself (a cursor move, a step of the focus).
+  auto* up = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+  up->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(up, &QShortcut::activated, this, [this] { handleBackRequest(); });
 
   // The header and the rail take their colours from the theme when they are made: a
   // switched theme makes them again, around the page on view, before the next frame

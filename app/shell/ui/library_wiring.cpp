@@ -44,8 +44,9 @@ private:
 };
 
 void openDesigner(QWidget* context, const model::Exam& exam, const std::string& schoolId,
-                  library::LibraryOpeners::ExamDone done) {
+                  library::LibraryOpeners::ExamStore store, library::LibraryOpeners::ExamDone done) {
   auto hooks = designer::DesignerHooks::defaults();
+  hooks.storeExam = std::move(store);
   hooks.exportRun =
       [](const model::ExamCanvasConfig& content, QWidget* ctx, const QString& school,
          std::function<void(const model::ExamCanvasConfig&)> onChanged,

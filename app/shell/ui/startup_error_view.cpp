@@ -4,6 +4,7 @@
 #include "kit/ui/app_icons.h"
 #include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/theme_installer.h"
 #include "kit/ui/theme_look.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,12 @@ StartupErrorApp::StartupErrorApp(const QString& message, std::function<void()> o
   column->addWidget(close_, 0, Qt::AlignHCenter);
   column->addStretch(1);
   scroll->setWidget(page);
+
+  // The program's rules for the keys hold here too, and the keys open on the one button:
+  // Space or Return on it closes.
+  kit::installKeyRules();
+  scroll->setFocusPolicy(Qt::NoFocus);
+  close_->setFocus(Qt::OtherFocusReason);
 
   connect(close_, &QPushButton::clicked, this, [onClose = std::move(onClose)] {
     if (onClose) {

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -172,6 +173,10 @@ TermsGatePage::TermsGatePage(Params params, QWidget* parent) : QWidget(parent), 
   documents_->setWidget(documentsColumn(documents_));
   connect(documents_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TermsGatePage::onScroll);
   documents_->setMinimumHeight(kDocumentsLeast);
+  // The documents are read by the keys too: the card is a stop, and its scroll keys move
+  // what scrolls (the card, or in a low window the page that shows them whole).
+  documents_->setFocusPolicy(Qt::StrongFocus);
+  documents_->installEventFilter(this);
   column->addWidget(documents_, 1);
 
   if (params_.viewOnly) {
@@ -340,6 +345,9 @@ bool TermsGatePage::fitToWindow() {
 
 bool TermsGatePage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == page_->viewport() && event->type() == QEvent::Resize) onScroll();
+  if (watched == documents_ && event->type() == QEvent::KeyPress &&
+      scrollDocuments(*static_cast<QKeyEvent*>(event)))
+    return true;
   // A click anywhere on the consent row other than the box flips the box.
   if ((watched == consentRow_ || watched == consentText_) && event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -347,6 +355,42 @@ bool TermsGatePage::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TermsGatePage::scrollDocuments(const QKeyEvent& key) {
+  QScrollBar* bar = withPage_ ? page_->verticalScrollBar() : documents_->verticalScrollBar();
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+  if (modifiers == Qt::NoModifier) {
+    switch (key.key()) {
+    case Qt::Key_Down:
+      action = QAbstractSlider::SliderSingleStepAdd;
+      break;
+    case Qt::Key_Up:
+      action = QAbstractSlider::SliderSingleStepSub;
+      break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+      action = QAbstractSlider::SliderPageStepAdd;
+      break;
+    case Qt::Key_PageUp:
+      action = QAbstractSlider::SliderPageStepSub;
+      break;
+    case Qt::Key_End:
+      action = QAbstractSlider::SliderToMaximum;
+      break;
+    case Qt::Key_Home:
+      action = QAbstractSlider::SliderToMinimum;
+      break;
+    default:
+      break;
+    }
+  } else if (modifiers == Qt::ShiftModifier && key.key() == Qt::Key_Space) {
+    action = QAbstractSlider::SliderPageStepSub;
+  }
+  if (action == QAbstractSlider::SliderNoAction) return false;
+  bar->triggerAction(action);
+  return true;
 }
 
 void TermsGatePage::accept() {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -49,6 +50,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // The scroll keys given to the documents card; false for any other key.
+  bool scrollDocuments(const QKeyEvent& key);
   void onScroll();
   void judgeEnd();
   bool endOnView() const;

@@ -370,11 +370,14 @@ std::shared_ptr<const Box::Value> Box::putPrepared(PreparedFrame frame) {
   return replaced;
 }
 
-void Box::putPreparedAll(std::vector<PreparedFrame> prepared) {
+std::vector<std::shared_ptr<const Box::Value>> Box::putPreparedAll(std::vector<PreparedFrame> prepared) {
   ensureOpen();
-  for (const PreparedFrame& frame : prepared)
+  std::vector<std::shared_ptr<const Value>> replaced;
+  for (const PreparedFrame& frame : prepared) {
     if (frame.keyChecksum != cipher_.keyChecksum())
       throw BoxRefused("Box \"" + name_ + "\": a frame prepared with another key");
+    if (auto value = share(frame.key)) replaced.push_back(std::move(value));
+  }
   Bytes buffer;
   if (prepared.size() == 1) {
     buffer = std::move(prepared.front().bytes);
@@ -393,6 +396,7 @@ void Box::putPreparedAll(std::vector<PreparedFrame> prepared) {
     frames.push_back({std::move(frame.key), std::make_shared<const Value>(std::move(frame.value)), length});
   }
   append(std::move(frames), buffer);
+  return replaced;
 }
 
 void Box::remove(const BoxKey& key) {

@@ -79,8 +79,10 @@ public:
   // (null when none), so that the caller can free a large one on another thread.
   std::shared_ptr<const Value> putPrepared(PreparedFrame frame);
   // Appends prepared frames, in their order, with a single file write; every frame is
-  // checked first, and one made with another key writes none of them (BoxRefused).
-  void putPreparedAll(std::vector<PreparedFrame> frames);
+  // checked first, and one made with another key writes none of them (BoxRefused). Gives
+  // back the values the frames replaced, so that the caller can free large ones on another
+  // thread.
+  std::vector<std::shared_ptr<const Value>> putPreparedAll(std::vector<PreparedFrame> frames);
   const BoxCipher& cipher() const { return cipher_; }
   // Appends one value frame per entry, in the given order, with a single file write.
   void putAll(Entries entries);

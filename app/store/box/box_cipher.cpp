@@ -2,6 +2,7 @@
 
 #include "store/box/box_errors.h"
 
+#include <libdeflate.h>
 #include <limits>
 #include <memory>
 #include <openssl/crypto.h>
@@ -9,7 +10,6 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <stdexcept>
-#include <zlib.h>
 
 namespace veskar::store {
 namespace {
@@ -28,8 +28,9 @@ Ctx newCtx() {
 } // namespace
 
 uint32_t crc32Continue(uint32_t start, const uint8_t* data, size_t size) {
-  // zlib's crc32_z takes the whole length; crc32 would take a 32-bit count.
-  return static_cast<uint32_t>(::crc32_z(start, data, size));
+  // libdeflate's CRC-32 is zlib's, continued the same way, and uses the processor's
+  // carry-less multiply: the open of a box checks every frame of its file with it.
+  return libdeflate_crc32(start, data, size);
 }
 
 BoxCipher::BoxCipher(const Bytes& key) {

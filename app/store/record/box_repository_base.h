@@ -127,8 +127,10 @@ public:
       frames.push_back(Box::prepareValue(getId(item), toJson(item), cipher));
     return frames;
   }
-  void putPrepared(std::vector<Box::PreparedFrame> frames) const {
-    if (!frames.empty()) record_store_.getBox(boxName_)->putPreparedAll(std::move(frames));
+  // Gives back the values the frames replaced (see Box::putPreparedAll).
+  std::vector<std::shared_ptr<const Json>> putPrepared(std::vector<Box::PreparedFrame> frames) const {
+    if (frames.empty()) return {};
+    return record_store_.getBox(boxName_)->putPreparedAll(std::move(frames));
   }
 
   // Deletes the live keys among `keys` with a single write.

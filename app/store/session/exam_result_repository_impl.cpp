@@ -48,8 +48,7 @@ std::string ExamResultRepositoryImpl::resultKey(const model::ExamResultV2& r) {
   return head + utf8Prefix(r.studentKey, kShortKeyPrefixBytes) + "~" + sha1Hex(r.studentKey);
 }
 
-void ExamResultRepositoryImpl::saveAll(const std::vector<model::ExamResultV2>& results) const {
-  if (results.empty()) return;
+Box::Entries ExamResultRepositoryImpl::entriesOf(const std::vector<model::ExamResultV2>& results) {
   Box::Entries entries;
   std::unordered_map<std::string, size_t> position;
   for (const model::ExamResultV2& r : results) {
@@ -60,7 +59,23 @@ void ExamResultRepositoryImpl::saveAll(const std::vector<model::ExamResultV2>& r
     else
       entries[it->second].second = r.toJson();
   }
-  recordStore().getBox(boxName())->putAll(std::move(entries));
+  return entries;
+}
+
+void ExamResultRepositoryImpl::saveAll(const std::vector<model::ExamResultV2>& results) const {
+  if (results.empty()) return;
+  recordStore().getBox(boxName())->putAll(entriesOf(results));
+}
+
+std::vector<Box::PreparedFrame>
+ExamResultRepositoryImpl::prepareAll(const std::vector<model::ExamResultV2>& results,
+                                     const BoxCipher& cipher) {
+  std::vector<Box::PreparedFrame> frames;
+  Box::Entries entries = entriesOf(results);
+  frames.reserve(entries.size());
+  for (auto& [key, value] : entries)
+    frames.push_back(Box::prepareValue(std::move(key), std::move(value), cipher));
+  return frames;
 }
 
 model::ExamResultV2 ExamResultRepositoryImpl::fromJson(const Json&) const {

@@ -25,9 +25,18 @@ public:
   // replaces an earlier one; an empty list writes nothing. Results stored earlier
   // under other keys stay. Store failures are thrown.
   void saveAll(const std::vector<model::ExamResultV2>& results) const;
+  // saveAll in two steps: the frames made ready with the box's cipher (cipher(), taken on
+  // the UI thread) on any thread, then written with putPrepared on the UI thread. The
+  // frames are those saveAll writes, in its order.
+  static std::vector<Box::PreparedFrame> prepareAll(const std::vector<model::ExamResultV2>& results,
+                                                    const BoxCipher& cipher);
 
   // The result's key in the box, shortened when it would pass the store's key limit.
   static std::string resultKey(const model::ExamResultV2& result);
+
+private:
+  // One entry per key, in the order of each key's first result, with its last result.
+  static Box::Entries entriesOf(const std::vector<model::ExamResultV2>& results);
 
 protected:
   std::string getId(const model::ExamResultV2& r) const override { return resultKey(r); }

@@ -19,34 +19,66 @@ std::string ScanSessionRepositoryImpl::getId(const model::SavedScanSession& s) c
 
 std::optional<model::SavedScanSession>
 ScanSessionRepositoryImpl::getForExam(const std::string& schoolId, const std::string& examId) const {
-  std::vector<model::SavedScanSession> sessions = getAll(schoolId);
-  std::erase_if(sessions, [&](const model::SavedScanSession& s) { return s.examId != examId; });
-  if (sessions.empty()) return std::nullopt;
+  ExamRead read = forExamReader(schoolId, examId)();
+  if (read.afterwards) read.afterwards();
+  return std::move(read.session);
+}
 
-  // Newest first; of two saved at the same moment the one already under the exam's id
-  // wins, so that nothing needs re-keying.
-  std::stable_sort(sessions.begin(), sessions.end(),
-                   [&](const model::SavedScanSession& a, const model::SavedScanSession& b) {
-                     if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
-                     return a.id == examId && b.id != examId;
-                   });
-
-  model::SavedScanSession survivor = sessions.front();
-  std::optional<std::string> formerId;
-  if (survivor.id != examId) {
-    formerId = survivor.id;
-    survivor = survivor.copyWith({.id = examId});
-    save(survivor);
-  }
-
-  for (const model::SavedScanSession& s : sessions) {
-    if (s.id == examId) continue;
-    if (s.id == formerId)
-      remove(RecordStore::generateKey(schoolId, s.id)); // the survivor's papers still use its previews
-    else
-      deleteSession(schoolId, s.id);
-  }
-  return survivor;
+std::function<ScanSessionRepositoryImpl::ExamRead()>
+ScanSessionRepositoryImpl::forExamReader(const std::string& schoolId, const std::string& examId) const {
+  // The exam's sessions by their stored exam id; one whose exam id cannot be read is
+  // decoded too, and found unreadable there.
+  RecordSnapshot stored = snapshot(schoolId);
+  std::erase_if(stored.values, [&](const auto& entry) {
+    const Json& value = *entry.second;
+    if (!value.is_object()) return false;
+    const auto id = value.find("examId");
+    return id != value.end() && id->is_string() && id->template get_ref<const std::string&>() != examId;
+  });
+  return [repository = *this, stored = std::move(stored), schoolId, examId] {
+    Decoded decoded = repository.decode(stored);
+    std::vector<model::SavedScanSession>& sessions = decoded.records;
+    std::erase_if(sessions, [&](const model::SavedScanSession& s) { return s.examId != examId; });
+    ExamRead read;
+    if (!decoded.unreadable.empty() || sessions.size() > 1 ||
+        (sessions.size() == 1 && sessions.front().id != examId)) {
+      // Newest first; of two saved at the same moment the one already under the exam's id
+      // wins, so that nothing needs re-keying.
+      std::stable_sort(sessions.begin(), sessions.end(),
+                       [&](const model::SavedScanSession& a, const model::SavedScanSession& b) {
+                         if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
+                         return a.id == examId && b.id != examId;
+                       });
+      std::optional<model::SavedScanSession> rekeyed;
+      std::optional<std::string> formerId;
+      if (!sessions.empty() && sessions.front().id != examId) {
+        formerId = sessions.front().id;
+        read.session = sessions.front().copyWith({.id = examId});
+        rekeyed = read.session;
+      } else if (!sessions.empty()) {
+        read.session = std::move(sessions.front());
+      }
+      // The survivor's former key, and every other session not under the exam's id.
+      std::vector<std::string> others;
+      if (formerId) others.push_back(*formerId);
+      for (std::size_t i = 1; i < sessions.size(); ++i)
+        if (sessions[i].id != examId) others.push_back(sessions[i].id);
+      read.afterwards = [repository, schoolId, formerId, rekeyed = std::move(rekeyed),
+                         others = std::move(others), unreadable = std::move(decoded.unreadable)] {
+        repository.report(unreadable);
+        if (rekeyed) repository.save(*rekeyed);
+        for (const std::string& id : others) {
+          if (id == formerId)
+            repository.remove(RecordStore::generateKey(schoolId, id)); // its previews are the survivor's
+          else
+            repository.deleteSession(schoolId, id);
+        }
+      };
+    } else if (!sessions.empty()) {
+      read.session = std::move(sessions.front());
+    }
+    return read;
+  };
 }
 
 void ScanSessionRepositoryImpl::deleteSession(const std::string& schoolId,

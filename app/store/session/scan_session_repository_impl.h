@@ -5,6 +5,7 @@
 #include "store/record/box_repository_base.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,19 @@ public:
   // no readable session of the exam (nothing changes then). Store failures are thrown.
   std::optional<model::SavedScanSession> getForExam(const std::string& schoolId,
                                                     const std::string& examId) const;
+
+  // What a read of the exam's saved session found: the session getForExam gives, and what
+  // is left to do on the UI thread (the survivor re-keyed, the other sessions deleted, the
+  // unreadable ones quarantined); none when nothing is.
+  struct ExamRead {
+    std::optional<model::SavedScanSession> session;
+    std::function<void()> afterwards;
+  };
+  // getForExam in two steps, for a read that decodes away from the UI thread: the school's
+  // sessions of the exam taken as they are stored (on the UI thread, nothing decoded;
+  // failures thrown), and the function this gives, which decodes them and picks the
+  // newest on any thread. Its afterwards runs on the UI thread.
+  std::function<ExamRead()> forExamReader(const std::string& schoolId, const std::string& examId) const;
 
   // Deletes the record "<schoolId>_<sessionId>" (store failures are thrown) and the
   // session's preview folder. The folder is left alone, with a warning, when the id is

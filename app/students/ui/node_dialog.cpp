@@ -83,13 +83,9 @@ NodeDialog::NodeDialog(Params params, kit::DialogCloser<bool> close, QWidget* pa
   connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
   connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
   connect(name_, &QLineEdit::returnPressed, this, [this] { save(); });
-  // The name takes the keys as the dialog opens only for a node above the leaf tier: a
-  // leaf's dialog opens with no field focused, and keys typed at once change nothing.
-  if (params_.isLeaf) {
-    kit::focusNoFieldOnOpening(this);
-  } else {
-    kit::focusOnOpening(name_);
-  }
+  // The name the dialog is for takes the keys as it opens, a class's too: with none, the
+  // first Tab would reach a quick chip, whose Space renames the class.
+  kit::focusOnOpening(name_);
 }
 
 bool NodeDialog::dirty() const {

@@ -106,9 +106,19 @@ protected:
     if (!hasFocus()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kit::faded(AppTheme::current().color(&ColorScheme::primary), 0.6), 1.5));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 10, 10);
+    if (height() < 16) {
+      // A slim bar (a step of the compact strip) is outlined where it stands, in the text
+      // colour, which shows on the accent and the outline alike.
+      p.setPen(QPen(AppTheme::current().color(&ColorScheme::onSurface), 1.5));
+      p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), height() / 2.0, height() / 2.0);
+      return;
+    }
+    p.setPen(QPen(kit::faded(AppTheme::current().color(&ColorScheme::primary), 0.6), 1.5));
+    // A step of the wide strip (a line high) is ringed at its edge, clear of its number.
+    const qreal inset = height() < 40 ? 0.75 : 3;
+    const qreal radius = height() < 40 ? 6 : 10;
+    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
   }
 
 private:
@@ -365,6 +375,8 @@ QWidget* OrgStructureSetup::buildStepStrip(bool compact) {
     for (int i = 0; i < 3; ++i) {
       auto* bar = new Tappable([this, i] { goTo(static_cast<SetupStep>(i)); }, strip);
       bar->setObjectName(QString("setupStepBar%1").arg(i));
+      bar->setAccessibleName(QString::fromUtf8(stepName(static_cast<SetupStep>(i))));
+      bar->takeKeys();
       bar->setFixedHeight(6);
       bar->setStyleSheet(
           QString("background: %1; border-radius: 3px;").arg(cssOf(i <= current ? primary : outline)));
@@ -394,6 +406,8 @@ QWidget* OrgStructureSetup::buildStepStrip(bool compact) {
     }
     auto* entry = new Tappable([this, i] { goTo(static_cast<SetupStep>(i)); }, strip);
     entry->setObjectName(QString("setupStep%1").arg(i));
+    entry->setAccessibleName(QString::fromUtf8(stepName(static_cast<SetupStep>(i))));
+    entry->takeKeys();
     auto* entryRow = new QHBoxLayout(entry);
     entryRow->setContentsMargins(0, 0, 0, 0);
     entryRow->setSpacing(6);

@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -116,6 +117,34 @@ private:
   std::function<void()> onTap_;
 };
 
+// Keeps a control of the file step in view in its scroll area while it has the keys: as it
+// takes them (the dialog opening too, once the step is laid out) and as the area changes
+// size with the window. The title above the step stays in view.
+class StudentImportKeepInView : public QObject {
+public:
+  StudentImportKeepInView(QScrollArea* scroll, QWidget* control)
+      : QObject(control), scroll_(scroll), control_(control) {
+    control->installEventFilter(this);
+    scroll->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool focused = watched == control_ && event->type() == QEvent::FocusIn;
+    const bool resized = scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize;
+    if ((focused || resized) && control_ && control_->hasFocus()) {
+      bringIntoView();
+      QTimer::singleShot(0, this, [this] { bringIntoView(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void bringIntoView() {
+    if (scroll_ && control_ && control_->hasFocus()) scroll_->ensureWidgetVisible(control_, 0, 8);
+  }
+  QPointer<QScrollArea> scroll_;
+  QPointer<QWidget> control_;
+};
+
 QString lastComponent(const QString& path) {
   const int cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
   return cut < 0 ? path : path.mid(cut + 1);
@@ -191,6 +220,8 @@ StudentImportDialog::StudentImportDialog(Params params, kit::DialogCloser<bool> 
   actions_ = kit::dialogActions(new QHBoxLayout);
   column_->addWidget(actions_);
   rebuild();
+  // The keys open on the dialog's first real action, not on the title's close button.
+  if (QWidget* choose = body_->findChild<QWidget*>("importChooseFile")) kit::focusOnOpening(choose);
 }
 
 StudentImportDialog::~StudentImportDialog() = default;
@@ -369,6 +400,7 @@ QWidget* StudentImportDialog::buildFileStep() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidget(content);
   content->setAutoFillBackground(false); // the dialog's own colour shows through
+  new StudentImportKeepInView(scroll, choose);
   return scroll;
 }
 

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace veskar::students {
 namespace {
 
@@ -29,7 +31,14 @@ public:
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;
   QAccessibleInterface* childAt(int x, int y) const override;
-  QAccessibleInterface* focusChild() const override { return nullptr; }
+  // The row the keys are on, while the list has them.
+  QAccessibleInterface* focusChild() const override {
+    if (!view_ || !view_->list()->hasFocus()) return nullptr;
+    const int row = view_->currentRow();
+    const auto& rows = rowsShown();
+    const auto it = std::lower_bound(rows.begin(), rows.end(), row);
+    return row >= 0 && it != rows.end() && *it == row ? child(static_cast<int>(it - rows.begin())) : nullptr;
+  }
 
   // The row shown as child `index`, or -1; and the other way round.
   int rowOf(int index) const {
@@ -124,6 +133,8 @@ public:
       return s;
     }
     const TreeRow& row = this->row();
+    s.focusable = StudentsTreeView::takesKeys(row.kind);
+    s.focused = s.focusable && view_->list()->hasFocus() && view_->currentRow() == row_;
     if (row.kind == TreeRowKind::node) {
       s.expandable = true;
       s.expanded = row.expanded;
@@ -183,6 +194,16 @@ QAccessibleInterface* treeAccessibleFactory(const QString&, QObject* object) {
 }
 
 } // namespace
+
+void announceCurrentRow(StudentsTreeView* view) {
+  if (!QAccessible::isActive() || view == nullptr || !view->list()->hasFocus()) return;
+  QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(view->list());
+  QAccessibleInterface* row = tree != nullptr ? tree->focusChild() : nullptr;
+  if (row == nullptr) return;
+  QAccessibleEvent event(view->list(), QAccessible::Focus);
+  event.setChild(tree->indexOfChild(row));
+  QAccessible::updateAccessibility(&event);
+}
 
 void exposeTreeToAccessibility() {
   static const bool installed = [] {

@@ -2,6 +2,7 @@
 
 #include "core/arabic_count.h"
 #include "core/failure_text.h"
+#include "core/services/blank_text.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/bidi_text.h"
@@ -9,6 +10,7 @@
 #include "kit/ui/elevation.h"
 #include "kit/ui/font_icon.h"
 #include "kit/ui/font_scale.h"
+#include "kit/ui/menu_key.h"
 #include "kit/ui/responsive_context.h"
 #include "kit/ui/shadow_underlay.h"
 #include "kit/ui/theme_look.h"
@@ -19,6 +21,7 @@
 #include "students/ui/students_tree_accessible.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -127,6 +130,95 @@ public:
   bool lastCompact = false;
 
 protected:
+  // Up and Down (and the page and end keys) stop only on nodes and students.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    const auto& rows = view_->rows();
+    const int count = static_cast<int>(rows.size());
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    // The nearest row that takes the keys from `from` on, going by `step`; -1: none.
+    const auto stop = [&](int from, int step) {
+      for (int i = from; i >= 0 && i < count; i += step)
+        if (StudentsTreeView::takesKeys(rows[static_cast<std::size_t>(i)].kind)) return i;
+      return -1;
+    };
+    int to = -1;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+      to = current < 0 ? stop(0, 1) : stop(current - 1, -1);
+      break;
+    case MoveDown:
+    case MoveNext:
+      to = current < 0 ? stop(0, 1) : stop(current + 1, 1);
+      break;
+    case MoveHome:
+      to = stop(0, 1);
+      break;
+    case MoveEnd:
+      to = stop(count - 1, -1);
+      break;
+    case MovePageUp:
+    case MovePageDown: {
+      const int step = action == MovePageDown ? 1 : -1;
+      const QModelIndex paged = QListView::moveCursor(action, modifiers);
+      const int from = paged.isValid() ? paged.row() : (step > 0 ? count - 1 : 0);
+      to = stop(from, step);
+      if (to < 0) to = stop(from, -step);
+      break;
+    }
+    case MoveLeft:
+    case MoveRight:
+      return currentIndex(); // across: opening and closing, in keyPressEvent
+    }
+    if (to < 0) return current >= 0 ? currentIndex() : QModelIndex();
+    return model()->index(to, 0);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const int row = view_->currentRow();
+    if (kit::isMenuKey(*event)) {
+      if (row >= 0) view_->openRowActions(row);
+      event->accept();
+      return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (row >= 0 && modifiers == Qt::NoModifier) {
+      switch (event->key()) {
+      case Qt::Key_Space:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) view_->activateRow(row);
+        event->accept();
+        return;
+      case Qt::Key_F2:
+        view_->editRow(row);
+        event->accept();
+        return;
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+        // Onward is the way the rows read: to the left in right-to-left.
+        view_->stepRow(row, (event->key() == Qt::Key_Left) == (layoutDirection() == Qt::RightToLeft));
+        event->accept();
+        return;
+      default:
+        break;
+      }
+    }
+    QListView::keyPressEvent(event);
+  }
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+    // QListView would name the row by its place among all rows; the tree's readers count
+    // only the rows they read.
+    QAbstractItemView::currentChanged(current, previous);
+    announceCurrentRow(view_);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QListView::focusInEvent(event);
+    viewport()->update(visualRect(currentIndex()));
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QListView::focusOutEvent(event);
+    viewport()->update(visualRect(currentIndex()));
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid()) {
@@ -250,6 +342,12 @@ public:
     case TreeRowKind::endSpace:
       paintCardShadows(*p, r, row.kind == TreeRowKind::gap, theme);
       break;
+    }
+    // The row the keys are on, while the list has them.
+    if ((option.state & QStyle::State_HasFocus) && StudentsTreeView::takesKeys(row.kind)) {
+      p->setPen(QPen(theme.color(&ColorScheme::primary), 2));
+      p->setBrush(Qt::NoBrush);
+      p->drawRoundedRect(QRectF(r).adjusted(3, 2, -3, -2), 8, 8);
     }
     p->restore();
   }
@@ -479,6 +577,13 @@ QVariant StudentsTreeModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+Qt::ItemFlags StudentsTreeModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return Qt::NoItemFlags;
+  return StudentsTreeView::takesKeys(rows_[static_cast<std::size_t>(index.row())].kind)
+             ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+             : Qt::NoItemFlags;
+}
+
 void StudentsTreeModel::setRows(std::vector<TreeRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);
@@ -525,9 +630,128 @@ void StudentsTreeView::sync(const QString& query, StudentSort sort) {
   if (key_ && *key_ == key) return;
   key_ = key;
   const int scroll = list_->verticalScrollBar()->value();
+  // The node or student the keys are on, found again in the new rows.
+  const int was = currentRow();
+  std::optional<TreeRow> current;
+  if (was >= 0) current = rows()[static_cast<std::size_t>(was)];
   model_->setRows(flattenTree(*controller_, query, sort, QColor::fromRgba(base)));
   list_->doItemsLayout();
   list_->verticalScrollBar()->setValue(scroll);
+  if (!current) return;
+  const auto& now = rows();
+  int found = -1;
+  for (std::size_t i = 0; i < now.size() && found < 0; ++i) {
+    const TreeRow& r = now[i];
+    if (r.kind != current->kind || r.node.id != current->node.id) continue;
+    if (r.kind == TreeRowKind::node || r.student.id == current->student.id) found = static_cast<int>(i);
+  }
+  // Gone (deleted, or no longer matching the search): the row that took its place.
+  for (int i = std::min(was, static_cast<int>(now.size()) - 1); found < 0 && i >= 0; --i)
+    if (takesKeys(now[static_cast<std::size_t>(i)].kind)) found = i;
+  for (std::size_t i = static_cast<std::size_t>(std::max(was, 0)); found < 0 && i < now.size(); ++i)
+    if (takesKeys(now[i].kind)) found = static_cast<int>(i);
+  if (found < 0) return;
+  // Only keys move the view: rows made again leave it where it was scrolled.
+  const bool scrolls = list_->hasAutoScroll();
+  list_->setAutoScroll(false);
+  setCurrentRow(found);
+  list_->setAutoScroll(scrolls);
+  if (list_->hasFocus()) list_->scrollTo(list_->currentIndex());
+}
+
+int StudentsTreeView::currentRow() const {
+  const QModelIndex index = list_->currentIndex();
+  if (!index.isValid() || index.row() >= static_cast<int>(rows().size())) return -1;
+  return takesKeys(rows()[static_cast<std::size_t>(index.row())].kind) ? index.row() : -1;
+}
+
+void StudentsTreeView::setCurrentRow(int row) {
+  list_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+bool StudentsTreeView::searching() const {
+  return key_ && !isBlankText(key_->query);
+}
+
+void StudentsTreeView::activateRow(int index) {
+  if (!controller_ || index < 0 || index >= static_cast<int>(rows().size())) return;
+  const TreeRow row = rows()[static_cast<std::size_t>(index)];
+  if (row.kind == TreeRowKind::node) {
+    controller_->toggleExpand(row.node.id);
+  } else if (row.kind == TreeRowKind::student && actions_.onEditStudent) {
+    actions_.onEditStudent(row.node, row.student);
+  }
+}
+
+void StudentsTreeView::openRowActions(int index) {
+  if (!controller_ || index < 0 || index >= static_cast<int>(rows().size())) return;
+  const TreeRow row = rows()[static_cast<std::size_t>(index)];
+  if (row.kind == TreeRowKind::node) {
+    // Also in the wide arrangement, whose buttons on the row answer the pointer alone.
+    showTreeActionsSheet(this, nodeActions(row), QString::fromStdString(row.node.name));
+    return;
+  }
+  if (row.kind != TreeRowKind::student) return;
+  std::vector<TreeRowAction> actions = studentActions(row);
+  // The exams the row's badge opens, where it shows one.
+  const std::size_t exams = controller_->resultsFor(row.student.id).examCount();
+  if (exams > 0) {
+    QPointer<StudentsTreeView> self(this);
+    actions.push_back({StudentsIcon::assignment, examCountText(exams),
+                       AppTheme::current().color(&ColorScheme::primary), [self, student = row.student] {
+                         if (self && self->controller_)
+                           StudentExamsSheet::show(self, student, self->controller_->resultsFor(student.id));
+                       }});
+  }
+  showTreeActionsSheet(this, std::move(actions), QString::fromStdString(row.student.name));
+}
+
+void StudentsTreeView::editRow(int index) {
+  if (!controller_ || index < 0 || index >= static_cast<int>(rows().size())) return;
+  const TreeRow row = rows()[static_cast<std::size_t>(index)];
+  if (row.kind == TreeRowKind::node && actions_.onEditNode) {
+    actions_.onEditNode(row.node);
+  } else if (row.kind == TreeRowKind::student && actions_.onEditStudent) {
+    actions_.onEditStudent(row.node, row.student);
+  }
+}
+
+void StudentsTreeView::stepRow(int index, bool inward) {
+  if (!controller_ || index < 0 || index >= static_cast<int>(rows().size())) return;
+  const auto& all = rows();
+  const TreeRow row = all[static_cast<std::size_t>(index)];
+  if (row.kind == TreeRowKind::node && inward) {
+    if (!row.expanded) {
+      controller_->toggleExpand(row.node.id);
+      return;
+    }
+    // Open: to its first child or student, when it has one.
+    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < all.size(); ++i) {
+      const TreeRowKind kind = all[i].kind;
+      if (kind == TreeRowKind::divider || kind == TreeRowKind::classHeader) continue;
+      const bool child = kind == TreeRowKind::node && all[i].depth == row.depth + 1;
+      if (child || kind == TreeRowKind::student) setCurrentRow(static_cast<int>(i));
+      return;
+    }
+    return;
+  }
+  if (inward) return;
+  // Back: an open node closes (not while searching, where every node shows open);
+  // anything else goes to the node it stands under.
+  if (row.kind == TreeRowKind::node && row.expanded && !searching()) {
+    controller_->toggleExpand(row.node.id);
+    return;
+  }
+  const std::optional<std::string> parent =
+      row.kind == TreeRowKind::student ? std::optional<std::string>(row.node.id) : row.node.parentId;
+  if (!parent) return;
+  for (int i = index - 1; i >= 0; --i) {
+    const TreeRow& up = all[static_cast<std::size_t>(i)];
+    if (up.kind == TreeRowKind::node && up.node.id == *parent) {
+      setCurrentRow(i);
+      return;
+    }
+  }
 }
 
 QRect StudentsTreeView::rowRect(int row) const {

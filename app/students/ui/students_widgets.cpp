@@ -30,16 +30,19 @@ constexpr int kLeafPickerWidth = 420;
 constexpr int kLeafPickerBatch = 40;
 
 // Runs `onFocus` the first time the watched row takes the focus.
+// Runs once when its row takes the keys; told whether they came back from below it (by
+// Shift+Tab or Up from what follows the list).
 class LeafRowFocusWatcher : public QObject {
 public:
-  explicit LeafRowFocusWatcher(std::function<void()> onFocus) : onFocus_(std::move(onFocus)) {}
+  explicit LeafRowFocusWatcher(std::function<void(bool backwards)> onFocus) : onFocus_(std::move(onFocus)) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn && onFocus_) std::exchange(onFocus_, {})();
+    if (event->type() == QEvent::FocusIn && onFocus_)
+      std::exchange(onFocus_, {})(static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason);
     return QObject::eventFilter(watched, event);
   }
 
 private:
-  std::function<void()> onFocus_;
+  std::function<void(bool)> onFocus_;
 };
 } // namespace
 
@@ -159,11 +162,13 @@ kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, con
     scroll->setWidget(list);
     // The rows are made a batch at a time, the next one as the list is scrolled near its
     // end or the keys reach its last row: a school of hundreds of classes opens as fast as
-    // one of ten.
+    // one of ten. Keys coming back into the list from below (Shift+Tab or Up from "إلغاء")
+    // arrive on its true last row: the rest are made at once.
     auto built = std::make_shared<int>(0);
     auto grow = std::make_shared<std::function<void(int)>>();
     QPointer<QWidget> holder(list);
-    *grow = [holder, rows, paths, close, built, weakGrow = std::weak_ptr(grow)](int count) {
+    QPointer<QScrollArea> scroller(scroll);
+    *grow = [holder, scroller, rows, paths, close, built, weakGrow = std::weak_ptr(grow)](int count) {
       if (!holder) return;
       QWidget* before = *built > 0 ? rows->itemAt(*built - 1)->widget() : nullptr;
       for (; *built < std::min(count, static_cast<int>(paths.size())); ++*built) {
@@ -185,8 +190,22 @@ kit::AppDialogRoute* showLeafPicker(QWidget* context, const QString& prompt, con
         before = row;
         // The last row made brings the next batch when the keys reach it.
         if (i + 1 == std::min(count, static_cast<int>(paths.size())) && i + 1 < paths.size()) {
-          auto* watcher = new LeafRowFocusWatcher([weakGrow, next = i + 1 + kLeafPickerBatch] {
-            if (auto g = weakGrow.lock()) (*g)(next);
+          auto* watcher = new LeafRowFocusWatcher([weakGrow, holder, scroller, rows, built,
+                                                   total = static_cast<int>(paths.size()), made = i + 1,
+                                                   next = i + 1 + kLeafPickerBatch](bool backwards) {
+            auto g = weakGrow.lock();
+            if (!g) return;
+            if (!backwards) {
+              (*g)(next);
+              return;
+            }
+            // From a row below it (made since by scrolling), the keys just go on up.
+            if (*built != made) return;
+            (*g)(total);
+            QWidget* last = holder && *built > 0 ? rows->itemAt(*built - 1)->widget() : nullptr;
+            if (last == nullptr) return;
+            last->setFocus(Qt::BacktabFocusReason);
+            if (scroller) scroller->ensureWidgetVisible(last);
           });
           row->installEventFilter(watcher);
           watcher->setParent(row);

@@ -24,6 +24,11 @@ QStringList cellLines(const QString& text, const QFont& font, QPaintDevice* devi
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(width);
+    // A name that does not fit in the rest of a line starts the next one whole ("١." over
+    // "Grade 10 (علمي)"), rather than broken in the middle.
+    const qsizetype end = line.textStart() + line.textLength();
+    if (const qsizetype keep = lineEndBeforeOpenIsolate(text, line.textStart(), end); keep < end)
+      line.setNumColumns(static_cast<int>(keep - line.textStart()));
     const QString part = trimBlanks(QStringView(text).mid(line.textStart(), line.textLength()));
     if (part.isEmpty()) continue;
     // A line starts with the isolates the lines before it left open, so that a name broken

@@ -49,7 +49,8 @@ QLabel* folderIcon(QWidget* parent) {
   auto* icon = new QLabel(parent);
   icon->setObjectName("dialogFolderIcon");
   const QColor color = parent->palette().color(QPalette::Highlight);
-  icon->setPixmap(kit::tintedPixmap(kit::appIcon(kit::AppIcon::folder, color), 32, color));
+  icon->setPixmap(
+      kit::tintedPixmap(kit::appIcon(kit::AppIcon::folder, color), 32, color, icon->devicePixelRatioF()));
   return icon;
 }
 
@@ -87,6 +88,9 @@ kit::AppDialogRoute* showPreviousExportDialog(QWidget* context, const QString& f
     auto* open = button(QStringLiteral("فتح المجلد"), "previousExportOpen", "", "raised");
     open->setIcon(
         kit::appIcon(kit::AppIcon::folder, kit::AppTheme::current().color(&kit::ColorScheme::onPrimary)));
+    // The main button: the keys open on it, so Return opens the folder.
+    open->setDefault(true);
+    kit::focusOnOpening(open);
     QObject::connect(again, &QPushButton::clicked, body, [close] { close(true); });
     QObject::connect(shut, &QPushButton::clicked, body, [close] { close(false); });
     QObject::connect(open, &QPushButton::clicked, body, [close, openFolder, folder] {
