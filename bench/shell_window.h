@@ -80,7 +80,7 @@ inline void clickMiddleOf(QWidget* widget) {
 class ShellSchool {
 public:
   explicit ShellSchool(const std::function<void(const std::string& schoolId)>& fill,
-                         const std::string& name = "مدرسة الفجر") {
+                       const std::string& name = "مدرسة الفجر") {
     correction::installExamRules();
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
       unsetenv(variable);
