@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 
+#include <array>
 #include <cstdio>
 #include <ctime>
 
@@ -21,6 +22,47 @@ Fields fieldsOf(const DateTime& t) {
   const std::time_t tt = secs.time_since_epoch().count();
   const std::tm tm = t.isUtc ? platform::utcFields(tt) : platform::localFields(tt);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, micros};
+}
+
+// The seconds since the epoch of a local wall time. The C library reads the zone anew at
+// every conversion (a look at the zone file each time), which a saved correction of
+// hundreds of papers, each with its time stamps, pays thousands of times: the start of a
+// minute is converted once per thread and the seconds added to it (a zone's offset changes
+// only between two minutes).
+std::time_t localSecondsOf(int year, int month, int day, int hour, int minute, int second) {
+  struct Minute {
+    int year = 0, month = 0, day = 0, hour = -1, minute = 0;
+    std::time_t start = 0;
+  };
+  thread_local std::array<Minute, 8> known{};
+  thread_local std::size_t next = 0;
+  for (const Minute& m : known)
+    if (m.hour == hour && m.minute == minute && m.day == day && m.month == month && m.year == year)
+      return m.start + second;
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  const std::time_t start = mktime(&tm);
+  if (start == static_cast<std::time_t>(-1)) {
+    // Not a time the library can place: converted whole, as it always was.
+    tm = std::tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return mktime(&tm);
+  }
+  known[next] = {year, month, day, hour, minute, start};
+  next = (next + 1) % known.size();
+  return start + second;
 }
 
 bool digits(std::string_view s, size_t pos, size_t n, int& out) {
@@ -127,15 +169,7 @@ std::optional<DateTime> DateTime::parse(std::string_view s) {
     const auto utc = wall - minutes(*offsetMinutes);
     return DateTime{time_point_cast<microseconds>(utc) + microseconds(micros), true};
   }
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = se;
-  tm.tm_isdst = -1;
-  const std::time_t tt = mktime(&tm);
+  const std::time_t tt = localSecondsOf(y, mo, d, h, mi, se);
   return DateTime{Micros(seconds(tt)) + microseconds(micros), false};
 }
 

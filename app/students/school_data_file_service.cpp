@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <unordered_map>
 
 namespace veskar::students {
 namespace {
@@ -41,6 +42,42 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   }
   out.append(text, at, std::string::npos);
   return out;
+}
+
+// Every text of `value`, member names too, with `from` replaced by `to`, in place: the
+// school's id put where the file's stood. A member whose new name another member
+// already has is one member, at the first one's place with the later one's value, as a
+// reader of the replaced text would see it.
+void replaceInTexts(Json& value, const std::string& from, const std::string& to) {
+  if (value.is_string()) {
+    auto& text = value.get_ref<std::string&>();
+    if (text.find(from) != std::string::npos) text = replaceAll(std::move(text), from, to);
+  } else if (value.is_array()) {
+    for (Json& item : value)
+      replaceInTexts(item, from, to);
+  } else if (value.is_object()) {
+    using Members = Json::object_t::Container;
+    auto& members = static_cast<Members&>(value.get_ref<Json::object_t&>());
+    bool renamed = false;
+    for (auto& [key, member] : members) {
+      replaceInTexts(member, from, to);
+      renamed = renamed || key.find(from) != std::string::npos;
+    }
+    if (!renamed) return;
+    Members named;
+    named.reserve(members.size());
+    std::unordered_map<std::string, std::size_t> at;
+    at.reserve(members.size());
+    for (auto& [key, member] : members) {
+      std::string name = key.find(from) != std::string::npos ? replaceAll(key, from, to) : key;
+      const auto [found, added] = at.try_emplace(name, named.size());
+      if (added)
+        named.emplace_back(std::move(name), std::move(member));
+      else
+        named[found->second].second = std::move(member);
+    }
+    members.swap(named);
+  }
 }
 
 // Writes `text` to a new file beside `target`, flushes it and renames it into place.
@@ -161,7 +198,7 @@ std::int64_t SchoolDataFileService::importSchool(const std::string& currentId,
   // 5. The file's school becomes the current one, in keys and values alike.
   Json boxes = std::move(file["boxes"]);
   if (const std::string from = fileId->get<std::string>(); from != currentId)
-    boxes = readJson(replaceAll(boxes.dump(), from, currentId));
+    replaceInTexts(boxes, from, currentId);
 
   // 6-7. The settings, and a structure that must fit the school's tree.
   Json settings = Json::object();

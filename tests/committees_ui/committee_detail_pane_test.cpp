@@ -300,6 +300,46 @@ TEST_F(DetailPaneTest, OnlyTheRowsInViewCarryTheirMoveButtons) {
   EXPECT_EQ(moved, (std::vector<std::string>{"s119"}));
 }
 
+// Counts the children made in a widget (the move buttons the list's rows carry).
+struct ChildrenMade : QObject {
+  int made = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    made += event->type() == QEvent::ChildAdded;
+    return false;
+  }
+};
+
+// Every member on one page while the pane is made low, where the list stands as tall as
+// its rows and the pane scrolls whole, and while a search is typed and taken back there:
+// each change makes the buttons of the rows in view only, never one for every row.
+TEST_F(DetailPaneTest, ALowPaneOfEveryMemberMakesTheButtonsOfTheRowsInViewOnly) {
+  find<QComboBox>("pageSize")->setCurrentIndex(2); // "الكل"
+  QApplication::processEvents();
+  auto* list = find<QListView>("memberList");
+  auto* search = find<QLineEdit>("memberSearch");
+  ChildrenMade buttons;
+  list->viewport()->installEventFilter(&buttons);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"made low", [&] { pane->resize(352, 240); }},
+      {"a letter", [&] { search->setText(QStringLiteral("طالب 1")); }},
+      {"taken back", [&] { search->clear(); }},
+      {"made high", [&] { pane->resize(800, 900); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    buttons.made = 0;
+    c.change();
+    QApplication::processEvents();
+    EXPECT_EQ(pane->shown().size(), search->text().isEmpty() ? 120U : 31U);
+    const int inView = pane->height() / MemberRowDelegate::kRowHeight + 2;
+    EXPECT_LE(buttons.made, inView);
+  }
+  list->viewport()->removeEventFilter(&buttons);
+}
+
 // Closing the composition gives the list the room its cells took: the rows it brings into
 // view carry their buttons too.
 TEST_F(DetailPaneTest, RowsBroughtIntoViewByTheCompositionCarryTheirButtons) {

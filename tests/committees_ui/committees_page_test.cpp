@@ -46,6 +46,7 @@
 #include <QVariantAnimation>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -644,6 +645,59 @@ TEST_F(CommitteesPageTest, CrossingEightHundredKeepsThePanesSearchFiltersAndFocu
   // The next letters go on into the search.
   typeText(QApplication::focusWidget(), QStringLiteral("ح"));
   EXPECT_EQ(find<QLineEdit>("memberSearch")->text(), QStringLiteral("مح"));
+}
+
+// The committees of the list's rows shown, top to bottom, and the rows themselves.
+std::vector<std::pair<std::string, QWidget*>> shownCommitteeRows(QWidget* window) {
+  std::vector<std::pair<int, std::pair<std::string, QWidget*>>> rows;
+  for (auto* row : window->findChildren<QFrame*>("committeeListItem"))
+    if (row->isVisible())
+      rows.push_back(
+          {row->mapTo(window, QPoint()).y(), {row->property("committeeId").toString().toStdString(), row}});
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<std::string, QWidget*>> out;
+  for (auto& [y, row] : rows)
+    out.push_back(row);
+  return out;
+}
+
+// Of forty committees only the rows in view are made. A search hides the rows it leaves
+// out, and taking it back shows the same rows again in the committees' order; a
+// committee added while the search holds appears in its place among those it finds.
+TEST_F(CommitteesPageTest, TheListMakesTheRowsInViewAndKeepsThemThroughASearch) {
+  open(1000);
+  createFresh(40);
+  const auto committees = page->controller().state().committees;
+  ASSERT_EQ(committees.size(), 40U);
+  const auto before = shownCommitteeRows(window_.get());
+  ASSERT_GE(before.size(), 5U);
+  EXPECT_LT(window_->findChildren<QFrame*>("committeeListItem").size(), 40U);
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(before[i].first, committees[i].id) << i;
+
+  page->setQuery(QStringLiteral("رقم 3")); // "اللجنة رقم 30" to "اللجنة رقم 39"
+  settle(window_.get());
+  auto found = shownCommitteeRows(window_.get());
+  ASSERT_EQ(found.size(), 10U);
+  for (std::size_t i = 0; i < found.size(); ++i)
+    EXPECT_EQ(found[i].first, committees[29 + i].id) << i;
+
+  model::Committee added = page->controller().blankCommittee();
+  added.name = "اللجنة رقم 3 الإضافية";
+  ASSERT_TRUE(page->controller().addCommittee(added));
+  settle(window_.get());
+  found = shownCommitteeRows(window_.get());
+  ASSERT_EQ(found.size(), 11U);
+  EXPECT_EQ(found.back().first, page->controller().state().committees.back().id);
+
+  page->setQuery({});
+  settle(window_.get());
+  const auto after = shownCommitteeRows(window_.get());
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].first, committees[i].id) << i;
+    EXPECT_EQ(after[i].second, before[i].second) << "the row of committee " << i << " was made anew";
+  }
 }
 
 // Five committees bring the search field: 36 high, at most 340 wide, a meeting-room

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using veskar::kit::LineClampLabel;
 using veskar::kit::withoutBidiControls;
@@ -47,14 +48,30 @@ TEST(LineClampLabel, AChangeAtTheSameWidthIsLaidOutAgain) {
       {"taller lines", [](LineClampLabel& l) { l.setLineHeight(2.5); },
        [](const LineClampLabel& l, int before) { EXPECT_GT(l.heightForWidth(l.width()), before); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    LineClampLabel label(shortText, 1);
-    label.resize(160, 40);
-    const int before = label.heightForWidth(160);
-    EXPECT_FALSE(label.isElided());
-    c.change(label);
-    c.expect(label, before);
+  // Lines set closer or wider than the font's own spacing keep the room their glyphs
+  // need, measured once: a label measured before the change measures as one that never
+  // was.
+  for (const qreal lineHeight : {0.0, 1.5}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " from line height " + std::to_string(lineHeight));
+      LineClampLabel label(shortText, 1);
+      label.setLineHeight(lineHeight);
+      label.resize(160, 40);
+      const int before = label.heightForWidth(160);
+      (void)label.minimumSizeHint();
+      (void)label.sizeHint();
+      EXPECT_FALSE(label.isElided());
+      c.change(label);
+      c.expect(label, before);
+      LineClampLabel fresh(shortText, 1);
+      fresh.setLineHeight(lineHeight);
+      fresh.resize(160, 40);
+      c.change(fresh);
+      EXPECT_EQ(label.heightForWidth(160), fresh.heightForWidth(160));
+      EXPECT_EQ(label.heightForWidth(90), fresh.heightForWidth(90));
+      EXPECT_EQ(label.minimumSizeHint(), fresh.minimumSizeHint());
+      EXPECT_EQ(label.sizeHint(), fresh.sizeHint());
+    }
   }
 
   LineClampLabel text(shortText, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace veskar;
@@ -51,4 +52,25 @@ TEST(DateTime, StoredTextRoundTrips) {
   const DateTime now = DateTime::now();
   EXPECT_EQ(DateTime::parse(now.toIso8601()), now);
   EXPECT_EQ(DateTime::parse(now.toUtc().toIso8601()), now.toUtc());
+}
+
+// Local times read one after another, of the same minute and of many (more than a reader
+// keeps at once, and back again), each stand at the instant their own fields say.
+TEST(DateTime, LocalTimesReadInAnyOrderStandWhereTheirFieldsSay) {
+  const struct {
+    int day, hour, minute, second;
+  } times[] = {{1, 10, 20, 0},  {1, 10, 20, 59}, {1, 10, 20, 17}, {1, 10, 21, 0},  {2, 0, 0, 0},
+               {2, 23, 59, 59}, {3, 12, 1, 30},  {4, 12, 2, 30},  {5, 12, 3, 30},  {6, 12, 4, 30},
+               {7, 12, 5, 30},  {8, 12, 6, 30},  {9, 12, 7, 30},  {1, 10, 20, 58}, {28, 3, 0, 1},
+               {3, 10, 20, 5},  {1, 11, 20, 5}};
+  for (const auto& t : times) {
+    char local[32];
+    std::snprintf(local, sizeof local, "2024-05-%02dT%02d:%02d:%02d", t.day, t.hour, t.minute, t.second);
+    const auto read = DateTime::parse(local);
+    ASSERT_TRUE(read) << local;
+    EXPECT_EQ(read->toIso8601(), std::string(local) + ".000") << local;
+    // Riyadh is three hours ahead of UTC all year.
+    const auto utc = DateTime::parse(std::string(local) + "+03:00");
+    EXPECT_EQ(read->instant, utc->instant) << local;
+  }
 }

@@ -379,9 +379,20 @@ TEST_F(HomeShellTest, NestedFolderPathGoesUpOnBackAndHomeOnTheSchoolName) {
   EXPECT_EQ(views_.examsFolders, folders);
   EXPECT_EQ(folders->loadedSchoolId(), std::optional<std::string>("s1"));
   EXPECT_NE(home->header()->findChild<LineClampLabel*>("headerTitle"), nullptr);
+  QWidget* rail = home->sidebar();
+  QWidget* page = home->content();
+  QWidget* pageHost = page->parentWidget();
+  const QRect headerPlace = home->header()->geometry();
 
+  // Another folder changes the header alone: the rail and the exams page stay where they
+  // stand, neither made anew nor moved.
   folders->setFolder("b");
   TempPrefs::settle();
+  EXPECT_EQ(home->sidebar(), rail);
+  EXPECT_EQ(home->content(), page);
+  EXPECT_EQ(page->parentWidget(), pageHost);
+  EXPECT_TRUE(home->header()->isVisible());
+  EXPECT_EQ(home->header()->geometry().topLeft(), headerPlace.topLeft());
   EXPECT_EQ(home->header()->findChild<LineClampLabel*>("headerTitle"), nullptr);
   QStringList path;
   for (auto* b : home->header()->findChildren<QToolButton*>()) {

@@ -270,6 +270,38 @@ TEST_F(SchoolDataFile, OptionalMembersAndForeignKeys) {
   EXPECT_FALSE(recordStore.service->getBox("students")->contains(std::string("someone-else_1")));
 }
 
+// The current school's id takes the file's everywhere a text holds it: in names and
+// values at every depth, inside longer texts, and in a member name that then meets
+// another member's: the two are one record, the later's value, as if the whole text had
+// been replaced and read again.
+TEST_F(SchoolDataFile, TheSchoolsIdTakesTheFilesInEveryTextAtEveryDepth) {
+  const std::string text = R"({"format": "veskar-school-data", "version": 1, "databaseId": ")" + kA +
+                           R"(", "boxes": {"students": {
+      ")" + kA + R"(_s1": {"id": ")" +
+                           kA + R"(_s1", "name": "الأول", "sortOrder": 1,
+                      "notes": [")" +
+                           kA + R"(", {"seen": "by )" + kA + R"( twice )" + kA + R"("}, 7]},
+      ")" + kB + R"(_s2": {"id": ")" +
+                           kB + R"(_s2", "name": "قبل"},
+      ")" + kA + R"(_s2": {"id": ")" +
+                           kA + R"(_s2", "name": "بعد"},
+      ")" + kA + R"(_s3": {"id": ")" +
+                           kA + R"(_s3", "name": "الثالث"}},
+    "settings": {"note_)" + kA +
+                           R"(": [")" + kA + R"("]}}})";
+  std::string replaced = text;
+  for (std::size_t at; (at = replaced.find(kA)) != std::string::npos;)
+    replaced.replace(at, kA.size(), kB);
+  const Json expected = Json::parse(replaced)["boxes"];
+  EXPECT_EQ(import(kB, dir.write("f.json", text), false), 3); // the students left once the names meet
+  const Json b = dumpSchool(*recordStore.service, kB);
+  ASSERT_EQ(b["students"].size(), expected["students"].size() + 1); // and the school's own
+  for (const auto& [key, value] : expected["students"].items())
+    EXPECT_EQ(b["students"][key], value) << key;
+  EXPECT_EQ(b["students"][kB + "_s2"]["name"], "بعد");
+  EXPECT_EQ(b["settings"]["note_" + kB], expected["settings"]["note_" + kB]);
+}
+
 TEST_F(SchoolDataFile, AFailedExportLeavesNoFile) {
   const fs::path notAFolder = dir.write("plain-file");
   EXPECT_ANY_THROW(SchoolDataFileService::exportSchool(kA, notAFolder, "م", *recordStore.service));

@@ -632,8 +632,17 @@ void CommitteeDetailPane::syncMoveButtons() {
     QRect seen = list_->viewport()->rect();
     seen &= QRect(list_->viewport()->mapFrom(scroll_->viewport(), QPoint(0, 0)), scroll_->viewport()->size());
     if (!seen.isEmpty()) {
-      const QModelIndex top = list_->indexAt(QPoint(seen.center().x(), seen.top()));
-      const QModelIndex bottom = list_->indexAt(QPoint(seen.center().x(), seen.bottom()));
+      const QPoint topAt(seen.center().x(), seen.top());
+      const QPoint bottomAt(seen.center().x(), seen.bottom());
+      QModelIndex top = list_->indexAt(topAt);
+      QModelIndex bottom = list_->indexAt(bottomAt);
+      if (!top.isValid() || !bottom.isValid()) {
+        // The list places its rows later (new rows, a new height): placed now, the rows
+        // in view are found, not taken for all of them to the end.
+        list_->doItemsLayout();
+        top = list_->indexAt(topAt);
+        bottom = list_->indexAt(bottomAt);
+      }
       first = top.isValid() ? top.row() : 0;
       last = bottom.isValid() ? bottom.row() : rows - 1;
     }

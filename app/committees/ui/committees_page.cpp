@@ -4,7 +4,7 @@
 #include "committees/committee_rules.h"
 #include "committees/ui/committee_detail_pane.h"
 #include "committees/ui/committee_dialogs.h"
-#include "committees/ui/committee_list_item.h"
+#include "committees/ui/committee_list.h"
 #include "committees/ui/committee_menu_entry.h"
 #include "committees/ui/committee_stats_bar.h"
 #include "committees/ui/committees_header_metrics.h"
@@ -277,7 +277,7 @@ std::vector<model::Committee> CommitteesPage::visibleCommittees() const {
 void CommitteesPage::setQuery(const QString& query) {
   if (query == query_) return;
   query_ = query;
-  if (stack_ && listBody_)
+  if (stack_ && list_)
     refreshList();
   else
     rebuild();
@@ -297,11 +297,18 @@ void CommitteesPage::rebuild() {
   const bool turning = wantsList && stack_ && body_ == stack_ && detail_;
   QWidget* focused = QApplication::focusWidget();
   const bool focusInPane = turning && focused && detail_->isAncestorOf(focused);
+  const bool keepsList = wantsList && stack_ && body_ == stack_ && list_;
+  const bool focusInList = keepsList && focused && list_->isAncestorOf(focused);
   const bool paneOnView = turning && selectedId_ && (!builtCompact_ || stack_->currentIndex() == 1);
   if (turning) {
     detail_->hide();
     detail_->setParent(nullptr);
     sparePane_ = detail_;
+  }
+  if (keepsList) {
+    list_->hide();
+    list_->setParent(nullptr);
+    spareList_ = list_;
   }
   if (body_) {
     layout_->removeWidget(body_);
@@ -309,7 +316,7 @@ void CommitteesPage::rebuild() {
   }
   detail_ = nullptr;
   stack_ = nullptr;
-  items_.clear();
+  list_ = nullptr;
   const auto& s = controller_->state();
   QWidget* body = nullptr;
   if (s.loading) {
@@ -353,12 +360,14 @@ void CommitteesPage::rebuild() {
     delete sparePane_; // no longer a committee to show
     sparePane_ = nullptr;
   }
+  delete std::exchange(spareList_, nullptr);
   // The chosen committee stays on view, on its own page in a compact window.
   if (paneOnView && stack_ && compact()) {
     if (detail_) detail_->setVisible(true);
     stack_->setCurrentIndex(1);
   }
-  if (focusInPane && focused && detail_ && detail_->isAncestorOf(focused))
+  if ((focusInPane && focused && detail_ && detail_->isAncestorOf(focused)) ||
+      (focusInList && focused && list_ && list_->isAncestorOf(focused)))
     focused->setFocus(Qt::OtherFocusReason);
   publishHeader();
 }
@@ -373,27 +382,28 @@ QWidget* CommitteesPage::buildMasterDetail() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  auto* listScroll = new QScrollArea(main);
-  listScroll->setObjectName("committeeList");
-  listScroll->setWidgetResizable(true);
-  listScroll->setFrameShape(QFrame::NoFrame); // the divider beside it is its edge
-  auto* listBody = new QWidget(listScroll);
-  auto* list = new QVBoxLayout(listBody);
-  list->setSpacing(4);
   QPointer<CommitteesPage> self(this);
-  auto* add = new QPushButton(kit::icon("add", kit::AppTheme::current().color(&kit::ColorScheme::primary)),
-                              QStringLiteral("لجنة جديدة"), listBody);
-  add->setObjectName("addCommittee");
-  add->setProperty("variant", "outlined");
-  add->setIconSize(QSize(18, 18));
-  connect(add, &QPushButton::clicked, this, [this] { addCommitteeFlow(); });
-  list->addWidget(add);
-  list->addStretch(1);
-  listScroll->setWidget(listBody);
-  listScroll_ = listScroll;
-  listBody_ = listBody;
+  // The list moves to the new arrangement as it is: its rows made and its scroll stay (a
+  // window crossing 800).
+  CommitteeList* list = std::exchange(spareList_, nullptr);
+  if (list != nullptr) {
+    list->setParent(main);
+    list->show();
+  } else {
+    list = new CommitteeList(
+        [self](const std::string& id) {
+          if (self) self->openCommittee(id);
+        },
+        [self] {
+          if (self) self->addCommitteeFlow();
+        },
+        main);
+  }
+  list->setMinimumWidth(0);
+  list->setMaximumWidth(QWIDGETSIZE_MAX);
+  list_ = list;
   refreshList();
-  row->addWidget(listScroll, compact() ? 1 : 0);
+  row->addWidget(list, compact() ? 1 : 0);
 
   const auto makePane = [this, self](QWidget* parent) {
     CommitteeDetailPane::Actions a;
@@ -421,7 +431,7 @@ QWidget* CommitteesPage::buildMasterDetail() {
   };
 
   if (!compact()) {
-    listScroll->setFixedWidth(300);
+    list->setFixedWidth(300);
     auto* divider = new QFrame(main);
     divider->setFrameShape(QFrame::VLine);
     row->addWidget(divider);
@@ -485,43 +495,9 @@ QWidget* CommitteesPage::buildMasterDetail() {
 }
 
 void CommitteesPage::refreshList() {
-  if (!listBody_ || !listScroll_) return;
+  if (!list_) return;
   const auto& s = controller_->state();
-  auto* list = static_cast<QVBoxLayout*>(listBody_->layout());
-  QScrollBar* scroll = listScroll_->verticalScrollBar();
-  const int at = scroll->value();
-  // The rows are kept per committee and only put in their new order: a change never
-  // rebuilds the list, and the scroll position stays where the user left it.
-  auto old = std::move(items_);
-  items_.clear();
-  for (auto& [id, item] : old)
-    if (item) list->removeWidget(item);
-  int index = 0;
-  QPointer<CommitteesPage> self(this);
-  for (const auto& c : visibleCommittees()) {
-    QPointer<CommitteeListItem> item;
-    if (auto it = old.find(c.id); it != old.end() && it->second) {
-      item = it->second;
-      old.erase(it);
-    } else {
-      const std::string id = c.id;
-      item = new CommitteeListItem(
-          [self, id] {
-            if (self) self->openCommittee(id);
-          },
-          listBody_);
-    }
-    item->present(c, s.assignedCountOf(c.id), selectedId_ == c.id);
-    item->setVisible(true);
-    list->insertWidget(index++, item);
-    items_.emplace(c.id, item);
-  }
-  for (auto& [id, item] : old)
-    if (item) item->deleteLater();
-  list->activate();
-  scroll->setValue(at);
-  QPointer<QScrollArea> area = listScroll_;
-  QTimer::singleShot(0, area, [area, at] { area->verticalScrollBar()->setValue(at); });
+  list_->showCommittees(visibleCommittees(), s.committees, s.assignedCountByCommittee, selectedId_);
 }
 
 void CommitteesPage::refreshDetail() {

@@ -25,7 +25,7 @@ class QVBoxLayout;
 namespace veskar::committees {
 
 class CommitteeDetailPane;
-class CommitteeListItem;
+class CommitteeList;
 
 // What the page reads beside its controller: the school's structure, the active
 // school's name, the school logo's path and how a written file is shown (`reveal`
@@ -105,9 +105,8 @@ private:
   QVBoxLayout* layout_;
   QPointer<QWidget> body_;
   QPointer<QStackedWidget> stack_;
-  QPointer<QScrollArea> listScroll_;
-  QPointer<QWidget> listBody_;
-  std::map<std::string, QPointer<CommitteeListItem>> items_;
+  QPointer<CommitteeList> list_;
+  CommitteeList* spareList_ = nullptr; // the list on its way to the new arrangement
   bool builtCompact_ = false;
   QPointer<CommitteeDetailPane> detail_;
   CommitteeDetailPane* sparePane_ = nullptr; // the pane on its way to the new arrangement

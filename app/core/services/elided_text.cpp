@@ -373,6 +373,13 @@ QStringList clampedLines(const QString& whole, const QFont& font, int width, int
   maxLines = std::max(1, maxLines);
   // The lines are the place's own: a line break typed into the text reads as a space.
   const QString text = oneLine(whole);
+  if (maxLines == 1) {
+    // One line holds the whole text, cut to fit: no line to break, no layout to make.
+    const QString rest = text.simplified();
+    const QString shown = elideAtEnd(rest, QFontMetrics(font), width, direction);
+    if (cut) *cut = shown != rest;
+    return {shown};
+  }
   QTextLayout layout(text, font);
   QTextOption option;
   option.setTextDirection(direction);

@@ -78,6 +78,14 @@ void LazyGrid::forget(const std::string& key) {
   view->deleteLater();
 }
 
+void LazyGrid::measureAgain(const std::string& key) {
+  for (auto& h : heights_)
+    h.byKey.erase(key);
+  measured_ = false;
+  updateGeometry();
+  layOut();
+}
+
 void LazyGrid::forgetAll() {
   std::vector<std::string> made;
   made.reserve(views_.size());

@@ -58,6 +58,9 @@ public:
   const std::vector<std::string>& keys() const { return keys_; }
   // Drops the view made for `key`, and what was measured of it: what it shows changed.
   void forget(const std::string& key);
+  // Measures the item of `key` again, its view kept: it shows a change that moved its
+  // height in place.
+  void measureAgain(const std::string& key);
   void forgetAll();
 
   // The view of the item at `index`, when it is made.

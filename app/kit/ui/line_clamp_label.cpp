@@ -55,6 +55,8 @@ LineClampLabel::LineClampLabel(const QString& text, int maxLines, QWidget* paren
 void LineClampLabel::forgetLaidLines() {
   laid_.clear();
   naturalWidth_ = -1;
+  minimumHeight_.reset();
+  inks_.clear();
 }
 
 // A style that polishes the label again keeps its lines unless it changed their font or
@@ -63,6 +65,8 @@ void LineClampLabel::forgetLaidLinesOfAnotherFont() const {
   if (font() == laidFont_ && layoutDirection() == laidDirection_) return;
   laid_.clear();
   naturalWidth_ = -1;
+  minimumHeight_.reset();
+  inks_.clear();
   laidFont_ = font();
   laidDirection_ = layoutDirection();
 }
@@ -168,11 +172,26 @@ int LineClampLabel::naturalWidth() const {
   return naturalWidth_;
 }
 
+QMarginsF LineClampLabel::inkOfLines(const QStringList& lines) const {
+  if (lines.isEmpty()) return {};
+  for (const InkOfLines& known : inks_)
+    if (known.first == lines.first() && known.last == lines.last()) return known.ink;
+  if (inks_.size() >= 4) inks_.removeLast();
+  inks_.prepend({lines.first(), lines.last(), lineClampInkRoom(lines, font(), lineSpacing())});
+  return inks_.first().ink;
+}
+
+QMarginsF LineClampLabel::inkOf(const Laid& laid) const {
+  if (lineHeight_ <= 0) return {};
+  if (!laid.ink) laid.ink = inkOfLines(laid.lines);
+  return *laid.ink;
+}
+
 int LineClampLabel::heightForWidth(int width) const {
   const Laid& laid = lay(width);
   const int lines = std::max<int>(1, static_cast<int>(laid.lines.size()));
   if (lineHeight_ <= 0) return lines * lineSpacing();
-  const QMarginsF ink = lineClampInkRoom(laid.lines, font(), lineSpacing());
+  const QMarginsF ink = inkOf(laid);
   return lines * lineSpacing() + static_cast<int>(std::ceil(ink.top()) + std::ceil(ink.bottom()));
 }
 
@@ -182,12 +201,16 @@ QSize LineClampLabel::sizeHint() const {
 }
 
 QSize LineClampLabel::minimumSizeHint() const {
-  int h = lineSpacing();
-  if (lineHeight_ > 0 && !text_.isEmpty()) {
-    const QMarginsF ink = lineClampInkRoom({text_}, font(), h);
-    h += static_cast<int>(std::ceil(ink.top()) + std::ceil(ink.bottom()));
+  forgetLaidLinesOfAnotherFont();
+  if (!minimumHeight_) {
+    int h = lineSpacing();
+    if (lineHeight_ > 0 && !text_.isEmpty()) {
+      const QMarginsF ink = inkOfLines({text_});
+      h += static_cast<int>(std::ceil(ink.top()) + std::ceil(ink.bottom()));
+    }
+    minimumHeight_ = h;
   }
-  return {QFontMetrics(font()).horizontalAdvance(QChar(0x2026)) * 2, h};
+  return {QFontMetrics(font()).horizontalAdvance(QChar(0x2026)) * 2, *minimumHeight_};
 }
 
 QStringList LineClampLabel::shownLines() const {
@@ -203,7 +226,7 @@ void LineClampLabel::paintEvent(QPaintEvent*) {
   p.setFont(font());
   const Laid& laid = lay(width());
   const int spacing = lineSpacing();
-  const QMarginsF ink = lineHeight_ > 0 ? lineClampInkRoom(laid.lines, font(), spacing) : QMarginsF();
+  const QMarginsF ink = inkOf(laid);
   const int above = static_cast<int>(std::ceil(ink.top()));
   const int total =
       static_cast<int>(laid.lines.size()) * spacing + above + static_cast<int>(std::ceil(ink.bottom()));

@@ -2,11 +2,13 @@
 
 #include <QFont>
 #include <QList>
+#include <QMarginsF>
 #include <QPair>
 #include <QStringList>
 #include <QWidget>
 
 #include <limits>
+#include <optional>
 
 namespace veskar::kit {
 
@@ -49,11 +51,16 @@ private:
   struct Laid {
     QStringList lines;
     bool elided = false;
+    // The room kept for glyphs past the first and the last line (set lines only), once
+    // measured: measuring shapes both lines again.
+    mutable std::optional<QMarginsF> ink;
   };
   // The lines at a width, laid out once for each of the last few widths asked (a layout
   // asks its height at several widths, then the paint and the tooltip the lines at one);
   // a change of text, font, direction or line count lays them out again.
   const Laid& lay(int width) const;
+  QMarginsF inkOf(const Laid& laid) const;
+  QMarginsF inkOfLines(const QStringList& lines) const;
   void forgetLaidLines();
   void forgetLaidLinesOfAnotherFont() const;
   Qt::LayoutDirection textDirection() const;
@@ -64,6 +71,15 @@ private:
   int maxLines_;
   mutable QList<QPair<int, Laid>> laid_; // by width, the latest first
   mutable int naturalWidth_ = -1;
+  mutable std::optional<int> minimumHeight_; // of the whole text on one line
+  // The glyph room of the last few first and last lines measured: lines that differ by
+  // width alone (a text that fits, at each width a layout asks) are measured once.
+  struct InkOfLines {
+    QString first;
+    QString last;
+    QMarginsF ink;
+  };
+  mutable QList<InkOfLines> inks_;
   mutable QFont laidFont_; // the font and direction the lines above were laid out in
   mutable Qt::LayoutDirection laidDirection_ = Qt::LayoutDirectionAuto;
   Qt::Alignment alignment_ = Qt::AlignRight | Qt::AlignAbsolute;

@@ -68,7 +68,20 @@ ExamsGridView::ExamsGridView(Params params, QWidget* parent) : QWidget(parent), 
 
 void ExamsGridView::setParams(Params params) {
   params_ = std::move(params);
+  // Made before it stood in its window, the list takes that window's arrangement before
+  // it shows the exams: a list of hundreds is never measured card by card for nothing.
+  followWindow();
   showExams();
+}
+
+void ExamsGridView::followWindow() {
+  const bool compact = kit::ResponsiveContext::isCompact(this);
+  if (compact == compact_) return;
+  // The cards made stay: the title takes its lines anew and the layout its shape.
+  compact_ = compact;
+  for (ExamCard* card : findChildren<ExamCard*>())
+    card->setCompact(compact_);
+  applyShape();
 }
 
 void ExamsGridView::scrollToTop() {
@@ -184,14 +197,7 @@ void ExamsGridView::applyShape() {
 
 void ExamsGridView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const bool compact = kit::ResponsiveContext::isCompact(this);
-  if (compact != compact_) {
-    // The cards made stay: the title takes its lines anew and the layout its shape.
-    compact_ = compact;
-    for (ExamCard* card : findChildren<ExamCard*>())
-      card->setCompact(compact_);
-    applyShape();
-  }
+  followWindow();
   for (ExamCard* card : findChildren<ExamCard*>())
     card->setDragImageWidth(dragImageWidth());
 }

@@ -71,6 +71,8 @@ private:
     bool drag = false;
   };
   void showExams();
+  // Takes the arrangement of the window's width (compact below 800).
+  void followWindow();
   void applyShape();
   int dragImageWidth() const;
   std::optional<correction::ExamCorrectionStats> statsOf(const std::string& examId) const;

@@ -214,7 +214,7 @@ int HomePage::windowWidth() const {
 void HomePage::ensureFolderController() {
   if (folders_ == nullptr) {
     folders_ = new FolderNavController;
-    connect(folders_, &FolderNavController::changed, this, [this] { rebuild(false); });
+    connect(folders_, &FolderNavController::changed, this, &HomePage::showFolderPath);
   }
   if (!folders_->loadedSchoolId()) {
     // Not awaited: the folders arrive after this build.
@@ -280,6 +280,36 @@ QWidget* HomePage::makeFirstSchoolPage() {
   return scroll;
 }
 
+AppHeader::Params HomePage::headerParams() {
+  const NavItem* item = navItemOf(currentView_);
+  AppHeader::Params header;
+  header.title = item != nullptr ? item->label : QString();
+  header.controller = headerActions_;
+  header.compact = compact_;
+  const bool crumbs =
+      currentView_ == "exams" && folders_ != nullptr && folders_->currentFolderId() && school_;
+  if (crumbs) {
+    header.breadcrumb = new HeaderFolderBreadcrumb(folders_, school_->name);
+    header.goUp = [f = QPointer<FolderNavController>(folders_)] {
+      if (f) f->goUp();
+    };
+  }
+  return header;
+}
+
+void HomePage::showFolderPath() {
+  // Another folder changes the header alone (the path, or the title at the root): the
+  // rail, the banner and the view on show stay as they are, its cards not moved about.
+  if (header_ == nullptr || headerHost_ == nullptr) return rebuild(false);
+  kit::FocusHandover keys(header_, this);
+  AppHeader* old = header_;
+  header_ = new AppHeader(headerParams(), headerHost_);
+  headerHost_->layout()->replaceWidget(old, header_);
+  discardAs(old);
+  header_->show();
+  keys.to(header_);
+}
+
 void HomePage::rebuild(bool newContent) {
   // The keys stay where they were: a field of the content being typed in through a
   // crossing of 800 wide, a folder opened or a theme switched, or a navigation button,
@@ -317,23 +347,10 @@ void HomePage::rebuild(bool newContent) {
   }
 
   // Header.
-  const NavItem* item = navItemOf(currentView_);
-  AppHeader::Params header;
-  header.title = item != nullptr ? item->label : QString();
-  header.controller = headerActions_;
-  header.compact = compact_;
-  const bool crumbs =
-      currentView_ == "exams" && folders_ != nullptr && folders_->currentFolderId() && school_;
-  if (crumbs) {
-    header.breadcrumb = new HeaderFolderBreadcrumb(folders_, school_->name);
-    header.goUp = [f = QPointer<FolderNavController>(folders_)] {
-      if (f) f->goUp();
-    };
-  }
   headerHost_ = new QWidget(main_);
   auto* headerLayout = new QVBoxLayout(headerHost_);
   headerLayout->setContentsMargins(compact_ ? 0 : 16, compact_ ? 0 : 12, compact_ ? 0 : 16, 0);
-  header_ = new AppHeader(header, headerHost_);
+  header_ = new AppHeader(headerParams(), headerHost_);
   headerLayout->addWidget(header_);
   mainColumn_->addWidget(headerHost_);
 

@@ -5,6 +5,7 @@
 #include "library/services/folder_nav_controller.h"
 #include "settings/ui/school_form.h"
 #include "shell/services/update_service.h"
+#include "shell/ui/app_header.h"
 #include "shell/ui/home_views.h"
 
 #include <QPointer>
@@ -88,6 +89,9 @@ private:
   QWidget* makeContent();
   QWidget* makeFirstSchoolPage();
   void rebuild(bool newContent);
+  AppHeader::Params headerParams();
+  // The header of the folder now open.
+  void showFolderPath();
   int windowWidth() const;
 
   Params params_;
