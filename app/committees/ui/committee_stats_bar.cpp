@@ -162,9 +162,9 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
     : QWidget(parent) {
   setObjectName("committeeStatsBar");
   const QPalette& pal = palette();
-  // The bar takes the width it is given and chooses what fits; it never asks for more.
-  // Its line is laid out at its own width and placed at the start, or drawn scaled down
-  // when it is still wider than the bar.
+  // The bar takes the width it is given and chooses what fits, down to its narrowest
+  // line (the total and the grade menu). Its line is laid out at its own width and placed
+  // at the start, or drawn scaled down when it is still wider than the bar.
   setMinimumSize(0, 0);
   line_ = new QWidget(this);
   line_->setObjectName("statLine");
@@ -260,6 +260,11 @@ StatsBar::StatsBar(const CommitteesState& state, const model::OrgStructure& stru
 
 QSize StatsBar::sizeHint() const {
   return {480, std::max(44, line_->sizeHint().height())};
+}
+
+QSize StatsBar::minimumSizeHint() const {
+  const int spacing = std::max(0, line_->layout()->spacing());
+  return {total_->sizeHint().width() + spacing + menu_->sizeHint().width(), 0};
 }
 
 int StatsBar::visibleElements() const {

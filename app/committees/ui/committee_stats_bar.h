@@ -24,6 +24,8 @@ public:
   // The figures and the bar shown beside the menu at the current width.
   int visibleElements() const;
   QSize sizeHint() const override;
+  // Its narrowest line at its own size: the total and the grade menu.
+  QSize minimumSizeHint() const override;
   // How much the line is scaled down to fit the bar's width (1: drawn at its own size).
   double scale() const { return scale_; }
   // Where `child` (a view of the line) is drawn in the bar.

@@ -12,8 +12,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veskar::shell {
 namespace {
@@ -48,8 +52,9 @@ QWidget* actionRow(const std::vector<kit::HeaderAction>& actions, QWidget* paren
 
 } // namespace
 
-HeaderActionsSlot::HeaderActionsSlot(kit::HeaderActionsController* controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+HeaderActionsSlot::HeaderActionsSlot(kit::HeaderActionsController* controller, QWidget* under,
+                                     std::function<int()> room, QWidget* parent)
+    : QWidget(parent), controller_(controller), under_(under), room_(std::move(room)) {
   setObjectName("headerActionsSlot");
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -69,7 +74,12 @@ bool HeaderActionsSlot::folds(const std::vector<kit::HeaderAction>& actions) {
 
 void HeaderActionsSlot::rebuild() {
   clearLayout(layout());
-  if (!controller_ || controller_->value().empty()) return;
+  if (under_ != nullptr) clearLayout(under_->layout());
+  views_.clear();
+  if (!controller_ || controller_->value().empty()) {
+    arrange();
+    return;
+  }
   const auto& actions = controller_->value();
   if (folds(actions)) {
     auto* more = new QToolButton(this);
@@ -81,11 +91,58 @@ void HeaderActionsSlot::rebuild() {
     more->setStyleSheet("QToolButton { background: transparent; border: none; border-radius: 20px; }");
     connect(more, &QToolButton::clicked, this, &HeaderActionsSlot::openMenu);
     layout()->addWidget(more);
+    arrange();
     return;
   }
   for (const kit::HeaderAction& action : actions) {
-    if (QWidget* view = action.build()) layout()->addWidget(view);
+    if (QWidget* view = action.build()) {
+      layout()->addWidget(view);
+      views_ << view;
+    }
   }
+  arrange();
+}
+
+namespace {
+
+// The least width an action takes in a row.
+int headerActionLeast(const QWidget* view) {
+  return std::max(view->minimumSizeHint().width(), view->minimumWidth());
+}
+
+} // namespace
+
+void HeaderActionsSlot::arrange() {
+  views_.removeAll(nullptr);
+  const int room = room_ ? room_() : QWIDGETSIZE_MAX;
+  const int spacing = std::max(0, layout()->spacing());
+  // The first `down` actions stand under the bar: as few as leave the rest room in it.
+  qsizetype down = 0;
+  const auto rest = [&](qsizetype from) {
+    int w = 0;
+    for (qsizetype i = from; i < views_.size(); ++i)
+      w += headerActionLeast(views_[i]) + (i > from ? spacing : 0);
+    return w;
+  };
+  if (under_ != nullptr)
+    while (down < views_.size() && rest(down) > room)
+      ++down;
+  auto* line = static_cast<QBoxLayout*>(layout());
+  for (qsizetype i = 0; i < views_.size(); ++i) {
+    QWidget* view = views_[i];
+    auto* target = i < down ? static_cast<QBoxLayout*>(under_->layout()) : line;
+    if (target->indexOf(view) >= 0) continue;
+    if (view->parentWidget() != nullptr && view->parentWidget()->layout() != nullptr)
+      view->parentWidget()->layout()->removeWidget(view);
+    // In the order published: before the first of the later ones already there.
+    int at = target->count();
+    for (qsizetype j = i + 1; j < views_.size() && at == target->count(); ++j)
+      if (const int k = target->indexOf(views_[j]); k >= 0) at = k;
+    target->insertWidget(at, view);
+    view->show();
+  }
+  if (under_ != nullptr) under_->setVisible(down > 0);
+  emit arranged();
 }
 
 void HeaderActionsSlot::openMenu() {
@@ -129,13 +186,27 @@ AppHeader::AppHeader(Params params, QWidget* parent) : QFrame(parent), params_(s
   setObjectName("appHeader");
   setProperty("compact", params_.compact);
   const QString surface = kit::cssColor(role(&kit::ColorScheme::surface));
-  row_ = new QHBoxLayout(this);
   if (params_.compact) {
-    setFixedHeight(48);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setStyleSheet(
         QString("QFrame#appHeader { background-color: %1; border: none; border-bottom-left-radius: 16px; "
                 "border-bottom-right-radius: 16px; }")
             .arg(surface));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    bar_ = new QWidget(this);
+    bar_->setObjectName("appHeaderBar");
+    bar_->setFixedHeight(48);
+    under_ = new QWidget(this);
+    under_->setObjectName("headerActionsUnder");
+    auto* underRow = new QHBoxLayout(under_);
+    underRow->setContentsMargins(8, 0, 8, 6);
+    underRow->setSpacing(4);
+    under_->hide();
+    column->addWidget(bar_);
+    column->addWidget(under_);
+    row_ = new QHBoxLayout(bar_);
     row_->setContentsMargins(12, 0, 8, 0);
     row_->setSpacing(6);
     if (params_.breadcrumb == nullptr) {
@@ -168,10 +239,15 @@ AppHeader::AppHeader(Params params, QWidget* parent) : QFrame(parent), params_(s
       params_.breadcrumb->setParent(this);
       row_->addWidget(params_.breadcrumb, 1);
     }
-    row_->addWidget(new HeaderActionsSlot(params_.controller, this));
+    slot_ = new HeaderActionsSlot(
+        params_.controller, under_, [this] { return slotRoom(); }, bar_);
+    connect(slot_, &HeaderActionsSlot::arranged, this, &AppHeader::fitUnder);
+    row_->addWidget(slot_);
+    fitUnder();
     return;
   }
 
+  row_ = new QHBoxLayout(this);
   // A card of the theme.
   setFixedHeight(56);
   kit::setThemeCard(this);
@@ -196,6 +272,31 @@ AppHeader::AppHeader(Params params, QWidget* parent) : QFrame(parent), params_(s
     connect(params_.controller, &kit::HeaderActionsController::changed, this, &AppHeader::rebuildWideActions);
   }
   rebuildWideActions();
+}
+
+// The width the compact bar leaves its action slot beside what stands before it.
+int AppHeader::slotRoom() const {
+  const QMargins m = row_->contentsMargins();
+  int used = m.left() + m.right();
+  for (int i = 0; i < row_->count(); ++i) {
+    QLayoutItem* item = row_->itemAt(i);
+    if (item->widget() == slot_ || item->isEmpty()) continue;
+    // What takes the free width (a breadcrumb) keeps its least width; the rest their own.
+    const bool stretches = row_->stretch(i) > 0;
+    used += (stretches ? item->minimumSize().width() : item->sizeHint().width()) + row_->spacing();
+  }
+  return std::max(0, width() - used);
+}
+
+// The compact header is as high as its bar, and the line under it when that shows.
+void AppHeader::fitUnder() {
+  if (under_ == nullptr) return;
+  setFixedHeight(48 + (under_->isHidden() ? 0 : under_->sizeHint().height()));
+}
+
+void AppHeader::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  if (slot_ != nullptr) slot_->arrange();
 }
 
 void AppHeader::rebuildWideActions() {

@@ -3,12 +3,16 @@
 // with a long name) with the first one open. With VESKAR_SCREENS_DIR set, the images are
 // written there.
 #include "committees_page_fixture.h"
+#include "resize_walk.h"
 #include "screen_check.h"
 #include "support/long_names.h"
 #include "support/mixed_names.h"
 
+#include "committees/ui/committee_stats_bar.h"
 #include "kit/ui/app_dialog.h"
+#include "shell/ui/home_page.h"
 
+#include <QPushButton>
 #include <QSize>
 
 #include <algorithm>
@@ -139,6 +143,74 @@ TEST_P(CommitteesNamesScreens, ListMembersAndDialogs) {
   testing::settle(window_.get());
   shot("delete");
   closeDialogs();
+}
+
+// The home shell's views, the committees one being the page of the test.
+class CommitteesUnderTheHomeViews : public shell::HomeViewFactory {
+public:
+  explicit CommitteesUnderTheHomeViews(QWidget* page) : page_(page) {}
+  QWidget* makeExamsPage(const shell::ActiveSchool&, library::FolderNavController*) override {
+    return new QWidget;
+  }
+  QWidget* makeStudentsPage(const QString&) override { return new QWidget; }
+  QWidget* makeCommitteesPage(const QString&) override { return page_; }
+  QWidget* makeSettingsPage() override { return new QWidget; }
+
+private:
+  QWidget* page_;
+};
+
+using CommitteesUnderTheHome = testing::CommitteesPageTest;
+
+// Six committees with seated students, under the program's own header (the home shell),
+// through the resize walk: every action the page publishes stands whole at every width,
+// the search field, the statistics bar (its total and grade menu at least) and the export
+// button's whole label; in the compact header those that do not fit in the bar stand in the
+// line under it.
+TEST_F(CommitteesUnderTheHome, TheHeadersActionsStandWholeThroughTheResizeWalk) {
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  open(1200);
+  createMixed(6);
+  clock_.advance(60000); // the toasts have gone
+  CommitteesUnderTheHomeViews views(page);
+  shell::HomePage::Params params;
+  params.activeSchool = [] {
+    return shell::ActiveSchool{veskar::testing::kFixtureSchoolId, QStringLiteral("مدرسة النور")};
+  };
+  params.views = &views;
+  params.exit = [](int) {};
+  shell::HomePage home(params);
+  home.setMinimumSize(400, 300); // the program's window
+  home.resize(veskar::testing::kOpeningWindow.size());
+  home.show();
+  home.navigateTo("committees");
+  testing::settle(&home);
+  veskar::testing::walkThroughSizes(&home, "committees-home", [&](const veskar::testing::ScreenSize&) {
+    testing::settle(&home);
+    for (const char* name : {"committeeSearch", "committeeStatsBar", "exportDocs", "committeesMenu"}) {
+      QWidget* action = nullptr;
+      for (QWidget* w : home.findChildren<QWidget*>(name))
+        if (w->isVisible()) action = w;
+      ASSERT_NE(action, nullptr) << name;
+      EXPECT_GE(action->width(), action->minimumSizeHint().width()) << name;
+      EXPECT_TRUE(home.rect().contains(QRect(action->mapTo(&home, QPoint()), action->size()))) << name;
+    }
+    // The statistics bar shows its total and its grade menu whole, at least nine tenths of
+    // their own size (the menu opens the breakdown).
+    auto* stats = home.findChild<StatsBar*>("committeeStatsBar");
+    EXPECT_GE(stats->scale(), 0.9);
+    for (const char* part : {"statTotal", "statBreakdown"}) {
+      QWidget* shown = stats->findChild<QWidget*>(part);
+      ASSERT_NE(shown, nullptr) << part;
+      EXPECT_FALSE(shown->isHidden()) << part;
+      const QRectF drawn = stats->drawnRect(shown);
+      EXPECT_TRUE(QRectF(stats->rect()).contains(drawn)) << part;
+      EXPECT_GE(drawn.width(), 0.9 * shown->sizeHint().width()) << part;
+    }
+    auto* exportDocs = home.findChild<QPushButton*>("exportDocs");
+    EXPECT_GE(exportDocs->width(), exportDocs->sizeHint().width()) << "its whole label";
+  });
+  page = nullptr; // the home shell's
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CommitteesNamesScreens,
