@@ -215,7 +215,7 @@ void BM_AddPagesOnOneCore(benchmark::State& state) {
     args.config = addPagesExam();
     args.exam = model::Exam::fromConfig(args.config);
     args.databaseId = kAddPagesSchool;
-    args.savedSession = school.saved;
+    args.savedSession = std::make_shared<const model::SavedScanSession>(school.saved);
     review::CorrectionScreenHooks hooks;
     hooks.makeController = [services](const correction::CorrectionArgs& a) {
       return correction::createCorrectionController(services, a);

@@ -53,7 +53,7 @@ correctionScreenOver(store::RecordStore& records, const CorrectedSchool& school,
   args.config = config;
   args.exam = exam;
   args.databaseId = school.id;
-  args.savedSession = saved;
+  args.savedSession = std::make_shared<const model::SavedScanSession>(saved);
   review::CorrectionScreenHooks hooks;
   hooks.makeController = [services](const correction::CorrectionArgs& a) {
     return correction::createCorrectionController(services, a);

@@ -360,10 +360,28 @@ fs::path windowBatchPages(const model::ExamCanvasConfig& exam, const std::vector
   return folder;
 }
 
+// The sessions' box as a school's is after weeks of saves: `superseded` older copies of
+// the saved session behind the live one, so that the box compacts a few saves later.
+void ageSessionsBox(const bench::ProgramSchool& school, std::size_t superseded) {
+  store::RecordStore::instance().initialize();
+  {
+    const store::ScanSessionRepositoryImpl sessions;
+    model::SavedScanSession session = *sessions.getForExam(school.schoolId, school.exam.id);
+    const auto box = store::RecordStore::instance().getBox("scan_sessions");
+    for (std::size_t fix = 0; box->supersededCount() < superseded; ++fix) {
+      session.papers.at(fix % session.papers.size()).note = "note " + std::to_string(fix);
+      sessions.save(session);
+    }
+  }
+  store::RecordStore::instance().close();
+}
+
+// Arg: the superseded copies the sessions' box holds before the batch (0: a fresh box).
 void BM_WindowAddBatchOf200(benchmark::State& state) {
   if (!bench::haveWidgets()) return state.SkipWithError("needs the run's widgets application");
   const model::ExamCanvasConfig exam = windowExam();
-  double longest = 0, reading = 0, ending = 0, endingWork = 0, wall = 0;
+  const auto aged = static_cast<std::size_t>(state.range(0));
+  double longest = 0, reading = 0, ending = 0, endingWork = 0, wall = 0, superseded = 0;
   int added = -1;
   for (auto _ : state) {
     state.PauseTiming();
@@ -373,6 +391,7 @@ void BM_WindowAddBatchOf200(benchmark::State& state) {
                                     return readWindowPapers(exam, students, kWindowBatchBefore, scans);
                                   });
       const fs::path pages = windowBatchPages(exam, school.students);
+      if (aged > 0) ageSessionsBox(school, aged);
       bench::ProgramWindow window(school);
       library::ExamFolderPage* folder = window.listed() ? window.openFolder() : nullptr;
       review::ExamCorrectionScreen* screen = folder ? window.reopenCorrection(*folder) : nullptr;
@@ -418,6 +437,9 @@ void BM_WindowAddBatchOf200(benchmark::State& state) {
         longest = std::max(reading, ending);
       }
       added = screen->controller()->lastAddedCount();
+      // Fewer than the box held before: it compacted during the batch.
+      superseded =
+          static_cast<double>(store::RecordStore::instance().getBox("scan_sessions")->supersededCount());
     }
     state.ResumeTiming();
   }
@@ -428,7 +450,13 @@ void BM_WindowAddBatchOf200(benchmark::State& state) {
   state.counters["end_ui_work_ms"] = endingWork;
   state.counters["addition_ms"] = wall;
   state.counters["added"] = added;
+  state.counters["superseded_after"] = superseded;
 }
-BENCHMARK(BM_WindowAddBatchOf200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WindowAddBatchOf200)
+    ->Arg(0)
+    ->Arg(55)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

@@ -226,7 +226,8 @@ struct StartSchool {
     args.config = startExam();
     args.exam = exam;
     args.databaseId = schoolId;
-    args.savedSession = store::ScanSessionRepositoryImpl().getForExam(schoolId, exam.id);
+    if (auto saved = store::ScanSessionRepositoryImpl().getForExam(schoolId, exam.id))
+      args.savedSession = std::make_shared<const model::SavedScanSession>(std::move(*saved));
     auto screen = std::make_unique<review::ExamCorrectionScreen>(args);
     screen->resize(1200, 800);
     screen->show();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,8 @@ struct CorrectionArgs {
   std::string databaseId;                  // the school; empty means none
   std::optional<std::string> sourceFolder; // scanned at once when autoScan is set
   bool autoScan = false;
-  std::optional<model::SavedScanSession> savedSession; // reopened at once when given
+  // Reopened at once when given; shared, as the screen and its controller only read it.
+  std::shared_ptr<const model::SavedScanSession> savedSession;
 
   // Sections (id, type, first number, count, options, columns), the stored key, the
   // total, section and question grades: every change of these scores papers otherwise.

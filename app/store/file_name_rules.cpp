@@ -103,7 +103,9 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& target, std::
 std::string distinctNameMark(std::string_view stem) {
   Sha256Stream digest;
   digest.add(reinterpret_cast<const std::uint8_t*>(stem.data()), stem.size());
-  return "~" + digest.hex().substr(0, kDistinctMarkDigits);
+  std::string mark(1, '~');
+  mark += digest.hex().substr(0, kDistinctMarkDigits);
+  return mark;
 }
 
 std::string_view distinctNameMarkOf(std::string_view stem) {

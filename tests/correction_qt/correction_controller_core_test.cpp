@@ -101,11 +101,12 @@ TEST(CorrectionArgs, EqualWhenTheyWouldRunTheSameCorrection) {
 
   // The same saved session id in two different objects; a changed title or paper setting.
   CorrectionArgs a = base, b = base;
-  a.savedSession = model::SavedScanSession{};
-  a.savedSession->id = "exam-1";
-  b.savedSession = *a.savedSession;
-  b.savedSession->label = "another label";
-  b.savedSession->papers.resize(3);
+  model::SavedScanSession first, second;
+  first.id = second.id = "exam-1";
+  second.label = "another label";
+  second.papers.resize(3);
+  a.savedSession = std::make_shared<const model::SavedScanSession>(first);
+  b.savedSession = std::make_shared<const model::SavedScanSession>(second);
   b.config.sections[0].title = "new title";
   EXPECT_TRUE(a == b);
   EXPECT_EQ(std::hash<CorrectionArgs>{}(a), std::hash<CorrectionArgs>{}(b));

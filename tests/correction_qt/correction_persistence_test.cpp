@@ -382,6 +382,33 @@ TEST(CorrectionPersistence, ReopenRepointsMovedImagesAndBringsBackTheAppliedKey)
   EXPECT_FALSE(reopened(again, saved)->layoutChanged());
 }
 
+// A reopen makes its papers away from the window: the record is shown as it was handed
+// in when nothing on disk moved, and of two reopens asked at once the last one stands.
+TEST(CorrectionPersistence, AReopenSharesItsRecordAndTheLastOneAskedStands) {
+  Fakes fakes;
+  fakes.students->students = {student("S1", "Huda", "1"), student("S2", "Sara", "2")};
+  auto first = std::make_shared<const model::SavedScanSession>(correctionPersistenceSavedWith(threePapers()));
+  model::SavedScanSession other = correctionPersistenceSavedWith({paper("b.png", "2", {answer(1, {"ب"})})});
+  other.id = "exam-1-other";
+  other.papers[0].matchedStudentId = "S2";
+  auto second = std::make_shared<const model::SavedScanSession>(other);
+
+  auto controller = std::make_unique<CorrectionController>(correctionPersistenceArgsFor(), fakes.services());
+  QFuture<void> overtaken = controller->reopenSavedSession(first);
+  QFuture<void> last = controller->reopenSavedSession(second);
+  waitFor(last);
+  waitFor(overtaken);
+  settle();
+  EXPECT_EQ(controller->savedSession(), second);
+  const auto& papers = controller->state().papers;
+  ASSERT_EQ(papers.size(), 1u);
+  EXPECT_EQ(papers[0].fileName, "b.png");
+  ASSERT_TRUE(papers[0].matchedStudent);
+  EXPECT_EQ(papers[0].matchedStudent->id, "S2");
+  EXPECT_EQ(controller->state().phase, CorrectionPhase::done);
+  EXPECT_FALSE(controller->hasPendingSave());
+}
+
 TEST(CorrectionPersistence, ReopenWithoutStoredKeyAdoptsAScannedKeySheet) {
   Fakes fakes;
   model::ExamCanvasConfig noKey = correctionPersistenceContent();

@@ -177,7 +177,7 @@ TEST_F(EntryTest, FinishedSavedCorrectionOffersTheChooser) {
     }
     ASSERT_EQ(pushed.size(), c.pushes ? 1u : 0u) << c.answer;
     if (c.pushes) {
-      EXPECT_EQ(pushed[0].savedSession.has_value(), c.reopens) << c.answer;
+      EXPECT_EQ(pushed[0].savedSession != nullptr, c.reopens) << c.answer;
     }
     EXPECT_EQ(std::count(events.begin(), events.end(), "delete:exam-1"), 0);
   }

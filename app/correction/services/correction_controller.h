@@ -138,6 +138,7 @@ public:
   // Shows a stored session again without reading its pages: images that moved into
   // the exam's scans folder are found there, the stored key and scores come back.
   QFuture<void> reopenSavedSession(model::SavedScanSession saved);
+  QFuture<void> reopenSavedSession(std::shared_ptr<const model::SavedScanSession> saved);
 
   // --- The answer key ---
   // Every key change scores the papers anew (failed pages aside), publishes once and
@@ -229,12 +230,21 @@ private:
   void persistCheckpoint(std::shared_ptr<const model::SavedScanSession> session,
                          std::vector<model::ScannedPaper> papers, int expectedCount);
   model::SavedScanSession newSession(const std::string& folder) const;
-  // Papers whose image is gone but lies in the exam's scans folder point there; a
-  // missing source folder becomes the scans folder. Saved with the next save.
-  model::SavedScanSession rebaseSavedPaths(model::SavedScanSession saved) const;
+  // A saved record made ready to show, off the UI thread: papers whose image is gone
+  // but lies in the exam's scans folder point there, a missing source folder becomes
+  // the scans folder (both saved with the next save), and its papers are made, their
+  // barcodes matched in `matching`.
+  struct ReopenedPapers {
+    std::shared_ptr<const model::SavedScanSession> record;
+    std::vector<model::ScannedPaper> papers;
+  };
+  static ReopenedPapers readSavedPapers(std::shared_ptr<const model::SavedScanSession> saved,
+                                        const std::optional<std::string>& scans,
+                                        const std::vector<model::Student>& matching);
   static bool sameLayout(const model::PaperTemplate& a, const model::PaperTemplate& b);
   std::optional<std::string> scansDir() const;
-  void finishReopen(int generation, std::shared_ptr<const model::SavedScanSession> record);
+  void finishReopen(int generation, const std::shared_ptr<const model::SavedScanSession>& asked,
+                    ReopenedPapers read, std::vector<model::Student> roster);
   // The roster followed by the rest of the school, the order barcodes are matched in.
   std::vector<model::Student> matchRoster(const std::vector<model::Student>& roster) const;
   // Without a key in force: the key of a scanned key sheet, applied, every paper scored with it.

@@ -139,16 +139,21 @@ std::optional<std::string> CorrectionController::scansDir() const {
   }
 }
 
-model::SavedScanSession CorrectionController::rebaseSavedPaths(model::SavedScanSession saved) const {
-  const auto dir = scansDir();
+namespace {
+
+// Papers whose image is gone but lies in `scans` point there; a missing source folder
+// becomes `scans`. The record itself when nothing moved.
+std::shared_ptr<const model::SavedScanSession>
+rebaseSavedPaths(std::shared_ptr<const model::SavedScanSession> saved,
+                 const std::optional<std::string>& scans) {
   std::error_code ec;
-  if (!dir || !fs::is_directory(*dir, ec)) return saved;
+  if (!scans || !fs::is_directory(*scans, ec)) return saved;
   bool moved = false;
   std::vector<model::SavedScannedPaper> papers;
-  papers.reserve(saved.papers.size());
-  for (const model::SavedScannedPaper& paper : saved.papers) {
+  papers.reserve(saved->papers.size());
+  for (const model::SavedScannedPaper& paper : saved->papers) {
     if (!fs::exists(paper.filePath, ec)) {
-      const fs::path candidate = fs::path(*dir) / paper.fileName;
+      const fs::path candidate = fs::path(*scans) / paper.fileName;
       if (!paper.fileName.empty() && fs::is_regular_file(candidate, ec)) {
         papers.push_back(paper.copyWith(candidate.string()));
         moved = true;
@@ -157,12 +162,26 @@ model::SavedScanSession CorrectionController::rebaseSavedPaths(model::SavedScanS
     }
     papers.push_back(paper);
   }
-  const bool sourceMissing = !saved.sourceFolder.empty() && !fs::is_directory(saved.sourceFolder, ec);
+  const bool sourceMissing = !saved->sourceFolder.empty() && !fs::is_directory(saved->sourceFolder, ec);
   if (!moved && !sourceMissing) return saved;
   model::SavedScanSession::Changes changes;
   changes.papers = std::move(papers);
-  if (sourceMissing) changes.sourceFolder = *dir;
-  return saved.copyWith(changes);
+  if (sourceMissing) changes.sourceFolder = *scans;
+  return std::make_shared<const model::SavedScanSession>(saved->copyWith(changes));
+}
+
+} // namespace
+
+CorrectionController::ReopenedPapers
+CorrectionController::readSavedPapers(std::shared_ptr<const model::SavedScanSession> saved,
+                                      const std::optional<std::string>& scans,
+                                      const std::vector<model::Student>& matching) {
+  ReopenedPapers out;
+  out.record = rebaseSavedPaths(std::move(saved), scans);
+  out.papers.reserve(out.record->papers.size());
+  for (const model::SavedScannedPaper& stored : out.record->papers)
+    out.papers.push_back(stored.toScannedPaper(matching));
+  return out;
 }
 
 bool CorrectionController::sameLayout(const model::PaperTemplate& a, const model::PaperTemplate& b) {
@@ -208,6 +227,10 @@ QFuture<void> CorrectionController::disposeInBackground(std::optional<correction
 }
 
 QFuture<void> CorrectionController::reopenSavedSession(model::SavedScanSession saved) {
+  return reopenSavedSession(std::make_shared<const model::SavedScanSession>(std::move(saved)));
+}
+
+QFuture<void> CorrectionController::reopenSavedSession(std::shared_ptr<const model::SavedScanSession> saved) {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   if (cancelToken_) cancelToken_->cancel();
@@ -215,32 +238,50 @@ QFuture<void> CorrectionController::reopenSavedSession(model::SavedScanSession s
   const int generation = ++scanGeneration_;
   scanning_ = true;
   std::optional<correction::ScanSession> old = std::exchange(liveSession_, std::nullopt);
-  auto record = std::make_shared<const model::SavedScanSession>(rebaseSavedPaths(std::move(saved)));
-  savedSession_ = record;
-  whenFinished(this, disposeInBackground(std::move(old)), [this, promise, generation, record](QFuture<void>) {
-    finishReopen(generation, record);
-    promise->finish();
+  savedSession_ = saved;
+  // The school's students are read here, where the stores are read; the record's
+  // paths are looked up on disk and its papers made on a worker.
+  std::vector<model::Student> roster = loadExpectedRoster();
+  QFuture<ReopenedPapers> papers = runOnWorkers([saved, scans = scansDir(), matching = matchRoster(roster)] {
+    return readSavedPapers(saved, scans, matching);
   });
+  QFuture<void> disposed = disposeInBackground(std::move(old));
+  whenFinished(this, disposed,
+               [this, promise, generation, saved, roster = std::move(roster), papers](QFuture<void>) mutable {
+                 whenFinished(this, papers,
+                              [this, promise, generation, saved,
+                               roster = std::move(roster)](QFuture<ReopenedPapers> done) mutable {
+                                ReopenedPapers read;
+                                try {
+                                  read = done.takeResult();
+                                } catch (const std::exception& e) {
+                                  AppLogger::error(std::string("Reading the saved papers failed: ") +
+                                                   e.what());
+                                  read = readSavedPapers(saved, scansDir(), matchRoster(roster));
+                                }
+                                finishReopen(generation, saved, std::move(read), std::move(roster));
+                                promise->finish();
+                              });
+               });
   return promise->future();
 }
 
 void CorrectionController::finishReopen(int generation,
-                                        std::shared_ptr<const model::SavedScanSession> record) {
+                                        const std::shared_ptr<const model::SavedScanSession>& asked,
+                                        ReopenedPapers read, std::vector<model::Student> roster) {
   if (disposed_ || generation != scanGeneration_) {
     if (generation == scanGeneration_) scanning_ = false;
     return;
   }
+  // Moved pages are saved with the next save; a save that ended meanwhile keeps its record.
+  if (savedSession_ == asked) savedSession_ = read.record;
+  const std::shared_ptr<const model::SavedScanSession>& record = read.record;
   if (record->templ) {
     layoutChanged_ = !sameLayout(*record->templ, template_);
     template_ = *record->templ;
     essaySections_ = model::EssayGradeSection::fromTemplate(template_);
   }
-  std::vector<model::Student> roster = loadExpectedRoster();
-  const std::vector<model::Student> matching = matchRoster(roster);
-  std::vector<model::ScannedPaper> papers;
-  papers.reserve(record->papers.size());
-  for (const model::SavedScannedPaper& stored : record->papers)
-    papers.push_back(stored.toScannedPaper(matching));
+  std::vector<model::ScannedPaper> papers = std::move(read.papers);
 
   // A stored key was applied together with its grades: both come back (else one
   // session would be scored under two grade sets).

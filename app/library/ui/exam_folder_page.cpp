@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace veskar::library {
 
 using kit::AppToast;
@@ -551,8 +553,8 @@ void ExamFolderPage::correct() {
 
 void ExamFolderPage::correctFolder(const std::filesystem::path& folder) {
   QPointer<ExamFolderPage> self(this);
-  CorrectionScreenRequest request{toCanvasConfig(), exam_,        params_.link.schoolId,
-                                  folder.string(),  std::nullopt, true};
+  CorrectionScreenRequest request{toCanvasConfig(), exam_,   params_.link.schoolId,
+                                  folder.string(),  nullptr, true};
   if (!params_.openers.correctionScreen) return;
   params_.openers.correctionScreen(this, request, [self] {
     if (self) self->controller_->refresh();
@@ -560,10 +562,14 @@ void ExamFolderPage::correctFolder(const std::filesystem::path& folder) {
 }
 
 void ExamFolderPage::reopen(const model::SavedScanSession& session) {
-  QPointer<ExamFolderPage> self(this);
-  CorrectionScreenRequest request{toCanvasConfig(), exam_,   params_.link.schoolId,
-                                  std::nullopt,     session, false};
   if (!params_.openers.correctionScreen) return;
+  QPointer<ExamFolderPage> self(this);
+  CorrectionScreenRequest request{toCanvasConfig(),
+                                  exam_,
+                                  params_.link.schoolId,
+                                  std::nullopt,
+                                  std::make_shared<const model::SavedScanSession>(session),
+                                  false};
   params_.openers.correctionScreen(this, request, [self] {
     if (self) self->controller_->refresh();
   });

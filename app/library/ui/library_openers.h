@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,8 +19,8 @@ struct CorrectionScreenRequest {
   model::ExamCanvasConfig config;
   model::Exam exam;
   std::string schoolId;
-  std::optional<std::string> sourceFolder;             // a folder to scan at once
-  std::optional<model::SavedScanSession> savedSession; // the correction to reopen
+  std::optional<std::string> sourceFolder;                     // a folder to scan at once
+  std::shared_ptr<const model::SavedScanSession> savedSession; // the correction to reopen
   bool autoScan = false;
 };
 

@@ -116,13 +116,15 @@ void offerSavedCorrection(const Context& context, const std::shared_ptr<Correcti
     push(context, *shared, std::move(args), onDone);
     return;
   }
-  const model::SavedScanSession record = *saved;
+  // Shared by the dialogs and the screen: a saved correction of hundreds of papers is
+  // never copied on its way in.
+  const auto record = std::make_shared<const model::SavedScanSession>(std::move(*saved));
   auto nothing = [onDone] {
     if (onDone) onDone();
   };
-  if (!record.inProgress) {
+  if (!record->inProgress) {
     CorrectionEntry::showCorrectionChooser(
-        context, record,
+        context, *record,
         [context, shared, args, record, onDone, nothing](std::optional<CorrectionEntry::CorrectChoice> c) {
           if (!c || !shown(context)) return nothing();
           CorrectionScreenArgs next = args;
@@ -132,7 +134,7 @@ void offerSavedCorrection(const Context& context, const std::shared_ptr<Correcti
         });
     return;
   }
-  CorrectionEntry::showResumeDialog(context, record,
+  CorrectionEntry::showResumeDialog(context, *record,
                                     [context, shared, args, record, databaseId, onDone,
                                      nothing](std::optional<CorrectionEntry::ResumeChoice> choice) {
                                       if (!choice || !shown(context)) return nothing();
@@ -143,7 +145,7 @@ void offerSavedCorrection(const Context& context, const std::shared_ptr<Correcti
                                         return;
                                       }
                                       try {
-                                        shared->deleteSaved(databaseId, record.id);
+                                        shared->deleteSaved(databaseId, record->id);
                                       } catch (const std::exception& e) {
                                         AppLogger::warning(std::string("CorrectionEntry: delete failed: ") +
                                                            e.what());
@@ -151,8 +153,8 @@ void offerSavedCorrection(const Context& context, const std::shared_ptr<Correcti
                                       if (!shown(context)) return nothing();
                                       // The interrupted folder is read again where it lies; a record that
                                       // never kept its folder leaves the screen to ask for one.
-                                      if (!model::fields::trimmed(record.sourceFolder).empty())
-                                        next.sourceFolder = record.sourceFolder;
+                                      if (!model::fields::trimmed(record->sourceFolder).empty())
+                                        next.sourceFolder = record->sourceFolder;
                                       next.autoScan = true;
                                       push(context, *shared, std::move(next), onDone);
                                     });

@@ -130,7 +130,7 @@ void ExamCorrectionScreen::createController() {
   // a scan asked for without a folder asks for the folder once the page is up.
   const auto& folder = controllerArgs_.sourceFolder;
   if (controllerArgs_.savedSession) {
-    controller_->reopenSavedSession(*controllerArgs_.savedSession);
+    controller_->reopenSavedSession(controllerArgs_.savedSession);
   } else if (controllerArgs_.autoScan && folder && !folder->empty()) {
     controller_->scanFolder(*folder);
   } else if (controllerArgs_.autoScan) {

@@ -41,7 +41,7 @@ struct CorrectionScreenArgs {
   std::string databaseId;
   std::optional<std::string> sourceFolder;
   bool autoScan = false;
-  std::optional<model::SavedScanSession> savedSession;
+  std::shared_ptr<const model::SavedScanSession> savedSession;
 
   correction::CorrectionArgs toCorrectionArgs() const;
 };

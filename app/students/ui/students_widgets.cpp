@@ -7,6 +7,7 @@
 #include "kit/ui/theme_look.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
