@@ -219,13 +219,13 @@ TEST_F(CommitteesPageTest, ACommitteeOfTheListOpensFromTheKeyboard) {
   for (auto* w : page->findChildren<QWidget*>("committeeListItem"))
     if (w->property("committeeId").toString().toStdString() == committees[1].id) item = w;
   ASSERT_NE(item, nullptr);
-  // From the first item, Tab walks the list in order.
+  // The list is one stop: from the first item, the arrows walk it in order.
   QWidget* first = nullptr;
   for (auto* w : page->findChildren<QWidget*>("committeeListItem"))
     if (w->property("committeeId").toString().toStdString() == committees[0].id) first = w;
   ASSERT_NE(first, nullptr);
   first->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(first, Qt::Key_Tab);
+  QTest::keyClick(first, Qt::Key_Down);
   ASSERT_EQ(QApplication::focusWidget(), item);
   QTest::keyClick(item, Qt::Key_Return);
   settle(window_.get());

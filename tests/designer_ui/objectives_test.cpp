@@ -4,6 +4,7 @@
 #include "designer/ui/canvas_toolbar.h"
 #include "designer/ui/objectives_editor.h"
 #include "kit/ui/font_icon.h"
+#include "kit/ui/keys_lists.h"
 #include "kit/ui/line_clamp_label.h"
 #include "kit/ui/theme_look.h"
 
@@ -199,8 +200,9 @@ TEST_F(ObjectivesTest, LatinNamesAndDescriptionsStandOnTheStartSide) {
   }
 }
 
-// Keys alone: Tab goes through the tiles as they stand, then the two buttons under them,
-// stopping on nothing that only shows; Return and Space run what they reach, Escape leaves.
+// Keys alone: the tiles are one stop, Tab goes through the current tile's buttons, then
+// the two buttons under them, stopping on nothing that only shows; the arrows go from tile
+// to tile in their order; Return and Space run what they reach, Escape leaves.
 TEST_F(ObjectivesTest, TheKeysGoThroughTheTilesAndRunTheirButtons) {
   model::ExamCanvasConfig c = fixtureContent();
   c.objectives = {objective("a", 1, 4), objective("b", 5, 9), objective("c", 10, 12)};
@@ -222,8 +224,7 @@ TEST_F(ObjectivesTest, TheKeysGoThroughTheTilesAndRunTheirButtons) {
   page_->editObjectives();
   ASSERT_NE(editor(), nullptr);
   veskar::testing::DialogDriver::settle();
-  const QStringList tiles{"objectiveEdit", "objectiveDelete", "objectiveEdit", "objectiveDelete",
-                          "objectiveEdit", "objectiveDelete", "objectivesAdd", "objectivesSave"};
+  const QStringList tiles{"objectiveEdit", "objectiveDelete", "objectivesAdd", "objectivesSave"};
   QList<QWidget*> stops = walk(sheetChild<QWidget>("objectivesSave"));
   EXPECT_EQ(names(stops), tiles);
 
@@ -234,7 +235,7 @@ TEST_F(ObjectivesTest, TheKeysGoThroughTheTilesAndRunTheirButtons) {
   veskar::testing::DialogDriver::settle();
   ASSERT_EQ(editor()->objectives().size(), 2u);
   stops = walk(sheetChild<QWidget>("objectivesSave"));
-  EXPECT_EQ(names(stops), tiles.mid(2));
+  EXPECT_EQ(names(stops), tiles);
 
   // "تعديل" by Return opens the dialog: its fields and buttons in reading order, "من سؤال"
   // before "إلى سؤال"; Escape leaves it and the sheet stays.
@@ -264,6 +265,17 @@ TEST_F(ObjectivesTest, TheKeysGoThroughTheTilesAndRunTheirButtons) {
   ASSERT_EQ(editor()->objectives().size(), 3u);
   stops = walk(sheetChild<QWidget>("objectivesSave"));
   EXPECT_EQ(names(stops), tiles);
+  // The arrows go to it from the first tile.
+  QTest::keyClick(stops.front(), Qt::Key_Home);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  veskar::testing::DialogDriver::settle();
+  QWidget* list = kit::keysListOf(QApplication::focusWidget());
+  ASSERT_NE(list, nullptr);
+  QWidget* second = kit::keysListItemOf(list, QApplication::focusWidget());
+  ASSERT_NE(second, nullptr);
+  auto* secondName = second->findChild<kit::LineClampLabel*>("objectiveName");
+  ASSERT_NE(secondName, nullptr);
+  EXPECT_EQ(secondName->text(), QStringLiteral("الكسور"));
 
   // "حفظ الأهداف" by Return hands the list to the page.
   auto* done = sheetChild<QPushButton>("objectivesSave");

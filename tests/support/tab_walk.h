@@ -4,6 +4,7 @@
 // control that is on view, enabled and named, in the reading order of a right-to-left
 // page (top to bottom, and along a line from right to left), no stop on what only shows
 // (a symbol, a label, a scroll area around controls), and every button on view reached.
+#include "kit/ui/keys_lists.h"
 #include "kit/ui/tap_frame.h"
 #include "support/print_qstring.h"
 
@@ -215,10 +216,14 @@ inline QStringList tabFaults(QWidget* scope, const QList<QWidget*>& stops,
   for (QWidget* w : stops)
     if (scope->isAncestorOf(w)) inside << w;
   faults << tabOrderSteps(inside);
-  // Every button on view and enabled is reached.
+  // Every button on view and enabled is reached: by Tab, or, in a list that is one stop,
+  // by the arrows to its item and Tab from there (only the current item's are Tab stops).
   for (QAbstractButton* b : scope->findChildren<QAbstractButton*>()) {
     if (!b->isVisibleTo(scope->window()) || !b->isEnabled() ||
         b->testAttribute(Qt::WA_TransparentForMouseEvents) || inExclusiveGroup(b))
+      continue;
+    if (QWidget* list = kit::keysListOf(b);
+        list != nullptr && kit::keysListItemOf(list, b) != kit::currentKeysListItem(list))
       continue;
     if (!stops.contains(b)) faults << "never reached: " + tabName(b);
   }
