@@ -596,20 +596,8 @@ void KeysRoad::makeCommittees() {
   ASSERT_EQ(keys()->objectName(), "headerSubject") << "the header opens with the keys in its first field";
   type(QStringLiteral("الرياضيات"));
   ASSERT_NO_FATAL_FAILURE(run("dialogConfirm"));
-  const auto reports = store::AppDirectories::instance().getReportsPath(kSchool.toStdString());
-  std::filesystem::path roster;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        if (std::filesystem::exists(reports))
-          for (const auto& entry : std::filesystem::recursive_directory_iterator(reports))
-            if (entry.path().filename().string().starts_with("كشوف_أسماء_اللجان")) roster = entry.path();
-        return !roster.empty();
-      },
-      "the roster's file"));
   QPdfDocument document;
-  ASSERT_TRUE(waitFor(
-      [&] { return document.load(QString::fromStdString(roster.string())) == QPdfDocument::Error::None; },
-      "a whole roster file"));
+  ASSERT_NO_FATAL_FAILURE(waitForRoster(kSchool, document));
   const QString text = document.getAllText(0).text();
   for (const auto& [student, number] : kStudents)
     EXPECT_TRUE(text.contains(student)) << student.toStdString() << " is not on the roster";

@@ -8,12 +8,14 @@
 #include "kit/ui/line_clamp_label.h"
 #include "library/services/archive_service.h"
 #include "library/services/subject_manager.h"
+#include "store/app_directories.h"
 #include "store/record/record_store.h"
 #include "store/registry/database_manager.h"
 #include "store/services/shared_prefs_service.h"
 
 #include <QLabel>
 #include <QLocale>
+#include <QPdfDocument>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +23,7 @@
 #include <QStyleFactory>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace veskar::testing {
 
@@ -222,6 +225,22 @@ std::string WholeRoadTest::visibleButtons() const {
       out += "\n  " + b->objectName().toStdString() + " \"" + b->text().toStdString() + "\" " +
              b->toolTip().toStdString();
   return out;
+}
+
+void WholeRoadTest::waitForRoster(const QString& school, QPdfDocument& document) {
+  const auto reports = store::AppDirectories::instance().getReportsPath(school.toStdString());
+  std::filesystem::path roster;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if (std::filesystem::exists(reports))
+          for (const auto& entry : std::filesystem::recursive_directory_iterator(reports))
+            if (entry.path().filename().string().starts_with("كشوف_أسماء_اللجان")) roster = entry.path();
+        return !roster.empty();
+      },
+      "the roster's file"));
+  ASSERT_TRUE(waitFor(
+      [&] { return document.load(QString::fromStdString(roster.string())) == QPdfDocument::Error::None; },
+      "a whole roster file"));
 }
 
 void WholeRoadTest::click(const QString& name) {

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+class QPdfDocument;
+
 namespace veskar::testing {
 
 class WholeRoadTest : public ::testing::Test {
@@ -82,6 +84,9 @@ protected:
       ADD_FAILURE() << "the buttons shown:" << visibleButtons();
     return found;
   }
+  // Waits for the committees' roster among the reports of `school` and loads it whole
+  // into `document`: fails when it does not come.
+  void waitForRoster(const QString& school, QPdfDocument& document);
   // The visible button whose text is `text`, inside `within` (the window when none).
   QAbstractButton* buttonWithText(const QString& text, QWidget* within = nullptr) const;
   // Clicks a visible, enabled button found by name (or text): fails when there is none.

@@ -841,20 +841,8 @@ void WholeRoad::printCommitteeRoster() {
   ASSERT_NE(waitForWidget("headerSubject"), nullptr);
   ASSERT_NO_FATAL_FAILURE(typeInto("headerSubject", QStringLiteral("العلوم")));
   ASSERT_NO_FATAL_FAILURE(click("dialogConfirm"));
-  const auto reports = store::AppDirectories::instance().getReportsPath(kSchool.toStdString());
-  std::filesystem::path roster;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        if (std::filesystem::exists(reports))
-          for (const auto& entry : std::filesystem::recursive_directory_iterator(reports))
-            if (entry.path().filename().string().starts_with("كشوف_أسماء_اللجان")) roster = entry.path();
-        return !roster.empty();
-      },
-      "the roster's file"));
   QPdfDocument document;
-  ASSERT_TRUE(waitFor(
-      [&] { return document.load(QString::fromStdString(roster.string())) == QPdfDocument::Error::None; },
-      "a whole roster file"));
+  ASSERT_NO_FATAL_FAILURE(waitForRoster(kSchool, document));
   EXPECT_TRUE(document.getAllText(0).text().contains(kSchool));
   EXPECT_GT(logoPixelsInHeader(document), 200) << "the roster's header shows no logo";
 }

@@ -12,6 +12,7 @@
 #include "library/services/folder_nav_controller.h"
 #include "library/ui/exam_folder_page.h"
 #include "library/ui/exams_page.h"
+#include "road_exam.h"
 #include "shell/ui/library_wiring.h"
 #include "store/exam_dir/exam_folder_service.h"
 #include "store/library/exam_repository.h"
@@ -49,28 +50,9 @@ const QString kDesignSchool = QStringLiteral("مدرسة النور");
 constexpr const char* kChildHome = "VESKAR_DESIGN_ROAD_HOME";
 constexpr const char* kChildStep = "VESKAR_DESIGN_ROAD_STEP";
 
-// Five four-option questions keyed 0, 1, 2, 3, 0 for the first class of the fixture school.
 model::Exam designRoadExam() {
-  model::ExamCanvasConfig c = model::ExamCanvasConfig::blank("ar");
-  c.examId = "design-road-exam";
-  c.examName = "اختبار الرياضيات القصير";
-  c.courseName = "الرياضيات";
-  c.className = "الصف الأول - أ";
-  c.paperSettings.schoolName = kDesignSchool.toStdString();
-  model::ExamSection s;
-  s.id = "s1";
-  s.type = model::SectionType::mcq;
-  s.title = "اختيار من متعدد";
-  s.startNumber = 1;
-  s.count = 5;
-  s.options = 4;
-  s.columns = 1;
-  c.sections = {s};
-  for (int i = 0; i < 5; ++i)
-    c.answerKey["s1-" + std::to_string(i)] = i % 4;
-  c.scopeNodeId = fixtureId("class1a");
-  c.scopeTierIndex = 2;
-  return model::Exam::fromConfig(c);
+  return veskar::testing::shortRoadExam("design-road-exam", "اختبار الرياضيات القصير", "الرياضيات",
+                                        kDesignSchool.toStdString());
 }
 
 // The steps after the save that the program is ended at.

@@ -11,6 +11,7 @@
 #include "kit/ui/theme_installer.h"
 #include "library/ui/exam_folder_page.h"
 #include "review/ui/exam_correction_screen.h"
+#include "road_exam.h"
 #include "shell/ui/library_wiring.h"
 #include "store/exam_dir/exam_folder_service.h"
 #include "store/record/record_store.h"
@@ -43,28 +44,9 @@ namespace {
 
 const QString kSchoolName = QStringLiteral("مدرسة النور");
 
-// Five four-option questions with a key, for the first class of the fixture school.
 model::Exam roadExam() {
-  model::ExamCanvasConfig c = model::ExamCanvasConfig::blank("ar");
-  c.examId = "road-exam";
-  c.examName = "اختبار العلوم القصير";
-  c.courseName = "العلوم";
-  c.className = "الصف الأول - أ";
-  c.paperSettings.schoolName = kSchoolName.toStdString();
-  model::ExamSection s;
-  s.id = "s1";
-  s.type = model::SectionType::mcq;
-  s.title = "اختيار من متعدد";
-  s.startNumber = 1;
-  s.count = 5;
-  s.options = 4;
-  s.columns = 1;
-  c.sections = {s};
-  for (int i = 0; i < 5; ++i)
-    c.answerKey["s1-" + std::to_string(i)] = i % 4;
-  c.scopeNodeId = fixtureId("class1a");
-  c.scopeTierIndex = 2;
-  return model::Exam::fromConfig(c);
+  return veskar::testing::shortRoadExam("road-exam", "اختبار العلوم القصير", "العلوم",
+                                        kSchoolName.toStdString());
 }
 
 // HOME in a temporary folder, the fixture school registered, active and seeded.
