@@ -2,11 +2,13 @@
 #include "kit/ui/app_dialog.h"
 #include "kit/ui/bidi_text.h"
 #include "kit/ui/line_clamp_label.h"
+#include "kit/ui/theme_installer.h"
 #include "settings/ui/update_dialog.h"
 #include "support/glyph_direction.h"
 #include "support/wait.h"
 #include "update_fake.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -297,6 +299,54 @@ TEST_F(UpdateDialogUi, ALowWindowKeepsTheMessageAndTheDownloadOnViewAndScrollsOn
       veskar::test::waitUntil([] { return !UpdateDialog::isOpen(); });
     }
   }
+}
+
+// In the program's own look, a window too low for the download's rows and the notes makes
+// the dialog scroll: the notes then stand whole in that one scroll, never scrolling inside
+// it, and a window with room lays them in their box again.
+TEST_F(UpdateDialogUi, DownloadingInALowWindowScrollsOnceWithTheNotesWhole) {
+  const QString sheet = qApp->styleSheet();
+  const QFont font = QApplication::font();
+  const QPalette palette = QApplication::palette();
+  kit::installAppTheme(kit::AppTheme::lightTheme());
+  UpdateInfo offer = info;
+  QStringList lines;
+  for (int i = 1; i <= 12; ++i)
+    lines << QString("تحسين رقم %1 في قراءة الأوراق الممسوحة وتصدير النتائج.").arg(i);
+  offer.notesAr = lines.join('\n');
+  const auto settle = [] {
+    for (int i = 0; i < 6; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  };
+  window.resize(400, 300);
+  settle();
+  AppDialogRoute* route = UpdateDialog::show(&window, offer, false, &service);
+  ASSERT_NE(route, nullptr);
+  if (auto* slide = route->slideAnimation()) slide->setCurrentTime(slide->duration());
+  settle();
+  auto* dialogScroll = route->findChild<QScrollArea*>("appDialogScroll");
+  auto* box = route->findChild<QScrollArea*>("updateNotesBox");
+  auto* notes = route->findChild<QLabel*>("updateNotes");
+  ASSERT_TRUE(dialogScroll && box && notes);
+  route->findChild<QPushButton*>("updateNowButton")->click();
+  service.onProgress(0.2, 10485760, 52428800);
+  settle();
+  ASSERT_TRUE(dialogScroll->verticalScrollBar()->isVisible()) << "the window is too low for it all";
+  EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+  EXPECT_GE(notes->height(), notes->heightForWidth(notes->width())) << "every line of the notes";
+  EXPECT_GE(box->viewport()->height(), notes->height());
+  // Room again: the notes go back into their box, and nothing scrolls round it.
+  window.resize(1200, 800);
+  settle();
+  EXPECT_FALSE(dialogScroll->verticalScrollBar()->isVisible());
+  EXPECT_LE(box->height(), UpdateDialog::notesMaxHeight);
+  route->dismiss();
+  veskar::test::waitUntil([] { return !UpdateDialog::isOpen(); });
+  qApp->setStyleSheet(sheet);
+  QApplication::setFont(font);
+  QApplication::setPalette(palette);
 }
 
 TEST(UpdateBannerText, NotesLineIsTheFirstLineCutWhenMoreFollow) {

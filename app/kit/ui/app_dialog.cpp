@@ -201,6 +201,12 @@ private:
     const int full = std::max(1, width() - 2 * frameWidth());
     const int room = std::max(0, height() - 2 * frameWidth());
     const bool fits = contentLeastHeightAt(full) <= room;
+    // Once the dialog scrolls, a box shown whole where there is room is told so before the
+    // content is measured again: it keeps its room, and may take its content's whole height.
+    // (The area declares no meta-object of its own: it is told apart from other areas by
+    // its type.)
+    for (QScrollArea* area : content->findChildren<QScrollArea*>())
+      if (auto* whole = dynamic_cast<WholeWidthScrollArea*>(area)) whole->setInScrollingDialog(!fits);
     const int inner = fits ? full : std::max(1, full - verticalScrollBar()->sizeHint().width());
     setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     const int h = fits ? room : contentLeastHeightAt(inner, false);

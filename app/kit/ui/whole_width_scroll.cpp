@@ -12,6 +12,13 @@ WholeWidthScrollArea::WholeWidthScrollArea(QWidget* parent) : QScrollArea(parent
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void WholeWidthScrollArea::setInScrollingDialog(bool scrolling) {
+  if (inScrollingDialog_ == scrolling) return;
+  inScrollingDialog_ = scrolling;
+  scrollingDialogChanged();
+  updateGeometry();
+}
+
 bool WholeWidthScrollArea::event(QEvent* event) {
   // (A policy set while the area is hidden lays the bar out only when next it is set.)
   if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) showBarOnlyWhenNeeded();

@@ -82,7 +82,8 @@ struct DownloadState {
 constexpr int kUpdateNotesPadding = 10;
 
 // The notes in full: as tall as they need up to `UpdateDialog::notesMaxHeight`,
-// scrolling beyond it.
+// scrolling beyond it. In a dialog that scrolls anyway (a low window) they stand whole
+// and scroll with it, never inside it.
 class NotesBox : public kit::WholeWidthScrollArea {
 public:
   NotesBox(QLabel* notes, QWidget* parent) : kit::WholeWidthScrollArea(parent), notes_(notes) {
@@ -97,14 +98,23 @@ public:
   // that need one stand at the highest the box may be.
   int heightForWidth(int width) const override {
     const int inner = width - 2 * frameWidth();
-    return std::min(notes_->heightForWidth(std::max(1, inner)) + 2 * frameWidth(),
-                    UpdateDialog::notesMaxHeight);
+    const int whole = notes_->heightForWidth(std::max(1, inner)) + 2 * frameWidth();
+    return inScrollingDialog() ? whole : std::min(whole, UpdateDialog::notesMaxHeight);
   }
   QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), heightForWidth(width())}; }
   // At least a line of the notes with the padding round it.
   QSize minimumSizeHint() const override {
     return {QScrollArea::minimumSizeHint().width(),
             notes_->fontMetrics().height() + 2 * kUpdateNotesPadding + 2 * frameWidth()};
+  }
+
+protected:
+  // In a dialog that scrolls anyway the box is laid out at its notes' whole height at the
+  // width it gets, not held to a hint measured at another width.
+  void scrollingDialogChanged() override {
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(inScrollingDialog() ? QSizePolicy::Preferred : QSizePolicy::Maximum);
+    setSizePolicy(policy);
   }
 
 private:
@@ -187,7 +197,6 @@ AppDialogRoute* UpdateDialog::show(QWidget* context, const UpdateInfo& info, boo
       auto* box = new NotesBox(notes, body);
       box->setObjectName("updateNotesBox");
       box->setFrameShape(QFrame::NoFrame);
-      box->setMaximumHeight(UpdateDialog::notesMaxHeight);
       box->setStyleSheet(QString("QScrollArea#updateNotesBox { background-color: %1; border-radius: 8px; }")
                              .arg(cssColor(role(&ColorScheme::primary, 0.08))));
       box->setWidget(notes);
