@@ -16,11 +16,16 @@
 
 #include "support/room_check.h"
 
+#include <QComboBox>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
 #include <QVariantAnimation>
+
+#include <cstdlib>
 
 using namespace veskar;
 using namespace veskar::designer;
@@ -194,6 +199,13 @@ TEST_F(LowObjectivesTest, ALongNameStaysInItsTileAndTheListScrollsOnce) {
 
 // --- The student selection ---
 
+// Whether the list's first row shows whole through everything that holds the list.
+bool firstRowOnView(QListView* list) {
+  if (list->model() == nullptr || list->model()->rowCount() == 0) return false;
+  const QRect row = list->visualRect(list->model()->index(0, 0));
+  return list->isVisible() && shownRect(list->viewport()).contains(row);
+}
+
 struct LowFolders : FolderPicker {
   void pickFolder(QWidget*, const QString&, std::function<void(std::optional<QString>)> done) override {
     done(std::nullopt);
@@ -229,7 +241,8 @@ TEST_F(LowSelectionTest, TheFiltersKeepTheirHeightAndTheListIsInViewOnOpening) {
     bool listFills;
   };
   // (A dialog 420 high holds its body in 220: too low for a strip of the filters over the
-  // selection bar and a row of the list, so the whole body scrolls, the list whole in it.)
+  // selection bar and a row of the list, so the whole body scrolls, the list whole in it,
+  // opened at the list.)
   for (const auto& [size, listFills] :
        {Case{{1024, 500}, true}, Case{{1200, 400}, false}, Case{{560, 800}, true}, Case{{560, 700}, true},
         Case{{420, 800}, true}, Case{{400, 300}, false}, Case{{1024, 420}, false}, Case{{1200, 800}, true},
@@ -264,6 +277,47 @@ TEST_F(LowSelectionTest, TheFiltersKeepTheirHeightAndTheListIsInViewOnOpening) {
     } else {
       EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
     }
+    if (const char* dir = std::getenv("VESKAR_GRAB_DIR"))
+      window_->grab().save(
+          QString("%1/selection-%2.png").arg(dir, QString::fromStdString(lowWindowName(size))));
+    // Whichever scrolls, the first student is on view as the form opens.
+    EXPECT_TRUE(firstRowOnView(list));
+    route_->dismiss();
+    settle(window_.get());
+    flush();
+  }
+}
+
+// A committee chosen in a low window: its students come into view as they are read, the
+// first of them whole.
+TEST_F(LowSelectionTest, AChosenCommitteesFirstStudentComesIntoView) {
+  school_->halls = {{"k1", "لجنة ١", "القاعة الكبرى", 40, 0, {}, {}, {}}};
+  for (int i = 0; i < 30; ++i) {
+    const std::string id = "x" + std::to_string(i);
+    school_->pupil(id, "c2", "طالب " + std::to_string(i), std::to_string(2000 + i));
+    school_->seatList.push_back({"a" + std::to_string(i), id, "k1", i + 1});
+  }
+  for (const LowWindow size : {LowWindow{400, 300}, {1024, 420}}) {
+    SCOPED_TRACE(lowWindowName(size));
+    EnhancedStudentSelectionDialog* dialog = open(size.width, size.height);
+    ASSERT_NE(dialog, nullptr);
+    // The person scrolls up to the filters to change the mode and pick the committee.
+    auto* fill = dialog->findChild<kit::FillOrScrollArea*>();
+    fill->verticalScrollBar()->setValue(0);
+    QTest::mouseClick(dialog->findChild<QToolButton*>("modeCommittee"), Qt::LeftButton);
+    settle(window_.get());
+    auto* combo = dialog->findChild<QComboBox*>("committee");
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    loads_.runAll();
+    settle(window_.get());
+    if (const char* dir = std::getenv("VESKAR_GRAB_DIR"))
+      window_->grab().save(
+          QString("%1/committee-%2.png").arg(dir, QString::fromStdString(lowWindowName(size))));
+    ASSERT_EQ(dialog->list()->model()->rowCount(), 30);
+    EXPECT_TRUE(firstRowOnView(dialog->list()));
+    EXPECT_EQ(scrollingInScrolling(route_->panel()), "");
     route_->dismiss();
     settle(window_.get());
     flush();

@@ -7,14 +7,19 @@
 #include "library/ui/exam_edit_info_sheet.h"
 #include "library/ui/library_icons.h"
 #include "support/reads_alone.h"
+#include "support/room_check.h"
 
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -371,6 +376,43 @@ TEST_F(InfoSheetTest, TheSheetStaysBetween30And85PercentOfTheWindowsHeight) {
       EXPECT_LE(panel.height(), c.height * 0.85 + 1);
       EXPECT_GE(panel.height(), c.height * 0.3 - 1);
     }
+    route_->dismiss();
+    settle();
+  }
+}
+
+// A window too low for the sheet's buttons and its first field under them: the sheet still
+// opens with the exam's name whole and in view; a taller window keeps the buttons under
+// the part that scrolls.
+TEST_F(InfoSheetTest, TheNameIsInViewAsTheSheetOpensInALowWindow) {
+  struct Case {
+    int width, height;
+    bool buttonsScroll; // the buttons stand at the end of what scrolls
+  };
+  for (const Case c : {Case{400, 300, true}, Case{1024, 420, false}, Case{560, 800, false}}) {
+    SCOPED_TRACE(QString("%1x%2").arg(c.width).arg(c.height).toStdString());
+    resizeWindow(c.width, c.height);
+    open(sampleExam("e1", "الوحدة الأولى", "رياضيات", "الثالث", 5));
+    ASSERT_NE(route_, nullptr);
+    for (auto* animation : route_->findChildren<QPropertyAnimation*>())
+      animation->setCurrentTime(animation->duration());
+    settle();
+    if (const char* dir = std::getenv("VESKAR_GRAB_DIR"))
+      route_->window()->grab().save(QString("%1/info-sheet-%2x%3.png").arg(dir).arg(c.width).arg(c.height));
+    auto* name = route_->findChild<QLineEdit*>("infoNameField");
+    ASSERT_NE(name, nullptr);
+    // The field whole, and its caption over it.
+    EXPECT_TRUE(veskar::testing::shownWhole(name));
+    EXPECT_TRUE(veskar::testing::shownWhole(name->parentWidget()));
+    EXPECT_EQ(veskar::testing::squeezedWidgets(route_->panel()), "");
+    auto* save = route_->findChild<QPushButton*>("infoSave");
+    auto* scroll = route_->findChild<QScrollArea*>("appDialogScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget()->isAncestorOf(save), c.buttonsScroll);
+    // Scrolled to its end, the buttons come whole into view.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_TRUE(veskar::testing::shownWhole(save));
     route_->dismiss();
     settle();
   }

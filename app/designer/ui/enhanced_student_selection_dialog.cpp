@@ -45,8 +45,9 @@ constexpr int kTierFieldWidth = 200;
 // The least height of the list while it scrolls under the filters: a row and more (the
 // selection bar over it comes on top).
 constexpr int kListLeast = 120;
-// The page of the list's states that shows the students.
+// The pages of the list's states that show the students, and a load under way.
 constexpr int kListPage = 3;
+constexpr int kLoadingPage = 0;
 // The card's inner width from which the tier fields stand side by side.
 constexpr int kTierRowMinWidth = 424;
 
@@ -324,6 +325,13 @@ void EnhancedStudentSelectionDialog::build() {
   // the filters scroll above the list rather than push it out of view.
   fill->setPinsList(true);
   connect(states_, &QStackedWidget::currentChanged, fill, &kit::FillOrScrollArea::measureAgain);
+  // Students read for a pick or a committee come into view as on opening; a search among
+  // them leaves the column where it is.
+  connect(states_, &QStackedWidget::currentChanged, fill,
+          [fill, before = states_->currentIndex()](int page) mutable {
+            if (before == kLoadingPage && page != kLoadingPage) fill->showListAgain();
+            before = page;
+          });
   bodyLayout->addWidget(fill);
   outer->addWidget(body, 1);
 

@@ -1,6 +1,7 @@
 #include "kit/ui/app_dialog.h"
 
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/dialog_actions_place.h"
 #include "kit/ui/dialog_panel_column.h"
 #include "kit/ui/keys_routes.h"
 #include "kit/ui/message_label.h"
@@ -296,6 +297,7 @@ QList<QWidget*> dialogFields(QWidget* panel) {
 // What a builder stated about the focus as its dialog opens (see focusOnOpening).
 constexpr char kOpeningFocusProperty[] = "appDialogOpeningFocus";
 constexpr char kNoFieldFocusProperty[] = "appDialogNoFieldFocus";
+constexpr char kActionsScrollProperty[] = "appDialogActionsScrollWhenLow";
 
 QWidget* actionsOf(QWidget* content) {
   if (content->property(kActionsProperty).toBool())
@@ -313,6 +315,10 @@ void focusOnOpening(QWidget* field) {
 
 void focusNoFieldOnOpening(QWidget* content) {
   if (content != nullptr) content->setProperty(kNoFieldFocusProperty, true);
+}
+
+void actionsScrollWhenLow(QWidget* content) {
+  if (content != nullptr) content->setProperty(kActionsScrollProperty, true);
 }
 
 QWidget* markDialogActions(QWidget* row) {
@@ -404,7 +410,9 @@ void AppDialogRoute::setContent(QWidget* content) {
   // What the builder stated takes the keys as the dialog opens: the field it marked, or none.
   QList<QWidget*> stating = content->findChildren<QWidget*>();
   stating.prepend(content);
+  bool actionsScroll = false;
   for (QWidget* w : stating) {
+    if (w->property(kActionsScrollProperty).toBool()) actionsScroll = true;
     if (w->property(kNoFieldFocusProperty).toBool()) noFieldFocus_ = true;
     if (w->property(kOpeningFocusProperty).toBool()) initialFocus_ = w;
   }
@@ -415,12 +423,20 @@ void AppDialogRoute::setContent(QWidget* content) {
   // either holds whatever the content asks, so the content gives way within it.
   scroll->setGivesWayFirst(actions != nullptr || statedHeight_ != nullptr || kind_ == Kind::sheet);
   if (actions != nullptr) {
-    // Out of the content's layout, under the part that scrolls.
-    actions->setParent(panel_);
-    if (kind_ == Kind::sheet) actions->setContentsMargins(16, 0, 16, 16);
-    contentLayout_->addSpacing(kActionsGap);
-    contentLayout_->addWidget(actions);
-    actions->show();
+    // Out of the content's layout, under the part that scrolls; back at the content's end
+    // in a window too low for them and the first field.
+    const QMargins margins = kind_ == Kind::sheet ? QMargins(16, 0, 16, 16) : actions->contentsMargins();
+    DialogActionsPlace::FirstField first;
+    if (actionsScroll) {
+      first = [this, content]() -> QWidget* {
+        if (initialFocus_) return initialFocus_.data();
+        const QList<QWidget*> fields = dialogFields(content);
+        return fields.isEmpty() ? nullptr : fields.front();
+      };
+    }
+    auto* place = new DialogActionsPlace(content, actions, scroll, contentLayout_, margins, kActionsGap,
+                                         std::move(first));
+    place->pin();
   }
   // Content that grows after it is shown (a list read later) gets its room.
   panel_->installEventFilter(this);

@@ -225,6 +225,10 @@ AppDialogRoute* showAppSheet(QWidget* context, const DialogBuilder<T>& builder,
 QWidget* dialogActions(QLayout* row);
 // The same for a widget that already holds the buttons.
 QWidget* markDialogActions(QWidget* row);
+// A form that opens on its first field (the one that takes the keys, else the first one):
+// in a window too low for its buttons and that field with its caption, the buttons stand
+// at the end of the content and scroll with it.
+void actionsScrollWhenLow(QWidget* content);
 
 // A message with one "حسنًا" button; `onClosed` runs when it is closed.
 AppDialogRoute* showRefusal(QWidget* context, const QString& message,

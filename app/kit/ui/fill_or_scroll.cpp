@@ -207,6 +207,23 @@ FillOrScrollArea::FillOrScrollArea(QWidget* content, QWidget* filler, int least,
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  // Moves made while the column is laid out are the area's own; any other is the person's
+  // (the bar, the wheel, keys, a field taking the focus).
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (!laying_ && !placing_) scrolledByPerson_ = true;
+  });
+  // A new range (the content laid out, or shown at last) places the column anew before the
+  // bar keeps its value within it.
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+    if (scrolledByPerson_) return;
+    if (pinsList_ && slot_->whole()) {
+      showListTop();
+    } else if (verticalScrollBar()->value() > max) {
+      placing_ = true;
+      verticalScrollBar()->setValue(max);
+      placing_ = false;
+    }
+  });
 }
 
 void FillOrScrollArea::measureAgain() {
@@ -239,6 +256,11 @@ int FillOrScrollArea::leastColumnHeightAt(int width) const {
 
 bool FillOrScrollArea::listPinned() const {
   return slot_->pinned();
+}
+
+void FillOrScrollArea::showListAgain() {
+  scrolledByPerson_ = false;
+  layOut();
 }
 
 void FillOrScrollArea::setPinsList(bool pins) {
@@ -351,8 +373,31 @@ void FillOrScrollArea::layOut() {
     if (QLayout* column = content->layout()) column->activate();
     slot_->remeasure();
     content->resize(inner, columnHeightAt(inner));
+    if (pinsList_) showListTop();
   }
   laying_ = false;
+}
+
+// The list's top, as high as its least height while there is the room, stands at the
+// bottom of the room; a room lower than that shows the list from its top, and lower still
+// its first row whole, what stands over the row (a bar of buttons) scrolled above.
+void FillOrScrollArea::showListTop() {
+  if (scrolledByPerson_ || slot_->isHidden()) return;
+  const int room = viewport()->height();
+  const int top = slot_->mapTo(widget(), QPoint()).y();
+  int value = std::max(0, top + std::min(slot_->least(), room) - room);
+  auto* view = qobject_cast<QAbstractItemView*>(filler_);
+  if (view == nullptr) view = filler_->findChild<QAbstractItemView*>();
+  if (view != nullptr && view->isVisibleTo(filler_) && view->model() != nullptr &&
+      view->model()->rowCount(view->rootIndex()) > 0) {
+    const QRect row = view->visualRect(view->model()->index(0, 0, view->rootIndex()));
+    const int rowTop = view->viewport()->mapTo(widget(), row.topLeft()).y();
+    // Some air under the row while the room has it; the row's top never cut.
+    value = std::min(std::max(value, rowTop + row.height() + kRowAir - room), std::max(0, rowTop));
+  }
+  placing_ = true;
+  verticalScrollBar()->setValue(value);
+  placing_ = false;
 }
 
 } // namespace veskar::kit

@@ -34,9 +34,12 @@ public:
   // A sheet keeps its list in view as it opens: on a room too low for the column with the
   // list at its least height, the parts above the list scroll by themselves and the list
   // stands under them at that height (while they keep at least a few lines of room; lower
-  // still, the whole column scrolls). Off unless set.
+  // still, the whole column scrolls, opened at the list: its top at least height on view
+  // until the person scrolls). Off unless set.
   void setPinsList(bool pins);
   bool listPinned() const;
+  // A new list came (read for another choice): it is brought into view as on opening.
+  void showListAgain();
   QWidget* filler() const { return filler_; }
   // What the filler shows changed in a way the area does not see (another tab or page):
   // its full height is measured again.
@@ -64,13 +67,20 @@ private:
   int wholeColumnHeightAt(int width) const;
   void layOut();
   void placePinned();
+  // While the whole column scrolls and nobody scrolled it yet, the list's top on view.
+  void showListTop();
   // The least room the parts above a pinned list keep.
   static constexpr int kPinnedTopLeast = 96;
+  // The air kept under a list's first row brought into view.
+  static constexpr int kRowAir = 8;
 
   QWidget* filler_;
   FillOrScrollSlot* slot_;
   bool laying_ = false;
   bool pinsList_ = false;
+  // The person moved the column (a list held at its top from then on would jump back).
+  bool scrolledByPerson_ = false;
+  bool placing_ = false;
 };
 
 } // namespace veskar::kit

@@ -103,6 +103,8 @@ ExamEditInfoSheet::ExamEditInfoSheet(Params params, QWidget* parent)
   column->addWidget(labelled("اسم الامتحان", name_, this));
   // The exam's name takes the keys as the sheet opens.
   kit::focusOnOpening(name_);
+  // A window too low for the buttons and the name under them still opens on the name.
+  kit::actionsScrollWhenLow(this);
 
   course_ = textField("infoCourseField", LibraryIcon::book, "المادة", QString(),
                       config ? qtext(config->courseName) : QString(), this);
