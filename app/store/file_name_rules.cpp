@@ -97,7 +97,10 @@ std::string fitFileName(std::string_view stem, std::string_view tail) {
 }
 
 std::filesystem::path temporaryBeside(const std::filesystem::path& target, std::string_view tail) {
-  return target.parent_path() / fitFileName("." + target.filename().string(), tail);
+  // Built by appending: GCC 12 at -O3 takes a literal plus a string for an overflowing copy.
+  std::string hidden(1, '.');
+  hidden += target.filename().string();
+  return target.parent_path() / fitFileName(hidden, tail);
 }
 
 std::string distinctNameMark(std::string_view stem) {
