@@ -24,6 +24,7 @@
 #include "shell/ui/app_start.h"
 #include "shell/ui/home_page.h"
 #include "shell/ui/omr_app.h"
+#include "shell_window.h"
 #include "store/app_directories.h"
 #include "store/library/exam_repository.h"
 #include "store/record/record_store.h"
@@ -37,7 +38,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdlib>
@@ -50,25 +50,10 @@
 
 namespace veskar::bench {
 
-// A new process holds none of the program's services.
-inline void resetProgramServices() {
-  store::RecordStore::resetForTesting();
-  store::SharedPrefsService::resetForTesting();
-  store::DatabaseManager::resetForTesting();
-  library::SubjectManager::resetForTesting();
-  library::ArchiveService::resetForTesting();
-}
-
 // Turns the event loop until `done` or a minute has passed.
 template <typename Done>
 bool waitInWindow(Done done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return true;
+  return shellWindowWaitFor(done);
 }
 
 // The papers of the saved correction, given the class and the folder that holds the scans.
@@ -78,50 +63,38 @@ using ProgramPapers = std::function<std::vector<model::ScannedPaper>(const std::
 // The school in a HOME of its own: its class, the exam and the exam's saved correction
 // (none when `papers` gives none). Made on every core; the store is closed again after.
 struct ProgramSchool {
-  QTemporaryDir home;
   std::string schoolId;
   std::vector<model::Student> students;
   model::ExamCanvasConfig config;
   model::Exam exam;
   std::size_t savedPapers = 0;
+  ShellSchool school; // made last: it fills the members above
 
   ProgramSchool(model::ExamCanvasConfig content, int classSize, const ProgramPapers& papers)
-      : config(std::move(content)) {
-    correction::installExamRules();
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
-      unsetenv(name);
-    setenv("HOME", home.path().toUtf8().constData(), 1);
-    resetProgramServices();
-    store::initializeAppDirectories();
-    store::RecordStore::instance().initialize();
-    store::DatabaseManager::initialize(store::SharedPrefsService::getInstance(), {});
-    const auto made = store::registerNewSchool("مدرسة الفجر", 0xFF3B82F6, store::AppDirectories::instance());
-    if (!made.ok()) throw std::runtime_error("program bench: no school: " + made.error);
-    schoolId = made.school->id;
-    students = classOf(schoolId, schoolId + "_class-3", classSize);
-    store::StudentRepository().saveAll(students);
-    config.courseName = "العلوم";
-    config.className = "الثالث المتوسط";
-    exam = model::Exam::fromConfig(config);
-    store::ExamRepository().saveForDatabase(schoolId, {exam});
-    std::vector<model::ScannedPaper> read = papers(students, scans());
-    savedPapers = read.size();
-    if (!read.empty())
-      store::ScanSessionRepositoryImpl().save(
-          savedCorrectionOf(config, schoolId, "تصحيح 2024-04-02 10:15", std::move(read)));
-    store::RecordStore::instance().close();
-  }
-  ~ProgramSchool() { resetProgramServices(); }
+      : config(std::move(content)), school([&](const std::string& id) {
+          schoolId = id;
+          students = classOf(schoolId, schoolId + "_class-3", classSize);
+          store::StudentRepository().saveAll(students);
+          config.courseName = "العلوم";
+          config.className = "الثالث المتوسط";
+          exam = model::Exam::fromConfig(config);
+          store::ExamRepository().saveForDatabase(schoolId, {exam});
+          std::vector<model::ScannedPaper> read = papers(students, scans());
+          savedPapers = read.size();
+          if (!read.empty())
+            store::ScanSessionRepositoryImpl().save(
+                savedCorrectionOf(config, schoolId, "تصحيح 2024-04-02 10:15", std::move(read)));
+        }) {}
 
   // Where the saved papers' scans lie.
-  std::filesystem::path scans() const { return home.path().toStdString(); }
+  std::filesystem::path scans() const { return school.home(); }
 };
 
 // The program's window made as main() makes it, with the exams page on view.
 class ProgramWindow {
 public:
   explicit ProgramWindow(const ProgramSchool& school, QSize size = {1366, 768}) : school_(school) {
-    resetProgramServices();
+    shellWindowResetServices();
     shell::StartOptions options = shell::applicationStartOptions();
     options.splashPage = [this](kit::Navigator& n) -> QWidget* {
       navigator_ = &n;

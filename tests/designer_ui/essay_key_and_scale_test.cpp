@@ -1,6 +1,7 @@
 #include "designer_fixture.h"
 
 #include "grades/ui/answer_option_circle.h"
+#include "grades/ui/designer_look.h"
 #include "grades/ui/essay_key_grades_card.h"
 #include "grades/ui/grading_scale_dialog.h"
 #include "kit/ui/app_dialog.h"

@@ -1,6 +1,7 @@
 // The designer's grades panel, answer sheet, objectives editor and student selection in
 // the smallest window and in low, wide ones: nothing is pressed below its least height,
 // what does not fit scrolls once, and a list is in view as its sheet opens.
+#include "designer_fixture.h"
 #include "page_fixture.h"
 #include "student_selection_fixture.h"
 

@@ -8,6 +8,7 @@
 #include "designer/ui/questions_setup_tab.h"
 #include "kit/services/app_theme.h"
 #include "kit/ui/bidi_text.h"
+#include "kit/ui/theme_look.h"
 #include "sheet/bubble_layout.h"
 
 #include "support/painted_colour.h"
