@@ -461,7 +461,15 @@ TEST_F(DetailPaneTest, ASmallPaneWrapsItsLinesAndScrollsWhole) {
        {Room{{800, 900}, true, false}, Room{{352, 240}, false, true}, Room{{800, 900}, true, false}}) {
     SCOPED_TRACE(room.size.width());
     pane->resize(room.size);
-    QTest::qWait(200); // past the list's own delayed layout after a change of height
+    // Past the list's own delayed layout after a change of height, however slow the
+    // machine: until one of the two scrolls as this room asks, for five seconds at most.
+    const auto settled = [&] {
+      const bool paneBar = scroll->verticalScrollBar()->maximum() > 0;
+      return paneBar == room.paneScrolls && (list->verticalScrollBar()->maximum() > 0) != paneBar;
+    };
+    QTest::qWait(200);
+    for (int wait = 0; wait < 100 && !settled(); ++wait)
+      QTest::qWait(50);
     ASSERT_EQ(pane->size(), room.size);
     EXPECT_EQ(centreY("gradeFilter") == centreY("attendanceFilter"), room.oneLine);
     EXPECT_NEAR(centreY("attendanceFilter"), centreY("pageSize"), 1);
