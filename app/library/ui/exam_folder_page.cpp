@@ -421,7 +421,7 @@ void ExamFolderPage::rebuild() {
 void ExamFolderPage::rebuildPushedDetail() {
   if (!detailColumn_ || !detailBody_ || !buildDetail_) return;
   QWidget* next = buildDetail_();
-  detailColumn_->replaceWidget(detailBody_, next);
+  delete detailColumn_->replaceWidget(detailBody_, next);
   detailBody_->hide();
   detailBody_->deleteLater();
   detailBody_ = next;

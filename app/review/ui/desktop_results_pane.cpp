@@ -116,7 +116,7 @@ void DesktopResultsPane::update(DesktopPaneInputs in) {
     QWidget* view = in.makePaperView ? in.makePaperView(in.paper) : new QWidget;
     view->setParent(page_);
     kit::FocusHandover keys(view_, this);
-    static_cast<QHBoxLayout*>(page_->layout())->replaceWidget(view_, view);
+    delete static_cast<QHBoxLayout*>(page_->layout())->replaceWidget(view_, view);
     retireWidget(view_);
     view_ = view;
     view_->show();

@@ -304,7 +304,7 @@ void HomePage::showFolderPath() {
   kit::FocusHandover keys(header_, this);
   AppHeader* old = header_;
   header_ = new AppHeader(headerParams(), headerHost_);
-  headerHost_->layout()->replaceWidget(old, header_);
+  delete headerHost_->layout()->replaceWidget(old, header_);
   discardAs(old);
   header_->show();
   keys.to(header_);
