@@ -13,6 +13,7 @@
 #include "bench_support.h"
 #include "one_core.h"
 #include "screen_bench_support.h"
+#include "shell_window.h"
 #include "ui_gap_meter.h"
 
 #include "correction/exam_rules_installer.h"
@@ -105,15 +106,6 @@ model::ExamCanvasConfig mostTheDesignerHolds(int objectives) {
   return c;
 }
 
-// A new process holds none of the program's services.
-void resetDesignerBenchServices() {
-  store::RecordStore::resetForTesting();
-  store::SharedPrefsService::resetForTesting();
-  store::DatabaseManager::resetForTesting();
-  library::SubjectManager::resetForTesting();
-  library::ArchiveService::resetForTesting();
-}
-
 // Turns the event loop until `done` or a minute has passed.
 template <typename Done>
 bool designerBenchWaitFor(Done done) {
@@ -147,7 +139,7 @@ public:
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
       unsetenv(name);
     setenv("HOME", home_.path().toUtf8().constData(), 1);
-    resetDesignerBenchServices();
+    bench::shellWindowResetServices();
     store::initializeAppDirectories();
     store::RecordStore::instance().initialize();
     store::DatabaseManager::initialize(store::SharedPrefsService::getInstance(), {});
@@ -157,17 +149,8 @@ public:
     exam_ = model::Exam::fromConfig(config_);
     store::ExamRepository().saveForDatabase(schoolId_, {exam_});
     store::RecordStore::instance().close();
-    resetDesignerBenchServices();
 
-    shell::StartOptions options = shell::applicationStartOptions();
-    kit::Navigator* navigator = nullptr;
-    options.splashPage = [&navigator](kit::Navigator& n) -> QWidget* {
-      navigator = &n;
-      return new QWidget;
-    };
-    window_ = shell::startMainWindow(options);
-    shell::runStartupBackgroundWork(options);
-    navigator->replaceNamed("/home");
+    window_ = bench::startShellWindow();
     const bool listed = designerBenchWaitFor([&] {
       auto* home = window_->findChild<shell::HomePage*>();
       if (home == nullptr) return false;
@@ -198,7 +181,7 @@ public:
     window_.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kit::BackgroundJob::waitForDetached();
-    resetDesignerBenchServices();
+    bench::shellWindowResetServices();
   }
 
   // The designer opened from the folder page's design step, with its preview painted.

@@ -94,15 +94,7 @@ struct ProgramSchool {
 class ProgramWindow {
 public:
   explicit ProgramWindow(const ProgramSchool& school, QSize size = {1366, 768}) : school_(school) {
-    shellWindowResetServices();
-    shell::StartOptions options = shell::applicationStartOptions();
-    options.splashPage = [this](kit::Navigator& n) -> QWidget* {
-      navigator_ = &n;
-      return new QWidget;
-    };
-    window_ = shell::startMainWindow(options);
-    shell::runStartupBackgroundWork(options);
-    navigator_->replaceNamed("/home");
+    window_ = startShellWindow();
     listed_ = waitInWindow([&] {
       auto* home = window_->findChild<shell::HomePage*>();
       if (home == nullptr) return false;
@@ -169,7 +161,6 @@ public:
 
 private:
   const ProgramSchool& school_;
-  kit::Navigator* navigator_ = nullptr;
   std::unique_ptr<shell::OMRApp> window_;
   library::ExamsPage* exams_ = nullptr;
   review::ExamCorrectionScreen* screen_ = nullptr;

@@ -64,6 +64,24 @@ bool shellWindowWaitFor(Done done) {
   return true;
 }
 
+// The program's window made as main() makes it, in a process holding none of the
+// program's services yet: the start-up work queued behind its first frame run, and the
+// home shell asked for in place of the splash page.
+inline std::unique_ptr<shell::OMRApp> startShellWindow() {
+  shellWindowResetServices();
+  shell::StartOptions options = shell::applicationStartOptions();
+  auto navigator = std::make_shared<kit::Navigator*>(nullptr);
+  options.splashPage = [navigator](kit::Navigator& n) -> QWidget* {
+    *navigator = &n;
+    return new QWidget;
+  };
+  std::unique_ptr<shell::OMRApp> window = shell::startMainWindow(options);
+  shell::runStartupBackgroundWork(options);
+  if (*navigator == nullptr) throw std::runtime_error("shell window: the splash page was not made");
+  (*navigator)->replaceNamed("/home");
+  return window;
+}
+
 // A click of the left button in the middle of `widget`, as the window delivers it.
 inline void clickMiddleOf(QWidget* widget) {
   const QPoint at = widget->rect().center();
@@ -118,15 +136,7 @@ public:
 
   ShellWindow(const ShellSchool& school, const QString& view) {
     school.enter();
-    shellWindowResetServices();
-    shell::StartOptions options = shell::applicationStartOptions();
-    options.splashPage = [this](kit::Navigator& n) -> QWidget* {
-      navigator_ = &n;
-      return new QWidget;
-    };
-    window_ = shell::startMainWindow(options);
-    shell::runStartupBackgroundWork(options);
-    navigator_->replaceNamed("/home");
+    window_ = startShellWindow();
     if (!shellWindowWaitFor([this] { return home() != nullptr; }))
       throw std::runtime_error("shell window: the home shell did not come");
     // After the window's own placement on the screen (the next turn of the event loop).
@@ -156,7 +166,6 @@ public:
   void drawn() const { showScreen(window_.get()); }
 
 private:
-  kit::Navigator* navigator_ = nullptr;
   std::unique_ptr<shell::OMRApp> window_;
 };
 
